@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds Moldra into build/ (Release with debug info, clang, warnings as errors).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${MOLDRA_BUILD_DIR:-$here/build}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DMOLDRA_WERROR=ON
+fi
+cmake --build "$build" -j "$(nproc)"

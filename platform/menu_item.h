@@ -1,0 +1,44 @@
+// A menu item as the rest of the system sees it: what it shows, which action
+// it sends and to whom. The on-screen menu is built from these.
+#pragma once
+
+#include "platform/object.h"
+
+#include <QString>
+#include <string>
+
+namespace moldra {
+
+class MenuItem : public Object {
+    MOLDRA_OBJECT(MenuItem)
+public:
+    MenuItem() = default;
+    MenuItem(QString title, std::string action, int tag = 0);
+
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+
+    // The action name sent when the item is chosen, e.g. "undoChange:".
+    const std::string& action() const { return action_; }
+    void setAction(std::string action) { action_ = std::move(action); }
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    // An explicit receiver of the action, or none: then the action goes to
+    // whatever answers it along the responder chain. Not owned.
+    Object* target() const { return target_; }
+    void setTarget(Object* target) { target_ = target; }
+
+private:
+    QString title_;
+    std::string action_;
+    int tag_ = 0;
+    bool enabled_ = true;
+    Object* target_ = nullptr;
+};
+
+} // namespace moldra

@@ -9,4 +9,5 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DMOLDRA_WERROR=ON
 fi
-cmake --build "$build" -j "$(nproc)"
+# -l keeps several builds on one machine from overloading it.
+cmake --build "$build" -j "$(nproc)" -- -l "$(( $(nproc) + 2 ))"

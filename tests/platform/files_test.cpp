@@ -1,0 +1,206 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace moldra {
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st;
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+        tmp = root.path() + "/tmp";
+        ASSERT_TRUE(QDir().mkdir(tmp));
+        ::chmod(QFile::encodeName(tmp).constData(), 01777); // like the shared /tmp
+    }
+    QString perUser() const { return tmp + "/moldra-" + QString::number(::geteuid()); }
+
+    QTemporaryDir root;
+    QString tmp;
+};
+
+TEST_F(FilesTest, PrivateTemporaryFolderIsMadeOnceWithMode0700)
+{
+    QString error;
+    QString dir = privateTemporaryDirectoryIn({}, tmp, &error);
+    EXPECT_EQ(dir, perUser()) << error.toStdString();
+    EXPECT_EQ(modeOf(dir), mode_t(0700));
+    EXPECT_EQ(privateTemporaryDirectoryIn({}, tmp), dir);
+    EXPECT_NE(dir, tmp);
+}
+
+TEST_F(FilesTest, PrivateRuntimeFolderIsPreferred)
+{
+    const QString runtime = root.path() + "/run";
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    EXPECT_EQ(privateTemporaryDirectoryIn(runtime, tmp), runtime + "/moldra");
+    EXPECT_EQ(modeOf(runtime + "/moldra"), mode_t(0700));
+
+    // A runtime folder open to others is not used.
+    ::chmod(QFile::encodeName(runtime).constData(), 0755);
+    EXPECT_EQ(privateTemporaryDirectoryIn(runtime, tmp), perUser());
+}
+
+TEST_F(FilesTest, RefusesSymlinkOpenOrForeignFolderAndMakesAFreshOne)
+{
+    const QString target = root.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkdir(target));
+    ::chmod(QFile::encodeName(target).constData(), 0700);
+    ASSERT_TRUE(QFile::link(target, perUser()));
+
+    QString dir = privateTemporaryDirectoryIn({}, tmp);
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_NE(dir, perUser());
+    EXPECT_TRUE(dir.startsWith(perUser() + "-")) << dir.toStdString();
+    EXPECT_FALSE(QFileInfo(dir).isSymLink());
+    EXPECT_EQ(modeOf(dir), mode_t(0700));
+    EXPECT_EQ(privateTemporaryDirectoryIn({}, tmp), dir); // the fresh one is kept
+    EXPECT_TRUE(QDir(target).isEmpty());
+
+    QFile::remove(perUser());
+    ASSERT_TRUE(QDir().mkdir(perUser()));
+    ::chmod(QFile::encodeName(perUser()).constData(), 0777);
+    EXPECT_NE(privateTemporaryDirectoryIn({}, tmp), perUser());
+
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(perUser()).constData(), 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(perUser()).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(isPrivateDirectory(perUser()));
+        EXPECT_NE(privateTemporaryDirectoryIn({}, tmp), perUser());
+    }
+}
+
+TEST_F(FilesTest, NoTemporaryFolderAtAllIsAnError)
+{
+    QString error;
+    EXPECT_TRUE(privateTemporaryDirectoryIn({}, root.path() + "/missing", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FilesTest, ProcessTemporaryFolderIsPrivate)
+{
+    QString dir = privateTemporaryDirectory();
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_TRUE(isPrivateDirectory(dir));
+    EXPECT_NE(QDir(dir).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+}
+
+TEST_F(FilesTest, ExclusiveCreationNeverFollowsOrReusesAName)
+{
+    const QString path = root.path() + "/f.ps";
+    auto made = createExclusiveFile(path);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->path, path);
+    EXPECT_EQ(made->file->fileName(), path);
+    made->file->write("abc");
+    made->file->close();
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(readAll(path), "abc");
+
+    QString error;
+    EXPECT_FALSE(createExclusiveFile(path, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), "abc");
+
+    const QString victim = root.path() + "/victim";
+    ASSERT_TRUE(writeFileAtomically(victim, "keep"));
+    ASSERT_TRUE(QFile::link(victim, root.path() + "/link.ps"));
+    EXPECT_FALSE(createExclusiveFile(root.path() + "/link.ps").has_value());
+    EXPECT_EQ(readAll(victim), "keep");
+}
+
+TEST_F(FilesTest, TemporaryFileSkipsTakenNames)
+{
+    ASSERT_TRUE(writeFileAtomically(root.path() + "/ZR_1.eps", "x"));
+    ASSERT_TRUE(QFile::link(root.path() + "/nowhere", root.path() + "/ZR_2.eps")); // a dangling symlink is taken too
+    int counter = 1;
+    auto a = createTemporaryFile(root.path(), "ZR_%d.eps", &counter);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(QFileInfo(a->path).fileName(), "ZR_3.eps");
+    EXPECT_EQ(counter, 4);
+    auto b = createTemporaryFile(root.path(), "ZR_%d.eps", &counter);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(QFileInfo(b->path).fileName(), "ZR_4.eps");
+    EXPECT_FALSE(QFileInfo(root.path() + "/nowhere").exists());
+
+    auto fixed = createTemporaryFile(root.path(), "msg");
+    ASSERT_TRUE(fixed.has_value());
+    EXPECT_FALSE(createTemporaryFile(root.path(), "msg").has_value());
+    EXPECT_FALSE(createTemporaryFile(root.path(), "../x%d").has_value());
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeOrNothing)
+{
+    const QString path = root.path() + "/doc.moldra";
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, "old contents", &error)) << error.toStdString();
+    ASSERT_TRUE(writeFileAtomically(path, "new", &error));
+    EXPECT_EQ(readAll(path), "new");
+
+    // A writer that gives up leaves the old file and no stray temporary.
+    EXPECT_FALSE(writeFileAtomically(
+        path,
+        [](QIODevice& d, QString* err) {
+            d.write("partial");
+            *err = "disk on fire";
+            return false;
+        },
+        &error));
+    EXPECT_TRUE(error.contains("disk on fire")) << error.toStdString();
+    EXPECT_EQ(readAll(path), "new");
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"doc.moldra"});
+
+    // A folder that cannot be written to reports why and changes nothing.
+    error.clear();
+    EXPECT_FALSE(writeFileAtomically(root.path() + "/no/such/folder/f", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(SafeChildPath, KeepsNamesInsideTheirFolder)
+{
+    struct Case {
+        QString name;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"Untitled_1.moldra", QString("/lib/Untitled_1.moldra")},
+        {"page title with spaces", QString("/lib/page title with spaces")},
+        {"..hidden", QString("/lib/..hidden")},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"", std::nullopt},
+        {"a/b", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"../../etc/passwd", std::nullopt},
+        {QString("nul") + QChar(0) + "x", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(safeChildPath("/lib", c.name), c.expected) << c.name.toStdString();
+    EXPECT_EQ(safeChildPath("/lib/", "x"), QString("/lib/x"));
+}
+
+} // namespace
+} // namespace moldra

@@ -1,0 +1,50 @@
+#include "framework/library_directory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace moldra {
+
+namespace {
+
+// A folder at `path`, made (that one level only, private) when missing.
+bool folderOK(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.exists())
+        return info.isDir();
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+}
+
+} // namespace
+
+QString processName()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationName();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+}
+
+QString userLibraryDirectoryFor(const QString& home, const QString& process)
+{
+    if (home.size() <= 1 || process.isEmpty() || process.contains(u'/') || process == u"." || process == u"..")
+        return {};
+    QString path = home + QStringLiteral("/Library/Kestrin");
+    if (!folderOK(path))
+        return {};
+    path += u'/' + process;
+    if (!folderOK(path))
+        return {};
+    return path;
+}
+
+QString userLibraryDirectory()
+{
+    return userLibraryDirectoryFor(QDir::homePath(), processName());
+}
+
+} // namespace moldra

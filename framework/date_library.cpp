@@ -1,5 +1,6 @@
 #include "framework/date_library.h"
 
+#include "framework/defaults_helpers.h"
 #include "platform/string_table.h"
 
 #include <QDate>
@@ -43,9 +44,10 @@ QString libText(const char* english)
     return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(english));
 }
 
+// Not registered, so a month typed alone normally means its last day.
 bool monthOnlyMeansFirstDay()
 {
-    return false;
+    return KNGetDefaultBoolValue(QStringLiteral("Month_Only_Means_First_Day"));
 }
 
 template <std::size_t N>

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/defaults_helpers.h"
+#include "platform/user_defaults.h"
+
 #include <QDate>
+#include <QTemporaryDir>
 
 #include <ctime>
 
@@ -207,7 +211,6 @@ TEST_F(DateScan, OneAndTwoFields)
         {"95", false, 31, 12, 1995},
         {"3000", false, 31, 12, 3000},
         {"44 bc", false, 31, 12, -44},
-        {"Feb", false, 28, 2, year_},
         {"3/4", false, 4, 3, year_},
         {"3/4", true, 3, 4, year_},
         {"4 Mar", true, 4, 3, year_},
@@ -218,6 +221,31 @@ TEST_F(DateScan, OneAndTwoFields)
         EXPECT_EQ(datescan(c.text, c.european), dayNumber(c.d, c.m, c.y)) << c.text;
     for (const char* text : {"3001", "x", "20/20", "0/4", "4/0", "Foo"})
         EXPECT_EQ(datescan(text, false), -1) << text;
+}
+
+// The defaults go to a private file, never the user's.
+class DateScanWithDefaults : public DateScan {
+protected:
+    void SetUp() override
+    {
+        DateScan::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        UserDefaults::useStorageFile(dir_.filePath("defaults.ini"));
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(DateScanWithDefaults, AMonthAloneMeansItsLastDayUnlessTheDefaultSaysFirst)
+{
+    EXPECT_EQ(datescan("Feb", false), dayNumber(28, 2, year_));
+    EXPECT_EQ(one_token("dec"), dayNumber(31, 12, year_));
+
+    KNWriteDefaultBoolValue("Month_Only_Means_First_Day", true);
+    EXPECT_EQ(datescan("Feb", false), dayNumber(1, 2, year_));
+    EXPECT_EQ(one_token("dec"), dayNumber(1, 12, year_));
+    // A month with a year is not a month alone: still its last day.
+    EXPECT_EQ(datescan("Mar 1995", false), dayNumber(31, 3, 1995));
+    EXPECT_EQ(two_tokens("Mar", "1995", false), dayNumber(31, 3, 1995));
 }
 
 TEST(DateLibrary, RelativeDays)

@@ -341,21 +341,21 @@ QString dateFormatString(int format)
 
 QString getStringValueForDate(int dayNumber, int format)
 {
-    const QString spec = dateFormatString(format);
+    const QString pattern = dateFormatString(format);
     CalendarDate date;
     calendar_date(dayNumber, date);
     const int magnitude = static_cast<int>(std::min<std::int64_t>(
         std::llabs(std::int64_t(date.year)), std::numeric_limits<int>::max()));
 
     QString out;
-    for (qsizetype i = 0; i < spec.size(); ++i) {
-        if (spec[i] != u'%') {
-            out += spec[i];
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != u'%') {
+            out += pattern[i];
             continue;
         }
-        if (++i == spec.size())
+        if (++i == pattern.size())
             break;
-        switch (spec[i].unicode()) {
+        switch (pattern[i].unicode()) {
         case u'a': out += shortDayName(day_of_week(dayNumber)); break;
         case u'A': out += fullDayName(day_of_week(dayNumber)); break;
         case u'b': out += shortMonthName(date.month); break;
@@ -366,7 +366,7 @@ QString getStringValueForDate(int dayNumber, int format)
             out += numberStringConstLength(date.year >= 1900 && date.year <= 1999 ? date.year - 1900 : magnitude);
             break;
         case u'Y': out += numberString(magnitude); break;
-        default: out += characterString(spec[i]); break;
+        default: out += characterString(pattern[i]); break;
         }
     }
     if (date.year < 0)

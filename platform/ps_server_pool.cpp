@@ -1,0 +1,272 @@
+#include "platform/ps_server_pool.h"
+
+#include "platform/ps_server_protocol.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <thread>
+
+namespace moldra {
+
+int PSServerPool::defaultSize() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
+
+PSServerPool::PSServerPool(int size)
+{
+    slots_.resize(std::size_t(std::max(size, 1)));
+    for (Slot& slot : slots_)
+        slot.client = std::make_unique<PSServerClient>();
+}
+
+PSServerPool::~PSServerPool()
+{
+    // Ask every server to leave at once, then wait for them together.
+    std::vector<std::thread> leaving;
+    for (Slot& slot : slots_) {
+        if (slot.client && slot.client->isRunning())
+            leaving.emplace_back([client = slot.client.get()] { client->shutdown(); });
+    }
+    for (std::thread& thread : leaving)
+        thread.join();
+}
+
+int PSServerPool::runningServers() const
+{
+    std::lock_guard lock(mutex_);
+    return int(std::count_if(slots_.begin(), slots_.end(),
+                             [](const Slot& slot) { return slot.busy || slot.client->isRunning(); }));
+}
+
+void PSServerPool::setServerPath(const QString& path)
+{
+    std::lock_guard lock(mutex_);
+    serverPath_ = path;
+}
+
+void PSServerPool::setDefaultTimeout(int milliseconds)
+{
+    std::lock_guard lock(mutex_);
+    defaultTimeout_ = milliseconds;
+}
+
+void PSServerPool::setMinBandPixels(qint64 pixels)
+{
+    std::lock_guard lock(mutex_);
+    minBandPixels_ = pixels;
+}
+
+void PSServerPool::setMaxBands(int bands)
+{
+    std::lock_guard lock(mutex_);
+    maxBands_ = std::max(bands, 1);
+}
+
+QByteArray PSServerPool::prologue() const
+{
+    std::lock_guard lock(mutex_);
+    return prologue_;
+}
+
+PSServerPool::Slot& PSServerPool::acquire(const PSRenderJob* geometry)
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Slot* best = nullptr;
+        int bestScore = 0;
+        for (Slot& slot : slots_) {
+            if (slot.busy)
+                continue;
+            int score = 1;
+            if (slot.client->isRunning()) {
+                score = 2;
+                if (geometry && slot.lastWindow == geometry->effectiveWindow() && slot.lastScale == geometry->scale
+                    && slot.lastPage == geometry->pageSize)
+                    score = 3;
+            }
+            if (score > bestScore) {
+                best = &slot;
+                bestScore = score;
+            }
+        }
+        if (best) {
+            best->busy = true;
+            return *best;
+        }
+        idle_.wait(lock);
+    }
+}
+
+void PSServerPool::release(Slot& slot, const PSRenderJob* geometry)
+{
+    {
+        std::lock_guard lock(mutex_);
+        slot.busy = false;
+        if (geometry) {
+            slot.lastWindow = geometry->effectiveWindow();
+            slot.lastScale = geometry->scale;
+            slot.lastPage = geometry->pageSize;
+        }
+    }
+    idle_.notify_one();
+}
+
+QByteArray PSServerPool::configure(Slot& slot, quint64& generation)
+{
+    std::lock_guard lock(mutex_);
+    slot.client->setServerPath(serverPath_);
+    slot.client->setDefaultTimeout(defaultTimeout_);
+    generation = prologueGeneration_;
+    return prologue_;
+}
+
+void PSServerPool::prepare(Slot& slot)
+{
+    quint64 generation = 0;
+    const QByteArray text = configure(slot, generation);
+    if (slot.prologueGeneration != generation) {
+        slot.client->setPrologue(text);
+        slot.prologueGeneration = generation;
+    }
+}
+
+PSJobResult PSServerPool::setPrologue(const QByteArray& text)
+{
+    {
+        std::lock_guard lock(mutex_);
+        prologue_ = text;
+        ++prologueGeneration_;
+    }
+    Slot& slot = acquire(nullptr);
+    quint64 generation = 0;
+    const QByteArray current = configure(slot, generation);
+    // A server that runs answers for the prologue at once; otherwise one is
+    // started, which sends it.
+    PSJobResult result = slot.client->setPrologue(current);
+    if (!slot.client->isRunning())
+        result = slot.client->start();
+    slot.prologueGeneration = generation;
+    release(slot, nullptr);
+    return result;
+}
+
+PSJobResult PSServerPool::query(const QByteArray& text, bool withOperandStack, int timeoutMs)
+{
+    Slot& slot = acquire(nullptr);
+    prepare(slot);
+    PSJobResult result = slot.client->query(text, withOperandStack, timeoutMs);
+    release(slot, nullptr);
+    return result;
+}
+
+PSJobResult PSServerPool::renderBand(const PSRenderJob& band, const PSRasterTarget& target, QPoint at, QRect copyArea)
+{
+    Slot& slot = acquire(&band);
+    prepare(slot);
+    PSJobResult result = slot.client->renderInto(band, target, at, nullptr, copyArea);
+    release(slot, result.ok() || result.status == PSJobStatus::PostScriptError ? &band : nullptr);
+    return result;
+}
+
+PSRenderResult PSServerPool::render(const PSRenderJob& job)
+{
+    PSRenderResult rendered;
+    QImage image;
+    QRect changed;
+    static_cast<PSJobResult&>(rendered) = renderInto(job, image, &changed);
+    rendered.image = image;
+    rendered.changed = changed;
+    return rendered;
+}
+
+PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRect* changed)
+{
+    PSJobResult refused;
+    refused.status = PSJobStatus::BadRequest;
+    const QRect window = job.effectiveWindow();
+    if (!(job.pageSize.width() > 0) || !(job.pageSize.height() > 0) || !(job.scale > 0) || window.isEmpty()) {
+        refused.message = QStringLiteral("The render has no page or an empty window.");
+        return refused;
+    }
+    if (window.width() > psd_protocol::kMaxRasterSide || window.height() > psd_protocol::kMaxRasterSide
+        || qint64(window.width()) * window.height() > psd_protocol::kMaxRasterPixels) {
+        refused.message = QStringLiteral("A raster of %1 x %2 pixels is too large.").arg(window.width()).arg(window.height());
+        return refused;
+    }
+    if (target.isNull()) {
+        target = QImage(window.size(), job.imageFormat());
+        if (target.isNull()) {
+            refused.message = QStringLiteral("No memory for a raster of %1 x %2 pixels.").arg(window.width()).arg(window.height());
+            return refused;
+        }
+        target.fill(job.transparent ? 0u : 0xffffffffu);
+    } else if (target.size() != window.size() || target.format() != job.imageFormat()) {
+        refused.message = QStringLiteral("The target image does not match the render's window and format.");
+        return refused;
+    }
+
+    const QRect area = job.pixelsToRender();
+    if (changed)
+        *changed = area;
+    if (area.isEmpty())
+        return {};
+
+    qint64 minBandPixels;
+    int maxBands;
+    {
+        std::lock_guard lock(mutex_);
+        minBandPixels = minBandPixels_;
+        maxBands = maxBands_;
+    }
+    const qint64 pixels = qint64(area.width()) * area.height();
+    qint64 bands = minBandPixels > 0 ? pixels / minBandPixels : 1;
+    bands = std::clamp<qint64>(bands, 1, std::min<qint64>({qint64(size()), qint64(maxBands), qint64(area.height())}));
+
+    // Each band is a window of its own, so that every server renders only its
+    // own pixels. Paths are clipped and anti-aliased a little differently
+    // within a few pixels of a device's edge (two pixels of overlap still
+    // showed stray differences, four none), so a band reaches eight pixels
+    // past its own edges (not past the job's window, whose edges a single
+    // render has too) and only its own pixels are copied. The copied rows of
+    // the bands never overlap, so they fill one image without a lock; bits()
+    // is taken here, once, to detach it.
+    const PSRasterTarget raw{target.bits(), target.bytesPerLine(), target.size(), target.format()};
+    const QRect local(QPoint(0, 0), window.size());
+    constexpr int overlap = 8;
+    struct Part {
+        PSRenderJob job;
+        QPoint at;
+        QRect copyArea;
+    };
+    std::vector<Part> parts;
+    for (qint64 i = 0; i < bands; ++i) {
+        const int top = int(area.height() * i / bands);
+        const int bottom = int(area.height() * (i + 1) / bands);
+        const QRect own(area.x(), area.y() + top, area.width(), bottom - top);
+        const QRect reach = own.adjusted(-overlap, -overlap, overlap, overlap) & local;
+        Part part{job, reach.topLeft(), QRect(own.topLeft() - reach.topLeft(), own.size())};
+        part.job.rect.reset();
+        part.job.window = reach.translated(window.topLeft());
+        parts.push_back(part);
+    }
+    std::vector<PSJobResult> results(parts.size());
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        helpers.emplace_back([&, i] { results[i] = renderBand(parts[i].job, raw, parts[i].at, parts[i].copyArea); });
+    results[0] = renderBand(parts[0].job, raw, parts[0].at, parts[0].copyArea);
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    // A failure of the server outweighs a PostScript error, which every band
+    // of one job raises alike.
+    for (const PSJobResult& result : results) {
+        if (result.status != PSJobStatus::Ok && result.status != PSJobStatus::PostScriptError)
+            return result;
+    }
+    for (const PSJobResult& result : results) {
+        if (result.status == PSJobStatus::PostScriptError)
+            return result;
+    }
+    return results.front();
+}
+
+} // namespace moldra

@@ -146,8 +146,10 @@ bool Server::handleRender(const std::string& payload)
     const DeviceGeometry geometry{p.pageWidth, p.pageHeight, p.scale, p.windowX, p.windowY,
                                   p.windowWidth, p.windowHeight, bool(p.flags & kRenderAntialias)};
     RunOutcome setup = interpreter_.setGeometry(geometry);
-    if (setup.fatal)
-        return send(MessageType::Render, fromOutcome(setup)) && false;
+    if (setup.fatal) {
+        send(MessageType::Render, fromOutcome(setup));
+        return false;
+    }
     if (!setup.errorName.empty()) {
         reply.status = ReplyStatus::ResourceError;
         reply.errorName = "the page device refused the geometry: " + setup.errorName;
@@ -219,8 +221,10 @@ bool Server::handleRender(const std::string& payload)
             DeviceRaster device = interpreter_.raster();
             fillWords(device.data, device.stride, ground, pass == 0 ? 0xffffffffu : 0u);
             RunOutcome outcome = interpreter_.runJob(text, Interpreter::Mode::Render, clipped ? clip : nullptr);
-            if (outcome.fatal)
-                return send(MessageType::Render, fromOutcome(outcome)) && false;
+            if (outcome.fatal) {
+                send(MessageType::Render, fromOutcome(outcome));
+                return false;
+            }
             if (pass == 0)
                 reply = fromOutcome(outcome);
             device = interpreter_.raster();
@@ -230,7 +234,8 @@ bool Server::handleRender(const std::string& payload)
                 RunOutcome none;
                 none.fatal = true;
                 none.fatalReason = "the page device was lost";
-                return send(MessageType::Render, fromOutcome(none)) && false;
+                send(MessageType::Render, fromOutcome(none));
+                return false;
             }
             if (pass == 0)
                 copyOpaque(device.data, device.stride, buffer_.data(), stride, area);

@@ -97,7 +97,13 @@ int stderrDiscard(void*, const char*, int length) { return length; }
 // Definitions made once at the base level. Every procedure is bound and
 // refers to its helpers and to the slot array `moldra$S` by immediate
 // evaluation, so nothing a job defines can change what the wrapper runs.
-// The slot array keeps the save objects: 0 the job's, 1 the prologue's.
+// The slot array keeps the save objects (0 the job's, 1 the prologue's) and
+// the arguments of the call in progress (2 to 6); once the definitions are
+// made its name is removed, so only these procedures reach it.
+//
+// Definitions a job stores into global VM on purpose (globaldict, a global
+// font) outlive its restore, as they do on any PostScript device: the
+// wrapper does not undo them.
 const char* const kBaseDefinitions = R"PS(
 /moldra$S 8 array def
 /moldra$errorname {

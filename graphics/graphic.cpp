@@ -1,0 +1,475 @@
+// Graphic: fields and flag words, class-wide state, init, archive and copying.
+
+#include "graphics/graphic.h"
+
+#include "graphics/graphic_accessors.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/bit_order.h"
+#include "framework/defaults_helpers.h"
+#include "product/animation_record.h"
+#include "webexport/html_record.h"
+
+#include "platform/archive_objects.h"
+#include "platform/archiver.h"
+#include "platform/unarchiver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(Graphic, Object, 421, registerGraphicAccessors(info);
+                    AppKestrin::setGraphicClassCursor([](const ClassInfo& c) { return Graphic::cursor(c); });)
+
+// ----- Flag words ------------------------------------------------------------
+
+std::uint32_t GFlags::word() const
+{
+    return selected | active << 1 | eofill << 2 | isFramed << 3 | downhill << 4 | initialized << 5
+        | linewidthSet << 6 | graySet << 7 | linejoin << 8 | linecap << 10 | fill << 12 | locked << 13 | arrow << 14
+        | unused << 16;
+}
+
+GFlags GFlags::fromWord(std::uint32_t w)
+{
+    GFlags f;
+    f.selected = w & 1;
+    f.active = (w >> 1) & 1;
+    f.eofill = (w >> 2) & 1;
+    f.isFramed = (w >> 3) & 1;
+    f.downhill = (w >> 4) & 1;
+    f.initialized = (w >> 5) & 1;
+    f.linewidthSet = (w >> 6) & 1;
+    f.graySet = (w >> 7) & 1;
+    f.linejoin = (w >> 8) & 3;
+    f.linecap = (w >> 10) & 3;
+    f.fill = (w >> 12) & 1;
+    f.locked = (w >> 13) & 1;
+    f.arrow = (w >> 14) & 3;
+    f.unused = (w >> 16) & 0xffff;
+    return f;
+}
+
+std::uint32_t G2Flags::word() const
+{
+    return rotationSet | borderGraySet << 1 | colorSet << 2 | borderColorSet << 3 | xscaleSet << 4 | yscaleSet << 5
+        | closepath << 6 | hasMiter << 7 | hasFlat << 8 | flipV << 9 | flipH << 10 | hidden << 11
+        | layerNotZero << 12 | drawMode << 13 | cantMove << 14 | lockDrawsMinimum << 15 | unused << 16;
+}
+
+G2Flags G2Flags::fromWord(std::uint32_t w)
+{
+    G2Flags f;
+    f.rotationSet = w & 1;
+    f.borderGraySet = (w >> 1) & 1;
+    f.colorSet = (w >> 2) & 1;
+    f.borderColorSet = (w >> 3) & 1;
+    f.xscaleSet = (w >> 4) & 1;
+    f.yscaleSet = (w >> 5) & 1;
+    f.closepath = (w >> 6) & 1;
+    f.hasMiter = (w >> 7) & 1;
+    f.hasFlat = (w >> 8) & 1;
+    f.flipV = (w >> 9) & 1;
+    f.flipH = (w >> 10) & 1;
+    f.hidden = (w >> 11) & 1;
+    f.layerNotZero = (w >> 12) & 1;
+    f.drawMode = (w >> 13) & 1;
+    f.cantMove = (w >> 14) & 1;
+    f.lockDrawsMinimum = (w >> 15) & 1;
+    f.unused = (w >> 16) & 0xffff;
+    return f;
+}
+
+std::uint32_t G3Flags::word() const
+{
+    return screen | transfer << 5 | isSavingTiff << 10 | unused << 11;
+}
+
+G3Flags G3Flags::fromWord(std::uint32_t w)
+{
+    G3Flags f;
+    f.screen = w & 0x1f;
+    f.transfer = (w >> 5) & 0x1f;
+    f.isSavingTiff = (w >> 10) & 1;
+    f.unused = (w >> 11) & 0x1fffff;
+    return f;
+}
+
+// ----- Class-wide state --------------------------------------------------------
+
+Graphic::Graphic()
+{
+    ensureClassSetUp();
+}
+
+Graphic::~Graphic() = default;
+
+void Graphic::ensureClassSetUp()
+{
+    // Set before running: the set-up itself goes through the class setters,
+    // which ask for it again.
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    initialize();
+}
+
+void Graphic::initialize()
+{
+    ensureClassSetUp();
+    // The user's stored knob size takes effect here, so that it survives a
+    // restart; without one the current width stays.
+    const int stored = KNGetDefaultIntValue(QStringLiteral("KnobSize"));
+    setKnobWidth(stored > 0 ? stored : int(KNOB_WIDTH));
+    setHandleColor(KNGetDefaultColorValue(QStringLiteral("SelectionHandleColor")));
+}
+
+void Graphic::setKnobWidth(int n)
+{
+    ensureClassSetUp();
+    const int half = std::max(int(std::floor(n / 2.0)), 2);
+    KNOB_WIDTH = KNOB_HEIGHT = float(2 * half + 1);
+    if (KNOB_HEIGHT > 19)
+        KNOB_WIDTH = KNOB_HEIGHT = 19;
+}
+
+void Graphic::setKnobSize(Size size)
+{
+    ensureClassSetUp();
+    const float halfWidth = std::max(std::floor(size.width / 2), 2.0f);
+    const float halfHeight = std::max(std::floor(size.height / 2), 2.0f);
+    KNOB_WIDTH = 2 * halfWidth + 1;
+    KNOB_HEIGHT = 2 * halfHeight + 1;
+    if (KNOB_HEIGHT > 19)
+        KNOB_WIDTH = KNOB_HEIGHT = 19;
+}
+
+float Graphic::knobWidth()
+{
+    ensureClassSetUp();
+    return std::max(KNOB_WIDTH, 3.0f);
+}
+
+void Graphic::setHandleColor(const Color& color)
+{
+    ensureClassSetUp();
+    handle_selection_color = color;
+}
+
+Color Graphic::handleColor()
+{
+    ensureClassSetUp();
+    return handle_selection_color;
+}
+
+int Graphic::currentGraphicIdentifier()
+{
+    return currentGraphicIdentifier_;
+}
+
+int Graphic::nextCurrentGraphicIdentifier()
+{
+    return currentGraphicIdentifier_++;
+}
+
+void Graphic::updateCurrentGraphicIdentifier(int n)
+{
+    if (n > currentGraphicIdentifier_)
+        currentGraphicIdentifier_ = n;
+}
+
+void Graphic::initClassVars()
+{
+    if (KNOB_WIDTH != 0)
+        return;
+    const int value = KNGetDefaultIntValue(QStringLiteral("KnobSize"));
+    const int half = std::max(value == 0 ? 2 : int(std::floor(value / 2.0)), 1);
+    KNOB_WIDTH = KNOB_HEIGHT = float(2 * half + 1);
+}
+
+// ----- init ------------------------------------------------------------------
+
+Graphic* Graphic::init()
+{
+    gFlags_.selected = 1;
+    gFlags_.active = 1;
+    gFlags_.isFramed = 1;
+    linewidth_ = KNGetDefaultFloatValue(QStringLiteral("LineWidth"));
+    getBasicColors();
+    rotation_ = 0;
+    xscale_ = 1;
+    yscale_ = 1;
+    initClassVars();
+    identifier_ = nextCurrentGraphicIdentifier();
+    const AppKestrin* app = AppKestrin::shared();
+    setLayerNumber(app ? app->currentLayer() : 0);
+    return this;
+}
+
+Graphic* Graphic::getBasicColors()
+{
+    borderColor_ = KNGetDefaultColorValue(QStringLiteral("InitialOutlineColor"));
+    color_ = KNGetDefaultColorValue(QStringLiteral("InitialFillColor"));
+    return this;
+}
+
+// ----- Archive ---------------------------------------------------------------
+
+namespace {
+
+// The line width that is never stored: a graphic without one reads as this.
+constexpr float unstoredLineWidth = 0.15f;
+
+// Old flag words were laid out from the most significant bit. Reversing the
+// whole word puts each field in place but leaves a two-bit field's own bits
+// reversed (1 and 2 trade places); put them back so old files read as drawn.
+std::uint32_t reverseTwoBits(std::uint32_t v)
+{
+    return ((v & 1) << 1) | ((v >> 1) & 1);
+}
+
+} // namespace
+
+void Graphic::encodeWithCoder(Archiver& coder) const
+{
+    Object::encodeWithCoder(coder);
+
+    // Which optional values follow is decided from the values as they are
+    // now; the graphic's own flags are left alone.
+    GFlags g = gFlags_;
+    G2Flags g2 = g2Flags_;
+    g.linewidthSet = linewidth_ != unstoredLineWidth;
+    g2.xscaleSet = xscale_ != 1;
+    g2.yscaleSet = yscale_ != 1;
+    g2.rotationSet = rotation_ != 0;
+    g2.borderColorSet = !borderColor_.isEqual(Color::black());
+    g2.colorSet = !color_.isEqual(Color::black());
+
+    coder.encodeValuesOfObjCTypes("i", std::int32_t(identifier_));
+    coder.encodeValuesOfObjCTypes("ffff", bounds_.origin.x, bounds_.origin.y, bounds_.size.width,
+        bounds_.size.height);
+    writeFlagGroups(coder, g, g2);
+    if (g.linewidthSet)
+        coder.encodeValuesOfObjCTypes("f", linewidth_);
+    if (g2.rotationSet)
+        coder.encodeValuesOfObjCTypes("f", rotation_);
+    if (g2.colorSet)
+        coder.encodeColor(color_);
+    if (g2.borderColorSet)
+        coder.encodeColor(borderColor_);
+    if (g2.xscaleSet)
+        coder.encodeValuesOfObjCTypes("f", xscale_);
+    if (g2.yscaleSet)
+        coder.encodeValuesOfObjCTypes("f", yscale_);
+    if (g2.layerNotZero)
+        coder.encodeValuesOfObjCTypes("i", std::int32_t(layerNumber_));
+    coder.encodeObject(htmlRecord_);
+    coder.encodeString(note_);
+    coder.encodeValuesOfObjCTypes("@@", animationRecord_, UNUSED_ID3);
+}
+
+void Graphic::writeGraphicFlags(Archiver& coder) const
+{
+    writeFlagGroups(coder, gFlags_, g2Flags_);
+}
+
+void Graphic::writeFlagGroups(Archiver& coder, const GFlags& g, const G2Flags& g2)
+{
+    using C = unsigned char;
+    coder.encodeValuesOfObjCTypes("CCCCCCCCIICCI", C(g.selected), C(g.active), C(g.eofill), C(g.isFramed),
+        C(g.downhill), C(g.initialized), C(g.linewidthSet), C(g.graySet), std::uint32_t(g.linejoin),
+        std::uint32_t(g.linecap), C(g.fill), C(g.locked), std::uint32_t(g.arrow));
+    const std::uint32_t w = g2.word();
+    auto bit = [w](int i) { return C((w >> i) & 1); };
+    coder.encodeValuesOfObjCTypes("CCCCCCCCCCCCCCCC", bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), bit(6), bit(7),
+        bit(8), bit(9), bit(10), bit(11), bit(12), bit(13), bit(14), bit(15));
+}
+
+void Graphic::readGraphicFlags(Unarchiver& coder)
+{
+    unsigned char selected, active, eofill, isFramed, downhill, initialized, linewidthSet, graySet, fill, locked;
+    std::uint32_t linejoin, linecap, arrow;
+    coder.decodeValuesOfObjCTypes("CCCCCCCCIICCI", selected, active, eofill, isFramed, downhill, initialized,
+        linewidthSet, graySet, linejoin, linecap, fill, locked, arrow);
+    gFlags_.selected = selected & 1;
+    gFlags_.active = active & 1;
+    gFlags_.eofill = eofill & 1;
+    gFlags_.isFramed = isFramed & 1;
+    gFlags_.downhill = downhill & 1;
+    gFlags_.initialized = initialized & 1;
+    gFlags_.linewidthSet = linewidthSet & 1;
+    gFlags_.graySet = graySet & 1;
+    gFlags_.linejoin = linejoin & 3;
+    gFlags_.linecap = linecap & 3;
+    gFlags_.fill = fill & 1;
+    gFlags_.locked = locked & 1;
+    gFlags_.arrow = arrow & 3;
+
+    unsigned char b[16];
+    coder.decodeValuesOfObjCTypes("CCCCCCCCCCCCCCCC", b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9],
+        b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::uint32_t w = g2Flags_.word() & 0xffff0000u;
+    for (int i = 0; i < 16; ++i)
+        w |= std::uint32_t(b[i] & 1) << i;
+    g2Flags_ = G2Flags::fromWord(w);
+}
+
+void Graphic::initWithCoder(Unarchiver& coder)
+{
+    Object::initWithCoder(coder);
+    // The layout is that of the Graphic part, whatever the subclass.
+    const int v = coder.versionForClassName("Graphic").value_or(0);
+
+    if (v <= 3) {
+        identifier_ = nextCurrentGraphicIdentifier();
+    } else {
+        std::int32_t id;
+        coder.decodeValuesOfObjCTypes("i", id);
+        identifier_ = id;
+    }
+
+    xscale_ = 1;
+    yscale_ = 1;
+    rotation_ = 0;
+    layerNumber_ = 0;
+
+    if (v <= 1) {
+        float x, y, w, h;
+        std::int16_t flags;
+        coder.decodeValuesOfObjCTypes("ffffs", x, y, w, h, flags);
+        bounds_ = Rect(x, y, w, h);
+        // Not reversed: these archives already had today's layout.
+        gFlags_ = GFlags::fromWord(std::uint16_t(flags));
+        g2Flags_ = G2Flags();
+        linewidth_ = unstoredLineWidth;
+        if (gFlags_.linewidthSet)
+            coder.decodeValuesOfObjCTypes("f", linewidth_);
+        float gray = 0;
+        if (gFlags_.graySet)
+            coder.decodeValuesOfObjCTypes("f", gray);
+        color_ = Color::calibratedWhite(gray, 1);
+        borderColor_ = Color::calibratedWhite(gray, 1);
+    } else {
+        if (v <= 299) {
+            float x, y, w, h;
+            std::int16_t first, second;
+            coder.decodeValuesOfObjCTypes("ffffss", x, y, w, h, first, second);
+            bounds_ = Rect(x, y, w, h);
+            gFlags_ = GFlags::fromWord(KNSwapShortBitFields(std::uint16_t(first)));
+            g2Flags_ = G2Flags::fromWord(KNSwapShortBitFields(std::uint16_t(second)));
+            gFlags_.linejoin = reverseTwoBits(gFlags_.linejoin);
+            gFlags_.linecap = reverseTwoBits(gFlags_.linecap);
+            gFlags_.arrow = reverseTwoBits(gFlags_.arrow);
+        } else {
+            float x, y, w, h;
+            coder.decodeValuesOfObjCTypes("ffff", x, y, w, h);
+            bounds_ = Rect(x, y, w, h);
+            readGraphicFlags(coder);
+        }
+
+        linewidth_ = unstoredLineWidth;
+        if (gFlags_.linewidthSet)
+            coder.decodeValuesOfObjCTypes("f", linewidth_);
+        if (g2Flags_.rotationSet)
+            coder.decodeValuesOfObjCTypes("f", rotation_);
+        auto readColor = [&coder, v]() {
+            if (v >= 400)
+                return coder.decodeColor().value_or(Color::black());
+            return coder.decodeLegacyColor();
+        };
+        color_ = g2Flags_.colorSet ? readColor() : Color::black();
+        borderColor_ = g2Flags_.borderColorSet ? readColor() : Color::black();
+        if (g2Flags_.xscaleSet)
+            coder.decodeValuesOfObjCTypes("f", xscale_);
+        if (g2Flags_.yscaleSet)
+            coder.decodeValuesOfObjCTypes("f", yscale_);
+        if (g2Flags_.layerNotZero) {
+            std::int32_t layer;
+            coder.decodeValuesOfObjCTypes("i", layer);
+            layerNumber_ = layer;
+        }
+    }
+
+    if (v == 315 || v >= 401)
+        htmlRecord_ = coder.decodeObject<HTMLRecord>();
+    if (v >= 420)
+        note_ = coder.decodeString();
+    if (v >= 421)
+        coder.decodeValuesOfObjCTypes("@@", animationRecord_, UNUSED_ID3);
+
+    recalcOuterBounds();
+    initClassVars();
+}
+
+void Graphic::writeUserDataPtr(Archiver& coder, const char* string) const
+{
+    const std::int32_t length = string ? std::int32_t(std::strlen(string)) : 0;
+    coder.encodeValuesOfObjCTypes("i", length);
+    if (length != 0)
+        coder.encodeArrayOfObjCType("c", std::size_t(length), string);
+}
+
+void Graphic::readUserDataPtr(Unarchiver& coder, QByteArray* string)
+{
+    std::int32_t length;
+    coder.decodeValuesOfObjCTypes("i", length);
+    QByteArray result;
+    if (length != 0) {
+        std::vector<char> characters;
+        coder.decodeArrayOfObjCType("c", coder.checkCount(length, 1), characters);
+        result = QByteArray(characters.data(), qsizetype(characters.size()));
+    }
+    if (string)
+        *string = result;
+}
+
+// ----- Copying ---------------------------------------------------------------
+
+std::shared_ptr<Graphic> Graphic::deepCopy() const
+{
+    // A graphic not held by a shared pointer is archived through a pointer
+    // that owns nothing.
+    std::shared_ptr<const Object> self = weak_from_this().lock();
+    if (!self)
+        self = std::shared_ptr<const Object>(std::shared_ptr<const Object>(), this);
+    try {
+        const QByteArray data = Archiver::archivedDataWithRootObject(self);
+        return std::dynamic_pointer_cast<Graphic>(Unarchiver::unarchiveObjectWithData(data));
+    } catch (const ArchiveError&) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Graphic> Graphic::deepCopyFromZone(void*) const
+{
+    return deepCopy();
+}
+
+void Graphic::takeEffectsFrom(const Graphic* other)
+{
+    if (!other)
+        return;
+    gFlags_ = other->gFlags_;
+    g2Flags_ = other->g2Flags_;
+    g3Flags_ = other->g3Flags_;
+    linewidth_ = other->linewidth_;
+    color_ = other->color_;
+    borderColor_ = other->borderColor_;
+}
+
+void Graphic::becomeLike(const Graphic* other)
+{
+    if (!other)
+        return;
+    takeEffectsFrom(other);
+    rotation_ = other->rotation_;
+    xscale_ = other->xscale_;
+    yscale_ = other->yscale_;
+    bounds_ = other->bounds_;
+}
+
+} // namespace moldra

@@ -1,0 +1,62 @@
+// What graphics ask of objects that later layers make: the inspector
+// controller, object links between documents and their link manager.
+//
+// As with the application's roles (framework/app_roles.h), a class takes a
+// role by deriving from it besides its Object base, and a graphic finds the
+// role with dynamic_cast: an object without it, or no object at all, is
+// asked nothing and the graphic goes on with the neutral answer (no
+// inspector, no link, nothing revived).
+#pragma once
+
+#include "platform/object.h"
+
+#include <QByteArray>
+
+namespace moldra {
+
+class Graphic;
+
+// Taken by the application's inspector controller.
+class InspectorControllerRole {
+public:
+    virtual ~InspectorControllerRole() = default;
+
+    // The scale-and-rotation inspector and the general graphic inspector:
+    // a plain graphic's first and second inspectors. Not owned.
+    virtual Object* graphicInspector() const = 0;
+    virtual Object* graphicInspector2() const = 0;
+    // Whether the inspector can show the graphic.
+    virtual bool appliesTo(Object* inspector, Graphic* graphic) const = 0;
+    // A newly created graphic reached a valid size.
+    virtual void graphicComplete(Graphic* graphic) = 0;
+};
+
+// Taken by an object link between documents.
+class DataLinkRole {
+public:
+    virtual ~DataLinkRole() = default;
+
+    // 3 is a broken link.
+    static constexpr int brokenDisposition = 3;
+    virtual int disposition() const = 0;
+    // Breaks the link (`break`).
+    virtual void breakLink() = 0;
+};
+
+// Taken by the link manager of a document. Selections travel as their
+// description data (Graphic::selection).
+class LinkManagerRole {
+public:
+    virtual ~LinkManagerRole() = default;
+
+    // A destination link for the selection; none when it cannot make one.
+    virtual ObjectPtr destinationLinkWithSelection(const QByteArray& selection) = 0;
+    // Adds the link that was at `previous` in the pasteboard's source at
+    // `current`; none when there is no such link.
+    virtual ObjectPtr addLinkPreviouslyAtFromPasteboardAt(const QByteArray& previous, Object* pasteboard,
+        const QByteArray& current) = 0;
+    // Adds the link again at the selection (a deleted graphic that comes back).
+    virtual void addLinkAt(Object* link, const QByteArray& selection) = 0;
+};
+
+} // namespace moldra

@@ -1,6 +1,7 @@
 #include "graphics/ps_wraps.h"
 
 #include "platform/ps_context.h"
+#include "platform/ps_server_pool.h"
 
 #include <QDebug>
 
@@ -258,39 +259,18 @@ void PSskewbox2(float x, float y, float w, float /*q*/, float s)
 
 // --- reading back the outline of a string -------------------------------
 
-namespace {
-
-constexpr char kStackMarker[] = "%%moldra-operand-stack";
-
-} // namespace
-
-QByteArray PSPrintOperandStackText()
+std::vector<double> PSOperandStackNumbers(const QByteArrayList& operandStack)
 {
-    return QByteArrayLiteral("(") + kStackMarker + ") = systemdict /count get exec {=} repeat\n";
-}
-
-bool PSParsePrintedOperandStack(QByteArrayView printed, std::vector<double>* topFirst)
-{
-    topFirst->clear();
-    const QByteArray text = printed.toByteArray();
-    const qsizetype marker = text.lastIndexOf(kStackMarker);
-    if (marker < 0)
-        return false;
-    const qsizetype start = text.indexOf('\n', marker);
-    if (start < 0)
-        return true; // the marker ends the output: an empty stack
-    const QList<QByteArray> lines = text.mid(start + 1).split('\n');
-    for (const QByteArray& raw : lines) {
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
+    std::vector<double> numbers;
+    numbers.reserve(std::size_t(operandStack.size()));
+    for (const QByteArray& object : operandStack) {
         bool ok = false;
-        const double value = line.toDouble(&ok); // C locale, whatever the default
+        const double value = object.trimmed().toDouble(&ok); // C locale, whatever the default
         if (!ok || !std::isfinite(value))
-            break; // below the numbers lies what the query did not leave
-        topFirst->push_back(value);
+            break;
+        numbers.push_back(value);
     }
-    return true;
+    return numbers;
 }
 
 namespace {
@@ -405,6 +385,25 @@ PSBezPathInfo PSReadBezPathInfo(const std::vector<double>& topFirst)
     std::reverse(info.subpaths.begin(), info.subpaths.end());
     info.ok = true;
     return info;
+}
+
+PSBezPathInfo PSReadBezPathInfo(const PSJobResult& answer)
+{
+    if (!answer.ok()) {
+        PSBezPathInfo info;
+        return fail(info, QStringLiteral("Error: outline query failed: %1\n").arg(answer.message));
+    }
+    return PSReadBezPathInfo(PSOperandStackNumbers(answer.operandStack));
+}
+
+PSBezPathInfo PSQueryBezPathInfoAboutString(PSServerPool& pool, QByteArrayView setup, QByteArrayView text)
+{
+    PSScreenContext context(&pool);
+    PSContextScope scope(context);
+    context.writeRaw(setup);
+    context.writeRaw("\n");
+    PSGenerateBezPathInfoAboutString(text);
+    return PSReadBezPathInfo(context.query(true));
 }
 
 } // namespace moldra

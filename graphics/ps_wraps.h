@@ -10,7 +10,10 @@
 // the callers pass them; the order on the operand stack is the procedure's.
 #pragma once
 
+#include "platform/ps_server_client.h"
+
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QPointF>
 #include <QString>
@@ -18,6 +21,8 @@
 #include <vector>
 
 namespace moldra {
+
+class PSServerPool;
 
 // Graphics state and transformation.
 void PSSetNewParameters(int cap, int join, float width, float flat, float miter);
@@ -142,18 +147,21 @@ struct PSBezPathInfo {
     QString error;
 };
 
-// The text that prints the whole operand stack, top first, one value a line,
-// after a marker line. Appended to a query after the outline sequence. It
-// uses systemdict's count: the outline sequence shadows that name.
-QByteArray PSPrintOperandStackText();
-// The values printed by PSPrintOperandStackText, top of the stack first, up
-// to the first value that is not a number. Anything the job printed before
-// the marker is ignored. Returns false when the marker is missing.
-bool PSParsePrintedOperandStack(QByteArrayView printed, std::vector<double>* topFirst);
+// The numbers of an operand stack as a query answers it (topmost first, each
+// object in its "==" form), up to the first object that is not a number:
+// below that lies what the outline query did not leave.
+std::vector<double> PSOperandStackNumbers(const QByteArrayList& operandStack);
 // Reads the outline from operand stack values, top first, in the order the
 // outline sequence leaves them. A tag that is not the one expected, a count
 // out of range or values that end too early stop the reading with `ok`
 // false; a wrong tag is logged as the caller of the outline query logs it.
 PSBezPathInfo PSReadBezPathInfo(const std::vector<double>& topFirst);
+// The outline from a query's answer; a failed query is an outline with
+// `ok` false and the query's message as its error.
+PSBezPathInfo PSReadBezPathInfo(const PSJobResult& answer);
+// Runs the outline query on the pool, in a job of its own: `setup` (the
+// font, at least), then the outline sequence; and reads the answer back.
+// The query's definitions of count and pathcount end with the job.
+PSBezPathInfo PSQueryBezPathInfoAboutString(PSServerPool& pool, QByteArrayView setup, QByteArrayView text);
 
 } // namespace moldra

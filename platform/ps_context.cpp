@@ -1,5 +1,7 @@
 #include "platform/ps_context.h"
 
+#include "platform/ps_server_pool.h"
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -288,6 +290,17 @@ void PSScreenContext::writeRaw(QByteArrayView text)
 QByteArray PSScreenContext::takeJob()
 {
     return std::exchange(job_, QByteArray());
+}
+
+PSJobResult PSScreenContext::query(bool withOperandStack, int timeoutMs)
+{
+    if (!pool_) {
+        PSJobResult result;
+        result.status = PSJobStatus::ServerFailed;
+        result.message = QStringLiteral("The screen context has no PostScript server pool.");
+        return result;
+    }
+    return pool_->query(takeJob(), withOperandStack, timeoutMs);
 }
 
 } // namespace moldra

@@ -13,6 +13,8 @@
 // did not write itself.
 #pragma once
 
+#include "platform/ps_server_client.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -21,6 +23,8 @@
 #include <string_view>
 
 namespace moldra {
+
+class PSServerPool;
 
 // Formatting of single PostScript tokens. Each returns the token's text
 // without surrounding white space.
@@ -160,19 +164,32 @@ private:
     int flushCount_ = 0;
 };
 
-// The screen: gathers the text of a job for the PostScript server pool,
-// which renders it. It never keeps notes or other print-only matter; callers
-// ask isDrawingToScreen() to leave those out.
+// The screen: gathers the text of a job for the PostScript server pool. What
+// to render and where is the caller's business (it takes the job and hands
+// it to the pool); a query runs the gathered text on the pool at once. It
+// never keeps notes or other print-only matter: callers ask
+// isDrawingToScreen() to leave those out.
 class PSScreenContext : public PSContext {
 public:
+    explicit PSScreenContext(PSServerPool* pool = nullptr) : pool_(pool) {}
+
     void writeRaw(QByteArrayView text) override;
     bool isDrawingToScreen() const override { return true; }
+
+    PSServerPool* pool() const { return pool_; }
+    void setPool(PSServerPool* pool) { pool_ = pool; }
 
     const QByteArray& jobText() const { return job_; }
     // The job gathered so far; the context starts a new one.
     QByteArray takeJob();
+    // Runs the job gathered so far on the pool and starts a new one. The
+    // answer holds what the job printed and, when asked, what it left on the
+    // operand stack. Without a pool: a ServerFailed answer, and the job is
+    // kept.
+    PSJobResult query(bool withOperandStack = false, int timeoutMs = 0);
 
 private:
+    PSServerPool* pool_;
     QByteArray job_;
 };
 

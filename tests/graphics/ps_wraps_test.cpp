@@ -299,22 +299,13 @@ TEST(PSWraps, ParametersAndLinesAsTheirCallersExpect)
 
 // --- the outline of a string ------------------------------------------------
 
-std::vector<double> outlineStack(const QByteArray& fontSetup, const QByteArray& text)
-{
-    const QByteArray program = fontSetup + " gsave\n" + drawn([&] { PSGenerateBezPathInfoAboutString(text); }) +
-                               PSPrintOperandStackText();
-    const test::PSRunResult run = test::runPostScript(program);
-    EXPECT_TRUE(run.finished) << run.errors.constData();
-    std::vector<double> values;
-    EXPECT_TRUE(PSParsePrintedOperandStack(run.output, &values));
-    return values;
-}
-
 TEST(PSWraps, EmptyStringLeavesOnlyTheStartAndNoPaths)
 {
-    const std::vector<double> stack = outlineStack("/Helvetica 12 selectfont", "");
-    EXPECT_EQ(stack, (std::vector<double>{-9000, 0, -7000, 0, 0}));
-    const PSBezPathInfo info = PSReadBezPathInfo(stack);
+    const QByteArray job = "/Helvetica 12 selectfont gsave\n" + drawn([] { PSGenerateBezPathInfoAboutString(""); });
+    const PSJobResult answer = test::testServerPool().query(job, true);
+    ASSERT_TRUE(answer.ok()) << answer.message.toStdString();
+    EXPECT_EQ(PSOperandStackNumbers(answer.operandStack), (std::vector<double>{-9000, 0, -7000, 0, 0}));
+    const PSBezPathInfo info = PSReadBezPathInfo(answer);
     EXPECT_TRUE(info.ok);
     EXPECT_TRUE(info.subpaths.empty());
     EXPECT_EQ(info.currentPoint, QPointF(0, 0));
@@ -324,7 +315,8 @@ TEST(PSWraps, OutlinesOfGlyphsAreReadBack)
 {
     // Helvetica: "I" is one closed stem, "O" two rings; "IO" advances by the
     // two widths (278 + 778 per mille).
-    const PSBezPathInfo info = PSReadBezPathInfo(outlineStack("/Helvetica 100 selectfont", "IO"));
+    const PSBezPathInfo info =
+        PSQueryBezPathInfoAboutString(test::testServerPool(), "/Helvetica 100 selectfont", "IO");
     ASSERT_TRUE(info.ok) << info.error.toStdString();
     ASSERT_EQ(info.subpaths.size(), 3u);
     EXPECT_NEAR(info.currentPoint.x(), 105.6, 0.01);
@@ -333,20 +325,37 @@ TEST(PSWraps, OutlinesOfGlyphsAreReadBack)
         ASSERT_FALSE(subpath.empty());
         EXPECT_EQ(subpath.front().tag, PSTagMoveTo);
     }
-    // The stem of the I is straight; the O is made of curves.
-    for (const auto& element : info.subpaths[0])
-        EXPECT_NE(element.tag, PSTagCurveTo);
-    int curves = 0;
-    for (const auto& element : info.subpaths[1])
-        curves += element.tag == PSTagCurveTo;
-    EXPECT_GE(curves, 4);
-    // The stem lies inside the I's box.
+    // The stem of the I is straight and inside the I's box; the O is made of
+    // curves.
     for (const auto& element : info.subpaths[0]) {
+        EXPECT_NE(element.tag, PSTagCurveTo);
         EXPECT_GE(element.points[0].x(), 0);
         EXPECT_LE(element.points[0].x(), 27.8);
         EXPECT_GE(element.points[0].y(), 0);
         EXPECT_LE(element.points[0].y(), 75);
     }
+    int curves = 0;
+    for (const auto& element : info.subpaths[1])
+        curves += element.tag == PSTagCurveTo;
+    EXPECT_GE(curves, 4);
+
+    // The query's own count ended with its job: the operator is back.
+    const PSJobResult next = test::testServerPool().query("7 8 count", true);
+    ASSERT_TRUE(next.ok());
+    EXPECT_EQ(PSOperandStackNumbers(next.operandStack), (std::vector<double>{2, 8, 7}));
+}
+
+TEST(PSWraps, AFailedQueryIsAFailedOutline)
+{
+    PSServerPool pool(1);
+    pool.setServerPath(QStringLiteral("/nonexistent/moldra-psd"));
+    const PSBezPathInfo info = PSQueryBezPathInfoAboutString(pool, "/Helvetica 12 selectfont", "x");
+    EXPECT_FALSE(info.ok);
+    EXPECT_TRUE(info.error.startsWith(QLatin1String("Error: outline query failed: "))) << info.error.toStdString();
+
+    const PSBezPathInfo badSetup = PSQueryBezPathInfoAboutString(test::testServerPool(), "no_such_operator", "x");
+    EXPECT_FALSE(badSetup.ok);
+    EXPECT_TRUE(badSetup.subpaths.empty());
 }
 
 TEST(PSWraps, WrongTagsAreReportedWithTheFoundValue)
@@ -401,12 +410,11 @@ TEST(PSWraps, ElementsComeOutFirstToLastWithTheirPoints)
     EXPECT_EQ(info.subpaths[1][1].points[0], QPointF(11, 12));
 }
 
-TEST(PSWraps, PrintedStackIsReadFromTheMarkerOn)
+TEST(PSWraps, OperandStackNumbersStopAtTheFirstOtherObject)
 {
-    std::vector<double> values;
-    EXPECT_FALSE(PSParsePrintedOperandStack("1\n2\n", &values));
-    EXPECT_TRUE(PSParsePrintedOperandStack("Error\n%%moldra-operand-stack\n-9000\n0\n1.5e-05\n--dict--\n4\n", &values));
-    EXPECT_EQ(values, (std::vector<double>{-9000, 0, 1.5e-05}));
+    EXPECT_EQ(PSOperandStackNumbers({"-9000", "0", "1.0e-05", "3.5", "--dict--", "4"}),
+              (std::vector<double>{-9000, 0, 1e-05, 3.5}));
+    EXPECT_TRUE(PSOperandStackNumbers({"/name", "1"}).empty());
 }
 
 } // namespace

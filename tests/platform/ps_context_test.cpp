@@ -212,6 +212,19 @@ TEST(PSContext, TextAndScreenContextsHandOnWhatTheyGathered)
     EXPECT_EQ(screen.jobText(), "N\n");
     EXPECT_EQ(screen.takeJob(), "N\n");
     EXPECT_TRUE(screen.jobText().isEmpty());
+
+    // Without a pool a query fails and keeps the job.
+    screen.writeRaw("1 2 add\n");
+    EXPECT_EQ(screen.query(true).status, PSJobStatus::ServerFailed);
+    EXPECT_EQ(screen.jobText(), "1 2 add\n");
+
+    screen.setPool(&test::testServerPool());
+    screen.writeRaw("(hi) print\n");
+    const PSJobResult answer = screen.query(true);
+    ASSERT_TRUE(answer.ok()) << answer.message.toStdString();
+    EXPECT_EQ(answer.output, "hi");
+    EXPECT_EQ(answer.operandStack, QByteArrayList{"3"});
+    EXPECT_TRUE(screen.jobText().isEmpty());
 }
 
 } // namespace

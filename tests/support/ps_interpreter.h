@@ -1,54 +1,54 @@
-// Runs PostScript for tests and hands back what it printed or drew.
+// Runs PostScript for tests on the PostScript server pool and hands back
+// what it printed or drew.
 #pragma once
+
+#include "platform/ps_server_pool.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QProcess>
-#include <QStringList>
+#include <QString>
 
 namespace moldra::test {
 
+// One pool for the whole test program: servers start once and are reused.
+inline PSServerPool& testServerPool()
+{
+    static PSServerPool pool(2);
+    return pool;
+}
+
 struct PSRunResult {
-    bool finished = false;    // the interpreter ran to its end
-    QByteArray output;        // what the program printed
-    QByteArray errors;        // what the interpreter reported
+    bool finished = false; // the job ran to its end without a PostScript error
+    QByteArray output;     // what the job printed
+    QByteArray errors;     // what went wrong otherwise
 };
 
-inline PSRunResult runPostScriptWith(const QStringList& arguments, const QByteArray& program)
+// Runs `program` as a query job; answers what it printed.
+inline PSRunResult runPostScript(const QByteArray& program)
 {
+    const PSJobResult answer = testServerPool().query(program);
     PSRunResult result;
-    QProcess gs;
-    gs.start(QStringLiteral("gs"), arguments);
-    if (!gs.waitForStarted(10000))
-        return result;
-    gs.write(program);
-    gs.write("\n");
-    gs.closeWriteChannel();
-    result.finished = gs.waitForFinished(30000) && gs.exitStatus() == QProcess::NormalExit && gs.exitCode() == 0;
-    result.output = gs.readAllStandardOutput();
-    result.errors = gs.readAllStandardError();
+    result.finished = answer.ok();
+    result.output = answer.output;
+    result.errors = (answer.errorName + QLatin1Char(' ') + answer.message).toUtf8();
     return result;
 }
 
-// Interprets `program` with no output device; answers what it printed.
-inline PSRunResult runPostScript(const QByteArray& program)
-{
-    return runPostScriptWith({"-q", "-dSAFER", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-"}, program);
-}
-
-// Renders `program` on a white page of width x height points at 72 dpi and
-// answers the page as an 8-bit gray image (row 0 at the top, user space y
-// going up from the bottom row). A null image when the program failed.
+// Renders `program` on a white page of width x height points at 72 dpi,
+// without anti-aliasing, and answers the page as an 8-bit gray image (row 0
+// at the top; user space y goes up from the bottom row). A null image when
+// the job failed.
 inline QImage renderPostScript(const QByteArray& program, int width, int height)
 {
-    const PSRunResult run = runPostScriptWith(
-        {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r72",
-         QStringLiteral("-g%1x%2").arg(width).arg(height), "-dGraphicsAlphaBits=1", "-sOutputFile=-", "-"},
-        program + "\nshowpage\n");
-    QImage image;
-    if (!run.finished || !image.loadFromData(run.output, "PGM"))
+    PSRenderJob job;
+    job.postScript = program;
+    job.pageSize = QSizeF(width, height);
+    job.scale = 1.0;
+    job.antialias = false;
+    const PSRenderResult answer = testServerPool().render(job);
+    if (!answer.ok() || answer.image.isNull())
         return QImage();
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    return answer.image.convertToFormat(QImage::Format_Grayscale8);
 }
 
 } // namespace moldra::test

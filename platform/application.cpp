@@ -76,13 +76,28 @@ void Application::removeWindow(Window* window)
 void Application::setKeyWindow(Window* window)
 {
     addWindow(window);
+    if (keyWindow_ == window)
+        return;
+    Window* old = keyWindow_;
     keyWindow_ = window;
+    if (old)
+        old->resignKeyWindow();
+    // The one that resigned may have made yet another window key meanwhile.
+    if (window && keyWindow_ == window)
+        window->becomeKeyWindow();
 }
 
 void Application::setMainWindow(Window* window)
 {
     addWindow(window);
+    if (mainWindow_ == window)
+        return;
+    Window* old = mainWindow_;
     mainWindow_ = window;
+    if (old)
+        old->resignMainWindow();
+    if (window && mainWindow_ == window)
+        window->becomeMainWindow();
 }
 
 Object* Application::targetForAction(std::string_view action) const

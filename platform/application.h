@@ -39,7 +39,9 @@ public:
     // The window that receives keyboard input, and the window whose contents
     // the commands act on. They are usually the same; a panel can be key
     // while a document window stays main. Setting a window not yet in the
-    // list adds it.
+    // list adds it. A change tells the window that loses the status first
+    // (resignKeyWindow, resignMainWindow), then the one that gains it
+    // (becomeKeyWindow, becomeMainWindow); the windows tell their delegates.
     Window* keyWindow() const { return keyWindow_; }
     void setKeyWindow(Window* window);
     Window* mainWindow() const { return mainWindow_; }

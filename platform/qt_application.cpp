@@ -1,0 +1,114 @@
+#include "platform/qt_application.h"
+
+#include "platform/application.h"
+#include "platform/notification_center.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QtGui/qevent.h>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace moldra {
+
+QString applicationDidBecomeActiveNotification()
+{
+    return QStringLiteral("ApplicationDidBecomeActiveNotification");
+}
+
+QString applicationDidResignActiveNotification()
+{
+    return QStringLiteral("ApplicationDidResignActiveNotification");
+}
+
+QtApplication::QtApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , active_(QGuiApplication::applicationState() == Qt::ApplicationActive)
+{
+    setQuitOnLastWindowClosed(false);
+}
+
+QtApplication::~QtApplication() = default;
+
+QtApplication* QtApplication::instance()
+{
+    return dynamic_cast<QtApplication*>(QCoreApplication::instance());
+}
+
+Application* QtApplication::application() const
+{
+    return application_ ? application_ : Application::shared();
+}
+
+void QtApplication::setApplication(Application* application)
+{
+    application_ = application;
+}
+
+void QtApplication::setExceptionHandler(ExceptionHandler handler)
+{
+    handler_ = std::move(handler);
+}
+
+void QtApplication::logException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+        qWarning().noquote() << "An exception escaped an event and was dropped:"
+                             << (status == 0 && name ? name : typeid(e).name()) << "--" << e.what();
+        std::free(name);
+    } catch (...) {
+        qWarning().noquote() << "An exception of unknown type escaped an event and was dropped";
+    }
+}
+
+bool QtApplication::notify(QObject* receiver, QEvent* event)
+{
+    std::exception_ptr error;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Handled outside the catch block: the handler may run a modal loop.
+    handle(error);
+    return false;
+}
+
+void QtApplication::handle(std::exception_ptr error)
+{
+    ++caught_;
+    try {
+        if (handler_)
+            handler_(error);
+        else
+            logException(error);
+    } catch (...) {
+        qWarning().noquote() << "The exception handler failed; the original exception follows.";
+        logException(error);
+    }
+}
+
+bool QtApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationStateChange)
+        setActive(static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive);
+    return QApplication::event(event);
+}
+
+void QtApplication::setActive(bool active)
+{
+    if (active == active_)
+        return;
+    active_ = active;
+    NotificationCenter::defaultCenter().post(
+        active ? applicationDidBecomeActiveNotification() : applicationDidResignActiveNotification(), application());
+}
+
+} // namespace moldra

@@ -22,6 +22,12 @@ public:
     const std::string& action() const { return action_; }
     void setAction(std::string action) { action_ = std::move(action); }
 
+    // The character typed with the Command key (Ctrl here) to choose the
+    // item without opening its menu: "z" for Ctrl+Z, "Z" for Ctrl+Shift+Z;
+    // empty for none.
+    const QString& keyEquivalent() const { return keyEquivalent_; }
+    void setKeyEquivalent(const QString& key) { keyEquivalent_ = key; }
+
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -36,6 +42,7 @@ public:
 private:
     QString title_;
     std::string action_;
+    QString keyEquivalent_;
     int tag_ = 0;
     bool enabled_ = true;
     Object* target_ = nullptr;

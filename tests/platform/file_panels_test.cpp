@@ -1,0 +1,145 @@
+#include "platform/file_panels.h"
+
+#include "platform/modal_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace moldra {
+namespace {
+
+QLineEdit* nameEdit(QWidget* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+void typeNameAndAccept(QWidget* dialog, const QString& name)
+{
+    QLineEdit* edit = nameEdit(dialog);
+    if (!edit) {
+        ADD_FAILURE() << "no name field";
+        static_cast<QDialog*>(dialog)->reject();
+        return;
+    }
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+class FilePanels : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(FilePanels, SavePanelAddsTheRequiredTypeAndShowsTheAccessory)
+{
+    SavePanel panel;
+    panel.setTitle(QStringLiteral("Save To"));
+    panel.setRequiredFileType(QStringLiteral("moldra"));
+    QLabel accessory(QStringLiteral("Format"));
+    panel.setAccessoryView(&accessory);
+
+    QString proposed, title;
+    bool accessoryInside = false;
+    test::whenModal([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        proposed = nameEdit(dialog)->text();
+        accessoryInside = accessory.window() == dialog && accessory.isVisible() && SavePanel::containing(&accessory) == &panel;
+        typeNameAndAccept(dialog, QStringLiteral("Poster"));
+    });
+    ASSERT_EQ(panel.runModalForDirectoryFile(dir.path(), QStringLiteral("Untitled_1")), PanelOKButton);
+    EXPECT_EQ(panel.filename(), path(QStringLiteral("Poster.moldra")));
+    EXPECT_EQ(title, QStringLiteral("Save To"));
+    EXPECT_EQ(proposed, QStringLiteral("Untitled_1"));
+    EXPECT_TRUE(accessoryInside);
+    EXPECT_EQ(accessory.parent(), nullptr) << "the accessory is given back";
+    EXPECT_EQ(QDir(panel.directory()), QDir(dir.path()));
+}
+
+TEST_F(FilePanels, TheSharedPanelsTypeFollowsItsAccessoryWhileRunning)
+{
+    SavePanel& panel = SavePanel::shared();
+    panel.setRequiredFileType(QStringLiteral("moldra"));
+    QPushButton popUp(QStringLiteral("EPS"));
+    panel.setAccessoryView(&popUp);
+    test::whenModal([&](QWidget* dialog) {
+        nameEdit(dialog)->setText(QStringLiteral("Art.moldra"));
+        // As the type pop-up's action does: the panel of the pop-up's window.
+        if (SavePanel* owner = SavePanel::containing(&popUp))
+            owner->setRequiredFileType(QStringLiteral("eps"));
+        EXPECT_EQ(nameEdit(dialog)->text(), QStringLiteral("Art.eps"));
+        QTest::keyClick(nameEdit(dialog), Qt::Key_Return);
+    });
+    ASSERT_EQ(panel.runModalForDirectoryFile(dir.path(), {}), PanelOKButton);
+    EXPECT_EQ(panel.filename(), path(QStringLiteral("Art.eps")));
+    panel.setAccessoryView(nullptr);
+    panel.setRequiredFileType({});
+}
+
+TEST_F(FilePanels, CancelAnswersCancelAndNoFile)
+{
+    SavePanel panel;
+    test::whenModal([](QWidget* dialog) {
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(panel.runModalForDirectoryFile(dir.path(), QStringLiteral("x")), PanelCancelButton);
+    EXPECT_TRUE(panel.filename().isEmpty());
+}
+
+// Documents are folders named with their type: saving over one asks first,
+// and opening picks the folder instead of entering it.
+TEST_F(FilePanels, AFolderWithTheDocumentTypeCountsAsAFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Old.moldra")));
+    SavePanel save;
+    save.setRequiredFileType(QStringLiteral("moldra"));
+    bool asked = false;
+    test::whenModal([&](QWidget* dialog) {
+        test::whenModal([&](QWidget* question) {
+            asked = question != dialog;
+            if (auto* box = qobject_cast<QMessageBox*>(question))
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        typeNameAndAccept(dialog, QStringLiteral("Old"));
+    });
+    ASSERT_EQ(save.runModalForDirectoryFile(dir.path(), {}), PanelOKButton);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(save.filename(), path(QStringLiteral("Old.moldra")));
+
+    OpenPanel open;
+    test::whenModal([](QWidget* dialog) { typeNameAndAccept(dialog, QStringLiteral("Old.moldra")); });
+    ASSERT_EQ(open.runModalForDirectoryFileTypes(dir.path(), {}, { QStringLiteral("moldra") }), PanelOKButton);
+    EXPECT_EQ(open.filenames(), QStringList { path(QStringLiteral("Old.moldra")) });
+}
+
+TEST_F(FilePanels, OpenPanelForFoldersOnly)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Library")));
+    OpenPanel panel;
+    panel.setCanChooseDirectories(true);
+    panel.setCanChooseFiles(false);
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    test::whenModal([&](QWidget* dialog) {
+        mode = static_cast<QFileDialog*>(dialog)->fileMode();
+        typeNameAndAccept(dialog, QStringLiteral("Library"));
+    });
+    ASSERT_EQ(panel.runModalForDirectoryFileTypes(dir.path(), {}, {}), PanelOKButton);
+    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(panel.filename(), path(QStringLiteral("Library")));
+}
+
+} // namespace
+} // namespace moldra

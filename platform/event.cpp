@@ -1,18 +1,10 @@
 #include "platform/event.h"
 
+#include "platform/window_widget.h"
+
 #include <QWidget>
 
 namespace moldra {
-
-namespace {
-
-std::function<Window*(const QWidget*)>& windowLookup()
-{
-    static std::function<Window*(const QWidget*)> lookup;
-    return lookup;
-}
-
-} // namespace
 
 ModifierFlags modifierFlagsFromQt(Qt::KeyboardModifiers modifiers)
 {
@@ -41,13 +33,7 @@ Point Event::locationIn(const QWidget* widget) const
 
 Window* Event::window() const
 {
-    const auto& lookup = windowLookup();
-    return windowWidget && lookup ? lookup(windowWidget.data()) : nullptr;
-}
-
-void setWindowLookup(std::function<Window*(const QWidget*)> lookup)
-{
-    windowLookup() = std::move(lookup);
+    return WindowWidget::windowOf(windowWidget.data());
 }
 
 } // namespace moldra

@@ -42,7 +42,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QEvent;
@@ -144,8 +143,8 @@ struct Event {
     // Without either widget, the location itself.
     Point locationIn(const QWidget* widget) const;
 
-    // The model window of `windowWidget`, found through the lookup that the
-    // windows code installs; none without one.
+    // The model window whose widget `windowWidget` is; none for a widget
+    // that shows no Window.
     Window* window() const;
 
     // The same event at another location (what a tracking loop does to a
@@ -165,9 +164,5 @@ private:
     std::shared_ptr<const QEvent> source_;
     QPointer<QObject> target_;
 };
-
-// How Event::window() finds the model window of a top-level widget. The
-// windows code installs it; an empty function removes it.
-void setWindowLookup(std::function<Window*(const QWidget*)> lookup);
 
 } // namespace moldra

@@ -2,6 +2,7 @@
 // runs inside the view's mouse-press handler, as a graphic's create loop
 // does, and reads the events posted after the press.
 #include "platform/event_pump.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,22 @@ TEST_F(EventPumpTest, APressPassedOnToTheParentIsOneClick)
     ASSERT_TRUE(waitFor([&] { return view->presses.size() == 1; }));
     EXPECT_EQ(view->presses[0].clickCount, 1);
     EXPECT_EQ(view->presses[0].location, Point(135, 125));
+}
+
+TEST_F(EventPumpTest, AnEventKnowsTheModelWindowItHappenedIn)
+{
+    Window model(Rect(100, 100, 200, 150), TitledWindowMask);
+    auto* content = new TrackingView;
+    model.setContentView(content);
+    model.orderFront();
+    QCoreApplication::postEvent(content, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    press({5, 5}, 0);
+
+    ASSERT_TRUE(waitFor([&] { return content->presses.size() == 1 && view->presses.size() == 1; }));
+    EXPECT_EQ(content->presses[0].window(), &model);
+    EXPECT_EQ(content->presses[0].windowWidget, model.widget());
+    EXPECT_EQ(view->presses[0].window(), nullptr) << "a plain widget shows no model window";
 }
 
 TEST_F(EventPumpTest, TimeoutsAndLooksWithoutTaking)

@@ -28,12 +28,13 @@ QKeySequence keySequenceFor(const QString& key)
 {
     if (key.isEmpty())
         return QKeySequence();
-    if (key.size() == 1 && key[0].isLetter()) {
-        const QChar c = key[0];
-        const int code = Qt::Key_A + (c.toLower().unicode() - 'a');
-        if (c.toLower().unicode() < 'a' || c.toLower().unicode() > 'z')
-            return QKeySequence(QStringLiteral("Ctrl+") + key, QKeySequence::PortableText);
-        return c.isUpper() ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(code)) : QKeySequence(Qt::CTRL | Qt::Key(code));
+    // A capital letter is typed with Shift.
+    if (key.size() == 1) {
+        const char16_t lower = key[0].toLower().unicode();
+        if (lower >= u'a' && lower <= u'z') {
+            const auto code = Qt::Key(Qt::Key_A + (lower - u'a'));
+            return key[0].isUpper() ? QKeySequence(Qt::CTRL | Qt::SHIFT | code) : QKeySequence(Qt::CTRL | code);
+        }
     }
     return QKeySequence(QStringLiteral("Ctrl+") + key, QKeySequence::PortableText);
 }

@@ -36,7 +36,8 @@ namespace moldra {
 class Menu : public Object {
     MOLDRA_OBJECT(Menu)
 public:
-    explicit Menu(const QString& title = {});
+    // Not made by name (an archive never makes one): it owns a widget.
+    explicit Menu(const QString& title);
     ~Menu() override;
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;

@@ -137,6 +137,9 @@ TEST(Menu, ItemsWithAnExplicitTargetAndByIndex)
     EXPECT_EQ(desk.action(both)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
     desk.edit->removeItem(both);
     EXPECT_EQ(desk.edit->numberOfItems(), 4);
+
+    // A menu owns a widget: no archive may make one by name.
+    EXPECT_EQ(ClassRegistry::create("Menu"), nullptr);
 }
 
 } // namespace

@@ -31,6 +31,8 @@
 // keep the other visible.
 #pragma once
 
+#include "framework/app_kestrin.h"
+
 #include "platform/color.h"
 #include "platform/font_metrics.h"
 #include "platform/geometry.h"
@@ -41,6 +43,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 class QImage;
 
@@ -48,12 +51,14 @@ namespace moldra {
 
 class AnimationRecord;
 class Archiver;
-class Cursor;
 class Group;
 class GraphicView;
 class HTMLRecord;
 class Unarchiver;
 struct Event;
+
+// The cursor type the application hands out for tools.
+using GraphicCursor = std::remove_cv_t<std::remove_pointer_t<decltype(AppKestrin::crossCursor())>>;
 
 // Knob codes: four times the horizontal part (0 the left edge moves, 1 none,
 // 3 the right edge) plus the vertical part (0 the bottom moves, 1 none, 3 the
@@ -528,8 +533,8 @@ public:
     // answers the base's answer for a class that is no graphic.
     virtual const ClassInfo* plainGraphic() const;
     static const ClassInfo* plainGraphic(const ClassInfo& graphicClass);
-    virtual const Cursor* cursor() const;
-    static const Cursor* cursor(const ClassInfo& graphicClass);
+    virtual const GraphicCursor* cursor() const;
+    static const GraphicCursor* cursor(const ClassInfo& graphicClass);
     virtual bool isEditable() const;
     static bool isEditable(const ClassInfo& graphicClass);
 

@@ -518,12 +518,12 @@ const ClassInfo* Graphic::plainGraphic(const ClassInfo& graphicClass)
     return prototype ? prototype->plainGraphic() : ClassRegistry::find("Rectangle");
 }
 
-const Cursor* Graphic::cursor() const
+const GraphicCursor* Graphic::cursor() const
 {
     return AppKestrin::crossCursor();
 }
 
-const Cursor* Graphic::cursor(const ClassInfo& graphicClass)
+const GraphicCursor* Graphic::cursor(const ClassInfo& graphicClass)
 {
     const Graphic* prototype = prototypeOf(graphicClass);
     return prototype ? prototype->cursor() : AppKestrin::crossCursor();

@@ -297,6 +297,12 @@ public:
     Size size() const;
     virtual void getCenter(Point* center) const;
     virtual void moveBy(const Point* delta);
+    // What moveBy moves by for the displacement d: d itself when
+    // "Extra_Precise" is set or while moveTo places the graphic at whole
+    // points; otherwise each component rounded down to whole screen pixels
+    // at the current zoom, floor(zoom * d) / zoom. Overrides of moveBy that
+    // move more than the frame move it by the same amount.
+    static Point moveDisplacement(Point d);
     virtual void moveTo(Point p);
     void changeOrigin(Point p);
     void moveByIfCan(const Point* delta);

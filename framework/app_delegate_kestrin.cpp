@@ -5,6 +5,11 @@
 #include "platform/notification_center.h"
 #include "platform/window.h"
 
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
 #include <cstdio>
 
 namespace moldra {
@@ -41,22 +46,43 @@ void AppDelegateKestrin::powerOff(const Notification&)
         app->cleanUpWorld();
 }
 
-Object* AppDelegateKestrin::fieldEditorInMainWindow() const
+QTextEdit* AppDelegateKestrin::fieldEditorInMainWindow() const
 {
     AppKestrin* app = AppKestrin::shared();
-    if (!app || !documentInWindow(app->mainWindow()))
+    Window* main = app ? app->mainWindow() : nullptr;
+    if (!main || !documentInWindow(main))
         return nullptr;
-    // Windows keep no field editor yet, so no text is ever being edited in
-    // one; the text graphics edit in place through their own editor.
-    return nullptr;
+    return main->fieldEditor(false, app);
+}
+
+bool AppDelegateKestrin::isEditingText() const
+{
+    // The window keeps its shared editor, hidden, directly in its widget until
+    // a view places it in itself to edit.
+    QTextEdit* editor = fieldEditorInMainWindow();
+    AppKestrin* app = AppKestrin::shared();
+    QWidget* superview = editor ? editor->parentWidget() : nullptr;
+    return superview && superview != app->mainWindow()->widget();
 }
 
 void AppDelegateKestrin::setAlignment(int alignment)
 {
-    Object* editor = fieldEditorInMainWindow();
+    QTextEdit* editor = fieldEditorInMainWindow();
     if (!editor)
         return;
-    (void)alignment;
+    Qt::Alignment qtAlignment = Qt::AlignLeft;
+    if (alignment == 1)
+        qtAlignment = Qt::AlignRight;
+    else if (alignment == 2)
+        qtAlignment = Qt::AlignHCenter;
+    // The whole text takes the alignment, as a field editor holds one paragraph style.
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(qtAlignment);
+    all.mergeBlockFormat(format);
+    if (QWidget* superview = editor->parentWidget())
+        superview->update(editor->geometry());
 }
 
 void AppDelegateKestrin::centerText(Object*)
@@ -81,7 +107,7 @@ bool AppDelegateKestrin::validateMenuItem(MenuItem& item)
                                               "setWhiteText:"};
     for (const char* action : textActions)
         if (item.action() == action)
-            return fieldEditorInMainWindow() != nullptr;
+            return isEditingText();
     return true;
 }
 

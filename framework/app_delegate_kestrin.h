@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QTextEdit;
+
 namespace moldra {
 
 class MenuItem;
@@ -52,9 +54,11 @@ public:
     virtual void appWillShowHelpPanel(Object*, Object*) { }
 
 private:
-    // The field editor of the main window when a document is main and text is
-    // being edited there; none otherwise.
-    Object* fieldEditorInMainWindow() const;
+    // The field editor of the main window, without making one, when the
+    // main window shows a document; none otherwise.
+    QTextEdit* fieldEditorInMainWindow() const;
+    // The field editor of the main window is placed in a view.
+    bool isEditingText() const;
     void setAlignment(int alignment);
     bool observing_ = false;
 };

@@ -4,7 +4,6 @@
 #include "framework/app_roles.h"
 #include "framework/defaults_kn.h"
 #include "graphics/ps_init.h"
-#include "platform/accessors.h"
 #include "platform/menu_item.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
@@ -207,16 +206,10 @@ bool AppKestrin::okToDeletePatternNamed(const QString& name)
 
 // --- Inspector -----------------------------------------------------------------
 
-Object* AppKestrin::inspectorPanel() const
+Window* AppKestrin::inspectorPanel() const
 {
-    Object* controller = inspector();
-    if (!controller)
-        return nullptr;
-    auto panel = getAttribute(*controller, "inspectorPanel");
-    if (!panel)
-        return nullptr;
-    const ObjectPtr* object = panel->getIf<ObjectPtr>();
-    return object ? object->get() : nullptr;
+    auto* controller = dynamic_cast<InspectorRole*>(inspector());
+    return controller ? controller->inspectorPanel() : nullptr;
 }
 
 void AppKestrin::orderFrontInspectorPanel(Object*)
@@ -242,14 +235,15 @@ void AppKestrin::showTools(Object*)
     Object* palette = tools();
     sendNamed(documentInWindow(mainWindow()), "moveTools", nullptr);
     if (auto* role = dynamic_cast<ToolPaletteRole*>(palette))
-        sendNamed(role->window(), "orderFront:", this);
+        if (Window* window = role->window())
+            window->orderFront();
 }
 
 void AppKestrin::setCurrentGraphic(Object* sender)
 {
     Object* document = currentDocument();
     if (Window* main = mainWindow()) {
-        sendNamed(main, "endEditingFor:", main);
+        main->endEditingFor(main);
         if (auto* view = dynamic_cast<Responder*>(viewOf(document)))
             main->makeFirstResponder(view);
     }

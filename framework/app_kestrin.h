@@ -9,14 +9,12 @@
 // and every question about documents walks the application's windows.
 //
 // Objects that later layers make are reached in two ways. Those that answer
-// with a value take a role of app_roles.h (documents, canvases, the tool
-// palette and its matrix). The rest receive actions by name, which go
-// nowhere while no object answers them:
+// with a value take a role of app_roles.h (documents, canvases, the
+// inspector controller, the tool palette and its matrix). The rest receive
+// actions by name, which go nowhere while no object answers them:
 //   document (window delegate) "resetCursor", "moveTools"
 //   canvas                     "tellAllGraphicsToRedisplay", "cleanUpDirt:"
-//   main window                "endEditingFor:" (the window as argument)
 //   tool palette               "editMetaText:", "editParaText:"
-//   palette's window           "orderFront:"
 //   inspector controller       "orderFront:"
 //   preferences object         "showPanel:"
 //   exploding menu, suggestion form  "explodeMenus:", "orderFront:"
@@ -26,6 +24,7 @@
 
 #include "platform/application.h"
 #include "platform/color.h"
+#include "platform/event.h"
 #include "platform/font_metrics.h"
 
 #include <QString>
@@ -36,13 +35,13 @@
 #include <memory>
 #include <vector>
 
-class QCursor;
 class QInputEvent;
 class QObject;
 
 namespace moldra {
 
 class AppDelegateKestrin;
+class Cursor;
 class DefaultsKN;
 class PrintInfo;
 class Window;
@@ -72,8 +71,9 @@ public:
     // Answers this object.
     virtual AppKestrin* init();
     // getDelegate; the procedure set into the current PostScript context;
-    // loadZoom 1. Also makes this object the receiver of the defaults
-    // object's request for a first untitled document (`new_`).
+    // loadZoom 1. Also makes the application the receiver of the defaults
+    // object's request for a first untitled document (`new_`), and watches
+    // the modifier keys of every mouse and key event (sendEvent).
     void initStuff();
     // Hook: installs an AppDelegateKestrin as the delegate.
     virtual void getDelegate();
@@ -126,9 +126,9 @@ public:
     void setHaveOpenedDocument(bool opened) { haveOpenedDocument_ = opened; }
 
     // --- Inspector -----------------------------------------------------------
-    // Hook: the controller's panel (its "inspectorPanel" getter); none here
-    // while no controller answers one.
-    virtual Object* inspectorPanel() const;
+    // Hook: the controller's panel (InspectorRole); none while there is no
+    // controller.
+    virtual Window* inspectorPanel() const;
     // Hook: makes the controller on first use, then "orderFront:" to it.
     virtual void orderFrontInspectorPanel(Object* sender);
 
@@ -202,30 +202,34 @@ public:
     QString currentDirectory() const;
 
     // --- Cursors (each the same object on every call) -------------------------
-    static const QCursor* crossCursor();
-    static const QCursor* zoomInCursor();
-    static const QCursor* zoomOutCursor();
-    static const QCursor* handCursor();
-    static const QCursor* pencilCursor();
-    static const QCursor* autoTraceCursor();
-    static const QCursor* questionCursor();
-    static const QCursor* horizCursor();
-    static const QCursor* vertCursor();
+    // Made from the images of resources/cursors.
+    static const Cursor* crossCursor();
+    static const Cursor* zoomInCursor();
+    static const Cursor* zoomOutCursor();
+    static const Cursor* handCursor();
+    static const Cursor* pencilCursor();
+    static const Cursor* autoTraceCursor();
+    static const Cursor* questionCursor();
+    static const Cursor* horizCursor();
+    static const Cursor* vertCursor();
     // No rotate cursor is ever made: none.
-    static const QCursor* rotateCursor() { return nullptr; }
-    static const QCursor* arrowCursor();
+    static const Cursor* rotateCursor() { return nullptr; }
+    static const Cursor* arrowCursor();
     // Hook: the cursor of the document view: the current tool's cursor, the
     // zoom cursors while Control+Shift (+Alternate) are held, the arrow while
     // Control alone is held or no tool gives one.
-    virtual const QCursor* cursor() const;
+    virtual const Cursor* cursor() const;
     // The graphics layer installs how a graphic class answers its class
     // operation `cursor`; none (no tool cursor, so the arrow) until then.
-    using GraphicClassCursor = std::function<const QCursor*(const ClassInfo&)>;
+    using GraphicClassCursor = std::function<const Cursor*(const ClassInfo&)>;
     static void setGraphicClassCursor(GraphicClassCursor lookup);
-    // The modifier-key cursors for a mouse or key event. Installed on the Qt
-    // application by init(); callable directly with the modifiers held.
+    // The modifier-key cursors for a mouse or key event as the Qt
+    // application dispatches it (init() installs this on every event that
+    // reaches a top-level window).
     void sendEvent(const QInputEvent& event);
-    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    // The same for the modifier keys now held (ControlKeyFlag, ShiftKeyFlag,
+    // AlternateKeyFlag of platform/event.h).
+    void modifiersChanged(ModifierFlags modifiers);
 
     // --- Units (points per unit of "RulerUnits") ------------------------------
     // 0 inches 72, 1 centimetres 28.346457, 2 points 1, 3 picas 12; any other

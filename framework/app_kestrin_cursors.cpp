@@ -1,17 +1,16 @@
 // The tool cursors, and the temporary cursors chosen with modifier keys.
 #include "framework/app_kestrin.h"
 
+#include "platform/cursor.h"
 #include "platform/string_table.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QObject>
-#include <QPixmap>
 
 #include <mutex>
 
@@ -22,26 +21,26 @@ namespace {
 // A cursor from the image of that name in the resources' cursor folder, with
 // the hot spot in image pixels from the top-left corner. Without the image
 // (or without a GUI to make pixmaps in) the nearest standard shape stands in.
-QCursor* makeCursor(const char* imageName, int hotX, int hotY, Qt::CursorShape fallback)
+const Cursor* makeCursor(const char* imageName, int hotX, int hotY, Qt::CursorShape fallback)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QString stem = QFileInfo(QString::fromLatin1(imageName)).completeBaseName();
         const QString folder = resourceDirectory() + QStringLiteral("/cursors/");
         for (const char* extension : {".png", ".tiff"}) {
-            QPixmap image(folder + stem + QLatin1String(extension));
-            if (!image.isNull())
-                return new QCursor(image, hotX, hotY);
+            const QString path = folder + stem + QLatin1String(extension);
+            if (QFileInfo::exists(path))
+                return new Cursor(Cursor::fromImageFile(path, Point(float(hotX), float(hotY))));
         }
     }
-    return new QCursor(fallback);
+    return new Cursor(fallback);
 }
 
 // Made on first use and kept for the life of the process (never destroyed:
 // the GUI may be gone by the time static objects are).
 #define MOLDRA_APP_CURSOR(name, image, x, y, shape)                                   \
-    const QCursor* AppKestrin::name()                                                 \
+    const Cursor* AppKestrin::name()                                                  \
     {                                                                                 \
-        static const QCursor* const cursor = makeCursor(image, x, y, shape);          \
+        static const Cursor* const cursor = makeCursor(image, x, y, shape);           \
         return cursor;                                                                \
     }
 
@@ -59,10 +58,9 @@ MOLDRA_APP_CURSOR(vertCursor, "guideV.tiff", 7, 7, Qt::SplitHCursor)
 
 #undef MOLDRA_APP_CURSOR
 
-const QCursor* AppKestrin::arrowCursor()
+const Cursor* AppKestrin::arrowCursor()
 {
-    static const QCursor* const cursor = new QCursor(Qt::ArrowCursor);
-    return cursor;
+    return &Cursor::arrowCursor();
 }
 
 namespace {
@@ -82,9 +80,9 @@ void AppKestrin::setGraphicClassCursor(GraphicClassCursor lookup)
     graphicClassCursor() = std::move(lookup);
 }
 
-const QCursor* AppKestrin::cursor() const
+const Cursor* AppKestrin::cursor() const
 {
-    const QCursor* chosen = nullptr;
+    const Cursor* chosen = nullptr;
     switch (cursorPushed_) {
     case CursorNotPushed:
     case CursorToolPushed:
@@ -110,17 +108,15 @@ const QCursor* AppKestrin::cursor() const
     return chosen ? chosen : arrowCursor();
 }
 
-// Control is the key Qt calls Meta (the "Super" key on Linux keyboards):
-// Qt's Control is the key of the menu shortcuts, Command.
-void AppKestrin::modifiersChanged(Qt::KeyboardModifiers modifiers)
+void AppKestrin::modifiersChanged(ModifierFlags modifiers)
 {
-    if (modifiers & Qt::MetaModifier) {
+    if (modifiers & ControlKeyFlag) {
         Object* document = currentDocument();
-        if (modifiers & Qt::ShiftModifier) {
-            cursorPushed_ = (modifiers & Qt::AltModifier) ? CursorZoomOutPushed : CursorZoomInPushed;
+        if (modifiers & ShiftKeyFlag) {
+            cursorPushed_ = (modifiers & AlternateKeyFlag) ? CursorZoomOutPushed : CursorZoomInPushed;
             if (document)
                 document->performAction("resetCursor", nullptr);
-        } else if (!(modifiers & Qt::AltModifier) && currentGraphic()) {
+        } else if (!(modifiers & AlternateKeyFlag) && currentGraphic()) {
             cursorPushed_ = CursorArrowPushed;
             if (document)
                 document->performAction("resetCursor", nullptr);
@@ -136,7 +132,8 @@ void AppKestrin::sendEvent(const QInputEvent& event)
 {
     Qt::KeyboardModifiers modifiers = event.modifiers();
     // Pressing or releasing a modifier key reports the state from before the
-    // key on some systems; the key itself says what the state is now.
+    // key on some systems; the key itself says what the state is now. Control
+    // is the key Qt calls Meta (platform/event.h).
     if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
         Qt::KeyboardModifier changed = Qt::NoModifier;
         switch (static_cast<const QKeyEvent&>(event).key()) {
@@ -150,7 +147,7 @@ void AppKestrin::sendEvent(const QInputEvent& event)
         if (changed != Qt::NoModifier)
             modifiers.setFlag(changed, event.type() == QEvent::KeyPress);
     }
-    modifiersChanged(modifiers);
+    modifiersChanged(modifierFlagsFromQt(modifiers));
 }
 
 namespace {

@@ -2,9 +2,11 @@
 #include "framework/app_kestrin.h"
 
 #include "framework/defaults_helpers.h"
+#include "platform/alert.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/process_runner.h"
+#include "platform/string_table.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -75,7 +77,8 @@ bool AppKestrin::sendMailToSubjectBody(const QString& recipient, const QString& 
 
 void AppKestrin::mailFailed(const QString& subject, const QString& recipient)
 {
-    qWarning().noquote() << stringWithFormat(QStringLiteral("Could not mail '%s' to '%s'."), subject, recipient);
+    runAlert(QStringLiteral("Alert"), stringWithFormat(QStringLiteral("Could not mail '%s' to '%s'."), subject, recipient),
+             localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK")));
 }
 
 bool AppKestrin::sendMailToSubject(const QString& recipient, const QString& subject)

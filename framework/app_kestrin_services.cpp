@@ -5,6 +5,7 @@
 #include "framework/app_roles.h"
 #include "framework/defaults_helpers.h"
 #include "framework/library_directory.h"
+#include "platform/file_panels.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/string_table.h"
@@ -76,10 +77,11 @@ QString AppKestrin::currentDirectory() const
         if (!directory.isEmpty())
             return directory;
     }
-    // Once a file was opened through the open panel, the panel's own folder
-    // is where the user last was; until there is an open panel to ask, the
-    // home folder stands for it.
-    return QDir::homePath();
+    if (!haveOpenedDocument_)
+        return QDir::homePath();
+    // The folder the user last chose a file in.
+    const QString panelDirectory = OpenPanel::shared().directory();
+    return panelDirectory.isEmpty() ? QDir::homePath() : panelDirectory;
 }
 
 // --- Units ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // What the application object asks of objects that later layers make: the
-// document that is its window's delegate, the document's canvas, and the
-// tool palette with its matrix of tool cells.
+// document that is its window's delegate, the document's canvas, the
+// inspector controller, and the tool palette with its matrix of tool cells.
 //
 // A class takes a role by deriving from it besides its Object base. The
 // application finds a role with dynamic_cast, so an object that lacks it
@@ -56,6 +56,15 @@ public:
     // an empty text when the selected cell has no image.
     virtual std::optional<QString> selectedCellImageName() const = 0;
     virtual void selectCellAtRowColumn(int row, int column) = 0;
+};
+
+// Taken by the inspector controller.
+class InspectorRole {
+public:
+    virtual ~InspectorRole() = default;
+
+    // The inspector panel; not owned.
+    virtual Window* inspectorPanel() const = 0;
 };
 
 // Taken by the tool palette.

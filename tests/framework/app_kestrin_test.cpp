@@ -6,18 +6,25 @@
 #include "framework/app_roles.h"
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
+#include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/menu_item.h"
 #include "platform/notification_center.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 
-#include <QCursor>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -101,6 +108,15 @@ public:
     std::pair<int, int> selected {-1, -1};
 };
 
+class TestInspector : public Object, public InspectorRole {
+    MOLDRA_OBJECT(TestInspector)
+public:
+    Window* inspectorPanel() const override { return panel; }
+    void orderFront(Object* sender) { fronted = sender; }
+    Window* panel = nullptr;
+    Object* fronted = nullptr;
+};
+
 // A graphic class for the tool cells to name.
 class AppTestGraphic : public Object {
     MOLDRA_OBJECT(AppTestGraphic)
@@ -113,7 +129,10 @@ public:
     void mailFailed(const QString& subject, const QString& recipient) override
     {
         failedMail = subject + u'|' + recipient;
+        if (showAlerts)
+            AppKestrin::mailFailed(subject, recipient);
     }
+    bool showAlerts = false;
     bool agreeToQuit = true;
     int cleanUps = 0;
     int newDocuments = 0;
@@ -128,6 +147,7 @@ MOLDRA_DEFINE_CLASS(TestCanvas, Responder, 0,
     info.addAction("tellAllGraphicsToRedisplay", actionOf(&TestCanvas::tellAllGraphicsToRedisplay));
     info.addAction("cleanUpDirt:", actionOf(&TestCanvas::cleanUpDirt));)
 MOLDRA_DEFINE_CLASS(TestMatrix, Object, 0)
+MOLDRA_DEFINE_CLASS(TestInspector, Object, 0, info.addAction("orderFront:", actionOf(&TestInspector::orderFront));)
 MOLDRA_DEFINE_CLASS(AppTestGraphic, Object, 0)
 
 namespace {
@@ -238,6 +258,22 @@ TEST_F(AppKestrinTest, InitInstallsTheDelegateAndAnswersTheFirstDocumentRequest)
     defaults.finalInit(app.get());
     EXPECT_EQ(app->newDocuments, 1);
     EXPECT_EQ(app->newSender, &defaults);
+}
+
+TEST_F(AppKestrinTest, TheInspectorControllerIsRegisteredAndBroughtToTheFront)
+{
+    EXPECT_EQ(app->inspector(), nullptr);
+    EXPECT_EQ(app->inspectorPanel(), nullptr);
+    app->orderFrontInspectorPanel(nullptr); // no controller class yet: nothing happens
+
+    auto controller = std::make_shared<TestInspector>();
+    Window panel;
+    controller->panel = &panel;
+    app->setInspector(controller);
+    EXPECT_EQ(app->inspector(), controller.get());
+    EXPECT_EQ(app->inspectorPanel(), &panel);
+    app->sendAction("orderFrontInspectorPanel:", nullptr, nullptr);
+    EXPECT_EQ(controller->fronted, app.get());
 }
 
 // --- The tool ------------------------------------------------------------------------
@@ -416,19 +452,58 @@ TEST_F(AppKestrinTest, PowerOffAsksToCleanUp)
     EXPECT_EQ(app->cleanUps, 1);
 }
 
-TEST_F(AppKestrinTest, TextAlignmentItemsNeedTextBeingEdited)
+TEST_F(AppKestrinTest, TextItemsWorkOnTheFieldEditorWhileTextIsEdited)
 {
     auto* delegate = dynamic_cast<AppDelegateKestrin*>(app->delegate());
     ASSERT_NE(delegate, nullptr);
     TestDocument document;
-    app->setMainWindow(addWindow(&document));
-    for (const char* action : {"centerText:", "leftJustifyText:", "rightJustifyText:", "setBlackText:",
-                               "setDarkGrayText:", "setLightGrayText:", "setWhiteText:"}) {
+    Window window(Rect(100, 100, 300, 200), TitledWindowMask);
+    window.setDelegate(&document);
+    app->setMainWindow(&window);
+
+    const char* const textActions[] = {"centerText:", "leftJustifyText:", "rightJustifyText:", "setBlackText:",
+                                       "setDarkGrayText:", "setLightGrayText:", "setWhiteText:"};
+    auto enabled = [&](const char* action) {
         MenuItem item(QString(), action);
-        EXPECT_FALSE(delegate->validateMenuItem(item)) << action;
-    }
+        return delegate->validateMenuItem(item);
+    };
+    for (const char* action : textActions)
+        EXPECT_FALSE(enabled(action)) << action; // no field editor yet
     MenuItem other(QString(), "copy:");
     EXPECT_TRUE(delegate->validateMenuItem(other));
+
+    // The window's editor exists but is not placed in a view.
+    QTextEdit* editor = window.fieldEditor(true, app.get());
+    ASSERT_NE(editor, nullptr);
+    editor->setPlainText(QStringLiteral("one\ntwo"));
+    for (const char* action : textActions)
+        EXPECT_FALSE(enabled(action)) << action;
+
+    // A view places it in itself to edit.
+    auto* view = new QWidget;
+    window.setContentView(view);
+    editor->setParent(view);
+    for (const char* action : textActions)
+        EXPECT_TRUE(enabled(action)) << action;
+
+    auto alignments = [&] {
+        QList<Qt::Alignment> list;
+        for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+            list.append(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+        return list;
+    };
+    app->sendAction("centerText:", nullptr, nullptr);
+    EXPECT_EQ(alignments(), QList<Qt::Alignment>({Qt::AlignHCenter, Qt::AlignHCenter}));
+    app->sendAction("rightJustifyText:", nullptr, nullptr);
+    EXPECT_EQ(alignments(), QList<Qt::Alignment>({Qt::AlignRight, Qt::AlignRight}));
+    app->sendAction("leftJustifyText:", nullptr, nullptr);
+    EXPECT_EQ(alignments(), QList<Qt::Alignment>({Qt::AlignLeft, Qt::AlignLeft}));
+
+    // Not while the main window shows no document.
+    window.setDelegate(nullptr);
+    EXPECT_FALSE(enabled("centerText:"));
+    editor->setParent(nullptr);
+    delete editor;
 }
 
 // --- Units -----------------------------------------------------------------------------
@@ -637,6 +712,32 @@ TEST_F(MailTest, AFailedOrMissingProgramIsReportedAsFailure)
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("args"))));
 }
 
+TEST_F(MailTest, AFailureIsShownInAnAlert)
+{
+    app->showAlerts = true;
+    KNWriteDefaultStringValue(QStringLiteral("MailProgram"), temp.filePath(QStringLiteral("no-such-mail")));
+    QString title, message, button;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* panel = QApplication::activeModalWidget();
+        if (!panel || panel->objectName() != u"AlertPanel")
+            return;
+        title = panel->windowTitle();
+        if (auto* label = panel->findChild<QLabel*>(QStringLiteral("AlertMessage")))
+            message = label->text();
+        if (auto* ok = panel->findChild<QAbstractButton*>(QStringLiteral("AlertDefaultButton"))) {
+            button = ok->text();
+            ok->click();
+        }
+    });
+    poll.start(10);
+    EXPECT_FALSE(app->sendMailToSubjectBody(QStringLiteral("x@example.org"), QStringLiteral("50% off %@"),
+                                            QStringLiteral("b")));
+    EXPECT_EQ(title, QStringLiteral("Alert"));
+    EXPECT_EQ(message, QStringLiteral("Could not mail '50% off %@' to 'x@example.org'."));
+    EXPECT_EQ(button, QStringLiteral("OK"));
+}
+
 // --- Error texts, cursors, interfaces ------------------------------------------------------
 
 TEST_F(AppKestrinTest, ErrorTextsByErrorName)
@@ -661,8 +762,8 @@ TEST_F(AppKestrinTest, ErrorTextsByErrorName)
 TEST_F(AppKestrinTest, CursorsAreMadeOnceWithTheirHotSpots)
 {
     struct Case {
-        const QCursor* (*get)();
-        QPoint hotSpot;
+        const Cursor* (*get)();
+        Point hotSpot;
     };
     const Case cases[] = {
         {&AppKestrin::crossCursor, {7, 7}},    {&AppKestrin::zoomInCursor, {9, 9}},
@@ -672,12 +773,13 @@ TEST_F(AppKestrinTest, CursorsAreMadeOnceWithTheirHotSpots)
         {&AppKestrin::vertCursor, {7, 7}},
     };
     for (const Case& c : cases) {
-        const QCursor* cursor = c.get();
+        const Cursor* cursor = c.get();
         ASSERT_NE(cursor, nullptr);
         EXPECT_EQ(c.get(), cursor);
-        EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
-        EXPECT_FALSE(cursor->pixmap().isNull());
+        EXPECT_EQ(cursor->qcursor().shape(), Qt::BitmapCursor);
+        EXPECT_FALSE(cursor->image().isNull());
         EXPECT_EQ(cursor->hotSpot(), c.hotSpot);
+        EXPECT_EQ(cursor->qcursor().hotSpot(), QPoint(int(c.hotSpot.x), int(c.hotSpot.y)));
     }
     EXPECT_EQ(AppKestrin::rotateCursor(), nullptr);
 }
@@ -686,7 +788,7 @@ TEST_F(AppKestrinTest, ModifierKeysChooseTemporaryCursors)
 {
     TestDocument document;
     app->setMainWindow(addWindow(&document));
-    static const QCursor toolCursor(Qt::IBeamCursor);
+    static const Cursor toolCursor(Qt::IBeamCursor);
     AppKestrin::setGraphicClassCursor([](const ClassInfo& graphicClass) {
         return &graphicClass == &AppTestGraphic::staticClassInfo() ? &toolCursor : nullptr;
     });

@@ -142,8 +142,10 @@ public:
     // Hook. `sender` is the tool matrix (a ToolMatrixRole) or none for the
     // selection tool. Ends text editing in the main window, makes the
     // document's canvas first responder, takes the graphic class named by the
-    // selected cell's image ("pointer" or no image: none) and resets the
-    // document's cursor. A sender without a selected cell changes no tool.
+    // selected cell's image and resets the document's cursor. When that names
+    // no class ("pointer", no image, an unknown name) the selection tool's
+    // cell 0, 0 is selected. A sender without a selected cell (or that is no
+    // tool matrix) changes no tool.
     virtual void setCurrentGraphic(Object* sender);
     // Hook: the selection tool.
     virtual void select(Object* sender);

@@ -1,10 +1,12 @@
 #include "framework/kv_exception.h"
 
 #include "framework/kv_error.h"
-#include "framework/kv_exception_alert.h"
+#include "platform/alert.h"
 #include "platform/format.h"
+#include "platform/qt_application.h"
 
 #include <QByteArray>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,20 @@ void installUncaughtHandler()
         s.terminateInstalled = true;
         s.previousTerminate = std::set_terminate(terminateHandler);
     }
+    if (QtApplication* app = QtApplication::instance())
+        app->setExceptionHandler(handleUncaught);
+}
+
+// The alert with the product's texts and "Exit" beside its button; true
+// when "Exit" was chosen. Where no alert can be shown (no widget
+// application, or another thread than the application's) the program goes
+// on as after the default button.
+bool userChoosesExit(const ReporterState& s)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    return runAlert(s.title, s.body, s.button, QStringLiteral("Exit")) == AlertAlternateReturn;
 }
 
 void initializeOnce()
@@ -188,7 +204,7 @@ void reportException(std::exception_ptr exception)
     ReportingGuard reporting;
     KVError::backtrace();
     logLine(QString());
-    if (!s.title.isNull() && runExceptionAlert(s.title, s.body, s.button)) {
+    if (!s.title.isNull() && userChoosesExit(s)) {
         // Ends at once: nothing of a program that just failed is trusted to
         // run its clean-up. A user's choice to quit after an error is a
         // failure, not a success.

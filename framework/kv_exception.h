@@ -6,9 +6,10 @@
 // ends it with a failure status.
 //
 // Uncaught exceptions reach the reporter two ways: those that escape an event
-// are handed over by the application's event dispatch, which then goes on
-// with the next event; those that escape everything reach std::terminate,
-// where the reporter runs before the process aborts.
+// are handed over by the application's event dispatch (QtApplication's
+// exception handler), which then goes on with the next event; those that
+// escape everything reach std::terminate, where the reporter runs before the
+// process ends as it would have without it.
 #pragma once
 
 #include <QString>
@@ -33,7 +34,10 @@ public:
     [[noreturn]] void raise() const;
 
     // Reporting of uncaught exceptions (on from the start) and of every
-    // exception raised through raise() (off from the start).
+    // exception raised through raise() (off from the start). Catching
+    // uncaught exceptions installs handleUncaught as the std::terminate
+    // handler and as the exception handler of the QtApplication that exists
+    // at the call.
     static void catchUncaughtExceptions(bool flag);
     static void catchAllExceptions(bool flag);
     static bool catchesUncaughtExceptions();

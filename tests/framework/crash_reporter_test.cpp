@@ -5,9 +5,8 @@
 #include "framework/kv_error.h"
 #include "framework/kv_exception.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
@@ -54,41 +53,54 @@ void useProductMessages()
     KVError::catchUncaughtExceptions(true);
 }
 
-// Watches for the reporter's alert, logs what it shows and clicks the button
-// named in the environment. While the alert is up it also tries to report
-// another exception, which must be refused.
+// Watches for the reporter's alert, logs what it shows and presses the button
+// named in the environment with a real click. While the alert is up it also
+// tries to report another exception, which must be refused.
 class AlertDriver : public QObject {
 public:
     AlertDriver()
     {
         connect(&timer_, &QTimer::timeout, this, [this] { look(); });
-        timer_.start(20);
+        timer_.start(10);
     }
 
 private:
     void look()
     {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            timer_.stop();
-            QStringList buttons;
-            for (QAbstractButton* b : box->buttons())
-                buttons << b->text();
-            childLog(QStringLiteral("alert: %1 | %2 | default %3")
-                         .arg(box->windowTitle(), buttons.join(QLatin1Char(',')),
-                             box->defaultButton() ? box->defaultButton()->text() : QString()));
-            reportException(std::make_exception_ptr(KVException(QStringLiteral("Nested"), QStringLiteral("while the alert is up"))));
-            const QString press = QString::fromUtf8(qgetenv(pressVariable));
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == press)
-                    QTest::mouseClick(b, Qt::LeftButton);
+        QWidget* alert = QApplication::activeModalWidget();
+        if (!alert || !alert->isVisible() || alert->objectName() != QLatin1String("AlertPanel"))
             return;
+        timer_.stop();
+        QStringList buttons;
+        QString defaultButton;
+        const auto all = alert->findChildren<QPushButton*>();
+        for (QPushButton* b : all) {
+            buttons << b->text();
+            if (b->isDefault())
+                defaultButton = b->text();
         }
+        childLog(QStringLiteral("alert: %1 | %2 | default %3").arg(alert->windowTitle(), buttons.join(QLatin1Char(',')), defaultButton));
+        reportException(std::make_exception_ptr(KVException(QStringLiteral("Nested"), QStringLiteral("while the alert is up"))));
+        const QString press = QString::fromUtf8(qgetenv(pressVariable));
+        for (QPushButton* b : all)
+            if (b->text() == press) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
     }
 
     QTimer timer_;
+};
+
+// An object whose handling of an event throws, as a faulty view would.
+class ThrowingReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::out_of_range("index 7 of 3");
+        return QObject::event(e);
+    }
 };
 
 void crashByNullWrite()
@@ -123,15 +135,18 @@ void runChildScenario(const QByteArray& scenario)
         AlertDriver driver;
         throw std::runtime_error("the reason");
     } else if (scenario == "event") {
-        // What the application's event dispatch does with an exception that
-        // escaped an event.
+        // An exception escapes the handling of a posted event; the loop goes
+        // on with the next event once the report returns.
         useProductMessages();
         AlertDriver driver;
-        try {
-            throw std::out_of_range("index 7 of 3");
-        } catch (...) {
-            handleUncaught(std::current_exception());
-        }
+        ThrowingReceiver receiver;
+        QEventLoop loop;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QTimer::singleShot(0, &loop, [&loop] {
+            childLog(QStringLiteral("next event"));
+            loop.quit();
+        });
+        loop.exec();
     } else if (scenario == "catch-all") {
         KVError::setup(); // reports every raise; no alert texts
         AlertDriver driver;
@@ -305,7 +320,7 @@ TEST(CrashReporter, UncaughtExceptionWithExitEndsWithFailureStatus)
     ASSERT_TRUE(WIFEXITED(end.status)) << "status " << end.status << "\n" << end.log.toStdString();
     EXPECT_NE(WEXITSTATUS(end.status), 0);
     EXPECT_TRUE(end.log.contains(QStringLiteral("\nCaught Exception: std::runtime_error -- the reason\n\n"))) << end.log.toStdString();
-    EXPECT_TRUE(end.log.contains(QStringLiteral("alert: Program Error | OK,Exit | default OK"))) << end.log.toStdString();
+    EXPECT_TRUE(end.log.contains(QStringLiteral("alert: Program Error | Exit,OK | default OK"))) << end.log.toStdString();
     // The backtrace is readable: the reporter's own frames by their names.
     EXPECT_TRUE(end.log.contains(QStringLiteral("moldra::reportException("))) << end.log.toStdString();
     EXPECT_EQ(countOf(end.log, QStringLiteral("Caught Exception:")), 1) << "the nested report was refused";
@@ -327,8 +342,9 @@ TEST(CrashReporter, ExceptionEscapingAnEventLetsTheProgramGoOn)
     ASSERT_FALSE(end.timedOut);
     EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "status " << end.status << "\n" << end.log.toStdString();
     EXPECT_TRUE(end.log.contains(QStringLiteral("Caught Exception: std::out_of_range -- index 7 of 3"))) << end.log.toStdString();
-    EXPECT_TRUE(end.log.contains(QStringLiteral("alert: Program Error | OK,Exit | default OK")));
+    EXPECT_TRUE(end.log.contains(QStringLiteral("alert: Program Error | Exit,OK | default OK")));
     EXPECT_FALSE(end.log.contains(QStringLiteral("Nested"))) << "a report while the alert is up";
+    EXPECT_TRUE(end.log.contains(QStringLiteral("next event"))) << end.log.toStdString();
     EXPECT_TRUE(end.log.endsWith(QStringLiteral("went on\n"))) << end.log.toStdString();
 }
 
@@ -338,6 +354,7 @@ TEST(CrashReporter, ExceptionEscapingAnEventWithExitEndsWithFailureStatus)
     ASSERT_FALSE(end.timedOut);
     ASSERT_TRUE(WIFEXITED(end.status)) << "status " << end.status;
     EXPECT_NE(WEXITSTATUS(end.status), 0);
+    EXPECT_TRUE(end.log.contains(QStringLiteral("Caught Exception: std::out_of_range -- index 7 of 3")));
     EXPECT_FALSE(end.log.contains(QStringLiteral("went on")));
 }
 

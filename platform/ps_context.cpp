@@ -124,6 +124,21 @@ QByteArray formatComment(const QString& note)
     return formatComment(QByteArrayView(note.toUtf8()));
 }
 
+QByteArray formatColor(const Color& color)
+{
+    QByteArray out;
+    for (float component : color.components()) {
+        out += formatReal(component);
+        out += ' ';
+    }
+    switch (color.colorSpace()) {
+    case ColorSpace::CalibratedWhite: out += "setgray"; break;
+    case ColorSpace::CalibratedRGB: out += "setrgbcolor"; break;
+    case ColorSpace::DeviceCMYK: out += "setcmykcolor"; break;
+    }
+    return out;
+}
+
 } // namespace ps
 
 // --- PSSequence ---------------------------------------------------------
@@ -231,6 +246,21 @@ void PSContext::writeComment(const QString& note)
     writeRaw(ps::formatComment(note));
 }
 
+void PSContext::setColor(const Color& color)
+{
+    QByteArray text = ps::formatColor(color);
+    const float alpha = color.alpha();
+    if (isDrawingToScreen() && (alpha < 1 || usesAlpha_)) {
+        // The operators exist only in a server started for transparency;
+        // the job's mark tells it to composite this job.
+        usesAlpha_ = true;
+        const QByteArray a = ps::formatReal(alpha);
+        text += ' ' + a + " .setfillconstantalpha " + a + " .setstrokeconstantalpha";
+    }
+    text += '\n';
+    writeRaw(text);
+}
+
 PSContext* PSContext::current()
 {
     auto& stack = contextStack();
@@ -278,6 +308,7 @@ void PSCaptureContext::writeRaw(QByteArrayView text)
 void PSCaptureContext::clear()
 {
     takeText();
+    clearUsesAlpha();
     writes_.clear();
     flushCount_ = 0;
 }
@@ -289,6 +320,7 @@ void PSScreenContext::writeRaw(QByteArrayView text)
 
 QByteArray PSScreenContext::takeJob()
 {
+    clearUsesAlpha();
     return std::exchange(job_, QByteArray());
 }
 

@@ -13,6 +13,7 @@
 // did not write itself.
 #pragma once
 
+#include "platform/color.h"
 #include "platform/ps_server_client.h"
 
 #include <QByteArray>
@@ -55,6 +56,9 @@ QByteArray formatNameValue(QByteArrayView name);
 // comment line, so no part of the note can end up outside a comment.
 QByteArray formatComment(QByteArrayView note);
 QByteArray formatComment(const QString& note);
+// The operator that makes the colour current, without its alpha:
+// "0.5 setgray", "1 0 0 setrgbcolor" or "0 1 1 0 setcmykcolor".
+QByteArray formatColor(const Color& color);
 
 } // namespace ps
 
@@ -106,13 +110,28 @@ public:
     void writeSequence(const PSSequence& sequence);
     // The note as comment lines (ps::formatComment), in one write.
     void writeComment(const QString& note);
+    // Makes the colour the current colour for fills and strokes, in one
+    // write. Plain PostScript has no alpha, so printed and exported output
+    // gets every colour opaque. A context that draws to the screen draws a
+    // colour whose alpha() is below 1 (never while alpha is ignored) with
+    // the interpreter's constant alpha for fills and strokes, and is then
+    // marked as using alpha: its job needs the server's transparency
+    // compositor. Once marked, every colour sets the constant alpha, so an
+    // opaque colour after a transparent one is opaque again.
+    void setColor(const Color& color);
+    // An alpha colour was set since the context started or was last emptied.
+    bool usesAlpha() const { return usesAlpha_; }
 
     // The context drawing calls of this thread write into; nullptr when none
     // was pushed.
     static PSContext* current();
 
+protected:
+    void clearUsesAlpha() { usesAlpha_ = false; }
+
 private:
     friend class PSContextScope;
+    bool usesAlpha_ = false;
 };
 
 // Makes a context current for the lifetime of the scope, restoring the one
@@ -180,7 +199,8 @@ public:
     void setPool(PSServerPool* pool) { pool_ = pool; }
 
     const QByteArray& jobText() const { return job_; }
-    // The job gathered so far; the context starts a new one.
+    // The job gathered so far; the context starts a new one. Ask usesAlpha()
+    // first: a job that uses alpha is rendered with PSRenderJob::usesAlpha.
     QByteArray takeJob();
     // Runs the job gathered so far on the pool and starts a new one. The
     // answer holds what the job printed and, when asked, what it left on the

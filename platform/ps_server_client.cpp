@@ -576,6 +576,8 @@ PSJobResult PSServerClient::renderRaw(const PSRenderJob& job, RenderRaster& rast
         params.flags |= kRenderTransparent;
     if (job.antialias)
         params.flags |= kRenderAntialias;
+    if (job.usesAlpha)
+        params.flags |= kRenderAlpha;
 
     Frame reply;
     PSJobResult result = exchange(std::uint32_t(MessageType::Render), bytesOf(params) + text, job.timeoutMs, reply);

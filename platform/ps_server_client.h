@@ -84,6 +84,10 @@ struct PSRenderJob {
     // nothing was drawn; an opaque one as RGB on white.
     bool transparent = false;
     bool antialias = true;
+    // The job draws colours with alpha (PSContext::usesAlpha): the server
+    // runs it inside its transparency compositor, which a job without alpha
+    // is spared.
+    bool usesAlpha = false;
     // Milliseconds; 0 takes the client's (or pool's) default.
     int timeoutMs = 0;
 

@@ -58,6 +58,9 @@ enum RenderFlags : std::uint32_t {
     kRenderClip = 1u << 0,        // render only clip*, rounded out to whole pixels
     kRenderTransparent = 1u << 1, // transparent ground; alpha recovered from two passes
     kRenderAntialias = 1u << 2,   // TextAlphaBits and GraphicsAlphaBits 4
+    // The job sets constant alpha (.setfillconstantalpha and
+    // .setstrokeconstantalpha): it runs inside the transparency compositor.
+    kRenderAlpha = 1u << 3,
 };
 
 // Geometry of a render. The page raster of a page at a scale has its origin

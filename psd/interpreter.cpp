@@ -98,8 +98,17 @@ int stderrDiscard(void*, const char*, int length) { return length; }
 // refers to its helpers and to the slot array `moldra$S` by immediate
 // evaluation, so nothing a job defines can change what the wrapper runs.
 // The slot array keeps the save objects (0 the job's, 1 the prologue's) and
-// the arguments of the call in progress (2 to 6); once the definitions are
+// the arguments of the call in progress (2 to 7); once the definitions are
 // made its name is removed, so only these procedures reach it.
+//
+// A job that uses alpha runs inside the transparency compositor (slot 7 is
+// then 1 or 0, else -1). The compositor is pushed before the job's save, so
+// that neither the restore nor a grestoreall of the job takes it away, and
+// popped after the restore, which composites what the job drew onto the
+// device. It composites over a white page of its own, replacing what the
+// device held; for the black pass of a transparent render (0) the clip is
+// first painted black inside the compositor, so that the pass sees the
+// colours over black as the alpha recovery expects.
 //
 // Definitions a job stores into global VM on purpose (globaldict, a global
 // font) outlive its restore, as they do on any PostScript device: the
@@ -125,16 +134,20 @@ const char* const kBaseDefinitions = R"PS(
   (\n%%moldra-end\n) print flush
 } bind executeonly def
 /moldra$job {
+  //moldra$S 7 3 -1 roll put
   //moldra$S 2 3 -1 roll put
   //moldra$S 3 3 -1 roll put
   cvx //moldra$S 4 3 -1 roll put
+  //moldra$S 7 get 0 ge { 0 .pushpdf14devicefilter } if
   //moldra$S 0 save put
   initgraphics
   //moldra$S 3 get dup null eq { pop } { aload pop rectclip } ifelse
+  //moldra$S 7 get 0 eq { gsave 0 setgray clippath fill grestore } if
   //moldra$S 4 get stopped //moldra$errorname exec
   //moldra$S 2 get //moldra$report exec
   clear cleardictstack
   //moldra$S 0 get restore
+  //moldra$S 7 get 0 ge { { .poppdf14devicefilter } stopped pop } if
   //moldra$end exec
 } bind executeonly def
 /moldra$unprologue {
@@ -271,6 +284,8 @@ bool Interpreter::start(std::string& reason)
         "-dDEVICEHEIGHTPOINTS=8",
         "-dTextAlphaBits=4",
         "-dGraphicsAlphaBits=4",
+        // The constant-alpha operators and the transparency compositor.
+        "-dALLOWPSTRANSPARENCY",
     };
     std::vector<char*> argv;
     for (auto& arg : args)
@@ -355,7 +370,7 @@ RunOutcome Interpreter::setGeometry(const DeviceGeometry& geometry)
     return outcome;
 }
 
-RunOutcome Interpreter::runJob(std::string_view text, Mode mode, const double* clip)
+RunOutcome Interpreter::runJob(std::string_view text, Mode mode, const double* clip, Compositor compositor)
 {
     std::string wrapper = quoteString(text);
     if (clip) {
@@ -364,7 +379,8 @@ RunOutcome Interpreter::runJob(std::string_view text, Mode mode, const double* c
     } else {
         wrapper += " null";
     }
-    wrapper += " " + std::to_string(int(mode)) + " moldra$job\n";
+    const int ground = compositor == Compositor::OnWhite ? 1 : compositor == Compositor::OnBlack ? 0 : -1;
+    wrapper += " " + std::to_string(int(mode)) + " " + std::to_string(ground) + " moldra$job\n";
     return runWrapped(wrapper, mode);
 }
 

@@ -79,9 +79,14 @@ public:
     bool hasGeometry() const { return hasGeometry_; }
 
     enum class Mode { Render = 0, Query = 1, QueryWithStack = 2 };
+    // How a job meets the transparency compositor: not at all, or inside it
+    // on its white page, or on a page painted black (the black pass of a
+    // transparent render).
+    enum class Compositor { None, OnWhite, OnBlack };
     // Runs a job between save and restore. `clip` (x, y, width, height in
     // default user space) is applied first when given.
-    RunOutcome runJob(std::string_view text, Mode mode, const double* clip);
+    RunOutcome runJob(std::string_view text, Mode mode, const double* clip,
+                      Compositor compositor = Compositor::None);
 
     // The device raster as it is now (valid until the next call).
     DeviceRaster raster() const { return raster_; }

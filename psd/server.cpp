@@ -220,7 +220,11 @@ bool Server::handleRender(const std::string& payload)
         for (int pass = 0; pass < passes; ++pass) {
             DeviceRaster device = interpreter_.raster();
             fillWords(device.data, device.stride, ground, pass == 0 ? 0xffffffffu : 0u);
-            RunOutcome outcome = interpreter_.runJob(text, Interpreter::Mode::Render, clipped ? clip : nullptr);
+            const auto compositor = !(p.flags & kRenderAlpha) ? Interpreter::Compositor::None
+                : pass == 0                                   ? Interpreter::Compositor::OnWhite
+                                                              : Interpreter::Compositor::OnBlack;
+            RunOutcome outcome
+                = interpreter_.runJob(text, Interpreter::Mode::Render, clipped ? clip : nullptr, compositor);
             if (outcome.fatal) {
                 send(MessageType::Render, fromOutcome(outcome));
                 return false;

@@ -227,5 +227,48 @@ TEST(PSContext, TextAndScreenContextsHandOnWhatTheyGathered)
     EXPECT_TRUE(screen.jobText().isEmpty());
 }
 
+// Colours: opaque everywhere but on the screen, where alpha goes through the
+// constant-alpha operators and marks the job; once marked, opaque colours
+// put the alpha back to 1.
+TEST(PSContext, ColoursWriteAlphaOnlyOnTheScreen)
+{
+    EXPECT_EQ(ps::formatColor(Color::calibratedWhite(0.5f)), "0.5 setgray");
+    EXPECT_EQ(ps::formatColor(Color::calibratedRGB(1, 0, 0.25f)), "1 0 0.25 setrgbcolor");
+    EXPECT_EQ(ps::formatColor(Color::deviceCMYK(0.32f, 0.76f, 0.29f, 0.04f, 0.05f)),
+              "0.32 0.76 0.29 0.04 setcmykcolor");
+
+    const Color halfBlue = Color::calibratedRGB(0, 0, 1, 0.5f);
+    PSTextContext print;
+    print.setColor(halfBlue);
+    EXPECT_EQ(print.text(), "0 0 1 setrgbcolor\n");
+    EXPECT_FALSE(print.usesAlpha());
+
+    PSCaptureContext screen(true);
+    screen.setColor(Color::red());
+    EXPECT_FALSE(screen.usesAlpha()) << "opaque colours need no compositor";
+    screen.setColor(halfBlue);
+    screen.setColor(Color::black());
+    EXPECT_TRUE(screen.usesAlpha());
+    EXPECT_EQ(screen.writes(), (QList<QByteArray>{"1 0 0 setrgbcolor\n",
+                                                  "0 0 1 setrgbcolor 0.5 .setfillconstantalpha "
+                                                  "0.5 .setstrokeconstantalpha\n",
+                                                  "0 setgray 1 .setfillconstantalpha 1 .setstrokeconstantalpha\n"}));
+    screen.clear();
+    EXPECT_FALSE(screen.usesAlpha());
+
+    // Alpha ignored: every colour is opaque, on the screen too.
+    Color::setIgnoresAlpha(true);
+    screen.setColor(halfBlue);
+    Color::setIgnoresAlpha(false);
+    EXPECT_EQ(screen.text(), "0 0 1 setrgbcolor\n");
+    EXPECT_FALSE(screen.usesAlpha());
+
+    PSScreenContext job;
+    job.setColor(halfBlue);
+    EXPECT_TRUE(job.usesAlpha());
+    job.takeJob();
+    EXPECT_FALSE(job.usesAlpha()) << "a new job starts unmarked";
+}
+
 } // namespace
 } // namespace moldra

@@ -119,6 +119,63 @@ TEST_F(PSServerTest, TransparentRenderRecoversAlpha)
     EXPECT_TRUE(partial);
 }
 
+// Colours with alpha are drawn inside the transparency compositor when the
+// job says it uses alpha; the compositor must neither leak into the next job
+// nor spoil the alpha of transparent renders or the pixels a rectangle
+// render leaves alone.
+TEST_F(PSServerTest, AlphaColoursBlendWhenTheJobUsesAlpha)
+{
+    const QByteArray overlap = "1 0 0 setrgbcolor 10 10 50 50 rectfill "
+                               "0 0 1 setrgbcolor 0.5 .setfillconstantalpha 0.5 .setstrokeconstantalpha "
+                               "30 30 50 50 rectfill";
+    auto near = [](QRgb p, int a, int r, int g, int b) {
+        return std::abs(qAlpha(p) - a) <= 1 && std::abs(qRed(p) - r) <= 1 && std::abs(qGreen(p) - g) <= 1
+            && std::abs(qBlue(p) - b) <= 1;
+    };
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        PSRenderJob job = pageJob(overlap);
+        job.usesAlpha = true;
+        job.transparent = transparent;
+        PSRenderResult result = client.render(job);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << result.errorName.toStdString();
+        const QRgb both = word(result.image, 40, 60);
+        EXPECT_TRUE(near(both, 255, 127, 0, 128)) << std::hex << both;
+        EXPECT_EQ(word(result.image, 20, 80), 0xffff0000u) << "red alone";
+        const QRgb blue = word(result.image, 70, 30);
+        if (transparent) {
+            EXPECT_TRUE(near(blue, 128, 0, 0, 128)) << std::hex << blue << ": half blue, premultiplied";
+            EXPECT_EQ(word(result.image, 95, 95), 0u);
+        } else {
+            EXPECT_TRUE(near(blue, 255, 127, 127, 255)) << std::hex << blue << ": half blue over the white page";
+            EXPECT_EQ(word(result.image, 95, 95), 0xffffffffu);
+        }
+    }
+
+    // A rectangle render with alpha changes only its own pixels.
+    PSRenderJob first = pageJob("0 1 0 setrgbcolor clippath fill");
+    ASSERT_TRUE(client.render(first).ok());
+    PSRenderJob damage = pageJob(overlap);
+    damage.usesAlpha = true;
+    damage.rect = QRectF(35, 35, 10, 10);
+    PSRenderResult after = client.render(damage);
+    ASSERT_TRUE(after.ok()) << after.message.toStdString();
+    EXPECT_TRUE(near(word(after.image, 40, 60), 255, 127, 0, 128));
+    EXPECT_EQ(word(after.image, 20, 80), 0xff00ff00u) << "outside the rectangle: kept";
+
+    // An error inside the compositor keeps what was drawn, and the next job
+    // draws opaque again without it.
+    PSRenderJob failing = pageJob(overlap + " nosuchoperator");
+    failing.usesAlpha = true;
+    PSRenderResult failed = client.render(failing);
+    EXPECT_EQ(failed.status, PSJobStatus::PostScriptError);
+    EXPECT_TRUE(near(word(failed.image, 40, 60), 255, 127, 0, 128));
+    PSRenderResult plain = client.render(pageJob("1 0 0 setrgbcolor 10 10 50 50 rectfill 0 0 1 setrgbcolor "
+                                                 "30 30 50 50 rectfill"));
+    ASSERT_TRUE(plain.ok()) << plain.message.toStdString();
+    EXPECT_EQ(word(plain.image, 40, 60), 0xff0000ffu);
+}
+
 TEST_F(PSServerTest, RectangleJobChangesOnlyTheRoundedOutPixels)
 {
     for (bool transparent : {false, true}) {

@@ -88,7 +88,27 @@ Rect centredOnOrigin(Size size)
     return Rect(-size.width / 2, -size.height / 2, size.width, size.height);
 }
 
-Rect extendFrame(Rect r, float lineWidth, bool arrows);
+// A frame made positive and at least 1 × 1, outset by the knobs, the line
+// width and any arrow heads, and rounded out to whole points.
+Rect extendFrame(Rect r, float lineWidth, bool arrows)
+{
+    if (r.size.width < 0) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
+    r.size.width = std::max(r.size.width, 1.0f);
+    r.size.height = std::max(r.size.height, 1.0f);
+    r = insetRect(r, -(Graphic::KNOB_WIDTH + lineWidth), -(Graphic::KNOB_HEIGHT + lineWidth));
+    if (arrows) {
+        const float arrowHead = lineWidth == 0 ? 13.0f : 2.5f * lineWidth;
+        r = insetRect(r, -arrowHead, -arrowHead);
+    }
+    return integralRect(r);
+}
 
 } // namespace
 
@@ -153,32 +173,6 @@ void Graphic::drawXAt(float x, float y)
     context->setColor(Color::white());
     context->writeSequence(PSSequence().op("N").real(x).real(y).op("6 0 360 arc s grestore"));
 }
-
-namespace {
-
-// A frame made positive and at least 1 × 1, outset by the knobs, the line
-// width and any arrow heads, and rounded out to whole points.
-Rect extendFrame(Rect r, float lineWidth, bool arrows)
-{
-    if (r.size.width < 0) {
-        r.origin.x += r.size.width;
-        r.size.width = -r.size.width;
-    }
-    if (r.size.height < 0) {
-        r.origin.y += r.size.height;
-        r.size.height = -r.size.height;
-    }
-    r.size.width = std::max(r.size.width, 1.0f);
-    r.size.height = std::max(r.size.height, 1.0f);
-    r = insetRect(r, -(Graphic::KNOB_WIDTH + lineWidth), -(Graphic::KNOB_HEIGHT + lineWidth));
-    if (arrows) {
-        const float arrowHead = lineWidth == 0 ? 13.0f : 2.5f * lineWidth;
-        r = insetRect(r, -arrowHead, -arrowHead);
-    }
-    return integralRect(r);
-}
-
-} // namespace
 
 Rect Graphic::extendedBounds() const
 {

@@ -9,7 +9,18 @@
 
 namespace moldra {
 
-int PSServerPool::defaultSize() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
+namespace {
+
+// Largest window whose bands all render on the whole window (see
+// renderInto): every server then keeps a raster of that size, twice over
+// (its device and the shared buffer), 16 MB at this size.
+constexpr qint64 kSharedWindowPixels = 4 * 1024 * 1024;
+
+} // namespace
+
+// A page split across servers gets faster with every core up to about
+// eight; past that the graphics each band repeats eat the gain.
+int PSServerPool::defaultSize() { return std::clamp(QThread::idealThreadCount(), 1, 8); }
 
 PSServerPool::PSServerPool(int size)
 {
@@ -221,14 +232,24 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
     qint64 bands = minBandPixels > 0 ? pixels / minBandPixels : 1;
     bands = std::clamp<qint64>(bands, 1, std::min<qint64>({qint64(size()), qint64(maxBands), qint64(area.height())}));
 
-    // Each band is a window of its own, so that every server renders only its
-    // own pixels. Paths are clipped and anti-aliased a little differently
-    // within a few pixels of a device's edge (two pixels of overlap still
-    // showed stray differences, four none), so a band reaches eight pixels
-    // past its own edges (not past the job's window, whose edges a single
-    // render has too) and only its own pixels are copied. The copied rows of
-    // the bands never overlap, so they fill one image without a lock; bits()
-    // is taken here, once, to detach it.
+    // While the window's raster is small enough for every server to hold one
+    // (a view, a page at ordinary zoom), every band renders the job's whole
+    // window clipped to its own rows, as a render of a rectangle does. The
+    // device is then the same for all bands and for a render in one piece, so
+    // the interpreter rounds every coordinate alike and the bands' pixels are
+    // those of one render; and a server's page device stays as it is from one
+    // render of a view to the next. A larger window is split into windows of
+    // their own, which bound each server's memory but are offset from each
+    // other, so that here and there a pixel differs by a step of
+    // anti-aliasing. Such a band reaches eight pixels past its own rows, as
+    // clipped renders do, because paths are anti-aliased a little differently
+    // near a device's edge.
+    //
+    // Either way a band asks only for the graphics that meet its own rows:
+    // most of its time goes into graphics whether they land on its pixels or
+    // not. The copied rows of the bands never overlap, so they fill one image
+    // without a lock; bits() is taken here, once, to detach it.
+    const bool shareWindow = qint64(window.width()) * window.height() <= kSharedWindowPixels;
     const PSRasterTarget raw{target.bits(), target.bytesPerLine(), target.size(), target.format()};
     const QRect local(QPoint(0, 0), window.size());
     constexpr int overlap = 8;
@@ -242,10 +263,20 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
         const int top = int(area.height() * i / bands);
         const int bottom = int(area.height() * (i + 1) / bands);
         const QRect own(area.x(), area.y() + top, area.width(), bottom - top);
-        const QRect reach = own.adjusted(-overlap, -overlap, overlap, overlap) & local;
-        Part part{job, reach.topLeft(), QRect(own.topLeft() - reach.topLeft(), own.size())};
-        part.job.rect.reset();
-        part.job.window = reach.translated(window.topLeft());
+        Part part{job, QPoint(0, 0), own};
+        if (bands > 1 && shareWindow) {
+            part.job.rect = job.pageArea(own);
+        } else if (bands > 1) {
+            const QRect reach = own.adjusted(-overlap, -overlap, overlap, overlap) & local;
+            part.at = reach.topLeft();
+            part.copyArea = QRect(own.topLeft() - reach.topLeft(), own.size());
+            part.job.rect.reset();
+            part.job.window = reach.translated(window.topLeft());
+            if (job.postScriptForArea) {
+                part.job.postScriptForArea = [ask = job.postScriptForArea,
+                                              ownArea = job.pageArea(own)](const QRectF&) { return ask(ownArea); };
+            }
+        }
         parts.push_back(part);
     }
     std::vector<PSJobResult> results(parts.size());

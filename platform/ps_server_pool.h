@@ -22,7 +22,7 @@ namespace moldra {
 
 class PSServerPool {
 public:
-    // min(ideal thread count, 4), at least 1.
+    // min(ideal thread count, 8), at least 1.
     static int defaultSize();
 
     explicit PSServerPool(int size = defaultSize());
@@ -93,7 +93,8 @@ private:
     quint64 prologueGeneration_ = 0;
     QString serverPath_;
     int defaultTimeout_ = 10000;
-    qint64 minBandPixels_ = 64 * 1024;
+    // A US letter page at 100 % (612 x 792) makes eight bands.
+    qint64 minBandPixels_ = 32 * 1024;
     int maxBands_ = 64;
 };
 

@@ -22,6 +22,12 @@ bool finite(double v) { return std::isfinite(v); }
 // Largest page side in points the server accepts (about 5.6 m).
 constexpr double kMaxPageSide = 16000;
 constexpr double kMaxScale = 64;
+// How far the interpreter's clip reaches past the pixels a clipped render
+// changes. Anti-aliased paths come out a little differently within a few
+// pixels of a clip's edge (one pixel still left stray differences, eight
+// left almost none), and a page put together from bands that are clipped
+// renders must match a render in one piece.
+constexpr int kClipMargin = 8;
 
 } // namespace
 
@@ -182,8 +188,9 @@ bool Server::handleRender(const std::string& payload)
     }
 
     // The pixels to render: the whole window, or the clip rounded out to
-    // whole pixels. The interpreter's clip is one pixel wider all round so
-    // that the pixels inside come out exactly as in a render of everything.
+    // whole pixels. The interpreter's clip is kClipMargin pixels wider all
+    // round so that the pixels inside come out as in a render of everything;
+    // what it draws in the margin is never copied.
     PixelRect area = whole;
     double clip[4];
     if (clipped) {
@@ -198,10 +205,11 @@ bool Server::handleRender(const std::string& payload)
         const int x1 = int(std::min(right, double(p.windowWidth)));
         const int y1 = int(std::min(bottom, double(p.windowHeight)));
         area = {x0, y0, x1 - x0, y1 - y0};
-        clip[0] = (x0 - 1 + p.windowX) / s;
-        clip[1] = p.pageHeight - (y1 + 1 + p.windowY) / s;
-        clip[2] = (x1 - x0 + 2) / s;
-        clip[3] = (y1 - y0 + 2) / s;
+        const int m = kClipMargin;
+        clip[0] = (x0 - m + p.windowX) / s;
+        clip[1] = p.pageHeight - (y1 + m + p.windowY) / s;
+        clip[2] = (x1 - x0 + 2 * m) / s;
+        clip[3] = (y1 - y0 + 2 * m) / s;
     }
 
     RasterPayload raster{};

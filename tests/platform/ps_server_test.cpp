@@ -384,6 +384,42 @@ TEST(PSServerPoolTest, TiledRenderMatchesOneServer)
     EXPECT_EQ(pool.runningServers(), 4);
 }
 
+// A window too large for every server to keep a raster of its size is split
+// into windows of their own; they must land in their places just as well.
+TEST(PSServerPoolTest, LargeWindowIsTiledIntoWindowsOfTheirOwn)
+{
+    PSServerClient single;
+    PSServerPool pool(3);
+    pool.setMinBandPixels(1000);
+    PSRenderJob job;
+    job.postScript = kMixedPage;
+    job.pageSize = QSizeF(200, 150);
+    job.scale = 14; // 2800 x 2100 pixels
+    PSRenderResult whole = single.render(job);
+    ASSERT_TRUE(whole.ok()) << whole.message.toStdString();
+    PSRenderResult tiled = pool.render(job);
+    ASSERT_TRUE(tiled.ok()) << tiled.message.toStdString();
+    ASSERT_EQ(tiled.image.size(), QSize(2800, 2100));
+    EXPECT_EQ(pool.runningServers(), 3);
+    // Offset devices round a coordinate differently now and then: a stray
+    // pixel may differ by a step of anti-aliasing, a misplaced band by far
+    // more and in many pixels.
+    qint64 differing = 0;
+    for (int y = 0; y < whole.image.height(); ++y) {
+        for (int x = 0; x < whole.image.width(); ++x) {
+            const QRgb p = word(tiled.image, x, y);
+            const QRgb q = word(whole.image, x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > 1) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_LE(differing, 20);
+}
+
 TEST(PSServerPoolTest, EachBandRendersTheTextForItsOwnArea)
 {
     PSServerPool pool(3);

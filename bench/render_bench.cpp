@@ -1,0 +1,624 @@
+// Render speed of whole jobs: one generated US letter page of N mixed
+// graphics (filled and stroked rectangles and ovals, Bézier curves, Helvetica
+// and Times text, 64-step stepped fills), rendered anti-aliased at 100 % and
+// 200 % three ways:
+//   pool     the page through the PostScript server pool, as the canvas does:
+//            split into bands across servers, each band sent only the
+//            graphics whose bounds meet it;
+//   gs       the same PostScript through the plain `gs` command to the
+//            ppmraw device (24-bit RGB, no compression: the file device
+//            closest to the server's display raster), start-up included;
+//            "gs-empty" subtracts a run of the same command on the page
+//            without graphics, which leaves the drawing alone;
+//   damaged  a 100 x 100 pt rectangle in the middle of the page rendered into
+//            the kept raster, sent only the graphics that meet it; "moving"
+//            shifts the rectangle by a point every run, as a drag does.
+// Each figure is the median of --runs runs (default 7) after one warm-up
+// (--fastest: the fastest run), in three tables: the wall clock; the CPU time
+// of the critical path (the busiest server of a pool render, by the
+// scheduler's account, or the gs process), which is what an idle machine's
+// wall clock would show and varies less on a machine shared with other work;
+// and the CPU time of all servers together. A last table compares the pool's
+// page and rectangle with one server's render of the whole page.
+//
+//   bench_render_bench [--runs=N] [--pool=N] [--sizes=100,1000,5000]
+//                      [--zooms=1,2] [--no-gs] [--min-band-pixels=N]
+//                      [--max-bands=N] [--fastest]
+//
+// The server program is found as the application finds it ($MOLDRA_PSD, or
+// moldra-psd beside this program); `gs` is looked up on PATH.
+#include "graphics/ps_init.h"
+#include "graphics/ps_wraps.h"
+#include "platform/ps_context.h"
+#include "platform/ps_server_pool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace moldra {
+namespace {
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+constexpr int kSteps = 64;
+// Anti-aliasing touches pixels a little outside a shape's geometry.
+constexpr double kFringe = 2;
+
+// Reproducible on every library: mt19937's sequence is fixed by the
+// standard, the distributions' are not.
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : engine_(seed) {}
+    double uniform(double low, double high) { return low + (high - low) * (engine_() / 4294967296.0); }
+    int below(int n) { return int(engine_() % std::uint32_t(n)); }
+    float unit() { return float(uniform(0, 1)); }
+
+private:
+    std::mt19937 engine_;
+};
+
+struct PageGraphic {
+    QRectF bounds;
+    QByteArray text;
+};
+
+struct Page {
+    std::vector<PageGraphic> graphics;
+
+    QByteArray all() const
+    {
+        QByteArray text;
+        for (const PageGraphic& graphic : graphics)
+            text += graphic.text;
+        return text;
+    }
+    // What the canvas sends for an area: the graphics whose bounds meet it,
+    // in page order.
+    QByteArray meeting(const QRectF& area) const
+    {
+        QByteArray text;
+        for (const PageGraphic& graphic : graphics) {
+            if (graphic.bounds.intersects(area))
+                text += graphic.text;
+        }
+        return text;
+    }
+    int countMeeting(const QRectF& area) const
+    {
+        return int(std::count_if(graphics.begin(), graphics.end(),
+                                 [&](const PageGraphic& graphic) { return graphic.bounds.intersects(area); }));
+    }
+};
+
+void setColor(float r, float g, float b)
+{
+    PSSequence seq;
+    seq.real(r).real(g).real(b).op("setrgbcolor");
+    PSContext::current()->writeSequence(seq);
+}
+
+void setRandomColor(Random& random) { setColor(random.unit(), random.unit(), random.unit()); }
+
+const char* const kWords[] = {"Moldra", "page", "layout", "quick", "brown", "fox", "jumps", "over", "the", "lazy",
+                              "dog", "graphics", "WAVE", "Typhra", "effects", "stepped", "fill", "0123456789",
+                              "kerning", "AVAVA", "Tiles", "band"};
+
+// One graphic as Graphic::draw writes it: the graphics state (which saves
+// it), the colour, the shape, and the matching restore.
+PageGraphic makeGraphic(Random& random)
+{
+    PSTextContext context;
+    PSContextScope scope(context);
+    PageGraphic graphic;
+
+    const int kind = random.below(10);
+    const float lineWidth = float(random.uniform(0.5, 4));
+    PSSetNewParameters(random.below(3), random.below(3), lineWidth, 1.0f, 10.0f);
+    setRandomColor(random);
+
+    const float w = float(random.uniform(8, 160));
+    const float h = float(random.uniform(8, 160));
+    const float x = float(random.uniform(-20, kPageWidth - w + 20));
+    const float y = float(random.uniform(-20, kPageHeight - h + 20));
+    const QRectF shape(x, y, w, h);
+    // Mitre joins of right angles reach half the line width out.
+    const double half = lineWidth / 2.0;
+    const QRectF stroked = shape.adjusted(-half, -half, half, half);
+
+    switch (kind) {
+    case 0:
+        PSFilledRectangle(x, y, w, h);
+        graphic.bounds = shape;
+        break;
+    case 1:
+        PSFramedRectangle(x, y, w, h);
+        graphic.bounds = stroked;
+        break;
+    case 2:
+        PSRectangle2(random.unit(), x, y, w, h);
+        graphic.bounds = stroked;
+        break;
+    case 3:
+        PSFilledOval(x, y, w, h);
+        graphic.bounds = shape;
+        break;
+    case 4:
+        PSFramedOval(x, y, w, h);
+        graphic.bounds = stroked;
+        break;
+    case 5:
+        PSOval2(random.unit(), x, y, w, h);
+        graphic.bounds = stroked;
+        break;
+    case 6: {
+        // The curve lies inside its control points' hull; a square cap
+        // reaches half the line width past an end in any direction.
+        float p[8];
+        for (int i = 0; i < 8; i += 2) {
+            p[i] = float(random.uniform(x, x + w));
+            p[i + 1] = float(random.uniform(y, y + h));
+        }
+        PSCurve(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        graphic.bounds = shape.adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth);
+        break;
+    }
+    case 7:
+    case 8: {
+        const float size = float(random.uniform(7, 28));
+        QByteArray words;
+        const int count = 1 + random.below(6);
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                words += ' ';
+            words += kWords[random.below(int(std::size(kWords)))];
+        }
+        PSSequence font;
+        font.literalName(kind == 7 ? "Helvetica" : "Times-Roman").op("findfont").real(size).op("scalefont setfont");
+        PSContext::current()->writeSequence(font);
+        KNmoveto(x, y);
+        PSSequence show;
+        show.string(words).op("show");
+        PSContext::current()->writeSequence(show);
+        // No glyph of either face is wider than its size, rises above it or
+        // falls below a third of it.
+        graphic.bounds = QRectF(x, y - size / 3.0, size * words.size(), size * 4.0 / 3.0);
+        break;
+    }
+    default: {
+        // A stepped fill as an effect graphic draws it: clip to the outline,
+        // 64 bands from top to bottom in interpolated colours, then the
+        // outline.
+        const bool oval = random.below(2);
+        const float from[3] = {random.unit(), random.unit(), random.unit()};
+        const float to[3] = {random.unit(), random.unit(), random.unit()};
+        KNsavenew();
+        if (oval)
+            PSovalpath(x, y, w, h);
+        else
+            PSrectpath(x, y, w, h);
+        PSContext::current()->writeOperator("clip");
+        KNnewpath();
+        KNsetlinewidth(0);
+        const float step = h / kSteps;
+        for (int k = 0; k < kSteps; ++k) {
+            const float t = float(k) / (kSteps - 1);
+            setColor(from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t, from[2] + (to[2] - from[2]) * t);
+            PSFilledRectangle(x, y + h - (k + 1) * step, w, step);
+        }
+        PSContext::current()->writeRaw("grestore\n");
+        setRandomColor(random);
+        if (oval)
+            PSFramedOval(x, y, w, h);
+        else
+            PSFramedRectangle(x, y, w, h);
+        graphic.bounds = stroked;
+        break;
+    }
+    }
+    PSContext::current()->writeRaw("grestore\n");
+    graphic.bounds.adjust(-kFringe, -kFringe, kFringe, kFringe);
+    graphic.text = context.takeText();
+    return graphic;
+}
+
+Page makePage(int count)
+{
+    Random random(20240601u + std::uint32_t(count));
+    Page page;
+    page.graphics.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        page.graphics.push_back(makeGraphic(random));
+    return page;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// One timed run: wall-clock milliseconds and the CPU milliseconds of the
+// critical path (the busiest server of a pool render, the gs process).
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+    // All servers together (the gs process alone).
+    double cpuTotal = 0;
+};
+
+struct Figures {
+    double wall = -1;
+    double cpu = -1;
+    double cpuTotal = -1;
+};
+
+// On a machine shared with other work the fastest run says more about the
+// code than the median does; --fastest reports it instead.
+bool gFastest = false;
+
+double pick(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    if (gFastest)
+        return values.front();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One warm-up, then the median (or the fastest) of `runs`, wall and CPU
+// each on its own.
+Figures measure(int runs, const std::function<Sample()>& work)
+{
+    work();
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    std::vector<double> totals;
+    for (int i = 0; i < runs; ++i) {
+        const Sample sample = work();
+        walls.push_back(sample.wall);
+        cpus.push_back(sample.cpu);
+        totals.push_back(sample.cpuTotal);
+    }
+    return {pick(walls), pick(cpus), pick(totals)};
+}
+
+// CPU nanoseconds each child process of ours (the servers) has run so far,
+// from the scheduler's own account: other work on the machine delays a
+// server but does not add to it.
+std::map<int, qint64> childCpuNanoseconds()
+{
+    std::map<int, qint64> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            if (pid.trimmed().isEmpty())
+                continue;
+            QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(QString::fromLatin1(pid.trimmed())));
+            if (schedstat.open(QIODevice::ReadOnly))
+                times[pid.trimmed().toInt()] = schedstat.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    return times;
+}
+
+// Times a render on the pool: the CPU figure is the largest share one server
+// took, what the render would cost on a machine with a core for each.
+Sample timePool(const std::function<void()>& render)
+{
+    const std::map<int, qint64> before = childCpuNanoseconds();
+    const auto start = Clock::now();
+    render();
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    qint64 busiest = 0;
+    qint64 total = 0;
+    for (const auto& [pid, after] : childCpuNanoseconds()) {
+        const auto found = before.find(pid);
+        const qint64 used = after - (found == before.end() ? 0 : found->second);
+        busiest = std::max(busiest, used);
+        total += used;
+    }
+    return {wall, busiest / 1e6, total / 1e6};
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() >= 3 ? QString::fromLatin1(fields[0] + ' ' + fields[1] + ' ' + fields[2]) : QStringLiteral("?");
+}
+
+// Runs gs on a file and times it, wall clock and the CPU it used; an empty
+// answer when it cannot be run or fails.
+std::optional<Sample> runGs(const QString& file, double scale)
+{
+    const std::string resolution = "-r" + std::to_string(int(std::lround(72 * scale)));
+    const std::string input = QFile::encodeName(file).toStdString();
+    std::vector<std::string> args = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
+                                     "-dDEVICEWIDTHPOINTS=612", "-dDEVICEHEIGHTPOINTS=792", resolution,
+                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-o", "/dev/null", input};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = ::posix_spawnp(&pid, "gs", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    const double cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return Sample{wall, cpu, cpu};
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Largest channel difference between two images of one size inside `area`,
+// and how many pixels differ by more than one step.
+std::pair<int, qint64> compare(const QImage& a, const QImage& b, const QRect& area)
+{
+    int worst = 0;
+    qint64 count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            int pixel = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                pixel = std::max(pixel, std::abs(int((p[x] >> shift) & 0xff) - int((q[x] >> shift) & 0xff)));
+            worst = std::max(worst, pixel);
+            count += pixel > 1;
+        }
+    }
+    return {worst, count};
+}
+
+struct Options {
+    int runs = 7;
+    int poolSize = PSServerPool::defaultSize();
+    std::vector<int> sizes = {100, 1000, 5000};
+    std::vector<double> zooms = {1.0, 2.0};
+    bool withGs = true;
+    qint64 minBandPixels = -1;
+    int maxBands = -1;
+};
+
+Options parseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (const QString& argument : arguments.mid(1)) {
+        const QString value = argument.section(QLatin1Char('='), 1);
+        if (argument.startsWith(QLatin1String("--runs=")))
+            options.runs = std::max(value.toInt(), 1);
+        else if (argument.startsWith(QLatin1String("--pool=")))
+            options.poolSize = std::max(value.toInt(), 1);
+        else if (argument.startsWith(QLatin1String("--sizes="))) {
+            options.sizes.clear();
+            for (const QString& size : value.split(QLatin1Char(',')))
+                options.sizes.push_back(size.toInt());
+        } else if (argument.startsWith(QLatin1String("--zooms="))) {
+            options.zooms.clear();
+            for (const QString& zoom : value.split(QLatin1Char(',')))
+                options.zooms.push_back(zoom.toDouble());
+        } else if (argument.startsWith(QLatin1String("--min-band-pixels=")))
+            options.minBandPixels = value.toLongLong();
+        else if (argument.startsWith(QLatin1String("--max-bands=")))
+            options.maxBands = value.toInt();
+        else if (argument == QLatin1String("--fastest"))
+            gFastest = true;
+        else if (argument == QLatin1String("--no-gs"))
+            options.withGs = false;
+        else
+            std::fprintf(stderr, "render_bench: ignoring %s\n", qPrintable(argument));
+    }
+    return options;
+}
+
+// One line of the tables: a page size at a zoom.
+struct Row {
+    int count = 0;
+    double zoom = 1;
+    Figures pool, gs, empty, damaged, moving;
+    int inRect = 0;
+    std::pair<int, qint64> pageCheck{-1, -1};
+    std::pair<int, qint64> rectCheck{-1, -1};
+};
+
+QString number(double value) { return value >= 0 ? QString::number(value, 'f', 1) : QStringLiteral("-"); }
+QString ratio(double over, double under)
+{
+    return over >= 0 && under > 0 ? QString::number(over / under, 'f', 2) : QStringLiteral("-");
+}
+
+void printTable(const char* title, const std::vector<Row>& rows, double Figures::*figure)
+{
+    std::printf("\n%s\n", title);
+    std::printf("%6s %5s %9s %9s %9s %9s %8s %8s %9s %9s\n", "N", "zoom", "pool", "gs", "gs-empty", "empty",
+                "gs/pool", "(g-e)/p", "damaged", "moving");
+    for (const Row& row : rows) {
+        const double gs = row.gs.*figure;
+        const double empty = row.empty.*figure;
+        const double net = gs >= 0 && empty >= 0 ? gs - empty : -1;
+        std::printf("%6d %4.0f%% %9s %9s %9s %9s %8s %8s %9s %9s\n", row.count, row.zoom * 100,
+                    qPrintable(number(row.pool.*figure)), qPrintable(number(gs)), qPrintable(number(net)),
+                    qPrintable(number(empty)), qPrintable(ratio(gs, row.pool.*figure)),
+                    qPrintable(ratio(net, row.pool.*figure)), qPrintable(number(row.damaged.*figure)),
+                    qPrintable(number(row.moving.*figure)));
+    }
+}
+
+int run(const Options& options)
+{
+    std::printf("render_bench: US letter page, anti-aliased; %s of %d runs after one warm-up\n",
+                gFastest ? "fastest" : "median", options.runs);
+    std::printf("cores: std::thread::hardware_concurrency %u; pool size %d (default %d)\n",
+                std::thread::hardware_concurrency(), options.poolSize, PSServerPool::defaultSize());
+    std::printf("gs: -sDEVICE=ppmraw -o /dev/null, start-up included\n");
+    std::printf("load average at start: %s\n", qPrintable(loadAverage()));
+    std::fflush(stdout);
+
+    PSServerPool pool(options.poolSize);
+    if (options.minBandPixels >= 0)
+        pool.setMinBandPixels(options.minBandPixels);
+    if (options.maxBands > 0)
+        pool.setMaxBands(options.maxBands);
+    PSJobResult prologue = pool.setPrologue(PSProcedureSetText());
+    if (!prologue.ok()) {
+        std::fprintf(stderr, "render_bench: the server pool did not start: %s\n", qPrintable(prologue.message));
+        return 1;
+    }
+    PSServerClient single;
+    single.setPrologue(PSProcedureSetText());
+
+    QTemporaryDir folder;
+    const QString pageFile = folder.filePath(QStringLiteral("page.ps"));
+    const QString emptyFile = folder.filePath(QStringLiteral("empty.ps"));
+    const QByteArray header = "%!PS\n" + PSProcedureSetText();
+    bool withGs = options.withGs && writeFile(emptyFile, header + "showpage\n") && runGs(emptyFile, 1.0);
+    if (options.withGs && !withGs)
+        std::fprintf(stderr, "render_bench: gs cannot be run; its columns stay empty\n");
+
+    const QRectF damaged(kPageWidth / 2 - 50, kPageHeight / 2 - 50, 100, 100);
+    std::vector<Row> rows;
+    bool failed = false;
+    for (int count : options.sizes) {
+        const Page page = makePage(count);
+        const QByteArray all = page.all();
+        if (withGs && !writeFile(pageFile, header + all + "showpage\n")) {
+            std::fprintf(stderr, "render_bench: cannot write %s\n", qPrintable(pageFile));
+            return 1;
+        }
+        for (double zoom : options.zooms) {
+            Row row;
+            row.count = count;
+            row.zoom = zoom;
+            row.inRect = page.countMeeting(damaged);
+            std::fprintf(stderr, "render_bench: %d graphics at %.0f %%\n", count, zoom * 100);
+
+            PSRenderJob job;
+            job.pageSize = QSizeF(kPageWidth, kPageHeight);
+            job.scale = zoom;
+            job.antialias = true;
+            job.timeoutMs = 60000;
+            job.postScriptForArea = [&page](const QRectF& area) { return page.meeting(area); };
+
+            // The whole page, as the canvas renders it into its kept raster.
+            QImage raster;
+            bool ok = true;
+            row.pool = measure(options.runs, [&] {
+                return timePool([&] { ok = pool.renderInto(job, raster).ok() && ok; });
+            });
+
+            // The same page in one piece on one server, every graphic sent:
+            // what the pool's tiles must add up to.
+            PSRenderJob whole = job;
+            whole.postScriptForArea = nullptr;
+            whole.postScript = all;
+            const PSRenderResult reference = single.render(whole);
+            if (reference.ok() && !raster.isNull())
+                row.pageCheck = compare(raster, reference.image, raster.rect());
+
+            if (withGs) {
+                bool gsOk = true;
+                const auto gsRun = [&](const QString& file) {
+                    const std::optional<Sample> sample = runGs(file, zoom);
+                    gsOk = gsOk && sample;
+                    return sample.value_or(Sample{});
+                };
+                row.gs = measure(options.runs, [&] { return gsRun(pageFile); });
+                row.empty = measure(options.runs, [&] { return gsRun(emptyFile); });
+                if (!gsOk) {
+                    std::fprintf(stderr, "render_bench: gs failed\n");
+                    row.gs = row.empty = Figures{};
+                }
+            }
+
+            // The damaged rectangle, into the raster the page render left,
+            // and the same rectangle moving a little every time.
+            PSRenderJob patch = job;
+            patch.rect = damaged;
+            row.damaged = measure(options.runs, [&] {
+                return timePool([&] { ok = pool.renderInto(patch, raster).ok() && ok; });
+            });
+            int shift = 0;
+            row.moving = measure(options.runs, [&] {
+                shift = (shift + 1) % 4;
+                patch.rect = damaged.translated(shift, -shift);
+                return timePool([&] { ok = pool.renderInto(patch, raster).ok() && ok; });
+            });
+            // After all of them the rectangle still matches the page.
+            patch.rect = damaged;
+            QRect changed;
+            ok = pool.renderInto(patch, raster, &changed).ok() && ok;
+            if (reference.ok() && !raster.isNull())
+                row.rectCheck = compare(raster, reference.image, changed);
+            if (!ok) {
+                std::fprintf(stderr, "render_bench: a pool render failed\n");
+                failed = true;
+            }
+            rows.push_back(row);
+        }
+    }
+
+    printTable("Wall clock, ms", rows, &Figures::wall);
+    printTable("CPU of the critical path, ms (busiest server; the gs process): the wall clock of an idle machine",
+               rows, &Figures::cpu);
+    printTable("CPU in all, ms (all servers; the gs process): what a machine busy with other work pays", rows,
+               &Figures::cpuTotal);
+    std::printf("\n%6s %5s %8s  %s\n", "N", "zoom", "in rect", "pool vs one server: max difference, pixels > 1 (page; rect)");
+    for (const Row& row : rows)
+        std::printf("%6d %4.0f%% %8d  %d, %lld; %d, %lld\n", row.count, row.zoom * 100, row.inRect, row.pageCheck.first,
+                    (long long)row.pageCheck.second, row.rectCheck.first, (long long)row.rectCheck.second);
+    std::printf("\nservers running: %d; load average at end: %s\n", pool.runningServers(), qPrintable(loadAverage()));
+    std::printf("gs/pool: how many times the pool is faster than the plain command; (g-e)/p: the same without gs's "
+                "start-up and empty page.\n");
+    return failed ? 1 : 0;
+}
+
+} // namespace
+} // namespace moldra
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return moldra::run(moldra::parseOptions(QCoreApplication::arguments()));
+}

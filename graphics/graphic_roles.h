@@ -29,6 +29,11 @@ public:
     virtual bool appliesTo(Object* inspector, Graphic* graphic) const = 0;
     // A newly created graphic reached a valid size.
     virtual void graphicComplete(Graphic* graphic) = 0;
+    // The box graphic inspector and the size-and-location inspector: a box
+    // graphic's first and second inspectors. None where the controller has
+    // none. Not owned.
+    virtual Object* boxGraphicInspector() const { return nullptr; }
+    virtual Object* sizeLocInspector() const { return nullptr; }
 };
 
 // Taken by an object link between documents.

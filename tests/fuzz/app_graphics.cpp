@@ -5,8 +5,12 @@
 //
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_graphics) and exit.
+#include "graphics/box_graphic.h"
+#include "graphics/circle.h"
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
+#include "graphics/rectangle.h"
+#include "graphics/round_box.h"
 #include "product/animation_record.h"
 #include "webexport/html_record.h"
 
@@ -81,6 +85,20 @@ std::shared_ptr<Graphic> richGraphic()
     return g;
 }
 
+// A plain shape with colours, a fill and a turn.
+template <class T>
+std::shared_ptr<T> plainShape()
+{
+    auto g = std::make_shared<T>();
+    g->init();
+    g->setBounds(Rect(10, 20, 30, 40));
+    g->changeColor(Color::calibratedRGB(1, 0.5f, 0));
+    g->changeBorderColor(Color::calibratedWhite(0.25f));
+    g->setFill(2);
+    *g->rotationPtr() = 15;
+    return g;
+}
+
 // A graphic part of an older layout: version v, with every optional value.
 ObjectPtr oldGraphic(int v)
 {
@@ -147,6 +165,17 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     };
     for (int v : { 1, 3, 250, 315, 400, 420 })
         out.emplace_back(QStringLiteral("graphic_v%1").arg(v), fixture(oldGraphic(v)));
+    out.emplace_back("rectangle", Archiver::archivedDataWithRootObject(plainShape<Rectangle>()));
+    out.emplace_back("circle", Archiver::archivedDataWithRootObject(plainShape<Circle>()));
+    auto roundBox = plainShape<RoundBox>();
+    roundBox->setRadius(25);
+    out.emplace_back("round_box", Archiver::archivedDataWithRootObject(roundBox));
+    auto box = std::make_shared<BoxGraphic>();
+    box->init();
+    box->setBounds(Rect(5, 5, 60, 20));
+    box->setGraphicType(BoxGraphic::WhiteBezel);
+    box->setGraphicStyle(1);
+    out.emplace_back("box_graphic", Archiver::archivedDataWithRootObject(box));
     return out;
 }
 

@@ -5,7 +5,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace moldra {
 
@@ -15,6 +22,28 @@ namespace {
 // renderInto): every server then keeps a raster of that size, twice over
 // (its device and the shared buffer), 16 MB at this size.
 constexpr qint64 kSharedWindowPixels = 4 * 1024 * 1024;
+
+// CPU time a process has used so far, from the scheduler's account; -1
+// where the system does not tell.
+qint64 processCpuNanoseconds(qint64 pid)
+{
+    if (pid <= 0)
+        return -1;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/schedstat", static_cast<long long>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[128];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return -1;
+    text[got] = 0;
+    char* end = nullptr;
+    const long long nanoseconds = std::strtoll(text, &end, 10);
+    return end != text ? nanoseconds : -1;
+}
 
 } // namespace
 
@@ -169,13 +198,65 @@ PSJobResult PSServerPool::query(const QByteArray& text, bool withOperandStack, i
     return result;
 }
 
-PSJobResult PSServerPool::renderBand(const PSRenderJob& band, const PSRasterTarget& target, QPoint at, QRect copyArea)
+PSJobResult PSServerPool::renderBand(const PSRenderJob& band, const PSRasterTarget& target, QPoint at, QRect copyArea,
+                                     double* seconds)
 {
     Slot& slot = acquire(&band);
     prepare(slot);
+    const qint64 pid = slot.client->processId();
+    const qint64 cpuBefore = processCpuNanoseconds(pid);
+    const auto start = std::chrono::steady_clock::now();
     PSJobResult result = slot.client->renderInto(band, target, at, nullptr, copyArea);
+    if (seconds) {
+        // The server's own time, where the system tells it, is not swayed by
+        // other work on the machine as the time it took is.
+        const qint64 cpuAfter = slot.client->processId() == pid ? processCpuNanoseconds(pid) : -1;
+        *seconds = cpuBefore >= 0 && cpuAfter >= cpuBefore
+            ? double(cpuAfter - cpuBefore) / 1e9
+            : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     release(slot, result.ok() || result.status == PSJobStatus::PostScriptError ? &band : nullptr);
     return result;
+}
+
+std::vector<int> PSServerPool::bandEdges(const PSRenderJob& job, const QRect& area, int bands) const
+{
+    const int height = area.height();
+    std::vector<int> edges(std::size_t(bands) + 1);
+    for (int i = 0; i <= bands; ++i)
+        edges[std::size_t(i)] = int(qint64(height) * i / bands);
+    std::lock_guard lock(mutex_);
+    const BandTimes& last = lastBands_;
+    if (bands < 2 || last.edges.size() != edges.size() || last.seconds.size() + 1 != edges.size())
+        return edges;
+    if (last.window != job.effectiveWindow() || last.scale != job.scale || last.page != job.pageSize
+        || last.area != area)
+        return edges;
+    // The time of each band spread evenly over its rows; each edge moves
+    // halfway towards where the running total reaches its equal share, so
+    // that a band that was slow by chance does not throw the split about.
+    double total = 0;
+    for (double seconds : last.seconds)
+        total += seconds;
+    if (!(total > 0))
+        return edges;
+    std::size_t band = 0;
+    double before = 0; // time of the bands above `band`
+    for (int i = 1; i < bands; ++i) {
+        const double share = total * i / bands;
+        while (band + 1 < last.seconds.size() && before + last.seconds[band] < share) {
+            before += last.seconds[band];
+            ++band;
+        }
+        const int top = last.edges[band];
+        const int rows = last.edges[band + 1] - top;
+        const double fraction = last.seconds[band] > 0 ? (share - before) / last.seconds[band] : 0.5;
+        const double balanced = top + std::clamp(fraction, 0.0, 1.0) * rows;
+        const int edge = int(std::lround((balanced + last.edges[std::size_t(i)]) / 2));
+        // Every band keeps at least one row.
+        edges[std::size_t(i)] = std::clamp(edge, edges[std::size_t(i) - 1] + 1, height - (bands - i));
+    }
+    return edges;
 }
 
 PSRenderResult PSServerPool::render(const PSRenderJob& job)
@@ -259,9 +340,10 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
         QRect copyArea;
     };
     std::vector<Part> parts;
+    const std::vector<int> edges = bandEdges(job, area, int(bands));
     for (qint64 i = 0; i < bands; ++i) {
-        const int top = int(area.height() * i / bands);
-        const int bottom = int(area.height() * (i + 1) / bands);
+        const int top = edges[std::size_t(i)];
+        const int bottom = edges[std::size_t(i) + 1];
         const QRect own(area.x(), area.y() + top, area.width(), bottom - top);
         Part part{job, QPoint(0, 0), own};
         if (bands > 1 && shareWindow) {
@@ -280,12 +362,20 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
         parts.push_back(part);
     }
     std::vector<PSJobResult> results(parts.size());
+    std::vector<double> seconds(parts.size());
+    const auto renderPart = [&](std::size_t i) {
+        results[i] = renderBand(parts[i].job, raw, parts[i].at, parts[i].copyArea, &seconds[i]);
+    };
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < parts.size(); ++i)
-        helpers.emplace_back([&, i] { results[i] = renderBand(parts[i].job, raw, parts[i].at, parts[i].copyArea); });
-    results[0] = renderBand(parts[0].job, raw, parts[0].at, parts[0].copyArea);
+        helpers.emplace_back(renderPart, i);
+    renderPart(0);
     for (std::thread& helper : helpers)
         helper.join();
+    if (bands > 1 && std::all_of(results.begin(), results.end(), [](const PSJobResult& r) { return r.ok(); })) {
+        std::lock_guard lock(mutex_);
+        lastBands_ = {window, job.scale, job.pageSize, area, edges, seconds};
+    }
 
     // A failure of the server outweighs a PostScript error, which every band
     // of one job raises alike.

@@ -3,9 +3,9 @@
 // Servers start lazily, the first time a request finds no idle one running,
 // up to the pool's size. Every server gets the pool's prologue before its
 // next job. A render large enough is split into horizontal bands rendered
-// side by side on several servers and put together in one image; a render of
-// a rectangle renders only the pixels it touches, into the caller's kept
-// raster.
+// side by side on several servers and put together in one image (repeated
+// renders of one view even out the bands' times); a render of a rectangle
+// renders only the pixels it touches, into the caller's kept raster.
 //
 // The pool may be used from several threads at once; each request blocks its
 // caller until it is done.
@@ -84,7 +84,26 @@ private:
     QByteArray configure(Slot& slot, quint64& generation);
     // Brings the server's settings and prologue up to date.
     void prepare(Slot& slot);
-    PSJobResult renderBand(const PSRenderJob& band, const PSRasterTarget& target, QPoint at, QRect copyArea);
+    // `seconds` receives the time the band took.
+    PSJobResult renderBand(const PSRenderJob& band, const PSRasterTarget& target, QPoint at, QRect copyArea,
+                           double* seconds = nullptr);
+    // Where the bands of a split render begin and end: rows of `area`,
+    // bands + 1 of them from 0 to its height.
+    std::vector<int> bandEdges(const PSRenderJob& job, const QRect& area, int bands) const;
+
+    // How long each band of the last split render took (its server's CPU
+    // time where the system tells it). A view is rendered again and again,
+    // and the graphics on it crowd some bands more than others; the next
+    // render of the same area moves the edges so that the bands take about
+    // as long as each other.
+    struct BandTimes {
+        QRect window;
+        double scale = 0;
+        QSizeF page;
+        QRect area;
+        std::vector<int> edges;
+        std::vector<double> seconds;
+    };
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
@@ -96,6 +115,7 @@ private:
     // A US letter page at 100 % (612 x 792) makes eight bands.
     qint64 minBandPixels_ = 32 * 1024;
     int maxBands_ = 64;
+    BandTimes lastBands_;
 };
 
 } // namespace moldra

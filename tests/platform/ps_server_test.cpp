@@ -448,6 +448,52 @@ TEST(PSServerPoolTest, EachBandRendersTheTextForItsOwnArea)
             ASSERT_EQ(word(result.image, x, y), 0xff000000u) << x << "," << y;
 }
 
+TEST(PSServerPoolTest, RepeatedRendersOfAViewEvenOutTheBands)
+{
+    PSServerClient single;
+    PSServerPool pool(4);
+    pool.setMinBandPixels(100);
+    PSRenderJob job;
+    job.pageSize = QSizeF(200, 200);
+    job.scale = 2;
+    // All the work lies in the top fifth of the page.
+    QByteArray heavy = "/Helvetica findfont 3 scalefont setfont ";
+    for (int i = 0; i < 40; ++i)
+        heavy += "0 " + QByteArray::number(162 + i) + " moveto (The quick brown fox jumps over the lazy dog twice) show ";
+    std::mutex mutex;
+    QList<QRectF> areas;
+    job.postScriptForArea = [&](const QRectF& area) {
+        std::lock_guard lock(mutex);
+        areas.append(area);
+        return area.bottom() > 160 ? heavy : QByteArray();
+    };
+    PSRenderJob whole = job;
+    whole.postScriptForArea = nullptr;
+    whole.postScript = heavy;
+    PSRenderResult reference = single.render(whole);
+    ASSERT_TRUE(reference.ok()) << reference.message.toStdString();
+
+    const auto topBandHeight = [&] {
+        std::lock_guard lock(mutex);
+        double height = 0;
+        for (const QRectF& area : areas) {
+            if (area.bottom() >= 199.99)
+                height = area.height();
+        }
+        areas.clear();
+        return height;
+    };
+    QImage kept;
+    ASSERT_TRUE(pool.renderInto(job, kept).ok());
+    const double first = topBandHeight();
+    EXPECT_DOUBLE_EQ(first, 50);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(pool.renderInto(job, kept).ok());
+        EXPECT_LE(maxChannelDifference(kept, reference.image), 1) << "render " << i;
+    }
+    EXPECT_LT(topBandHeight(), first - 10) << "the crowded band got fewer rows";
+}
+
 TEST(PSServerPoolTest, DamagedRectangleMatchesAFullRender)
 {
     PSServerPool pool(2);

@@ -1,0 +1,10 @@
+#include "canvas/flipped_view.h"
+
+namespace moldra {
+
+FlippedView::FlippedView(QWidget* parent)
+    : AcceptingView(parent)
+{
+}
+
+} // namespace moldra

@@ -1,0 +1,811 @@
+// GraphicView: lifecycle, the graphics list and the selection, the message
+// fan-out, bounding boxes and group checks, placing and deleting graphics,
+// and the small operations the commands and other parts use.
+
+#include "canvas/graphic_view.h"
+
+#include "canvas/canvas_roles.h"
+#include "canvas/change.h"
+#include "canvas/flipped_view.h"
+
+#include "graphics/graphic.h"
+#include "graphics/ps_init.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/change_manager.h"
+#include "framework/defaults_helpers.h"
+
+#include "platform/accessors.h"
+#include "platform/alert.h"
+#include "platform/font_metrics.h"
+#include "platform/string_table.h"
+#include "platform/application.h"
+#include "platform/window.h"
+#include "platform/window_widget.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
+    info.addAction("delete:", actionOf(&GraphicView::delete_));
+    info.addAction("deleteForward:", actionOf(&GraphicView::deleteForward));
+    info.addAction("deleteBackward:", actionOf(&GraphicView::deleteBackward));
+    info.addAction("selectAll:", actionOf(&GraphicView::selectAll));
+    info.addAction("deselectAll:", actionOf(&GraphicView::deselectAll));
+    info.addAction("cleanUpDirt:", actionOf(&GraphicView::cleanUpDirt));)
+
+CanvasInspectorRole* canvasInspector()
+{
+    AppKestrin* app = AppKestrin::shared();
+    return app ? dynamic_cast<CanvasInspectorRole*>(app->inspector()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Flag words
+
+std::uint16_t GVFlags::word() const
+{
+    return std::uint16_t(groupInSlist | cacheing << 1 | suspendLinkUpdate << 2 | grid << 3 | showGrid << 11
+        | locked << 12 | gridDisabled << 13 | readAnotherFlag << 14 | unused << 15);
+}
+
+GVFlags GVFlags::fromWord(std::uint16_t w)
+{
+    GVFlags f;
+    f.groupInSlist = w & 1;
+    f.cacheing = (w >> 1) & 1;
+    f.suspendLinkUpdate = (w >> 2) & 1;
+    f.grid = (w >> 3) & 0xff;
+    f.showGrid = (w >> 11) & 1;
+    f.locked = (w >> 12) & 1;
+    f.gridDisabled = (w >> 13) & 1;
+    f.readAnotherFlag = (w >> 14) & 1;
+    f.unused = (w >> 15) & 1;
+    return f;
+}
+
+std::uint16_t GV2Flags::word() const
+{
+    return std::uint16_t(selectAll | dragCopyOk << 1 | dragLinkOk << 2 | didPrintCustomDefs << 3
+        | serviceActsOnSelection << 4 | isZooming << 5 | hasFXFile << 6 | unused << 7);
+}
+
+GV2Flags GV2Flags::fromWord(std::uint16_t w)
+{
+    GV2Flags f;
+    f.selectAll = w & 1;
+    f.dragCopyOk = (w >> 1) & 1;
+    f.dragLinkOk = (w >> 2) & 1;
+    f.didPrintCustomDefs = (w >> 3) & 1;
+    f.serviceActsOnSelection = (w >> 4) & 1;
+    f.isZooming = (w >> 5) & 1;
+    f.hasFXFile = (w >> 6) & 1;
+    f.unused = (w >> 7) & 0x1ff;
+    return f;
+}
+
+std::uint32_t GV3Flags::word() const
+{
+    return hasGuides | hasLayers << 1 | unused << 2;
+}
+
+GV3Flags GV3Flags::fromWord(std::uint32_t w)
+{
+    GV3Flags f;
+    f.hasGuides = w & 1;
+    f.hasLayers = (w >> 1) & 1;
+    f.unused = w >> 2;
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+GraphicView::GraphicView()
+{
+    // The cache and the overlays paint every pixel of the widget.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    gridColor_ = Color::calibratedWhite(5.0f / 6);
+}
+
+GraphicView::~GraphicView()
+{
+    // The edit view is our child unless someone put it elsewhere; Qt deletes
+    // children with us and leaves a moved one to its new parent.
+    if (editView_ && !editView_->parentWidget())
+        delete editView_.data();
+}
+
+Window* GraphicView::window() const
+{
+    return WindowWidget::windowOf(QWidget::window());
+}
+
+GraphicView* GraphicView::initWithFrame(const Rect& frame)
+{
+    zoom_ = 1;
+    glist_.clear();
+    slist_.clear();
+    bounds_ = Rect(0, 0, frame.size.width, frame.size.height);
+    frameSize_ = frame.size;
+    QWidget::move(int(std::floor(frame.origin.x)), int(std::floor(frame.origin.y)));
+    resize(int(std::ceil(frame.size.width)), int(std::ceil(frame.size.height)));
+    cacheImage_ = createCacheWithSize(bounds_.size);
+    gridSpacing_ = 10;
+    gvFlags_.gridDisabled = 1;
+    gridColor_ = Color::calibratedWhite(5.0f / 6);
+    PSInit();
+    editView_ = createEditView();
+    initClassVars();
+    registerForDragging();
+    spellDocTag_ = 0;
+    return this;
+}
+
+void GraphicView::initClassVars()
+{
+    // The services menu is not part of the platform; nothing to register.
+}
+
+QImage GraphicView::createCacheWithSize(Size size) const
+{
+    const int width = std::max(0, int(std::floor(zoom_ * size.width)));
+    const int height = std::max(0, int(std::floor(zoom_ * size.height)));
+    if (width == 0 || height == 0)
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+FlippedView* GraphicView::createEditView()
+{
+    auto* view = new FlippedView(this);
+    view->setGeometry(rect());
+    // It covers the canvas for text editing only; the canvas takes the mouse.
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->hide();
+    return view;
+}
+
+FlippedView* GraphicView::editView() const
+{
+    return editView_.data();
+}
+
+Graphic* GraphicView::selectedGraphic() const
+{
+    return slist_.size() == 1 ? slist_.front().get() : nullptr;
+}
+
+const ClassInfo* GraphicView::currentGraphic() const
+{
+    const AppKestrin* app = AppKestrin::shared();
+    return app ? app->currentGraphic() : nullptr;
+}
+
+void GraphicView::setCurrentGraphic(const ClassInfo* tool)
+{
+    // The framework's application chooses tools from its palette only; the
+    // selection tool is the one a canvas can ask for by itself.
+    if (!tool) {
+        if (AppKestrin* app = AppKestrin::shared())
+            app->setCurrentGraphic(nullptr);
+    }
+}
+
+void GraphicView::dirty()
+{
+    Window* w = window();
+    if (auto* document = w ? dynamic_cast<ChangeManager*>(w->delegate()) : nullptr)
+        document->dirty(this);
+}
+
+bool GraphicView::isDirty() const
+{
+    const Window* w = window();
+    return w && w->isDocumentEdited();
+}
+
+// ---------------------------------------------------------------------------
+// Lists and selection
+
+void GraphicView::insertGraphic(const GraphicPtr& given)
+{
+    if (!given)
+        return;
+    const GraphicPtr graphic = given;
+    if (graphic->isSelected())
+        slist_.insert(slist_.begin(), graphic);
+    glist_.insert(glist_.begin(), graphic);
+    graphic->wasAddedTo(this);
+    cache(insetRect(graphic->extendedBounds(), -10, -10));
+    if (isGroupLike(graphic.get()))
+        setGroupInSlist(true);
+    flushWindow();
+    updateInspector();
+}
+
+void GraphicView::removeGraphic(const GraphicPtr& given)
+{
+    if (!given)
+        return;
+    // The argument may be an element of the list it is taken out of.
+    const GraphicPtr graphic = given;
+    int index = int(glist_.size()) - 1;
+    while (index >= 0 && glist_[std::size_t(index)] != graphic)
+        --index;
+    if (index < 0)
+        return;
+    const Rect noted = graphic->extendedBounds();
+    glist_.erase(glist_.begin() + index);
+    slist_.erase(std::remove(slist_.begin(), slist_.end(), graphic), slist_.end());
+    if (isGroupLike(graphic.get()))
+        resetGroupInSlist();
+    graphic->wasRemovedFrom(this);
+    cache(noted);
+    flushWindow();
+}
+
+void GraphicView::getSelection()
+{
+    slist_.clear();
+    setGroupInSlist(false);
+    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
+        if (!(*it)->isSelected())
+            continue;
+        slist_.insert(slist_.begin(), *it);
+        if (!groupInSlist() && isGroupLike(it->get()))
+            setGroupInSlist(true);
+    }
+}
+
+void GraphicView::selectAll(Object* sender)
+{
+    if (glist_.empty())
+        return;
+    slist_.clear();
+    setGroupInSlist(false);
+    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
+        Graphic& graphic = **it;
+        if (graphic.isLocked())
+            continue;
+        graphic.select();
+        slist_.insert(slist_.begin(), *it);
+        if (isGroupLike(&graphic))
+            setGroupInSlist(true);
+    }
+    recacheSelectionUpdateLinks(true);
+    gv2Flags_.selectAll = 1;
+    if (sender != static_cast<Object*>(this))
+        flushWindow();
+}
+
+void GraphicView::deselectAll(Object* sender)
+{
+    if (slist_.empty())
+        return;
+    const Rect box = getBBoxOfArray(slist_);
+    graphicsPerformAndDraw([](Graphic& g) { g.deselect(); }, false);
+    cacheAndUpdateLinks(box, false);
+    slist_.clear();
+    setGroupInSlist(false);
+    if (sender != static_cast<Object*>(this))
+        flushWindow();
+}
+
+void GraphicView::resetGroupInSlist()
+{
+    setGroupInSlist(checkForGroup(this, slist_));
+}
+
+void GraphicView::resetLockedFlag()
+{
+    gvFlags_.locked = 0;
+    for (const GraphicPtr& graphic : glist_) {
+        if (graphic->isLocked()) {
+            gvFlags_.locked = 1;
+            break;
+        }
+    }
+}
+
+void GraphicView::delete_(Object*)
+{
+    if (slist_.empty())
+        return;
+    const std::shared_ptr<Change> change = newDeleteGraphicsChange();
+    if (change)
+        change->startChange();
+    // Inactive graphics do not draw: the redraw erases them. Active again
+    // without a redraw, they show when an undo puts them back.
+    graphicsPerformAndDraw([](Graphic& g) { g.deactivate(); }, true);
+    graphicsPerformAndDraw([](Graphic& g) { g.activate(); }, false);
+    const GraphicList removed = slist_;
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        glist_.erase(std::remove(glist_.begin(), glist_.end(), *it), glist_.end());
+        (*it)->wasRemovedFrom(this);
+    }
+    slist_.clear();
+    setGroupInSlist(false);
+    flushWindow();
+    if (change)
+        change->endChange();
+}
+
+void GraphicView::deleteForward(Object*)
+{
+    delete_(this);
+}
+
+void GraphicView::deleteBackward(Object*)
+{
+    delete_(this);
+}
+
+// ---------------------------------------------------------------------------
+// The message fan-out
+
+namespace {
+
+// Sends `perform` to the selection as the fan-out does; `responds` says which
+// graphics take the message.
+template <class Responds, class Perform>
+void fanOut(GraphicView& view, bool draw, Responds responds, Perform perform)
+{
+    // A message may change the selection; the walk keeps the graphics it
+    // started with.
+    const GraphicList selection = view.selectedGraphics();
+    if (!draw) {
+        for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+            if (responds(**it))
+                perform(**it);
+        }
+        return;
+    }
+    if (selection.empty())
+        return;
+    Rect box = GraphicView::getBBoxOfArray(selection);
+    for (const GraphicPtr& graphic : selection) {
+        if (!responds(*graphic))
+            continue;
+        perform(*graphic);
+        graphic->getReadyToDisplay();
+        box = unionRect(box, graphic->extendedBounds());
+    }
+    view.cache(box);
+}
+
+} // namespace
+
+void GraphicView::graphicsPerformAndDraw(std::string_view selector, bool draw)
+{
+    fanOut(
+        *this, draw, [selector](const Graphic& g) { return respondsToSetter(g, selector); },
+        [selector](Graphic& g) { moldra::setAttribute(g, selector); });
+}
+
+void GraphicView::graphicsPerformWithAndDraw(std::string_view selector, const AttributeValue& argument, bool draw)
+{
+    fanOut(
+        *this, draw, [selector](const Graphic& g) { return respondsToSetter(g, selector); },
+        [selector, &argument](Graphic& g) { moldra::setAttribute(g, selector, argument); });
+}
+
+void GraphicView::graphicsPerformAndDraw(const GraphicMessage& message, bool draw)
+{
+    fanOut(*this, draw, [](const Graphic&) { return true; }, [&message](Graphic& g) { message(g); });
+}
+
+void GraphicView::redrawGraphicsAfterChangeAgentPerforms(const GraphicList& graphics,
+    const std::function<void()>& agentPerforms)
+{
+    if (graphics.empty()) {
+        if (agentPerforms)
+            agentPerforms();
+        return;
+    }
+    const Rect before = getBBoxOfArray(graphics);
+    if (agentPerforms)
+        agentPerforms();
+    graphicsPerformAndDraw([](Graphic& g) { g.getReadyToDisplay(); }, false);
+    const Rect after = getBBoxOfArray(graphics);
+    cache(unionRect(before, after));
+}
+
+void GraphicView::moveGraphicsByAndDraw(Point vector, bool draw)
+{
+    const std::shared_ptr<Change> change = newMoveGraphicsChange(vector);
+    if (change)
+        change->startChange();
+    const GraphicMessage moveBy = [vector](Graphic& g) { g.moveBy(&vector); };
+    if (draw) {
+        graphicsPerform(moveBy);
+    } else {
+        const GraphicList selection = slist_;
+        for (const GraphicPtr& graphic : selection)
+            moveBy(*graphic);
+    }
+    if (change)
+        change->endChange();
+}
+
+// ---------------------------------------------------------------------------
+// Bounding boxes and group checks
+
+namespace {
+
+bool extraPrecise()
+{
+    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
+}
+
+// The union of the rectangles, zero-sized ones included (a level line has
+// no height but still has a place), made integral unless "Extra_Precise".
+template <class Part>
+Rect unionOf(const GraphicList& list, Part part)
+{
+    if (list.empty())
+        return Rect();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const GraphicPtr& graphic : list) {
+        const Rect r = part(*graphic);
+        if (first) {
+            x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+            first = false;
+            continue;
+        }
+        x0 = std::min(x0, r.minX());
+        y0 = std::min(y0, r.minY());
+        x1 = std::max(x1, r.maxX());
+        y1 = std::max(y1, r.maxY());
+    }
+    if (!extraPrecise()) {
+        x0 = std::floor(x0);
+        y0 = std::floor(y0);
+        x1 = std::ceil(x1);
+        y1 = std::ceil(y1);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+} // namespace
+
+Rect GraphicView::getBBoxOfArrayExtended(const GraphicList& list, bool extended)
+{
+    return unionOf(list, [extended](const Graphic& g) { return extended ? g.extendedBounds() : g.bounds(); });
+}
+
+Rect GraphicView::getBestBBoxOfArray(const GraphicList& list)
+{
+    return unionOf(list, [](const Graphic& g) { return needExtendedBounds(&g) ? g.extendedBounds() : g.bounds(); });
+}
+
+bool GraphicView::isGroupLike(const Graphic* graphic) const
+{
+    // By class name, so that the test holds for classes made later.
+    return graphic && (graphic->isKindOf("Group") || graphic->isKindOf("PathText"));
+}
+
+bool needExtendedBounds(const Graphic* g)
+{
+    if (!g)
+        return false;
+    return g->isKindOf("MLine") || g->isKindOf("Arc") || (g->isKindOf("TextGraphic") && g->isFramed())
+        || g->isKindOf("PaintBrush") || g->lineArrow() >= 1;
+}
+
+bool canBeGrouped(const GraphicList& list)
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!(*it)->canBeGrouped())
+            return false;
+    }
+    return true;
+}
+
+bool canGroup(const GraphicList& list)
+{
+    if (list.size() >= 2)
+        return canBeGrouped(list);
+    if (list.size() == 1) {
+        const Graphic& g = *list.front();
+        return g.isKindOf("MPoly") || g.isKindOf("MLine") || g.isKindOf("TextGraphic") || g.isKindOf("Arc");
+    }
+    return false;
+}
+
+bool checkForGroup(const GraphicView* view, const GraphicList& list)
+{
+    if (!view)
+        return false;
+    return std::any_of(list.begin(), list.end(), [view](const GraphicPtr& g) { return view->isGroupLike(g.get()); });
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles
+
+Rect regionFromCorners(Point a, Point b)
+{
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(a.x - b.x), std::fabs(a.y - b.y));
+}
+
+void getRectFromBBox(Rect* r, float x1, float y1, float x0, float y0)
+{
+    if (r)
+        *r = regionFromCorners(Point(x0, y0), Point(x1, y1));
+}
+
+void addPointToRegion(const Point* p, Rect* r)
+{
+    if (!p || !r)
+        return;
+    if (p->x < r->origin.x) {
+        r->size.width += r->origin.x - p->x;
+        r->origin.x = p->x;
+    } else if (p->x > r->maxX()) {
+        r->size.width += p->x - r->maxX();
+    }
+    if (p->y < r->origin.y) {
+        r->size.height += r->origin.y - p->y;
+        r->origin.y = p->y;
+    } else if (p->y > r->maxY()) {
+        r->size.height += p->y - r->maxY();
+    }
+}
+
+bool rectContainsRect(const Rect& a, const Rect& b)
+{
+    return b.minX() > a.minX() && b.maxX() < a.maxX() && b.minY() > a.minY() && b.maxY() < a.maxY();
+}
+
+bool ASContainRect(Rect* r, const Rect* w)
+{
+    if (!r || !w || rectContainsRect(*r, *w))
+        return false;
+    auto fit = [](float& origin, float extent, float wOrigin, float wExtent) {
+        if (extent < wExtent)
+            origin = std::floor(wOrigin + (wExtent - extent) / 2);
+        else if (origin > wOrigin)
+            origin = wOrigin;
+        else if (wOrigin + wExtent > origin + extent)
+            origin = wOrigin + wExtent - extent;
+    };
+    fit(r->origin.x, r->size.width, w->origin.x, w->size.width);
+    fit(r->origin.y, r->size.height, w->origin.y, w->size.height);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Placing new graphics
+
+GraphicPtr GraphicView::placeGraphicAtMove(const GraphicPtr& given, Point p, bool centre)
+{
+    if (!given)
+        return nullptr;
+    const GraphicPtr graphic = given;
+    if (!scaleGraphicAsNeeded(graphic.get()))
+        return nullptr;
+    if (centre)
+        graphic->centerAt(p);
+    Rect r = bounds_;
+    const Rect extended = graphic->extendedBounds();
+    ASContainRect(&r, &extended);
+    const Point offset(bounds_.origin.x - r.origin.x, bounds_.origin.y - r.origin.y);
+    if (offset.x != 0 || offset.y != 0)
+        graphic->moveBy(&offset);
+    graphic->moveIntoBounds(bounds_);
+    graphic->resetIdentifier();
+
+    const std::shared_ptr<Change> change = newCreateGraphicsChange(graphic);
+    if (change)
+        change->startChangeIn(this);
+    deselectAll(this);
+    insertGraphic(graphic);
+    scrollGraphicToVisible(graphic.get());
+    if (change)
+        change->endChange();
+    return graphic;
+}
+
+GraphicView* GraphicView::scaleGraphicAsNeeded(Graphic* graphic)
+{
+    if (!graphic)
+        return nullptr;
+    const Rect b = graphic->bounds();
+    const float pageWidth = bounds_.size.width;
+    const float pageHeight = bounds_.size.height;
+    if (b.size.width <= pageWidth && b.size.height <= pageHeight)
+        return this;
+    if (QWidget* top = QWidget::window()) {
+        top->raise();
+        top->activateWindow();
+    }
+    if (graphic->isKindOf("TextGraphic")) {
+        Size size = b.size;
+        if (size.width > pageWidth)
+            size.width = 0.95f * pageWidth;
+        if (size.height > pageHeight)
+            size.height = 0.95f * pageHeight;
+        graphic->sizeTo(size);
+        return this;
+    }
+    const QString table = QStringLiteral("kestrinLib");
+    auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
+    const int answer = runAlert(text("Load Image"), text("The image is too large to fit. Scale it to fit?"),
+        text("Scale"), text("Don't Scale"), text("Cancel"));
+    if (answer == AlertOtherReturn || answer == AlertErrorReturn)
+        return nullptr;
+    if (answer == AlertAlternateReturn)
+        return this;
+    const float s = std::min(pageWidth / b.size.width * 0.95f, pageHeight / b.size.height * 0.95f);
+    graphic->sizeTo(Size(b.size.width * s, b.size.height * s));
+    return this;
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+void GraphicView::validateOffset(float*, float*, float, float) { }
+
+bool GraphicView::isDragSelectable(Graphic*) const
+{
+    return true;
+}
+
+bool GraphicView::handleCommandClickAtPoint(const Event&, Point*)
+{
+    return false;
+}
+
+bool GraphicView::graphicIsQZEAt(Graphic*, Point*)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The commands' small operations
+
+void GraphicView::selectGraphicAndDraw(const GraphicPtr& given, bool draw)
+{
+    if (!given)
+        return;
+    const GraphicPtr graphic = given;
+    deselectAll(this);
+    Window* w = window();
+    if (auto* document = w ? dynamic_cast<CanvasDocumentRole*>(w->delegate()) : nullptr)
+        document->clearEditor();
+    graphic->select();
+    graphic->activate();
+    setGroupInSlist(isGroupLike(graphic.get()));
+    slist_.insert(slist_.begin(), graphic);
+    if (draw) {
+        recacheSelection();
+        flushWindow();
+    } else {
+        getSelection();
+    }
+}
+
+void GraphicView::updateInspector()
+{
+    if (CanvasInspectorRole* inspector = canvasInspector())
+        inspector->loadInspectorsIn(slist_, this);
+    const Window* w = window();
+    if (w && w->isMainWindow()) {
+        updateLinksPanel();
+        updateFontManager();
+    }
+}
+
+void GraphicView::updateFontManager()
+{
+    if (slist_.empty())
+        return;
+    const Graphic* first = nullptr;
+    bool multiple = false;
+    for (const GraphicPtr& graphic : slist_) {
+        if (!graphicHasFont(graphic.get()))
+            continue;
+        if (!first)
+            first = graphic.get();
+        else if (!(graphic->font() == first->font()))
+            multiple = true;
+    }
+    if (first)
+        setSelectedFontIsMultiple(first->font(), multiple);
+}
+
+void GraphicView::setSelectedFontIsMultiple(const Font&, bool) { }
+
+bool GraphicView::graphicHasFont(const Graphic* graphic) const
+{
+    return graphic && graphic->isEditable();
+}
+
+void GraphicView::cleanUpDirt(Object*)
+{
+    cache(bounds_);
+    flushWindow();
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+namespace {
+
+QScrollArea* scrollAreaOf(const QWidget* view)
+{
+    QWidget* viewport = view->parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == view ? area : nullptr;
+}
+
+} // namespace
+
+void GraphicView::scrollSelectionToVisible()
+{
+    if (!slist_.empty())
+        scrollRectToVisible(getBBoxOfArray(slist_));
+}
+
+void GraphicView::scrollPointToVisible(Point p)
+{
+    scrollRectToVisible(Rect(p.x - 5, p.y - 5, 10, 10));
+}
+
+void GraphicView::scrollPointToCenter(Point p)
+{
+    const Rect visible = visibleRect();
+    scrollRectToVisible(Rect(std::floor(p.x - visible.size.width / 2), std::floor(p.y - visible.size.height / 2),
+        visible.size.width, visible.size.height));
+}
+
+void GraphicView::scrollGraphicToVisible(Graphic* graphic)
+{
+    // A placed graphic lies on the page already; it is only brought into view.
+    if (graphic)
+        scrollRectToVisible(graphic->extendedBounds());
+}
+
+bool GraphicView::scrollRectToVisible(const Rect& rect)
+{
+    QScrollArea* area = scrollAreaOf(this);
+    if (!area)
+        return false;
+    const QRectF r = widgetRectFromPage(rect);
+    const int h = area->horizontalScrollBar()->value();
+    const int v = area->verticalScrollBar()->value();
+    area->ensureVisible(int(r.center().x()), int(r.center().y()), int(std::ceil(r.width() / 2)),
+        int(std::ceil(r.height() / 2)));
+    return h != area->horizontalScrollBar()->value() || v != area->verticalScrollBar()->value();
+}
+
+bool GraphicView::canScroll() const
+{
+    return !(visibleRect() == bounds_);
+}
+
+// ---------------------------------------------------------------------------
+// Accessors
+
+BackgroundImage* GraphicView::backgroundImage() const
+{
+    return hasImage_ ? templateImage_.get() : nullptr;
+}
+
+bool GraphicView::useGiffer() const
+{
+    return KNGetDefaultBoolValue(QStringLiteral("useGifs")) || hasImage_;
+}
+
+} // namespace moldra

@@ -1,0 +1,803 @@
+// GraphicView: the canvas of one page.
+//
+// It owns the page's graphics list `glist` (index 0 frontmost; drawing runs
+// from the last index to 0) and the selection `slist` (kept in `glist`
+// order), renders the page at the current zoom into its page cache through
+// the PostScript server pool, shows the cache on screen, and offers the
+// operations through which every other part of the system edits a page:
+// insert, remove, select, send a message to the selection, redraw after a
+// change. Its framework layer is GraphicViewKestrin (graphic_view_kestrin.h)
+// and the product's page class derives from that; every page object is at
+// least a GraphicViewKestrin, whose drawRect does the drawing.
+//
+// Coordinates. Page coordinates are PostScript points, y upwards. `bounds`
+// stay in page points at every zoom; the frame (the widget) is the page in
+// device pixels: page point (x, y) lies at widget pixel
+// ((x - bounds.x) * zoom, (bounds.maxY - y) * zoom).
+//
+// It is a Qt widget and a responder of our platform: `window()` answers the
+// model Window whose top-level widget holds the canvas (Qt's own top-level
+// widget stays QWidget::window()). Like every object of the model it is held
+// by std::shared_ptr (archives make it by class name); whoever shows it
+// inside another widget takes it out again (setParent(nullptr)) before that
+// widget is deleted.
+//
+// Naming: each operation keeps its message name with the keywords joined
+// (`placeGraphic:at:move:` is placeGraphicAtMove); `delete:` is delete_.
+// Commands take their sender; "flush unless the sender is the canvas" tests
+// the sender against the canvas itself.
+//
+// The operations are grouped by the source file that defines them:
+//   graphic_view.cpp                lifecycle, lists and selection, the message
+//                                   fan-out, bounding boxes and group checks,
+//                                   placing and deleting, the small operations
+//                                   of the commands (selecting one graphic, the
+//                                   inspector, scrolling, accessors)
+//   graphic_view_cache.cpp          the page cache, the selection cache, frame
+//                                   changes, painting the widget, the render of
+//                                   page areas through the server pool
+//   graphic_view_grid.cpp           the grid: spacing, colour, switches,
+//                                   snapping, the grid path
+//   graphic_view_records.cpp        the undo records the canvas makes itself
+//   graphic_view_archive.cpp        the archive and the PostScript page output
+//   graphic_view_pending.cpp        what later work builds (mouse editing and
+//                                   keys, commands, graphics lists, layers,
+//                                   pasteboard, drag and drop, links, template
+//                                   image, path commands); until then each does
+//                                   nothing and answers the neutral value
+#pragma once
+
+#include "framework/app_roles.h"
+
+#include "platform/attribute_value.h"
+#include "platform/color.h"
+#include "platform/geometry.h"
+#include "platform/responder.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QTextDocument;
+
+namespace moldra {
+
+class Archiver;
+class BackgroundImage;
+class Change;
+class DataLink;
+class DataLinkManager;
+class DraggingInfo;
+class FlippedView;
+class Font;
+class Graphic;
+class Layer;
+class MenuItem;
+class Pasteboard;
+class Pattern;
+class PSServerPool;
+class Unarchiver;
+class Window;
+struct Event;
+
+using GraphicPtr = std::shared_ptr<Graphic>;
+using GraphicList = std::vector<GraphicPtr>;
+// A message sent to graphics by the canvas's own code: every graphic
+// answers it.
+using GraphicMessage = std::function<void(Graphic&)>;
+
+// The first flag word. Bits from bit 0 upwards; word() and fromWord() give
+// the stored layout.
+struct GVFlags {
+    std::uint16_t groupInSlist : 1 = 0;      // bit 0: the selection may hold a group-like graphic
+    std::uint16_t cacheing : 1 = 0;          // bit 1: drawRect renders into the page cache
+    std::uint16_t suspendLinkUpdate : 1 = 0; // bit 2: redraws leave tracked links alone
+    std::uint16_t grid : 8 = 0;              // bits 3-10: kept only for old archives
+    std::uint16_t showGrid : 1 = 0;          // bit 11: the grid is drawn
+    std::uint16_t locked : 1 = 0;            // bit 12: some graphic of the page is locked
+    std::uint16_t gridDisabled : 1 = 0;      // bit 13: snapping is off
+    std::uint16_t readAnotherFlag : 1 = 0;   // bit 14: the framework layer's archive block follows
+    std::uint16_t unused : 1 = 0;
+
+    std::uint16_t word() const;
+    static GVFlags fromWord(std::uint16_t word);
+};
+
+// The second flag word.
+struct GV2Flags {
+    std::uint16_t selectAll : 1 = 0;              // bit 0: the selection is a whole Select All
+    std::uint16_t dragCopyOk : 1 = 0;             // bit 1
+    std::uint16_t dragLinkOk : 1 = 0;             // bit 2
+    std::uint16_t didPrintCustomDefs : 1 = 0;     // bit 3
+    std::uint16_t serviceActsOnSelection : 1 = 0; // bit 4
+    std::uint16_t isZooming : 1 = 0;              // bit 5: a zoom change resizes the frame
+    std::uint16_t hasFXFile : 1 = 0;              // bit 6
+    std::uint16_t unused : 9 = 0;
+
+    std::uint16_t word() const;
+    static GV2Flags fromWord(std::uint16_t word);
+};
+
+// The third flag word (32 bits in old archives).
+struct GV3Flags {
+    std::uint32_t hasGuides : 1 = 0; // bit 0
+    std::uint32_t hasLayers : 1 = 0; // bit 1
+    std::uint32_t unused : 30 = 0;
+
+    std::uint32_t word() const;
+    static GV3Flags fromWord(std::uint32_t word);
+};
+
+class GraphicView : public QWidget, public Responder, public CanvasRole {
+    MOLDRA_OBJECT(GraphicView)
+public:
+    // The class version written into archives.
+    static constexpr int classVersion = 420;
+
+    // An empty canvas, as an archive reads it; initWithFrame makes a usable
+    // page of it.
+    GraphicView();
+    // dealloc: the lists, caches and buffers go with the object; the edit
+    // view is deleted unless it was put into another widget.
+    ~GraphicView() override;
+
+    // The model window whose widget holds the canvas; none while it is in
+    // no window.
+    Window* window() const override;
+    // QWidget::move stays reachable beside the drag loop `move:`.
+    using QWidget::move;
+
+    // ===== Lifecycle, lists and selection (graphic_view.cpp) =====
+
+    // Zoom 1, empty lists, the page cache at the frame's size, grid spacing
+    // 10 with snapping off, grid colour white 5/6, the procedure set into the
+    // current PostScript context, the edit view, the class's shared state,
+    // the drag types. The frame is in device pixels, which at zoom 1 are
+    // page points; bounds become (0, 0, frame size). Answers the canvas.
+    virtual GraphicView* initWithFrame(const Rect& frame);
+    // Class set-up (services types, once).
+    static void initClassVars();
+    // A page cache of floor(zoom * width) by floor(zoom * height) pixels.
+    QImage createCacheWithSize(Size size) const;
+    // A new FlippedView covering the canvas, as its child.
+    FlippedView* createEditView();
+
+    bool isEmpty() const { return glist_.empty(); }
+    bool hasEmptySelection() const { return slist_.empty(); }
+    // The only selected graphic, or none.
+    Graphic* selectedGraphic() const;
+    // The application's current tool class; none for the selection tool.
+    virtual const ClassInfo* currentGraphic() const;
+    virtual void setCurrentGraphic(const ClassInfo* tool);
+    // The document of the canvas's window hears that it changed
+    // (ChangeManager::dirty); isDirty is the window's edited mark.
+    void dirty();
+    bool isDirty() const;
+
+    // None is ignored. Selected graphics go first into the selection too.
+    virtual void insertGraphic(const GraphicPtr& graphic);
+    // Ignored for none or a graphic that is not on the page.
+    virtual void removeGraphic(const GraphicPtr& graphic);
+    // Rebuilds `slist` from the graphics' own selected flags.
+    void getSelection();
+    virtual void selectAll(Object* sender);
+    virtual void deselectAll(Object* sender);
+    void setGroupInSlist(bool value) { gvFlags_.groupInSlist = value ? 1 : 0; }
+    bool groupInSlist() const { return gvFlags_.groupInSlist; }
+    void resetGroupInSlist();
+    void resetLockedFlag();
+    bool locked() const { return gvFlags_.locked; }
+    void setLocked(bool locked) { gvFlags_.locked = locked ? 1 : 0; }
+    virtual void delete_(Object* sender);
+    void deleteForward(Object* sender);
+    void deleteBackward(Object* sender);
+
+    // The message fan-out. By name (platform/accessors.h): only graphics
+    // that answer the setter receive it; an argument in the setter's form
+    // travels as an AttributeValue (floats, sizes, points and rectangles by
+    // value: the setter gets the address of a copy). The GraphicMessage forms
+    // send a message every graphic answers.
+    //   draw NO:  to the selection from its last to its first graphic;
+    //   draw YES: the union of the old and new extended bounds of the
+    //             selection is redrawn, so nothing leaves a trace.
+    void graphicsPerformAndDraw(std::string_view selector, bool draw);
+    void graphicsPerformWithAndDraw(std::string_view selector, const AttributeValue& argument, bool draw);
+    void graphicsPerform(std::string_view selector) { graphicsPerformAndDraw(selector, true); }
+    void graphicsPerformWith(std::string_view selector, const AttributeValue& argument)
+    {
+        graphicsPerformWithAndDraw(selector, argument, true);
+    }
+    void graphicsPerformAndDraw(const GraphicMessage& message, bool draw);
+    void graphicsPerform(const GraphicMessage& message) { graphicsPerformAndDraw(message, true); }
+
+    // The undo records' way of changing the model: `agentPerforms` is the
+    // change's undo or redo step; the union of the graphics' extended
+    // bounds before and after it is redrawn. With an empty list only the
+    // step runs.
+    void redrawGraphicsAfterChangeAgentPerforms(const GraphicList& graphics,
+        const std::function<void()>& agentPerforms);
+    // Moves the selection by the vector under one MoveGraphicsChange; with
+    // draw NO no redraw at all (the drag loop redraws itself).
+    void moveGraphicsByAndDraw(Point vector, bool draw);
+
+    // ===== Bounding boxes and group checks (graphic_view.cpp) =====
+
+    // The union of the graphics' extended bounds (extended YES) or bounds;
+    // an empty list gives the zero rectangle; integral unless the default
+    // "Extra_Precise" is set. getBBoxOfArray is the extended form and serves
+    // as the class operation of the same name.
+    static Rect getBBoxOfArrayExtended(const GraphicList& list, bool extended);
+    static Rect getBBoxOfArray(const GraphicList& list) { return getBBoxOfArrayExtended(list, true); }
+    // The same with each graphic's extended bounds only where
+    // needExtendedBounds says so.
+    static Rect getBestBBoxOfArray(const GraphicList& list);
+    // A Group or a class derived from it, or a PathText.
+    bool isGroupLike(const Graphic* graphic) const;
+
+    // ===== Placing new graphics (graphic_view.cpp) =====
+
+    // Centres it on p (centre YES), brings it inside the page, gives it a
+    // fresh identifier, and inserts it as the only selection under one
+    // CreateGraphicsChange. Answers the graphic, or none when there was none
+    // or the user cancelled scaling.
+    GraphicPtr placeGraphicAtMove(const GraphicPtr& graphic, Point p, bool centre);
+    GraphicPtr placeGraphicAt(const GraphicPtr& graphic, Point p) { return placeGraphicAtMove(graphic, p, true); }
+    GraphicPtr placeGraphic(const GraphicPtr& graphic) { return placeGraphicAtMove(graphic, Point(), false); }
+    // Answers the canvas, or none when the user cancelled (the graphic is
+    // then dropped). Asks about graphics larger than the page.
+    virtual GraphicView* scaleGraphicAsNeeded(Graphic* graphic);
+    // An image graphic from the data, placed at p. Built with image graphics.
+    bool loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p, bool allowAlpha);
+
+    // ===== Hooks of subclasses (graphic_view.cpp) =====
+
+    virtual bool firstChanceInMove() { return true; }
+    virtual bool lastChanceInMove() { return true; }
+    virtual bool firstChanceInNudge() { return true; }
+    virtual bool lastChanceInNudge() { return true; }
+    virtual void beforeResize() { }
+    virtual void afterResize() { }
+    // `validate::offset::`: adjusts a drag step (the framework layer snaps
+    // it to guides).
+    virtual void validateOffset(float* dx, float* dy, float offsetX, float offsetY);
+    virtual bool isDragSelectable(Graphic* graphic) const;
+    virtual bool handleCommandClickAtPoint(const Event& event, Point* p);
+    virtual bool graphicIsQZEAt(Graphic* graphic, Point* p);
+
+    // ===== The commands' small operations and accessors (graphic_view.cpp) =====
+
+    // Makes the graphic the only selection; with draw, draws it into the
+    // cache and flushes, else rebuilds the selection from the flags.
+    void selectGraphicAndDraw(const GraphicPtr& graphic, bool draw);
+    void selectGraphic(const GraphicPtr& graphic) { selectGraphicAndDraw(graphic, true); }
+    // The inspector panel loads the inspectors for the selection; in the
+    // main window also the links panel and the font panel.
+    virtual void updateInspector();
+    // The font panel shows the selection's font.
+    void updateFontManager();
+    bool graphicHasFont(const Graphic* graphic) const;
+    // Redraws the whole page through the cache and flushes.
+    void cleanUpDirt(Object* sender);
+
+    // Scrolling (through the QScrollArea that shows the canvas, if any).
+    void scrollSelectionToVisible();
+    void scrollPointToVisible(Point p);
+    void scrollPointToCenter(Point p);
+    void scrollGraphicToVisible(Graphic* graphic);
+    // Scrolls the page rectangle into view; answers whether anything moved.
+    bool scrollRectToVisible(const Rect& rect);
+    bool canScroll() const;
+
+    const GraphicList& glist() const { return glist_; }
+    GraphicList& glist() { return glist_; }
+    const GraphicList& graphics() const { return glist_; }
+    GraphicList& graphics() { return glist_; }
+    const GraphicList& selectedGraphics() const { return slist_; }
+    GraphicList& selectedGraphics() { return slist_; }
+    // Empties the list without telling the graphics.
+    void forgetGlist() { glist_.clear(); }
+    float zoom() const override { return zoom_; }
+    FlippedView* editView() const;
+    virtual bool hasGuides() const { return gv3Flags_.hasGuides; }
+    void setHasGuides(bool has) { gv3Flags_.hasGuides = has ? 1 : 0; }
+    // The framework layer draws directly above "FastZoomAbove".
+    virtual bool dontCache() const { return false; }
+    virtual bool acceptsFirstMouse(const Event*) const { return true; }
+    virtual bool acceptsFirstResponder() const { return true; }
+    virtual bool isClipRectSelected() const { return false; }
+    virtual Object* clipRect() const { return nullptr; }
+    // The template image when the page has one, else none.
+    BackgroundImage* backgroundImage() const;
+    bool useGiffer() const;
+
+    // ===== Geometry of the view (graphic_view_cache.cpp) =====
+
+    Rect bounds() const { return bounds_; }
+    // Origin in the parent widget, size in device pixels.
+    Rect frame() const;
+    // The part of the page the canvas shows: the bounds clipped by the
+    // parent widget (a scroll area's viewport); the whole bounds without one.
+    Rect visibleRect() const;
+    // Between page points and widget pixels.
+    QPointF widgetPointFromPage(Point p) const;
+    Point pagePointFromWidget(const QPointF& p) const;
+    QRectF widgetRectFromPage(const Rect& r) const;
+    Rect pageRectFromWidget(const QRectF& r) const;
+    // The event's location in page coordinates.
+    Point pagePointOfEvent(const Event& event) const;
+
+    // ===== The page cache (graphic_view_cache.cpp) =====
+
+    // cacheAndUpdateLinks with YES.
+    void cache(const Rect& rect) { cacheAndUpdateLinks(rect, true); }
+    // Redraws a rectangle of the page; empty here, the framework layer
+    // renders it.
+    virtual void cacheAndUpdateLinks(const Rect& rect, bool updateLinks);
+    void cacheAndFlush(const Rect& rect);
+    // Draws the list, back to front and without knobs, into the image at
+    // the current zoom, the box (getBestBBoxOfArray tight, else
+    // getBBoxOfArray) at the image's lower-left corner, on a transparent or
+    // white ground; an image too small for the box is enlarged first.
+    virtual void cacheListIntoWithTransparentBackgroundTight(const GraphicList& list, QImage& image,
+        bool transparent, bool tight);
+    void cacheListIntoWithTransparentBackground(const GraphicList& list, QImage& image, bool transparent)
+    {
+        cacheListIntoWithTransparentBackgroundTight(list, image, transparent, false);
+    }
+    void cacheListInto(const GraphicList& list, QImage& image)
+    {
+        cacheListIntoWithTransparentBackgroundTight(list, image, true, false);
+    }
+    // The selection cache: the picture of the selection on a transparent
+    // ground, its extended bounding box at the image's lower-left corner.
+    void cacheSelection();
+    // Draws the selection's area into the page cache and onto the screen.
+    virtual void recacheSelectionUpdateLinks(bool updateLinks);
+    void recacheSelection() { recacheSelectionUpdateLinks(true); }
+    // Shows the selection cache over the page with its lower-left corner at
+    // r's origin, until the screen under it is redrawn (drawRect).
+    void compositeSelection(const Rect& r);
+    void moveDrawing(const Rect& r) { compositeSelection(r); }
+    // Draws the graphic on top of the page cache.
+    void cacheGraphic(Graphic* graphic);
+    // The framework layer draws; this one only logs.
+    virtual void drawRect(const Rect& rect);
+    // The frame in device pixels; re-renders the page unless a zoom change
+    // is resizing it.
+    virtual void setFrameSize(Size size);
+
+    // The shared selection-cache image, sized to the page at the zoom on
+    // every call (createCacheImage).
+    QImage& selectionCache();
+    // The image resized (or made) to ceil(zoom * width) by ceil(zoom *
+    // height) of the bounds; the plain bounds size when the canvas does not
+    // cache.
+    QImage createCacheImage(const QImage* image) const;
+
+    // The page cache and what the screen shows, for the framework layer, the
+    // mouse loops and tests.
+    const QImage& cacheImage() const { return cacheImage_; }
+    // Where every canvas renders: the pool set here, else one made on first
+    // use for the whole program. The pool's prologue becomes the procedure
+    // set before a canvas renders.
+    static void setServerPool(PSServerPool* pool);
+    static PSServerPool& serverPool();
+    // Anti-aliased rendering (on by default).
+    static void setAntialias(bool antialias);
+    static bool antialias();
+    // The page rendered in one piece, as a reference for what the cache
+    // should hold: the page area (page coordinates) at the current zoom, in
+    // the cache's pixels.
+    QImage renderPageArea(const Rect& area, bool transparent, const GraphicList* only = nullptr);
+    // The screen picture in the widget's pixels: the cache composited as
+    // paintEvent shows it (with the selection picture and instance drawing).
+    QImage screenImage();
+    // Instance drawing: a path (page coordinates) stroked with a hairline
+    // over everything else until it is cleared or the screen under it is
+    // redrawn. The rubber band and the guide drag draw with it.
+    void drawInstance(const QPainterPath& pagePath, const Color& color, const QList<qreal>& dashes = {});
+    void clearInstance();
+
+    // ===== The grid (graphic_view_grid.cpp) =====
+
+    // The step to snap to: 1 with snapping off, a stored spacing below 1, or
+    // Command held in the current event; else the stored spacing.
+    float gridSpacing() const;
+    float gridSpacingRegardless() const { return gridSpacing_; }
+    float gridSpacingIfRequired() const;
+    bool gridIsVisible() const { return gvFlags_.showGrid; }
+    bool gridIsEnabled() const { return !gvFlags_.gridDisabled; }
+    bool snapToGrid() const { return gridIsEnabled(); }
+    Color gridColor() const { return gridColor_; }
+    // Undoable setters, each under one GridChange.
+    void setGridSpacing(float spacing);
+    void setGridVisible(bool visible);
+    void setGridEnabled(bool enabled);
+    void setSnapToGrid(bool snap) { setGridEnabled(snap); }
+    void setGridColor(const Color& color);
+    void setGridSpacingAndColor(float spacing, const Color& color);
+    // The point snapped to the grid (to whole points with snapping off;
+    // unchanged with Command held). A stored spacing of 0 or less snaps to
+    // whole points.
+    Point grid(Point p) const;
+    // Rebuilds the grid path when a step is at least 4 device pixels.
+    void resetGUP();
+    // The grid path, for drawing.
+    const std::vector<float>& gupCoords() const { return gupCoords_; }
+    const std::vector<std::uint8_t>& gupOps() const { return gupOps_; }
+    int gupLength() const { return gupLength_; }
+
+    // ===== Undo records the canvas makes (graphic_view_records.cpp) =====
+
+    // Each a new change for this canvas, not started; none while that kind
+    // of record does not exist (the edit then goes unrecorded).
+    std::shared_ptr<Change> newCreateGraphicsChange(const GraphicPtr& graphic);
+    std::shared_ptr<Change> newDeleteGraphicsChange();
+    std::shared_ptr<Change> newMoveGraphicsChange(Point vector);
+    std::shared_ptr<Change> newGridChange();
+    std::shared_ptr<Change> newZoomChange();
+
+    // ===== Archive and PostScript page output (graphic_view_archive.cpp) =====
+
+    void encodeWithCoder(Archiver& coder) const override;
+    void initWithCoder(Unarchiver& coder) override;
+    void writeGViewFlags(Archiver& coder) const;
+    void readGViewFlags(Unarchiver& coder);
+    void writeThemOtherFlags(Archiver& coder) const;
+    void readThemOtherFlags(Unarchiver& coder);
+    // The distinct patterns the list uses, first met walking back to front
+    // (into groups).
+    static void getPatternListOfInto(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into);
+    static void outputPatternProcs(const GraphicList& list);
+    static void checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>& patterns);
+    void blastOutDefs();
+    void endPrologue();
+    void beginTrailer();
+    void doShowPage();
+    void emitPatternIn(Graphic* graphic);
+    void emitPatternsInList(const GraphicList& list);
+    void writePatternsOfTo(const GraphicList& list, Archiver& coder) const;
+    void readPatternsOfFrom(const GraphicList& list, Unarchiver& coder);
+    bool okToDeletePatternNamed(const QString& name) override;
+    // A null QString when the page has no title.
+    const QString& pageTitle() const { return pageTitle_; }
+    // Empty or null: no title.
+    void setPageTitle(const QString& title);
+
+    // ===== Built later (graphic_view_pending.cpp) =====
+
+    // --- Mouse editing ---
+    virtual void mouseDown(const Event& event);
+    // `move:`: drags the selection; true when the mouse was dragged.
+    virtual bool move(const Event& event);
+    Object* dragSelect(const Event& event);
+    // The action receives the final rectangle's address; its answer is
+    // answered.
+    Object* dragSelectSelector(const Event& event, const std::function<Object*(Rect*)>& action);
+    Object* dragSelectThisRect(Rect* rect);
+    bool tryToEditTextWith(Point* p, const Event& event);
+    bool handleDoubleClick(const Event& event);
+    std::shared_ptr<Change> resizeChangeFor(const GraphicPtr& graphic);
+
+    // --- Keyboard nudge ---
+    virtual void keyDown(const Event& event);
+    void moveLeft(Object* sender);
+    void moveRight(Object* sender);
+    void moveUp(Object* sender);
+    void moveDown(Object* sender);
+
+    // --- Commands ---
+    void lock(Object* sender);
+    void unlock(Object* sender);
+    void bringToFront(Object* sender);
+    void sendToBack(Object* sender);
+    void bringCloser(Object* sender);
+    void sendFurther(Object* sender);
+    virtual void group(Object* sender);
+    virtual void ungroup(Object* sender);
+    void changeAspectRatio(Object* sender);
+    void alignToGrid(Object* sender);
+    void sizeToGrid(Object* sender);
+    void alignLeftEdges(Object* sender);
+    void alignRightEdges(Object* sender);
+    void alignBottomEdges(Object* sender);
+    void alignTopEdges(Object* sender);
+    void alignVerticalCenters(Object* sender);
+    void alignHorizontalCenters(Object* sender);
+    void enableGrid(Object* sender);
+    void hideGrid(Object* sender);
+    void showLinks(Object* sender);
+    void changeFont(Object* sender);
+    void takeRadiusValueFrom(float radius);
+    void takeRotationValueFrom(float rotation);
+    void animate(Object* sender);
+    void defaultInspector(Object* sender);
+    bool validateMenuItem(MenuItem& item) override;
+
+    // --- Graphics lists and clip-art files ---
+    static void coreWriteListView(Archiver& coder, const GraphicList& list, GraphicView* view);
+    static GraphicList coreRead(Unarchiver& coder);
+    static bool writeMoldraListToDataForView(const GraphicList& list, QByteArray& data, GraphicView* view);
+    static bool writeMoldraListToFileForView(const GraphicList& list, const QString& path, GraphicView* view);
+    static GraphicPtr loadMoldraListFromData(const QByteArray& data);
+    static GraphicPtr loadMoldraListFromOldFile(const QString& path);
+    static GraphicPtr graphicFromFile(const QString& path);
+    static bool loadMoldraListFromFileForView(const QString& path, GraphicView* view);
+    static GraphicPtr graphicFromList(const GraphicList& list);
+    void addGraphics(const GraphicList& list);
+    void addGraphicsReverseOrder(const GraphicList& list, bool reverse);
+    void addGraphicsToCenter(const GraphicList& list);
+    void removeGraphics(const GraphicList& list);
+    bool deselectSlist(Rect* box);
+
+    // --- Layers ---
+    std::vector<std::shared_ptr<Layer>>& layerList();
+    bool layerListHasWritables() const;
+    Layer* layerForNum(int number) const;
+    QString nameOfLayer(int number) const;
+    void changeNameOfLayer(const QString& name, int number);
+    void addLayerWith(const QString& baseName, const GraphicList* graphics);
+    GraphicList listOfLayer(int number) const;
+    void addGraphicsToLayer(const GraphicList& graphics, int number);
+    void deleteLayerAndGraphics(int number, bool andGraphics);
+    void lockLayer(int number);
+    void unlockLayer(int number);
+    void showLayer(int number);
+    void hideLayer(int number);
+    void selectLayer(int number);
+    virtual void setLastLayerSelected(int number);
+    virtual int lastLayerSelected() const;
+
+    // --- Pasteboard and services ---
+    void copy(Object* sender);
+    void cut(Object* sender);
+    virtual void paste(Object* sender);
+    void pasteAndLink(Object* sender);
+    void link(Object* sender);
+    void copyAll(Object* sender);
+    GraphicView* copyToPasteboard(Pasteboard* pasteboard);
+    GraphicView* copyToPasteboardTypes(Pasteboard* pasteboard, const QStringList* types);
+    QByteArray copySelection();
+    GraphicList pasteFromPasteboard(Pasteboard* pasteboard);
+    GraphicList pasteFromPasteboardAndLinkAt(Pasteboard* pasteboard, int linkMode, Point p);
+    bool pasteForeignDataFromPasteboardAndLinkAt(Pasteboard* pasteboard, int linkMode, Point p);
+    virtual bool allowPasteOf(Graphic* graphic);
+    void pasteAndLink(Object* sender, int linkMode);
+    void moveSlistIntoBounds();
+    void decrementPasteCount();
+    bool pasteAll(Object* sender);
+    QByteArray dataForPS();
+    QByteArray dataForTIFF();
+    QByteArray dataForPSUsingList(const GraphicList& list);
+    QByteArray dataForTIFFUsingList(const GraphicList& list);
+    virtual void saveZoom();
+    virtual void restoreZoom();
+    bool writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection);
+    void copyEPSToPasteboard(Pasteboard* pasteboard);
+    void copyTIFFToPasteboard(Pasteboard* pasteboard);
+    QByteArray copySelectionAsPS();
+    QByteArray copySelectionAsTIFF();
+    static bool noAlpha();
+    void setDepthOfCacheTo(Window* window, int depth);
+    bool writeRTFToText(QTextDocument* text);
+    void appendRTFToData(QByteArray& data);
+    void appendASCIIToData(QByteArray& data);
+    bool hasText(const Graphic* graphic) const;
+    bool textGraphicIn(const GraphicList& list) const;
+    const ClassInfo* groupClass() const;
+    GraphicList sort(const GraphicList& list) const;
+    void groupSortIntoUsingGraphicTestAndListTest(const GraphicList& list, GraphicList& into,
+        const std::function<bool(const Graphic*)>& graphicTest, const std::function<bool(const GraphicList&)>& listTest);
+    static void pasteboardProvideDataForType(Pasteboard* pasteboard, const QString& type);
+    static bool convertToUsingToPasteboard(Unarchiver& coder, const QString& type,
+        const std::function<QByteArray(GraphicView&)>& render, Pasteboard* pasteboard);
+    static bool convertFileToPasteboard(const QString& path, Pasteboard* pasteboard);
+    static void writeQZESourceApplicationToPasteboard(Pasteboard* pasteboard);
+    virtual QByteArray dataForQZEUsingList(const GraphicList& list);
+    Object* validRequestorForSendTypeReturnType(const QString& sendType, const QString& returnType);
+    virtual bool writeSelectionToPasteboardTypes(Pasteboard* pasteboard, const QStringList& types);
+    bool readSelectionFromPasteboard(Pasteboard* pasteboard);
+
+    // --- Drag and drop ---
+    virtual void registerForDragging();
+    virtual int draggingEntered(DraggingInfo* info);
+    virtual int draggingUpdated(DraggingInfo* info);
+    virtual bool performDragOperation(DraggingInfo* info);
+    virtual void concludeDragOperation(DraggingInfo* info);
+    bool acceptsColorAtPoint(const Color* color, Point p);
+    bool acceptsPatternAtPoint(Pattern* pattern, Point p);
+    virtual bool acceptsEffectAtPoint(const QString* path, Point p);
+    std::shared_ptr<Change> colorChangeForGraphicAt(Graphic* graphic, Point* p);
+    virtual int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p,
+        const QImage& icon);
+    int createImageForDraggedFileWithIconAtAndLinkType(const QString& path, const QImage& icon, Point p, bool link,
+        int kind);
+    int createGraphicForDraggedFileWithIconAtAndLink(const QString& path, const QImage& icon, Point p, bool link);
+    int createGraphicForDraggedLinkAt(const QString& path, Point p);
+    int createLinkToDraggedFileAtImage(const char* path, Point* p, const QImage& icon);
+    virtual GraphicPtr graphicForImageFileIsLink(const QString& path, bool isLink);
+    GraphicPtr graphicForMoldraImageFile(const QString& path);
+    GraphicPtr graphicForTyphraImageFileAt(const QString& path, Point p);
+    bool isNXImageFile(const QString& path);
+    virtual bool canImportOtherImageType(const QString& extension);
+    virtual GraphicPtr importOtherImageType(const QString& path);
+    bool acceptFontAtPoint(const Font* font, Point p);
+    bool dragOutEPSFrom(const Event& event);
+    virtual GraphicView* linkedGraphicWasJustDropped(Graphic* graphic);
+
+    // --- Object links ---
+    QByteArray currentSelection() const;
+    void writeLinkToPasteboardTypes(Pasteboard* pasteboard, const QStringList* types);
+    bool copyToPasteboardAtCheapCopyAllowed(Pasteboard* pasteboard, const QByteArray& selection, bool cheap);
+    bool showSelection(const QByteArray& selection);
+    void startTrackingLink(DataLink* link);
+    void stopTrackingLink(DataLink* link);
+    void updateTrackedLinks(const Rect& rect);
+    GraphicList findGraphicsInSelection(const QByteArray& selection);
+    bool getRectForSelection(Rect* rect, const QByteArray& selection);
+    bool addLinkToGraphicAtUpdate(DataLink* link, const GraphicPtr& graphic, Point p, int updateMode);
+    bool pasteFromPasteboardAt(Pasteboard* pasteboard, const QByteArray& selection);
+    bool importFileAt(const QString& path, const QByteArray& selection);
+    Graphic* findGraphicInSelection(const QByteArray& selection);
+    void breakLinkAndRedrawOutlines(DataLink* link);
+    DataLinkManager* linkManager() const { return linkManager_; }
+    void setLinkManager(DataLinkManager* manager);
+    virtual void updateLinksPanel();
+
+    // --- Template image ---
+    void loadTemplateImage(Object* sender);
+    void removeTemplateImage(Object* sender);
+    void hideShowBgImage(Object* sender);
+    bool initTemplateFromFile(const QString& path);
+    bool reinitTemplateFromFile(const QString& path);
+    bool findTemplate(const QString& path);
+    void unlinkTemplate();
+    bool backgroundImageVisible() const { return hasImage_ && imageVisible_; }
+
+    // --- Path commands ---
+    void joinPaths(Object* sender);
+    void tighten(Object* sender);
+    void loosen(Object* sender);
+    void collapse(Object* sender);
+
+    // ===== Flag words, for the archive and the undo records =====
+
+    GVFlags& gvFlags() { return gvFlags_; }
+    const GVFlags& gvFlags() const { return gvFlags_; }
+    GV2Flags& gv2Flags() { return gv2Flags_; }
+    const GV2Flags& gv2Flags() const { return gv2Flags_; }
+    GV3Flags& gv3Flags() { return gv3Flags_; }
+    const GV3Flags& gv3Flags() const { return gv3Flags_; }
+
+protected:
+    // The canvas's window shows what was drawn. A subclass may count it.
+    virtual void flushWindow();
+    void paintEvent(QPaintEvent* event) override;
+    // Built with the mouse editing and the keyboard nudge: they turn Qt's
+    // events into mouseDown and keyDown.
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Renders a page area into the page cache: the ground (background,
+    // grid, page border, template image, guides) and every graphic that
+    // meets it, rounded out to whole device pixels.
+    void renderIntoCache(const Rect& area);
+    // Renders a page area drawn by drawRect in direct mode into the screen
+    // picture.
+    void renderDirect(const Rect& area);
+    // Marks a page area of the widget for repainting from the cache.
+    void updateScreen(const Rect& area);
+
+    // The ground: what the framework layer draws under the graphics, as
+    // PostScript into the current context. Empty here.
+    virtual void drawGround(const Rect& rect);
+    // The font panel takes the selection's font; nothing until there is a
+    // font panel.
+    virtual void setSelectedFontIsMultiple(const Font& font, bool multiple);
+
+    // Fields, in the order of the data model.
+    GraphicList glist_;
+    GraphicList slist_;
+    std::vector<std::shared_ptr<Pattern>> patternList_;
+    QImage cacheImage_;
+    float gridSpacing_ = 0;
+    GVFlags gvFlags_;
+    GV2Flags gv2Flags_;
+    GV3Flags gv3Flags_;
+    int nextLayerNumber_ = 0;
+    std::vector<std::shared_ptr<Layer>> layerList_;
+    bool hasImage_ = false;
+    bool imageVisible_ = false;
+    std::shared_ptr<BackgroundImage> templateImage_;
+    QString templateImagePath_;
+    std::vector<float> gupCoords_;
+    int gupLength_ = 0;
+    std::vector<std::uint8_t> gupOps_;
+    float gupBBox_[4] = { 0, 0, 0, 0 };
+    Color gridColor_;
+    int consecutivePastes_ = 0;
+    int lastPastedChangeCount_ = 0;
+    int lastCopiedChangeCount_ = 0;
+    int lastCutChangeCount_ = 0;
+    QPointer<FlippedView> editView_;
+    GraphicPtr originalPaste_;
+    DataLinkManager* linkManager_ = nullptr; // not owned
+    std::optional<Rect> invalidRect_;
+    std::optional<Rect> dragRect_;
+    std::vector<Rect> linkTrackingRects_;
+    QString pageTitle_;
+    ObjectPtr ivarDictionary_;
+    int spellDocTag_ = 0;
+    float zoom_ = 1;
+
+    // The page in points and the frame in device pixels.
+    Rect bounds_;
+    Size frameSize_;
+
+private:
+    friend class GraphicViewKestrin;
+
+    // What paintEvent draws over the cache.
+    struct Overlay {
+        bool selectionShown = false;
+        Rect selectionRect;          // page coordinates
+        QPainterPath instancePath;   // page coordinates
+        Color instanceColor;
+        QList<qreal> instanceDashes;
+    };
+    void dropOverlaysMeeting(const Rect& area);
+    // The PostScript of the graphics of a list that meet the area, back to
+    // front, for rendering on screen.
+    QByteArray screenTextOf(const GraphicList& list, const Rect& area, bool withGround, bool* usesAlpha);
+
+    Overlay overlay_;
+    // Widget pixels marked for repainting since the last flush.
+    QRegion pendingRepaint_;
+    // The picture of the page in direct mode (above "FastZoomAbove"): the
+    // visible part only, in widget pixels.
+    QImage directImage_;
+    QRect directWindow_; // in the page raster at the zoom
+};
+
+// Free functions on rectangles: results are normalised (no negative size).
+Rect regionFromCorners(Point a, Point b);
+void getRectFromBBox(Rect* r, float x1, float y1, float x0, float y0);
+void addPointToRegion(const Point* p, Rect* r);
+// True when a strictly contains b (every edge of b strictly inside a).
+bool rectContainsRect(const Rect& a, const Rect& b);
+// Moves r so that it covers w (centred on w where narrower); false when r
+// already strictly contains w.
+bool ASContainRect(Rect* r, const Rect* w);
+
+// Group checks.
+bool needExtendedBounds(const Graphic* graphic);
+bool canBeGrouped(const GraphicList& list);
+bool canGroup(const GraphicList& list);
+bool checkForGroup(const GraphicView* view, const GraphicList& list);
+
+// True when there is an event and Command is held in it.
+bool overrideGrid(const Event* event);
+// A copy of the periodic event standing at the point (window coordinates).
+Event periodicEventWithLocationSetToPoint(const Event& event, Point p);
+// The menu titles of the canvas's toggle items.
+void initMenuItemStrings();
+bool updateMenuItem(MenuItem& item, const QString& firstTitle, const QString& secondTitle, bool condition);
+// True when the list is empty or starts with a pattern.
+bool isPatternList(const std::vector<ObjectPtr>& list);
+
+} // namespace moldra

@@ -1,0 +1,255 @@
+// GraphicViewKestrin: the framework's layer of the page canvas, the class of
+// every page object (the product's page class and the pattern editor's canvas
+// derive from it).
+//
+// On top of GraphicView it adds the page background, the choice between
+// drawing through the page cache and drawing directly (above the default
+// "FastZoomAbove", or while the page is too big to cache), the drawing of the
+// page (background, grid, page border, template image, guides, graphics),
+// the zoom commands with their ladder and the undoable zoom, stepping the
+// selection through the graphics, selection-wide text attributes, the ruler
+// units, the page's web-export record and its guides.
+//
+// The operations are grouped by the source file that defines them:
+//   graphic_view_kestrin_drawing.cpp  set-up, the cache policy, drawing the
+//                                     page, background colour, zoom
+//   graphic_view_kestrin.cpp          the rest of the framework layer: class
+//                                     definition and actions, selection
+//                                     stepping, text attributes, rulers,
+//                                     windows, image lists, the page record
+//   graphic_view_archive.cpp          the framework layer's archive block
+//   graphic_view_pending.cpp          what later work builds: the page's
+//                                     mouse-down and the zoom tool, guides,
+//                                     the arrangement commands, graphics
+//                                     embedded in EPS, path commands
+#pragma once
+
+#include "canvas/graphic_view.h"
+
+#include <cstdint>
+
+namespace moldra {
+
+class Guide;
+class PageHtmlRecord;
+
+// The framework layer's flag word.
+struct GVKNFlags {
+    std::uint16_t useBgColor : 1 = 0;      // the background colour is not white (set when archived)
+    std::uint16_t displayDisabled : 1 = 0; // stored and archived; clearing it redraws the page
+    std::uint16_t tooBigToCache : 1 = 0;   // the page is drawn directly
+    std::uint16_t units : 2 = 0;           // ruler units: 0 inches, 1 cm, 2 points, 3 picas
+    std::uint16_t unused : 11 = 0;
+};
+
+// The align and distribute settings; not archived.
+struct GVKAlignment {
+    std::uint16_t toWhat : 1 = 0;
+    std::uint16_t topBottom : 2 = 0;
+    std::uint16_t leftRight : 2 = 0;
+    std::uint16_t unused : 11 = 0;
+};
+
+class GraphicViewKestrin : public GraphicView {
+    MOLDRA_OBJECT(GraphicViewKestrin)
+public:
+    GraphicViewKestrin();
+    ~GraphicViewKestrin() override;
+
+    // ===== Set-up, cache policy, drawing, zoom (graphic_view_kestrin_drawing.cpp) =====
+
+    // The base canvas, a white background, the application's ruler units,
+    // zoom 1, and the whole page rendered into the cache.
+    GraphicView* initWithFrame(const Rect& frame) override;
+
+    // YES above the default "FastZoomAbove" (6 when unset) or while the page
+    // is too big to cache.
+    bool dontCache() const override;
+    // A hook that exempts a subclass from tooBigToCache.
+    virtual bool alwaysCache() const { return false; }
+    bool tooBigToCache() const { return gvknFlags_.tooBigToCache; }
+    void setTooBigToCache(bool value) { gvknFlags_.tooBigToCache = value ? 1 : 0; }
+    // Every graphic drops its own cache; the page cache is made again for
+    // the bounds unless the canvas does not cache.
+    void changeCacheFrom(float oldZoom);
+    // Through the cache: render the rectangle into it, then show it;
+    // directly: draw the visible part of it. Tracked links are updated when
+    // asked and not suspended.
+    void cacheAndUpdateLinks(const Rect& rect, bool updateLinks) override;
+    void recacheSelectionUpdateLinks(bool updateLinks) override;
+    void redrawVisibleRect();
+    void displayAnyway();
+    bool displayDisabled() const { return gvknFlags_.displayDisabled; }
+    void setDisplayDisabled(bool disabled);
+    // freeCache to the selection, or to every graphic; no redraw.
+    void tellGraphicsToRedisplay();
+    void tellAllGraphicsToRedisplay();
+
+    // The page: with `cacheing` set it renders into the cache, otherwise it
+    // shows the cache (or draws directly above the limit); printing and
+    // PostScript output get the graphics only.
+    void drawRect(const Rect& rect) override;
+    // Drawn above the background and grid and below the graphics: here
+    // drawAdditionalGraphics.
+    virtual void drawPageBorder(const Rect& rect);
+    // The template image and the guides.
+    virtual void drawAdditionalGraphics(const Rect& rect);
+
+    const Color& bgColor() const { return bgColor_; }
+    const Color* bgColorPtr() const { return &bgColor_; }
+    // Not undoable; redraws the page when the colour changes.
+    virtual void setBgColor(const Color& color);
+    GraphicViewKestrin* focusView() { return this; }
+    int borderType() const { return 0; }
+    void setTheBorderType(int) { }
+
+    // The zoom ladder: the next step up or down.
+    static float zoomInStep(float zoom);
+    static float zoomOutStep(float zoom);
+    void zoomIn(Object* sender);
+    void zoomOut(Object* sender);
+    // The sender's selected tag / 100.
+    void zoomFromTag(Object* sender);
+    // setZoomAndScrollToSelectedNoCacheAbove with scrolling and the
+    // "FastZoomAbove" limit.
+    virtual void setZoom(float zoom);
+    // The undoable zoom: one ZoomChange; nothing for the current zoom.
+    void setZoomAndScrollToSelectedNoCacheAbove(float zoom, bool scroll, float limit);
+    virtual void modifyWindowSizeForOldZoom(float oldZoom);
+    void tryToSynch();
+
+    // ===== The rest of the framework layer (graphic_view_kestrin.cpp) =====
+
+    void clean();
+    static std::shared_ptr<GraphicViewKestrin> newFromGraphicView(GraphicView* view);
+    bool becomeFirstResponder() { return true; }
+    bool zoomToRect(Rect* rect);
+    // The zoom tool's rubber band; answers whether it zoomed.
+    bool zoomInWith(const Event& event);
+    Graphic* nextGraphicFromNext(int start, bool forward) const;
+    void selectGraphicAtNext(int start, bool forward);
+    virtual void selectNext(Object* sender);
+    virtual void selectPrev(Object* sender);
+    const GraphicList& slist() const { return slist_; }
+    // -1 for an empty or mixed selection.
+    int readIntAttribute(std::string_view getter) const;
+    // Minus the dark-grey level (-1/3) for an empty or mixed selection.
+    float readFloatAttribute(std::string_view getter) const;
+    int textAlignment() const;
+    int textBorder() const;
+    Color textColor() const;
+    Color textBgColor() const;
+    void setTextAlignment(int alignment);
+    void setTextBorder(int border);
+    void setTextColor(const Color& color);
+    void glistTryToPerform(std::string_view selector);
+    void glistTryToPerformWith(std::string_view selector, const AttributeValue& argument);
+    bool eitherRulerIsVisible() const;
+    void mouseMoved(const Event& event);
+    void moveWindowToFit(Window* window);
+    void readNewImageList(const GraphicList& list);
+    int units() const { return gvknFlags_.units; }
+    void setUnits(int units) { gvknFlags_.units = std::uint16_t(units & 3); }
+    void nudgeInspector(Object* sender);
+    virtual void checkIfNeedToLoadTYG();
+    int highestIdentifier() const;
+    const std::shared_ptr<PageHtmlRecord>& pageHtmlRecord() const { return pageHtmlRecord_; }
+    void setPageHtmlRecord(std::shared_ptr<PageHtmlRecord> record);
+    // The class-wide flag set while a paste runs.
+    static bool inPaste() { return inPaste_; }
+
+    // ===== Archive (graphic_view_archive.cpp) =====
+
+    void encodeWithCoder(Archiver& coder) const override;
+    void initWithCoder(Unarchiver& coder) override;
+    void writeKestrinInfo(Archiver& coder) const;
+    void readKestrinInfo(Unarchiver& coder);
+    void writeGVKNFlags(Archiver& coder) const;
+    void readGVKNFlags(Unarchiver& coder);
+
+    // ===== Built later (graphic_view_pending.cpp) =====
+
+    // --- Mouse editing and guides ---
+    void mouseDown(const Event& event) override;
+    void validateOffset(float* dx, float* dy, float offsetX, float offsetY) override;
+    void guideInsertedAtIsVertical(float location, bool vertical);
+    Guide* guideHit(const Event& event) const;
+    Guide* verticalGuideNear(Point p) const;
+    Guide* horizontalGuideNear(Point p) const;
+    bool hasGuides() const override;
+    void moveGuide(const Event& event, Guide* guide);
+    Point gridOrGuide(Point p) const;
+    void setFrameSize(Size size) override;
+    const std::vector<std::shared_ptr<Guide>>& guideList() const { return guideList_; }
+
+    // --- Arrangement commands ---
+    int alignToWhat() const { return alignment_.toWhat; }
+    int alignLeftRight() const { return alignment_.leftRight; }
+    int alignTopBottom() const { return alignment_.topBottom; }
+    void setAlignToWhat(int value) { alignment_.toWhat = std::uint16_t(value & 1); }
+    void setAlignLeftRight(int value) { alignment_.leftRight = std::uint16_t(value & 3); }
+    void setAlignTopBottom(int value) { alignment_.topBottom = std::uint16_t(value & 3); }
+    void align(Object* sender);
+    void gridAlignVertHorz(int vertical, int horizontal);
+    void distribute(Object* sender);
+    void flipH(Object* sender);
+    void flipV(Object* sender);
+    void boxGroup(Object* sender);
+    void clipGroup(Object* sender);
+    void group(Object* sender) override;
+    void ungroup(Object* sender) override;
+    void delete_(Object* sender) override;
+    void selectAll(Object* sender) override;
+    void paste(Object* sender) override;
+    void selectAllOfClass(const ClassInfo* graphicClass);
+    void selectAllOfType(Object* sender);
+    void insertGraphicNoDraw(const GraphicPtr& graphic);
+    void insertGraphicAndDeselect(const GraphicPtr& graphic);
+    void insertGraphicAtBottom(const GraphicPtr& graphic);
+    void putBiggestLast(GraphicList& list);
+    void processAddList(GraphicList& list);
+    bool validateMenuItem(MenuItem& item) override;
+    void drawSheetBorderWithSize(Size size);
+    void outputFileAndDate(const QString& fileName);
+
+    // --- Graphics embedded in EPS ---
+    QByteArray dataWithEPSInsideRect(const Rect& rect);
+    void print(Object* sender);
+    void endHeaderComments();
+    void encodeSelection();
+    void writeEncodedObjects();
+    GraphicPtr graphicForImageFileIsLink(const QString& path, bool isLink) override;
+    GraphicPtr graphicForEmbeddedFile(const QString& path);
+    void setShouldNotEmbed(bool value) { shouldNotEmbed_ = value; }
+
+    // --- Path commands ---
+    void addPoint(Object* sender);
+    void deletePoint(Object* sender);
+    void reversePath(Object* sender);
+    void splitPath(Object* sender);
+    void makeSpline(Object* sender);
+    void makeOutline(Object* sender);
+    bool canMakeSpline() const;
+    void bindText(Object* sender);
+
+    GVKNFlags& gvknFlags() { return gvknFlags_; }
+    const GVKNFlags& gvknFlags() const { return gvknFlags_; }
+
+protected:
+    // Background, grid and page border as PostScript.
+    void drawGround(const Rect& rect) override;
+
+    // Fields, in the order of the data model.
+    std::vector<std::shared_ptr<Guide>> guideList_;
+    GVKNFlags gvknFlags_;
+    Color bgColor_;
+    std::shared_ptr<PageHtmlRecord> pageHtmlRecord_;
+    GVKAlignment alignment_;
+
+    // Graphics embedded in EPS are left out while set.
+    bool shouldNotEmbed_ = false;
+
+    static inline bool inPaste_ = false;
+};
+
+} // namespace moldra

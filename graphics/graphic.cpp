@@ -22,6 +22,8 @@
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(Graphic, Object, 421, registerGraphicAccessors(info);
+                    // The font panel's action, which a group passes on to its members by name.
+                    info.addAction("changeFont:", actionOf(&Graphic::changeFont));
                     AppKestrin::setGraphicClassCursor([](const ClassInfo& c) { return Graphic::cursor(c); });)
 
 // ----- Flag words ------------------------------------------------------------

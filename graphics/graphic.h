@@ -303,6 +303,16 @@ public:
     // at the current zoom, floor(zoom * d) / zoom. Overrides of moveBy that
     // move more than the frame move it by the same amount.
     static Point moveDisplacement(Point d);
+    // While one lives, moveDisplacement answers d itself, as while moveTo
+    // places a graphic: for moves already in whole points that must not
+    // depend on the zoom (a group moving its members into its frame).
+    class ExactMoves {
+    public:
+        ExactMoves();
+        ~ExactMoves();
+        ExactMoves(const ExactMoves&) = delete;
+        ExactMoves& operator=(const ExactMoves&) = delete;
+    };
     virtual void moveTo(Point p);
     void changeOrigin(Point p);
     void moveByIfCan(const Point* delta);

@@ -94,6 +94,7 @@ void registerGraphicAccessors(const ClassInfo& info)
     setter(info, "setLineJoin:", &Graphic::setLineJoin);
     getter(info, "lineArrow", &Graphic::lineArrow);
     setter(info, "setLineArrow:", &Graphic::setLineArrow);
+    setter(info, "setGray:", &Graphic::setGray);
     getter(info, "dash", &Graphic::dash);
     setter(info, "setDash:", &Graphic::setDash);
     getter(info, "useOutline", &Graphic::useOutline);
@@ -263,6 +264,7 @@ void registerGraphicAccessors(const ClassInfo& info)
     setter(info, "changeUsePattern:", &Graphic::changeUsePattern);
     setter(info, "setPatternName:", &Graphic::setPatternName);
     setter(info, "setPatternNameOnly:", &Graphic::setPatternNameOnly);
+    setter(info, "patternWillBeRemoved:", &Graphic::patternWillBeRemoved);
 }
 
 } // namespace moldra

@@ -259,6 +259,9 @@ void Graphic::getCenter(Point* center) const
 
 // ----- Direct moves -------------------------------------------------------------------
 
+Graphic::ExactMoves::ExactMoves() { ++placingDepth; }
+Graphic::ExactMoves::~ExactMoves() { --placingDepth; }
+
 Point Graphic::moveDisplacement(Point d)
 {
     if (placingDepth > 0 || extraPrecise())

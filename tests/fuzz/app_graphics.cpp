@@ -8,6 +8,7 @@
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
+#include "graphics/group.h"
 #include "graphics/layer.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
@@ -47,6 +48,10 @@ void breakCycles(ObjectPtr root)
         if (auto graphic = std::dynamic_pointer_cast<Graphic>(o)) {
             todo.push_back(graphic->htmlRecord());
             graphic->setHtmlRecord(nullptr);
+            if (auto group = std::dynamic_pointer_cast<Group>(o)) {
+                todo.insert(todo.end(), group->subGraphics().begin(), group->subGraphics().end());
+                group->setSubGraphics({});
+            }
         } else if (auto record = std::dynamic_pointer_cast<HTMLRecord>(o)) {
             todo.push_back(record->chapter());
             if (record->chapterList())
@@ -176,6 +181,17 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     box->setGraphicType(BoxGraphic::WhiteBezel);
     box->setGraphicStyle(1);
     out.emplace_back("box_graphic", Archiver::archivedDataWithRootObject(box));
+    auto inner = std::make_shared<Group>();
+    inner->initListBounds({ plainShape<Circle>(), richGraphic() }, Rect(0, 0, 40, 60));
+    auto group = std::make_shared<Group>();
+    group->initListBounds({ plainShape<Rectangle>(), inner }, Rect(10, 20, 40, 60));
+    out.emplace_back("group", Archiver::archivedDataWithRootObject(group));
+    // Version 3: a legacy list of members and nothing after it.
+    auto oldGroup = ArchiveFixtureWriter::legacyObject({ { "Group", 3 }, { "Graphic", 3 } }, [](Archiver& a) {
+        a.encodeValuesOfObjCTypes("ffffss", 1.0f, 2.0f, 3.0f, 4.0f, std::int16_t(0x4000), std::int16_t(0));
+        a.encodeObject(ArchiveFixtureWriter::legacyList({ oldGraphic(3), oldGraphic(3) }));
+    });
+    out.emplace_back("group_v3", fixture(oldGroup));
     return out;
 }
 

@@ -23,6 +23,11 @@ namespace {
 // (its device and the shared buffer), 16 MB at this size.
 constexpr qint64 kSharedWindowPixels = 4 * 1024 * 1024;
 
+// Bands are at least this tall, in points. Most graphics are taller: a
+// thinner band would be sent nearly all the graphics of its neighbours, and
+// most of a band's time goes into its graphics.
+constexpr double kMinBandPoints = 24;
+
 // CPU time a process has used so far, from the scheduler's account; -1
 // where the system does not tell.
 qint64 processCpuNanoseconds(qint64 pid)
@@ -311,6 +316,7 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
     }
     const qint64 pixels = qint64(area.width()) * area.height();
     qint64 bands = minBandPixels > 0 ? pixels / minBandPixels : 1;
+    bands = std::min(bands, qint64(area.height() / job.scale / kMinBandPoints));
     bands = std::clamp<qint64>(bands, 1, std::min<qint64>({qint64(size()), qint64(maxBands), qint64(area.height())}));
 
     // While the window's raster is small enough for every server to hold one

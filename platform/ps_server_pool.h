@@ -39,7 +39,7 @@ public:
     // Time limit, in milliseconds, of a request that names none.
     void setDefaultTimeout(int milliseconds);
     // A render is split into bands only when each band gets at least this
-    // many pixels; 0 or less never splits.
+    // many pixels (and is at least 24 points tall); 0 or less never splits.
     void setMinBandPixels(qint64 pixels);
     // At most this many bands (and no more than the pool's size).
     void setMaxBands(int bands);
@@ -112,8 +112,9 @@ private:
     quint64 prologueGeneration_ = 0;
     QString serverPath_;
     int defaultTimeout_ = 10000;
-    // A US letter page at 100 % (612 x 792) makes eight bands.
-    qint64 minBandPixels_ = 32 * 1024;
+    // Even a damaged rectangle of 100 x 100 points at 100 % is split: its
+    // render is what the user waits for after every edit.
+    qint64 minBandPixels_ = 2500;
     int maxBands_ = 64;
     BandTimes lastBands_;
 };

@@ -34,6 +34,8 @@ function(moldra_test_folder name folder)
     MOLDRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/${folder}/data")
   moldra_warnings(${name})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    # A test that waits on a window nobody closes fails after two minutes
+    # instead of holding up the whole run.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()

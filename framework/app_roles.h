@@ -46,6 +46,18 @@ public:
     virtual bool okToDeletePatternNamed(const QString& name) = 0;
 };
 
+// Taken by the canvas whose zoom a control of its window sets (the zoom
+// pop-up beside the horizontal scroller).
+class ZoomTargetRole {
+public:
+    virtual ~ZoomTargetRole() = default;
+
+    // Zooms the canvas (1 is 100 %) as its setZoom: does: it rescales,
+    // scrolls, and tells its scroll view the new zoom, which shows it in the
+    // zoom control.
+    virtual void setZoom(float zoom) = 0;
+};
+
 // Taken by the matrix of the tool palette: cells whose images are named after
 // the graphic classes they create ("pointer" for the selection tool).
 class ToolMatrixRole {

@@ -1,0 +1,504 @@
+#include "framework/draw_page_layout.h"
+
+#include "framework/app_kestrin.h"
+#include "platform/modal_session.h"
+#include "platform/print_info.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(DrawPageLayout, Panel, 0,
+    info.addAction("savePrintInfoAsDefault:", actionOf(&DrawPageLayout::savePrintInfoAsDefault));
+    info.addAction("ok:", actionOf(&DrawPageLayout::ok));
+    info.addAction("cancel:", actionOf(&DrawPageLayout::cancel));)
+
+namespace {
+
+const char* const tagProperty = "tag";
+
+QLineEdit* lengthField(QWidget* parent, const char* name, int tag)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setProperty(tagProperty, tag);
+    // Lengths and scales are never negative; the C locale keeps the decimal
+    // point whatever the user's locale.
+    auto* validator = new QDoubleValidator(0.0, 1.0e6, 6, field);
+    validator->setLocale(QLocale::c());
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    field->setValidator(validator);
+    return field;
+}
+
+bool sameSize(Size a, Size b)
+{
+    return std::fabs(a.width - b.width) < 0.01f && std::fabs(a.height - b.height) < 0.01f;
+}
+
+} // namespace
+
+DrawPageLayout::DrawPageLayout(const Rect& contentRect)
+    : Panel(contentRect, TitledWindowMask | ClosableWindowMask)
+{
+    // Hidden while the user is in another program, the panel would end its
+    // own modal run.
+    setHidesOnDeactivate(false);
+    setTitle(QStringLiteral("Page Layout"));
+    buildControls();
+}
+
+DrawPageLayout::~DrawPageLayout() = default;
+
+DrawPageLayout* DrawPageLayout::pageLayout()
+{
+    // Never destroyed: the static destructors at exit would find the
+    // platform's objects gone.
+    static DrawPageLayout* shared = nullptr;
+    if (!shared)
+        shared = makePageLayout().release();
+    return shared;
+}
+
+std::unique_ptr<DrawPageLayout> DrawPageLayout::makePageLayout()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    auto panel = std::make_unique<DrawPageLayout>(Rect(0, 0, 340, 360));
+    panel->loadAccessoryView();
+    panel->afterLoadNib();
+    return panel;
+}
+
+void DrawPageLayout::buildControls()
+{
+    QWidget* content = new QWidget;
+    widget()->setObjectName(QStringLiteral("DrawPageLayout"));
+
+    paperWidth_ = lengthField(content, "PaperWidthField", PaperWidthTag);
+    paperHeight_ = lengthField(content, "PaperHeightField", PaperHeightTag);
+    scale_ = lengthField(content, "ScaleField", ScaleTag);
+
+    auto* orientation = new QWidget(content);
+    orientation->setObjectName(QStringLiteral("OrientationGroup"));
+    orientation->setProperty(tagProperty, int(OrientationTag));
+    portrait_ = new QRadioButton(QStringLiteral("Portrait"), orientation);
+    portrait_->setObjectName(QStringLiteral("PortraitButton"));
+    landscape_ = new QRadioButton(QStringLiteral("Landscape"), orientation);
+    landscape_->setObjectName(QStringLiteral("LandscapeButton"));
+    auto* group = new QButtonGroup(orientation);
+    group->addButton(portrait_);
+    group->addButton(landscape_);
+    auto* orientationRow = new QHBoxLayout(orientation);
+    orientationRow->setContentsMargins(0, 0, 0, 0);
+    orientationRow->addWidget(portrait_);
+    orientationRow->addWidget(landscape_);
+    QObject::connect(portrait_, &QRadioButton::clicked, content, [this] { orientationChosen(false); });
+    QObject::connect(landscape_, &QRadioButton::clicked, content, [this] { orientationChosen(true); });
+
+    unitsPopUp_ = new QComboBox(content);
+    unitsPopUp_->setObjectName(QStringLiteral("UnitsPopUp"));
+    unitsPopUp_->setProperty(tagProperty, int(UnitsPopUpTag));
+    unitsPopUp_->addItems({ QStringLiteral("Inches"), QStringLiteral("Centimeters"), QStringLiteral("Points"),
+        QStringLiteral("Picas") });
+    // Only the user's choice converts the fields; setPopupTitle does not.
+    QObject::connect(unitsPopUp_, &QComboBox::activated, content, [this] { pickedUnits(unitsPopUp_); });
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Paper width:"), paperWidth_);
+    form->addRow(QStringLiteral("Paper height:"), paperHeight_);
+    form->addRow(QStringLiteral("Orientation:"), orientation);
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(scale_);
+    scaleRow->addWidget(new QLabel(QStringLiteral("%"), content));
+    form->addRow(QStringLiteral("Scale:"), scaleRow);
+    form->addRow(QStringLiteral("Units:"), unitsPopUp_);
+
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), content);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), content);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    okButton_ = ok;
+    cancelButton_ = cancel;
+    QObject::connect(ok, &QPushButton::clicked, content, [this] { this->ok(nullptr); });
+    QObject::connect(cancel, &QPushButton::clicked, content, [this] { this->cancel(nullptr); });
+    for (QLineEdit* field : { paperWidth_.data(), paperHeight_.data(), scale_.data() })
+        QObject::connect(field, &QLineEdit::returnPressed, ok, &QPushButton::click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(content);
+    layout->addLayout(form);
+    accessoryHolder_ = new QVBoxLayout;
+    layout->addLayout(accessoryHolder_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setContentView(content);
+
+    QWidget::setTabOrder(paperWidth_, paperHeight_);
+}
+
+// --- The margin accessory --------------------------------------------------------------
+
+void DrawPageLayout::loadAccessoryView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("PageLayoutAccessoryView"));
+
+    auto* side = new QWidget(view);
+    side->setObjectName(QStringLiteral("SideForm"));
+    side->setProperty(tagProperty, int(SideFormTag));
+    auto* sideLayout = new QFormLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addRow(QStringLiteral("Left margin:"), lengthField(side, "LeftMargin", LeftMarginTag));
+    sideLayout->addRow(QStringLiteral("Right margin:"), lengthField(side, "RightMargin", RightMarginTag));
+
+    auto* topBot = new QWidget(view);
+    topBot->setObjectName(QStringLiteral("TopBotForm"));
+    topBot->setProperty(tagProperty, int(TopBotFormTag));
+    auto* topBotLayout = new QFormLayout(topBot);
+    topBotLayout->setContentsMargins(0, 0, 0, 0);
+    topBotLayout->addRow(QStringLiteral("Top margin:"), lengthField(topBot, "TopMargin", TopMarginTag));
+    topBotLayout->addRow(QStringLiteral("Bottom margin:"), lengthField(topBot, "BottomMargin", BottomMarginTag));
+
+    auto* makeDefault = new QPushButton(QStringLiteral("Make this the default"), view);
+    makeDefault->setObjectName(QStringLiteral("MakeThisDefaultButton"));
+    makeDefault->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(side);
+    layout->addWidget(topBot);
+    layout->addWidget(makeDefault, 0, Qt::AlignLeft);
+
+    setAccessoryView(view);
+    setSideForm(side);
+    setTopBotForm(topBot);
+    setMakeThisDefaultButton(makeDefault);
+}
+
+void DrawPageLayout::afterLoadNib()
+{
+    QWidget* height = viewWithTag(PaperHeightTag);
+    QWidget* side = viewWithTag(SideFormTag);
+    QWidget* topBot = viewWithTag(TopBotFormTag);
+    QWidget* scale = viewWithTag(ScaleTag);
+    // Tab order runs between focusable widgets: a form is entered at its
+    // first cell and left from its last.
+    QWidget* sideFirst = side ? cellWithTag(side, LeftMarginTag) : nullptr;
+    QWidget* topBotLast = topBot ? cellWithTag(topBot, BottomMarginTag) : nullptr;
+    if (height && sideFirst)
+        QWidget::setTabOrder(height, sideFirst);
+    if (topBotLast && scale)
+        QWidget::setTabOrder(topBotLast, scale);
+    marginAccessory_ = accessoryView_;
+}
+
+void DrawPageLayout::setAccessoryView(QWidget* view)
+{
+    if (accessoryView_ == view)
+        return;
+    if (accessoryView_)
+        delete accessoryView_.data();
+    accessoryView_ = view;
+    if (view && accessoryHolder_)
+        accessoryHolder_->addWidget(view);
+}
+
+void DrawPageLayout::setSideForm(QWidget* form)
+{
+    if (!form)
+        return;
+    leftMargin_ = cellWithTag(form, LeftMarginTag);
+    rightMargin_ = cellWithTag(form, RightMarginTag);
+    if (paperHeight_ && leftMargin_)
+        QWidget::setTabOrder(paperHeight_, leftMargin_);
+    if (leftMargin_ && rightMargin_)
+        QWidget::setTabOrder(leftMargin_, rightMargin_);
+    chainReturnToOK(form);
+}
+
+void DrawPageLayout::setTopBotForm(QWidget* form)
+{
+    if (!form)
+        return;
+    topMargin_ = cellWithTag(form, TopMarginTag);
+    bottomMargin_ = cellWithTag(form, BottomMarginTag);
+    if (rightMargin_ && topMargin_)
+        QWidget::setTabOrder(rightMargin_, topMargin_);
+    if (topMargin_ && bottomMargin_)
+        QWidget::setTabOrder(topMargin_, bottomMargin_);
+    if (bottomMargin_ && scale_)
+        QWidget::setTabOrder(bottomMargin_, scale_);
+    chainReturnToOK(form);
+}
+
+void DrawPageLayout::setMakeThisDefaultButton(QAbstractButton* button)
+{
+    makeThisDefaultButton_ = button;
+    if (button)
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] { savePrintInfoAsDefault(nullptr); });
+}
+
+void DrawPageLayout::chainReturnToOK(QWidget* form)
+{
+    if (!okButton_)
+        return;
+    for (QLineEdit* cell : form->findChildren<QLineEdit*>())
+        QObject::connect(cell, &QLineEdit::returnPressed, okButton_, &QAbstractButton::click);
+}
+
+// --- Units ---------------------------------------------------------------------------------
+
+QComboBox* DrawPageLayout::findUnitsPopUpButton() const
+{
+    return qobject_cast<QComboBox*>(viewWithTag(UnitsPopUpTag));
+}
+
+void DrawPageLayout::setPopupTitle(int units)
+{
+    QComboBox* popup = findUnitsPopUpButton();
+    if (!popup)
+        return;
+    popup->setCurrentIndex(units >= 0 && units < popup->count() ? units : -1);
+}
+
+float DrawPageLayout::factorForUnits(int units)
+{
+    switch (units) {
+    case Centimeters:
+        return 1.0f / 28.346457f;
+    case Points:
+        return 1.0f;
+    case Picas:
+        return 1.0f / 12.0f;
+    default:
+        return 1.0f / 72.0f;
+    }
+}
+
+void DrawPageLayout::convertOldFactorNewFactor(float* oldFactor, float* newFactor) const
+{
+    const float before = factorForUnits(shownUnits_);
+    const int selected = unitsPopUp_ ? unitsPopUp_->currentIndex() : -1;
+    if (oldFactor)
+        *oldFactor = before;
+    if (newFactor)
+        *newFactor = selected >= 0 ? factorForUnits(selected) : before;
+}
+
+void DrawPageLayout::pickedUnits(QComboBox* sender)
+{
+    float oldFactor = 0, newFactor = 0;
+    convertOldFactorNewFactor(&oldFactor, &newFactor);
+    if (oldFactor != 0) {
+        const double ratio = double(newFactor) / double(oldFactor);
+        for (QLineEdit* field : { leftMargin_.data(), rightMargin_.data(), topMargin_.data(), bottomMargin_.data() })
+            scaleField(field, ratio);
+    }
+    const int selected = unitsPopUp_ ? unitsPopUp_->currentIndex() : -1;
+    unitsChanged(oldFactor, newFactor, selected >= 0 ? selected : shownUnits_);
+    const int index = sender ? sender->currentIndex() : -1;
+    if (index >= 0)
+        pickedUnits_ = index;
+}
+
+void DrawPageLayout::unitsChanged(float oldFactor, float newFactor, int newUnits)
+{
+    if (oldFactor != 0) {
+        const double ratio = double(newFactor) / double(oldFactor);
+        scaleField(paperWidth_, ratio);
+        scaleField(paperHeight_, ratio);
+    }
+    shownUnits_ = newUnits;
+}
+
+void DrawPageLayout::orientationChosen(bool landscape)
+{
+    // The paper turns with the orientation: landscape is wider than high.
+    const auto width = fieldValue(paperWidth_);
+    const auto height = fieldValue(paperHeight_);
+    if (!width || !height)
+        return;
+    if ((landscape && *width < *height) || (!landscape && *width > *height)) {
+        const QString text = paperWidth_->text();
+        paperWidth_->setText(paperHeight_->text());
+        paperHeight_->setText(text);
+    }
+}
+
+// --- Running and the print settings ----------------------------------------------------------
+
+int DrawPageLayout::runModalForUnitsPrintInfo(int units, PrintInfo& info)
+{
+    // One run at a time: a second would take over the first one's settings.
+    if (modalWindow() == this)
+        return CancelButtonResult;
+    pickedUnits_ = units;
+    setPopupTitle(units);
+    shownUnits_ = units >= Inches && units <= Picas ? units : int(Inches);
+    printInfo_ = std::make_shared<PrintInfo>(info);
+    readPrintInfo();
+    if (paperWidth_)
+        paperWidth_->setFocus(Qt::OtherFocusReason);
+    const int answer = runModalForWindow(*this);
+    if (isVisible())
+        orderOut();
+    int result = CancelButtonResult;
+    if (answer == OKButtonResult) {
+        writePrintInfo();
+        info = *printInfo_;
+        result = OKButtonResult;
+    }
+    printInfo_.reset();
+    return result;
+}
+
+void DrawPageLayout::readPrintInfo()
+{
+    if (!printInfo_)
+        return;
+    const PrintInfo& info = *printInfo_;
+    const double factor = factorForUnits(shownUnits_);
+    if (info.hasPaperSize()) {
+        showValue(paperWidth_, info.paperSize().width * factor);
+        showValue(paperHeight_, info.paperSize().height * factor);
+    } else {
+        paperWidth_->clear();
+        paperHeight_->clear();
+    }
+    const bool landscape = info.orientation() == PrintInfo::Orientation::Landscape;
+    landscape_->setChecked(landscape);
+    portrait_->setChecked(!landscape);
+    showValue(scale_, double(info.scalingFactor()) * 100.0);
+
+    showValue(leftMargin_, info.leftMargin() * factor);
+    showValue(rightMargin_, info.rightMargin() * factor);
+    showValue(topMargin_, info.topMargin() * factor);
+    showValue(bottomMargin_, info.bottomMargin() * factor);
+}
+
+void DrawPageLayout::writePrintInfo()
+{
+    if (!printInfo_)
+        return;
+    PrintInfo& info = *printInfo_;
+    const double factor = factorForUnits(shownUnits_);
+    if (factor == 0)
+        return;
+
+    const auto width = fieldValue(paperWidth_);
+    const auto height = fieldValue(paperHeight_);
+    if (width && height && *width > 0 && *height > 0) {
+        const Size paper(float(*width / factor), float(*height / factor));
+        const Size before = info.paperSize();
+        // The paper keeps its name when only turned.
+        if (!info.hasPaperSize()
+            || !(sameSize(paper, before) || sameSize(paper, Size(before.height, before.width))))
+            info.setPaperName(QStringLiteral("Custom"));
+        info.setPaperSize(paper);
+    }
+    if (landscape_ && portrait_)
+        info.setOrientation(landscape_->isChecked() ? PrintInfo::Orientation::Landscape
+                                                    : PrintInfo::Orientation::Portrait);
+    if (const auto scale = fieldValue(scale_); scale && *scale > 0)
+        info.setScalingFactor(float(*scale / 100.0));
+
+    if (const auto v = fieldValue(leftMargin_))
+        info.setLeftMargin(float(*v / factor));
+    if (const auto v = fieldValue(rightMargin_))
+        info.setRightMargin(float(*v / factor));
+    if (const auto v = fieldValue(topMargin_))
+        info.setTopMargin(float(*v / factor));
+    if (const auto v = fieldValue(bottomMargin_))
+        info.setBottomMargin(float(*v / factor));
+}
+
+void DrawPageLayout::savePrintInfoAsDefault(Object*)
+{
+    writePrintInfo();
+    if (AppKestrin* app = AppKestrin::shared())
+        app->saveDefaultPrintInfo();
+}
+
+void DrawPageLayout::ok(Object*)
+{
+    // Stopped before it leaves the screen: leaving first would abort the run.
+    if (modalWindow() == this) {
+        stopModalWithCode(OKButtonResult);
+        orderOut();
+    }
+}
+
+void DrawPageLayout::cancel(Object*)
+{
+    if (modalWindow() == this) {
+        stopModalWithCode(CancelButtonResult);
+        orderOut();
+    }
+}
+
+// --- Fields --------------------------------------------------------------------------------
+
+QWidget* DrawPageLayout::viewWithTag(int tag) const
+{
+    QWidget* content = contentView();
+    if (!content)
+        return nullptr;
+    for (QWidget* child : content->findChildren<QWidget*>()) {
+        const QVariant value = child->property(tagProperty);
+        if (value.isValid() && value.toInt() == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+QLineEdit* DrawPageLayout::cellWithTag(QWidget* form, int tag)
+{
+    for (QLineEdit* cell : form->findChildren<QLineEdit*>()) {
+        const QVariant value = cell->property(tagProperty);
+        if (value.isValid() && value.toInt() == tag)
+            return cell;
+    }
+    return nullptr;
+}
+
+std::optional<double> DrawPageLayout::fieldValue(const QLineEdit* field)
+{
+    if (!field)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(field->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+void DrawPageLayout::showValue(QLineEdit* field, double value)
+{
+    if (field)
+        field->setText(QString::number(value, 'g', 6));
+}
+
+void DrawPageLayout::scaleField(QLineEdit* field, double factor)
+{
+    if (const auto value = fieldValue(field))
+        showValue(field, *value * factor);
+}
+
+} // namespace moldra

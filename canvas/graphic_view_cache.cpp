@@ -458,6 +458,9 @@ void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList&
     // The box's corner at the image's lower-left corner; the ground is
     // cleared everywhere, so nothing of an earlier picture stays.
     const Point offset(-box.minX(), -box.minY());
+    // The graphics draw in page coordinates: the job moves them there.
+    if (offset.x != 0 || offset.y != 0)
+        c.prefix = PSSequence().real(offset.x).real(offset.y).op("translate").text();
     collectRuns(c, list, std::nullopt, offset, zoom_, true);
     compose(serverPool(), c, image);
 }

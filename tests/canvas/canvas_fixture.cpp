@@ -1,0 +1,70 @@
+#include "canvas_fixture.h"
+
+#include "framework/defaults_kn.h"
+#include "product/defaults_mx.h"
+
+#include "platform/color.h"
+#include "platform/user_defaults.h"
+
+#include "support/ps_interpreter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace moldra::test {
+
+void CanvasTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    savedHome = qgetenv("HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
+    DefaultsKN::resetForTests();
+    DefaultsMX::registerDefaults();
+    GraphicView::setServerPool(&testServerPool());
+}
+
+void CanvasTest::TearDown()
+{
+    GraphicView::setServerPool(nullptr);
+    DefaultsKN::resetForTests();
+    Color::setIgnoresAlpha(false);
+    UserDefaults::useStorageFile(dir.path() + "/unused.ini");
+    qputenv("HOME", savedHome);
+}
+
+std::shared_ptr<GraphicViewKestrin> CanvasTest::makeCanvas(float width, float height)
+{
+    auto view = std::make_shared<GraphicViewKestrin>();
+    view->initWithFrame(Rect(0, 0, width, height));
+    return view;
+}
+
+int largestDifferenceIn(const QImage& a, const QImage& b, const QRect& area)
+{
+    if (a.isNull() || b.isNull())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    const QRect within = area.intersected(x.rect()).intersected(y.rect());
+    int largest = 0;
+    for (int row = within.top(); row <= within.bottom(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = within.left(); col <= within.right(); ++col) {
+            largest = std::max({ largest, std::abs(qRed(p[col]) - qRed(q[col])),
+                std::abs(qGreen(p[col]) - qGreen(q[col])), std::abs(qBlue(p[col]) - qBlue(q[col])),
+                std::abs(qAlpha(p[col]) - qAlpha(q[col])) });
+        }
+    }
+    return largest;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return -1;
+    return largestDifferenceIn(a, b, a.rect());
+}
+
+} // namespace moldra::test

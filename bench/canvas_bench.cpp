@@ -1,0 +1,538 @@
+// Speed of the page canvas on a US letter page of 1,000 and 10,000 mixed
+// graphics (rectangles, ovals, round boxes and groups of them; filled,
+// outlined or both, in many colours), placed on a real GraphicViewKestrin:
+//   CanvasPage        the whole page rendered into the page cache through the
+//                     server pool, at 100 % and 200 % (arguments: graphics,
+//                     zoom in per cent);
+//   QPainterPage      the same shapes drawn in-process with QPainter into a
+//                     QImage, anti-aliased, as a yardstick; CanvasPage at
+//                     1,000 graphics and 100 % also reports the ratio
+//                     canvas / QPainter as the counter "vs_qpainter";
+//   DamagedMove       one selected graphic moved by a few points through the
+//                     canvas's own move (moveGraphicsByAndDraw), which
+//                     re-renders the area it damaged;
+//   SelectionCache    the selection cache (cacheSelection) of one graphic;
+//   ArchivePage,      the canvas archived as the root object, and read back;
+//   UnarchivePage     both skip with a message while the read-back canvas
+//                     does not hold as many graphics as the page;
+//   ArchiveGraphics,  the page's graphics alone, as an array, written and
+//   UnarchiveGraphics read back: the bulk of a canvas archive.
+// Times are wall-clock (the servers are other processes); the context lines
+// at the top give the cores and the pool's size.
+//
+//   bench_canvas_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+//
+// The server program is found as the application finds it ($MOLDRA_PSD, or
+// moldra-psd beside this program).
+#include "canvas/graphic_view_kestrin.h"
+
+#include "graphics/circle.h"
+#include "graphics/graphic.h"
+#include "graphics/group.h"
+#include "graphics/rectangle.h"
+#include "graphics/round_box.h"
+
+#include "framework/defaults_kn.h"
+#include "product/defaults_mx.h"
+
+#include "platform/archive_objects.h"
+#include "platform/archiver.h"
+#include "platform/color.h"
+#include "platform/ps_server_pool.h"
+#include "platform/qt_application.h"
+#include "platform/unarchiver.h"
+#include "platform/user_defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <time.h>
+
+namespace moldra {
+namespace {
+
+constexpr float kPageWidth = 612;
+constexpr float kPageHeight = 792;
+
+// Reproducible on every library: mt19937's sequence is fixed by the
+// standard, the distributions' are not.
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : engine_(seed) { }
+    float uniform(float low, float high) { return low + (high - low) * float(engine_() / 4294967296.0); }
+    int below(int n) { return int(engine_() % std::uint32_t(n)); }
+    Color color() { return Color::calibratedRGB(uniform(0, 1), uniform(0, 1), uniform(0, 1)); }
+
+private:
+    std::mt19937 engine_;
+};
+
+// Outline only, fill only, or both.
+void style(Graphic& g, Random& random)
+{
+    const int kind = random.below(3);
+    g.setFill(kind == 0 ? 0 : 2);
+    g.setFramed(kind != 1);
+    g.changeColor(random.color());
+    g.changeBorderColor(random.color());
+    const float width = random.uniform(0.5f, 4);
+    g.setLineWidth(&width);
+}
+
+GraphicPtr plainShape(Random& random, const Rect& bounds)
+{
+    GraphicPtr g;
+    switch (random.below(3)) {
+    case 0:
+        g = std::make_shared<Rectangle>();
+        break;
+    case 1:
+        g = std::make_shared<Circle>();
+        break;
+    default:
+        g = std::make_shared<RoundBox>();
+        break;
+    }
+    g->init();
+    g->setBounds(bounds);
+    if (auto* box = dynamic_cast<RoundBox*>(g.get()))
+        box->setRadius(random.uniform(10, 50));
+    style(*g, random);
+    g->deselect();
+    return g;
+}
+
+Rect randomBounds(Random& random, float largest)
+{
+    const float w = std::round(random.uniform(8, largest));
+    const float h = std::round(random.uniform(8, largest));
+    const float x = std::round(random.uniform(-10, kPageWidth - w + 10));
+    const float y = std::round(random.uniform(-10, kPageHeight - h + 10));
+    return Rect(x, y, w, h);
+}
+
+// One graphic in ten is a group of two or three shapes.
+GraphicPtr makeGraphic(Random& random)
+{
+    if (random.below(10) != 0)
+        return plainShape(random, randomBounds(random, 120));
+    const Rect box = randomBounds(random, 140);
+    GraphicList members;
+    const int count = 2 + random.below(2);
+    for (int i = 0; i < count; ++i) {
+        const float w = std::round(random.uniform(8, box.size.width));
+        const float h = std::round(random.uniform(8, box.size.height));
+        const float x = box.origin.x + std::round(random.uniform(0, box.size.width - w));
+        const float y = box.origin.y + std::round(random.uniform(0, box.size.height - h));
+        members.push_back(plainShape(random, Rect(x, y, w, h)));
+    }
+    auto group = std::make_shared<Group>();
+    group->init();
+    group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+    group->deselect();
+    return group;
+}
+
+// A page of `count` graphics, rendered once through the cache.
+struct Page {
+    std::shared_ptr<GraphicViewKestrin> view;
+    GraphicList graphics; // page order, index 0 frontmost
+};
+
+Page& page(int count)
+{
+    static std::map<int, Page> pages;
+    Page& p = pages[count];
+    if (p.view)
+        return p;
+    Random random(20240601u + std::uint32_t(count));
+    p.view = std::make_shared<GraphicViewKestrin>();
+    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    for (int i = 0; i < count; ++i)
+        p.graphics.push_back(makeGraphic(random));
+    // Straight into the list: inserting one by one would render each.
+    p.view->glist() = p.graphics;
+    for (const GraphicPtr& g : p.graphics)
+        g->wasAddedTo(p.view.get());
+    p.view->cache(p.view->bounds());
+    return p;
+}
+
+void setZoom(Page& p, int percent)
+{
+    const float zoom = float(percent) / 100.0f;
+    if (p.view->zoom() != zoom)
+        p.view->setZoomAndScrollToSelectedNoCacheAbove(zoom, false, 100);
+}
+
+// ----- The QPainter yardstick ---------------------------------------------------
+
+// As the shapes draw themselves: an outline alone in the line colour, a fill
+// alone in the fill colour, and both with the outline in the gray of the
+// line colour.
+void paintShape(QPainter& painter, const Graphic& g)
+{
+    if (const auto* group = dynamic_cast<const Group*>(&g)) {
+        for (auto it = group->subGraphics().rbegin(); it != group->subGraphics().rend(); ++it)
+            paintShape(painter, **it);
+        return;
+    }
+    const Rect b = g.bounds();
+    const QRectF r(b.origin.x, b.origin.y, b.size.width, b.size.height);
+    QPainterPath path;
+    if (dynamic_cast<const Circle*>(&g)) {
+        path.addEllipse(r);
+    } else if (const auto* box = dynamic_cast<const RoundBox*>(&g)) {
+        const double radius = std::min(r.width(), r.height()) * box->radius() / 100;
+        path.addRoundedRect(r, radius, radius);
+    } else {
+        path.addRect(r);
+    }
+    if (g.isFilled())
+        painter.fillPath(path, g.fillColor().toQColor());
+    if (!g.isFilled() || g.isFramed()) {
+        QColor line = g.lineColor().toQColor();
+        if (g.isFilled()) {
+            const int gray = qGray(line.rgb());
+            line = QColor(gray, gray, gray);
+        }
+        QPen pen(line, g.lineWidth());
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.strokePath(path, pen);
+    }
+}
+
+void paintPage(QImage& image, const GraphicList& graphics, double zoom)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Page y grows upwards.
+    painter.setTransform(QTransform(zoom, 0, 0, -zoom, 0, kPageHeight * zoom));
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
+        paintShape(painter, **it);
+}
+
+QImage pageImage(double zoom)
+{
+    return QImage(int(std::ceil(kPageWidth * zoom)), int(std::ceil(kPageHeight * zoom)), QImage::Format_RGB32);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of the calling thread.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// CPU nanoseconds each child process (the servers) has run so far, by the
+// scheduler's account: other work on a shared machine delays a server but
+// does not add to it.
+std::map<int, qint64> serverCpuNanoseconds()
+{
+    std::map<int, qint64> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            if (pid.trimmed().isEmpty())
+                continue;
+            QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(QString::fromLatin1(pid.trimmed())));
+            if (schedstat.open(QIODevice::ReadOnly))
+                times[pid.trimmed().toInt()] = schedstat.readAll().split(' ').value(0).toLongLong();
+        }
+    }
+    return times;
+}
+
+// The CPU a render took: this thread's (the graphics written out, the
+// results put together) plus that of the busiest server, which is what an
+// idle machine with a core per server would show as its wall clock; and
+// all servers' together.
+struct CpuSample {
+    double critical = 0;
+    double servers = 0;
+};
+
+template <class Work>
+CpuSample measureCpu(Work work)
+{
+    const std::map<int, qint64> before = serverCpuNanoseconds();
+    const double mine = threadCpuSeconds();
+    work();
+    CpuSample sample;
+    qint64 busiest = 0;
+    qint64 total = 0;
+    for (const auto& [pid, after] : serverCpuNanoseconds()) {
+        const auto found = before.find(pid);
+        const qint64 used = after - (found == before.end() ? 0 : found->second);
+        busiest = std::max(busiest, used);
+        total += used;
+    }
+    sample.critical = threadCpuSeconds() - mine + double(busiest) / 1e9;
+    sample.servers = double(total) / 1e9;
+    return sample;
+}
+
+// The mean time of a QPainter page, over at least `minimum` seconds; its
+// mean CPU time into `cpu`.
+double qpainterSeconds(const GraphicList& graphics, double zoom, double minimum, double* cpu)
+{
+    QImage image = pageImage(zoom);
+    paintPage(image, graphics, zoom);
+    int runs = 0;
+    const auto start = Clock::now();
+    const double startCpu = threadCpuSeconds();
+    do {
+        paintPage(image, graphics, zoom);
+        ++runs;
+    } while (secondsSince(start) < minimum);
+    *cpu = (threadCpuSeconds() - startCpu) / runs;
+    return secondsSince(start) / runs;
+}
+
+// ----- Benchmarks ------------------------------------------------------------------
+
+void BM_CanvasPage(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    setZoom(p, int(state.range(1)));
+    double total = 0;
+    CpuSample cpu;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const CpuSample one = measureCpu([&] { p.view->cache(p.view->bounds()); });
+        total += secondsSince(start);
+        cpu.critical += one.critical;
+        cpu.servers += one.servers;
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["critical_cpu_ms"] = cpu.critical / runs * 1e3;
+    state.counters["servers_cpu_ms"] = cpu.servers / runs * 1e3;
+    if (state.range(0) == 1000 && state.range(1) == 100 && state.iterations() > 0) {
+        double painterCpu = 0;
+        const double painter = qpainterSeconds(p.graphics, 1.0, 0.5, &painterCpu);
+        state.counters["qpainter_ms"] = painter * 1e3;
+        state.counters["vs_qpainter"] = total / runs / painter;
+        // What an idle machine would show.
+        state.counters["vs_qpainter_cpu"] = cpu.critical / runs / painterCpu;
+    }
+}
+BENCHMARK(BM_CanvasPage)
+    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_QPainterPage(benchmark::State& state)
+{
+    const Page& p = page(int(state.range(0)));
+    const double zoom = double(state.range(1)) / 100;
+    QImage image = pageImage(zoom);
+    for (auto _ : state)
+        paintPage(image, p.graphics, zoom);
+    state.counters["graphics"] = double(p.graphics.size());
+}
+BENCHMARK(BM_QPainterPage)
+    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A plain shape of middling size near the middle of the page, selected.
+GraphicPtr selectMiddleShape(Page& p)
+{
+    GraphicPtr chosen;
+    double best = 1e9;
+    for (const GraphicPtr& g : p.graphics) {
+        if (dynamic_cast<Group*>(g.get()))
+            continue;
+        const Rect b = g->bounds();
+        if (b.size.width < 40 || b.size.width > 80 || b.size.height < 40 || b.size.height > 80)
+            continue;
+        const double dx = b.origin.x + b.size.width / 2 - kPageWidth / 2;
+        const double dy = b.origin.y + b.size.height / 2 - kPageHeight / 2;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            chosen = g;
+        }
+    }
+    if (chosen)
+        p.view->selectGraphicAndDraw(chosen, false);
+    return chosen;
+}
+
+void BM_DamagedMove(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    setZoom(p, int(state.range(1)));
+    const GraphicPtr moved = selectMiddleShape(p);
+    if (!moved) {
+        state.SkipWithError("no graphic to move");
+        return;
+    }
+    // Back and forth, so the page stays as it was.
+    int step = 0;
+    double critical = 0;
+    for (auto _ : state) {
+        const float d = (step++ % 2) ? -5.0f : 5.0f;
+        critical += measureCpu([&] { p.view->moveGraphicsByAndDraw(Point(d, -d), true); }).critical;
+    }
+    state.counters["critical_cpu_ms"] = critical / double(std::max(step, 1)) * 1e3;
+    if (step % 2)
+        p.view->moveGraphicsByAndDraw(Point(-5, 5), true);
+    p.view->deselectAll(p.view.get());
+    state.counters["damaged_pt2"] = [&] {
+        const Rect b = moved->extendedBounds();
+        return double(b.size.width + 5) * double(b.size.height + 5);
+    }();
+}
+BENCHMARK(BM_DamagedMove)
+    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_SelectionCache(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    setZoom(p, int(state.range(1)));
+    if (!selectMiddleShape(p)) {
+        state.SkipWithError("no graphic to select");
+        return;
+    }
+    for (auto _ : state)
+        p.view->cacheSelection();
+    p.view->deselectAll(p.view.get());
+}
+BENCHMARK(BM_SelectionCache)
+    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The number of graphics of a canvas read back, -1 when it is no canvas.
+int graphicsReadBack(const ObjectPtr& object)
+{
+    const auto* view = dynamic_cast<const GraphicView*>(object.get());
+    return view ? int(view->glist().size()) : -1;
+}
+
+bool canvasArchiveComplete(benchmark::State& state, const Page& p, const QByteArray& data)
+{
+    const int read = graphicsReadBack(Unarchiver::unarchiveObjectWithData(data));
+    if (read == int(p.graphics.size()))
+        return true;
+    const std::string message = "the canvas archive read back " + std::to_string(read) + " of "
+        + std::to_string(p.graphics.size()) + " graphics";
+    state.SkipWithError(message.c_str());
+    return false;
+}
+
+void BM_ArchivePage(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    setZoom(p, 100);
+    QByteArray data = Archiver::archivedDataWithRootObject(p.view);
+    if (!canvasArchiveComplete(state, p, data))
+        return;
+    for (auto _ : state)
+        data = Archiver::archivedDataWithRootObject(p.view);
+    state.counters["bytes"] = double(data.size());
+}
+BENCHMARK(BM_ArchivePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnarchivePage(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    setZoom(p, 100);
+    const QByteArray data = Archiver::archivedDataWithRootObject(p.view);
+    if (!canvasArchiveComplete(state, p, data))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Unarchiver::unarchiveObjectWithData(data));
+    state.counters["bytes"] = double(data.size());
+}
+BENCHMARK(BM_UnarchivePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::shared_ptr<ArrayObject> graphicsArray(const Page& p)
+{
+    return std::make_shared<ArrayObject>(std::vector<ObjectPtr>(p.graphics.begin(), p.graphics.end()));
+}
+
+void BM_ArchiveGraphics(benchmark::State& state)
+{
+    const auto array = graphicsArray(page(int(state.range(0))));
+    QByteArray data;
+    for (auto _ : state)
+        data = Archiver::archivedDataWithRootObject(array);
+    state.counters["bytes"] = double(data.size());
+}
+BENCHMARK(BM_ArchiveGraphics)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnarchiveGraphics(benchmark::State& state)
+{
+    const Page& p = page(int(state.range(0)));
+    const QByteArray data = Archiver::archivedDataWithRootObject(graphicsArray(p));
+    const auto back = std::dynamic_pointer_cast<ArrayObject>(Unarchiver::unarchiveObjectWithData(data));
+    if (!back || back->elements().size() != p.graphics.size()) {
+        state.SkipWithError("the graphics did not read back");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Unarchiver::unarchiveObjectWithData(data));
+    state.counters["bytes"] = double(data.size());
+}
+BENCHMARK(BM_UnarchiveGraphics)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace moldra
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    moldra::QtApplication app(argc, argv);
+    // The user's own defaults stay untouched; the product's registered ones
+    // apply.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
+    moldra::DefaultsMX::registerDefaults();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("server pool",
+        std::to_string(moldra::GraphicView::serverPool().size()) + " servers");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

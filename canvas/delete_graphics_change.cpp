@@ -1,0 +1,70 @@
+#include "canvas/delete_graphics_change.h"
+
+#include "canvas/change_support.h"
+#include "canvas/graphic_view.h"
+#include "canvas/order_change_detail.h"
+
+#include "graphics/graphic.h"
+
+#include <algorithm>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(DeleteGraphicsChange, GraphicsChange, 0)
+
+DeleteGraphicsChange::~DeleteGraphicsChange() = default;
+
+QString DeleteGraphicsChange::changeName() const
+{
+    return operationName("Delete");
+}
+
+const ClassInfo* DeleteGraphicsChange::changeDetailClass() const
+{
+    return &OrderChangeDetail::staticClassInfo();
+}
+
+void DeleteGraphicsChange::saveBeforeChange()
+{
+    GraphicsChange::saveBeforeChange();
+    GraphicView* view = graphicView();
+    if (disabled() || !view)
+        return;
+    for (const auto& detail : changeDetails_)
+        static_cast<OrderChangeDetail&>(*detail).recordGraphicPositionIn(view->glist());
+}
+
+void DeleteGraphicsChange::redoDetails()
+{
+    GraphicView* view = graphicView();
+    if (!view)
+        return;
+    GraphicList& glist = view->glist();
+    GraphicList& slist = view->selectedGraphics();
+    for (const auto& detail : changeDetails_) {
+        const std::shared_ptr<Graphic> graphic = detail->graphicPtr();
+        std::erase(slist, graphic);
+        std::erase(glist, graphic);
+        graphic->wasRemovedFrom(view);
+    }
+    view->resetGroupInSlist();
+}
+
+void DeleteGraphicsChange::undoDetails()
+{
+    GraphicView* view = graphicView();
+    if (!view)
+        return;
+    GraphicList& glist = view->glist();
+    for (const auto& detail : changeDetails_) {
+        // A remembered place beyond the end (the list changed under the
+        // undo list) puts the graphic last rather than outside the list.
+        const std::size_t index = std::min<std::size_t>(
+            static_cast<OrderChangeDetail&>(*detail).graphicPosition(), glist.size());
+        glist.insert(glist.begin() + std::ptrdiff_t(index), detail->graphicPtr());
+        detail->graphic()->wasAddedTo(view);
+    }
+    view->getSelection();
+}
+
+} // namespace moldra

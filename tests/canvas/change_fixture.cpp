@@ -1,0 +1,116 @@
+#include "change_fixture.h"
+
+#include "graphics/rectangle.h"
+
+#include "framework/defaults_kn.h"
+#include "product/defaults_mx.h"
+
+#include "platform/menu_item.h"
+#include "platform/user_defaults.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace moldra::test {
+
+void ChangeTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    savedHome = qgetenv("HOME");
+    qputenv("HOME", dir.path().toUtf8());
+    UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
+    DefaultsKN::resetForTests();
+    DefaultsMX::registerDefaults();
+
+    window.setDelegate(&doc);
+    app.setKeyWindow(&window);
+    app.setMainWindow(&window);
+
+    view = std::make_shared<GraphicViewKestrin>();
+    view->initWithFrame(Rect(0, 0, 120, 90));
+}
+
+void ChangeTest::TearDown()
+{
+    // The changes go before the page they refer to.
+    doc.reset();
+    view.reset();
+    DefaultsKN::resetForTests();
+    UserDefaults::useStorageFile(dir.path() + "/unused.ini");
+    qputenv("HOME", savedHome);
+}
+
+GraphicPtr ChangeTest::rectangle(const Rect& bounds)
+{
+    auto g = std::make_shared<Rectangle>();
+    g->init();
+    g->setBounds(bounds);
+    // A graphic starts selected; the tests choose their selections.
+    g->deselect();
+    return g;
+}
+
+GraphicPtr ChangeTest::add(const Rect& bounds)
+{
+    GraphicPtr g = rectangle(bounds);
+    view->insertGraphic(g);
+    return g;
+}
+
+void ChangeTest::select(const GraphicList& graphics)
+{
+    for (const GraphicPtr& g : view->glist())
+        g->deselect();
+    for (const GraphicPtr& g : graphics)
+        g->select();
+    view->getSelection();
+    // Selected graphics draw their knobs: the page shows the new selection.
+    view->cache(view->bounds());
+}
+
+bool ChangeTest::record(const std::shared_ptr<Change>& change, const std::function<void()>& edit)
+{
+    change->startChange();
+    edit();
+    return change->endChange();
+}
+
+QString ChangeTest::menuTitle(const char* action, bool* enabled)
+{
+    MenuItem item(QStringLiteral("?"), action);
+    const bool on = app.updateMenuItem(item);
+    if (enabled)
+        *enabled = on;
+    return item.title();
+}
+
+void ChangeTest::expectCacheMatchesFullRender(const char* when)
+{
+    const QImage cache = view->cacheImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(cache.isNull()) << when;
+    ASSERT_EQ(cache.size(), full.size()) << when;
+    int worst = 0;
+    for (int y = 0; y < cache.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(cache.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(full.constScanLine(y));
+        for (int x = 0; x < cache.width(); ++x) {
+            worst = std::max({ worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                std::abs(qBlue(a[x]) - qBlue(b[x])) });
+        }
+    }
+    EXPECT_LE(worst, 1) << when;
+}
+
+std::vector<int> indicesOf(const GraphicView& view, const GraphicList& graphics)
+{
+    std::vector<int> out;
+    const GraphicList& list = view.glist();
+    for (const GraphicPtr& g : graphics) {
+        const auto it = std::find(list.begin(), list.end(), g);
+        out.push_back(it == list.end() ? -1 : int(it - list.begin()));
+    }
+    return out;
+}
+
+} // namespace moldra::test

@@ -1,0 +1,80 @@
+// A page in a document for the undo record tests: the application with a
+// key and main window whose delegate is the document (the undo list), a
+// page canvas rendering through the PostScript server, plain rectangles to
+// edit, and helpers that perform an edit under a change as the canvas's
+// commands do.
+#pragma once
+
+#include "canvas/change.h"
+#include "canvas/graphic_view_kestrin.h"
+
+#include "framework/change_manager.h"
+
+#include "graphics/graphic.h"
+
+#include "platform/application.h"
+#include "platform/window.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace moldra::test {
+
+class CountingDocument : public ChangeManager {
+public:
+    void changeWasDone() override { ++done; }
+    void changeWasUndone() override { ++undone; }
+    void changeWasRedone() override { ++redone; }
+    int done = 0, undone = 0, redone = 0;
+};
+
+class ChangeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A plain rectangle with the bounds, not selected, on no page yet.
+    static GraphicPtr rectangle(const Rect& bounds);
+    // A rectangle put on the page (in front).
+    GraphicPtr add(const Rect& bounds);
+    // Exactly these graphics selected, the page redrawn.
+    void select(const GraphicList& graphics);
+
+    // Starts the change, performs the edit, ends the change; answers
+    // whether it became a new undo step.
+    bool record(const std::shared_ptr<Change>& change, const std::function<void()>& edit);
+    // Runs a command of the canvas that makes its own change; answers
+    // whether the undo list recorded a new step.
+    bool recordedBy(const std::function<void()>& command)
+    {
+        const int before = doc.done;
+        command();
+        return doc.done > before;
+    }
+    void undo() { app.sendAction("undoChange:", nullptr, nullptr); }
+    void redo() { app.sendAction("redoChange:", nullptr, nullptr); }
+    // The title the undo list gives the menu item of the action, and
+    // whether the item is enabled.
+    QString menuTitle(const char* action, bool* enabled = nullptr);
+
+    // The page cache equals a render of the whole page in one piece, to
+    // within one step of each colour channel.
+    void expectCacheMatchesFullRender(const char* when);
+
+    QTemporaryDir dir;
+    QByteArray savedHome;
+    Application app;
+    Window window;
+    CountingDocument doc;
+    std::shared_ptr<GraphicViewKestrin> view;
+};
+
+// The indices of the graphics in the page list, in the order given.
+std::vector<int> indicesOf(const GraphicView& view, const GraphicList& graphics);
+
+} // namespace moldra::test

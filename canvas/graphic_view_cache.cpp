@@ -542,10 +542,20 @@ QImage GraphicView::createCacheImage(const QImage* image) const
     return made;
 }
 
+namespace {
+
+// One picture for all canvases: only the canvas tracking the mouse uses it.
+QImage& sharedSelectionPicture()
+{
+    static QImage shared;
+    return shared;
+}
+
+} // namespace
+
 QImage& GraphicView::selectionCache()
 {
-    // One picture for all canvases: only the canvas tracking the mouse uses it.
-    static QImage shared;
+    QImage& shared = sharedSelectionPicture();
     shared = createCacheImage(&shared);
     return shared;
 }
@@ -641,7 +651,11 @@ void GraphicView::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     paintScreen(*this, painter, area, dontCache(), directImage_, directWindow_, cacheImage_);
     if (overlay_.selectionShown) {
-        const QImage& picture = selectionCache();
+        // As it was drawn: sizing it to the page again here would wipe a
+        // picture that was made larger for a selection reaching past the
+        // page, or for direct drawing, where the page size is not the zoomed
+        // one.
+        const QImage& picture = sharedSelectionPicture();
         const QRectF target = widgetRectFromPage(overlay_.selectionRect);
         const QRectF source(0, picture.height() - target.height(), target.width(), target.height());
         painter.drawImage(target, picture, source);

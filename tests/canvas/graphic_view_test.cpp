@@ -9,10 +9,14 @@
 #include "graphics/kn_rect.h"
 #include "graphics/rectangle.h"
 
+#include "canvas/canvas_roles.h"
+
+#include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 
 #include "platform/alert.h"
 #include "platform/modal_driver.h"
+#include "platform/window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +33,9 @@ namespace {
 class CountingCanvas : public GraphicViewKestrin {
 public:
     int flushes = 0;
+    int linkPanelUpdates = 0;
     QImage& cache() { return cacheImage_; }
+    void updateLinksPanel() override { ++linkPanelUpdates; }
 
 protected:
     void flushWindow() override
@@ -56,6 +62,19 @@ public:
         return true;
     }
     std::vector<std::optional<Rect>> marks;
+};
+
+// The inspector panel as the canvas sees it.
+class InspectorProbe : public Object, public CanvasInspectorRole {
+public:
+    void loadInspectorsIn(const GraphicList& selection, GraphicView* view) override
+    {
+        loads.push_back(selection);
+        lastView = view;
+    }
+    void loadGraphic(Graphic*) override { }
+    std::vector<GraphicList> loads;
+    GraphicView* lastView = nullptr;
 };
 
 class GraphicViewTest : public CanvasTest {
@@ -531,6 +550,66 @@ TEST_F(GraphicViewTest, ScrollingBringsPointsAndTheSelectionIntoView)
     view->scrollSelectionToVisible();
     EXPECT_TRUE(intersectsRect(view->visibleRect(), far->bounds()));
     area.takeWidget();
+}
+
+TEST_F(GraphicViewTest, TheDraggedPictureShowsAboveTheFastZoomLimitToo)
+{
+    auto view = page(240, 180);
+    const GraphicPtr g = box(Rect(20, 150, 20, 20), Color::red());
+    view->insertGraphic(g);
+    QScrollArea area;
+    area.resize(300, 200);
+    area.setWidget(view.get());
+    area.show();
+    view->setZoom(8);
+    ASSERT_TRUE(view->dontCache());
+
+    view->selectGraphic(g);
+    view->cacheSelection();
+    view->graphicsPerformAndDraw([](Graphic& graphic) { graphic.deactivate(); }, true);
+    const QImage without = view->screenImage();
+    // Dragged to where the page shows it.
+    const Rect box = GraphicView::getBBoxOfArray(view->selectedGraphics());
+    const Rect there = offsetRect(box, 2, -3);
+    view->moveDrawing(there);
+    const QImage dragged = view->screenImage();
+    const QPoint middle = view->widgetPointFromPage(Point(there.midX(), there.midY())).toPoint();
+    ASSERT_TRUE(view->rect().contains(middle));
+    EXPECT_EQ(qRed(without.pixel(middle)), 255);
+    EXPECT_EQ(qGreen(without.pixel(middle)), 255);
+    EXPECT_EQ(qRed(dragged.pixel(middle)), 255);
+    EXPECT_LT(qGreen(dragged.pixel(middle)), 3);
+    view->graphicsPerformAndDraw([](Graphic& graphic) { graphic.activate(); }, true);
+    area.takeWidget();
+}
+
+TEST_F(GraphicViewTest, TheInspectorFollowsTheSelectionAndTheMainWindowAlsoItsPanels)
+{
+    AppKestrin app;
+    auto inspector = std::make_shared<InspectorProbe>();
+    app.setInspector(inspector);
+    Window window;
+    window.createWidget(Rect(0, 0, 300, 200), 0);
+    auto view = page();
+    window.setContentView(view.get());
+    ASSERT_EQ(view->window(), &window);
+
+    const GraphicPtr g = box(Rect(10, 10, 30, 30));
+    g->select();
+    view->insertGraphic(g);
+    ASSERT_EQ(inspector->loads.size(), 1u);
+    EXPECT_EQ(inspector->loads.back(), (GraphicList { g }));
+    EXPECT_EQ(inspector->lastView, view.get());
+    EXPECT_EQ(view->linkPanelUpdates, 0);
+
+    app.setMainWindow(&window);
+    view->deselectAll(view.get());
+    view->updateInspector();
+    ASSERT_EQ(inspector->loads.size(), 2u);
+    EXPECT_TRUE(inspector->loads.back().empty());
+    EXPECT_EQ(view->linkPanelUpdates, 1);
+    window.takeContentView();
+    view->setParent(nullptr);
 }
 
 } // namespace

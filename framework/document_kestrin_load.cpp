@@ -1,0 +1,191 @@
+// Loading: reading a document folder or file, decoding the base archive,
+// building the window around the decoded view, and the failure alert.
+#include "framework/document_kestrin.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "framework/app_kestrin.h"
+#include "graphics/graphic.h"
+#include "platform/alert.h"
+#include "platform/format.h"
+#include "platform/print_info.h"
+#include "platform/string_table.h"
+#include "platform/unarchiver.h"
+#include "platform/window.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+QString kestrinLib(const char* key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
+}
+
+// A window rectangle read from a file is used only when it is a sane one;
+// anything else places the window as a new one.
+bool isUsableWindowRect(const Rect& r)
+{
+    constexpr float largest = 1 << 20;
+    const float values[] = { r.origin.x, r.origin.y, r.size.width, r.size.height };
+    for (float v : values)
+        if (!std::isfinite(v) || std::fabs(v) > largest)
+            return false;
+    return r.size.width >= 1 && r.size.height >= 1;
+}
+
+void setLoading(bool loading)
+{
+    if (AppKestrin* app = AppKestrin::shared())
+        app->setIsLoadingDocument(loading);
+}
+
+} // namespace
+
+bool DocumentKestrin::readWholeFile(const QString& path, QByteArray* data)
+{
+    QFile file(path);
+    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    *data = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool DocumentKestrin::readDocumentFile(const QString& path, QString* documentPath, QString* fileToRead, QByteArray* data)
+{
+    *documentPath = QString();
+    *fileToRead = path;
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir()) {
+            *documentPath = path;
+            *fileToRead = QDir(path).filePath(QString::fromLatin1(documentFileName));
+        } else if (info.fileName() == QLatin1String(documentFileName)) {
+            const QFileInfo folder(info.path());
+            if (folder.suffix() == QLatin1String(documentExtension))
+                *documentPath = info.path();
+        }
+    }
+    return readWholeFile(*fileToRead, data);
+}
+
+void DocumentKestrin::orderFrontAfterLoading()
+{
+    if (window_)
+        window_->makeKeyAndOrderFront();
+}
+
+bool DocumentKestrin::initFromStreamReplaceTitle(const QByteArray& data, bool replace, const QString& title)
+{
+    setLoading(true);
+    if (data.isEmpty()) {
+        failLoading();
+        return false;
+    }
+
+    Rect frame;
+    bool decoded = false;
+    try {
+        decoded = loadDocumentFrameSize(data, &frame);
+    } catch (const std::exception&) {
+        try {
+            decoded = loadOldDocumentFrameSizeIsEvenOlder(title, &frame, replace);
+        } catch (const std::exception& error) {
+            qWarning("Loading %s: %s", qPrintable(title), error.what());
+            decoded = false;
+        }
+    }
+    // A decoder that answers yes without a view it can show has read nothing
+    // usable either.
+    if (!decoded || !viewWidget() || !printInfo_) {
+        failLoading();
+        return false;
+    }
+
+    createWindowForViewRect(viewWidget(), isUsableWindowRect(frame) ? &frame : nullptr);
+    if (AppKestrin::startWithRulers())
+        hideRuler(this);
+    else
+        resetScrollers();
+    scrollToTop();
+
+    GraphicView* page = canvas();
+    if (replace && page) {
+        // Documents of the earlier product sit 15 points lower and further
+        // left than ours.
+        if (auto* kestrinPage = dynamic_cast<GraphicViewKestrin*>(page))
+            kestrinPage->tellAllGraphicsToRedisplay();
+        page->selectAll(this);
+        moveAllGraphicsBy(15.0f, 15.0f);
+        page->deselectAll(this);
+    }
+    setWindowTitleFromPath(*window_, title);
+    initThingForLoadingWithTitle(title);
+    if (page) {
+        page->cleanUpDirt(this);
+        page->getSelection();
+        page->recacheSelection();
+    }
+
+    haveSavedDocument_ = true;
+    setLoading(false);
+    return true;
+}
+
+void DocumentKestrin::failLoading()
+{
+    runAlert(kestrinLib("Open"), kestrinLib("Can't open file."), kestrinLib("OK"));
+    release();
+    setLoading(false);
+}
+
+bool DocumentKestrin::loadDocumentFrameSize(const QByteArray& data, Rect* frame)
+{
+    try {
+        Unarchiver coder(data);
+        int version = 0;
+        coder.decodeValuesOfObjCTypes("i", version);
+        std::shared_ptr<PrintInfo> printInfo = coder.decodeObject<PrintInfo>();
+        const Rect windowRect = coder.decodeRect();
+        ObjectPtr view = coder.decodeObject();
+        if (!printInfo || !view)
+            return false;
+        // Only a canvas becomes the view: an archive may hold any class.
+        const ClassInfo* cls = viewClass();
+        if (!dynamic_cast<QWidget*>(view.get()) || !dynamic_cast<Responder*>(view.get()) || (cls && !view->isKindOf(*cls)))
+            return false;
+        printInfo_ = std::move(printInfo);
+        view_ = std::move(view);
+        if (frame)
+            *frame = windowRect;
+        return true;
+    } catch (const std::exception& error) {
+        qWarning("Document archive not readable: %s", error.what());
+        return false;
+    }
+}
+
+bool DocumentKestrin::loadOldDocumentFrameSizeIsEvenOlder(const QString&, Rect*, bool)
+{
+    qWarning("loadOldDocument: isEvenOlder: should be implemented in subclass of DocumentKestrin\n");
+    return false;
+}
+
+void DocumentKestrin::setWindowTitleFromPath(Window& window, const QString& path)
+{
+    const QString loading = kestrinLib("...Loading...");
+    window.setTitle(path.isNull() ? loading : stringWithFormat(QStringLiteral("%@ %@"), loading, path));
+}
+
+void DocumentKestrin::initThingForLoadingWithTitle(const QString&)
+{
+}
+
+} // namespace moldra

@@ -349,9 +349,11 @@ int DrawPageLayout::runModalForUnitsPrintInfo(int units, PrintInfo& info)
     // One run at a time: a second would take over the first one's settings.
     if (modalWindow() == this)
         return CancelButtonResult;
-    pickedUnits_ = units;
-    setPopupTitle(units);
+    // Units the panel does not know are shown, and reported back, as
+    // inches: the document must not take units other than those the user saw.
     shownUnits_ = units >= Inches && units <= Picas ? units : int(Inches);
+    pickedUnits_ = shownUnits_;
+    setPopupTitle(shownUnits_);
     printInfo_ = std::make_shared<PrintInfo>(info);
     readPrintInfo();
     if (paperWidth_)

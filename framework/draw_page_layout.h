@@ -99,7 +99,8 @@ public:
     // Selects the units' item; nothing is selected for units outside 0-3.
     void setPopupTitle(int units);
 
-    // Shows the settings in `units` and runs the panel modally. OK writes
+    // Shows the settings in `units` (inches for units outside 0-3) and runs
+    // the panel modally. OK writes
     // the fields into `printInfo` and answers OKButtonResult; Cancel or
     // closing the panel leaves it as it was and answers CancelButtonResult,
     // as does a call while the panel runs already.

@@ -186,7 +186,7 @@ TEST_F(PageLayoutTest, PickingOtherUnitsConvertsEveryLengthAndOKWritesPoints)
     EXPECT_EQ(info.paperName(), "Letter");
 }
 
-TEST_F(PageLayoutTest, NoSelectedUnitsOrUnknownUnitsChangeNothing)
+TEST_F(PageLayoutTest, NoSelectedUnitsChangeNothingAndUnknownUnitsAreInches)
 {
     // Picas, kept when the user picks nothing; a pop-up without selection
     // leaves the units and the fields as they are.
@@ -207,14 +207,14 @@ TEST_F(PageLayoutTest, NoSelectedUnitsOrUnknownUnitsChangeNothing)
     EXPECT_NEAR(info.leftMargin(), 72, 1e-3);
     EXPECT_NEAR(info.topMargin(), 90, 1e-3);
 
-    // Units the panel does not know show no item and inches.
+    // Units the panel does not know are inches, shown and reported.
     answer = run(7, info, [&](QWidget* modal) {
         before = shown(modal);
         press(modal, "OKButton");
     });
-    EXPECT_EQ(before["units"], "");
+    EXPECT_EQ(before["units"], "Inches");
     EXPECT_EQ(before["LeftMargin"], "1");
-    EXPECT_EQ(panel->pickedUnits(), 7);
+    EXPECT_EQ(panel->pickedUnits(), DrawPageLayout::Inches);
     EXPECT_NEAR(info.leftMargin(), 72, 1e-3);
 }
 

@@ -90,6 +90,8 @@ TEST_F(DocumentPicture, DISABLED_ADocumentWindowWithAPageRulersAndTheZoomControl
     Window& window = *document->window();
     window.makeKeyAndOrderFront();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget()));
+    // As large as the window may be: the whole page beside the rulers.
+    window.setFrame(Rect(window.frame().origin, Size(2000, 2000)));
     QTest::qWait(500);
 
     TiledScrollView* scroll = document->scrollView();

@@ -752,6 +752,10 @@ protected:
 private:
     friend class GraphicViewKestrin;
 
+    // The GraphicView block of archives below class version 400
+    // (graphic_view_archive_legacy.cpp).
+    void readOldBaseBlock(Unarchiver& coder, int version);
+
     // What paintEvent draws over the cache.
     struct Overlay {
         bool selectionShown = false;

@@ -1,46 +1,439 @@
-// The canvas archive and its PostScript page output. Placeholders until the
-// archive is written: a canvas archives nothing of its own yet, defines only
-// the procedure set and uses no patterns.
+// The canvas archive (the current layout, class version 420, and what every
+// reader does after it) and the PostScript page output: the definitions
+// every page output begins with, the end of page for EPS output, and the
+// pattern bookkeeping of the archive and the pattern library.
+//
+// Patterns: this build has no pattern table yet, so every name looks up to
+// no pattern. A page therefore collects, archives and defines no pattern
+// procedures, and an archive that brings patterns cannot be read (its
+// pattern class is unknown to the unarchiver). The hooks keep their place in
+// the order of reading and writing so the archive layout does not change
+// when the table arrives.
 
+#include "canvas/eps_operation.h"
+#include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
 
+#include "framework/app_kestrin.h"
+#include "graphics/graphic.h"
+#include "graphics/group.h"
+#include "graphics/layer.h"
 #include "graphics/ps_init.h"
 
+#include "platform/archive_objects.h"
 #include "platform/archiver.h"
+#include "platform/ps_context.h"
 #include "platform/unarchiver.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace moldra {
 
-void GraphicView::encodeWithCoder(Archiver& coder) const { Responder::encodeWithCoder(coder); }
-void GraphicView::initWithCoder(Unarchiver& coder) { Responder::initWithCoder(coder); }
-void GraphicView::writeGViewFlags(Archiver&) const { }
-void GraphicView::readGViewFlags(Unarchiver&) { }
-void GraphicView::writeThemOtherFlags(Archiver&) const { }
-void GraphicView::readThemOtherFlags(Unarchiver&) { }
-void GraphicView::getPatternListOfInto(const GraphicList&, std::vector<std::shared_ptr<Pattern>>&) { }
-void GraphicView::outputPatternProcs(const GraphicList&) { }
-void GraphicView::checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>&) { }
-void GraphicView::blastOutDefs() { PSInit(); }
-void GraphicView::endPrologue() { blastOutDefs(); }
-void GraphicView::beginTrailer() { doShowPage(); }
-void GraphicView::doShowPage() { }
-void GraphicView::emitPatternIn(Graphic*) { }
-void GraphicView::emitPatternsInList(const GraphicList&) { }
-void GraphicView::writePatternsOfTo(const GraphicList&, Archiver&) const { }
-void GraphicView::readPatternsOfFrom(const GraphicList&, Unarchiver&) { }
-bool GraphicView::okToDeletePatternNamed(const QString&) { return true; }
+namespace {
+
+using C = unsigned char;
+
+// The pattern table's answer for a name: none until there is a table.
+std::shared_ptr<Pattern> patternForName(const QString&)
+{
+    return nullptr;
+}
+
+// A cache above this many pixels is not made when a page is read: the page
+// is drawn directly instead. A real page at a working zoom stays far below
+// it; a damaged size must not take the machine's memory.
+constexpr double largestCachePixels = double(1 << 26);
+
+bool cacheFits(float zoom, Size size)
+{
+    return double(zoom) * size.width * double(zoom) * size.height <= largestCachePixels;
+}
+
+std::shared_ptr<ArrayObject> arrayOf(const GraphicList& list)
+{
+    return std::make_shared<ArrayObject>(std::vector<ObjectPtr>(list.begin(), list.end()));
+}
+
+} // namespace
+
+namespace page_archive {
+
+void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& message)
+{
+    throw ArchiveError(kind, message, coder.offset());
+}
+
+GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list)
+{
+    GraphicList graphics;
+    for (const ObjectPtr& element : ArrayObject::elementsOf(list)) {
+        if (!element)
+            continue;
+        auto graphic = std::dynamic_pointer_cast<Graphic>(element);
+        if (!graphic)
+            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+                "a page's graphics list holds a " + element->classInfo().name());
+        graphics.push_back(std::move(graphic));
+    }
+    return graphics;
+}
+
+std::vector<std::shared_ptr<Layer>> layersOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list)
+{
+    std::vector<std::shared_ptr<Layer>> layers;
+    for (const ObjectPtr& element : ArrayObject::elementsOf(list)) {
+        if (!element)
+            continue;
+        auto layer = std::dynamic_pointer_cast<Layer>(element);
+        if (!layer)
+            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+                "a page's layer list holds a " + element->classInfo().name());
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+void expectNothingIn(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list, const char* what)
+{
+    for (const ObjectPtr& element : ArrayObject::elementsOf(list)) {
+        if (element)
+            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+                std::string("a page's ") + what + " list holds a " + element->classInfo().name());
+    }
+}
+
+void handZoomToApplication(float zoom)
+{
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return;
+    if (AppKestrin* app = AppKestrin::shared())
+        app->setLoadZoom(zoom);
+}
+
+void refuseTemplateImage(const Unarchiver& coder)
+{
+    refuse(coder, ArchiveErrorKind::UnknownClass, "the page has a template image (BackgroundImage), which this build cannot read");
+}
+
+} // namespace page_archive
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void GraphicView::encodeWithCoder(Archiver& coder) const
+{
+    Responder::encodeWithCoder(coder);
+    // The view's own state: the page rectangle. The frame follows from it
+    // and the zoom.
+    coder.encodeValuesOfObjCTypes("R", bounds_);
+    coder.encodeValuesOfObjCTypes("ff@", zoom_, gridSpacing_, arrayOf(glist_));
+    writeGViewFlags(coder);
+    coder.encodeColor(gridColor_);
+    writePatternsOfTo(glist_, coder);
+    writeThemOtherFlags(coder);
+    // The edit view is a plain widget that holds nothing between edits; a
+    // reader makes a new one. Its place in the layout stays.
+    coder.encodeObject(nullptr);
+    auto title = pageTitle_.isNull() ? nullptr : std::make_shared<StringObject>(pageTitle_);
+    coder.encodeValuesOfObjCTypes("@@", title, ivarDictionary_);
+}
+
+void GraphicView::writeGViewFlags(Archiver& coder) const
+{
+    const GVFlags& f = gvFlags_;
+    coder.encodeValuesOfObjCTypes("CCCCCCC", C(f.groupInSlist), C(f.cacheing), C(f.suspendLinkUpdate), C(f.showGrid),
+        C(f.locked), C(f.gridDisabled), C(f.readAnotherFlag));
+}
+
+void GraphicView::writeThemOtherFlags(Archiver& coder) const
+{
+    coder.encodeValuesOfObjCTypes("CC", C(gv3Flags_.hasGuides), C(gv3Flags_.hasLayers));
+    if (gv3Flags_.hasLayers) {
+        auto layers = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(layerList_.begin(), layerList_.end()));
+        coder.encodeValuesOfObjCTypes("@", layers);
+    }
+}
+
+void GraphicView::writePatternsOfTo(const GraphicList& list, Archiver& coder) const
+{
+    std::vector<std::shared_ptr<Pattern>> used;
+    getPatternListOfInto(list, used);
+    // Every name looks up to no pattern yet, so the list is always empty.
+    coder.encodeValuesOfObjCTypes("@", std::make_shared<ArrayObject>());
+}
+
+void GraphicViewKestrin::encodeWithCoder(Archiver& coder) const
+{
+    // Writing marks the page itself: the flags say what the archive holds.
+    auto* self = const_cast<GraphicViewKestrin*>(this);
+    self->gvFlags_.readAnotherFlag = 1;
+    // Guides are archived with their class, which this build does not have
+    // yet: no page can hold one, so none is written.
+    self->gv3Flags_.hasGuides = 0;
+    GraphicView::encodeWithCoder(coder);
+    writeKestrinInfo(coder);
+    // The page's web-export record is archived with its class, which this
+    // build does not have yet: no page can hold one.
+    coder.encodeValuesOfObjCTypes("@", ObjectPtr());
+}
+
+void GraphicViewKestrin::writeKestrinInfo(Archiver& coder) const
+{
+    auto* self = const_cast<GraphicViewKestrin*>(this);
+    self->gvknFlags_.useBgColor = bgColor_ == Color::white() ? 0 : 1;
+    writeGVKNFlags(coder);
+    if (gvknFlags_.useBgColor)
+        coder.encodeColor(bgColor_);
+}
+
+void GraphicViewKestrin::writeGVKNFlags(Archiver& coder) const
+{
+    // The template image is archived with its class, which this build does
+    // not have yet: a page writes none, and reading refuses pages that hold
+    // one, so none can be lost here.
+    const GVKNFlags& f = gvknFlags_;
+    coder.encodeValuesOfObjCTypes("CCIICCCI", C(0), C(imageVisible_), std::uint32_t(nextLayerNumber_), std::uint32_t(0),
+        C(f.useBgColor), C(f.displayDisabled), C(f.tooBigToCache), std::uint32_t(f.units));
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void GraphicView::initWithCoder(Unarchiver& coder)
+{
+    using namespace page_archive;
+    Responder::initWithCoder(coder);
+    Rect bounds;
+    coder.decodeValuesOfObjCTypes("R", bounds);
+    const int version = coder.versionForClassName("GraphicView").value_or(0);
+    if (version > classVersion)
+        refuse(coder, ArchiveErrorKind::UnsupportedFormat, "the page was written by a newer version");
+    if (version < 0)
+        refuse(coder, ArchiveErrorKind::Malformed, "the page's class version is negative");
+
+    if (version >= 400) {
+        float zoom = 0;
+        std::shared_ptr<ArrayObject> list;
+        coder.decodeValuesOfObjCTypes("ff@", zoom, gridSpacing_, list);
+        zoom_ = zoom;
+        glist_ = graphicsOf(coder, list);
+        readGViewFlags(coder);
+        gridColor_ = coder.decodeColor().value_or(gridColor_);
+        readPatternsOfFrom(glist_, coder);
+        readThemOtherFlags(coder);
+        coder.decodeObject(); // the edit view: a new one is made below
+        if (version >= 410) {
+            std::shared_ptr<StringObject> title;
+            std::shared_ptr<DictionaryObject> dictionary;
+            coder.decodeValuesOfObjCTypes("@@", title, dictionary);
+            setPageTitle(title ? title->value() : QString());
+            ivarDictionary_ = dictionary;
+        }
+    } else {
+        readOldBaseBlock(coder, version);
+    }
+
+    // A zoom that is not positive (layouts without one) would give a page
+    // of no size: such a page shows at 100 %.
+    if (!(zoom_ > 0) || !std::isfinite(zoom_))
+        zoom_ = 1;
+    const auto fitsWidget = [this](float side) {
+        return std::isfinite(side) && side >= 0 && double(zoom_) * side <= double(QWIDGETSIZE_MAX);
+    };
+    if (!std::isfinite(bounds.origin.x) || !std::isfinite(bounds.origin.y) || !fitsWidget(bounds.size.width)
+        || !fitsWidget(bounds.size.height))
+        refuse(coder, ArchiveErrorKind::Malformed, "the page's size or zoom is out of range");
+    bounds_ = bounds;
+    frameSize_ = Size(zoom_ * bounds_.size.width, zoom_ * bounds_.size.height);
+    resize(int(std::ceil(frameSize_.width)), int(std::ceil(frameSize_.height)));
+
+    // A spacing of 0 (old layouts without one, or a damaged value) is no
+    // grid: neither drawn nor snapped to.
+    if (!(gridSpacing_ > 0) || !std::isfinite(gridSpacing_)) {
+        gridSpacing_ = 0;
+        gvFlags_.showGrid = 0;
+        gvFlags_.gridDisabled = 1;
+    }
+
+    patternList_.clear();
+    for (std::size_t i = glist_.size(); i-- > 0;) {
+        GraphicPtr replacement = glist_[i]->replaceWithImage();
+        if (replacement && replacement != glist_[i])
+            glist_[i] = std::move(replacement);
+    }
+    slist_.reserve(glist_.size());
+    getSelection();
+    resetGUP();
+    if (!editView_)
+        editView_ = createEditView();
+    blastOutDefs();
+    cacheImage_ = cacheFits(zoom_, bounds_.size) ? createCacheWithSize(bounds_.size) : QImage();
+    initClassVars();
+    registerForDragging();
+}
+
+void GraphicView::readGViewFlags(Unarchiver& coder)
+{
+    C groupInSlist, cacheing, suspendLinkUpdate, showGrid, locked, gridDisabled, readAnotherFlag;
+    coder.decodeValuesOfObjCTypes("CCCCCCC", groupInSlist, cacheing, suspendLinkUpdate, showGrid, locked, gridDisabled,
+        readAnotherFlag);
+    GVFlags& f = gvFlags_;
+    f.groupInSlist = groupInSlist != 0;
+    f.cacheing = cacheing != 0;
+    f.suspendLinkUpdate = suspendLinkUpdate != 0;
+    f.showGrid = showGrid != 0;
+    f.locked = locked != 0;
+    f.gridDisabled = gridDisabled != 0;
+    f.readAnotherFlag = readAnotherFlag != 0;
+}
+
+void GraphicView::readThemOtherFlags(Unarchiver& coder)
+{
+    C hasGuides, hasLayers;
+    coder.decodeValuesOfObjCTypes("CC", hasGuides, hasLayers);
+    gv3Flags_.hasGuides = hasGuides != 0;
+    gv3Flags_.hasLayers = hasLayers != 0;
+    if (gv3Flags_.hasLayers) {
+        std::shared_ptr<ArrayObject> layers;
+        coder.decodeValuesOfObjCTypes("@", layers);
+        layerList_ = page_archive::layersOf(coder, layers);
+    } else {
+        nextLayerNumber_ = 0;
+        layerList_.clear();
+    }
+}
+
+void GraphicView::readPatternsOfFrom(const GraphicList&, Unarchiver& coder)
+{
+    std::shared_ptr<ArrayObject> patterns;
+    coder.decodeValuesOfObjCTypes("@", patterns);
+    page_archive::expectNothingIn(coder, patterns, "pattern");
+    checkAndLoadPatterns(patternList_);
+    patternList_.clear();
+}
+
+void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
+{
+    using namespace page_archive;
+    GraphicView::initWithCoder(coder);
+    const int version = coder.versionForClassName("GraphicView").value_or(0);
+    readKestrinInfo(coder);
+    if (gv3Flags_.hasGuides) {
+        std::shared_ptr<ArrayObject> guides;
+        coder.decodeValuesOfObjCTypes("@", guides);
+        expectNothingIn(coder, guides, "guide");
+        gv3Flags_.hasGuides = 0;
+    }
+    if (version >= 411) {
+        // A record of the page's own class is refused by the unarchiver;
+        // any other object has no place here.
+        if (ObjectPtr record = coder.decodeObject())
+            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's web record is a " + record->classInfo().name());
+    }
+    if (!cacheFits(zoom_, bounds_.size))
+        gvknFlags_.tooBigToCache = 1;
+    for (const GraphicPtr& graphic : glist_)
+        graphic->readInByView(this);
+}
+
+// ---------------------------------------------------------------------------
+// Patterns and PostScript page output
+
+void GraphicView::getPatternListOfInto(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into)
+{
+    for (std::size_t i = list.size(); i-- > 0;) {
+        Graphic* graphic = list[i].get();
+        if (!graphic)
+            continue;
+        if (auto* group = dynamic_cast<Group*>(graphic)) {
+            getPatternListOfInto(group->subGraphics(), into);
+            continue;
+        }
+        if (!graphic->usePattern())
+            continue;
+        // The table keeps one pattern per name: the same pattern is the
+        // same name.
+        if (std::shared_ptr<Pattern> pattern = patternForName(graphic->patternName())) {
+            if (std::find(into.begin(), into.end(), pattern) == into.end())
+                into.push_back(std::move(pattern));
+        }
+    }
+}
+
+void GraphicView::outputPatternProcs(const GraphicList& list)
+{
+    std::vector<std::shared_ptr<Pattern>> used;
+    getPatternListOfInto(list, used);
+    // Each pattern defines its procedure here once there are patterns; the
+    // list is always empty until then.
+}
+
+void GraphicView::checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>&)
+{
+    // Registering and defining patterns waits for the pattern table; no
+    // archive can bring a pattern until then.
+}
+
+void GraphicView::blastOutDefs()
+{
+    PSInit();
+    outputPatternProcs(glist_);
+}
+
+void GraphicView::endPrologue()
+{
+    blastOutDefs();
+}
+
+void GraphicView::beginTrailer()
+{
+    doShowPage();
+}
+
+void GraphicView::doShowPage()
+{
+    PSContext* context = PSContext::current();
+    if (context && !context->isDrawingToScreen() && EPSOperationScope::isActive())
+        context->writeOperator("showpage");
+}
+
+void GraphicView::emitPatternIn(Graphic* graphic)
+{
+    if (graphic && graphic->usePattern() && patternForName(graphic->patternName())) {
+        // The pattern defines its procedure here once there are patterns.
+    }
+}
+
+void GraphicView::emitPatternsInList(const GraphicList& list)
+{
+    for (std::size_t i = list.size(); i-- > 0;)
+        emitPatternIn(list[i].get());
+}
+
+bool GraphicView::okToDeletePatternNamed(const QString& name)
+{
+    bool used = false;
+    // A copy: a graphic may change the list while it hears of the removal.
+    const GraphicList graphics = glist_;
+    for (std::size_t i = graphics.size(); i-- > 0;) {
+        Graphic& graphic = *graphics[i];
+        if (graphic.usePattern() && graphic.patternName() == name)
+            used = true;
+        graphic.patternWillBeRemoved(name);
+    }
+    if (used)
+        cleanUpDirt(nullptr);
+    return true;
+}
 
 void GraphicView::setPageTitle(const QString& title)
 {
     pageTitle_ = title.isEmpty() ? QString() : title;
 }
-
-void GraphicViewKestrin::encodeWithCoder(Archiver& coder) const { GraphicView::encodeWithCoder(coder); }
-void GraphicViewKestrin::initWithCoder(Unarchiver& coder) { GraphicView::initWithCoder(coder); }
-void GraphicViewKestrin::writeKestrinInfo(Archiver&) const { }
-void GraphicViewKestrin::readKestrinInfo(Unarchiver&) { }
-void GraphicViewKestrin::writeGVKNFlags(Archiver&) const { }
-void GraphicViewKestrin::readGVKNFlags(Unarchiver&) { }
 
 } // namespace moldra

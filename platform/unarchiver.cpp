@@ -259,7 +259,9 @@ ObjectPtr Unarchiver::readObject()
 
     if (depth_ >= maximumDepth)
         fail(ArchiveErrorKind::TooDeep, "objects nested too deep");
-    const std::string& name = classes_[readClassChain()].name;
+    // A copy: the object's body may record classes of its own, and the
+    // table then moves.
+    const std::string name = classes_[readClassChain()].name;
     const ClassInfo* info = ClassRegistry::find(name);
     if (!info || !info->canCreate())
         fail(ArchiveErrorKind::UnknownClass, "class " + name + " cannot be unarchived");

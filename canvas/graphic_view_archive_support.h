@@ -1,0 +1,44 @@
+// What the readers of the page archive share between their source files
+// (graphic_view_archive.cpp and graphic_view_archive_legacy.cpp).
+#pragma once
+
+#include "canvas/graphic_view.h"
+
+#include "platform/archive_error.h"
+#include "platform/archive_objects.h"
+#include "platform/unarchiver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace moldra::page_archive {
+
+// Raises the archive error at the reader's place in the stream.
+[[noreturn]] void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& message);
+
+// The graphics of an archived list (an array or an old list), in order. A
+// nil element is left out; any object that is not a graphic raises.
+GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list);
+
+// The layers of an archived list, the same way.
+std::vector<std::shared_ptr<Layer>> layersOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list);
+
+// An archived list of a class this build cannot make yet (patterns, guides):
+// an empty or absent list reads; an element that is there raises. A
+// pattern or guide itself already raises in the unarchiver, whose registry
+// does not know the class; this catches any other object in its place.
+void expectNothingIn(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list, const char* what);
+
+// Old pages hand their zoom to the application while a document loads.
+// A page of a layout without a zoom hands 0, which the application would
+// answer as the zoom graphics draw at: only a positive, finite zoom is
+// handed on.
+void handZoomToApplication(float zoom);
+
+// Refuses a page that holds a template image: the image's class is not
+// part of this build yet, and reading the page without it would lose the
+// image the next time the document is saved.
+[[noreturn]] void refuseTemplateImage(const Unarchiver& coder);
+
+} // namespace moldra::page_archive

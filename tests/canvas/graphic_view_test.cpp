@@ -269,6 +269,19 @@ TEST_F(GraphicViewTest, AnEditRedrawsOnlyTheAreaItDamagedRoundedOutToWholePixels
     }
 }
 
+TEST_F(GraphicViewTest, ANewFrontmostGraphicIsDrawnOnTopOfTheCache)
+{
+    auto view = page();
+    view->insertGraphic(box(Rect(10, 10, 80, 60), Color::red()));
+    view->setZoom(1.5f);
+    const GraphicPtr g = box(Rect(40, 30, 70, 50));
+    // On the page without a redraw, as a creation loop leaves it.
+    view->glist().insert(view->glist().begin(), g);
+    view->cacheGraphic(g.get());
+    expectWholePage(*view, "after cacheGraphic");
+    view->cacheGraphic(nullptr);
+}
+
 TEST_F(GraphicViewTest, DeleteTakesTheSelectionAwayAndKeepsTheRestInOrder)
 {
     auto view = page();

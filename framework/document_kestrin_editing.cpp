@@ -8,6 +8,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/draw_page_layout.h"
+#include "framework/draw_spell_text.h"
 #include "graphics/graphic.h"
 #include "framework/app_roles.h"
 #include "platform/alert.h"
@@ -55,7 +56,8 @@ QTextEdit* DocumentKestrin::windowWillReturnFieldEditorToObject(Window&, Object*
         return nullptr;
     const auto make = [](QPointer<QTextEdit>& editor, const char* name) {
         if (!editor) {
-            editor = new QTextEdit;
+            // The spelling commands of the editor reach the page's texts.
+            editor = new DrawSpellText(nullptr);
             editor->setObjectName(QString::fromLatin1(name));
             editor->hide();
         }
@@ -110,8 +112,7 @@ void DocumentKestrin::resetCursor(int retries)
 {
     const Cursor* documentCursor = cursor();
     if (scrollView_ && window_) {
-        if (QWidget* widget = viewWidget())
-            documentCursor->setOnView(widget);
+        scrollView_->setDocumentCursor(documentCursor);
         if (window_->firstResponder() != window_.get() && documentCursor != &Cursor::arrowCursor())
             return;
         if (auto* responder = dynamic_cast<Responder*>(view_.get()))

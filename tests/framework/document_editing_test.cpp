@@ -194,6 +194,7 @@ TEST_F(DocumentEditing, AKeyWindowsDocumentSharesItsPrintSettingsAndSetsTheCurso
     EXPECT_GE(pendingPerformRequests(document.get()), 1);
     QTest::qWait(150);
     EXPECT_EQ(pendingPerformRequests(document.get()), 0);
+    EXPECT_TRUE(document->scrollView()->contentView()->testAttribute(Qt::WA_SetCursor)) << "the document cursor";
 
     // The application's cursor changes reach the document by name.
     EXPECT_EQ(app->currentDelegate(), document.get());

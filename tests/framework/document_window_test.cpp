@@ -4,11 +4,15 @@
 
 #include "framework/ruler_view.h"
 #include "platform/menu_item.h"
+#include "platform/modal_driver.h"
 #include "platform/print_info.h"
 #include "platform/user_defaults.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -268,6 +272,42 @@ TEST_F(DocumentWindow, WithTheStartWithRulersDefaultNewWindowsShowThem)
     // The window is built with the zoom control beside where the horizontal
     // scroller goes.
     EXPECT_NE(document->scrollView()->zoomAccessory(), nullptr);
+}
+
+TEST_F(DocumentWindow, ThePageLayoutChangesPageAndUnitsOnlyOnOK)
+{
+    auto document = shown();
+    document->hideRuler(document.get());
+    TiledScrollView* scroll = document->scrollView();
+    ASSERT_NE(scroll->horizontalRuler(), nullptr);
+    ASSERT_EQ(scroll->horizontalRuler()->metric(), 0);
+
+    // Cancel: nothing changes, and the document is not marked.
+    whenModal([](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+    });
+    document->changeLayout(nullptr);
+    EXPECT_EQ(document->printInfo()->paperSize(), Size(300, 200));
+    EXPECT_FALSE(document->isDirty());
+
+    // Points, a wider paper, OK.
+    whenModal([](QWidget* panel) {
+        auto* units = panel->findChild<QComboBox*>(QStringLiteral("UnitsPopUp"));
+        QTest::keyClick(units, Qt::Key_Down); // centimetres
+        QTest::keyClick(units, Qt::Key_Down); // points
+        auto* width = panel->findChild<QLineEdit*>(QStringLiteral("PaperWidthField"));
+        EXPECT_NEAR(width->text().toDouble(), 300.0, 0.01);
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("400"));
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    });
+    document->changeLayout(nullptr);
+    EXPECT_EQ(document->printInfo()->paperSize().width, 400.0f);
+    EXPECT_EQ(document->viewWidget()->width(), 400) << "the page is the paper";
+    EXPECT_EQ(scroll->horizontalRuler()->metric(), 2);
+    EXPECT_EQ(scroll->verticalRuler()->metric(), 2);
+    EXPECT_TRUE(document->isDirty()) << "layout changes are not undoable";
+    EXPECT_TRUE(document->window()->isDocumentEdited());
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 //
 //   bench_canvas_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 //
+// MOLDRA_BENCH_MAX_BANDS=N caps the bands the pool splits a render into
+// (setMaxBands), to compare split and whole renders.
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program).
 #include "canvas/graphic_view_kestrin.h"
@@ -288,6 +290,7 @@ CpuSample measureCpu(Work work)
     const std::map<int, qint64> before = serverCpuNanoseconds();
     const double mine = threadCpuSeconds();
     work();
+    const double mineAfter = threadCpuSeconds();
     CpuSample sample;
     qint64 busiest = 0;
     qint64 total = 0;
@@ -297,7 +300,7 @@ CpuSample measureCpu(Work work)
         busiest = std::max(busiest, used);
         total += used;
     }
-    sample.critical = threadCpuSeconds() - mine + double(busiest) / 1e9;
+    sample.critical = mineAfter - mine + double(busiest) / 1e9;
     sample.servers = double(total) / 1e9;
     return sample;
 }
@@ -400,12 +403,15 @@ void BM_DamagedMove(benchmark::State& state)
     }
     // Back and forth, so the page stays as it was.
     int step = 0;
-    double critical = 0;
+    CpuSample cpu;
     for (auto _ : state) {
         const float d = (step++ % 2) ? -5.0f : 5.0f;
-        critical += measureCpu([&] { p.view->moveGraphicsByAndDraw(Point(d, -d), true); }).critical;
+        const CpuSample one = measureCpu([&] { p.view->moveGraphicsByAndDraw(Point(d, -d), true); });
+        cpu.critical += one.critical;
+        cpu.servers += one.servers;
     }
-    state.counters["critical_cpu_ms"] = critical / double(std::max(step, 1)) * 1e3;
+    state.counters["critical_cpu_ms"] = cpu.critical / double(std::max(step, 1)) * 1e3;
+    state.counters["servers_cpu_ms"] = cpu.servers / double(std::max(step, 1)) * 1e3;
     if (step % 2)
         p.view->moveGraphicsByAndDraw(Point(-5, 5), true);
     p.view->deselectAll(p.view.get());
@@ -526,12 +532,17 @@ int main(int argc, char** argv)
     moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
     moldra::DefaultsMX::registerDefaults();
 
+    const int maxBands = qEnvironmentVariableIntValue("MOLDRA_BENCH_MAX_BANDS");
+    if (maxBands > 0)
+        moldra::GraphicView::serverPool().setMaxBands(maxBands);
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
     benchmark::AddCustomContext("server pool",
-        std::to_string(moldra::GraphicView::serverPool().size()) + " servers");
+        std::to_string(moldra::GraphicView::serverPool().size()) + " servers"
+            + (maxBands > 0 ? ", at most " + std::to_string(maxBands) + " bands" : std::string()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -24,17 +24,16 @@
 
 #include "platform/panel.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
-
-class QAbstractButton;
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
-class QVBoxLayout;
-class QWidget;
 
 namespace moldra {
 

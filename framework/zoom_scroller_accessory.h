@@ -29,15 +29,15 @@
 #include "framework/tiled_scroll_view.h"
 #include "platform/object.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-class QAbstractButton;
-class QComboBox;
-class QLineEdit;
 class QObject;
 class QWidget;
 

@@ -50,7 +50,7 @@ struct GVKAlignment {
     std::uint16_t unused : 11 = 0;
 };
 
-class GraphicViewKestrin : public GraphicView {
+class GraphicViewKestrin : public GraphicView, public ZoomTargetRole {
     MOLDRA_OBJECT(GraphicViewKestrin)
 public:
     GraphicViewKestrin();
@@ -111,8 +111,8 @@ public:
     // The sender's selected tag / 100.
     void zoomFromTag(Object* sender);
     // setZoomAndScrollToSelectedNoCacheAbove with scrolling and the
-    // "FastZoomAbove" limit.
-    virtual void setZoom(float zoom);
+    // "FastZoomAbove" limit. The zoom pop-up of the window sets it too.
+    void setZoom(float zoom) override;
     // The undoable zoom: one ZoomChange; nothing for the current zoom.
     void setZoomAndScrollToSelectedNoCacheAbove(float zoom, bool scroll, float limit);
     virtual void modifyWindowSizeForOldZoom(float oldZoom);

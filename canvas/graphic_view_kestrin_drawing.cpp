@@ -10,6 +10,7 @@
 
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "framework/tiled_scroll_view.h"
 
 #include "platform/menu_item.h"
 #include "platform/ps_context.h"
@@ -347,8 +348,11 @@ void GraphicViewKestrin::modifyWindowSizeForOldZoom(float) { }
 
 void GraphicViewKestrin::tryToSynch()
 {
-    // The rulers and zoom pop-up of a tiled scroll view follow the zoom once
-    // pages live in one.
+    // The rulers and the zoom pop-up of the window follow the zoom: the
+    // canvas lies in a clip view of its tiled scroll view.
+    QWidget* clip = parentWidget();
+    if (auto* scrollView = dynamic_cast<TiledScrollView*>(clip ? clip->parentWidget() : nullptr))
+        scrollView->synchToZoom(zoom_);
 }
 
 } // namespace moldra

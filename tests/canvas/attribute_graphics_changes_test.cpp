@@ -18,6 +18,12 @@ struct IntAttribute {
     std::function<void(Graphic&, int)> set;
 };
 
+// Failure messages name the attribute rather than dump the functions.
+void PrintTo(const IntAttribute& attribute, std::ostream* os)
+{
+    *os << attribute.name;
+}
+
 class IntAttributeChangeTest : public ChangeTest, public ::testing::WithParamInterface<IntAttribute> { };
 
 TEST_P(IntAttributeChangeTest, UndoAndRedo)

@@ -1,6 +1,5 @@
 // GraphicViewKestrin: the class and its actions, and the framework layer's
-// operations besides drawing and zoom. Those not written yet do nothing and
-// answer the neutral value.
+// small operations.
 
 #include "canvas/graphic_view_kestrin.h"
 
@@ -37,27 +36,6 @@ std::shared_ptr<GraphicViewKestrin> GraphicViewKestrin::newFromGraphicView(Graph
     return nullptr;
 }
 
-bool GraphicViewKestrin::zoomToRect(Rect*) { return false; }
-Graphic* GraphicViewKestrin::nextGraphicFromNext(int, bool) const { return nullptr; }
-void GraphicViewKestrin::selectGraphicAtNext(int, bool) { }
-void GraphicViewKestrin::selectNext(Object*) { }
-void GraphicViewKestrin::selectPrev(Object*) { }
-int GraphicViewKestrin::readIntAttribute(std::string_view) const { return -1; }
-float GraphicViewKestrin::readFloatAttribute(std::string_view) const { return -1.0f / 3; }
-int GraphicViewKestrin::textAlignment() const { return readIntAttribute("textAlignment"); }
-int GraphicViewKestrin::textBorder() const { return readIntAttribute("textBorder"); }
-Color GraphicViewKestrin::textColor() const { return Color::black(); }
-Color GraphicViewKestrin::textBgColor() const { return Color::white(); }
-void GraphicViewKestrin::setTextAlignment(int) { }
-void GraphicViewKestrin::setTextBorder(int) { }
-void GraphicViewKestrin::setTextColor(const Color&) { }
-void GraphicViewKestrin::glistTryToPerform(std::string_view) { }
-void GraphicViewKestrin::glistTryToPerformWith(std::string_view, const AttributeValue&) { }
-bool GraphicViewKestrin::eitherRulerIsVisible() const { return false; }
-void GraphicViewKestrin::mouseMoved(const Event&) { }
-void GraphicViewKestrin::moveWindowToFit(Window*) { }
-void GraphicViewKestrin::readNewImageList(const GraphicList&) { }
-void GraphicViewKestrin::nudgeInspector(Object*) { }
 void GraphicViewKestrin::checkIfNeedToLoadTYG() { updateInspector(); }
 
 int GraphicViewKestrin::highestIdentifier() const

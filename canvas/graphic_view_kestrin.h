@@ -13,10 +13,16 @@
 // The operations are grouped by the source file that defines them:
 //   graphic_view_kestrin_drawing.cpp  set-up, the cache policy, drawing the
 //                                     page, background colour, zoom
-//   graphic_view_kestrin.cpp          the rest of the framework layer: class
-//                                     definition and actions, selection
-//                                     stepping, text attributes, rulers,
-//                                     windows, image lists, the page record
+//   graphic_view_kestrin.cpp          the class definition and actions, the
+//                                     small operations, the page record
+//   graphic_view_kestrin_selection.cpp  stepping the selection, the zoom
+//                                     tool's rectangle
+//   graphic_view_kestrin_attributes.cpp  selection-wide readers, the text
+//                                     commands, messages to every graphic
+//   graphic_view_kestrin_windows.cpp  rulers, mouse-moved, windows, image
+//                                     lists, the nudge inspector
+//   graphic_view_kestrin_guides.cpp   the guides: adding, finding, snapping,
+//                                     drawing them with the template image
 //   graphic_view_archive.cpp          the framework layer's archive block
 //   graphic_view_pending.cpp          what later work builds: the page's
 //                                     mouse-down and the zoom tool, guides,
@@ -25,6 +31,8 @@
 #pragma once
 
 #include "canvas/graphic_view.h"
+
+#include "framework/ruler_view.h"
 
 #include <cstdint>
 
@@ -50,7 +58,9 @@ struct GVKAlignment {
     std::uint16_t unused : 11 = 0;
 };
 
-class GraphicViewKestrin : public GraphicView, public ZoomTargetRole {
+// The rulers of the page's scroll view read its units and bounds and drop
+// guides on it (RulerClientRole).
+class GraphicViewKestrin : public GraphicView, public ZoomTargetRole, public RulerClientRole {
     MOLDRA_OBJECT(GraphicViewKestrin)
 public:
     GraphicViewKestrin();
@@ -148,8 +158,9 @@ public:
     void mouseMoved(const Event& event);
     void moveWindowToFit(Window* window);
     void readNewImageList(const GraphicList& list);
-    int units() const { return gvknFlags_.units; }
-    void setUnits(int units) { gvknFlags_.units = std::uint16_t(units & 3); }
+    int units() const override { return gvknFlags_.units; }
+    void setUnits(int units) override { gvknFlags_.units = std::uint16_t(units & 3); }
+    Rect bounds() const override { return bounds_; }
     void nudgeInspector(Object* sender);
     virtual void checkIfNeedToLoadTYG();
     int highestIdentifier() const;
@@ -167,20 +178,33 @@ public:
     void writeGVKNFlags(Archiver& coder) const;
     void readGVKNFlags(Unarchiver& coder);
 
-    // ===== Built later (graphic_view_pending.cpp) =====
+    // ===== Guides (graphic_view_kestrin_guides.cpp) =====
 
-    // --- Mouse editing and guides ---
-    void mouseDown(const Event& event) override;
+    // Snaps a drag step of the selection to the guides: its first graphic's
+    // left, right or centre to a vertical guide, its bottom, top or centre
+    // to a horizontal one. Nothing with an empty selection, without guides
+    // or visible rulers, or with Command held.
     void validateOffset(float* dx, float* dy, float offsetX, float offsetY) override;
-    void guideInsertedAtIsVertical(float location, bool vertical);
+    // A guide across the page at the location; the page is redrawn. No undo.
+    void guideInsertedAtIsVertical(float location, bool vertical) override;
+    // The guide whose knob is under the event, the last added first.
     Guide* guideHit(const Event& event) const;
+    // The last added guide of that orientation within 7 points, or none.
     Guide* verticalGuideNear(Point p) const;
     Guide* horizontalGuideNear(Point p) const;
     bool hasGuides() const override;
-    void moveGuide(const Event& event, Guide* guide);
+    // Snapped to the guides near it (while a ruler shows and Command is not
+    // held), else to the grid.
     Point gridOrGuide(Point p) const;
+    // The guides follow the page's size, except while a zoom resizes it.
     void setFrameSize(Size size) override;
     const std::vector<std::shared_ptr<Guide>>& guideList() const { return guideList_; }
+
+    // ===== Built later (graphic_view_pending.cpp) =====
+
+    // --- Mouse editing and guide dragging ---
+    void mouseDown(const Event& event) override;
+    void moveGuide(const Event& event, Guide* guide);
 
     // --- Arrangement commands ---
     int alignToWhat() const { return alignment_.toWhat; }

@@ -205,12 +205,6 @@ void GraphicViewKestrin::drawPageBorder(const Rect& rect)
     drawAdditionalGraphics(rect);
 }
 
-void GraphicViewKestrin::drawAdditionalGraphics(const Rect&)
-{
-    // The template image and the guides draw here once a page has them;
-    // no page has either yet.
-}
-
 void GraphicViewKestrin::setBgColor(const Color& color)
 {
     if (color == bgColor_)

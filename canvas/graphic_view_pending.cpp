@@ -44,16 +44,7 @@ void GraphicView::moveRight(Object*) { }
 void GraphicView::moveUp(Object*) { }
 void GraphicView::moveDown(Object*) { }
 
-void GraphicViewKestrin::validateOffset(float*, float*, float, float) { }
-void GraphicViewKestrin::guideInsertedAtIsVertical(float, bool) { }
-Guide* GraphicViewKestrin::guideHit(const Event&) const { return nullptr; }
-Guide* GraphicViewKestrin::verticalGuideNear(Point) const { return nullptr; }
-Guide* GraphicViewKestrin::horizontalGuideNear(Point) const { return nullptr; }
-bool GraphicViewKestrin::hasGuides() const { return !guideList_.empty(); }
 void GraphicViewKestrin::moveGuide(const Event&, Guide*) { }
-Point GraphicViewKestrin::gridOrGuide(Point p) const { return grid(p); }
-// The guides follow the page's size once they exist.
-void GraphicViewKestrin::setFrameSize(Size size) { GraphicView::setFrameSize(size); }
 
 // ===== Built with the canvas commands =====
 

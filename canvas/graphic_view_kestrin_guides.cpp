@@ -1,0 +1,157 @@
+// GraphicViewKestrin: the page's ruler guides. The rulers drop them on the
+// page; points of the creation and resize loops and the steps of a dragged
+// selection snap to them; they are drawn over the page's ground while a
+// ruler shows. Dragging a guide belongs to the page's mouse handling.
+
+#include "canvas/graphic_view_kestrin.h"
+
+#include "canvas/guide.h"
+
+#include "graphics/graphic.h"
+
+#include "platform/event.h"
+#include "platform/event_pump.h"
+#include "platform/ps_context.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+// The window's current event, when there is an event pump to ask.
+const Event* currentEvent()
+{
+    if (!QApplication::instance())
+        return nullptr;
+    const Event& event = EventPump::shared().currentEvent();
+    return event.isNull() ? nullptr : &event;
+}
+
+} // namespace
+
+void GraphicViewKestrin::guideInsertedAtIsVertical(float location, bool vertical)
+{
+    // A location that is no number would give a guide nothing can find,
+    // hit or drag away again.
+    if (!std::isfinite(location))
+        return;
+    const float length = vertical ? bounds_.size.height : bounds_.size.width;
+    guideList_.push_back(std::make_shared<Guide>(location, length, vertical));
+    setHasGuides(true);
+    cleanUpDirt(this);
+}
+
+Guide* GraphicViewKestrin::guideHit(const Event& event) const
+{
+    const Point p = pagePointOfEvent(event);
+    for (auto it = guideList_.rbegin(); it != guideList_.rend(); ++it) {
+        if ((*it)->hitGuideInView(p, this))
+            return it->get();
+    }
+    return nullptr;
+}
+
+Guide* GraphicViewKestrin::verticalGuideNear(Point p) const
+{
+    for (auto it = guideList_.rbegin(); it != guideList_.rend(); ++it) {
+        if ((*it)->isVertical() && (*it)->graphicIsNear(p))
+            return it->get();
+    }
+    return nullptr;
+}
+
+Guide* GraphicViewKestrin::horizontalGuideNear(Point p) const
+{
+    for (auto it = guideList_.rbegin(); it != guideList_.rend(); ++it) {
+        if (!(*it)->isVertical() && (*it)->graphicIsNear(p))
+            return it->get();
+    }
+    return nullptr;
+}
+
+bool GraphicViewKestrin::hasGuides() const
+{
+    return !guideList_.empty();
+}
+
+Point GraphicViewKestrin::gridOrGuide(Point p) const
+{
+    if (!guideList_.empty() && eitherRulerIsVisible() && !overrideGrid(currentEvent())) {
+        const Guide* v = verticalGuideNear(p);
+        const Guide* h = horizontalGuideNear(p);
+        if (v || h) {
+            // The coordinate no guide caught is left as it is, not gridded.
+            if (v)
+                p.x = v->location();
+            if (h)
+                p.y = h->location();
+            return p;
+        }
+    }
+    return grid(p);
+}
+
+void GraphicViewKestrin::validateOffset(float* dx, float* dy, float offsetX, float offsetY)
+{
+    if (!dx || !dy || guideList_.empty() || !eitherRulerIsVisible())
+        return;
+    const Event* event = currentEvent();
+    if (!event || event->is(EventType::Periodic) || event->hasModifier(CommandKeyFlag))
+        return;
+    // The drag moves the selection; with nothing selected there is nothing
+    // to line up with a guide.
+    if (slist_.empty())
+        return;
+
+    const Rect b = slist_.front()->bounds();
+    const float left = b.minX() + offsetX + *dx;
+    const float bottom = b.minY() + offsetY + *dy;
+    const float right = left + b.width();
+    const float top = bottom + b.height();
+    const Point centre(left + b.width() / 2, bottom + b.height() / 2);
+
+    if (const Guide* g = verticalGuideNear(Point(left, bottom)))
+        *dx = g->location() - (b.minX() + offsetX);
+    else if (const Guide* g = verticalGuideNear(Point(right, bottom)))
+        *dx = g->location() - (b.minX() + offsetX + b.width());
+    else if (const Guide* g = verticalGuideNear(centre))
+        *dx = g->location() - (offsetX + std::floor(b.minX() + b.width() / 2));
+
+    if (const Guide* g = horizontalGuideNear(Point(left, bottom)))
+        *dy = g->location() - (b.minY() + offsetY);
+    else if (const Guide* g = horizontalGuideNear(Point(left, top)))
+        *dy = g->location() - (b.minY() + offsetY + b.height());
+    else if (const Guide* g = horizontalGuideNear(centre))
+        *dy = g->location() - (offsetY + b.minY() + b.height() / 2);
+}
+
+void GraphicViewKestrin::setFrameSize(Size size)
+{
+    // The frame is in device pixels; guides run across the page in page
+    // points, so they take the size the bounds will have.
+    if (!gv2Flags_.isZooming && zoom_ > 0) {
+        const Size pageSize(size.width / zoom_, size.height / zoom_);
+        for (const std::shared_ptr<Guide>& guide : guideList_)
+            guide->updateSize(&pageSize);
+    }
+    GraphicView::setFrameSize(size);
+}
+
+void GraphicViewKestrin::drawAdditionalGraphics(const Rect&)
+{
+    // The template image tiles draw here once pages keep one.
+    if (guideList_.empty() || !eitherRulerIsVisible())
+        return;
+    PSContext* context = PSContext::current();
+    if (!context)
+        return;
+    context->writeSequence(PSSequence().op("gsave"));
+    for (const std::shared_ptr<Guide>& guide : guideList_)
+        guide->drawInRect(bounds_);
+    context->writeSequence(PSSequence().op("grestore"));
+}
+
+} // namespace moldra

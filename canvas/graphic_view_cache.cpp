@@ -455,8 +455,14 @@ void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList&
     c.window = image.rect();
     c.transparent = transparent;
     c.reach = kReachPixels / zoom_ + kReachPoints;
-    // The box's corner at the image's lower-left corner; the ground is
-    // cleared everywhere, so nothing of an earlier picture stays.
+    // The box's corner at the image's lower-left corner. Only the box (and
+    // the reach of anti-aliasing round it) is rendered: the picture is as
+    // large as the page for the selection cache, and rendering all of it
+    // cost a page's render for one small graphic. The rest is cleared here,
+    // so nothing of an earlier picture stays.
+    image.fill(transparent ? Qt::transparent : Qt::white);
+    c.rect = QRectF(-kReachPoints, -kReachPoints, double(box.size.width) + 2 * kReachPoints,
+        double(box.size.height) + 2 * kReachPoints);
     const Point offset(-box.minX(), -box.minY());
     // The graphics draw in page coordinates: the job moves them there.
     if (offset.x != 0 || offset.y != 0)

@@ -1,10 +1,11 @@
 // Unarchives arbitrary bytes with every class of the application registered,
-// seeded with graphics and layers of the current and the older layouts.
+// seeded with graphics, layers and pages of the current and the older layouts.
 // Damaged archives must raise ArchiveError, never crash, hang or allocate
 // without bound; a graphic that reads must archive again and read back.
 //
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_graphics) and exit.
+#include "canvas/graphic_view_kestrin.h"
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
@@ -22,6 +23,7 @@
 
 #include "tests/platform/archive_fixture_writer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,6 +54,9 @@ void breakCycles(ObjectPtr root)
                 todo.insert(todo.end(), group->subGraphics().begin(), group->subGraphics().end());
                 group->setSubGraphics({});
             }
+        } else if (auto page = std::dynamic_pointer_cast<GraphicView>(o)) {
+            todo.insert(todo.end(), page->glist().begin(), page->glist().end());
+            page->glist().clear();
         } else if (auto record = std::dynamic_pointer_cast<HTMLRecord>(o)) {
             todo.push_back(record->chapter());
             if (record->chapterList())
@@ -192,6 +197,29 @@ std::vector<std::pair<QString, QByteArray>> seeds()
         a.encodeObject(ArchiveFixtureWriter::legacyList({ oldGraphic(3), oldGraphic(3) }));
     });
     out.emplace_back("group_v3", fixture(oldGroup));
+    // Pages: the current layout with graphics, a layer and a background
+    // colour, and the layout of version 299 with its reversed flag words.
+    auto canvas = std::make_shared<GraphicViewKestrin>();
+    canvas->initWithFrame(Rect(0, 0, 200, 100));
+    canvas->insertGraphic(plainShape<Rectangle>());
+    canvas->insertGraphic(group);
+    canvas->setBgColor(Color::calibratedRGB(0.5f, 0.5f, 1));
+    canvas->setPageTitle(QStringLiteral("Title"));
+    canvas->gv3Flags().hasLayers = 1;
+    canvas->layerList().push_back(layer);
+    out.emplace_back("canvas_page", Archiver::archivedDataWithRootObject(canvas));
+    auto oldCanvas = ArchiveFixtureWriter::legacyObject(
+        { { "GraphicViewKestrin", 0 }, { "GraphicView", 299 }, { "Responder", 0 } }, [](Archiver& a) {
+            a.encodeValuesOfObjCTypes("R", Rect(0, 0, 300, 200));
+            a.encodeValuesOfObjCTypes("@s", ArchiveFixtureWriter::legacyList({ oldGraphic(250) }), std::int16_t(0x0112));
+            a.encodeValuesOfObjCTypes("ffff", 1.0f, 0.0f, 0.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("@i", ArchiveFixtureWriter::legacyList({}), std::int32_t(1));
+            a.encodeObject(nullptr);
+            a.encodeValuesOfObjCTypes("s", std::int16_t(0x0024));
+            a.encodeValuesOfObjCTypes("ffff", 0.0f, 1.0f, 0.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("@", ArchiveFixtureWriter::legacyList({}));
+        });
+    out.emplace_back("canvas_page_v299", fixture(oldCanvas));
     return out;
 }
 
@@ -202,6 +230,12 @@ void exercise(const QByteArray& bytes)
         root = Unarchiver::unarchiveObjectWithData(bytes);
     } catch (const ArchiveError&) {
         return;
+    }
+    if (auto page = std::dynamic_pointer_cast<GraphicView>(root)) {
+        try {
+            breakCycles(Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(page)));
+        } catch (const ArchiveError&) {
+        }
     }
     if (auto graphic = std::dynamic_pointer_cast<Graphic>(root)) {
         try {
@@ -236,6 +270,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Graphics read their defaults while they are made: from a store of
     // their own, never the user's.
     static QTemporaryDir store;
+    // Pages are widgets: they need the application object, on no screen.
+    static int argc = 1;
+    static char name[] = "app_graphics";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
     moldra::UserDefaults::useStorageFile(store.path() + "/defaults.ini");
     QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
     if (!folder.isEmpty()) {

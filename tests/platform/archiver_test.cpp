@@ -577,5 +577,24 @@ TEST(Unarchiver, EveryPrefixOfAnArchiveFailsCleanly)
     EXPECT_TRUE(Unarchiver::unarchiveObjectWithData(full));
 }
 
+// The error about an object's end names its class even when the object's
+// body recorded so many classes that the table of recorded classes moved.
+TEST(Unarchiver, AnObjectThatDoesNotEndNamesItsClass)
+{
+    auto array = std::make_shared<ArrayObject>(std::vector<ObjectPtr> { std::make_shared<StringObject>("s"),
+        std::make_shared<DataObject>("d"), std::make_shared<ColorObject>(), std::make_shared<DictionaryObject>(),
+        std::make_shared<PrintInfo>() });
+    QByteArray data = Archiver::archivedDataWithRootObject(array);
+    ASSERT_EQ(data.back(), 'E');
+    data.back() = 'V';
+    try {
+        Unarchiver::unarchiveObjectWithData(data);
+        ADD_FAILURE() << "read";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.kind(), ArchiveErrorKind::Malformed);
+        EXPECT_NE(std::string(e.what()).find("the reader of ArrayObject did not"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace
 } // namespace moldra

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace moldra {
 
 // A rectangle with one attribute of every value form. The getters of the
@@ -212,6 +214,12 @@ struct ValueRow {
     const char* setter;
     AttributeValue first, second, edited;
 };
+
+// Names the row in test lists and failures instead of dumping its bytes.
+void PrintTo(const ValueRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
 
 void setProbe(Graphic& g, const ValueRow& row, const AttributeValue& value)
 {

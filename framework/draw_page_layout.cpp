@@ -43,6 +43,27 @@ QLineEdit* lengthField(QWidget* parent, const char* name, int tag)
     return field;
 }
 
+// A field's length in points as last shown, and the text it was shown with:
+// a field the user has not edited gives back exactly what it was given, so
+// that going through the units and back changes no length.
+const char* const pointsProperty = "points";
+const char* const shownTextProperty = "shownText";
+
+// Units per point in double precision.
+double exactFactor(int units)
+{
+    switch (units) {
+    case DrawPageLayout::Centimeters:
+        return 1.0 / 28.346457;
+    case DrawPageLayout::Points:
+        return 1.0;
+    case DrawPageLayout::Picas:
+        return 1.0 / 12.0;
+    default:
+        return 1.0 / 72.0;
+    }
+}
+
 bool sameSize(Size a, Size b)
 {
     return std::fabs(a.width - b.width) < 0.01f && std::fabs(a.height - b.height) < 0.01f;
@@ -280,16 +301,7 @@ void DrawPageLayout::setPopupTitle(int units)
 
 float DrawPageLayout::factorForUnits(int units)
 {
-    switch (units) {
-    case Centimeters:
-        return 1.0f / 28.346457f;
-    case Points:
-        return 1.0f;
-    case Picas:
-        return 1.0f / 12.0f;
-    default:
-        return 1.0f / 72.0f;
-    }
+    return float(exactFactor(units));
 }
 
 void DrawPageLayout::convertOldFactorNewFactor(float* oldFactor, float* newFactor) const
@@ -306,13 +318,13 @@ void DrawPageLayout::pickedUnits(QComboBox* sender)
 {
     float oldFactor = 0, newFactor = 0;
     convertOldFactorNewFactor(&oldFactor, &newFactor);
-    if (oldFactor != 0) {
-        const double ratio = double(newFactor) / double(oldFactor);
-        for (QLineEdit* field : { leftMargin_.data(), rightMargin_.data(), topMargin_.data(), bottomMargin_.data() })
-            scaleField(field, ratio);
-    }
     const int selected = unitsPopUp_ ? unitsPopUp_->currentIndex() : -1;
-    unitsChanged(oldFactor, newFactor, selected >= 0 ? selected : shownUnits_);
+    const int newUnits = selected >= 0 ? selected : shownUnits_;
+    if (oldFactor != 0) {
+        for (QLineEdit* field : { leftMargin_.data(), rightMargin_.data(), topMargin_.data(), bottomMargin_.data() })
+            convertLength(field, shownUnits_, newUnits);
+    }
+    unitsChanged(oldFactor, newFactor, newUnits);
     const int index = sender ? sender->currentIndex() : -1;
     if (index >= 0)
         pickedUnits_ = index;
@@ -320,10 +332,9 @@ void DrawPageLayout::pickedUnits(QComboBox* sender)
 
 void DrawPageLayout::unitsChanged(float oldFactor, float newFactor, int newUnits)
 {
-    if (oldFactor != 0) {
-        const double ratio = double(newFactor) / double(oldFactor);
-        scaleField(paperWidth_, ratio);
-        scaleField(paperHeight_, ratio);
+    if (oldFactor != 0 && newFactor != 0) {
+        convertLength(paperWidth_, shownUnits_, newUnits);
+        convertLength(paperHeight_, shownUnits_, newUnits);
     }
     shownUnits_ = newUnits;
 }
@@ -331,14 +342,14 @@ void DrawPageLayout::unitsChanged(float oldFactor, float newFactor, int newUnits
 void DrawPageLayout::orientationChosen(bool landscape)
 {
     // The paper turns with the orientation: landscape is wider than high.
-    const auto width = fieldValue(paperWidth_);
-    const auto height = fieldValue(paperHeight_);
+    const double factor = exactFactor(shownUnits_);
+    const auto width = lengthInPoints(paperWidth_, factor);
+    const auto height = lengthInPoints(paperHeight_, factor);
     if (!width || !height)
         return;
     if ((landscape && *width < *height) || (!landscape && *width > *height)) {
-        const QString text = paperWidth_->text();
-        paperWidth_->setText(paperHeight_->text());
-        paperHeight_->setText(text);
+        showLength(paperWidth_, *height, factor);
+        showLength(paperHeight_, *width, factor);
     }
 }
 
@@ -376,10 +387,10 @@ void DrawPageLayout::readPrintInfo()
     if (!printInfo_)
         return;
     const PrintInfo& info = *printInfo_;
-    const double factor = factorForUnits(shownUnits_);
+    const double factor = exactFactor(shownUnits_);
     if (info.hasPaperSize()) {
-        showValue(paperWidth_, info.paperSize().width * factor);
-        showValue(paperHeight_, info.paperSize().height * factor);
+        showLength(paperWidth_, info.paperSize().width, factor);
+        showLength(paperHeight_, info.paperSize().height, factor);
     } else {
         paperWidth_->clear();
         paperHeight_->clear();
@@ -389,10 +400,10 @@ void DrawPageLayout::readPrintInfo()
     portrait_->setChecked(!landscape);
     showValue(scale_, double(info.scalingFactor()) * 100.0);
 
-    showValue(leftMargin_, info.leftMargin() * factor);
-    showValue(rightMargin_, info.rightMargin() * factor);
-    showValue(topMargin_, info.topMargin() * factor);
-    showValue(bottomMargin_, info.bottomMargin() * factor);
+    showLength(leftMargin_, info.leftMargin(), factor);
+    showLength(rightMargin_, info.rightMargin(), factor);
+    showLength(topMargin_, info.topMargin(), factor);
+    showLength(bottomMargin_, info.bottomMargin(), factor);
 }
 
 void DrawPageLayout::writePrintInfo()
@@ -400,14 +411,14 @@ void DrawPageLayout::writePrintInfo()
     if (!printInfo_)
         return;
     PrintInfo& info = *printInfo_;
-    const double factor = factorForUnits(shownUnits_);
+    const double factor = exactFactor(shownUnits_);
     if (factor == 0)
         return;
 
-    const auto width = fieldValue(paperWidth_);
-    const auto height = fieldValue(paperHeight_);
+    const auto width = lengthInPoints(paperWidth_, factor);
+    const auto height = lengthInPoints(paperHeight_, factor);
     if (width && height && *width > 0 && *height > 0) {
-        const Size paper(float(*width / factor), float(*height / factor));
+        const Size paper { float(*width), float(*height) };
         const Size before = info.paperSize();
         // The paper keeps its name when only turned.
         if (!info.hasPaperSize()
@@ -421,14 +432,14 @@ void DrawPageLayout::writePrintInfo()
     if (const auto scale = fieldValue(scale_); scale && *scale > 0)
         info.setScalingFactor(float(*scale / 100.0));
 
-    if (const auto v = fieldValue(leftMargin_))
-        info.setLeftMargin(float(*v / factor));
-    if (const auto v = fieldValue(rightMargin_))
-        info.setRightMargin(float(*v / factor));
-    if (const auto v = fieldValue(topMargin_))
-        info.setTopMargin(float(*v / factor));
-    if (const auto v = fieldValue(bottomMargin_))
-        info.setBottomMargin(float(*v / factor));
+    if (const auto v = lengthInPoints(leftMargin_, factor))
+        info.setLeftMargin(float(*v));
+    if (const auto v = lengthInPoints(rightMargin_, factor))
+        info.setRightMargin(float(*v));
+    if (const auto v = lengthInPoints(topMargin_, factor))
+        info.setTopMargin(float(*v));
+    if (const auto v = lengthInPoints(bottomMargin_, factor))
+        info.setBottomMargin(float(*v));
 }
 
 void DrawPageLayout::savePrintInfoAsDefault(Object*)
@@ -497,10 +508,32 @@ void DrawPageLayout::showValue(QLineEdit* field, double value)
         field->setText(QString::number(value, 'g', 6));
 }
 
-void DrawPageLayout::scaleField(QLineEdit* field, double factor)
+void DrawPageLayout::showLength(QLineEdit* field, double points, double factor)
 {
-    if (const auto value = fieldValue(field))
-        showValue(field, *value * factor);
+    if (!field)
+        return;
+    showValue(field, points * factor);
+    field->setProperty(pointsProperty, points);
+    field->setProperty(shownTextProperty, field->text());
+}
+
+std::optional<double> DrawPageLayout::lengthInPoints(const QLineEdit* field, double factor)
+{
+    if (!field || factor == 0)
+        return std::nullopt;
+    const QVariant points = field->property(pointsProperty);
+    if (points.isValid() && field->text() == field->property(shownTextProperty).toString())
+        return points.toDouble();
+    const auto value = fieldValue(field);
+    if (!value)
+        return std::nullopt;
+    return *value / factor;
+}
+
+void DrawPageLayout::convertLength(QLineEdit* field, int fromUnits, int toUnits)
+{
+    if (const auto points = lengthInPoints(field, exactFactor(fromUnits)))
+        showLength(field, *points, exactFactor(toUnits));
 }
 
 } // namespace moldra

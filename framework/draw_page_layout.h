@@ -154,7 +154,13 @@ private:
     static QLineEdit* cellWithTag(QWidget* form, int tag);
     static std::optional<double> fieldValue(const QLineEdit* field);
     static void showValue(QLineEdit* field, double value);
-    static void scaleField(QLineEdit* field, double factor);
+    // A length field shows `points` x `factor` and remembers the points.
+    static void showLength(QLineEdit* field, double points, double factor);
+    // The field's length in points: the remembered one while the field
+    // shows it unedited, else its number / `factor`; none for no number.
+    static std::optional<double> lengthInPoints(const QLineEdit* field, double factor);
+    // The field's length, shown in `fromUnits`, shown in `toUnits`.
+    static void convertLength(QLineEdit* field, int fromUnits, int toUnits);
 
     int pickedUnits_ = Inches;
     // The units the length fields are in now.

@@ -186,6 +186,33 @@ TEST_F(PageLayoutTest, PickingOtherUnitsConvertsEveryLengthAndOKWritesPoints)
     EXPECT_EQ(info.paperName(), "Letter");
 }
 
+TEST_F(PageLayoutTest, GoingThroughTheUnitsAndBackChangesNoLength)
+{
+    PrintInfo info;
+    info.setLeftMargin(50);
+    std::map<std::string, QString> first, inPoints, back;
+    const int answer = run(DrawPageLayout::Inches, info, [&](QWidget* modal) {
+        auto* popup = modal->findChild<QComboBox*>(QStringLiteral("UnitsPopUp"));
+        first = shown(modal);
+        choose(popup, QStringLiteral("Centimeters"));
+        choose(popup, QStringLiteral("Points"));
+        inPoints = shown(modal);
+        choose(popup, QStringLiteral("Picas"));
+        choose(popup, QStringLiteral("Inches"));
+        back = shown(modal);
+        press(modal, "OKButton");
+    });
+    EXPECT_EQ(answer, DrawPageLayout::OKButtonResult);
+    EXPECT_EQ(inPoints["PaperWidthField"], "612");
+    EXPECT_EQ(inPoints["LeftMargin"], "50");
+    EXPECT_EQ(back, first);
+    EXPECT_EQ(info.paperSize(), Size(612, 792));
+    EXPECT_EQ(info.leftMargin(), 50.0f);
+    EXPECT_EQ(info.topMargin(), 90.0f);
+    EXPECT_EQ(info.paperName(), "Letter");
+    EXPECT_EQ(panel->pickedUnits(), DrawPageLayout::Inches);
+}
+
 TEST_F(PageLayoutTest, NoSelectedUnitsChangeNothingAndUnknownUnitsAreInches)
 {
     // Picas, kept when the user picks nothing; a pop-up without selection

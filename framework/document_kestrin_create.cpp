@@ -71,6 +71,15 @@ int documentWindowCount()
     return count;
 }
 
+// The zoom control stands in the horizontal scroller's row: without the
+// scroller it would stand over the page, so it goes with the scroller.
+void showZoomControlWithScroller(TiledScrollView& scrollView)
+{
+    if (ZoomAccessoryRole* accessory = scrollView.zoomAccessory())
+        if (QWidget* control = accessory->view())
+            control->setVisible(scrollView.hasHorizontalScroller());
+}
+
 Size frameSizeOfWidget(const QWidget* view)
 {
     return view ? Size(float(view->width()), float(view->height())) : Size();
@@ -289,6 +298,7 @@ std::unique_ptr<Window> createWindowFor(DocumentKestrin& document, QWidget* view
     scrollView->setDocumentView(view);
     document.addToolsInWindowScrollView(*window, *scrollView);
     scrollView->tile();
+    showZoomControlWithScroller(*scrollView);
 
     if (auto* responder = dynamic_cast<Responder*>(view))
         window->makeFirstResponder(responder);
@@ -325,8 +335,10 @@ void DocumentKestrin::resetScrollersAndGetSize(Size* size)
     scrollView_->setHasHorizontalScroller(true);
     scrollView_->setHasVerticalScroller(true);
     const Size needed = getContentSizeForViewScrollView(viewWidget(), scrollView_);
-    if (current.width < needed.width && current.height < needed.height)
+    if (current.width < needed.width && current.height < needed.height) {
+        showZoomControlWithScroller(*scrollView_);
         return;
+    }
 
     const bool widthFits = current.width >= needed.width;
     const bool heightFits = current.height >= needed.height;
@@ -334,6 +346,7 @@ void DocumentKestrin::resetScrollersAndGetSize(Size* size)
         scrollView_->setHasHorizontalScroller(mustHaveHorzScroller());
     if (heightFits)
         scrollView_->setHasVerticalScroller(mustHaveVertScroller());
+    showZoomControlWithScroller(*scrollView_);
     const Size frame = scrollView_->frameSizeForContentSizeHasHorizontalScrollerHasVerticalScrollerBorderType(
         frameSizeOfWidget(viewWidget()), !widthFits, !heightFits, scrollView_->borderType());
     if (widthFits)

@@ -211,6 +211,9 @@ TEST_F(DocumentWindow, TheRulersShowAndHideWithTheMenuItemAndTheWindowFitsThem)
     EXPECT_EQ(window.contentSize(), Size(300, 200));
     EXPECT_TRUE(scroll->hasHorizontalScroller());
     EXPECT_TRUE(scroll->hasVerticalScroller());
+    ASSERT_NE(scroll->zoomAccessory(), nullptr);
+    QWidget* zoomControl = scroll->zoomAccessory()->view();
+    EXPECT_TRUE(zoomControl->isVisible()) << "the zoom control stands beside the horizontal scroller";
     EXPECT_TRUE(document->acceptsMouseMovedEvents());
     EXPECT_TRUE(document->viewWidget()->hasMouseTracking());
     document->validateMenuItem(item);
@@ -232,6 +235,7 @@ TEST_F(DocumentWindow, TheRulersShowAndHideWithTheMenuItemAndTheWindowFitsThem)
     EXPECT_EQ(window.contentSize(), Size(300 + ruler, 200 + ruler));
     EXPECT_FALSE(scroll->hasHorizontalScroller());
     EXPECT_FALSE(scroll->hasVerticalScroller());
+    EXPECT_FALSE(zoomControl->isVisible()) << "no scroller, so no zoom control over the page";
 
     // The same command hides them again: back to the page alone.
     ASSERT_TRUE(app->sendAction("hideRuler:", nullptr, &item));

@@ -18,7 +18,12 @@
 //   ArchiveGraphics,  the page's graphics alone, as an array, written and
 //   UnarchiveGraphics read back: the bulk of a canvas archive.
 // Times are wall-clock (the servers are other processes); the context lines
-// at the top give the cores and the pool's size.
+// at the top give the cores and the pool's size. On a machine busy with other
+// work the wall clock of a render split across servers suffers most, so the
+// renders also count CPU: critical_cpu_ms is this thread's CPU plus that of
+// the busiest server (what an idle machine with a core per server would show),
+// servers_cpu_ms all servers' together; vs_qpainter_cpu compares the first
+// with QPainter's CPU.
 //
 //   bench_canvas_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 //

@@ -15,6 +15,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/guide.h"
 
 #include "framework/app_kestrin.h"
 #include "graphics/graphic.h"
@@ -172,11 +173,13 @@ void GraphicViewKestrin::encodeWithCoder(Archiver& coder) const
     // Writing marks the page itself: the flags say what the archive holds.
     auto* self = const_cast<GraphicViewKestrin*>(this);
     self->gvFlags_.readAnotherFlag = 1;
-    // Guides are archived with their class, which this build does not have
-    // yet: no page can hold one, so none is written.
-    self->gv3Flags_.hasGuides = 0;
+    self->gv3Flags_.hasGuides = guideList_.empty() ? 0 : 1;
     GraphicView::encodeWithCoder(coder);
     writeKestrinInfo(coder);
+    if (gv3Flags_.hasGuides) {
+        auto guides = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(guideList_.begin(), guideList_.end()));
+        coder.encodeValuesOfObjCTypes("@", guides);
+    }
     // The page's web-export record is archived with its class, which this
     // build does not have yet: no page can hold one.
     coder.encodeValuesOfObjCTypes("@", ObjectPtr());
@@ -323,11 +326,19 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
     GraphicView::initWithCoder(coder);
     const int version = coder.versionForClassName("GraphicView").value_or(0);
     readKestrinInfo(coder);
+    guideList_.clear();
     if (gv3Flags_.hasGuides) {
         std::shared_ptr<ArrayObject> guides;
         coder.decodeValuesOfObjCTypes("@", guides);
-        expectNothingIn(coder, guides, "guide");
-        gv3Flags_.hasGuides = 0;
+        for (const ObjectPtr& element : ArrayObject::elementsOf(guides)) {
+            if (!element)
+                continue;
+            auto guide = std::dynamic_pointer_cast<Guide>(element);
+            if (!guide)
+                refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's guide list holds a " + element->classInfo().name());
+            guideList_.push_back(std::move(guide));
+        }
+        gv3Flags_.hasGuides = guideList_.empty() ? 0 : 1;
     }
     if (version >= 411) {
         // A record of the page's own class is refused by the unarchiver;

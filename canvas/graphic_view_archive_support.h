@@ -24,9 +24,9 @@ GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObjec
 // The layers of an archived list, the same way.
 std::vector<std::shared_ptr<Layer>> layersOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list);
 
-// An archived list of a class this build cannot make yet (patterns, guides):
+// An archived list of a class this build cannot make yet (patterns):
 // an empty or absent list reads; an element that is there raises. A
-// pattern or guide itself already raises in the unarchiver, whose registry
+// pattern itself already raises in the unarchiver, whose registry
 // does not know the class; this catches any other object in its place.
 void expectNothingIn(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list, const char* what);
 

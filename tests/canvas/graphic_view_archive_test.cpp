@@ -4,6 +4,7 @@
 
 #include "canvas/eps_operation.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/guide.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/defaults_kn.h"
@@ -167,6 +168,8 @@ TEST_F(PageArchiveTest, MixedPageReadsBackEqual)
     auto layer = std::make_shared<Layer>();
     layer->initNumName(1, "Background");
     page->layerList().push_back(layer);
+    page->guideInsertedAtIsVertical(72, true);
+    page->guideInsertedAtIsVertical(100, false);
 
     // Inserting the group marked the selection as possibly holding one; the
     // reader works the mark out from the selection, as this does.
@@ -204,6 +207,11 @@ TEST_F(PageArchiveTest, MixedPageReadsBackEqual)
     EXPECT_FLOAT_EQ(read->gridSpacingRegardless(), 10);
     ASSERT_EQ(read->layerList().size(), 1u);
     EXPECT_EQ(read->layerList()[0]->layerName(), "Background");
+    ASSERT_EQ(read->guideList().size(), 2u);
+    EXPECT_TRUE(read->gv3Flags().hasGuides);
+    EXPECT_FLOAT_EQ(read->guideList()[0]->location(), 72);
+    EXPECT_TRUE(read->guideList()[0]->isVertical());
+    EXPECT_FLOAT_EQ(read->guideList()[1]->location(), 100);
     EXPECT_FALSE(read->cacheImage().isNull());
     EXPECT_TRUE(read->editView());
 }
@@ -307,7 +315,7 @@ TEST_F(PageArchiveTest, OlderLayoutsReadTheirFields)
                 },
                 [](Archiver& a) {
                     a.encodeValuesOfObjCTypes("s", oldFrameworkWord(false, false, true, 2));
-                    a.encodeValuesOfObjCTypes("@", oldList({}));
+                    a.encodeValuesOfObjCTypes("@", oldList({ std::make_shared<Guide>(50, 300, true) }));
                 }),
             [](GraphicViewKestrin& p) {
                 expectTwoRectangles(p);
@@ -316,6 +324,8 @@ TEST_F(PageArchiveTest, OlderLayoutsReadTheirFields)
                 EXPECT_TRUE(p.gvFlags().locked);
                 EXPECT_TRUE(p.gvFlags().gridDisabled);
                 EXPECT_FALSE(p.gv3Flags().hasLayers);
+                ASSERT_EQ(p.guideList().size(), 1u);
+                EXPECT_FLOAT_EQ(p.guideList()[0]->location(), 50);
                 EXPECT_TRUE(p.gvknFlags().tooBigToCache);
                 EXPECT_EQ(p.units(), 2);
                 EXPECT_EQ(p.bgColor(), Color::white());

@@ -197,8 +197,9 @@ std::vector<std::pair<QString, QByteArray>> seeds()
         a.encodeObject(ArchiveFixtureWriter::legacyList({ oldGraphic(3), oldGraphic(3) }));
     });
     out.emplace_back("group_v3", fixture(oldGroup));
-    // Pages: the current layout with graphics, a layer and a background
-    // colour, and the layout of version 299 with its reversed flag words.
+    // Pages: the current layout with graphics, a layer, a guide and a
+    // background colour, and the layout of version 299 with its reversed
+    // flag words.
     auto canvas = std::make_shared<GraphicViewKestrin>();
     canvas->initWithFrame(Rect(0, 0, 200, 100));
     canvas->insertGraphic(plainShape<Rectangle>());
@@ -207,6 +208,7 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     canvas->setPageTitle(QStringLiteral("Title"));
     canvas->gv3Flags().hasLayers = 1;
     canvas->layerList().push_back(layer);
+    canvas->guideInsertedAtIsVertical(50, true);
     out.emplace_back("canvas_page", Archiver::archivedDataWithRootObject(canvas));
     auto oldCanvas = ArchiveFixtureWriter::legacyObject(
         { { "GraphicViewKestrin", 0 }, { "GraphicView", 299 }, { "Responder", 0 } }, [](Archiver& a) {

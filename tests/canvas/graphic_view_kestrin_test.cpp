@@ -480,6 +480,27 @@ TEST_F(GraphicViewKestrinTest, PointsSnapToGuidesOnlyWhileARulerShows)
     EXPECT_EQ(view.gridOrGuide(Point(103, 57)), Point(103, 57)) << "Command: neither";
 }
 
+TEST_F(GraphicViewKestrinTest, GuidesAreDrawnOverTheGroundOnlyWhileARulerShows)
+{
+    RuledPage page(makeCanvas(200, 150));
+    GraphicViewKestrin& view = *page.view;
+    // A red pixel on row y between columns x0 and x1 of the page cache.
+    auto redOn = [&](int x0, int x1, int y) {
+        for (int x = x0; x <= x1; ++x) {
+            const QColor c = view.cacheImage().pixelColor(x, y);
+            if (c.red() > 200 && c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                return true;
+        }
+        return false;
+    };
+    view.guideInsertedAtIsVertical(100, true);
+    EXPECT_FALSE(redOn(97, 103, 75)) << "no ruler shown";
+    ASSERT_TRUE(page.scrollView->showRuler(true, true));
+    view.cleanUpDirt(nullptr);
+    EXPECT_TRUE(redOn(97, 103, 75));
+    EXPECT_FALSE(redOn(0, 90, 75));
+}
+
 TEST_F(GraphicViewKestrinTest, ADragStepSnapsTheFirstSelectedGraphicToTheGuides)
 {
     RuledPage page(makeCanvas(300, 200));

@@ -40,6 +40,8 @@
 //                                   snapping, the grid path
 //   graphic_view_records.cpp        the undo records the canvas makes itself
 //   graphic_view_archive.cpp        the archive and the PostScript page output
+//   graphic_view_mouse.cpp          mouse editing: the click, the drag of the
+//                                   selection, the rubber band
 //   graphic_view_pending.cpp        what later work builds (mouse editing and
 //                                   keys, commands, graphics lists, layers,
 //                                   pasteboard, drag and drop, links, template
@@ -692,6 +694,11 @@ protected:
     // events into mouseDown and keyDown.
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The mouse editing's steps (graphic_view_mouse.cpp): a graphic
+    // leaves the selection and shows unselected; a new graphic of the tool
+    // (its plain twin with Command) is tracked and inserted under one change.
+    void deselectAndForget(const GraphicPtr& graphic);
+    void createWith(const ClassInfo& tool, const Event& event, bool command, bool extend);
 
     // Renders a page area into the page cache: the ground (background,
     // grid, page border, template image, guides) and every graphic that

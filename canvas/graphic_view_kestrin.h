@@ -23,6 +23,7 @@
 //                                     lists, the nudge inspector
 //   graphic_view_kestrin_guides.cpp   the guides: adding, finding, snapping,
 //                                     drawing them with the template image
+//   graphic_view_kestrin_mouse.cpp    the page's mouse-down and the zoom tool
 //   graphic_view_archive.cpp          the framework layer's archive block
 //   graphic_view_pending.cpp          what later work builds: the page's
 //                                     mouse-down and the zoom tool, guides,

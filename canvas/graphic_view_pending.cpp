@@ -19,22 +19,6 @@
 
 namespace moldra {
 
-// ===== Built with the mouse editing =====
-
-void GraphicView::mousePressEvent(QMouseEvent* event) { QWidget::mousePressEvent(event); }
-void GraphicView::mouseDown(const Event&) { }
-bool GraphicView::move(const Event&) { return false; }
-Object* GraphicView::dragSelect(const Event&) { return nullptr; }
-Object* GraphicView::dragSelectSelector(const Event&, const std::function<Object*(Rect*)>&) { return nullptr; }
-Object* GraphicView::dragSelectThisRect(Rect*) { return this; }
-bool GraphicView::tryToEditTextWith(Point*, const Event&) { return false; }
-bool GraphicView::handleDoubleClick(const Event&) { return false; }
-std::shared_ptr<Change> GraphicView::resizeChangeFor(const GraphicPtr&) { return nullptr; }
-Event periodicEventWithLocationSetToPoint(const Event& event, Point p) { return event.withLocation(p); }
-
-void GraphicViewKestrin::mouseDown(const Event&) { }
-bool GraphicViewKestrin::zoomInWith(const Event&) { return false; }
-
 // ===== Built with the guides and the keyboard nudge =====
 
 void GraphicView::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }

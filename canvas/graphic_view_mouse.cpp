@@ -1,0 +1,512 @@
+// The page's mouse editing: what a mouse-down does (graphics' own handlers,
+// in-place text editing, creating with the current tool, knob resizing,
+// dragging the selection, click selection) and the two loops the canvas
+// runs itself, the drag of the selection and the rubber band.
+//
+// Both loops take their events from the event pump; nothing else is handled
+// meanwhile. A drag draws no graphic until the release: the selection's
+// picture is shown over the page cache, and the cache repairs what the
+// picture leaves. The model changes once, when the mouse goes up.
+
+#include "canvas/graphic_view.h"
+
+#include "canvas/canvas_roles.h"
+#include "canvas/change.h"
+#include "canvas/resize_graphics_change.h"
+
+#include "framework/defaults_helpers.h"
+
+#include "graphics/graphic.h"
+#include "graphics/kn_rect.h"
+
+#include "platform/event.h"
+#include "platform/event_pump.h"
+#include "platform/window.h"
+
+#include <QMouseEvent>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+constexpr EventMask dragOrUp = LeftMouseUpMask | LeftMouseDraggedMask;
+// Autoscrolling ticks: the first after 0.1 s, then every 0.1 s.
+constexpr double periodicDelay = 0.1;
+constexpr double periodicPeriod = 0.1;
+
+void removeFrom(GraphicList& list, const Graphic* graphic)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [graphic](const GraphicPtr& g) { return g.get() == graphic; }),
+        list.end());
+}
+
+} // namespace
+
+void GraphicView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    const Event down = EventPump::shared().currentEvent();
+    if (!down.is(EventType::LeftMouseDown))
+        return;
+    // A loop may end with the canvas's last owner letting it go (its window
+    // closed by a click the loop did not take); hold it for the click.
+    const std::shared_ptr<Object> held = weak_from_this().lock();
+    mouseDown(down);
+}
+
+void GraphicView::deselectAndForget(const GraphicPtr& graphic)
+{
+    graphic->deselect();
+    cacheAndUpdateLinks(graphic->extendedBounds(), false);
+    removeFrom(slist_, graphic.get());
+    if (isGroupLike(graphic.get()))
+        resetGroupInSlist();
+}
+
+void GraphicView::mouseDown(const Event& event)
+{
+    // 1. The first responder; a double click goes to the graphics first.
+    if (Window* w = window()) {
+        if (w->firstResponder() != static_cast<Responder*>(this)) {
+            // A multiple click belongs to the text being edited, which
+            // takes its own clicks; the canvas leaves it alone.
+            if (event.clickCount > 1)
+                return;
+            w->makeFirstResponder(this);
+        } else if (event.clickCount == 2 && handleDoubleClick(event)) {
+            return;
+        }
+    } else if (event.clickCount == 2 && handleDoubleClick(event)) {
+        return;
+    }
+
+    // 2.
+    const bool extend = event.hasModifier(ShiftKeyFlag);
+    const bool control = event.hasModifier(ControlKeyFlag);
+    const bool command = event.hasModifier(CommandKeyFlag);
+    Point p = pagePointOfEvent(event);
+    bool keepDragRect = false;
+
+    // The graphics are held for the click: a handler or a loop may take
+    // one off the page while it is being asked.
+    const GraphicList graphics = glist_;
+
+    auto endOfClick = [&] {
+        if (!keepDragRect)
+            dragRect_.reset();
+        gv2Flags_.selectAll = 0;
+        flushWindow();
+    };
+
+    // 3. Graphics that handle a click themselves.
+    for (const GraphicPtr& g : graphics) {
+        if (g->handleEventAtInView(event, p, this)) {
+            endOfClick();
+            return;
+        }
+    }
+
+    // 4.
+    if (command && handleCommandClickAtPoint(event, &p)) {
+        endOfClick();
+        return;
+    }
+
+    // 5.
+    const ClassInfo* tool = currentGraphic();
+
+    // 6. Editing in place with a text tool.
+    if (!control && tool && Graphic::isEditable(*tool)) {
+        for (const GraphicPtr& g : graphics) {
+            if ((g->isKindOf(*tool) || g->canBeEditedBy(this)) && g->hit(p)) {
+                if (g->isSelected())
+                    deselectAndForget(g);
+                g->editIn(&event, this);
+                endOfClick();
+                return;
+            }
+        }
+    }
+
+    // 7. Creating with the tool.
+    if (!control && tool) {
+        createWith(*tool, event, command, extend);
+        endOfClick();
+        return;
+    }
+
+    // 8. Selecting.
+    bool done = false;
+    // 8.1 Knobs of selected graphics.
+    for (const GraphicPtr& g : graphics) {
+        const int knob = g->knobHit(p);
+        if (knob > 0) {
+            const std::shared_ptr<Change> change = resizeChangeFor(g);
+            if (change)
+                change->startChange();
+            beforeResize();
+            g->resizeByIn(event, knob, this);
+            afterResize();
+            if (change)
+                change->endChange();
+            done = true;
+            break;
+        }
+        if (knob == 0)
+            break; // an opaque graphic hides the knobs behind it
+    }
+
+    // 8.2 Selected graphics.
+    bool passedThrough = false;
+    if (!done) {
+        for (const GraphicPtr& g : graphics) {
+            if (!g->isSelected() || !g->hit(p))
+                continue;
+            if (extend) {
+                deselectAndForget(g);
+                done = true;
+            } else {
+                done = move(event);
+                if (!done) {
+                    if (g->isOpaque())
+                        done = true;
+                    else
+                        passedThrough = true;
+                }
+            }
+            break;
+        }
+    }
+
+    // 8.3 Unselected graphics.
+    bool hitNothing = false;
+    if (!done) {
+        for (const GraphicPtr& g : graphics) {
+            if (g->isSelected() || !g->hit(p))
+                continue;
+            if (graphicIsQZEAt(g.get(), &p)) {
+                hitNothing = true;
+                break;
+            }
+            done = true;
+            if (!extend) {
+                deselectAll(this);
+                slist_.clear();
+                slist_.push_back(g);
+                setGroupInSlist(isGroupLike(g.get()));
+                g->select();
+            } else {
+                const bool twoPaths = slist_.size() == 1 && slist_.front()->isKindOf("MPoly") && g->isKindOf("MPoly");
+                g->select();
+                if (twoPaths) {
+                    // Newest first: joining paths relies on the click order.
+                    slist_.insert(slist_.begin(), g);
+                    if (isGroupLike(g.get()))
+                        setGroupInSlist(true);
+                } else {
+                    getSelection();
+                }
+            }
+            if (passedThrough || !move(event))
+                cacheAndUpdateLinks(g->extendedBounds(), false);
+            break;
+        }
+    }
+
+    // 8.4 The rubber band.
+    if (!done && (!passedThrough || hitNothing)) {
+        if (!extend) {
+            deselectAll(this);
+            keepDragRect = true;
+        }
+        dragSelect(event);
+    }
+
+    endOfClick();
+}
+
+void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool command, bool extend)
+{
+    const ClassInfo* made = &tool;
+    if (command) {
+        if (const ClassInfo* plain = Graphic::plainGraphic(tool))
+            made = plain;
+    }
+    if (!made->canCreate())
+        return;
+    const std::shared_ptr<Graphic> g = std::dynamic_pointer_cast<Graphic>(made->create());
+    if (!g)
+        return; // a tool that names no graphic class makes nothing
+    g->init();
+    if (CanvasInspectorRole* inspector = canvasInspector())
+        inspector->initializeGraphic(g.get());
+    if (!g->createIn(event, this))
+        return;
+
+    const std::shared_ptr<Change> change = newCreateGraphicsChange(g);
+    if (change)
+        change->startChange();
+    if (!extend)
+        deselectAll(this);
+    insertGraphic(g);
+    g->editIn(nullptr, this);
+    if (change)
+        change->endChange();
+}
+
+bool GraphicView::move(const Event& event)
+{
+    if (slist_.empty())
+        return false;
+    EventPump& pump = EventPump::shared();
+    CanvasInspectorRole* inspector = canvasInspector();
+    const bool nudger = inspector && inspector->nudger();
+    const double start = std::floor(event.timestamp);
+
+    Event current = pump.nextEventMatchingMask(dragOrUp);
+    if (!current || current.is(EventType::LeftMouseUp))
+        return false;
+
+    Point last = grid(pagePointOfEvent(event));
+    if (!firstChanceInMove()) {
+        cache(getBBoxOfArray(slist_));
+        flushWindow();
+        return false;
+    }
+
+    // The graphics move as they were at the mouse-down, whatever happens to
+    // the list meanwhile.
+    const GraphicList moving = slist_;
+    graphicsPerformAndDraw([](Graphic& g) { g.graphicWillMove(); }, true);
+    cacheSelection();
+    gvFlags_.suspendLinkUpdate = 1;
+    // The page cache and the screen now show the page without the selection.
+    graphicsPerformAndDraw([](Graphic& g) { g.deactivate(); }, true);
+    Rect m = getBBoxOfArray(moving);
+    const Rect m0 = m;
+    Rect plain = getBBoxOfArrayExtended(moving, false);
+    const Point d(plain.origin.x - m.origin.x, plain.origin.y - m.origin.y);
+
+    moveDrawing(m);
+    if (nudger)
+        inspector->loadBounds(plain);
+
+    Rect visible = visibleRect();
+    const bool scrolls = !equalRects(visible, bounds_) && visible.size.height > m.size.height
+        && visible.size.width > m.size.width;
+    bool periodic = false;
+    enum class Lock { None, Horizontal, Vertical } lock = Lock::None;
+
+    for (;;) {
+        const Point p = grid(pagePointOfEvent(current));
+        float dx = p.x - last.x;
+        float dy = p.y - last.y;
+        if (dx != 0 || dy != 0) {
+            drawRect(m);
+            if (current.hasModifier(AlternateKeyFlag)) {
+                if (lock == Lock::Horizontal) {
+                    dy = 0;
+                } else if (lock == Lock::Vertical) {
+                    dx = 0;
+                } else if (std::fabs(dy) < std::fabs(dx)) {
+                    lock = Lock::Horizontal;
+                    dy = 0;
+                } else {
+                    lock = Lock::Vertical;
+                    dx = 0;
+                }
+            } else {
+                lock = Lock::None;
+            }
+            validateOffset(&dx, &dy, m.origin.x - m0.origin.x, m.origin.y - m0.origin.y);
+            m = offsetRect(m, dx, dy);
+            plain.origin = Point(m.origin.x + d.x, m.origin.y + d.y);
+            tryToPerform("updateRulers:", KNRect::rect(plain).get());
+            if (nudger)
+                inspector->loadBounds(plain);
+            if (!(scrolls && !containsRect(visible, m))) {
+                moveDrawing(m);
+                if (periodic) {
+                    pump.stopPeriodicEvents();
+                    periodic = false;
+                }
+            }
+            last = p;
+        }
+        if (current.is(EventType::LeftMouseUp))
+            break;
+
+        if (scrolls && !containsRect(visible, m)) {
+            tryToPerform("updateRulers:", nullptr);
+            scrollPointToVisible(p);
+            visible = visibleRect();
+            moveDrawing(m);
+            if (!periodic) {
+                pump.startPeriodicEvents(periodicDelay, periodicPeriod);
+                periodic = true;
+            }
+        }
+
+        const Point where = current.location;
+        const bool pending = static_cast<bool>(pump.nextEventMatchingMask(dragOrUp, 0, false));
+        Event next = pump.nextEventMatchingMask(pending ? dragOrUp : (dragOrUp | PeriodicMask));
+        // No event: the application is quitting. The drag ends where it was
+        // last shown, as on a release there.
+        if (!next)
+            break;
+        if (next.is(EventType::Periodic))
+            next = periodicEventWithLocationSetToPoint(next, where);
+        current = next;
+    }
+    if (periodic)
+        pump.stopPeriodicEvents();
+
+    // The debounce is measured in seconds and page points: a short drag
+    // released soon after the press is taken for a shaky click.
+    const Point total(m.origin.x - m0.origin.x, m.origin.y - m0.origin.y);
+    const double elapsed = current.timestamp - start;
+    const bool dropped = elapsed <= KNGetDefaultIntValue(QStringLiteral("MoveDebounceTime"))
+        && std::fabs(total.x) < 3 && std::fabs(total.y) < 3;
+    if (!dropped && (total.x != 0 || total.y != 0))
+        moveGraphicsByAndDraw(total, false);
+
+    gvFlags_.suspendLinkUpdate = 1;
+    graphicsPerformAndDraw([](Graphic& g) { g.activate(); }, false);
+    lastChanceInMove();
+    graphicsPerformAndDraw([](Graphic& g) { g.activate(); }, false);
+    gvFlags_.suspendLinkUpdate = 0;
+
+    graphicsPerformAndDraw([](Graphic& g) { g.graphicDidMove(); }, true);
+    cache(unionRect(m, m0));
+    tryToPerform("updateRulers:", nullptr);
+    flushWindow();
+    return true;
+}
+
+Object* GraphicView::dragSelect(const Event& event)
+{
+    return dragSelectSelector(event, [this](Rect* r) { return dragSelectThisRect(r); });
+}
+
+Object* GraphicView::dragSelectSelector(const Event& event, const std::function<Object*(Rect*)>& action)
+{
+    EventPump& pump = EventPump::shared();
+    const Point a = pagePointOfEvent(event);
+    Rect r(a.x, a.y, 0, 0);
+    const bool scrolls = !equalRects(visibleRect(), bounds_);
+    if (scrolls)
+        pump.startPeriodicEvents(0, periodicPeriod);
+
+    Point where = event.location;
+    Point previous = a;
+    for (;;) {
+        Event e = pump.nextEventMatchingMask(dragOrUp | PeriodicMask);
+        if (!e)
+            break;
+        if (e.is(EventType::Periodic))
+            e = periodicEventWithLocationSetToPoint(e, where);
+        where = e.location;
+        const Point p = pagePointOfEvent(e);
+        if (!(p == previous)) {
+            r = regionFromCorners(p, a);
+            // The previous band goes through the page cache.
+            clearInstance();
+            if (scrolls) {
+                scrollRectToVisible(r);
+                scrollPointToVisible(p);
+            }
+            QPainterPath band;
+            band.addRect(toQRectF(r));
+            drawInstance(band, Color::black(), { 2, 2 });
+            tryToPerform("updateRulers:", KNRect::rect(r).get());
+            flushWindow();
+            previous = p;
+        }
+        if (e.is(EventType::LeftMouseUp))
+            break;
+    }
+    if (scrolls)
+        pump.stopPeriodicEvents();
+
+    Object* result = action ? action(&r) : nullptr;
+    dragRect_ = r;
+    clearInstance();
+    drawRect(insetRect(r, -1, -1));
+    recacheSelectionUpdateLinks(false);
+    tryToPerform("updateRulers:", nullptr);
+    flushWindow();
+    return result;
+}
+
+Object* GraphicView::dragSelectThisRect(Rect* rect)
+{
+    if (!rect)
+        return this;
+    const bool enclosedOnly = EventPump::shared().currentEvent().hasModifier(AlternateKeyFlag);
+    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
+        Graphic* g = it->get();
+        if (g->isLocked() || g->isSelected() || !isDragSelectable(g))
+            continue;
+        const Rect b = g->bounds();
+        const bool in = enclosedOnly ? containsRect(*rect, b) : !isEmptyRect(intersectionRect(*rect, b));
+        if (in)
+            g->select();
+    }
+    getSelection();
+    return this;
+}
+
+bool GraphicView::handleDoubleClick(const Event& event)
+{
+    Point p = pagePointOfEvent(event);
+    if (tryToEditTextWith(&p, event))
+        return true;
+    // A graphic that answers double clicks by name hears of it, and the
+    // click then goes on as a single one.
+    if (slist_.size() == 1 && slist_.front()->respondsToAction("handleDoubleClick:"))
+        slist_.front()->performAction("handleDoubleClick:", this);
+    return false;
+}
+
+bool GraphicView::tryToEditTextWith(Point* p, const Event& event)
+{
+    if (!p)
+        return false;
+    // From the back: where two texts overlap, the one further back edits.
+    const GraphicList graphics = glist_;
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        const GraphicPtr& g = *it;
+        if (!(g->isKindOf("TextGraphic") || g->isKindOf("TYGraphic")) || !g->hit(*p))
+            continue;
+        if (g->isSelected()) {
+            g->deselect();
+            cache(g->extendedBounds());
+            removeFrom(slist_, g.get());
+        }
+        g->editIn(&event, this);
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Change> GraphicView::resizeChangeFor(const GraphicPtr& graphic)
+{
+    if (!graphic)
+        return nullptr;
+    // Paths and arcs record their moved points with their own changes, which
+    // come with those graphics; until then their resize is recorded by
+    // bounds like any other graphic's.
+    return std::make_shared<ResizeGraphicsChange>(this, graphic);
+}
+
+Event periodicEventWithLocationSetToPoint(const Event& event, Point p) { return event.withLocation(p); }
+
+} // namespace moldra

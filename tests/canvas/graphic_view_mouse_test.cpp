@@ -9,6 +9,7 @@
 #include "graphics/rectangle.h"
 
 #include "platform/event.h"
+#include "platform/event_pump.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,13 +17,50 @@
 #include <vector>
 
 namespace moldra::test {
+
+// A tool's graphic: its creation loop spans the bounds from the press to the
+// release, and refuses a click that spans nothing.
+class MouseToolBox : public Rectangle {
+    MOLDRA_OBJECT(MouseToolBox)
+public:
+    bool createIn(const Event& event, GraphicView* view) override
+    {
+        const Point a = view->pagePointOfEvent(event);
+        Event e = event;
+        while (e && !e.is(EventType::LeftMouseUp))
+            e = EventPump::shared().nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        const Point b = e ? view->pagePointOfEvent(e) : a;
+        const Rect r = regionFromCorners(a, b);
+        setBounds(r);
+        return r.size.width > 0 && r.size.height > 0;
+    }
+    const ClassInfo* plainGraphic() const override;
+};
+// Its plain twin, made with Command.
+class MousePlainBox : public MouseToolBox {
+    MOLDRA_OBJECT(MousePlainBox)
+};
+MOLDRA_DEFINE_CLASS(MouseToolBox, Rectangle, 0)
+MOLDRA_DEFINE_CLASS(MousePlainBox, MouseToolBox, 0)
+const ClassInfo* MouseToolBox::plainGraphic() const { return &MousePlainBox::staticClassInfo(); }
+
 namespace {
+
+// A page whose current tool the test chooses.
+class ToolCanvas : public GraphicViewKestrin {
+public:
+    const ClassInfo* currentGraphic() const override { return tool; }
+    const ClassInfo* tool = nullptr;
+};
 
 class MouseTest : public ChangeTest {
 protected:
     void SetUp() override
     {
         ChangeTest::SetUp();
+        auto page = std::make_shared<ToolCanvas>();
+        canvas = page.get();
+        view = page;
         view->initWithFrame(Rect(0, 0, 300, 200));
         window.setContentView(view.get());
         window.orderFront();
@@ -93,7 +131,46 @@ protected:
     }
 
     quint64 time = 1'000'000'000;
+    ToolCanvas* canvas = nullptr;
 };
+
+TEST_F(MouseTest, AToolCreatesItsGraphicOrWithCommandThePlainTwinUnderOneChange)
+{
+    const GraphicPtr old = add(Rect(200, 150, 20, 20));
+    select({ old });
+    canvas->tool = &MouseToolBox::staticClassInfo();
+
+    gesture({ Point(20, 20), Point(50, 40), Point(80, 60) });
+    ASSERT_EQ(view->glist().size(), 2u);
+    const GraphicPtr made = view->glist().front();
+    EXPECT_EQ(made->className(), "MouseToolBox");
+    EXPECT_EQ(made->bounds(), Rect(20, 20, 60, 40));
+    EXPECT_EQ(selection(), GraphicList({ made })) << "the new graphic alone is selected";
+    EXPECT_EQ(doc.done, 1);
+    expectScreenIsFullRender("after creating");
+    undo();
+    EXPECT_EQ(view->glist().size(), 1u);
+    expectScreenIsFullRender("after undoing the creation");
+    redo();
+    EXPECT_EQ(view->glist().size(), 2u);
+
+    // Command: the plain twin; Shift keeps the selection.
+    gesture({ Point(100, 20), Point(130, 50) }, { Qt::ControlModifier | Qt::ShiftModifier });
+    ASSERT_EQ(view->glist().size(), 3u);
+    EXPECT_EQ(view->glist().front()->className(), "MousePlainBox");
+    EXPECT_EQ(selection().size(), 2u);
+
+    // A loop that refuses leaves nothing and records nothing.
+    const int steps = doc.done;
+    click(Point(150, 100));
+    EXPECT_EQ(view->glist().size(), 3u);
+    EXPECT_EQ(doc.done, steps);
+
+    // Control selects whatever the tool.
+    click(Point(210, 160), Qt::MetaModifier);
+    EXPECT_EQ(selection(), GraphicList({ old }));
+    EXPECT_EQ(view->glist().size(), 3u);
+}
 
 TEST_F(MouseTest, ClickShiftClickAndAClickOnNothingChangeTheSelection)
 {

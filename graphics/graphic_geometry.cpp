@@ -3,8 +3,8 @@
 // subclasses override, and the operations that move and size a graphic
 // directly (commands, the size inspector, undo records).
 //
-// The tracking loops themselves and the helpers that need a page canvas are
-// in graphic_pending_tracking.cpp.
+// The tracking loops themselves are in graphic_tracking.cpp, the helpers
+// that snap to a canvas's grid in graphic_grid.cpp.
 
 #include "graphics/graphic.h"
 

@@ -1,0 +1,187 @@
+// Graphic: the two mouse tracking loops, creating a graphic by dragging out
+// its frame and resizing it by a knob.
+//
+// Both run inside the canvas's mouse-press handler and take their events
+// from the event pump until the button goes up. While the loop runs the page
+// cache holds the page without the graphic; every step shows the page cache
+// again where the graphic was and puts a fresh picture of the graphic over
+// it (the canvas's selection picture), so that only the graphic itself is
+// rendered per step and the page is rendered once more at the end.
+
+#include "graphics/graphic.h"
+#include "graphics/kn_rect.h"
+
+#include "canvas/canvas_roles.h"
+#include "canvas/graphic_view_kestrin.h"
+
+#include "platform/event.h"
+#include "platform/event_pump.h"
+
+namespace moldra {
+
+namespace {
+
+// A page canvas snaps to its guides first; any other canvas to its grid.
+Point snapped(const GraphicView* view, Point p)
+{
+    if (const auto* page = dynamic_cast<const GraphicViewKestrin*>(view))
+        return page->gridOrGuide(p);
+    return view->grid(p);
+}
+
+// The graphic drawn over the page cache, without touching the cache.
+void showOverPage(GraphicView* view, Graphic* graphic)
+{
+    // Not owned: the list only carries the graphic to the renderer.
+    const GraphicList one { GraphicPtr(GraphicPtr(), graphic) };
+    view->cacheListIntoWithTransparentBackground(one, view->selectionCache(), true);
+    view->compositeSelection(GraphicView::getBBoxOfArray(one));
+}
+
+// What the loop changes outside the graphic is put back however it ends,
+// also when the pump answers no event because the application quits.
+class LoopState {
+public:
+    explicit LoopState(bool periodic)
+        : savedDrawStatus_(Graphic::DrawStatus)
+        , periodic_(periodic)
+    {
+        Graphic::DrawStatus = 1;
+        if (periodic_)
+            EventPump::shared().startPeriodicEvents(0.1, 0.1);
+    }
+    ~LoopState()
+    {
+        if (periodic_)
+            EventPump::shared().stopPeriodicEvents();
+        Graphic::DrawStatus = savedDrawStatus_;
+    }
+    LoopState(const LoopState&) = delete;
+    LoopState& operator=(const LoopState&) = delete;
+
+private:
+    int savedDrawStatus_;
+    bool periodic_;
+};
+
+} // namespace
+
+bool Graphic::createIn(const Event& event, GraphicView* view)
+{
+    if (!view)
+        return false;
+    const float spacing = view->gridSpacing();
+    bounds_.origin = snapped(view, view->pagePointOfEvent(event));
+    bounds_.size = Size(naturalAspectRatio() * spacing, spacing);
+    recalcOuterBounds();
+
+    resizeByIn(event, KnobCreating, view);
+
+    const bool valid = isValid();
+    if (valid) {
+        select();
+        activate();
+    } else {
+        deselect();
+        deactivate();
+        view->cache(view->bounds());
+    }
+    return valid;
+}
+
+void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
+{
+    if (!view)
+        return;
+    CanvasInspectorRole* inspector = canvasInspector();
+    const bool nudger = inspector && inspector->nudger();
+    if (g2Flags_.hidden || !(gFlags_.selected && gFlags_.active) || corner == KnobBody)
+        return;
+
+    float& width = bounds_.size.width;
+    float& height = bounds_.size.height;
+    bool constrain = event.hasModifier(AlternateKeyFlag)
+        && ((width != 0 && height != 0) || corner == KnobCreating);
+    if (constrainByDefault())
+        constrain = !constrain;
+    // A frame of no height has no ratio to keep (the constraint then
+    // changes nothing, as for a ratio of 0).
+    const float ratio = constrain && height != 0 ? width / height : 0;
+
+    if (corner == KnobCreating) {
+        width = height = 1;
+        recalcOuterBounds();
+        corner = KnobUpperRight;
+    }
+
+    // The page cache without the graphic, the graphic over it, no knobs.
+    deselect();
+    const Rect start = extendedBounds();
+    deactivate();
+    view->cacheAndUpdateLinks(start, false);
+    activate();
+    showOverPage(view, this);
+
+    EventPump& pump = EventPump::shared();
+    const bool scrolls = view->canScroll();
+    Rect shown = start;
+    {
+        const LoopState state(scrolls);
+        Event current = event;
+        Point last(-1, -1);
+        while (current && !current.is(EventType::LeftMouseUp)) {
+            const Event remembered = current;
+            Event next = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask | PeriodicMask);
+            if (!next)
+                break;
+            if (next.is(EventType::Periodic)) {
+                // Autoscroll keeps dragging where the mouse last was; the
+                // location belongs to the window of that event.
+                next = periodicEventWithLocationSetToPoint(next, remembered.location);
+                next.windowWidget = remembered.windowWidget;
+            }
+            current = next;
+
+            Point p = view->pagePointOfEvent(current);
+            p = extraPointConvertInResize(p);
+            p = snapped(view, p);
+            if (p == last)
+                continue;
+
+            corner = moveCornerToConstrain(corner, p, constrain);
+            if (constrain)
+                constrainCornerToAspectRatio(corner, ratio);
+            afterConstrainInResize();
+
+            const Rect previous = shown;
+            shown = extendedBounds();
+            // The page where the graphic was, from the cache.
+            view->drawRect(previous);
+            if (scrolls) {
+                view->tryToPerform("updateRulers:", nullptr);
+                view->scrollPointToVisible(p);
+            }
+            showOverPage(view, this);
+            const std::shared_ptr<KNRect> mark = KNRect::rect(bounds_);
+            view->tryToPerform("updateRulers:", mark.get());
+            if (nudger)
+                inspector->loadBounds(bounds_);
+            last = p;
+        }
+        select();
+    }
+    afterResize();
+
+    Rect changed = shown;
+    if (rotation_ != 0) {
+        changed = unionRect(changed, extendedBounds());
+        recalcOuterBounds();
+        changed = unionRect(changed, extendedBounds());
+    }
+    freeCache();
+    view->cacheAndUpdateLinks(changed, false);
+    view->updateTrackedLinks(unionRect(changed, start));
+    view->tryToPerform("updateRulers:", nullptr);
+}
+
+} // namespace moldra

@@ -1,0 +1,240 @@
+// Creating and resizing a graphic with the mouse: a whole sequence of real
+// mouse events is posted to a shown page canvas, and the graphic's tracking
+// loop runs inside the handler of the press, as the canvas runs it.
+#include "change_fixture.h"
+
+#include "canvas/resize_graphics_change.h"
+#include "graphics/rectangle.h"
+
+#include "platform/event_pump.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace moldra::test {
+namespace {
+
+// Runs the loop once, inside the handler of the next press on the canvas.
+class PressRunner : public QObject {
+public:
+    std::function<void(const Event&)> loop;
+    bool done = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !loop)
+            return QObject::eventFilter(watched, event);
+        std::exchange(loop, nullptr)(EventPump::shared().currentEvent());
+        done = true;
+        return true;
+    }
+};
+
+// A page of 200 x 160 points at zoom 1, shown, so that it receives input.
+class GraphicTrackingTest : public ChangeTest {
+protected:
+    void SetUp() override
+    {
+        ChangeTest::SetUp();
+        view = std::make_shared<GraphicViewKestrin>();
+        view->initWithFrame(Rect(0, 0, 200, 160));
+        view->show();
+        view->installEventFilter(&runner);
+        // Every test's clicks lie far apart in time: none is the second
+        // click of another.
+        static quint64 base = 300'000'000;
+        base += 1'000'000;
+        t0 = base;
+    }
+    void TearDown() override
+    {
+        view->removeEventFilter(&runner);
+        ChangeTest::TearDown();
+    }
+
+    struct Step {
+        QEvent::Type type;
+        Point page;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    // A press at the first point, drags through the middle ones, the
+    // release at the last, all posted before the loop runs.
+    static std::vector<Step> drag(std::vector<Point> points, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        std::vector<Step> steps;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress
+                : i + 1 == points.size()     ? QEvent::MouseButtonRelease
+                                             : QEvent::MouseMove;
+            steps.push_back({ type, points[i], m });
+        }
+        return steps;
+    }
+
+    void run(const std::vector<Step>& steps, std::function<void(const Event&)> loop)
+    {
+        runner.loop = std::move(loop);
+        runner.done = false;
+        quint64 ms = 0;
+        for (const Step& s : steps) {
+            const QPointF at = view->widgetPointFromPage(s.page);
+            const bool press = s.type == QEvent::MouseButtonPress;
+            const bool release = s.type == QEvent::MouseButtonRelease;
+            auto* e = new QMouseEvent(s.type, at, view->mapToGlobal(at), press || release ? Qt::LeftButton : Qt::NoButton,
+                release ? Qt::NoButton : Qt::LeftButton, s.modifiers);
+            e->setTimestamp(t0 + (ms += 20));
+            QCoreApplication::postEvent(view.get(), e);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return runner.done; }, 10000));
+        QCoreApplication::processEvents();
+    }
+
+    // Creates the graphic with the drag; answers createIn's answer.
+    bool create(const GraphicPtr& g, const std::vector<Step>& steps)
+    {
+        bool made = false;
+        run(steps, [&](const Event& e) { made = g->createIn(e, view.get()); });
+        return made;
+    }
+    void resize(const GraphicPtr& g, int knob, const std::vector<Step>& steps)
+    {
+        run(steps, [&](const Event& e) { g->resizeByIn(e, knob, view.get()); });
+    }
+
+    // What the screen shows is the page cache: no picture of the graphic
+    // is left over it.
+    void expectScreenShowsCache(const char* when)
+    {
+        const QImage screen = view->screenImage().convertToFormat(QImage::Format_RGB32);
+        const QImage cache = view->cacheImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(screen, cache) << when;
+    }
+
+    static GraphicPtr newRectangle()
+    {
+        auto g = std::make_shared<Rectangle>();
+        g->init();
+        return g;
+    }
+
+    PressRunner runner;
+    quint64 t0 = 0;
+};
+
+TEST_F(GraphicTrackingTest, ADragCreatesARectangleSnappedToTheGrid)
+{
+    view->gvFlags().gridDisabled = 0; // spacing 10, snapping on
+    const GraphicPtr g = newRectangle();
+    ASSERT_TRUE(create(g, drag({ { 23, 37 }, { 48, 62 }, { 90, 120 }, { 71, 88 } })));
+    EXPECT_EQ(g->bounds(), Rect(20, 40, 50, 50));
+    EXPECT_TRUE(g->isSelected());
+    EXPECT_TRUE(g->isActive());
+    EXPECT_EQ(Graphic::DrawStatus, 0);
+    // The page is left as it was; the canvas inserts the graphic itself.
+    expectCacheMatchesFullRender("after the creation");
+    expectScreenShowsCache("after the creation");
+
+    view->insertGraphic(g);
+    view->cache(g->extendedBounds());
+    expectCacheMatchesFullRender("after the insertion");
+}
+
+TEST_F(GraphicTrackingTest, TheAspectRatioIsKeptWithAlternateAtCreation)
+{
+    // A rectangle's natural ratio is 1: Alternate makes a square, the
+    // height following a drag that is too wide and the width one too tall.
+    struct Row {
+        Point release;
+        Qt::KeyboardModifiers modifiers;
+        Rect expected;
+    } rows[] = {
+        { { 110, 30 }, Qt::NoModifier, Rect(10, 10, 100, 20) },
+        { { 110, 30 }, Qt::AltModifier, Rect(10, 10, 20, 20) },
+        { { 40, 100 }, Qt::AltModifier, Rect(10, 10, 30, 30) },
+    };
+    for (const Row& row : rows) {
+        const GraphicPtr g = newRectangle();
+        ASSERT_TRUE(create(g, drag({ { 10, 10 }, { 30, 25 }, row.release }, row.modifiers)));
+        EXPECT_EQ(g->bounds(), row.expected) << row.release.x << "," << row.release.y;
+    }
+}
+
+TEST_F(GraphicTrackingTest, AClickWithoutADragMakesNoGraphic)
+{
+    view->cache(view->bounds());
+    const GraphicPtr g = newRectangle();
+    EXPECT_FALSE(create(g, drag({ { 50, 50 }, { 50, 50 } })));
+    // The 1 x 1 frame of the press collapses when the release lands on
+    // its corner: under 4 points at zoom 1.
+    EXPECT_EQ(g->bounds(), Rect(50, 50, 0, 0));
+    EXPECT_FALSE(g->isSelected());
+    EXPECT_FALSE(g->isActive());
+    expectCacheMatchesFullRender("after the click");
+    expectScreenShowsCache("after the click");
+}
+
+TEST_F(GraphicTrackingTest, TheRightKnobDraggedPastTheLeftSideCarriesOnAsTheLeftKnob)
+{
+    const GraphicPtr other = add(Rect(5, 5, 30, 30));
+    const GraphicPtr g = add(Rect(60, 20, 100, 50));
+    select({ g });
+    auto change = std::make_shared<ResizeGraphicsChange>(view.get(), g);
+    ASSERT_TRUE(record(change, [&] {
+        // 150 points to the left: 50 wide, the dragged side now the left
+        // one; then on to x = 0 with the left knob.
+        resize(g, KnobRight, drag({ { 160, 45 }, { 100, 45 }, { 10, 45 }, { 0, 45 } }));
+    }));
+    EXPECT_EQ(g->bounds(), Rect(0, 20, 60, 50));
+    EXPECT_TRUE(g->isSelected());
+    EXPECT_EQ(Graphic::DrawStatus, 0);
+    expectCacheMatchesFullRender("after the resize");
+    expectScreenShowsCache("after the resize");
+
+    EXPECT_EQ(menuTitle("undoChange:"), "Undo Resize");
+    undo();
+    EXPECT_EQ(g->bounds(), Rect(60, 20, 100, 50));
+    expectCacheMatchesFullRender("after undo");
+    redo();
+    EXPECT_EQ(g->bounds(), Rect(0, 20, 60, 50));
+    expectCacheMatchesFullRender("after redo");
+    EXPECT_EQ(other->bounds(), Rect(5, 5, 30, 30));
+}
+
+TEST_F(GraphicTrackingTest, ResizingWithAlternateKeepsTheRatio)
+{
+    // 100 x 50, ratio 2: a frame of 160 x 60 is too wide and gives
+    // 120 x 60; one of 120 x 80 is too tall and gives 120 x 60.
+    for (const Point corner : { Point(180, 80), Point(140, 100) }) {
+        const GraphicPtr g = add(Rect(20, 20, 100, 50));
+        select({ g });
+        resize(g, KnobUpperRight, drag({ { 120, 70 }, { 130, 75 }, corner }, Qt::AltModifier));
+        EXPECT_EQ(g->bounds(), Rect(20, 20, 120, 60)) << corner.x << "," << corner.y;
+        view->removeGraphic(g);
+    }
+}
+
+TEST_F(GraphicTrackingTest, AResizeSnapsToTheGrid)
+{
+    view->gvFlags().gridDisabled = 0;
+    const GraphicPtr g = add(Rect(20, 20, 40, 40));
+    select({ g });
+    resize(g, KnobLowerLeft, drag({ { 20, 20 }, { 12, 6 }, { 8, 3 } }));
+    EXPECT_EQ(g->bounds(), Rect(10, 0, 50, 60));
+}
+
+TEST_F(GraphicTrackingTest, AGraphicThatIsNotSelectedIsNotResized)
+{
+    const GraphicPtr g = add(Rect(20, 20, 40, 40));
+    select({});
+    resize(g, KnobUpperRight, drag({ { 60, 60 }, { 90, 90 } }));
+    EXPECT_EQ(g->bounds(), Rect(20, 20, 40, 40));
+}
+
+} // namespace
+} // namespace moldra::test

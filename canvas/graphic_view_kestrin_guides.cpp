@@ -1,20 +1,27 @@
 // GraphicViewKestrin: the page's ruler guides. The rulers drop them on the
 // page; points of the creation and resize loops and the steps of a dragged
 // selection snap to them; they are drawn over the page's ground while a
-// ruler shows. Dragging a guide belongs to the page's mouse handling.
+// ruler shows; a guide dragged by a knob moves, or goes when dropped off
+// the page.
 
 #include "canvas/graphic_view_kestrin.h"
 
 #include "canvas/guide.h"
 
 #include "graphics/graphic.h"
+#include "graphics/kn_rect.h"
+
+#include "framework/app_kestrin.h"
 
 #include "platform/event.h"
 #include "platform/event_pump.h"
+#include "platform/cursor.h"
 #include "platform/ps_context.h"
 
 #include <QApplication>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -92,6 +99,65 @@ Point GraphicViewKestrin::gridOrGuide(Point p) const
         }
     }
     return grid(p);
+}
+
+void GraphicViewKestrin::moveGuide(const Event& event, Guide* guide)
+{
+    const auto it = std::find_if(guideList_.begin(), guideList_.end(),
+        [guide](const std::shared_ptr<Guide>& g) { return g.get() == guide; });
+    if (it == guideList_.end() || !QApplication::instance())
+        return;
+    // Held here: the guide may leave the list when it is dropped.
+    const std::shared_ptr<Guide> held = *it;
+    const bool vertical = held->isVertical();
+    const float width = bounds_.size.width;
+    const float height = bounds_.size.height;
+
+    const Cursor* cursor = vertical ? AppKestrin::vertCursor() : AppKestrin::horizCursor();
+    if (cursor)
+        cursor->push();
+
+    EventPump& pump = EventPump::shared();
+    Point p = grid(pagePointOfEvent(event));
+    Point shown(NAN, NAN);
+    Event e = event;
+    for (;;) {
+        e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        // A null event (the application quits) ends the drag where the
+        // guide was last shown.
+        if (e.isNull())
+            break;
+        p = grid(pagePointOfEvent(e));
+        if (e.is(EventType::LeftMouseUp))
+            break;
+        if (p == shown)
+            continue;
+        shown = p;
+        const std::shared_ptr<KNRect> mark = KNRect::rect(Rect(p.x, p.y, 0, 0));
+        tryToPerform("updateRulers:", mark.get());
+        QPainterPath line;
+        if (vertical) {
+            line.moveTo(p.x, 0);
+            line.lineTo(p.x, height);
+        } else {
+            line.moveTo(0, p.y);
+            line.lineTo(width, p.y);
+        }
+        drawInstance(line, Color::darkGray());
+        flushWindow();
+    }
+
+    if (cursor)
+        Cursor::pop();
+    clearInstance();
+    const bool offPage = vertical ? (p.x < 0 || p.x > width || p.y < 0 || p.y > height) : (p.y < 0 || p.y > height);
+    if (offPage) {
+        std::erase(guideList_, held);
+        setHasGuides(!guideList_.empty());
+    } else {
+        held->moveGuideTo(p);
+    }
+    cleanUpDirt(this);
 }
 
 void GraphicViewKestrin::validateOffset(float* dx, float* dy, float offsetX, float offsetY)

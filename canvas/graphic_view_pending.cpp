@@ -19,17 +19,6 @@
 
 namespace moldra {
 
-// ===== Built with the guides and the keyboard nudge =====
-
-void GraphicView::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
-void GraphicView::keyDown(const Event&) { }
-void GraphicView::moveLeft(Object*) { }
-void GraphicView::moveRight(Object*) { }
-void GraphicView::moveUp(Object*) { }
-void GraphicView::moveDown(Object*) { }
-
-void GraphicViewKestrin::moveGuide(const Event&, Guide*) { }
-
 // ===== Built with the canvas commands =====
 
 void GraphicView::lock(Object*) { }

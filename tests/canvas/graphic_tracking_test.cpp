@@ -219,6 +219,21 @@ TEST_F(GraphicTrackingTest, ResizingWithAlternateKeepsTheRatio)
     }
 }
 
+TEST_F(GraphicTrackingTest, ATurnedGraphicKeepsItsOppositeSideInPlace)
+{
+    // Turned by 90 degrees about its centre (100, 70), the right side of
+    // 100 x 40 at (50, 50) stands at the top, at y = 120. Dragged 20 points
+    // further out, the graphic is 20 longer and its bottom side (the left
+    // one unturned) stays at y = 20 on the page.
+    const GraphicPtr g = add(Rect(50, 50, 100, 40));
+    g->setRotation(90);
+    select({ g });
+    resize(g, KnobRight, drag({ { 100, 120 }, { 100, 140 }, { 100, 140 } }));
+    EXPECT_EQ(g->bounds(), Rect(40, 60, 120, 40));
+    expectCacheMatchesFullRender("after resizing the turned graphic");
+    expectScreenShowsCache("after resizing the turned graphic");
+}
+
 TEST_F(GraphicTrackingTest, AResizeSnapsToTheGrid)
 {
     view->gvFlags().gridDisabled = 0;

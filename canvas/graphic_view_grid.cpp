@@ -100,7 +100,9 @@ void GraphicView::resetGUP()
 
 void GraphicView::setGridSpacing(float spacing)
 {
-    if (spacing == gridSpacing_ || !(spacing > 0))
+    // An endless spacing is refused like one of 0: a nudge by it would send
+    // the selection off to no place at all.
+    if (spacing == gridSpacing_ || !(spacing > 0) || !std::isfinite(spacing))
         return;
     recorded(newGridChange(), [&] {
         gridSpacing_ = spacing;
@@ -145,7 +147,7 @@ void GraphicView::setGridColor(const Color& color)
 
 void GraphicView::setGridSpacingAndColor(float spacing, const Color& color)
 {
-    const bool newSpacing = spacing != gridSpacing_ && spacing > 0;
+    const bool newSpacing = spacing != gridSpacing_ && spacing > 0 && std::isfinite(spacing);
     if (color == gridColor_ && !newSpacing)
         return;
     recorded(newGridChange(), [&] {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <cmath>
 #include <vector>
 
 namespace moldra {
@@ -139,6 +140,11 @@ void GraphicView::keyDown(const Event& event)
         step = snapping ? fine : 4 * gridSpacing_;
     else
         step = snapping ? gridSpacing_ : fine;
+
+    // A stored spacing that is no step (0 from an old page) moves by the
+    // fine step rather than by nothing or by no number.
+    if (!(step > 0) || !std::isfinite(step))
+        step = fine;
 
     moveGraphicsByAndDraw(Point(keyMoveBy.x * step, keyMoveBy.y * step), true);
     lastChanceInNudge();

@@ -9,10 +9,13 @@
 #include "framework/defaults_helpers.h"
 
 #include "platform/event.h"
+#include "platform/event_pump.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <cmath>
 
 namespace moldra::test {
 namespace {
@@ -179,6 +182,64 @@ TEST_F(NudgeTest, KeysWithoutSelectionOrFocusMoveNothingAndDeleteKeysDelete)
     EXPECT_TRUE(view->glist().empty());
     EXPECT_EQ(doc.done, 1);
     expectCacheMatchesFullRender("after the delete key");
+}
+
+// The window's current event: an application-defined one with the flags.
+void setCurrentModifiers(ModifierFlags flags)
+{
+    Event e;
+    e.type = EventType::ApplicationDefined;
+    e.modifierFlags = flags;
+    EventPump& pump = EventPump::shared();
+    pump.postEvent(e, true);
+    pump.nextEventMatchingMask(ApplicationDefinedMask, 0);
+}
+
+TEST_F(NudgeTest, GridSnappingSpacingSettersAndPath)
+{
+    const Point p(14.9f, 15.1f);
+    setCurrentModifiers(0);
+    EXPECT_EQ(view->grid(p), Point(15, 15)) << "snapping off: whole points";
+    EXPECT_EQ(view->gridSpacing(), 1);
+    setSnapping(true);
+    EXPECT_EQ(view->grid(p), Point(10, 20));
+    EXPECT_EQ(view->gridSpacing(), 10);
+    setCurrentModifiers(CommandKeyFlag);
+    EXPECT_EQ(view->grid(p), p) << "Command suspends the grid";
+    EXPECT_EQ(view->gridSpacing(), 1);
+    EXPECT_EQ(view->gridSpacingRegardless(), 10);
+    setCurrentModifiers(0);
+
+    // Refused and unchanged spacings record nothing; a tiny one snaps as 1
+    // through gridSpacing but is kept.
+    EXPECT_FALSE(recordedBy([&] { view->setGridSpacing(0); }));
+    EXPECT_FALSE(recordedBy([&] { view->setGridSpacing(-5); }));
+    EXPECT_FALSE(recordedBy([&] { view->setGridSpacing(10); }));
+    EXPECT_FALSE(recordedBy([&] { view->setGridSpacing(INFINITY); }));
+    EXPECT_FALSE(recordedBy([&] { view->setGridSpacingAndColor(INFINITY, view->gridColor()); }));
+    EXPECT_EQ(view->gridSpacingRegardless(), 10);
+    EXPECT_TRUE(recordedBy([&] { view->setGridSpacing(0.5f); }));
+    EXPECT_EQ(view->gridSpacing(), 1);
+    EXPECT_EQ(view->gridSpacingRegardless(), 0.5f);
+
+    // A letter page at spacing 10: 79 horizontal and 61 vertical lines; at a
+    // quarter of the size a step is under 4 pixels and no path is built.
+    auto letter = std::make_shared<GraphicViewKestrin>();
+    letter->initWithFrame(Rect(0, 0, 612, 792));
+    letter->resetGUP();
+    EXPECT_EQ(letter->gupLength(), 560);
+    ASSERT_EQ(letter->gupCoords().size(), 560u);
+    EXPECT_EQ(letter->gupCoords()[0], 0);
+    EXPECT_EQ(letter->gupCoords()[1], 10);
+    EXPECT_EQ(letter->gupCoords()[2], 612);
+    EXPECT_EQ(letter->gupCoords()[4 * 79], 10) << "the first vertical line";
+    EXPECT_EQ(letter->gupCoords()[4 * 79 + 3], 792);
+    EXPECT_EQ(letter->gupOps().size(), 280u);
+    auto small = std::make_shared<GraphicViewKestrin>();
+    small->initWithFrame(Rect(0, 0, 612, 792));
+    small->setZoom(0.25f);
+    small->resetGUP();
+    EXPECT_EQ(small->gupLength(), 0);
 }
 
 TEST_F(NudgeTest, AGuideDraggedByItsKnobMovesOrGoesWhenDroppedOffThePage)

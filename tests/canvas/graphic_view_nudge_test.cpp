@@ -159,6 +159,48 @@ TEST_F(NudgeTest, QueuedPressesAreOneMoveAndNudgesOfOneSelectionOneUndoStep)
     EXPECT_EQ(doc.done, 2);
 }
 
+// Counts the nudges and can refuse them.
+class CountingCanvas : public GraphicViewKestrin {
+public:
+    bool firstChanceInNudge() override
+    {
+        ++nudges;
+        return allow;
+    }
+    int nudges = 0;
+    bool allow = true;
+};
+
+TEST_F(NudgeTest, KeysQueuedTogetherAreOneNudgeOfAtMostTwentyKeyEventsAndTheFirstChanceCanRefuseIt)
+{
+    window.takeContentView();
+    view->setParent(nullptr);
+    auto counting = std::make_shared<CountingCanvas>();
+    view = counting;
+    view->initWithFrame(Rect(0, 0, 300, 200));
+    window.setContentView(view.get());
+    window.makeFirstResponder(view.get());
+    const GraphicPtr a = add(Rect(20, 20, 40, 30));
+    select({ a });
+
+    keys(Qt::Key_Right, 3);
+    EXPECT_EQ(counting->nudges, 1) << "three presses queued together are one move";
+    EXPECT_EQ(a->bounds().origin, Point(23, 20));
+
+    // Twenty key events (ten presses and their releases) make one move,
+    // the rest the next.
+    counting->nudges = 0;
+    keys(Qt::Key_Up, 12);
+    EXPECT_EQ(counting->nudges, 2);
+    EXPECT_EQ(a->bounds().origin, Point(23, 32));
+
+    counting->allow = false;
+    keys(Qt::Key_Left, 2);
+    EXPECT_EQ(a->bounds().origin, Point(23, 32)) << "a refused nudge moves nothing";
+    EXPECT_EQ(doc.done, 1);
+    expectCacheMatchesFullRender("after the refused nudge");
+}
+
 TEST_F(NudgeTest, KeysWithoutSelectionOrFocusMoveNothingAndDeleteKeysDelete)
 {
     const GraphicPtr a = add(Rect(20, 20, 40, 30));

@@ -56,6 +56,10 @@ public:
     // moved corner; a ratio of 999 (Shift) makes the line horizontal or
     // vertical.
     void constrainCornerToAspectRatio(int corner, float ratio) override;
+    // The line's own tracking loop (line_tracking.cpp): constrained with
+    // Alternate or Shift held at the press, the creation code 32 dragging
+    // the upper-right end. Every class of the family uses it.
+    void resizeByIn(const Event& event, int corner, GraphicView* view) override;
 
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <vector>
 
@@ -62,13 +64,23 @@ protected:
         canvas = page.get();
         view = page;
         view->initWithFrame(Rect(0, 0, 300, 200));
-        window.setContentView(view.get());
+        // Shown as a document shows it: through a scroll area, here as
+        // large as the page until a test makes the page larger.
+        area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(false);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(view.get());
+        window.setContentView(area);
+        window.setContentSize(Size(300, 200));
         window.orderFront();
         QApplication::processEvents();
     }
     void TearDown() override
     {
-        // The window's widget must not delete the canvas the test owns.
+        // The window's widgets must not delete the canvas the test owns.
+        area->takeWidget();
         view->setParent(nullptr);
         ChangeTest::TearDown();
     }
@@ -132,7 +144,33 @@ protected:
 
     quint64 time = 1'000'000'000;
     ToolCanvas* canvas = nullptr;
+    QScrollArea* area = nullptr;
 };
+
+TEST_F(MouseTest, ADragPastTheVisiblePartScrollsThePageAlong)
+{
+    // The page larger than what the window shows.
+    view->initWithFrame(Rect(0, 0, 1200, 900));
+    area->takeWidget();
+    area->setWidget(view.get());
+    QApplication::processEvents();
+    const Rect visibleBefore = view->visibleRect();
+    ASSERT_FALSE(visibleBefore == view->bounds());
+    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+
+    const GraphicPtr a = add(Rect(20, 800, 40, 30));
+    select({ a });
+    ASSERT_TRUE(containsRect(visibleBefore, a->bounds()));
+    const float past = visibleBefore.maxX() + 60;
+    gesture({ Point(30, 810), Point(300, 810), Point(past - 20, 810), Point(past, 810) });
+    // The mouse stays where it was in the window while the page scrolls
+    // under it, so the graphic goes at least as far as the mouse went.
+    EXPECT_GE(a->bounds().origin.x, past - 10);
+    EXPECT_EQ(a->bounds().origin.y, 800);
+    EXPECT_GT(view->visibleRect().origin.x, visibleBefore.origin.x) << "the page scrolled along";
+    EXPECT_EQ(doc.done, 1);
+    expectCacheMatchesFullRender("after the scrolling drag");
+}
 
 TEST_F(MouseTest, AToolCreatesItsGraphicOrWithCommandThePlainTwinUnderOneChange)
 {

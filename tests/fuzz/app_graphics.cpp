@@ -8,11 +8,15 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
+#include "graphics/curve.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
 #include "graphics/layer.h"
+#include "graphics/line.h"
+#include "graphics/polygon.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
+#include "graphics/scribble.h"
 #include "product/animation_record.h"
 #include "webexport/html_record.h"
 
@@ -180,12 +184,44 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     auto roundBox = plainShape<RoundBox>();
     roundBox->setRadius(25);
     out.emplace_back("round_box", Archiver::archivedDataWithRootObject(roundBox));
+    // Lines: one started at its upper-right end with both heads, and a curve
+    // (its own values after the line's start corner), also as archives that
+    // record version 0 for Line.
+    auto line = plainShape<Line>();
+    line->setStartCorner(KnobUpperRight);
+    line->setLineArrow(3);
+    out.emplace_back("line", Archiver::archivedDataWithRootObject(line));
+    auto curve = plainShape<Curve2>();
+    curve->setUp(true);
+    curve->setRadius(20);
+    out.emplace_back("curve", Archiver::archivedDataWithRootObject(curve));
+    ArchiveFixtureWriter lineV0;
+    lineV0.setClassVersion("Line", 0);
+    lineV0.encodeRootObject(curve);
+    out.emplace_back("curve_line_v0", lineV0.archiverData());
     auto box = std::make_shared<BoxGraphic>();
     box->init();
     box->setBounds(Rect(5, 5, 60, 20));
     box->setGraphicType(BoxGraphic::WhiteBezel);
     box->setGraphicStyle(1);
     out.emplace_back("box_graphic", Archiver::archivedDataWithRootObject(box));
+    // Freehand outlines: a scribble with arrow heads and a closed polygon.
+    auto scribble = std::make_shared<Scribble>();
+    scribble->init();
+    scribble->startRecordingAt(Point(10, 10));
+    for (const Point p : { Point(14, 18), Point(20, 12), Point(31, 25) })
+        scribble->moveCornerToConstrain(KnobCreating, p, false);
+    scribble->finishRecording();
+    scribble->setLineArrow(3);
+    out.emplace_back("scribble", Archiver::archivedDataWithRootObject(scribble));
+    auto polygon = std::make_shared<Polygon>();
+    polygon->init();
+    polygon->startRecordingAt(Point(0, 0));
+    for (const Point p : { Point(30, 10), Point(10, 40), Point(0, 0) })
+        polygon->moveCornerToConstrain(KnobCreating, p, false);
+    polygon->finishRecording();
+    polygon->setFill(1);
+    out.emplace_back("polygon", Archiver::archivedDataWithRootObject(polygon));
     auto inner = std::make_shared<Group>();
     inner->initListBounds({ plainShape<Circle>(), richGraphic() }, Rect(0, 0, 40, 60));
     auto group = std::make_shared<Group>();

@@ -166,11 +166,19 @@ Window* TiledScrollView::window() const
 
 void TiledScrollView::setDocumentView(QWidget* view)
 {
-    if (QWidget* old = documentView())
+    // The document view's actions go on to its scroll view, as to a
+    // superview: the canvas sends "updateRulers:" up its chain.
+    if (QWidget* old = documentView()) {
         old->removeEventFilter(this);
+        if (auto* responder = dynamic_cast<Responder*>(old); responder && responder->nextResponder() == this)
+            responder->setNextResponder(nullptr);
+    }
     contentView_->setDocumentView(view);
-    if (view)
+    if (view) {
         view->installEventFilter(this);
+        if (auto* responder = dynamic_cast<Responder*>(view); responder && !responder->nextResponder())
+            responder->setNextResponder(this);
+    }
     tile();
 }
 

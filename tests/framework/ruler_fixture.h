@@ -98,7 +98,6 @@ struct RulerWindow {
         scrollView->setRulerOrigin(2);
         scrollView->setRulerWidths(RulerView::width(), RulerView::width());
         scrollView->setDocumentView(canvas);
-        canvas->setNextResponder(scrollView);
         window.setContentView(scrollView);
         window.setDelegate(&document);
         window.orderFront();

@@ -13,8 +13,10 @@
 #include "graphics/group.h"
 #include "graphics/layer.h"
 #include "graphics/line.h"
+#include "graphics/polygon.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
+#include "graphics/scribble.h"
 #include "product/animation_record.h"
 #include "webexport/html_record.h"
 
@@ -203,6 +205,23 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     box->setGraphicType(BoxGraphic::WhiteBezel);
     box->setGraphicStyle(1);
     out.emplace_back("box_graphic", Archiver::archivedDataWithRootObject(box));
+    // Freehand outlines: a scribble with arrow heads and a closed polygon.
+    auto scribble = std::make_shared<Scribble>();
+    scribble->init();
+    scribble->startRecordingAt(Point(10, 10));
+    for (const Point p : { Point(14, 18), Point(20, 12), Point(31, 25) })
+        scribble->moveCornerToConstrain(KnobCreating, p, false);
+    scribble->finishRecording();
+    scribble->setLineArrow(3);
+    out.emplace_back("scribble", Archiver::archivedDataWithRootObject(scribble));
+    auto polygon = std::make_shared<Polygon>();
+    polygon->init();
+    polygon->startRecordingAt(Point(0, 0));
+    for (const Point p : { Point(30, 10), Point(10, 40), Point(0, 0) })
+        polygon->moveCornerToConstrain(KnobCreating, p, false);
+    polygon->finishRecording();
+    polygon->setFill(1);
+    out.emplace_back("polygon", Archiver::archivedDataWithRootObject(polygon));
     auto inner = std::make_shared<Group>();
     inner->initListBounds({ plainShape<Circle>(), richGraphic() }, Rect(0, 0, 40, 60));
     auto group = std::make_shared<Group>();

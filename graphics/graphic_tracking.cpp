@@ -10,6 +10,7 @@
 
 #include "graphics/graphic.h"
 #include "graphics/kn_rect.h"
+#include "graphics/tracking_support.h"
 
 #include "canvas/canvas_roles.h"
 #include "canvas/graphic_view_kestrin.h"
@@ -19,59 +20,12 @@
 
 namespace moldra {
 
-namespace {
-
-// A page canvas snaps to its guides first; any other canvas to its grid.
-Point snapped(const GraphicView* view, Point p)
-{
-    if (const auto* page = dynamic_cast<const GraphicViewKestrin*>(view))
-        return page->gridOrGuide(p);
-    return view->grid(p);
-}
-
-// The graphic drawn over the page cache, without touching the cache.
-void showOverPage(GraphicView* view, Graphic* graphic)
-{
-    // Not owned: the list only carries the graphic to the renderer.
-    const GraphicList one { GraphicPtr(GraphicPtr(), graphic) };
-    view->cacheListIntoWithTransparentBackground(one, view->selectionCache(), true);
-    view->compositeSelection(GraphicView::getBBoxOfArray(one));
-}
-
-// What the loop changes outside the graphic is put back however it ends,
-// also when the pump answers no event because the application quits.
-class LoopState {
-public:
-    explicit LoopState(bool periodic)
-        : savedDrawStatus_(Graphic::DrawStatus)
-        , periodic_(periodic)
-    {
-        Graphic::DrawStatus = 1;
-        if (periodic_)
-            EventPump::shared().startPeriodicEvents(0.1, 0.1);
-    }
-    ~LoopState()
-    {
-        if (periodic_)
-            EventPump::shared().stopPeriodicEvents();
-        Graphic::DrawStatus = savedDrawStatus_;
-    }
-    LoopState(const LoopState&) = delete;
-    LoopState& operator=(const LoopState&) = delete;
-
-private:
-    int savedDrawStatus_;
-    bool periodic_;
-};
-
-} // namespace
-
 bool Graphic::createIn(const Event& event, GraphicView* view)
 {
     if (!view)
         return false;
     const float spacing = view->gridSpacing();
-    bounds_.origin = snapped(view, view->pagePointOfEvent(event));
+    bounds_.origin = trackingSnappedPoint(view, view->pagePointOfEvent(event));
     bounds_.size = Size(naturalAspectRatio() * spacing, spacing);
     recalcOuterBounds();
 
@@ -120,13 +74,13 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
     deactivate();
     view->cacheAndUpdateLinks(start, false);
     activate();
-    showOverPage(view, this);
+    showOverPageCache(view, this);
 
     EventPump& pump = EventPump::shared();
     const bool scrolls = view->canScroll();
     Rect shown = start;
     {
-        const LoopState state(scrolls);
+        const TrackingLoopState state(scrolls);
         Event current = event;
         Point last(-1, -1);
         while (current && !current.is(EventType::LeftMouseUp)) {
@@ -144,7 +98,7 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
 
             Point p = view->pagePointOfEvent(current);
             p = extraPointConvertInResize(p);
-            p = snapped(view, p);
+            p = trackingSnappedPoint(view, p);
             if (p == last)
                 continue;
 
@@ -161,7 +115,7 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
                 view->tryToPerform("updateRulers:", nullptr);
                 view->scrollPointToVisible(p);
             }
-            showOverPage(view, this);
+            showOverPageCache(view, this);
             const std::shared_ptr<KNRect> mark = KNRect::rect(bounds_);
             view->tryToPerform("updateRulers:", mark.get());
             if (nudger)

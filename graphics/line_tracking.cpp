@@ -8,6 +8,7 @@
 // the mouse moves and the page once more at the end.
 
 #include "graphics/kn_rect.h"
+#include "graphics/tracking_support.h"
 #include "graphics/line.h"
 
 #include "canvas/canvas_roles.h"
@@ -23,48 +24,6 @@ namespace {
 // The ratio that asks constrainCornerToAspectRatio for a horizontal or
 // vertical line.
 constexpr float axisRatio = 999;
-
-Point snappedOn(const GraphicView* view, Point p)
-{
-    if (const auto* page = dynamic_cast<const GraphicViewKestrin*>(view))
-        return page->gridOrGuide(p);
-    return view->grid(p);
-}
-
-// The line over the page cache, the cache itself untouched.
-void showOverCache(GraphicView* view, Graphic* line)
-{
-    // Not owned: the list only carries the line to the renderer.
-    const GraphicList one { GraphicPtr(GraphicPtr(), line) };
-    view->cacheListIntoWithTransparentBackground(one, view->selectionCache(), true);
-    view->compositeSelection(GraphicView::getBBoxOfArray(one));
-}
-
-// DrawStatus and the periodic events are put back however the loop ends,
-// also when the pump answers no event because the application quits.
-class TrackingState {
-public:
-    explicit TrackingState(bool periodic)
-        : savedDrawStatus_(Graphic::DrawStatus)
-        , periodic_(periodic)
-    {
-        Graphic::DrawStatus = 1;
-        if (periodic_)
-            EventPump::shared().startPeriodicEvents(0.1, 0.1);
-    }
-    ~TrackingState()
-    {
-        if (periodic_)
-            EventPump::shared().stopPeriodicEvents();
-        Graphic::DrawStatus = savedDrawStatus_;
-    }
-    TrackingState(const TrackingState&) = delete;
-    TrackingState& operator=(const TrackingState&) = delete;
-
-private:
-    int savedDrawStatus_;
-    bool periodic_;
-};
 
 } // namespace
 
@@ -89,13 +48,13 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
     deactivate();
     view->cacheAndUpdateLinks(start, false);
     activate();
-    showOverCache(view, this);
+    showOverPageCache(view, this);
 
     EventPump& pump = EventPump::shared();
     const bool scrolls = view->canScroll();
     Rect shown = start;
     {
-        const TrackingState state(scrolls);
+        const TrackingLoopState state(scrolls);
         Event current = event;
         Point last(-1, -1);
         while (current && !current.is(EventType::LeftMouseUp)) {
@@ -110,7 +69,7 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
             }
             current = next;
 
-            const Point p = snappedOn(view, view->pagePointOfEvent(current));
+            const Point p = trackingSnappedPoint(view, view->pagePointOfEvent(current));
             if (p == last)
                 continue;
             corner = moveCornerToConstrain(corner, p, constrain);
@@ -124,7 +83,7 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
                 view->tryToPerform("updateRulers:", nullptr);
                 view->scrollPointToVisible(p);
             }
-            showOverCache(view, this);
+            showOverPageCache(view, this);
             const std::shared_ptr<KNRect> mark = KNRect::rect(bounds_);
             view->tryToPerform("updateRulers:", mark.get());
             if (nudger)

@@ -69,14 +69,8 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
     }
 
     // The page cache without the graphic, the graphic over it, no knobs.
-    deselect();
-    const Rect start = extendedBounds();
-    deactivate();
-    view->cacheAndUpdateLinks(start, false);
-    activate();
-    showOverPageCache(view, this);
+    const Rect start = beginTrackingOverCache(view, *this);
 
-    EventPump& pump = EventPump::shared();
     const bool scrolls = view->canScroll();
     Rect shown = start;
     {
@@ -84,16 +78,9 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
         Event current = event;
         Point last(-1, -1);
         while (current && !current.is(EventType::LeftMouseUp)) {
-            const Event remembered = current;
-            Event next = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask | PeriodicMask);
+            Event next = nextTrackingEvent(current);
             if (!next)
                 break;
-            if (next.is(EventType::Periodic)) {
-                // Autoscroll keeps dragging where the mouse last was; the
-                // location belongs to the window of that event.
-                next = periodicEventWithLocationSetToPoint(next, remembered.location);
-                next.windowWidget = remembered.windowWidget;
-            }
             current = next;
 
             Point p = view->pagePointOfEvent(current);
@@ -109,15 +96,7 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
 
             const Rect previous = shown;
             shown = extendedBounds();
-            // The page where the graphic was, from the cache.
-            view->drawRect(previous);
-            if (scrolls) {
-                view->tryToPerform("updateRulers:", nullptr);
-                view->scrollPointToVisible(p);
-            }
-            showOverPageCache(view, this);
-            const std::shared_ptr<KNRect> mark = KNRect::rect(bounds_);
-            view->tryToPerform("updateRulers:", mark.get());
+            showTrackingStep(view, *this, previous, p, scrolls);
             if (nudger)
                 inspector->loadBounds(bounds_);
             last = p;
@@ -132,10 +111,7 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
         recalcOuterBounds();
         changed = unionRect(changed, extendedBounds());
     }
-    freeCache();
-    view->cacheAndUpdateLinks(changed, false);
-    view->updateTrackedLinks(unionRect(changed, start));
-    view->tryToPerform("updateRulers:", nullptr);
+    endTrackingOverCache(view, *this, changed, start);
 }
 
 } // namespace moldra

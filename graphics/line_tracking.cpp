@@ -43,14 +43,8 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
     if (corner == KnobCreating)
         corner = KnobUpperRight;
 
-    deselect();
-    const Rect start = extendedBounds();
-    deactivate();
-    view->cacheAndUpdateLinks(start, false);
-    activate();
-    showOverPageCache(view, this);
+    const Rect start = beginTrackingOverCache(view, *this);
 
-    EventPump& pump = EventPump::shared();
     const bool scrolls = view->canScroll();
     Rect shown = start;
     {
@@ -58,15 +52,9 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
         Event current = event;
         Point last(-1, -1);
         while (current && !current.is(EventType::LeftMouseUp)) {
-            const Event remembered = current;
-            Event next = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask | PeriodicMask);
+            Event next = nextTrackingEvent(current);
             if (!next)
                 break;
-            if (next.is(EventType::Periodic)) {
-                // Autoscroll keeps dragging where the mouse last was.
-                next = periodicEventWithLocationSetToPoint(next, remembered.location);
-                next.windowWidget = remembered.windowWidget;
-            }
             current = next;
 
             const Point p = trackingSnappedPoint(view, view->pagePointOfEvent(current));
@@ -78,14 +66,7 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
 
             const Rect previous = shown;
             shown = extendedBounds();
-            view->drawRect(previous);
-            if (scrolls) {
-                view->tryToPerform("updateRulers:", nullptr);
-                view->scrollPointToVisible(p);
-            }
-            showOverPageCache(view, this);
-            const std::shared_ptr<KNRect> mark = KNRect::rect(bounds_);
-            view->tryToPerform("updateRulers:", mark.get());
+            showTrackingStep(view, *this, previous, p, scrolls);
             if (nudger)
                 inspector->loadBounds(bounds_);
             last = p;
@@ -96,10 +77,7 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
     // The page under the line's last place, and under where it started, is
     // rendered again with the line in it.
     const Rect changed = unionRect(shown, extendedBounds());
-    freeCache();
-    view->cacheAndUpdateLinks(changed, false);
-    view->updateTrackedLinks(unionRect(changed, start));
-    view->tryToPerform("updateRulers:", nullptr);
+    endTrackingOverCache(view, *this, changed, start);
 }
 
 } // namespace moldra

@@ -1,6 +1,7 @@
 #include "graphics/tracking_support.h"
 
 #include "graphics/graphic.h"
+#include "graphics/kn_rect.h"
 
 #include "canvas/graphic_view_kestrin.h"
 
@@ -21,6 +22,47 @@ void showOverPageCache(GraphicView* view, Graphic* graphic)
     const GraphicList one { GraphicPtr(GraphicPtr(), graphic) };
     view->cacheListIntoWithTransparentBackground(one, view->selectionCache(), true);
     view->compositeSelection(GraphicView::getBBoxOfArray(one));
+}
+
+Rect beginTrackingOverCache(GraphicView* view, Graphic& graphic)
+{
+    graphic.deselect();
+    const Rect start = graphic.extendedBounds();
+    graphic.deactivate();
+    view->cacheAndUpdateLinks(start, false);
+    graphic.activate();
+    showOverPageCache(view, &graphic);
+    return start;
+}
+
+Event nextTrackingEvent(const Event& current)
+{
+    Event next = EventPump::shared().nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask | PeriodicMask);
+    if (next && next.is(EventType::Periodic)) {
+        next = periodicEventWithLocationSetToPoint(next, current.location);
+        next.windowWidget = current.windowWidget;
+    }
+    return next;
+}
+
+void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point p, bool scrolls)
+{
+    view->drawRect(previous);
+    if (scrolls) {
+        view->tryToPerform("updateRulers:", nullptr);
+        view->scrollPointToVisible(p);
+    }
+    showOverPageCache(view, &graphic);
+    const std::shared_ptr<KNRect> mark = KNRect::rect(graphic.bounds());
+    view->tryToPerform("updateRulers:", mark.get());
+}
+
+void endTrackingOverCache(GraphicView* view, Graphic& graphic, Rect changed, Rect start)
+{
+    graphic.freeCache();
+    view->cacheAndUpdateLinks(changed, false);
+    view->updateTrackedLinks(unionRect(changed, start));
+    view->tryToPerform("updateRulers:", nullptr);
 }
 
 TrackingLoopState::TrackingLoopState(bool periodic)

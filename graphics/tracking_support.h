@@ -3,6 +3,7 @@
 // and putting back what a loop changes however it ends.
 #pragma once
 
+#include "platform/event.h"
 #include "platform/geometry.h"
 
 namespace moldra {
@@ -15,6 +16,25 @@ Point trackingSnappedPoint(const GraphicView* view, Point p);
 
 // The graphic drawn over the page cache, the cache itself untouched.
 void showOverPageCache(GraphicView* view, Graphic* graphic);
+
+// Renders the page cache under the graphic's extended bounds without the
+// graphic and shows the graphic over it, unselected; answers those bounds.
+Rect beginTrackingOverCache(GraphicView* view, Graphic& graphic);
+
+// The next drag, mouse-up or periodic event of a loop that last handled
+// `current`; a periodic event takes the place and window of `current`, so
+// that autoscroll keeps dragging where the mouse last was. A null event when
+// the application quits.
+Event nextTrackingEvent(const Event& current);
+
+// One step of a loop: the page where the graphic was (`previous`) shown again
+// from the cache, the page scrolled to `p` when it can, the graphic shown
+// over the cache and its frame marked on the rulers.
+void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point p, bool scrolls);
+
+// After a loop: the page under `changed` rendered again with the graphic in
+// it, links under it and under `start` brought up to date, ruler marks gone.
+void endTrackingOverCache(GraphicView* view, Graphic& graphic, Rect changed, Rect start);
 
 // DrawStatus and the periodic events are put back however the loop ends,
 // also when the pump answers no event because the application quits.

@@ -8,7 +8,6 @@
 
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
-#include "platform/event_pump.h"
 #include "platform/ps_context.h"
 #include "platform/unarchiver.h"
 
@@ -161,20 +160,12 @@ int Scribble::moveCornerToConstrain(int corner, Point p, bool constrain)
 
 bool Scribble::createIn(const Event& event, GraphicView* view)
 {
-    auto pagePoint = [view](const Event& e) { return view ? view->grid(view->pagePointOfEvent(e)) : e.location; };
-    startRecordingAt(pagePoint(event));
-    EventPump& pump = EventPump::shared();
-    Event e = event;
-    while (e && !e.is(EventType::LeftMouseUp)) {
-        e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        if (!e)
-            break;
-        moveCornerToConstrain(KnobCreating, pagePoint(e), false);
-        if (view)
-            view->update();
-    }
+    startRecordingAt(view ? view->grid(view->pagePointOfEvent(event)) : event.location);
+    // The graphic's own loop: every point it tracks comes back through
+    // moveCornerToConstrain, which records it while the scribble records.
+    const bool valid = Graphic::createIn(event, view);
     finishRecording();
-    return length_ > 0;
+    return valid;
 }
 
 // ----- Drawing ---------------------------------------------------------------------------

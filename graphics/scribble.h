@@ -43,9 +43,10 @@ public:
     // makes it the bounds. Answers the corner unchanged.
     int moveCornerToConstrain(int corner, Point p, bool constrain) override;
     // Records a freehand line from the mouse-down `event` until the mouse
-    // goes up, every drag adding a point snapped by the view's grid; then
-    // marks the scribble recorded. Answers whether it recorded a line (at
-    // least one segment).
+    // goes up: the first point snapped by the view's grid, then Graphic's
+    // creation loop, whose every tracked point (snapped to the guides or
+    // the grid) adds a point; then marks the scribble recorded. Answers
+    // Graphic's validity: a line at least 4 / zoom wide and high.
     bool createIn(const Event& event, GraphicView* view) override;
     // Maps the recorded points onto the bounds and strokes them (filled:
     // fills, and outlines in black when framed), with arrow heads when

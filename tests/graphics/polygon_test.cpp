@@ -189,6 +189,15 @@ TEST_F(PolygonCreationTest, ScribbleRecordsEveryDragUntilTheMouseGoesUp)
     still->init();
     EXPECT_FALSE(still->createIn(firstPress(a), view.get()));
     EXPECT_EQ(still->length(), 0);
+
+    // A stroke along one line has no height: recorded, but no graphic.
+    drag(QPointF(60, 20), 2010);
+    release(QPointF(60, 20), 2020);
+    auto flat = std::make_shared<Scribble>();
+    flat->init();
+    EXPECT_FALSE(flat->createIn(firstPress(a), view.get()));
+    EXPECT_EQ(flat->length(), 1);
+    EXPECT_FALSE(flat->isSelected());
 }
 
 } // namespace

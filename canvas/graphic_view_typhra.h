@@ -1,0 +1,101 @@
+// GraphicViewTyphra: the product's page, the class of every page of a
+// product document.
+//
+// On top of the framework canvas it adds fitting a placed graphic exactly
+// to the page (after asking, as the user default "ScaleImages" says),
+// printing at zoom 1 and printing only the visible part of a zoomed page,
+// growing the window after a zoom-in, font changes recorded whichever view
+// is first responder, its menu validation, and the upgrade of a page read
+// from an older document. Its archive is the framework canvas's; reading
+// recomputes the layer new graphics get.
+//
+// Effect copying, effect files and new text graphics belong with the
+// effect and text graphics; until those classes exist their menu items
+// stay disabled.
+#pragma once
+
+#include "canvas/graphic_view_kestrin.h"
+
+#include <memory>
+
+namespace moldra {
+
+class GraphicViewTyphra : public GraphicViewKestrin {
+    MOLDRA_OBJECT(GraphicViewTyphra)
+public:
+    GraphicViewTyphra();
+    ~GraphicViewTyphra() override;
+
+    // ===== Archive =====
+
+    // The framework canvas's reader, then the last selected layer is
+    // recomputed from the page's layers.
+    void initWithCoder(Unarchiver& coder) override;
+
+    // ===== Zoom kept across printing =====
+
+    float savedZoom() const { return savedZoom_; }
+    // The layer number new graphics get.
+    int lastLayerSelected() const override { return lastLayerSelected_; }
+    void setLastLayerSelected(int number) override { lastLayerSelected_ = number; }
+    // The highest layer number the page's graphics use (0 without layers).
+    void getLastLayerSelectedFromScratch();
+
+    // ===== Placing large graphics =====
+
+    // Nothing unless the graphic is strictly wider or higher than the page.
+    // Then "ScaleImages": 0 asks ("Load Image"), 2 scales, anything else
+    // leaves it. Scaling fits the page exactly in one direction and keeps
+    // the aspect ratio. None after "Cancel" (nothing is placed).
+    GraphicView* scaleGraphicAsNeeded(Graphic* graphic) override;
+
+    // ===== Printing =====
+
+    // Changes the zoom without touching the cache: the coordinate system
+    // and the frame scale by the ratio to the old zoom, and every graphic
+    // hears the change (from the last to the first).
+    void setZoomForPrinting(float zoom);
+    // Remembers the zoom and goes to zoom 1; restoreZoom goes back.
+    void saveZoom() override;
+    void restoreZoom() override;
+    // Prints at zoom 1 and returns to the former zoom.
+    void doPrint(Object* sender);
+    // YES, with pages 1 to 1, above zoom 1 while "PrintVisibleWhenZoomed"
+    // is on; otherwise the page is paginated normally.
+    bool knowsPagesFirstLast(int* first, int* last) const;
+    // The zoom rectangle for page 1, the zero rectangle for any other.
+    Rect rectForPage(int page) const;
+    // Records the visible rectangle as the zoom rectangle (before printing).
+    void getZoomRect();
+    static Rect zoomRect();
+
+    // ===== Window size after a zoom-in =====
+
+    // Only when the old zoom was below 1 and below the new one: the window's
+    // content becomes the size the document computes for the page, limited
+    // to the main screen.
+    void modifyWindowSizeForOldZoom(float oldZoom) override;
+
+    // ===== Upgrading pages of older documents =====
+
+    // A new page with the old canvas's frame, graphics and grid settings;
+    // the old canvas's list is emptied. None for none.
+    static std::shared_ptr<GraphicViewTyphra> newFromGraphicView(GraphicView* old);
+    void doNewStuff(GraphicView* old);
+
+    // ===== Commands =====
+
+    // Records one "Font Change" around the selection's font change,
+    // whichever view is first responder.
+    void changeFont(Object* sender);
+    bool validateMenuItem(MenuItem& item) override;
+    // Hooks for page backgrounds; nothing here.
+    GraphicViewTyphra* addPageBackground() { return this; }
+    GraphicViewTyphra* removePageBackground() { return this; }
+
+private:
+    float savedZoom_ = 1;
+    int lastLayerSelected_ = 0;
+};
+
+} // namespace moldra

@@ -18,15 +18,17 @@ function(moldra_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# moldra_test_folder(<name> <folder> LIBS ...) builds one GoogleTest program
-# from every .cpp in tests/<folder> and registers its tests with CTest.
+# moldra_test_folder(<name> <folder> LIBS ... [SUPPORT <file>...]) builds one
+# GoogleTest program from every .cpp in tests/<folder>, plus the named shared
+# fixtures of tests/support/, and registers its tests with CTest.
 function(moldra_test_folder name folder)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;SUPPORT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  list(TRANSFORM T_SUPPORT PREPEND ${PROJECT_SOURCE_DIR}/tests/support/)
+  add_executable(${name} ${srcs} ${T_SUPPORT} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test Qt6::Widgets)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE

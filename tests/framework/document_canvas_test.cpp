@@ -1,7 +1,7 @@
 // The framework's own document with its page canvas: what the document asks
 // of the page (is it empty, is text being edited) decides the file menu and
 // the close question.
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view_kestrin.h"

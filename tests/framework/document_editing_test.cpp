@@ -1,7 +1,7 @@
 // What the document does for its window besides the files: the edited mark
 // after changes, undo and redo, the file menu's items, field editors, the
 // services' file, the file error alert, and unique page titles.
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 #include "graphics/graphic.h"
 #include "platform/menu_item.h"

@@ -1,6 +1,6 @@
 // Opening documents: folders, the archive inside them and plain archives,
 // named as the folder or the file; damaged and missing documents.
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"

@@ -8,7 +8,7 @@
 //
 // It writes docs/pictures/document-window.png in the source tree, or the
 // file named by MOLDRA_PICTURE.
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/ruler_view.h"

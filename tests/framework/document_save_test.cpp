@@ -1,7 +1,7 @@
 // The document's file side on real windows: untitled names, Save, Save As,
 // Save To, Revert and the close question, with the panels and alerts driven
 // by real clicks and keys, on document folders in a temporary folder.
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 #include "platform/file_panels.h"
 #include "platform/menu_item.h"

@@ -1,6 +1,6 @@
 // Document windows: where new ones go, how they fit their page and the
 // screen, how far the user may resize them, and the zones of documents.
-#include "document_fixture.h"
+#include "support/document_fixture.h"
 
 #include "framework/ruler_view.h"
 #include "platform/menu_item.h"

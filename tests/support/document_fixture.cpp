@@ -74,7 +74,7 @@ void AddMarkChange::redoChange()
 
 // --- The document ----------------------------------------------------------------------
 
-QByteArray baseArchive(const MarkView& view, const PrintInfo& printInfo, const Rect& windowRect)
+QByteArray baseArchive(const Object& view, const PrintInfo& printInfo, const Rect& windowRect)
 {
     Archiver coder;
     coder.encodeValuesOfObjCTypes("i", 1);
@@ -96,7 +96,7 @@ bool SavingDocument::saveDocument()
     QString error;
     const bool saved = (QFileInfo(folder).isDir() || QDir().mkdir(folder))
         && writeFileAtomically(QDir(folder).filePath(QString::fromLatin1(documentFileName)),
-            baseArchive(*markView(), *printInfo(), window()->contentRect()), &error);
+            baseArchive(*viewObject(), *printInfo(), window()->contentRect()), &error);
     if (!saved)
         ++failedSaves;
     haveSavedDocument_ = saved;

@@ -55,7 +55,8 @@ private:
 };
 
 // Saves the base layout: "i" version, @ print settings, the window's content
-// rectangle, @ view, into <name>.moldra/document.moldra, atomically.
+// rectangle, @ view, into <name>.moldra/document.moldra, atomically. Its view
+// is a MarkView; a subclass may name another archivable view class.
 class SavingDocument : public DocumentKestrin {
     MOLDRA_OBJECT(SavingDocument)
 public:
@@ -75,8 +76,8 @@ public:
     QByteArray tiffData = QByteArrayLiteral("II*\0");
 };
 
-// The archive SavingDocument writes, for a view with `marks`.
-QByteArray baseArchive(const MarkView& view, const PrintInfo& printInfo, const Rect& windowRect);
+// The archive SavingDocument writes, for its view.
+QByteArray baseArchive(const Object& view, const PrintInfo& printInfo, const Rect& windowRect);
 
 class DocumentTest : public ::testing::Test {
 protected:

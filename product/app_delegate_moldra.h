@@ -1,0 +1,53 @@
+// The product's application delegate: the crash and exception reporter, and
+// the once-only launch. The framework's part of launching runs at the first
+// of: launching finished, the application became active, a file was opened
+// from outside, a service request; the heavy launch waits for one of the
+// last three when the default "DontActivate" is set.
+#pragma once
+
+#include "framework/app_delegate_kestrin.h"
+
+#include <QString>
+
+namespace moldra {
+
+// Where the crash message asks users to send their reports.
+inline constexpr const char* bugReportAddress = "bugs@moldra.invalid";
+
+class AppDelegateMoldra : public AppDelegateKestrin {
+    MOLDRA_OBJECT(AppDelegateMoldra)
+public:
+    AppDelegateMoldra();
+    ~AppDelegateMoldra() override;
+
+    // The texts of the crash and exception alert, then the reporter:
+    // uncaught exceptions reported, raised ones only when uncaught.
+    void applicationWillFinishLaunching(const Notification& notification) override;
+    // initApp with none.
+    void applicationDidFinishLaunching(const Notification& notification) override;
+    // initApp with this delegate.
+    void applicationDidBecomeActive(const Notification& notification);
+    // A file opened from outside: no untitled start-up document, the launch
+    // (when it has not run), then the file. Answers whether it opened.
+    bool applicationOpenFile(Object* application, const QString& path);
+    // The framework's part of launching once; unless `sender` is none and
+    // "DontActivate" is set, the heavy launch and the command line's files,
+    // once per process. Answers this delegate.
+    AppDelegateMoldra* initApp(Object* sender);
+    void openCommandLineFiles() override;
+    void noFilesWereOpened() override { }
+    static bool startedByDoubleClick();
+
+    // The crash alert's message.
+    static QString crashMessage();
+
+    // Tests only: the process-wide flags back to NO.
+    static void resetForTests();
+    static bool inited();
+    static bool restInited();
+
+private:
+    bool observingActivation_ = false;
+};
+
+} // namespace moldra

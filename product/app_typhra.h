@@ -1,0 +1,257 @@
+// The product's application object: the start-up behind the splash window,
+// the command line, opening files by their kind, the save panels the
+// documents ask for, the answers the framework and the menus ask of the
+// application, quitting with unsaved documents, and the main menu.
+//
+// Documents are the delegates of their windows (DocumentTyphra); every
+// question about "the document" is answered from the main window's delegate
+// or by walking the window list from its last element to its first.
+//
+// Subsystems that do not exist yet (the inspector controller, the art-library
+// menus, the pattern palette, the layers panel, the services, the PostScript
+// user-code window, the colour, font and data-link panels, the Animator) are
+// reached by class name or by action name: while nothing answers, the call
+// does nothing and the menu item that sends it is disabled.
+#pragma once
+
+#include "framework/app_kestrin.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QWidget;
+
+namespace moldra {
+
+class Menu;
+class OpenPanel;
+class SavePanel;
+class SplashTimeMonitor;
+
+class AppTyphra : public AppKestrin {
+    MOLDRA_OBJECT(AppTyphra)
+public:
+    AppTyphra();
+    ~AppTyphra() override;
+
+    // The shared application when it is an AppTyphra, else none.
+    static AppTyphra* shared();
+
+    // --- Start-up ------------------------------------------------------------
+    // The framework's init (the delegate, the procedure set), then the
+    // defaults object, the main menu and the menu bar of document windows.
+    AppKestrin* init() override;
+    // DefaultsMX: registers the product's defaults and becomes the
+    // application's defaults object.
+    void getDefaults();
+    // An AppDelegateMoldra.
+    void getDelegate() override;
+    // The heavy launch behind the splash window. Only the delegate's initApp
+    // sends it, at most once per process.
+    void applicationDidFinishLaunching(Object* notification);
+    // The art-library menus (none exist yet): the splash steps twice, and
+    // `progress` grows by 0.05 at each step.
+    void buildEffectsListsDone(SplashTimeMonitor* splash, float* progress);
+    // Opens every path of the process's arguments (Qt's own options taken
+    // out) that names a file or folder, except the program itself.
+    void openCommandLineFiles();
+    // The same for a given argument list (the first entry is the program).
+    void openCommandLineFiles(const QStringList& arguments);
+
+    // --- Opening files by kind -------------------------------------------------
+    // The document opened (or found open) for `path`, or none. Document
+    // folders and their archive open; the kinds that open with later work
+    // (clip art, the earlier product's images and documents, patterns, and
+    // files a page would import) are refused with an alert.
+    ObjectPtr documentFromFile(const QString& path);
+    bool applicationOpenFile(Object* application, const QString& filename) override;
+    // documentFromFile of the file `name` in `directory`.
+    ObjectPtr openFile(const QString& directory, const QString& name);
+    // A new untitled document; answers its window.
+    Window* newDocument(Object* sender);
+    void new_(Object* sender) override;
+    // Opens the document at `path` as a new untitled copy: never saved, the
+    // template's name, no folder of its own (its first save asks).
+    ObjectPtr cloneFile(const QString& path);
+    ObjectPtr openDocFromFile(const QString& path) { return cloneFile(path); }
+    // cloneFile of `name` in the application's "Tutorials" resources.
+    ObjectPtr openTutorial(const QString& name);
+    // "Open...": the open panel (several files at once) for documents.
+    void open(Object* sender);
+    // "New From Template...": an open panel on the per-user template folder;
+    // the chosen template opens as an untitled copy.
+    void newOrTemplate(Object* sender);
+    // The template accessory's "empty document" choice.
+    void noFileSelected() { none_ = true; }
+    // "Templates" in the library folder (shared false), or the shared
+    // template folder (shared true, see sharedTemplateDirectory). Made when
+    // missing ("Couldn't create %@" logged on failure); each computed once.
+    QString templateDirectory(bool shared);
+    // Where the shared folder /LocalLibrary/Kestrin/Moldra/Templates lives
+    // on this system: "Kestrin/Moldra/Templates" below the system data
+    // folder of the environment variable MOLDRA_SHARED_LIBRARY, else below
+    // /usr/local/share.
+    static QString sharedLibraryDirectory();
+
+    // --- Save panels -----------------------------------------------------------
+    // The shared save panel titled "Save", no accessory, type "moldra".
+    SavePanel& saveAsPanel();
+    // The shared save panel titled "Save To" with the type and
+    // whole-document/selection choices; its type follows the type choice
+    // (tags 0 "moldra", 1 "eps", 2 "tiff", 3 "moldraImage").
+    SavePanel& saveToPanel();
+    // The selection choice of the Save To panel is "Selection".
+    bool saveSelection() const;
+    // The shared save panel titled "Save Image", type "moldraImage", with
+    // the switch that adds the file to the user art menu.
+    SavePanel& saveToPanelEff();
+    bool autoAddImage() const;
+    // The Save To accessory's type choice (tests and the accessory).
+    QButtonGroup* saveTypeMatrix() const { return spaMatrix_; }
+    QButtonGroup* docSelectionMatrix() const { return docSelectionMatrix_; }
+
+    // --- Document lookups ------------------------------------------------------
+    // The main window's delegate when it is a DocumentKestrin.
+    Object* currentDocument() const override;
+    // The main window when its delegate is a DocumentTyphra; else the last
+    // such window in the window list; else the window of a new untitled
+    // document.
+    Window* topDocument();
+    // The window's DocumentTyphra (or user-code document), else none.
+    Object* anyInWindow(const Window* window) const;
+    // Windows whose delegate is a DocumentTyphra.
+    int layoutCount() const override;
+    // The main window's DocumentTyphra edits text on its current page.
+    bool mainWindowEditing() const;
+
+    // --- Tools, layers, text editing -------------------------------------------
+    const ClassInfo* currentGraphic() const override;
+    // Passes the tool to the main window's DocumentTyphra.
+    void setCurrentGraphic(Object* sender) override;
+    int currentLayer() const override;
+    // The main window's DocumentTyphra shows or hides its tool bar.
+    void showTools(Object* sender) override;
+    void editMetaText(Object* sender);
+    void editParaText(Object* sender);
+    // 0 editParaText, any other value editMetaText.
+    void startEditMode(short type) override;
+    void setMode(int mode) { setCursorMode(mode); }
+
+    // --- Export state ------------------------------------------------------------
+    bool isMakingGIF() const { return makingGIF_; }
+    void setIsMakingGIF(bool flag) { makingGIF_ = flag; }
+    bool isMakingJPEG() const { return isMakingJPEG_; }
+    void setIsMakingJPEG(bool flag) override { isMakingJPEG_ = flag; }
+    bool isExportingHTML() const { return isExportingHTML_; }
+    void setIsExportingHTML(bool flag) { isExportingHTML_ = flag; }
+    void setWantsAlpha(bool flag) { wantsAlpha_ = flag; }
+    // While a GIF or JPEG is made: the flag; else "TIFFHasAlpha".
+    bool wantsAlpha() const override;
+    // 520 while a GIF or JPEG is made or HTML exported; else "TIFFBitDepth".
+    int bitDepth() const override;
+
+    // --- Inspector -----------------------------------------------------------------
+    // The inspector controller ("TyphraController", made by name on first
+    // use); none while no such class exists.
+    Object* typhraController();
+    void orderFrontInspectorPanel(Object* sender) override;
+    void orderFrontNewInspector(Object* sender);
+    void loadTransfer(Object* sender);
+    void loadScreenInspector(Object* sender);
+    void resetDefaults(Object* sender);
+    // The pattern palette, made once by name; none while no such class exists.
+    Object* patternPalette();
+
+    // --- Panel commands --------------------------------------------------------------
+    // The alert "Help" with the manual's whereabouts.
+    void showHelp(Object* sender);
+    // The Animator panel from the "Animator" plug-in module; while it cannot
+    // be loaded: logged, and a beep.
+    void loadAnimator(Object* sender);
+    // Each document window to the front, then "moveTools" to the main
+    // window's delegate.
+    void arrangeInFront(Object* sender);
+    // The user-code document's find-selection, else the selection tool.
+    void select(Object* sender) override;
+
+    bool validateMenuItem(MenuItem& item) override;
+
+    // --- Cursor, font, print settings ---------------------------------------------------
+    const Cursor* cursor() const override;
+    // Cached once found; a font that cannot be found is asked for again.
+    Font defaultFont() const override;
+    int appNumber() const override { return 86; }
+    // "OS_PrintInfo" in the library folder.
+    QString printInfoPath() const;
+    // The saved print settings, else new default ones.
+    std::shared_ptr<PrintInfo> defaultPrintInfo() override;
+    // Archives the shared print settings to printInfoPath.
+    void saveDefaultPrintInfo() override;
+
+    // --- Broadcasts to the documents ---------------------------------------------------
+    void updateUnits(int units);
+    void updateUseCache(bool useCache);
+    void updateBGTransparency();
+    void freeUndoBuffers(Object* sender);
+    bool canUndo() const;
+
+    // --- Quitting -----------------------------------------------------------------------
+    // Some document window holds unsaved changes.
+    bool anyDirtyDocs() const;
+    // With unsaved documents: "Review Unsaved" asks each document,
+    // "Quit Anyway" goes on, "Cancel" stops. Then the temporary folder goes.
+    bool cleanUpWorld() override;
+    // Saves every document, last window first.
+    void saveAll(Object* sender);
+
+    // --- Main menu --------------------------------------------------------------------
+    // The product's main menu, made by init; each document window shows it
+    // as its menu bar, and the menu's own window shows it while no document
+    // is open.
+    Menu* mainMenu() const { return mainMenu_.get(); }
+    Window* mainMenuWindow() const { return menuWindow_.get(); }
+    // Gives a document window its menu bar when it has none, keeping the
+    // size of its contents.
+    void attachMenuBar(Window& window);
+
+private:
+    void buildMainMenu();
+    void installMenuBarFilter();
+    SavePanel& sharedSavePanel();
+    void buildSaveAccessory();
+    void buildEffectSaveAccessory();
+    QStringList commandLineArguments() const;
+
+    bool makingGIF_ = false;
+    bool wantsAlpha_ = false;
+    bool isMakingJPEG_ = false;
+    bool isExportingHTML_ = false;
+    bool none_ = false;
+
+    std::unique_ptr<QWidget> savePanelAccessory_;
+    QButtonGroup* spaMatrix_ = nullptr;
+    QButtonGroup* docSelectionMatrix_ = nullptr;
+    std::unique_ptr<QWidget> savePanelAccessoryEff_;
+    QCheckBox* spaAddImageToMenuSwitch_ = nullptr;
+    bool saveToPanelReady_ = false;
+
+    std::unique_ptr<OpenPanel> openPanel_;
+    std::unique_ptr<OpenPanel> templatePanel_;
+    std::optional<QString> userTemplates_;
+    std::optional<QString> sharedTemplates_;
+
+    mutable std::optional<Font> defaultFont_;
+    ObjectPtr animator_;
+    ObjectPtr patternPalette_;
+
+    std::shared_ptr<Menu> mainMenu_;
+    std::unique_ptr<Window> menuWindow_;
+    std::unique_ptr<QObject> menuBarFilter_;
+};
+
+} // namespace moldra

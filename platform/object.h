@@ -152,6 +152,12 @@ private:
 // statements that may add actions to `info`, e.g.
 //   MOLDRA_DEFINE_CLASS(Doc, Responder, 0, info.addAction("cut:", actionOf(&Doc::cut));)
 #define MOLDRA_DEFINE_CLASS(Class, Super, Version, ...)                        \
+    MOLDRA_DEFINE_CLASS_INFO(Class, Super, Version, __VA_ARGS__)               \
+    static ::moldra::detail::ClassRegistrar moldra_registrar_##Class(Class::staticClassInfo());
+
+// The ClassInfo alone, not registered: for classes whose registration is
+// decided later (the principal classes of plug-ins, checked when loaded).
+#define MOLDRA_DEFINE_CLASS_INFO(Class, Super, Version, ...)                   \
     ::moldra::ClassInfo& Class::staticClassInfo()                              \
     {                                                                          \
         static ::moldra::ClassInfo& info = [&]() -> ::moldra::ClassInfo& {     \
@@ -162,5 +168,4 @@ private:
             return made;                                                       \
         }();                                                                   \
         return info;                                                           \
-    }                                                                          \
-    static ::moldra::detail::ClassRegistrar moldra_registrar_##Class(Class::staticClassInfo());
+    }

@@ -1,0 +1,131 @@
+// Draws the images of the built-in tool cells, resources/images/tools/<name>.png,
+// each named after the graphic class its cell creates ("pointer" for the
+// selection tool). Run by scripts/make_tool_images.sh; the images are kept
+// in the repository, so this only runs when they are redrawn.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int side = 24;
+
+void drawPointer(QPainter& p)
+{
+    QPainterPath arrow;
+    arrow.moveTo(7, 3);
+    arrow.lineTo(7, 19);
+    arrow.lineTo(11, 15);
+    arrow.lineTo(14, 21);
+    arrow.lineTo(16.5, 20);
+    arrow.lineTo(13.5, 14);
+    arrow.lineTo(19, 14);
+    arrow.closeSubpath();
+    p.setBrush(Qt::black);
+    p.drawPath(arrow);
+}
+
+void drawText(QPainter& p, const QString& text, bool italic)
+{
+    QFont font(QStringLiteral("serif"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setItalic(italic);
+    p.setFont(font);
+    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, text);
+}
+
+const std::map<QString, std::function<void(QPainter&)>>& drawings()
+{
+    static const std::map<QString, std::function<void(QPainter&)>> all {
+        { QStringLiteral("pointer"), drawPointer },
+        { QStringLiteral("Rectangle"), [](QPainter& p) { p.drawRect(QRectF(4.5, 6.5, 15, 11)); } },
+        { QStringLiteral("RoundBox"), [](QPainter& p) { p.drawRoundedRect(QRectF(4.5, 6.5, 15, 11), 4, 4); } },
+        { QStringLiteral("Circle"), [](QPainter& p) { p.drawEllipse(QRectF(4.5, 5.5, 15, 13)); } },
+        { QStringLiteral("Line"),
+            [](QPainter& p) {
+                p.drawLine(QPointF(4, 20), QPointF(18, 6));
+                QPainterPath head;
+                head.moveTo(20, 4);
+                head.lineTo(13, 7);
+                head.lineTo(17, 11);
+                head.closeSubpath();
+                p.setBrush(Qt::black);
+                p.drawPath(head);
+            } },
+        { QStringLiteral("StraightLine"), [](QPainter& p) { p.drawLine(QPointF(4, 12.5), QPointF(20, 12.5)); } },
+        { QStringLiteral("Curve"),
+            [](QPainter& p) {
+                QPainterPath curve;
+                curve.moveTo(4, 20);
+                curve.quadTo(4, 4, 20, 4);
+                p.drawPath(curve);
+            } },
+        { QStringLiteral("CurveUp"),
+            [](QPainter& p) {
+                QPainterPath curve;
+                curve.moveTo(4, 20);
+                curve.quadTo(20, 20, 20, 4);
+                p.drawPath(curve);
+            } },
+        { QStringLiteral("Scribble"),
+            [](QPainter& p) {
+                QPainterPath scribble;
+                scribble.moveTo(3, 15);
+                scribble.cubicTo(6, 3, 9, 3, 10, 12);
+                scribble.cubicTo(11, 21, 15, 21, 16, 12);
+                scribble.cubicTo(17, 6, 20, 7, 21, 10);
+                p.drawPath(scribble);
+            } },
+        { QStringLiteral("Polygon"),
+            [](QPainter& p) {
+                const QPointF points[] { { 4, 18 }, { 7, 5 }, { 14, 10 }, { 20, 4 }, { 19, 19 } };
+                p.drawPolygon(points, 5);
+            } },
+        { QStringLiteral("BoxGraphic"),
+            [](QPainter& p) {
+                p.setPen(QPen(Qt::white, 2));
+                p.drawPolyline(QPolygonF({ { 4, 18 }, { 4, 6 }, { 20, 6 } }));
+                p.setPen(QPen(Qt::black, 2));
+                p.drawPolyline(QPolygonF({ { 4, 18 }, { 20, 18 }, { 20, 6 } }));
+                p.fillRect(QRectF(5, 7, 14, 10), QColor(170, 170, 170));
+            } },
+        { QStringLiteral("TextGraphic"), [](QPainter& p) { drawText(p, QStringLiteral("A"), false); } },
+        { QStringLiteral("TYGraphic"), [](QPainter& p) { drawText(p, QStringLiteral("S"), true); } },
+    };
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    for (const auto& [name, draw] : drawings()) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        draw(painter);
+        painter.end();
+        const QString path = folder.filePath(name + QStringLiteral(".png"));
+        if (!image.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}

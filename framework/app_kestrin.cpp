@@ -3,6 +3,7 @@
 #include "framework/app_delegate_kestrin.h"
 #include "framework/app_roles.h"
 #include "framework/defaults_kn.h"
+#include "framework/tool_cell.h"
 #include "graphics/ps_init.h"
 #include "platform/menu_item.h"
 #include "platform/print_info.h"
@@ -256,17 +257,11 @@ void AppKestrin::setCurrentGraphic(Object* sender)
         currentGraphic_ = nullptr;
         cursorMode_ = 0;
     } else {
-        const std::optional<QString> imageName = matrix ? matrix->selectedCellImageName() : std::nullopt;
-        if (!imageName)
+        const std::optional<const ClassInfo*> tool = matrix ? toolForSelectedCell(*matrix) : std::nullopt;
+        if (!tool)
             return; // no selected cell: keep the tool, leave the cursor alone
         cursorMode_ = 0;
-        if (imageName->isEmpty() || *imageName == u"pointer")
-            currentGraphic_ = nullptr;
-        else
-            currentGraphic_ = ClassRegistry::find(imageName->toStdString());
-        // A cell that names no class falls back to the selection tool's cell.
-        if (!currentGraphic_)
-            matrix->selectCellAtRowColumn(0, 0);
+        currentGraphic_ = *tool;
     }
     sendNamed(document, "resetCursor", nullptr);
 }

@@ -217,7 +217,7 @@ public:
     // Builds the window, scroll view and rulers around the view; a null
     // rectangle places the window at the next cascade step.
     Window* createWindowForViewRect(QWidget* view, const Rect* rect);
-    void resetScrollersAndGetSize(Size* size);
+    virtual void resetScrollersAndGetSize(Size* size);
     void validateRectForWindow(Rect* rect, Window& window);
     void sizeWindowTo(Window& window, float width, float height);
     virtual void resetScrollers();

@@ -1,0 +1,21 @@
+// The tool-cell contract, shared by every matrix of tool cells (the
+// framework's palette, the product's tool bars): a cell's image is named
+// after the graphic class it creates; "pointer" or no image is the
+// selection tool.
+#pragma once
+
+#include <optional>
+
+namespace moldra {
+
+class ClassInfo;
+class ToolMatrixRole;
+
+// The tool the matrix's selected cell stands for: nullopt when no cell is
+// selected (the caller changes nothing); otherwise the graphic class named
+// by the cell's image, or none for the selection tool. A cell that names no
+// class stands for the selection tool, and its matrix then shows the
+// selection tool's cell (row 0, column 0) selected.
+std::optional<const ClassInfo*> toolForSelectedCell(ToolMatrixRole& matrix);
+
+} // namespace moldra

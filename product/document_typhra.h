@@ -1,0 +1,226 @@
+// The product's document: one window showing one page of a list of pages,
+// with the tool bar strip above the page. The framework creates, opens,
+// saves, reverts and closes it and calls the hooks below; this class keeps
+// the pages and the current page, the window's tool bar and current tool,
+// page layout and units, the HTML flags the web export reads, menu
+// validation, and its own file format (a folder "name.moldra" holding the
+// archive "document.moldra").
+//
+// The sources are split by concern: document_typhra_pages.cpp (class, pages,
+// tools, window delegate), document_typhra_layout.cpp (content size, layout,
+// units, caching), document_typhra_read.cpp (archive reading),
+// document_typhra_save.cpp (saving, copies, emergency save, mail copy),
+// document_typhra_menu.cpp (menu validation).
+#pragma once
+
+#include "framework/document_kestrin.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace moldra {
+
+class Archiver;
+class ClassInfo;
+class GraphicView;
+class GraphicViewKestrin;
+class MenuItem;
+class PrintInfo;
+class ToolBar;
+class ToolMatrixRole;
+class Unarchiver;
+class Window;
+
+class DocumentTyphra : public DocumentKestrin {
+    MOLDRA_OBJECT(DocumentTyphra)
+public:
+    using DocumentKestrin::DocumentKestrin;
+    ~DocumentTyphra() override;
+
+    // The version of the archive this class writes.
+    static constexpr int archiveVersion = 6;
+
+    // --- Class operations ---------------------------------------------------------
+
+    // A new untitled document with its window (the framework's new).
+    static std::shared_ptr<DocumentTyphra> createDoc();
+    // createDoc, then the window key and in front, the page at its top and
+    // the inspector updated.
+    static std::shared_ptr<DocumentTyphra> newDocument();
+    // A document without a window, then the framework's loading sequence.
+    template <class D = DocumentTyphra>
+    static std::shared_ptr<D> newFromStreamTitle(const QByteArray& data, const QString& title)
+    {
+        std::shared_ptr<D> document = DocumentKestrin::newNoWindow<D>();
+        if (!document->initFromStreamReplaceTitle(data, false, title))
+            return nullptr;
+        return document;
+    }
+    // Opens a document folder, its "document.moldra", or a plain archive.
+    static std::shared_ptr<DocumentTyphra> newFromFile(const QString& path)
+    {
+        return DocumentKestrin::newFromFile<DocumentTyphra>(path);
+    }
+
+    // --- Framework hooks ------------------------------------------------------------
+
+    const ClassInfo* viewClass() const override;
+    bool releaseWhenClosed() const override { return true; }
+    bool useScrollers() const override { return true; }
+    bool mustHaveVertScroller() const override { return true; }
+    bool mustHaveHorzScroller() const override { return true; }
+    // The framework's first page becomes the one-page list; isHTML is set.
+    void initThings() override;
+    // After loading: pages, inspector, links panel.
+    void initThingForLoadingWithTitle(const QString& title) override;
+    void close() override;
+    using DocumentKestrin::close;
+    // The tool bar strip above the scroll view.
+    void addToolsInWindowScrollView(Window& window, QWidget& scrollView) override;
+    // The framework's content size plus the tool bar's height (unless it is
+    // hidden in the page's window).
+    Size getContentSizeForViewScrollView(QWidget* view, TiledScrollView* scrollView) const override;
+    // The smaller of the window's content size and the page's, where the
+    // window is at least as large as the page in one direction.
+    void resetScrollersAndGetSize(Size* size) override;
+    void setLinkManager(ObjectPtr manager) override;
+    // Also makes them the application's shared print settings.
+    void setPrintInfo(std::shared_ptr<PrintInfo> printInfo);
+
+    bool validateMenuItem(MenuItem& item) override;
+
+    // --- Window delegate ---------------------------------------------------------------
+
+    void windowDidBecomeKey(Window& sender) override;
+    void windowDidMove(Window& sender) override;
+    // With InspectorFollowsDoc: the inspector panel beside the window's left
+    // edge, tops aligned.
+    void moveTools() override;
+
+    // --- Inspector and tools --------------------------------------------------------
+
+    void updateInspector();
+    // The tool chosen in this window's tool bar; none means selection.
+    const ClassInfo* currentGraphic() const { return currentGraphic_; }
+    // `sender` is the tool matrix (or none for the selection tool).
+    void setCurrentGraphic(Object* sender);
+    ToolBar* tools() const { return tools_.get(); }
+    bool toolsHidden() const { return toolsHidden_; }
+    // Acts only when `flag` equals toolsHidden.
+    void showTheTools(bool flag);
+    void showOrHideTools() { showTheTools(toolsHidden_); }
+    void showOrHideTools(Object* sender);
+
+    // --- Pages ---------------------------------------------------------------------------
+
+    const std::vector<ObjectPtr>* pageList() const override { return &pageList_; }
+    int numberPages() const { return int(pageList_.size()); }
+    // Counted from 1; 0 while the current page is not in the list.
+    int currentPageNumber() const;
+    // The current page as a canvas.
+    GraphicViewKestrin* currentPage() const;
+    GraphicViewKestrin* pageAt(int index) const;
+    void updatePages();
+    // Gives a page the document's link manager.
+    void initView(GraphicView* page);
+
+    // --- Layout and units ------------------------------------------------------------
+
+    // units = the current page's; size = printable frame times its zoom.
+    void getViewSizeUnitsPrintInfo(Size* size, int* units, const PrintInfo& printInfo) const;
+    void changeLayout(Object* sender) override;
+    void doLayoutChangesAndUnits(Size size, int units);
+    void updateUnits(int units);
+    void updateUseCache(bool flag);
+
+    // --- HTML support ------------------------------------------------------------------
+
+    bool isHTML() const { return isHTML_; }
+    void setIsHTML(bool flag) { isHTML_ = flag; }
+    bool showTables() const { return showTables_; }
+    // None until the web export's records exist.
+    Object* pageHtmlManager() const { return nullptr; }
+    // The page's title made unique among the pages before it; none for an
+    // index outside the list or a page without a title.
+    QString titleForPage(int index) const;
+    QString titleForPage(Object* page) const override;
+    // HTMLDestinationDirectory when set, else the document's folder.
+    QString destinationDirectory();
+
+    // --- Embedding-server hooks (a mode this program never enters) ---------------
+
+    bool validateServer(std::string_view) const { return false; }
+    bool serverSaved() const { return false; }
+    void free_QZE() { }
+
+    // --- Reading ------------------------------------------------------------------------
+
+    // Never throws: any failure answers false and leaves the document as it was.
+    bool loadDocumentFrameSize(const QByteArray& data, Rect* frame) override;
+    bool coreReadFrameSize(Unarchiver& coder, Rect* frame);
+    void readVFive(Unarchiver& coder);
+    int highestIdentifier() const;
+    bool loadOldDocumentFrameSizeIsEvenOlder(const QString& path, Rect* frame, bool isEvenOlder) override;
+    // The bytes of the archive at `path` (a folder's "document.moldra"), or
+    // none when there is no such file.
+    static std::optional<QByteArray> openStreamForFileIsOld(const QString& path, bool isOld);
+    static QString realNameFor(const QString& path);
+
+    // --- Writing ------------------------------------------------------------------------
+
+    bool saveDocument() override;
+    bool coreSave(Archiver& coder);
+    bool coreSaveToFile(Archiver& coder, const QString& path);
+    void updateDirectoryTime(const QString& path);
+    bool save(Object* sender) override;
+    bool saveAs(Object* sender) override;
+    void saveTo(Object* sender) override;
+    void changeSaveType(QComboBox* popUp) override;
+    // Writes a copy at `path`; the document keeps its name, folder and
+    // saved flag.
+    bool saveToFile(const QString& path);
+    void saveTemplate(Object* sender);
+    // Names a never-saved document SAVED_<n>.moldra in the home folder and
+    // saves it; answers whether it was written.
+    bool emergencySave();
+    // The emergency-save names used so far in this process.
+    static int emergencyCounter();
+    void noLongerHaveSaved();
+    void prepareForMailing(Object* sender);
+    void mailFile(const QString& path);
+    bool hasLinks() const;
+
+    // The archive as this class writes it (for copies and benchmarks).
+    QByteArray archiveData();
+
+protected:
+    // Makes `index` the current page: shown in the scroll view.
+    void installPageAt(int index);
+
+private:
+    // Reads a page list object of an archive into pages; throws on bad data.
+    std::vector<ObjectPtr> pagesFromObject(const ObjectPtr& object) const;
+    // The tool bar strip's height.
+    static float toolBarHeight();
+
+    std::vector<ObjectPtr> pageList_;
+    bool toolsHidden_ = false;
+    const ClassInfo* currentGraphic_ = nullptr;
+    std::shared_ptr<ToolBar> tools_;
+    bool isHTML_ = false;
+    bool showTables_ = false;
+    QPointer<QWidget> toolsContainer_;
+    // The document-wide HTML settings record read from the archive, kept
+    // for the next save until the web export's manager holds it.
+    ObjectPtr htmlMasterRecord_;
+};
+
+// The window's delegate when it is a DocumentTyphra; none otherwise.
+DocumentTyphra* documentTYInWindow(Window* window);
+
+} // namespace moldra

@@ -1,0 +1,146 @@
+// The window's content size with the tool bar, page layout, units and the
+// graphics' caching.
+#include "product/document_typhra.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "framework/defaults_helpers.h"
+#include "framework/draw_page_layout.h"
+#include "framework/ruler_view.h"
+#include "graphics/graphic.h"
+#include "platform/application.h"
+#include "platform/print_info.h"
+#include "platform/window.h"
+
+#include <algorithm>
+
+namespace moldra {
+
+namespace {
+
+Size frameSizeOf(const QWidget* view)
+{
+    return view ? Size(float(view->width()), float(view->height())) : Size();
+}
+
+} // namespace
+
+Size DocumentTyphra::getContentSizeForViewScrollView(QWidget* view, TiledScrollView* scrollView) const
+{
+    Size size = TiledScrollView::scrollFrameSizeForContentSize(frameSizeOf(view), true, true, TiledScrollView::NoBorder);
+    if (scrollView) {
+        if (scrollView->horizontalRulerIsVisible())
+            size.height += RulerView::width();
+        if (scrollView->verticalRulerIsVisible())
+            size.width += RulerView::width();
+        // The document of the page's window, not necessarily this one, decides.
+        const DocumentTyphra* owner = scrollView == scrollView_ ? this : nullptr;
+        if (!owner)
+            if (Application* app = Application::shared())
+                for (Window* window : app->windows())
+                    if (DocumentTyphra* document = documentTYInWindow(window))
+                        if (document->scrollView() == scrollView)
+                            owner = document;
+        if (owner && owner->toolsHidden())
+            return size;
+    }
+    size.height += toolBarHeight();
+    return size;
+}
+
+void DocumentTyphra::resetScrollersAndGetSize(Size* size)
+{
+    if (!window_ || !scrollView_)
+        return;
+    const Size current = window_->contentSize();
+    *size = current;
+    const Size needed = getContentSizeForViewScrollView(viewWidget(), scrollView_);
+    if (current.width >= needed.width || current.height >= needed.height)
+        *size = Size(std::min(current.width, needed.width), std::min(current.height, needed.height));
+}
+
+// --- Layout -----------------------------------------------------------------------------
+
+void DocumentTyphra::getViewSizeUnitsPrintInfo(Size* size, int* units, const PrintInfo& printInfo) const
+{
+    GraphicViewKestrin* page = currentPage();
+    const float zoom = page ? page->zoom() : 1.0f;
+    if (units)
+        *units = page ? page->units() : 0;
+    if (size) {
+        const Rect frame = calcFrame(printInfo);
+        *size = Size(frame.width() * zoom, frame.height() * zoom);
+    }
+}
+
+void DocumentTyphra::changeLayout(Object*)
+{
+    GraphicViewKestrin* page = currentPage();
+    DrawPageLayout* panel = DrawPageLayout::pageLayout();
+    if (!page || !panel || !printInfo_)
+        return;
+    const float zoom = page->zoom();
+    const int units = page->units();
+    clearEditor();
+    // The panel edits the print settings only when it ends with OK.
+    if (panel->runModalForUnitsPrintInfo(units, *printInfo_) != DrawPageLayout::OKButtonResult)
+        return;
+    Size size;
+    getViewSizeUnitsPrintInfo(&size, nullptr, *printInfo_);
+    const int picked = panel->pickedUnits();
+    doLayoutChangesAndUnits(size, picked);
+    if (scrollView_)
+        scrollView_->resizeRulersUnits(zoom, picked);
+    updateInspector();
+}
+
+void DocumentTyphra::doLayoutChangesAndUnits(Size size, int units)
+{
+    for (auto it = pageList_.rbegin(); it != pageList_.rend(); ++it) {
+        if (auto* page = dynamic_cast<GraphicViewKestrin*>(it->get())) {
+            page->setFrameSize(size);
+            page->setUnits(units);
+        }
+    }
+    resetScrollers();
+    if (GraphicViewKestrin* page = currentPage())
+        page->update();
+    dirty(this);
+}
+
+void DocumentTyphra::updateUnits(int units)
+{
+    GraphicViewKestrin* page = currentPage();
+    if (!page)
+        return;
+    const int previous = page->units();
+    if (scrollView_)
+        scrollView_->setMetricUnits(page->zoom(), units);
+    for (const ObjectPtr& each : pageList_)
+        if (auto* other = dynamic_cast<GraphicViewKestrin*>(each.get()))
+            other->setUnits(units);
+    if (units == previous)
+        return;
+    resetScrollers();
+    page->cleanUpDirt(this);
+    dirty(this);
+    if (window_ && window_->isMainWindow())
+        updateInspector();
+}
+
+void DocumentTyphra::updateUseCache(bool flag)
+{
+    GraphicViewKestrin* page = currentPage();
+    if (!page)
+        return;
+    // Above the fast-zoom limit nothing is cached anyway: switching caching
+    // on there would only make pictures nobody shows.
+    const bool leaveAlone = flag && page->zoom() > KNGetDefaultFloatValue(QStringLiteral("FastZoomAbove"));
+    if (!leaveAlone)
+        for (const ObjectPtr& each : pageList_)
+            if (auto* other = dynamic_cast<GraphicView*>(each.get()))
+                for (const GraphicPtr& graphic : other->glist())
+                    graphic->setCacheable(flag);
+    page->cleanUpDirt(this);
+}
+
+} // namespace moldra

@@ -1,0 +1,76 @@
+// The document's menu items: which are enabled, and the titles that say
+// what the item will do.
+#include "product/document_typhra.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "graphics/graphic.h"
+#include "platform/menu_item.h"
+#include "platform/string_table.h"
+
+#include <string_view>
+
+namespace moldra {
+
+namespace {
+
+QString moldraText(const char* key)
+{
+    return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
+}
+
+} // namespace
+
+bool DocumentTyphra::validateMenuItem(MenuItem& item)
+{
+    const std::string& action = item.action();
+    GraphicViewKestrin* page = currentPage();
+    const bool pageEmpty = !page || page->isEmpty();
+    // An item whose command nobody answers yet (page operations, the web
+    // export, effects, images of the selection) stays disabled whatever the
+    // table says; it comes alive with the command.
+    const auto answered = [this, &action](bool condition) { return condition && respondsToAction(action); };
+
+    if (action == "saveTemplate:" || action == "save:" || action == "printDocument:")
+        return answered(true);
+    if (action == "showOrHideTools:") {
+        updateMenuCellWith(item, moldraText(toolsHidden_ ? "Show Tools" : "Hide Tools"));
+        return true;
+    }
+    if (action == "saveFX:") {
+        Graphic* selected = page ? page->selectedGraphic() : nullptr;
+        return answered(selected && selected->isKindOf("MetaGraphic"));
+    }
+    if (action == "saveHTML:")
+        return answered(isHTML_);
+    if (action == "changeShowTables:") {
+        updateMenuCellWith(item, moldraText(showTables_ ? "Hide Table Preview" : "Show Table Preview"));
+        return answered(!pageEmpty && isHTML_);
+    }
+    if (action == "changeIsHTML:") {
+        updateMenuCellWith(item, moldraText(isHTML_ ? "Forget HTML" : "Make Doc HTML"));
+        return answered(true);
+    }
+    if (action == "alignToTable:")
+        return answered(isHTML_ && !pageEmpty);
+    if (action == "saveImage:")
+        return answered(page && !page->selectedGraphics().empty());
+    if (action == "saveAs:")
+        return haveSavedDocument_ || !pageEmpty;
+    if (action == "saveTo:")
+        return !pageEmpty;
+    if (action == "nextPage:")
+        return answered(currentPageNumber() < numberPages());
+    if (action == "previousPage:")
+        return answered(currentPageNumber() > 1);
+    if (action == "reorderPages:" || action == "animatePages:" || action == "removeCurrentPage:")
+        return answered(numberPages() > 1);
+    if (action == "insertPageNum:")
+        return answered(false);
+    if (action == "prepareForMailing:")
+        return answered(hasLinks());
+    if (action == "pastePage:")
+        return answered(false);
+    return DocumentKestrin::validateMenuItem(item);
+}
+
+} // namespace moldra

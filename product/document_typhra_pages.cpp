@@ -1,0 +1,225 @@
+// The document's class, its making, its pages and current page, the window
+// delegate and the inspector placement.
+#include "product/document_typhra.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
+#include "platform/application.h"
+#include "platform/print_info.h"
+#include "platform/window.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
+    info.addAction("showOrHideTools:", actionOf(&DocumentTyphra::showOrHideTools));
+    info.addAction("setCurrentGraphic:", actionOf(&DocumentTyphra::setCurrentGraphic));
+    info.addAction("saveTemplate:", actionOf(&DocumentTyphra::saveTemplate));
+    info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
+    info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
+
+DocumentTyphra::~DocumentTyphra()
+{
+    free_QZE();
+    // The container is the window's child while it is shown; hidden, it is
+    // ours.
+    if (toolsContainer_ && !toolsContainer_->parent())
+        delete toolsContainer_.data();
+}
+
+// --- Class operations ------------------------------------------------------------
+
+std::shared_ptr<DocumentTyphra> DocumentTyphra::createDoc()
+{
+    return DocumentKestrin::new_<DocumentTyphra>();
+}
+
+std::shared_ptr<DocumentTyphra> DocumentTyphra::newDocument()
+{
+    std::shared_ptr<DocumentTyphra> document = createDoc();
+    if (Window* window = document->window())
+        window->makeKeyAndOrderFront();
+    document->scrollToTop();
+    document->updateInspector();
+    return document;
+}
+
+// --- Framework hooks ---------------------------------------------------------------
+
+const ClassInfo* DocumentTyphra::viewClass() const
+{
+    // Every page of a product document is of the product's page class.
+    if (const ClassInfo* page = ClassRegistry::find("GraphicViewTyphra"))
+        return page;
+    return DocumentKestrin::viewClass();
+}
+
+void DocumentTyphra::initThings()
+{
+    DocumentKestrin::initThings();
+    pageList_.assign(1, view_);
+    isHTML_ = true;
+}
+
+void DocumentTyphra::initThingForLoadingWithTitle(const QString&)
+{
+    updatePages();
+    updateInspector();
+    if (GraphicViewKestrin* page = currentPage())
+        page->updateLinksPanel();
+}
+
+void DocumentTyphra::close()
+{
+    // The current page goes with the window; the others go with the list.
+    const ObjectPtr current = view_;
+    auto it = std::find(pageList_.begin(), pageList_.end(), current);
+    if (it != pageList_.end())
+        pageList_.erase(it);
+    DocumentKestrin::close();
+}
+
+void DocumentTyphra::setLinkManager(ObjectPtr manager)
+{
+    DocumentKestrin::setLinkManager(std::move(manager));
+    for (const ObjectPtr& page : pageList_)
+        initView(dynamic_cast<GraphicView*>(page.get()));
+}
+
+void DocumentTyphra::setPrintInfo(std::shared_ptr<PrintInfo> printInfo)
+{
+    if (!printInfo)
+        return;
+    printInfo_ = std::move(printInfo);
+    PrintInfo::setSharedPrintInfo(printInfo_);
+}
+
+// --- Pages ----------------------------------------------------------------------------
+
+GraphicViewKestrin* DocumentTyphra::currentPage() const
+{
+    return dynamic_cast<GraphicViewKestrin*>(view_.get());
+}
+
+GraphicViewKestrin* DocumentTyphra::pageAt(int index) const
+{
+    if (index < 0 || index >= numberPages())
+        return nullptr;
+    return dynamic_cast<GraphicViewKestrin*>(pageList_[std::size_t(index)].get());
+}
+
+int DocumentTyphra::currentPageNumber() const
+{
+    auto it = std::find(pageList_.begin(), pageList_.end(), view_);
+    return it == pageList_.end() ? 0 : int(it - pageList_.begin()) + 1;
+}
+
+void DocumentTyphra::installPageAt(int index)
+{
+    if (index < 0 || index >= numberPages())
+        return;
+    const ObjectPtr old = view_;
+    view_ = pageList_[std::size_t(index)];
+    if (view_ != old)
+        installViewInScrollView(old);
+}
+
+void DocumentTyphra::updatePages()
+{
+    // The zoom accessory's page buttons and the page-number markers belong
+    // to later work: both go to whatever answers them.
+    if (TiledScrollView* scroller = scrollView())
+        if (auto* accessory = dynamic_cast<Object*>(scroller->zoomAccessory()))
+            accessory->performAction("updateButtons", this);
+    performAction("updatePageNumTexts", this);
+}
+
+void DocumentTyphra::initView(GraphicView*)
+{
+    // Pages take the document's link manager once object links exist; until
+    // then a page has none, as the document has none.
+}
+
+// --- Inspector -------------------------------------------------------------------------
+
+void DocumentTyphra::updateInspector()
+{
+    if (AppKestrin* app = AppKestrin::shared())
+        if (Object* inspector = app->inspector())
+            inspector->performAction("shouldLoadViewInspectorNextTime", this);
+    if (GraphicViewKestrin* page = currentPage())
+        page->updateInspector();
+}
+
+void DocumentTyphra::windowDidBecomeKey(Window& sender)
+{
+    // The framework makes the print settings shared, the page first
+    // responder, sets the mouse-moved events and the cursor, and places the
+    // tools.
+    DocumentKestrin::windowDidBecomeKey(sender);
+    updateInspector();
+}
+
+void DocumentTyphra::windowDidMove(Window&)
+{
+    moveTools();
+}
+
+void DocumentTyphra::moveTools()
+{
+    if (!KNGetDefaultBoolValue(QStringLiteral("InspectorFollowsDoc")))
+        return;
+    AppKestrin* app = AppKestrin::shared();
+    Window* panel = app ? app->inspectorPanel() : nullptr;
+    if (!panel || !window_)
+        return;
+    const Rect document = window_->frame();
+    const Rect inspector = panel->frame();
+    // Beside the window's left edge, overlapping it by one point, tops
+    // aligned.
+    panel->setFrameOrigin(Point(document.minX() - inspector.width() + 1.0f, document.maxY() - inspector.height()));
+}
+
+// --- HTML support ------------------------------------------------------------------------
+
+QString DocumentTyphra::titleForPage(int index) const
+{
+    GraphicViewKestrin* page = pageAt(index);
+    if (!page || page->pageTitle().isEmpty())
+        return QString();
+    std::vector<QString> titles;
+    titles.reserve(pageList_.size());
+    for (const ObjectPtr& each : pageList_) {
+        auto* other = dynamic_cast<GraphicView*>(each.get());
+        titles.push_back(other ? other->pageTitle() : QString());
+    }
+    return firstUniqueInToPage(page->pageTitle(), titles, index);
+}
+
+QString DocumentTyphra::titleForPage(Object* page) const
+{
+    auto it = std::find_if(pageList_.begin(), pageList_.end(), [page](const ObjectPtr& p) { return p.get() == page; });
+    return it == pageList_.end() ? QString() : titleForPage(int(it - pageList_.begin()));
+}
+
+QString DocumentTyphra::destinationDirectory()
+{
+    const QString chosen = KNGetDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"));
+    if (!chosen.isEmpty())
+        return chosen;
+    return QFileInfo(filename()).path();
+}
+
+// --- Lookup ---------------------------------------------------------------------------------
+
+DocumentTyphra* documentTYInWindow(Window* window)
+{
+    return window ? dynamic_cast<DocumentTyphra*>(window->delegate()) : nullptr;
+}
+
+} // namespace moldra

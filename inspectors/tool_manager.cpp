@@ -20,12 +20,24 @@ Q_LOGGING_CATEGORY(lcTools, "moldra.tools", QtInfoMsg)
 
 MOLDRA_DEFINE_CLASS(ToolManager, Object, 0)
 
+namespace {
+
+// Never destroyed: the plug-ins' classes stay registered for the life of
+// the process, and so does their manager.
+ToolManager* sharedManager = nullptr;
+
+} // namespace
+
 ToolManager* ToolManager::sharedInstance()
 {
-    // Never destroyed: the plug-ins' classes stay registered for the life
-    // of the process, and so does their manager.
-    static ToolManager* shared = new ToolManager(toolsFolder());
-    return shared;
+    if (!sharedManager)
+        sharedManager = new ToolManager(toolsFolder());
+    return sharedManager;
+}
+
+void ToolManager::setToolsFolder(const QString& folder)
+{
+    sharedManager = new ToolManager(folder.isEmpty() ? toolsFolder() : folder);
 }
 
 QString ToolManager::toolsFolder()

@@ -43,6 +43,11 @@ public:
     // plug-ins loaded) on first use; never destroyed.
     static ToolManager* sharedInstance();
     static ToolManager* new_() { return sharedInstance(); }
+    // For the program's own use (tests): from now on the shared manager is
+    // one over `folder` (none: the application's Tools folder again), so
+    // tool bars built later get that folder's plug-ins. Managers made
+    // before stay alive, as their plug-ins stay loaded.
+    static void setToolsFolder(const QString& folder);
 
     // The application's "Tools" folder: "Tools" beside the folder of the
     // executable.

@@ -626,11 +626,8 @@ GraphicView* GraphicView::scaleGraphicAsNeeded(Graphic* graphic)
     const float pageHeight = bounds_.size.height;
     if (b.size.width <= pageWidth && b.size.height <= pageHeight)
         return this;
-    if (QWidget* top = QWidget::window()) {
-        top->raise();
-        top->activateWindow();
-    }
     if (graphic->isKindOf("TextGraphic")) {
+        raiseWindow();
         Size size = b.size;
         if (size.width > pageWidth)
             size.width = 0.95f * pageWidth;
@@ -639,10 +636,7 @@ GraphicView* GraphicView::scaleGraphicAsNeeded(Graphic* graphic)
         graphic->sizeTo(size);
         return this;
     }
-    const QString table = QStringLiteral("kestrinLib");
-    auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
-    const int answer = runAlert(text("Load Image"), text("The image is too large to fit. Scale it to fit?"),
-        text("Scale"), text("Don't Scale"), text("Cancel"));
+    const int answer = askToScaleGraphic();
     if (answer == AlertOtherReturn || answer == AlertErrorReturn)
         return nullptr;
     if (answer == AlertAlternateReturn)
@@ -650,6 +644,23 @@ GraphicView* GraphicView::scaleGraphicAsNeeded(Graphic* graphic)
     const float s = std::min(pageWidth / b.size.width * 0.95f, pageHeight / b.size.height * 0.95f);
     graphic->sizeTo(Size(b.size.width * s, b.size.height * s));
     return this;
+}
+
+void GraphicView::raiseWindow()
+{
+    if (QWidget* top = QWidget::window()) {
+        top->raise();
+        top->activateWindow();
+    }
+}
+
+int GraphicView::askToScaleGraphic()
+{
+    raiseWindow();
+    const QString table = QStringLiteral("kestrinLib");
+    auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
+    return runAlert(text("Load Image"), text("The image is too large to fit. Scale it to fit?"), text("Scale"),
+        text("Don't Scale"), text("Cancel"));
 }
 
 // ---------------------------------------------------------------------------

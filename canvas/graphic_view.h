@@ -263,6 +263,11 @@ public:
     // Answers the canvas, or none when the user cancelled (the graphic is
     // then dropped). Asks about graphics larger than the page.
     virtual GraphicView* scaleGraphicAsNeeded(Graphic* graphic);
+    // Brings the canvas's window to the front and asks "Load Image" whether
+    // to scale a graphic too large for the page ("Scale", "Don't Scale",
+    // "Cancel"); answers the alert's return.
+    int askToScaleGraphic();
+    void raiseWindow();
     // An image graphic from the data, placed at p. Built with image graphics.
     bool loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p, bool allowAlpha);
 

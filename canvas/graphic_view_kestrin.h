@@ -239,7 +239,7 @@ public:
 
     // --- Graphics embedded in EPS ---
     QByteArray dataWithEPSInsideRect(const Rect& rect);
-    void print(Object* sender);
+    virtual void print(Object* sender);
     void endHeaderComments();
     void encodeSelection();
     void writeEncodedObjects();

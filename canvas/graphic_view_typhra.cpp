@@ -1,15 +1,27 @@
-// GraphicViewTyphra: the class, its archive and its commands.
+// GraphicViewTyphra: the class, its archive, the last selected layer, the
+// upgrade of older pages and the commands.
 
 #include "canvas/graphic_view_typhra.h"
+
+#include "canvas/selector_change.h"
+
+#include "graphics/graphic.h"
+
+#include "platform/menu_item.h"
 
 namespace moldra {
 
 // Registers no version of its own: the readers go by the version recorded
 // for "GraphicView".
-MOLDRA_DEFINE_CLASS(GraphicViewTyphra, GraphicViewKestrin, 0, )
+MOLDRA_DEFINE_CLASS(GraphicViewTyphra, GraphicViewKestrin, 0,
+    info.addAction("changeFont:", actionOf(&GraphicViewTyphra::changeFont));
+    info.addAction("doPrint:", actionOf(&GraphicViewTyphra::doPrint));)
 
 GraphicViewTyphra::GraphicViewTyphra() = default;
 GraphicViewTyphra::~GraphicViewTyphra() = default;
+
+// ---------------------------------------------------------------------------
+// Archive and the last selected layer
 
 void GraphicViewTyphra::initWithCoder(Unarchiver& coder)
 {
@@ -17,27 +29,104 @@ void GraphicViewTyphra::initWithCoder(Unarchiver& coder)
     getLastLayerSelectedFromScratch();
 }
 
-void GraphicViewTyphra::getLastLayerSelectedFromScratch() { lastLayerSelected_ = 0; }
-
-GraphicView* GraphicViewTyphra::scaleGraphicAsNeeded(Graphic* graphic)
+void GraphicViewTyphra::setLastLayerSelected(int number)
 {
-    return GraphicViewKestrin::scaleGraphicAsNeeded(graphic);
+    if (layerForNum(number))
+        lastLayerSelected_ = number;
 }
 
-void GraphicViewTyphra::setZoomForPrinting(float) { }
-void GraphicViewTyphra::saveZoom() { savedZoom_ = zoom(); }
-void GraphicViewTyphra::restoreZoom() { }
-void GraphicViewTyphra::doPrint(Object*) { }
-bool GraphicViewTyphra::knowsPagesFirstLast(int*, int*) const { return false; }
-Rect GraphicViewTyphra::rectForPage(int) const { return Rect(); }
-void GraphicViewTyphra::getZoomRect() { }
-Rect GraphicViewTyphra::zoomRect() { return Rect(); }
-void GraphicViewTyphra::modifyWindowSizeForOldZoom(float) { }
+int GraphicViewTyphra::getLastLayerSelected()
+{
+    if (slist_.empty())
+        return lastLayerSelected_;
+    const int number = slist_.front()->layerNumber();
+    for (const GraphicPtr& graphic : slist_) {
+        if (graphic->layerNumber() != number)
+            return -2;
+    }
+    lastLayerSelected_ = number;
+    return number;
+}
 
-std::shared_ptr<GraphicViewTyphra> GraphicViewTyphra::newFromGraphicView(GraphicView*) { return nullptr; }
-void GraphicViewTyphra::doNewStuff(GraphicView*) { }
+void GraphicViewTyphra::getLastLayerSelectedFromScratch()
+{
+    const int number = getLastLayerSelected();
+    lastLayerSelected_ = layerForNum(number) ? number : 0;
+}
 
-void GraphicViewTyphra::changeFont(Object* sender) { GraphicView::changeFont(sender); }
-bool GraphicViewTyphra::validateMenuItem(MenuItem& item) { return GraphicViewKestrin::validateMenuItem(item); }
+// ---------------------------------------------------------------------------
+// Upgrading pages of older documents
+
+std::shared_ptr<GraphicViewTyphra> GraphicViewTyphra::newFromGraphicView(GraphicView* old)
+{
+    if (!old)
+        return nullptr;
+    auto page = std::make_shared<GraphicViewTyphra>();
+    // The page keeps its size in points: an old page saved zoomed has a
+    // frame of its zoom times its bounds, and the new page starts at zoom 1.
+    const Rect oldFrame = old->frame();
+    page->initWithFrame(Rect(oldFrame.origin, old->bounds().size));
+    page->doNewStuff(old);
+    old->forgetGlist();
+    old->selectedGraphics().clear();
+    return page;
+}
+
+void GraphicViewTyphra::doNewStuff(GraphicView* old)
+{
+    if (!old)
+        return;
+    glist_ = old->glist();
+    // The graphics learn the zoom of their new page, as a zoom change tells
+    // them.
+    const float oldZoom = old->zoom();
+    if (oldZoom != zoom_ && oldZoom > 0) {
+        for (auto it = glist_.rbegin(); it != glist_.rend(); ++it)
+            (*it)->zoomGraphicToFrom(&zoom_, &oldZoom);
+    }
+    // Set directly: taking over the old page's settings is no edit of the
+    // user's to undo.
+    gvFlags_.showGrid = old->gridIsVisible() ? 1 : 0;
+    gvFlags_.gridDisabled = old->gridIsEnabled() ? 0 : 1;
+    // The old page's effective step: 1 while its grid was off or finer.
+    gridSpacing_ = old->gridIsEnabled() ? std::max(1.0f, old->gridSpacingRegardless()) : 1.0f;
+    gridColor_ = old->gridColor();
+    getSelection();
+    resetGroupInSlist();
+    resetGUP();
+    cacheAndUpdateLinks(bounds_, false);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void GraphicViewTyphra::changeFont(Object* sender)
+{
+    // Recorded whichever view is first responder: the font panel sends its
+    // action to the page while a text field of a panel has the focus too.
+    const auto change = std::make_shared<SelectorChange>(this, "font", "setFont:", 10, QStringLiteral("Font Change"));
+    change->startChangeIn(this);
+    graphicsPerformAndDraw([sender](Graphic& graphic) { graphic.changeFont(sender); }, true);
+    change->endChange();
+    flushWindow();
+}
+
+bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
+{
+    const std::string& action = item.action();
+    if (action == "copyEffects:") {
+        const Graphic* graphic = selectedGraphic();
+        return graphic && graphic->isKindOf("MetaGraphic");
+    }
+    // Pasting needs an effects copy, and copying needs effect graphics,
+    // which no page holds yet; the scale of effect graphics alike.
+    if (action == "pasteEffects:" || action == "unscaleObjects:")
+        return false;
+    if (action == "makeOutline:") {
+        const Graphic* graphic = selectedGraphic();
+        return graphic && graphic->isKindOf("TYGraphic");
+    }
+    return GraphicViewKestrin::validateMenuItem(item);
+}
 
 } // namespace moldra

@@ -32,16 +32,21 @@ public:
     // recomputed from the page's layers.
     void initWithCoder(Unarchiver& coder) override;
 
-    // ===== Zoom kept across printing =====
+    // ===== Layers =====
 
-    float savedZoom() const { return savedZoom_; }
-    // The layer number new graphics get.
+    // The layer number new graphics get; 0 is the base layer. Set only to
+    // a layer the page has.
     int lastLayerSelected() const override { return lastLayerSelected_; }
-    void setLastLayerSelected(int number) override { lastLayerSelected_ = number; }
-    // The highest layer number the page's graphics use (0 without layers).
+    void setLastLayerSelected(int number) override;
+    // The layer of the selection, which becomes the last selected one; -2
+    // for graphics of several layers (nothing changes), the field for an
+    // empty selection.
+    int getLastLayerSelected();
+    // After reading: the selection's layer when the page has that layer,
+    // else 0.
     void getLastLayerSelectedFromScratch();
 
-    // ===== Placing large graphics =====
+    // ===== Placing large graphics (graphic_view_typhra_printing.cpp) =====
 
     // Nothing unless the graphic is strictly wider or higher than the page.
     // Then "ScaleImages": 0 asks ("Load Image"), 2 scales, anything else
@@ -49,7 +54,9 @@ public:
     // the aspect ratio. None after "Cancel" (nothing is placed).
     GraphicView* scaleGraphicAsNeeded(Graphic* graphic) override;
 
-    // ===== Printing =====
+    // ===== Printing (graphic_view_typhra_printing.cpp) =====
+
+    float savedZoom() const { return savedZoom_; }
 
     // Changes the zoom without touching the cache: the coordinate system
     // and the frame scale by the ratio to the old zoom, and every graphic
@@ -58,7 +65,8 @@ public:
     // Remembers the zoom and goes to zoom 1; restoreZoom goes back.
     void saveZoom() override;
     void restoreZoom() override;
-    // Prints at zoom 1 and returns to the former zoom.
+    // Prints through the framework canvas's print at zoom 1, and returns to
+    // the former zoom.
     void doPrint(Object* sender);
     // YES, with pages 1 to 1, above zoom 1 while "PrintVisibleWhenZoomed"
     // is on; otherwise the page is paginated normally.
@@ -69,7 +77,7 @@ public:
     void getZoomRect();
     static Rect zoomRect();
 
-    // ===== Window size after a zoom-in =====
+    // ===== Window size after a zoom-in (graphic_view_typhra_printing.cpp) =====
 
     // Only when the old zoom was below 1 and below the new one: the window's
     // content becomes the size the document computes for the page, limited

@@ -1,0 +1,215 @@
+// Saving a document: its folder, the backup, failing saves, copies, the
+// emergency save and the mail copy.
+#include "product/document_typhra_fixture.h"
+
+#include "framework/app_kestrin.h"
+#include "graphics/rectangle.h"
+#include "platform/archive_error.h"
+#include "platform/files.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+
+// A rectangle that cannot be archived: the save fails while writing.
+class ExplodingRectangle : public Rectangle {
+    MOLDRA_OBJECT(ExplodingRectangle)
+public:
+    void encodeWithCoder(Archiver&) const override
+    {
+        throw ArchiveError(ArchiveErrorKind::Malformed, "this rectangle cannot be written");
+    }
+};
+
+MOLDRA_DEFINE_CLASS(ExplodingRectangle, Rectangle, 0)
+
+namespace {
+
+class DocumentSaveTest : public TyphraDocumentTest {
+protected:
+    void setBackups(bool on) { UserDefaults::standard().setObject(QStringLiteral("SaveBackUpFile"), on); }
+    void addRectangle(DocumentTyphra& document) { document.currentPage()->insertGraphic(rectangle(Rect(5, 5, 10, 10))); }
+    // Names in the temporary folder that start with a dot: what a save
+    // writes beside the document before swapping it in.
+    QStringList leftovers() const
+    {
+        return QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
+    }
+};
+
+TEST_F(DocumentSaveTest, NewDocumentBecomesAFolderOrWritesThePlainFileAtItsPath)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    addRectangle(*document);
+    document->setName(path(QStringLiteral("Poster.moldra")));
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_TRUE(document->haveSavedDocument());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Poster.moldra"))).isDir());
+    EXPECT_EQ(QDir(path(QStringLiteral("Poster.moldra"))).entryList(QDir::Files), QStringList { "document.moldra" });
+    EXPECT_EQ(versionOf(archiveAt(path(QStringLiteral("Poster.moldra")))), 6);
+
+    QFile plain(path(QStringLiteral("Plain.moldra")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("old");
+    plain.close();
+    document->setName(path(QStringLiteral("Plain.moldra")));
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Plain.moldra"))).isFile());
+    EXPECT_EQ(versionOf(archiveAt(path(QStringLiteral("Plain.moldra")))), 6);
+    std::shared_ptr<DocumentTyphra> again = open(path(QStringLiteral("Plain.moldra")));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(graphicCounts(*again), std::vector<int> { 1 });
+}
+
+TEST_F(DocumentSaveTest, BackupHoldsThePreviousSaveAndReplacesTheOlderBackup)
+{
+    setBackups(true);
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    const QString folder = path(QStringLiteral("Notes.moldra"));
+    const QString backup = path(QStringLiteral("Notes~.moldra"));
+    document->setName(folder);
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    const QByteArray first = archiveAt(folder);
+
+    addRectangle(*document);
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_EQ(archiveAt(backup), first);
+    const QByteArray second = archiveAt(folder);
+    EXPECT_NE(second, first);
+
+    addRectangle(*document);
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_EQ(archiveAt(backup), second);
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files), QStringList { "document.moldra" });
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { "document.moldra" });
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    std::shared_ptr<DocumentTyphra> again = open(folder);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(graphicCounts(*again), std::vector<int> { 2 });
+}
+
+TEST_F(DocumentSaveTest, FailingSaveWithBackupsLosesNeitherDocumentNorBackup)
+{
+    setBackups(true);
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    const QString folder = path(QStringLiteral("Plan.moldra"));
+    const QString backup = path(QStringLiteral("Plan~.moldra"));
+    document->setName(folder);
+    ASSERT_TRUE(document->saveDocument());
+    addRectangle(*document);
+    ASSERT_TRUE(document->saveDocument());
+    const QByteArray saved = archiveAt(folder);
+    const QByteArray previous = archiveAt(backup);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_FALSE(previous.isEmpty());
+
+    auto exploding = std::make_shared<ExplodingRectangle>();
+    exploding->init();
+    exploding->setBounds(Rect(50, 50, 10, 10));
+    document->currentPage()->insertGraphic(exploding);
+    answerAlert("AlertDefaultButton");
+    EXPECT_FALSE(document->saveDocument());
+    EXPECT_EQ(alertTitle, QStringLiteral("Save"));
+    EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Cannot save ") + folder)) << alertMessage.toStdString();
+    EXPECT_FALSE(document->haveSavedDocument());
+
+    EXPECT_EQ(archiveAt(folder), saved);
+    EXPECT_EQ(archiveAt(backup), previous);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    std::shared_ptr<DocumentTyphra> again = open(folder);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(graphicCounts(*again), std::vector<int> { 1 });
+}
+
+TEST_F(DocumentSaveTest, SaveIntoAFolderThatIsGoneFailsAndSaysWhere)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    const QString target = path(QStringLiteral("gone/Lost.moldra"));
+    document->setName(target);
+    answerAlert("AlertDefaultButton");
+    EXPECT_FALSE(document->saveDocument());
+    EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Cannot save ") + target)) << alertMessage.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(DocumentSaveTest, SaveToFileLeavesNameFolderAndSavedFlag)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    addRectangle(*document);
+    const QString name = document->name();
+    const QString directory = document->directory();
+    ASSERT_FALSE(document->haveSavedDocument());
+    ASSERT_TRUE(document->saveToFile(path(QStringLiteral("Copy.moldra"))));
+    EXPECT_EQ(document->name(), name);
+    EXPECT_EQ(document->directory(), directory);
+    EXPECT_FALSE(document->haveSavedDocument());
+    std::shared_ptr<DocumentTyphra> copy = open(path(QStringLiteral("Copy.moldra")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(graphicCounts(*copy), std::vector<int> { 1 });
+}
+
+TEST_F(DocumentSaveTest, EmergencySaveNamesFreeFilesAndReportsTheOutcome)
+{
+    const int next = DocumentTyphra::emergencyCounter() + 1;
+    // An emergency save of an earlier run keeps its name.
+    QDir().mkpath(path(QStringLiteral("SAVED_%1.moldra").arg(next)));
+
+    std::shared_ptr<DocumentTyphra> first = newDocument();
+    std::shared_ptr<DocumentTyphra> second = newDocument();
+    addRectangle(*second);
+    ASSERT_TRUE(first->emergencySave());
+    ASSERT_TRUE(second->emergencySave());
+    EXPECT_EQ(first->filename(), path(QStringLiteral("SAVED_%1.moldra").arg(next + 1)));
+    EXPECT_EQ(second->filename(), path(QStringLiteral("SAVED_%1.moldra").arg(next + 2)));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("SAVED_%1.moldra").arg(next))).isDir());
+    EXPECT_TRUE(QDir(path(QStringLiteral("SAVED_%1.moldra").arg(next))).isEmpty());
+    EXPECT_EQ(versionOf(archiveAt(second->filename())), 6);
+
+    // A saved document is written in place; a failing one answers NO.
+    const QString place = second->filename();
+    auto exploding = std::make_shared<ExplodingRectangle>();
+    exploding->init();
+    second->currentPage()->insertGraphic(exploding);
+    answerAlert("AlertDefaultButton");
+    EXPECT_FALSE(second->emergencySave());
+    EXPECT_EQ(second->filename(), place);
+}
+
+TEST_F(DocumentSaveTest, MailCopyGoesToThePrivateTemporaryFolder)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    addRectangle(*document);
+    document->setName(path(QStringLiteral("Letter.moldra")));
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_FALSE(document->hasLinks());
+
+    // "Cancel": nothing is mailed.
+    answerAlert("AlertAlternateButton");
+    document->prepareForMailing(nullptr);
+    EXPECT_EQ(alertTitle, QStringLiteral("Links Removed"));
+    const QString suffix = QStringLiteral(" links removed successfully - it's totally self-contained. Email it?");
+    ASSERT_TRUE(alertMessage.endsWith(suffix)) << alertMessage.toStdString();
+    const QString copy = alertMessage.chopped(suffix.size());
+    const QString folder = AppKestrin::temporaryDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(copy).path(), folder);
+    EXPECT_TRUE(isPrivateDirectory(folder));
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("Letter_")));
+    EXPECT_TRUE(QFileInfo(copy).fileName().endsWith(QStringLiteral(".moldra")));
+    EXPECT_EQ(versionOf(archiveAt(copy)), 6);
+    // The original keeps its name.
+    EXPECT_EQ(document->filename(), path(QStringLiteral("Letter.moldra")));
+    QDir(copy).removeRecursively();
+}
+
+} // namespace
+} // namespace moldra::test

@@ -1,0 +1,199 @@
+// The document's window: the tool bar above the page, showing and hiding it,
+// the tool chosen on it with real clicks, page titles, layout and units,
+// and the menu items.
+#include "product/document_typhra_fixture.h"
+
+#include "framework/tiled_scroll_view.h"
+#include "platform/matrix.h"
+#include "platform/menu_item.h"
+#include "platform/print_info.h"
+#include "platform/window.h"
+#include "product/tool_bar.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace moldra::test {
+namespace {
+
+class DocumentWindowTest : public TyphraDocumentTest {
+protected:
+    void SetUp() override
+    {
+        TyphraDocumentTest::SetUp();
+        document = newDocument();
+        document->window()->makeKeyAndOrderFront();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+    }
+    void TearDown() override
+    {
+        document.reset();
+        TyphraDocumentTest::TearDown();
+    }
+
+    QWidget* strip() const { return document->tools()->toolsContainer(); }
+    int scrollHeight() const { return document->scrollView()->height(); }
+    // Clicks the tool cell whose image is `name`; false when there is none.
+    bool clickTool(const QString& name)
+    {
+        Matrix* matrix = document->tools()->tools();
+        for (int column = 0; column < matrix->numberOfColumns(); ++column) {
+            ButtonCell* cell = matrix->cellAtRowColumn(0, column);
+            if (cell && cell->imageName() == name) {
+                QTest::mouseClick(matrix, Qt::LeftButton, Qt::NoModifier, matrix->cellFrameAtRowColumn(0, column).center());
+                return true;
+            }
+        }
+        return false;
+    }
+    bool validate(MenuItem& item) { return document->validateMenuItem(item); }
+
+    std::shared_ptr<DocumentTyphra> document;
+};
+
+TEST_F(DocumentWindowTest, ToolBarStandsAboveTheScrollViewAndHidesAndShowsByItsHeight)
+{
+    ASSERT_TRUE(document->tools());
+    ASSERT_TRUE(strip());
+    const int height = int(std::lround(ToolBar::height()));
+    const QPoint stripTop = strip()->mapTo(document->window()->widget(), QPoint(0, 0));
+    const QPoint scrollTop = document->scrollView()->mapTo(document->window()->widget(), QPoint(0, 0));
+    EXPECT_EQ(strip()->height(), height);
+    EXPECT_EQ(scrollTop.y(), stripTop.y() + height);
+    EXPECT_EQ(strip()->width(), document->scrollView()->width());
+    EXPECT_FALSE(document->toolsHidden());
+
+    MenuItem item(QStringLiteral("Hide Tools"), "showOrHideTools:");
+    EXPECT_TRUE(validate(item));
+    EXPECT_EQ(item.title(), QStringLiteral("Hide Tools"));
+
+    const int shown = scrollHeight();
+    document->performAction("showOrHideTools:", &item);
+    QApplication::processEvents();
+    EXPECT_TRUE(document->toolsHidden());
+    EXPECT_FALSE(strip()->isVisible());
+    EXPECT_GE(scrollHeight(), shown);
+    EXPECT_TRUE(validate(item));
+    EXPECT_EQ(item.title(), QStringLiteral("Show Tools"));
+    EXPECT_TRUE(validate(item));
+    EXPECT_EQ(item.title(), QStringLiteral("Show Tools"));
+
+    // Showing again shrinks the scroll view by exactly the strip's height.
+    const int hidden = scrollHeight();
+    document->showOrHideTools(nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(document->toolsHidden());
+    EXPECT_TRUE(strip()->isVisible());
+    EXPECT_EQ(scrollHeight(), hidden - height);
+    // Showing a strip that shows changes nothing.
+    document->showTheTools(true);
+    EXPECT_FALSE(document->toolsHidden());
+    EXPECT_EQ(scrollHeight(), hidden - height);
+}
+
+TEST_F(DocumentWindowTest, ContentSizeCountsTheToolBarUnlessItIsHidden)
+{
+    QWidget* page = document->viewWidget();
+    TiledScrollView* scroller = document->scrollView();
+    const Size withTools = document->getContentSizeForViewScrollView(page, scroller);
+    document->showOrHideTools();
+    const Size without = document->getContentSizeForViewScrollView(page, scroller);
+    EXPECT_FLOAT_EQ(withTools.height - without.height, ToolBar::height());
+    EXPECT_FLOAT_EQ(withTools.width, without.width);
+    // Without a scroll view the strip always counts.
+    EXPECT_FLOAT_EQ(document->getContentSizeForViewScrollView(page, nullptr).height, withTools.height);
+}
+
+TEST_F(DocumentWindowTest, ClickedToolCellsChooseTheDocumentsTool)
+{
+    ASSERT_TRUE(clickTool(QStringLiteral("Rectangle")));
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "Rectangle");
+    ASSERT_TRUE(clickTool(QStringLiteral("Circle")));
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "Circle");
+
+    ASSERT_TRUE(clickTool(QStringLiteral("pointer")));
+    EXPECT_EQ(document->currentGraphic(), nullptr);
+
+    // No sender: the selection tool, its cell selected.
+    clickTool(QStringLiteral("Rectangle"));
+    document->setCurrentGraphic(nullptr);
+    EXPECT_EQ(document->currentGraphic(), nullptr);
+    EXPECT_EQ(document->tools()->tools()->selectedCell(), document->tools()->tools()->cellAtRowColumn(0, 0));
+}
+
+TEST_F(DocumentWindowTest, PageTitlesAreUniqueAndNoneOutsideTheList)
+{
+    std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Titles"),
+        archive(ArchiveSpec { 6, { { { 612, 792 }, "Intro", 0 }, { { 612, 792 }, "", 0 }, { { 612, 792 }, "Intro", 0 } } })));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->titleForPage(0), QStringLiteral("Intro"));
+    EXPECT_TRUE(book->titleForPage(1).isNull());
+    EXPECT_FALSE(book->titleForPage(2).isEmpty());
+    EXPECT_NE(book->titleForPage(2), QStringLiteral("Intro"));
+    EXPECT_TRUE(book->titleForPage(-1).isNull());
+    EXPECT_TRUE(book->titleForPage(3).isNull());
+    EXPECT_EQ(book->titleForPage(static_cast<Object*>(book->pageAt(2))), book->titleForPage(2));
+}
+
+TEST_F(DocumentWindowTest, LayoutChangesReachEveryPageAndMarkTheDocument)
+{
+    std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Layout"),
+        archive(ArchiveSpec { 6, { PageSpec(), PageSpec(), PageSpec() }, 1 })));
+    ASSERT_TRUE(book);
+    EXPECT_FALSE(book->isDirty());
+    book->doLayoutChangesAndUnits(Size(400, 300), 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(book->pageAt(i)->width(), 400);
+        EXPECT_EQ(book->pageAt(i)->height(), 300);
+        EXPECT_EQ(book->pageAt(i)->units(), 2);
+    }
+    EXPECT_TRUE(book->isDirty());
+
+    Size size;
+    int units = -1;
+    PrintInfo letter;
+    book->getViewSizeUnitsPrintInfo(&size, &units, letter);
+    EXPECT_EQ(units, 2);
+    EXPECT_EQ(size, calcFrame(letter).size);
+
+    book->updateUnits(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(book->pageAt(i)->units(), 1);
+}
+
+TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)
+{
+    const auto enabled = [](std::shared_ptr<DocumentTyphra>& doc, const char* action) {
+        MenuItem item(QStringLiteral("x"), action);
+        return doc->validateMenuItem(item);
+    };
+    // An empty page: nothing to save a copy of.
+    EXPECT_FALSE(enabled(document, "saveTo:"));
+    EXPECT_FALSE(enabled(document, "saveAs:"));
+    EXPECT_TRUE(enabled(document, "saveTemplate:"));
+    EXPECT_FALSE(enabled(document, "prepareForMailing:"));
+    document->currentPage()->insertGraphic(rectangle(Rect(1, 1, 5, 5)));
+    EXPECT_TRUE(enabled(document, "saveTo:"));
+    EXPECT_TRUE(enabled(document, "saveAs:"));
+
+    // Commands that later work brings stay off until they exist.
+    std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Menu"),
+        archive(ArchiveSpec { 6, { PageSpec(), PageSpec() }, 0 })));
+    ASSERT_TRUE(book);
+    for (const char* action : { "nextPage:", "previousPage:", "removeCurrentPage:", "saveHTML:", "saveImage:",
+             "changeIsHTML:", "pastePage:", "insertPageNum:" })
+        EXPECT_FALSE(enabled(book, action)) << action;
+
+    MenuItem html(QStringLiteral("x"), "changeIsHTML:");
+    book->validateMenuItem(html);
+    EXPECT_EQ(html.title(), QStringLiteral("Forget HTML"));
+}
+
+} // namespace
+} // namespace moldra::test

@@ -222,20 +222,22 @@ bool DocumentTyphra::loadOldDocumentFrameSizeIsEvenOlder(const QString& path, Re
     if (!loadDocumentFrameSize(*data, frame))
         return false;
     if (isEvenOlder) {
-        // The earlier product's pages are made again as pages of this one,
-        // on the printable area of paper without margins.
-        std::shared_ptr<GraphicViewKestrin> copy = GraphicViewKestrin::newFromGraphicView(currentPage());
-        if (!copy)
-            return false;
-        auto it = std::find(pageList_.begin(), pageList_.end(), view_);
-        view_ = copy;
-        if (it != pageList_.end())
-            *it = copy;
+        // The earlier product's page is made again as a page of this one
+        // (the page read is kept when no copy can be made: it is of the
+        // page class already), on the printable area of paper without
+        // margins.
+        if (std::shared_ptr<GraphicViewKestrin> copy = GraphicViewKestrin::newFromGraphicView(currentPage())) {
+            auto it = std::find(pageList_.begin(), pageList_.end(), view_);
+            view_ = copy;
+            if (it != pageList_.end())
+                *it = copy;
+        }
         printInfo_->setLeftMargin(0);
         printInfo_->setRightMargin(0);
         printInfo_->setTopMargin(0);
         printInfo_->setBottomMargin(0);
-        copy->setFrameSize(calcFrame(*printInfo_).size);
+        if (GraphicViewKestrin* page = currentPage())
+            page->setFrameSize(calcFrame(*printInfo_).size);
     }
     return true;
 }

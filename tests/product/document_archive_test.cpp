@@ -33,6 +33,7 @@ TEST_F(DocumentArchiveTest, EveryAcceptedVersionReadsAndRoundTrips)
         { "V4", { 4, three, 1, false, 0, 0, true }, { 1, 2, 3 }, 2 },
         { "V5", { 5, three, 2, false, 0 }, { 1, 2, 3 }, 3 },
         { "V5Html", { 5, three, 0, false, 1 }, { 1, 2, 3 }, 1 },
+        { "V5HtmlUnreadable", { 5, three, 1, false, 2 }, { 1, 2, 3 }, 2 },
         { "V6", { 6, three, 2 }, { 1, 2, 3 }, 3 },
         { "V7", { 7, three, 1, false, 0, 5 }, { 1, 2, 3 }, 2 },
         { "V9", { 9, three, 0, false, 0, 0 }, { 1, 2, 3 }, 1 },
@@ -181,6 +182,28 @@ TEST_F(DocumentArchiveTest, RevertToADamagedFileKeepsThePages)
     EXPECT_EQ(document->view(), page);
     EXPECT_EQ(document->numberPages(), 2);
     EXPECT_EQ(document->currentPageNumber(), 2);
+}
+
+TEST_F(DocumentArchiveTest, EarlierProductsFileIsReadFromItsFolderOntoPaperWithoutMargins)
+{
+    // <name>/typhra beside where the earlier product's path points.
+    QDir().mkpath(path(QStringLiteral("Old")));
+    QFile file(path(QStringLiteral("Old/typhra")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(archive(ArchiveSpec { 3, { { { 612, 792 }, "", 2 } } }));
+    file.close();
+    EXPECT_EQ(DocumentTyphra::realNameFor(path(QStringLiteral("Old.draw"))), path(QStringLiteral("Old/typhra")));
+
+    std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
+    Rect frame;
+    ASSERT_TRUE(document->loadOldDocumentFrameSizeIsEvenOlder(path(QStringLiteral("Old.draw")), &frame, true));
+    EXPECT_EQ(frame, Rect(100, 100, 500, 400));
+    EXPECT_EQ(graphicCounts(*document), std::vector<int> { 2 });
+    EXPECT_EQ(document->printInfo()->leftMargin(), 0);
+    EXPECT_EQ(document->printInfo()->topMargin(), 0);
+    EXPECT_EQ(document->view(), document->pageAt(0));
+
+    EXPECT_FALSE(document->loadOldDocumentFrameSizeIsEvenOlder(path(QStringLiteral("Missing.draw")), &frame, true));
 }
 
 } // namespace

@@ -157,6 +157,31 @@ TEST_F(DocumentSaveTest, SaveToFileLeavesNameFolderAndSavedFlag)
     EXPECT_EQ(graphicCounts(*copy), std::vector<int> { 1 });
 }
 
+TEST_F(DocumentSaveTest, SaveToTemplateWritesACopyIntoTheTemplatesFolder)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    addRectangle(*document);
+    const QString name = document->name();
+    answerSavePanel(QStringLiteral("Form"));
+    document->saveTemplate(nullptr);
+    const QString templates = QDir(AppKestrin::libraryDirectory()).filePath(QStringLiteral("Templates"));
+    EXPECT_EQ(versionOf(archiveAt(QDir(templates).filePath(QStringLiteral("Form.moldra")))), 6);
+    EXPECT_EQ(document->name(), name);
+    EXPECT_FALSE(document->haveSavedDocument());
+}
+
+TEST_F(DocumentSaveTest, SaveToWithTheDocumentTypeWritesACopy)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    addRectangle(*document);
+    answerSavePanel(QStringLiteral("Other"));
+    document->performAction("saveTo:", nullptr);
+    std::shared_ptr<DocumentTyphra> copy = open(QDir(document->directory()).filePath(QStringLiteral("Other.moldra")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(graphicCounts(*copy), std::vector<int> { 1 });
+    EXPECT_FALSE(document->haveSavedDocument());
+}
+
 TEST_F(DocumentSaveTest, EmergencySaveNamesFreeFilesAndReportsTheOutcome)
 {
     const int next = DocumentTyphra::emergencyCounter() + 1;

@@ -75,7 +75,11 @@ QByteArray TyphraDocumentTest::archive(const ArchiveSpec& spec)
     w.encodeRootObject(spec.legacyList ? ArchiveFixtureWriter::legacyList(pages) : std::make_shared<ArrayObject>(pages));
     if (spec.version == 5) {
         w.encodeValuesOfObjCTypes("C", spec.htmlFlag);
-        if (spec.htmlFlag)
+        // Flag 2: records of a class this program does not have.
+        if (spec.htmlFlag == 2)
+            w.encodeValuesOfObjCTypes("@@", ArchiveFixtureWriter::legacyObject({ { "PRecord", 1 } }, [](Archiver&) { }),
+                ObjectPtr());
+        else if (spec.htmlFlag)
             w.encodeValuesOfObjCTypes("@@", ObjectPtr(), ObjectPtr());
     }
     // Version 6 writes the identifier too; only readers of version 7 and

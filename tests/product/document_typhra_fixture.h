@@ -35,7 +35,8 @@ struct ArchiveSpec {
     int current = 0;
     // The print settings carry no paper size.
     bool noPaperSize = false;
-    // Version 5: the HTML flag byte.
+    // Version 5: the HTML flag byte; 2 writes HTML records of a class
+    // this program does not have.
     unsigned char htmlFlag = 0;
     // Version 6 and later: the stored next graphic identifier.
     int identifier = 0;

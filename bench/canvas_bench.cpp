@@ -17,6 +17,13 @@
 //                     does not hold as many graphics as the page;
 //   ArchiveGraphics,  the page's graphics alone, as an array, written and
 //   UnarchiveGraphics read back: the bulk of a canvas archive.
+//   MouseDrag         real mouse events posted to a page of 1,000 graphics
+//                     shown in a window (offscreen), at 100 % and 200 %: one
+//                     selected graphic dragged by 30 moves; down_ms, frame_ms
+//                     (and frame_max_ms), up_ms as described there. Its
+//                     set-up fails the program when the page after the drag
+//                     is not a full render;
+//   MouseClickSelect  a click selecting one graphic on 1,000 and 10,000.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -39,9 +46,11 @@
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 
+#include "framework/change_manager.h"
 #include "framework/defaults_kn.h"
 #include "product/defaults_mx.h"
 
+#include "platform/application.h"
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/color.h"
@@ -49,12 +58,16 @@
 #include "platform/qt_application.h"
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
+#include "platform/window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -69,6 +82,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -157,6 +171,26 @@ GraphicPtr makeGraphic(Random& random)
     return group;
 }
 
+// The same `count` graphics for every page of that many, in page order
+// (index 0 frontmost).
+GraphicList makeGraphics(int count)
+{
+    Random random(20240601u + std::uint32_t(count));
+    GraphicList graphics;
+    for (int i = 0; i < count; ++i)
+        graphics.push_back(makeGraphic(random));
+    return graphics;
+}
+
+void putOnPage(GraphicView& view, const GraphicList& graphics)
+{
+    // Straight into the list: inserting one by one would render each.
+    view.glist() = graphics;
+    for (const GraphicPtr& g : graphics)
+        g->wasAddedTo(&view);
+    view.cache(view.bounds());
+}
+
 // A page of `count` graphics, rendered once through the cache.
 struct Page {
     std::shared_ptr<GraphicViewKestrin> view;
@@ -169,16 +203,10 @@ Page& page(int count)
     Page& p = pages[count];
     if (p.view)
         return p;
-    Random random(20240601u + std::uint32_t(count));
     p.view = std::make_shared<GraphicViewKestrin>();
     p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
-    for (int i = 0; i < count; ++i)
-        p.graphics.push_back(makeGraphic(random));
-    // Straight into the list: inserting one by one would render each.
-    p.view->glist() = p.graphics;
-    for (const GraphicPtr& g : p.graphics)
-        g->wasAddedTo(p.view.get());
-    p.view->cache(p.view->bounds());
+    p.graphics = makeGraphics(count);
+    putOnPage(*p.view, p.graphics);
     return p;
 }
 
@@ -375,11 +403,11 @@ BENCHMARK(BM_QPainterPage)
     ->UseRealTime();
 
 // A plain shape of middling size near the middle of the page, selected.
-GraphicPtr selectMiddleShape(Page& p)
+GraphicPtr selectMiddleShape(GraphicView& view, const GraphicList& graphics)
 {
     GraphicPtr chosen;
     double best = 1e9;
-    for (const GraphicPtr& g : p.graphics) {
+    for (const GraphicPtr& g : graphics) {
         if (dynamic_cast<Group*>(g.get()))
             continue;
         const Rect b = g->bounds();
@@ -393,8 +421,13 @@ GraphicPtr selectMiddleShape(Page& p)
         }
     }
     if (chosen)
-        p.view->selectGraphicAndDraw(chosen, false);
+        view.selectGraphicAndDraw(chosen, false);
     return chosen;
+}
+
+GraphicPtr selectMiddleShape(Page& p)
+{
+    return selectMiddleShape(*p.view, p.graphics);
 }
 
 void BM_DamagedMove(benchmark::State& state)
@@ -446,6 +479,371 @@ BENCHMARK(BM_SelectionCache)
     ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ----- Real mouse events on a page in a window -------------------------------------
+
+// A page canvas that notes when the press reaches it, when each frame it
+// shows is painted, and when the press's handler returns. The canvas's
+// loops run inside the press's handler and end with the page shown, so the
+// return is the moment the page shows the result.
+class TimedCanvas : public GraphicViewKestrin {
+public:
+    using GraphicViewKestrin::flushWindow;
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed = Clock::now();
+        shown.clear();
+        rendering = Clock::duration::zero();
+        GraphicViewKestrin::mousePressEvent(event);
+        returned = Clock::now();
+    }
+    // Every render of a page area into the cache comes through here.
+    void cacheAndUpdateLinks(const Rect& rect, bool updateLinks) override
+    {
+        const Clock::time_point start = Clock::now();
+        GraphicViewKestrin::cacheAndUpdateLinks(rect, updateLinks);
+        rendering += Clock::now() - start;
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        GraphicViewKestrin::paintEvent(event);
+        shown.push_back(Clock::now());
+    }
+
+    Clock::time_point pressed;
+    Clock::time_point returned;
+    std::vector<Clock::time_point> shown;
+    // Time spent rendering page areas into the cache since the press.
+    Clock::duration rendering {};
+};
+
+// A page of graphics shown in a document window through a scroll area, as
+// a document shows it; the window's delegate keeps the undo list the move
+// records its change in.
+constexpr Size kWindowContent(900, 1000);
+
+struct WindowPage {
+    WindowPage() = default;
+    WindowPage(const WindowPage&) = delete;
+    WindowPage& operator=(const WindowPage&) = delete;
+    ~WindowPage()
+    {
+        // The changes go before the page they refer to, and the window's
+        // widgets must not delete the canvas held here.
+        undoList.reset();
+        if (area) {
+            area->takeWidget();
+            view->setParent(nullptr);
+        }
+    }
+
+    ChangeManager undoList;
+    // With a window on the (offscreen) screen, so the frames are painted.
+    Window window { Rect(40, 40, kWindowContent.width, kWindowContent.height),
+        TitledWindowMask | ClosableWindowMask | ResizableWindowMask };
+    QScrollArea* area = nullptr;
+    std::shared_ptr<TimedCanvas> view;
+    GraphicList graphics;
+    quint64 time = 1'000'000'000;
+};
+
+std::map<int, std::unique_ptr<WindowPage>>& windowPages()
+{
+    static std::map<int, std::unique_ptr<WindowPage>> pages;
+    return pages;
+}
+
+WindowPage& windowPage(int count)
+{
+    std::unique_ptr<WindowPage>& made = windowPages()[count];
+    if (made)
+        return *made;
+    made = std::make_unique<WindowPage>();
+    WindowPage& p = *made;
+    p.view = std::make_shared<TimedCanvas>();
+    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    p.graphics = makeGraphics(count);
+    p.area = new QScrollArea;
+    p.area->setFrameShape(QFrame::NoFrame);
+    p.area->setWidgetResizable(false);
+    p.area->setWidget(p.view.get());
+    p.window.setDelegate(&p.undoList);
+    p.window.setContentView(p.area);
+    p.window.setContentSize(kWindowContent);
+    p.window.orderFront();
+    putOnPage(*p.view, p.graphics);
+    QApplication::processEvents();
+    return p;
+}
+
+// The page at the zoom, in front, with `shown` in the middle of what the
+// window shows.
+void showPage(WindowPage& p, int percent, Point shown)
+{
+    Application* app = Application::shared();
+    app->setKeyWindow(&p.window);
+    app->setMainWindow(&p.window);
+    const float zoom = float(percent) / 100.0f;
+    if (p.view->zoom() != zoom)
+        p.view->setZoomAndScrollToSelectedNoCacheAbove(zoom, false, 100);
+    p.view->scrollPointToCenter(shown);
+    QApplication::processEvents();
+}
+
+void post(WindowPage& p, QEvent::Type type, Point at, Qt::MouseButton button, Qt::MouseButtons buttons,
+    quint64 ms)
+{
+    const QPointF where = p.view->widgetPointFromPage(at);
+    auto* e = new QMouseEvent(type, where, p.view->mapToGlobal(where), button, buttons, Qt::NoModifier);
+    e->setTimestamp(ms);
+    QCoreApplication::postEvent(p.view.get(), e);
+}
+
+// One gesture posted whole before the press is delivered: press at the
+// first point, drag through the others, release at the last one (where the
+// last drag already was, so the release shows no frame of its own), half a
+// second in all. Answers once the queue is empty.
+void gesture(WindowPage& p, const std::vector<Point>& points)
+{
+    // Far apart, so no press makes a double click with the one before.
+    p.time += 100'000;
+    const quint64 start = p.time;
+    post(p, QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton, start);
+    const std::size_t n = points.size();
+    for (std::size_t i = 1; i < n; ++i)
+        post(p, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton, start + 500 * i / n);
+    post(p, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton, start + 500);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// A drag of `steps` moves of (step, -step) points each, from `from`.
+std::vector<Point> dragPath(Point from, int steps, float step)
+{
+    std::vector<Point> points { from };
+    for (int i = 1; i <= steps; ++i)
+        points.push_back(Point(from.x + step * float(i), from.y - step * float(i)));
+    return points;
+}
+
+// The largest difference of one colour channel between two pictures of the
+// same size; -1 when their sizes differ.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size())
+        return -1;
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* s = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* t = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            worst = std::max({ worst, std::abs(qRed(s[col]) - qRed(t[col])),
+                std::abs(qGreen(s[col]) - qGreen(t[col])), std::abs(qBlue(s[col]) - qBlue(t[col])) });
+    }
+    return worst;
+}
+
+int configuredMaxBands = 0;
+
+// Renders split into bands across the servers may differ from a render in
+// one piece by a step or more of anti-aliasing on the rows where two bands
+// meet, wherever the bands happen to be cut. The checks of what the mouse
+// leaves on the page compare renders in one piece, so that they see the
+// page's own faults and not the split.
+class WholeRenders {
+public:
+    WholeRenders() { GraphicView::serverPool().setMaxBands(1); }
+    ~WholeRenders()
+    {
+        PSServerPool& pool = GraphicView::serverPool();
+        pool.setMaxBands(configuredMaxBands > 0 ? configuredMaxBands : pool.size());
+    }
+    WholeRenders(const WholeRenders&) = delete;
+    WholeRenders& operator=(const WholeRenders&) = delete;
+};
+
+bool failedCheck = false;
+
+// Reports a failed check of a benchmark's set-up on stderr and as the
+// benchmark's error; the program then ends with a failure.
+void fail(benchmark::State& state, const std::string& message)
+{
+    std::fprintf(stderr, "FAILED: %s\n", message.c_str());
+    failedCheck = true;
+    state.SkipWithError(message.c_str());
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+constexpr int kDragSteps = 30;
+constexpr float kDragStep = 2;
+
+// A drag of one selected graphic with real mouse events, at 100 % and
+// 200 %: down_ms from the press reaching the canvas to the first frame that
+// shows the graphic moved, frame_ms the mean time from one drag frame to the
+// next (the loop takes the next queued move, shows the selection's picture
+// over the page cache), frame_max_ms the longest, up_ms from the last drag
+// frame (the release is taken right after it) until the page shows the
+// graphic in its new place.
+void BM_MouseDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage(int(state.range(0)));
+    const GraphicPtr moved = selectMiddleShape(*p.view, p.graphics);
+    if (!moved) {
+        state.SkipWithError("no graphic to drag");
+        return;
+    }
+    const Rect b = moved->bounds();
+    const Point centre(b.midX(), b.midY());
+    showPage(p, int(state.range(1)), centre);
+
+    const float reach = kDragStep * kDragSteps;
+    // Checked before timing: the drag moves the graphic, and the page then
+    // equals a full render, in the cache and on the screen.
+    {
+        WholeRenders whole;
+        p.view->cache(p.view->bounds());
+        p.view->flushWindow();
+        gesture(p, dragPath(centre, kDragSteps, kDragStep));
+        if (!(moved->bounds() == offsetRect(b, reach, -reach))) {
+            fail(state, "the drag did not move the graphic");
+            return;
+        }
+        if (p.view->shown.size() < std::size_t(kDragSteps) + 2) {
+            fail(state, "the drag showed " + std::to_string(p.view->shown.size()) + " frames for "
+                    + std::to_string(kDragSteps) + " moves");
+            return;
+        }
+        const QImage full = p.view->renderPageArea(p.view->bounds(), false);
+        const int cacheDifference = largestDifference(p.view->cacheImage(), full);
+        if (cacheDifference < 0 || cacheDifference > 1) {
+            fail(state, "the page cache after the drag differs from a full render by "
+                    + std::to_string(cacheDifference));
+            return;
+        }
+        const int screenDifference = largestDifference(p.view->screenImage(), full);
+        if (screenDifference < 0 || screenDifference > 1) {
+            fail(state,
+                "the screen after the drag differs from a full render by " + std::to_string(screenDifference));
+            return;
+        }
+    }
+    // Back and forth, so the page stays as it was.
+    gesture(p, dragPath(Point(centre.x + reach, centre.y - reach), kDragSteps, -kDragStep));
+
+    double down = 0, frames = 0, up = 0, longest = 0;
+    std::size_t frameCount = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const float step = (runs % 2) ? -kDragStep : kDragStep;
+        const Point from = (runs % 2) ? Point(centre.x + reach, centre.y - reach) : centre;
+        gesture(p, dragPath(from, kDragSteps, step));
+        ++runs;
+        // From the end: the page after the release, before it one frame for
+        // each move, and before those the selection where it was over the
+        // page without it (and whatever was waiting to be shown).
+        const std::vector<Clock::time_point>& shown = p.view->shown;
+        if (shown.size() < std::size_t(kDragSteps) + 2) {
+            fail(state, "a drag showed too few frames");
+            return;
+        }
+        const std::size_t firstMove = shown.size() - 1 - std::size_t(kDragSteps);
+        const std::size_t lastMove = shown.size() - 2;
+        down += ms(shown[firstMove] - p.view->pressed);
+        for (std::size_t i = firstMove + 1; i <= lastMove; ++i) {
+            const double one = ms(shown[i] - shown[i - 1]);
+            frames += one;
+            longest = std::max(longest, one);
+            ++frameCount;
+        }
+        up += ms(p.view->returned - shown[lastMove]);
+    }
+    if (runs % 2)
+        gesture(p, dragPath(Point(centre.x + reach, centre.y - reach), kDragSteps, -kDragStep));
+    p.view->deselectAll(p.view.get());
+    p.view->flushWindow();
+    state.counters["down_ms"] = down / std::max(runs, 1);
+    state.counters["frame_ms"] = frames / double(std::max<std::size_t>(frameCount, 1));
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+}
+BENCHMARK(BM_MouseDrag)
+    ->ArgsProduct({ { 1000 }, { 100, 200 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A click that selects one unselected graphic (and so deselects the one
+// selected before), on a page of 1,000 and 10,000 graphics at 100 %: click_ms
+// from the press reaching the canvas until the page shows the new
+// selection; of that, render_ms renders the two graphics' areas again (the
+// knobs go with the graphics into the page cache) and select_ms is the rest:
+// finding the graphic, changing the selection, showing the page.
+void BM_MouseClickSelect(benchmark::State& state)
+{
+    WindowPage& p = windowPage(int(state.range(0)));
+    // Two graphics near the middle, clicked in turn; a click selects the
+    // frontmost graphic under the mouse, whichever that is.
+    GraphicPtr first = selectMiddleShape(*p.view, p.graphics);
+    if (!first) {
+        state.SkipWithError("no graphic to click");
+        return;
+    }
+    const Point a(first->bounds().midX(), first->bounds().midY());
+    const Point b(a.x + 100, a.y + 100);
+    auto frontmostAt = [&](Point at) -> GraphicPtr {
+        for (const GraphicPtr& g : p.graphics) {
+            if (g->hit(at))
+                return g;
+        }
+        return nullptr;
+    };
+    p.view->deselectAll(p.view.get());
+    showPage(p, 100, a);
+    const GraphicPtr atA = frontmostAt(a);
+    const GraphicPtr atB = frontmostAt(b);
+    if (!atA || !atB || atA == atB) {
+        state.SkipWithError("no two graphics to click");
+        return;
+    }
+    {
+        WholeRenders whole;
+        p.view->cache(p.view->bounds());
+        p.view->flushWindow();
+        gesture(p, { a });
+        gesture(p, { b });
+        if (p.view->selectedGraphics() != GraphicList { atB }) {
+            fail(state, "a click did not select the graphic under the mouse");
+            return;
+        }
+        const int difference
+            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page cache after a click differs from a full render by " + std::to_string(difference));
+            return;
+        }
+    }
+
+    double total = 0, rendering = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        gesture(p, { (runs % 2) ? b : a });
+        total += ms(p.view->returned - p.view->pressed);
+        rendering += ms(p.view->rendering);
+        ++runs;
+    }
+    p.view->deselectAll(p.view.get());
+    p.view->flushWindow();
+    state.counters["click_ms"] = total / std::max(runs, 1);
+    state.counters["render_ms"] = rendering / std::max(runs, 1);
+    state.counters["select_ms"] = (total - rendering) / std::max(runs, 1);
+}
+BENCHMARK(BM_MouseClickSelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The number of graphics of a canvas read back, -1 when it is no canvas.
 int graphicsReadBack(const ObjectPtr& object)
@@ -530,6 +928,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     moldra::QtApplication app(argc, argv);
+    moldra::Application application;
     // The user's own defaults stay untouched; the product's registered ones
     // apply.
     QTemporaryDir home;
@@ -538,6 +937,7 @@ int main(int argc, char** argv)
     moldra::DefaultsMX::registerDefaults();
 
     const int maxBands = qEnvironmentVariableIntValue("MOLDRA_BENCH_MAX_BANDS");
+    moldra::configuredMaxBands = maxBands;
     if (maxBands > 0)
         moldra::GraphicView::serverPool().setMaxBands(maxBands);
 
@@ -550,5 +950,7 @@ int main(int argc, char** argv)
             + (maxBands > 0 ? ", at most " + std::to_string(maxBands) + " bands" : std::string()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    // The windows go while the application still runs.
+    moldra::windowPages().clear();
+    return moldra::failedCheck ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "framework/app_kestrin.h"
 #include "framework/change_manager.h"
 #include "framework/defaults_helpers.h"
+#include "framework/tiled_scroll_view.h"
 
 #include "platform/accessors.h"
 #include "platform/alert.h"
@@ -790,6 +791,24 @@ void GraphicView::scrollGraphicToVisible(Graphic* graphic)
 
 bool GraphicView::scrollRectToVisible(const Rect& rect)
 {
+    // In a document window the page sits in the tiled scroll view's clip
+    // view, which scrolls the rulers along with it.
+    if (ClipView* clip = ClipView::enclosing(this)) {
+        const QRect r = widgetRectFromPage(rect).toAlignedRect();
+        const QPoint from = clip->boundsOrigin();
+        // The least scroll along one axis that shows low..high.
+        auto shown = [](int origin, int extent, int low, int high) {
+            if (high > origin + extent - 1)
+                origin = high - extent + 1;
+            return std::min(origin, low);
+        };
+        const QPoint to(shown(from.x(), clip->width(), r.left(), r.right()),
+            shown(from.y(), clip->height(), r.top(), r.bottom()));
+        if (to == from)
+            return false;
+        clip->scrollToPoint(to);
+        return clip->boundsOrigin() != from;
+    }
     QScrollArea* area = scrollAreaOf(this);
     if (!area)
         return false;

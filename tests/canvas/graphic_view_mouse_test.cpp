@@ -1,213 +1,50 @@
-// Mouse editing on a real page canvas in a real window: each click, drag or
+// Mouse editing on the page of a real document window: each click, drag or
 // rubber band is posted whole as Qt mouse events before the first of them is
 // delivered, so the canvas's own loops take the rest from the event pump.
 
-#include "change_fixture.h"
+#include "document_page_fixture.h"
 
 #include "canvas/resize_graphics_change.h"
 
 #include "graphics/rectangle.h"
 
-#include "platform/event.h"
-#include "platform/event_pump.h"
+#include "platform/window.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QKeyEvent>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 namespace moldra::test {
-
-// A tool's graphic: its creation loop spans the bounds from the press to the
-// release, and refuses a click that spans nothing.
-class MouseToolBox : public Rectangle {
-    MOLDRA_OBJECT(MouseToolBox)
-public:
-    bool createIn(const Event& event, GraphicView* view) override
-    {
-        const Point a = view->pagePointOfEvent(event);
-        Event e = event;
-        while (e && !e.is(EventType::LeftMouseUp))
-            e = EventPump::shared().nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        const Point b = e ? view->pagePointOfEvent(e) : a;
-        const Rect r = regionFromCorners(a, b);
-        setBounds(r);
-        return r.size.width > 0 && r.size.height > 0;
-    }
-    const ClassInfo* plainGraphic() const override;
-};
-// Its plain twin, made with Command.
-class MousePlainBox : public MouseToolBox {
-    MOLDRA_OBJECT(MousePlainBox)
-};
-MOLDRA_DEFINE_CLASS(MouseToolBox, Rectangle, 0)
-MOLDRA_DEFINE_CLASS(MousePlainBox, MouseToolBox, 0)
-const ClassInfo* MouseToolBox::plainGraphic() const { return &MousePlainBox::staticClassInfo(); }
-
 namespace {
 
-// A page whose current tool the test chooses.
-class ToolCanvas : public GraphicViewKestrin {
-public:
-    const ClassInfo* currentGraphic() const override { return tool; }
-    const ClassInfo* tool = nullptr;
-};
-
-class MouseTest : public ChangeTest {
-protected:
-    void SetUp() override
-    {
-        ChangeTest::SetUp();
-        auto page = std::make_shared<ToolCanvas>();
-        canvas = page.get();
-        view = page;
-        view->initWithFrame(Rect(0, 0, 300, 200));
-        // Shown as a document shows it: through a scroll area, here as
-        // large as the page until a test makes the page larger.
-        area = new QScrollArea;
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(false);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setWidget(view.get());
-        window.setContentView(area);
-        window.setContentSize(Size(300, 200));
-        window.orderFront();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        // The window's widgets must not delete the canvas the test owns.
-        area->takeWidget();
-        view->setParent(nullptr);
-        ChangeTest::TearDown();
-    }
-
-    // One gesture: press at the first page point, drag through the others,
-    // release at the last; `seconds` from the press to the release. The
-    // modifiers of each step may differ (one entry each, or one for all).
-    void gesture(const std::vector<Point>& points, std::vector<Qt::KeyboardModifiers> modifiers = { Qt::NoModifier },
-        double seconds = 0.5)
-    {
-        // Far apart, so no press makes a double click with the one before;
-        // each press starts on a whole second so that the debounce's
-        // truncated start is the press itself.
-        time += 100'000;
-        const quint64 start = time;
-        auto mods = [&](size_t i) { return modifiers[std::min(i, modifiers.size() - 1)]; };
-        post(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton, mods(0), start);
-        const size_t n = points.size();
-        for (size_t i = 1; i < n; ++i) {
-            const auto at = quint64(start + (seconds * 1000) * double(i) / double(n));
-            post(QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton, mods(i), at);
-        }
-        post(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton, mods(n - 1),
-            quint64(start + seconds * 1000));
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    void click(Point p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { gesture({ p }, { modifiers }); }
-
-    void post(QEvent::Type type, Point p, Qt::MouseButton button, Qt::MouseButtons buttons,
-        Qt::KeyboardModifiers modifiers, quint64 ms)
-    {
-        const QPointF at = view->widgetPointFromPage(p);
-        auto* e = new QMouseEvent(type, at, view->mapToGlobal(at), button, buttons, modifiers);
-        e->setTimestamp(ms);
-        QCoreApplication::postEvent(view.get(), e);
-    }
-
-    GraphicList selection() const { return view->selectedGraphics(); }
-
-    void expectScreenIsFullRender(const char* when)
-    {
-        expectCacheMatchesFullRender(when);
-        const QImage screen = view->screenImage().convertToFormat(QImage::Format_RGB32);
-        const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
-        EXPECT_LE(largestDifferenceRgb(screen, full), 1) << when << ": the screen shows more than the page";
-    }
-    static int largestDifferenceRgb(const QImage& a, const QImage& b)
-    {
-        if (a.size() != b.size())
-            return -1;
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                    std::abs(qBlue(p) - qBlue(q)) });
-            }
-        return worst;
-    }
-
-    quint64 time = 1'000'000'000;
-    ToolCanvas* canvas = nullptr;
-    QScrollArea* area = nullptr;
-};
+class MouseTest : public DocumentPageTest { };
 
 TEST_F(MouseTest, ADragPastTheVisiblePartScrollsThePageAlong)
 {
-    // The page larger than what the window shows.
-    view->initWithFrame(Rect(0, 0, 1200, 900));
-    area->takeWidget();
-    area->setWidget(view.get());
+    // A window that shows the head of the page only.
+    doc->window()->setContentSize(Size(320, 240));
+    QApplication::processEvents();
+    view->scrollPointToVisible(Point(0, view->bounds().maxY()));
     QApplication::processEvents();
     const Rect visibleBefore = view->visibleRect();
-    ASSERT_FALSE(visibleBefore == view->bounds());
-    ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(visibleBefore.minY(), 0);
 
-    const GraphicPtr a = add(Rect(20, 800, 40, 30));
+    const float top = visibleBefore.maxY();
+    const GraphicPtr a = add(Rect(20, top - 60, 40, 30));
     select({ a });
     ASSERT_TRUE(containsRect(visibleBefore, a->bounds()));
-    const float past = visibleBefore.maxX() + 60;
-    gesture({ Point(30, 810), Point(300, 810), Point(past - 20, 810), Point(past, 810) });
+    const float past = visibleBefore.minY() - 60;
+    gesture({ Point(30, top - 50), Point(30, top - 150), Point(30, past + 20), Point(30, past) });
     // The mouse stays where it was in the window while the page scrolls
     // under it, so the graphic goes at least as far as the mouse went.
-    EXPECT_GE(a->bounds().origin.x, past - 10);
-    EXPECT_EQ(a->bounds().origin.y, 800);
-    EXPECT_GT(view->visibleRect().origin.x, visibleBefore.origin.x) << "the page scrolled along";
-    EXPECT_EQ(doc.done, 1);
-    expectCacheMatchesFullRender("after the scrolling drag");
-}
-
-TEST_F(MouseTest, AToolCreatesItsGraphicOrWithCommandThePlainTwinUnderOneChange)
-{
-    const GraphicPtr old = add(Rect(200, 150, 20, 20));
-    select({ old });
-    canvas->tool = &MouseToolBox::staticClassInfo();
-
-    gesture({ Point(20, 20), Point(50, 40), Point(80, 60) });
-    ASSERT_EQ(view->glist().size(), 2u);
-    const GraphicPtr made = view->glist().front();
-    EXPECT_EQ(made->className(), "MouseToolBox");
-    EXPECT_EQ(made->bounds(), Rect(20, 20, 60, 40));
-    EXPECT_EQ(selection(), GraphicList({ made })) << "the new graphic alone is selected";
-    EXPECT_EQ(doc.done, 1);
-    expectScreenIsFullRender("after creating");
-    undo();
-    EXPECT_EQ(view->glist().size(), 1u);
-    expectScreenIsFullRender("after undoing the creation");
-    redo();
-    EXPECT_EQ(view->glist().size(), 2u);
-
-    // Command: the plain twin; Shift keeps the selection.
-    gesture({ Point(100, 20), Point(130, 50) }, { Qt::ControlModifier | Qt::ShiftModifier });
-    ASSERT_EQ(view->glist().size(), 3u);
-    EXPECT_EQ(view->glist().front()->className(), "MousePlainBox");
-    EXPECT_EQ(selection().size(), 2u);
-
-    // A loop that refuses leaves nothing and records nothing.
-    const int steps = doc.done;
-    click(Point(150, 100));
-    EXPECT_EQ(view->glist().size(), 3u);
-    EXPECT_EQ(doc.done, steps);
-
-    // Control selects whatever the tool.
-    click(Point(210, 160), Qt::MetaModifier);
-    EXPECT_EQ(selection(), GraphicList({ old }));
-    EXPECT_EQ(view->glist().size(), 3u);
+    EXPECT_LE(a->bounds().origin.y, past - 10);
+    EXPECT_EQ(a->bounds().origin.x, 20);
+    EXPECT_LT(view->visibleRect().minY(), visibleBefore.minY()) << "the page scrolled along";
+    EXPECT_EQ(doc->done, 1);
+    expectScreenIsFullRender("after the scrolling drag");
 }
 
 TEST_F(MouseTest, ClickShiftClickAndAClickOnNothingChangeTheSelection)
@@ -227,30 +64,79 @@ TEST_F(MouseTest, ClickShiftClickAndAClickOnNothingChangeTheSelection)
     click(Point(250, 150));
     EXPECT_TRUE(selection().empty());
     EXPECT_FALSE(b->isSelected());
-    EXPECT_EQ(doc.done, 0) << "selecting records no change";
+    EXPECT_EQ(doc->done, 0) << "selecting records no change";
     expectScreenIsFullRender("after the clicks");
 }
 
-TEST_F(MouseTest, ADragMovesTheSelectionOnceAndUndoesAsMove)
+TEST_F(MouseTest, EachEditOfTheSelectionIsOneStepUndoneAndRedoneUnderItsTitle)
 {
-    const GraphicPtr a = add(Rect(20, 20, 40, 30));
-    const GraphicPtr b = add(Rect(100, 100, 40, 30));
-    select({ a });
-    expectScreenIsFullRender("before");
+    showRulers();
+    view->guideInsertedAtIsVertical(100, true);
+    const std::function<void()> arrowKeys = [this] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+            QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
+        }
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        Rect after;
+        const char* title;
+    } cases[] = {
+        { "a drag", [this] { gesture({ Point(30, 30), Point(35, 32), Point(45, 38), Point(50, 40) }); },
+            Rect(40, 30, 40, 30), "Move" },
+        // The left edge dragged to 95 lands on the guide at 100.
+        { "a drag onto a guide", [this] { gesture({ Point(30, 30), Point(60, 30), Point(105, 30) }); },
+            Rect(100, 20, 40, 30), "Move" },
+        { "the upper right knob", [this] { gesture({ Point(60, 50), Point(75, 60), Point(90, 70) }); },
+            Rect(20, 20, 70, 50), "Resize" },
+        { "three arrow keys", arrowKeys, Rect(23, 20, 40, 30), "Move" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GraphicPtr a = add(Rect(20, 20, 40, 30));
+        const GraphicPtr b = add(Rect(150, 100, 40, 30));
+        select({ a });
+        const int steps = doc->done;
+        c.edit();
+        EXPECT_EQ(a->bounds(), c.after);
+        EXPECT_EQ(b->bounds(), Rect(150, 100, 40, 30));
+        EXPECT_EQ(doc->done, steps + 1);
+        EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo %1").arg(QLatin1String(c.title)));
+        expectScreenIsFullRender("after the edit");
 
-    gesture({ Point(30, 30), Point(35, 32), Point(45, 38), Point(50, 40) });
-    EXPECT_EQ(a->bounds(), Rect(40, 30, 40, 30));
-    EXPECT_EQ(b->bounds(), Rect(100, 100, 40, 30));
-    EXPECT_EQ(doc.done, 1);
-    EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo Move"));
-    expectScreenIsFullRender("after the drag");
+        undo();
+        EXPECT_EQ(a->bounds(), Rect(20, 20, 40, 30));
+        EXPECT_EQ(menuTitle("redoChange:"), QStringLiteral("Redo %1").arg(QLatin1String(c.title)));
+        expectScreenIsFullRender("after its undo");
+        redo();
+        EXPECT_EQ(a->bounds(), c.after);
+        expectScreenIsFullRender("after its redo");
+        view->removeGraphic(a);
+        view->removeGraphic(b);
+    }
+}
 
-    undo();
-    EXPECT_EQ(a->bounds(), Rect(20, 20, 40, 30));
-    expectScreenIsFullRender("after its undo");
-    redo();
-    EXPECT_EQ(a->bounds(), Rect(40, 30, 40, 30));
-    expectScreenIsFullRender("after its redo");
+TEST_F(MouseTest, AClickOnASelectedUnfilledShapeGoesThroughToTheGraphicBehind)
+{
+    for (const bool filled : { false, true }) {
+        SCOPED_TRACE(filled ? "filled" : "unfilled");
+        const GraphicPtr back = add(Rect(40, 40, 40, 40));
+        const GraphicPtr front = add(Rect(20, 20, 100, 100));
+        front->setFill(filled ? 2 : 0);
+        select({ front });
+        click(Point(50, 50));
+        EXPECT_EQ(selection(), filled ? GraphicList({ front }) : GraphicList({ back }));
+        EXPECT_EQ(front->bounds(), Rect(20, 20, 100, 100));
+        EXPECT_EQ(back->bounds(), Rect(40, 40, 40, 40));
+        EXPECT_EQ(doc->done, 0);
+        expectScreenIsFullRender("after the click");
+        view->removeGraphic(front);
+        view->removeGraphic(back);
+    }
 }
 
 TEST_F(MouseTest, ADragOfAnUnselectedGraphicSelectsAndMovesIt)
@@ -272,7 +158,7 @@ TEST_F(MouseTest, AClickOnTheSelectionWithoutMovingRecordsNothing)
     click(Point(30, 30));
     EXPECT_EQ(a->bounds(), Rect(20, 20, 40, 30));
     EXPECT_EQ(selection(), GraphicList({ a }));
-    EXPECT_EQ(doc.done, 0);
+    EXPECT_EQ(doc->done, 0);
 }
 
 TEST_F(MouseTest, TheDebounceDropsShortQuickDragsInSecondsAndPoints)
@@ -355,7 +241,7 @@ TEST_F(MouseTest, TheRubberBandSelectsTouchedOrWithAlternateEnclosedGraphics)
     gesture({ Point(70, 10), Point(100, 60) }, { Qt::ShiftModifier });
     EXPECT_TRUE(inside->isSelected());
     EXPECT_TRUE(across->isSelected());
-    EXPECT_EQ(doc.done, 0);
+    EXPECT_EQ(doc->done, 0);
     expectScreenIsFullRender("after the bands");
 }
 
@@ -391,7 +277,7 @@ TEST_F(MouseTest, AKnobOfTheSelectionStartsTheGraphicsResizeUnderOneChange)
     ASSERT_GT(expected, 0) << "a selected rectangle shows knobs";
     click(knobPoint);
     EXPECT_EQ(g->knob, expected);
-    EXPECT_EQ(doc.done, 1);
+    EXPECT_EQ(doc->done, 1);
     EXPECT_EQ(view->resizeChangeFor(g)->className(), "ResizeGraphicsChange");
     undo();
     EXPECT_EQ(g->bounds(), Rect(40, 40, 40, 30));

@@ -1,0 +1,173 @@
+#include "document_page_fixture.h"
+
+#include "graphics/rectangle.h"
+
+#include "platform/menu_item.h"
+#include "platform/window.h"
+
+#include "support/ps_interpreter.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace moldra::test {
+
+MOLDRA_DEFINE_CLASS(PageDocument, SavingDocument, 0)
+MOLDRA_DEFINE_CLASS(ToolCells, Object, 0)
+
+const ClassInfo* PageDocument::viewClass() const
+{
+    // The framework's own page, not the fixture's mark view.
+    return DocumentKestrin::viewClass();
+}
+
+void PageDocument::changeWasDone()
+{
+    ++done;
+    SavingDocument::changeWasDone();
+}
+
+void PageDocument::changeWasUndone()
+{
+    ++undone;
+    SavingDocument::changeWasUndone();
+}
+
+void PageDocument::changeWasRedone()
+{
+    ++redone;
+    SavingDocument::changeWasRedone();
+}
+
+void ToolCells::selectCellAtRowColumn(int row, int column)
+{
+    if (row == 0 && column == 0)
+        image = QStringLiteral("pointer");
+}
+
+void DocumentPageTest::SetUp()
+{
+    DocumentTest::SetUp();
+    GraphicView::setServerPool(&testServerPool());
+    doc = DocumentKestrin::new_<PageDocument>();
+    view = dynamic_cast<GraphicViewKestrin*>(doc->view());
+    ASSERT_NE(view, nullptr);
+    doc->window()->makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(doc->window()->widget()));
+    // The page's lower left corner in sight: the tests draw there.
+    view->scrollPointToVisible(Point(0, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(pointInRect(Point(1, 1), view->visibleRect()));
+}
+
+void DocumentPageTest::TearDown()
+{
+    view = nullptr;
+    DocumentTest::TearDown();
+    doc.reset();
+    GraphicView::setServerPool(nullptr);
+}
+
+void DocumentPageTest::showRulers()
+{
+    if (!view->eitherRulerIsVisible())
+        doc->hideRuler(doc.get());
+    ASSERT_TRUE(view->eitherRulerIsVisible());
+    // The rulers take room: the foot of the page is brought back in sight.
+    QApplication::processEvents();
+    view->scrollPointToVisible(Point(0, 0));
+    QApplication::processEvents();
+    ASSERT_TRUE(pointInRect(Point(1, 1), view->visibleRect()));
+}
+
+void DocumentPageTest::chooseTool(const QString& image)
+{
+    tools.image = image;
+    app->setCurrentGraphic(&tools);
+}
+
+void DocumentPageTest::post(const std::vector<Step>& steps)
+{
+    time += 100'000;
+    for (const Step& s : steps) {
+        const bool press = s.type == QEvent::MouseButtonPress;
+        const bool release = s.type == QEvent::MouseButtonRelease;
+        const QPointF at = view->widgetPointFromPage(s.at);
+        auto* e = new QMouseEvent(s.type, at, view->mapToGlobal(at), press || release ? Qt::LeftButton : Qt::NoButton,
+            release ? Qt::NoButton : Qt::LeftButton, s.keys);
+        e->setTimestamp(time + quint64(s.ms));
+        QCoreApplication::postEvent(view, e);
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void DocumentPageTest::gesture(const std::vector<Point>& points, std::vector<Qt::KeyboardModifiers> keys,
+    double seconds)
+{
+    auto keysAt = [&](size_t i) { return keys[std::min(i, keys.size() - 1)]; };
+    std::vector<Step> steps { { QEvent::MouseButtonPress, points.front(), keysAt(0), 0 } };
+    const size_t n = points.size();
+    for (size_t i = 1; i < n; ++i)
+        steps.push_back({ QEvent::MouseMove, points[i], keysAt(i), int(seconds * 1000 * double(i) / double(n)) });
+    steps.push_back({ QEvent::MouseButtonRelease, points.back(), keysAt(n - 1), int(seconds * 1000) });
+    post(steps);
+}
+
+GraphicPtr DocumentPageTest::add(const Rect& bounds)
+{
+    auto g = std::make_shared<Rectangle>();
+    g->init();
+    g->setBounds(bounds);
+    g->deselect();
+    view->insertGraphic(g);
+    return g;
+}
+
+void DocumentPageTest::select(const GraphicList& graphics)
+{
+    for (const GraphicPtr& g : view->glist())
+        g->deselect();
+    for (const GraphicPtr& g : graphics)
+        g->select();
+    view->getSelection();
+    view->cache(view->bounds());
+}
+
+QString DocumentPageTest::menuTitle(const char* action)
+{
+    MenuItem item(QStringLiteral("?"), action);
+    app->updateMenuItem(item);
+    return item.title();
+}
+
+void DocumentPageTest::expectScreenIsFullRender(const char* when)
+{
+    const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
+    EXPECT_LE(largestRgbDifference(view->cacheImage().convertToFormat(QImage::Format_RGB32), full), 1)
+        << when << ": the page cache";
+    EXPECT_LE(largestRgbDifference(view->screenImage(), full), 1) << when << ": the screen";
+}
+
+int largestRgbDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            worst = std::max({ worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                std::abs(qBlue(p[col]) - qBlue(q[col])) });
+    }
+    return worst;
+}
+
+} // namespace moldra::test

@@ -58,6 +58,11 @@ const GraphicCursor* Scribble::cursor() const
     return AppKestrin::pencilCursor();
 }
 
+const ClassInfo* Scribble::plainGraphic() const
+{
+    return &classInfo();
+}
+
 // ----- Points ----------------------------------------------------------------------
 
 void Scribble::allocateChunk()

@@ -31,6 +31,10 @@ public:
 
     // The pencil cursor.
     const GraphicCursor* cursor() const override;
+    // Its own class (a polygon's for a polygon): Command with the freehand
+    // or polygon tool only suspends snapping and smoothing, it does not
+    // turn the stroke into the plain rectangle every other graphic names.
+    const ClassInfo* plainGraphic() const override;
 
     // Both arrays to length + 64 points; the new operation slots are rlineto.
     virtual void allocateChunk();

@@ -1,0 +1,134 @@
+#include "product/app_delegate_moldra.h"
+
+#include "framework/defaults_helpers.h"
+#include "framework/defaults_kn.h"
+#include "framework/kv_error.h"
+#include "platform/notification_center.h"
+#include "platform/qt_application.h"
+#include "platform/string_table.h"
+#include "product/app_typhra.h"
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(AppDelegateMoldra, AppDelegateKestrin, 0)
+
+namespace {
+
+// Process-wide: the launch runs once, whichever object asks for it.
+bool initedFlag = false;
+bool restInitedFlag = false;
+bool startedByDoubleClickFlag = false;
+
+QString moldraText(const char* key)
+{
+    const QString text = QString::fromLatin1(key);
+    return localizedString(QStringLiteral("Moldra"), text, text);
+}
+
+} // namespace
+
+AppDelegateMoldra::AppDelegateMoldra()
+{
+    // Becoming active is one of the events that start the launch.
+    NotificationCenter::defaultCenter().addObserver(
+        this, [this](const Notification& n) { applicationDidBecomeActive(n); },
+        applicationDidBecomeActiveNotification());
+    observingActivation_ = true;
+}
+
+AppDelegateMoldra::~AppDelegateMoldra()
+{
+    if (observingActivation_)
+        NotificationCenter::defaultCenter().removeObserver(this, applicationDidBecomeActiveNotification());
+}
+
+QString AppDelegateMoldra::crashMessage()
+{
+    return moldraText("An Unexpected Error has occured - a program backtrace can be found in the Console. "
+                      "Please submit it - with the steps required to reproduce it - to")
+        + QStringLiteral(" <") + QString::fromLatin1(bugReportAddress) + QLatin1Char('>');
+}
+
+void AppDelegateMoldra::applicationWillFinishLaunching(const Notification&)
+{
+    KVError::setExceptionMessages(moldraText("Program Error"), crashMessage(),
+        localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK"), QStringLiteral("OK")));
+    KVError::setup();
+    KVError::catchAllExceptions(false);
+    KVError::catchUncaughtExceptions(true);
+}
+
+void AppDelegateMoldra::applicationDidFinishLaunching(const Notification&)
+{
+    initApp(nullptr);
+}
+
+void AppDelegateMoldra::applicationDidBecomeActive(const Notification&)
+{
+    initApp(this);
+}
+
+AppDelegateMoldra* AppDelegateMoldra::initApp(Object* sender)
+{
+    if (!initedFlag) {
+        initedFlag = true;
+        AppDelegateKestrin::applicationDidFinishLaunching(Notification {QString(), Application::shared(), {}});
+    }
+    if (!sender && KNGetDefaultBoolValue(QStringLiteral("DontActivate")))
+        return this;
+    if (restInitedFlag)
+        return this;
+    restInitedFlag = true;
+    if (AppTyphra* app = AppTyphra::shared())
+        app->applicationDidFinishLaunching(nullptr);
+    openCommandLineFiles();
+    return this;
+}
+
+bool AppDelegateMoldra::applicationOpenFile(Object* application, const QString& path)
+{
+    const bool wasInited = initedFlag;
+    AppTyphra* app = AppTyphra::shared();
+    if (app && app->defaults())
+        app->defaults()->dontNeedOne();
+    else
+        DefaultsKN::sharedInstance()->dontNeedOne();
+    startedByDoubleClickFlag = true;
+    initApp(this);
+    const bool opened = app && app->applicationOpenFile(application, path);
+    // The launch left the pattern palette out because of the file; it comes
+    // after the file.
+    if (KNGetDefaultBoolValue(QStringLiteral("StartWithPatternPanel")) && !wasInited && app)
+        app->patternPalette();
+    return opened;
+}
+
+void AppDelegateMoldra::openCommandLineFiles()
+{
+    if (AppTyphra* app = AppTyphra::shared())
+        app->openCommandLineFiles();
+}
+
+bool AppDelegateMoldra::startedByDoubleClick()
+{
+    return startedByDoubleClickFlag;
+}
+
+bool AppDelegateMoldra::inited()
+{
+    return initedFlag;
+}
+
+bool AppDelegateMoldra::restInited()
+{
+    return restInitedFlag;
+}
+
+void AppDelegateMoldra::resetForTests()
+{
+    initedFlag = false;
+    restInitedFlag = false;
+    startedByDoubleClickFlag = false;
+}
+
+} // namespace moldra

@@ -1,0 +1,312 @@
+// Opening files by their kind, new and template documents, the template
+// folders and the save panels the documents ask for.
+#include "product/app_typhra.h"
+
+#include "framework/defaults_helpers.h"
+#include "platform/alert.h"
+#include "platform/file_panels.h"
+#include "platform/string_table.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+#include "product/document_lookup.h"
+#include "product/document_typhra.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace moldra {
+
+namespace {
+
+QString moldraText(const QString& key)
+{
+    return localizedString(QStringLiteral("Moldra"), key, key);
+}
+
+QString libText(const QString& key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), key, key);
+}
+
+// Kinds that open with work still to come: said plainly, nothing is made.
+void refuseKind(const QString& path)
+{
+    const QString format = moldraText(QStringLiteral("Can't open %@: Moldra cannot open files of this kind yet."));
+    runAlert(libText(QStringLiteral("Open")), QString(format).replace(QStringLiteral("%@"), path),
+        libText(QStringLiteral("OK")));
+}
+
+// The folder, made when missing; logged when it cannot be made.
+void makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir() || QDir().mkdir(path))
+        return;
+    std::fprintf(stderr, "Couldn't create %s\n", qPrintable(path));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+// --- Opening by kind --------------------------------------------------------------
+
+ObjectPtr AppTyphra::documentFromFile(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QFileInfo info(clean);
+    const QString extension = info.suffix();
+    if (extension == QLatin1String(DocumentKestrin::documentExtension)) {
+        if (info.fileName() == QLatin1String(DocumentKestrin::documentFileName))
+            return openDocument(info.path(), true);
+        return openDocument(clean, true);
+    }
+    // Clip art ("moldraImage"), the earlier product's images ("TYimage") and
+    // documents ("typhra"), patterns ("pattern") and files that a page
+    // imports (any other extension).
+    refuseKind(clean);
+    return nullptr;
+}
+
+bool AppTyphra::applicationOpenFile(Object*, const QString& filename)
+{
+    return documentFromFile(filename) != nullptr;
+}
+
+ObjectPtr AppTyphra::openFile(const QString& directory, const QString& name)
+{
+    return documentFromFile(QDir(directory).filePath(name));
+}
+
+Window* AppTyphra::newDocument(Object*)
+{
+    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newDocument();
+    return document ? document->window() : nullptr;
+}
+
+void AppTyphra::new_(Object* sender)
+{
+    newDocument(sender);
+}
+
+ObjectPtr AppTyphra::cloneFile(const QString& path)
+{
+    // The copy is saved where new documents go, never over the template.
+    QString directory = UserDefaults::standard().stringForKey(QStringLiteral("DefaultSavePath"));
+    if (directory.isEmpty())
+        directory = currentDirectory();
+    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newFromFile(path);
+    if (!document)
+        return nullptr;
+    document->noLongerHaveSaved();
+    document->setNameAndDirectory(QFileInfo(QDir::cleanPath(path)).fileName(), directory);
+    return document;
+}
+
+ObjectPtr AppTyphra::openTutorial(const QString& name)
+{
+    return cloneFile(QDir(resourceDirectory()).filePath(QStringLiteral("Tutorials/") + name));
+}
+
+void AppTyphra::open(Object*)
+{
+    const QStringList types {QStringLiteral("moldraImage"), QStringLiteral("moldra"), QStringLiteral("typhra")};
+    QString start;
+    if (!openPanel_) {
+        openPanel_ = std::make_unique<OpenPanel>();
+        openPanel_->setAllowsMultipleSelection(true);
+        openPanel_->setTitle(libText(QStringLiteral("Open")));
+        start = KNGetDefaultStringValue(QStringLiteral("DefaultSavePath"));
+    }
+    if (start.isEmpty())
+        if (auto* document = dynamic_cast<DocumentKestrin*>(currentDocument()))
+            start = document->directory();
+    if (!start.isEmpty())
+        openPanel_->setDirectory(start);
+    if (openPanel_->runModalForTypes(types) != PanelOKButton)
+        return;
+    bool opened = false;
+    for (const QString& path : openPanel_->filenames()) {
+        const QFileInfo info(path);
+        if (openFile(info.path(), info.fileName()))
+            opened = true;
+    }
+    if (opened)
+        setHaveOpenedDocument(true);
+}
+
+void AppTyphra::newOrTemplate(Object* sender)
+{
+    // The template accessory (with its empty-document choice and the shared
+    // folder) is not built: the panel shows the per-user template folder.
+    if (!templatePanel_) {
+        templatePanel_ = std::make_unique<OpenPanel>();
+        templatePanel_->setAllowsMultipleSelection(false);
+        templatePanel_->setTitle(moldraText(QStringLiteral("New From Template")));
+    }
+    templatePanel_->setDirectory(templateDirectory(false));
+    none_ = false;
+    if (templatePanel_->runModalForTypes({QString::fromLatin1(DocumentKestrin::documentExtension)}) != PanelOKButton)
+        return;
+    if (none_) {
+        newDocument(sender);
+        return;
+    }
+    QString chosen = QDir::cleanPath(templatePanel_->filename());
+    if (QFileInfo(chosen).fileName() == QLatin1String(DocumentKestrin::documentFileName))
+        chosen = QFileInfo(chosen).path();
+    cloneFile(chosen);
+}
+
+QString AppTyphra::sharedLibraryDirectory()
+{
+    const QString configured = qEnvironmentVariable("MOLDRA_SHARED_LIBRARY");
+    return configured.isEmpty() ? QStringLiteral("/usr/local/share") : configured;
+}
+
+QString AppTyphra::templateDirectory(bool shared)
+{
+    if (!shared) {
+        if (!userTemplates_) {
+            userTemplates_ = QDir(libraryDirectory()).filePath(QStringLiteral("Templates"));
+            makeFolder(*userTemplates_);
+        }
+        return *userTemplates_;
+    }
+    if (!sharedTemplates_) {
+        QString path = sharedLibraryDirectory();
+        makeFolder(path);
+        for (const char* component : {"Kestrin", "Moldra", "Templates"}) {
+            path = QDir(path).filePath(QString::fromLatin1(component));
+            makeFolder(path);
+        }
+        sharedTemplates_ = path;
+    }
+    return *sharedTemplates_;
+}
+
+// --- Save panels -------------------------------------------------------------------
+
+SavePanel& AppTyphra::sharedSavePanel()
+{
+    return SavePanel::shared();
+}
+
+SavePanel& AppTyphra::saveAsPanel()
+{
+    SavePanel& panel = sharedSavePanel();
+    panel.setTitle(libText(QStringLiteral("Save")));
+    panel.setAccessoryView(nullptr);
+    panel.setRequiredFileType(QString::fromLatin1(DocumentKestrin::documentExtension));
+    return panel;
+}
+
+namespace {
+
+const char* saveTypeForTag(int tag)
+{
+    switch (tag) {
+    case 0: return "moldra";
+    case 1: return "eps";
+    case 2: return "tiff";
+    case 3: return "moldraImage";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void AppTyphra::buildSaveAccessory()
+{
+    savePanelAccessory_ = std::make_unique<QWidget>();
+    savePanelAccessory_->setObjectName(QStringLiteral("SaveAccessory"));
+    auto* layout = new QVBoxLayout(savePanelAccessory_.get());
+    auto* typeRow = new QHBoxLayout();
+    spaMatrix_ = new QButtonGroup(savePanelAccessory_.get());
+    const char* typeTitles[] = {"Moldra", "EPS", "TIFF", "Moldra Image"};
+    for (int tag = 0; tag < 4; ++tag) {
+        auto* button = new QRadioButton(moldraText(QString::fromLatin1(typeTitles[tag])));
+        button->setObjectName(QStringLiteral("SaveType%1").arg(tag));
+        spaMatrix_->addButton(button, tag);
+        typeRow->addWidget(button);
+    }
+    auto* selectionRow = new QHBoxLayout();
+    docSelectionMatrix_ = new QButtonGroup(savePanelAccessory_.get());
+    const char* selectionTitles[] = {"Whole Document", "Selection"};
+    for (int column = 0; column < 2; ++column) {
+        auto* button = new QRadioButton(moldraText(QString::fromLatin1(selectionTitles[column])));
+        button->setObjectName(QStringLiteral("SaveSelection%1").arg(column));
+        docSelectionMatrix_->addButton(button, column);
+        selectionRow->addWidget(button);
+    }
+    layout->addLayout(typeRow);
+    layout->addLayout(selectionRow);
+    spaMatrix_->button(0)->setChecked(true);
+    docSelectionMatrix_->button(0)->setChecked(true);
+    // A type chosen while the panel runs becomes its required type at once.
+    QObject::connect(spaMatrix_, &QButtonGroup::idClicked, savePanelAccessory_.get(), [](int tag) {
+        if (const char* type = saveTypeForTag(tag))
+            SavePanel::shared().setRequiredFileType(QString::fromLatin1(type));
+    });
+}
+
+SavePanel& AppTyphra::saveToPanel()
+{
+    SavePanel& panel = sharedSavePanel();
+    if (!saveToPanelReady_) {
+        QString start = KNGetDefaultStringValue(QStringLiteral("DefaultSavePath"));
+        if (start.isEmpty())
+            start = QDir::homePath();
+        if (!savePanelAccessory_)
+            buildSaveAccessory();
+        panel.setDirectory(start);
+        saveToPanelReady_ = true;
+    }
+    panel.setAccessoryView(savePanelAccessory_.get());
+    panel.setTitle(moldraText(QStringLiteral("Save To")));
+    if (const char* type = saveTypeForTag(spaMatrix_->checkedId()))
+        panel.setRequiredFileType(QString::fromLatin1(type));
+    return panel;
+}
+
+bool AppTyphra::saveSelection() const
+{
+    return docSelectionMatrix_ && docSelectionMatrix_->checkedId() == 1;
+}
+
+void AppTyphra::buildEffectSaveAccessory()
+{
+    savePanelAccessoryEff_ = std::make_unique<QWidget>();
+    savePanelAccessoryEff_->setObjectName(QStringLiteral("EffectSavePanelAccessory"));
+    auto* layout = new QHBoxLayout(savePanelAccessoryEff_.get());
+    spaAddImageToMenuSwitch_ = new QCheckBox(moldraText(QStringLiteral("Add to User Art Menu")));
+    spaAddImageToMenuSwitch_->setObjectName(QStringLiteral("AddImageToMenuSwitch"));
+    layout->addWidget(spaAddImageToMenuSwitch_);
+}
+
+SavePanel& AppTyphra::saveToPanelEff()
+{
+    SavePanel& panel = sharedSavePanel();
+    if (!savePanelAccessoryEff_) {
+        buildEffectSaveAccessory();
+        spaAddImageToMenuSwitch_->setChecked(false);
+    }
+    // The shared panel also serves Save and Save To, so what this panel
+    // needs is put back every time.
+    panel.setTitle(moldraText(QStringLiteral("Save Image")));
+    panel.setAccessoryView(savePanelAccessoryEff_.get());
+    panel.setRequiredFileType(QStringLiteral("moldraImage"));
+    return panel;
+}
+
+bool AppTyphra::autoAddImage() const
+{
+    return spaAddImageToMenuSwitch_ && spaAddImageToMenuSwitch_->isChecked();
+}
+
+} // namespace moldra

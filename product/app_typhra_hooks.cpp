@@ -1,0 +1,428 @@
+// The answers the framework, the graphics and the menus ask of the
+// application: where the document is, which tool is current, what an export
+// needs, the inspector, the panels, the cursor, the default font and the
+// default print settings, and the broadcasts to every document.
+#include "product/app_typhra.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "framework/defaults_helpers.h"
+#include "platform/alert.h"
+#include "platform/archive_error.h"
+#include "platform/archiver.h"
+#include "platform/cursor.h"
+#include "platform/file_panels.h"
+#include "platform/files.h"
+#include "platform/menu.h"
+#include "platform/menu_item.h"
+#include "platform/print_info.h"
+#include "platform/string_table.h"
+#include "platform/unarchiver.h"
+#include "platform/window.h"
+#include "product/document_typhra.h"
+#include "product/tool_bar.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <cstdio>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
+    info.addAction("open:", actionOf(&AppTyphra::open));
+    info.addAction("newOrTemplate:", actionOf(&AppTyphra::newOrTemplate));
+    info.addAction("saveAll:", actionOf(&AppTyphra::saveAll));
+    info.addAction("editMetaText:", actionOf(&AppTyphra::editMetaText));
+    info.addAction("editParaText:", actionOf(&AppTyphra::editParaText));
+    info.addAction("showHelp:", actionOf(&AppTyphra::showHelp));
+    info.addAction("loadAnimator:", actionOf(&AppTyphra::loadAnimator));
+    info.addAction("arrangeInFront:", actionOf(&AppTyphra::arrangeInFront));
+    info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));)
+
+namespace {
+
+QString moldraText(const QString& key)
+{
+    return localizedString(QStringLiteral("Moldra"), key, key);
+}
+
+QString libText(const QString& key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), key, key);
+}
+
+void logText(const QString& text)
+{
+    std::fputs(qPrintable(text), stderr);
+    std::fflush(stderr);
+}
+
+// The main window's DocumentTyphra.
+DocumentTyphra* mainDocumentTY(const Application& app)
+{
+    return documentTYInWindow(app.mainWindow());
+}
+
+// Every DocumentTyphra of a window, walking the list from its last window.
+template <class F>
+void eachDocumentTY(const Application& app, F perDocument)
+{
+    const std::vector<Window*> windows = app.windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (DocumentTyphra* document = documentTYInWindow(*it))
+            perDocument(*document);
+}
+
+} // namespace
+
+AppTyphra::AppTyphra() = default;
+
+AppTyphra::~AppTyphra() = default;
+
+AppTyphra* AppTyphra::shared()
+{
+    return dynamic_cast<AppTyphra*>(Application::shared());
+}
+
+// --- Document lookups ------------------------------------------------------------
+
+Object* AppTyphra::currentDocument() const
+{
+    return documentInWindow(mainWindow());
+}
+
+Window* AppTyphra::topDocument()
+{
+    Window* main = mainWindow();
+    if (documentTYInWindow(main))
+        return main;
+    const std::vector<Window*> list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (documentTYInWindow(*it))
+            return *it;
+    return newDocument(this);
+}
+
+Object* AppTyphra::anyInWindow(const Window* window) const
+{
+    if (!window)
+        return nullptr;
+    Object* delegate = window->delegate();
+    if (!delegate)
+        return nullptr;
+    // The user-code documents come with the PostScript window.
+    if (delegate->isKindOf(DocumentTyphra::staticClassInfo()) || delegate->isKindOf("YapDocument")
+        || delegate->isKindOf("YapControl"))
+        return delegate;
+    return nullptr;
+}
+
+int AppTyphra::layoutCount() const
+{
+    int count = 0;
+    for (Window* window : windows())
+        if (documentTYInWindow(window))
+            ++count;
+    return count;
+}
+
+bool AppTyphra::mainWindowEditing() const
+{
+    DocumentTyphra* document = mainDocumentTY(*this);
+    return document && document->isEditingText();
+}
+
+// --- Tools, layers, text editing ----------------------------------------------------
+
+const ClassInfo* AppTyphra::currentGraphic() const
+{
+    DocumentTyphra* document = mainDocumentTY(*this);
+    return document ? document->currentGraphic() : nullptr;
+}
+
+void AppTyphra::setCurrentGraphic(Object* sender)
+{
+    if (DocumentTyphra* document = mainDocumentTY(*this))
+        document->setCurrentGraphic(sender);
+}
+
+int AppTyphra::currentLayer() const
+{
+    DocumentTyphra* document = mainDocumentTY(*this);
+    GraphicViewKestrin* page = document ? document->currentPage() : nullptr;
+    return page ? page->lastLayerSelected() : 0;
+}
+
+void AppTyphra::showTools(Object*)
+{
+    if (DocumentTyphra* document = mainDocumentTY(*this))
+        document->showOrHideTools();
+}
+
+void AppTyphra::editMetaText(Object*)
+{
+    DocumentTyphra* document = mainDocumentTY(*this);
+    if (ToolBar* bar = document ? document->tools() : nullptr)
+        bar->editMetaText(this);
+}
+
+void AppTyphra::editParaText(Object*)
+{
+    DocumentTyphra* document = mainDocumentTY(*this);
+    if (ToolBar* bar = document ? document->tools() : nullptr)
+        bar->editParaText(this);
+}
+
+void AppTyphra::startEditMode(short type)
+{
+    if (type == 0)
+        editParaText(this);
+    else
+        editMetaText(this);
+}
+
+void AppTyphra::select(Object* sender)
+{
+    Window* main = mainWindow();
+    Object* delegate = main ? main->delegate() : nullptr;
+    if (delegate && delegate->isKindOf("YapDocument")) {
+        delegate->performAction("doFindSelection:", this);
+        return;
+    }
+    AppKestrin::select(sender);
+}
+
+// --- Export state ------------------------------------------------------------------
+
+bool AppTyphra::wantsAlpha() const
+{
+    if (makingGIF_ || isMakingJPEG_)
+        return wantsAlpha_;
+    return KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
+}
+
+int AppTyphra::bitDepth() const
+{
+    if (makingGIF_ || isMakingJPEG_ || isExportingHTML_)
+        return 520;
+    return AppKestrin::bitDepth();
+}
+
+// --- Inspector ------------------------------------------------------------------------
+
+Object* AppTyphra::typhraController()
+{
+    // The product's controller, once its class exists.
+    if (!inspector())
+        if (ObjectPtr controller = ClassRegistry::create("TyphraController"))
+            setInspector(std::move(controller));
+    return inspector();
+}
+
+void AppTyphra::orderFrontInspectorPanel(Object*)
+{
+    if (Object* controller = typhraController())
+        controller->performAction("makeKeyAndOrderFront:", this);
+}
+
+void AppTyphra::orderFrontNewInspector(Object*)
+{
+    if (Object* controller = typhraController())
+        controller->performAction("orderFront:", this);
+}
+
+void AppTyphra::loadTransfer(Object*)
+{
+    if (Object* controller = inspector())
+        controller->performAction("loadTransferInspector", this);
+}
+
+void AppTyphra::loadScreenInspector(Object*)
+{
+    if (Object* controller = inspector())
+        controller->performAction("loadScreenInspector", this);
+}
+
+void AppTyphra::resetDefaults(Object*)
+{
+    if (Object* controller = inspector())
+        controller->performAction("resetDefaultsAndDisplay:", this);
+}
+
+Object* AppTyphra::patternPalette()
+{
+    if (!patternPalette_)
+        patternPalette_ = ClassRegistry::create("PatternPalette");
+    return patternPalette_.get();
+}
+
+// --- Panel commands ------------------------------------------------------------------------
+
+void AppTyphra::showHelp(Object*)
+{
+    runAlert(moldraText(QStringLiteral("Help")),
+        moldraText(QStringLiteral("Refer to the Online Manual available under Info->Manual for detailed help. "
+                                  "You can also Help-click objects for balloon help.")),
+        libText(QStringLiteral("OK")));
+    // The toolkit has no help system of its own to go on to.
+}
+
+void AppTyphra::loadAnimator(Object*)
+{
+    if (!animator_) {
+        // A plug-in module beside the program; its classes register
+        // themselves when it loads, the principal one under "Animator".
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Animator.bundle"));
+        if (!QFileInfo::exists(path)) {
+            logText(QStringLiteral("Couldn't find Animator bundle!\n"));
+        } else {
+            QLibrary module(path);
+            if (!module.load() || !ClassRegistry::find("Animator"))
+                logText(QStringLiteral("Can't Load %1!\n").arg(path));
+            else
+                animator_ = ClassRegistry::create("Animator");
+        }
+    }
+    if (animator_) {
+        animator_->performAction("orderFront:", this);
+        return;
+    }
+    logText(QStringLiteral("Couldn't load Animator!\n"));
+    QApplication::beep();
+}
+
+void AppTyphra::arrangeInFront(Object*)
+{
+    const std::vector<Window*> list = windows();
+    for (Window* window : list)
+        if (documentInWindow(window) && window->isVisible())
+            window->orderFront();
+    if (Window* main = mainWindow())
+        if (Object* delegate = main->delegate())
+            delegate->performAction("moveTools", this);
+}
+
+// --- Menu validation -------------------------------------------------------------------
+
+bool AppTyphra::validateMenuItem(MenuItem& item)
+{
+    const std::string& action = item.action();
+    if (action == "doPrint:") {
+        auto* document = dynamic_cast<DocumentKestrin*>(currentDocument());
+        auto* page = document ? dynamic_cast<GraphicView*>(document->view()) : nullptr;
+        return page && !page->isEmpty();
+    }
+    if (action == "autoLoadEffects:")
+        return true;
+    if (action == "freeUndoBuffers:")
+        return canUndo();
+    // The inspector panel comes with its controller's class.
+    if (action == "orderFrontInspectorPanel:")
+        return ClassRegistry::find("TyphraController") != nullptr;
+    return AppKestrin::validateMenuItem(item);
+}
+
+// --- Cursor and font ------------------------------------------------------------------------
+
+const Cursor* AppTyphra::cursor() const
+{
+    // The framework's answer already takes the zoom cursors and the current
+    // document's tool; text being edited shows the I-beam instead of the arrow.
+    const Cursor* chosen = AppKestrin::cursor();
+    if (cursorPushed() == CursorZoomInPushed || cursorPushed() == CursorZoomOutPushed)
+        return chosen;
+    if (mainWindowEditing() && (!chosen || chosen == arrowCursor()))
+        chosen = &Cursor::IBeamCursor();
+    return chosen ? chosen : arrowCursor();
+}
+
+Font AppTyphra::defaultFont() const
+{
+    if (defaultFont_)
+        return *defaultFont_;
+    const float size = KNGetDefaultFloatValue(QStringLiteral("SuperTextFontSize"));
+    QString name = KNGetDefaultStringValue(QStringLiteral("SuperTextFontName"));
+    if (name.isEmpty())
+        name = QStringLiteral("Helvetica"); // the user's font
+    // A font that cannot be had is not kept: the next call looks again.
+    defaultFont_ = Font::fontWithNameSize(name, size);
+    return defaultFont_.value_or(Font());
+}
+
+// --- Default print settings ------------------------------------------------------------------
+
+QString AppTyphra::printInfoPath() const
+{
+    const QString library = libraryDirectory();
+    return library.isEmpty() ? QString() : QDir(library).filePath(QStringLiteral("OS_PrintInfo"));
+}
+
+std::shared_ptr<PrintInfo> AppTyphra::defaultPrintInfo()
+{
+    const QString path = printInfoPath();
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        try {
+            if (auto info = std::dynamic_pointer_cast<PrintInfo>(Unarchiver::unarchiveObjectWithData(file.readAll())))
+                return info;
+        } catch (const ArchiveError&) {
+            // A damaged file gives the default settings.
+        }
+    }
+    return std::make_shared<PrintInfo>();
+}
+
+void AppTyphra::saveDefaultPrintInfo()
+{
+    std::shared_ptr<PrintInfo> shared = PrintInfo::sharedPrintInfo();
+    const QString path = printInfoPath();
+    if (!shared || path.isEmpty()) {
+        runAlert(moldraText(QStringLiteral("Save Page Layout")), moldraText(QStringLiteral("Can't save file.")),
+            libText(QStringLiteral("OK")));
+        return;
+    }
+    writeFileAtomically(path, Archiver::archivedDataWithRootObject(shared));
+}
+
+// --- Broadcasts -----------------------------------------------------------------------------
+
+void AppTyphra::updateUnits(int units)
+{
+    eachDocumentTY(*this, [units](DocumentTyphra& document) { document.updateUnits(units); });
+}
+
+void AppTyphra::updateUseCache(bool useCache)
+{
+    eachDocumentTY(*this, [useCache](DocumentTyphra& document) { document.updateUseCache(useCache); });
+}
+
+void AppTyphra::updateBGTransparency()
+{
+    eachDocumentTY(*this, [this](DocumentTyphra& document) {
+        if (GraphicViewKestrin* page = document.currentPage(); page && page->backgroundImageVisible())
+            page->cleanUpDirt(this);
+    });
+}
+
+void AppTyphra::freeUndoBuffers(Object*)
+{
+    const std::vector<Window*> list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (auto* document = dynamic_cast<DocumentKestrin*>(documentInWindow(*it)))
+            document->reset(this);
+}
+
+bool AppTyphra::canUndo() const
+{
+    const std::vector<Window*>& list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (auto* document = dynamic_cast<DocumentKestrin*>(documentInWindow(*it)); document && document->canUndo())
+            return true;
+    return false;
+}
+
+} // namespace moldra

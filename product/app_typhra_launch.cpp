@@ -1,0 +1,151 @@
+// Start-up: the application object's set-up, the heavy launch behind the
+// splash window, and the files named on the command line.
+#include "product/app_typhra.h"
+
+#include "framework/defaults_helpers.h"
+#include "framework/splash_time_monitor.h"
+#include "platform/string_table.h"
+#include "product/app_delegate_moldra.h"
+#include "product/defaults_mx.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <exception>
+
+namespace moldra {
+
+namespace {
+
+QString moldraText(const char* key)
+{
+    const QString text = QString::fromLatin1(key);
+    return localizedString(QStringLiteral("Moldra"), text, text);
+}
+
+void logLine(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+AppKestrin* AppTyphra::init()
+{
+    if (!AppKestrin::init()) {
+        logLine("Died in AppKestrin init");
+        return nullptr;
+    }
+    getDefaults();
+    buildMainMenu();
+    installMenuBarFilter();
+    return this;
+}
+
+void AppTyphra::getDefaults()
+{
+    DefaultsMX::registerDefaults();
+    setDefaults(DefaultsMX::sharedInstance());
+}
+
+void AppTyphra::getDelegate()
+{
+    installDelegate(std::make_shared<AppDelegateMoldra>());
+}
+
+void AppTyphra::applicationDidFinishLaunching(Object*)
+{
+    float p = 0.0f;
+    std::shared_ptr<SplashTimeMonitor> splash = SplashTimeMonitor::new_();
+    splash->setWindowTitle(moldraText("Moldra Load Process"));
+    splash->beginTiming(this);
+    auto step = [&splash](float fraction, const char* title) {
+        if (splash)
+            splash->nextStepTitle(fraction, moldraText(title));
+    };
+
+    // The colour panel does not exist yet: only the step shows.
+    if (KNGetDefaultBoolValue(QStringLiteral("StartWithColorPanel")))
+        step(p, "Loading Color Panel...");
+
+    step(p, "Loading Useful Art...");
+    buildEffectsListsDone(splash.get(), &p);
+    p += 0.08f;
+
+    step(p, "Loading Inspector...");
+    typhraController();
+    p += 0.1f;
+
+    step(p, "Just about done...");
+    if (defaults())
+        defaults()->finalInit(this);
+
+    if (KNGetDefaultBoolValue(QStringLiteral("StartWithInspector")))
+        if (Object* controller = inspector())
+            controller->performAction("orderFront:", this);
+
+    if (KNGetDefaultBoolValue(QStringLiteral("StartWithPatternPanel")) && !AppDelegateMoldra::startedByDoubleClick()) {
+        try {
+            step(p, "Loading Patterns...");
+            patternPalette();
+        } catch (const std::exception&) {
+            splash->endTiming(this);
+            splash.reset();
+            logLine("Difficulty Loading Patterns: Choose 'Tools->Patterns...' You have created a pattern which "
+                    "doesn't want to load");
+        }
+        p += 0.1f;
+    }
+
+    // The layers panel does not exist yet: only the step shows.
+    if (KNGetDefaultBoolValue(QStringLiteral("LoadLayersPanelOnLaunch"))) {
+        p = 1.0f;
+        step(p, "Loading Layer Panel...");
+    }
+
+    if (splash)
+        splash->endTiming(this);
+    // The services provider comes with the services.
+}
+
+void AppTyphra::buildEffectsListsDone(SplashTimeMonitor* splash, float* progress)
+{
+    // The art-library menus do not exist yet; their two steps still show.
+    for (const char* title : {"Loading Tutorial Art...", "Loading User Art..."}) {
+        if (splash)
+            splash->nextStepTitle(*progress, moldraText(title));
+        *progress += 0.05f;
+    }
+}
+
+QStringList AppTyphra::commandLineArguments() const
+{
+    return QCoreApplication::arguments();
+}
+
+void AppTyphra::openCommandLineFiles()
+{
+    openCommandLineFiles(commandLineArguments());
+}
+
+void AppTyphra::openCommandLineFiles(const QStringList& arguments)
+{
+    // Every path is made absolute before anything opens, against the folder
+    // the program started in.
+    const QString program = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).canonicalFilePath();
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QFileInfo info(arguments.at(i));
+        if (arguments.at(i).isEmpty() || !info.exists())
+            continue; // option words and their values
+        if (!program.isEmpty() && info.canonicalFilePath() == program)
+            continue;
+        paths.append(info.absoluteFilePath());
+    }
+    for (const QString& path : paths)
+        documentFromFile(path);
+}
+
+} // namespace moldra

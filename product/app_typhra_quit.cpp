@@ -1,0 +1,101 @@
+// Quitting with unsaved documents, and saving every document.
+#include "product/app_typhra.h"
+
+#include "canvas/graphic_view.h"
+#include "framework/library_directory.h"
+#include "platform/alert.h"
+#include "platform/files.h"
+#include "platform/panel.h"
+#include "platform/string_table.h"
+#include "platform/window.h"
+#include "product/document_typhra.h"
+
+#include <QDir>
+
+namespace moldra {
+
+namespace {
+
+QString moldraText(const QString& key)
+{
+    return localizedString(QStringLiteral("Moldra"), key, key);
+}
+
+QString libText(const QString& key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), key, key);
+}
+
+bool documentIsDirty(const DocumentKestrin& document)
+{
+    // The page keeps the window's edited mark; a document without a page
+    // answers from its undo list.
+    if (auto* page = dynamic_cast<GraphicView*>(document.view()))
+        return page->isDirty();
+    return document.isDirty();
+}
+
+} // namespace
+
+bool AppTyphra::anyDirtyDocs() const
+{
+    const std::vector<Window*>& list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (dynamic_cast<Panel*>(*it))
+            continue;
+        if (auto* document = dynamic_cast<DocumentKestrin*>(documentInWindow(*it)); document && documentIsDirty(*document))
+            return true;
+    }
+    return false;
+}
+
+bool AppTyphra::cleanUpWorld()
+{
+    if (anyDirtyDocs()) {
+        const int answer = runAlert(libText(QStringLiteral("Quit")), moldraText(QStringLiteral("There are unsaved documents")),
+            moldraText(QStringLiteral("Review Unsaved")), moldraText(QStringLiteral("Quit Anyway")),
+            libText(QStringLiteral("Cancel")));
+        if (answer == AlertOtherReturn || answer == AlertErrorReturn)
+            return false;
+        if (answer == AlertDefaultReturn) {
+            // The documents are taken first, last window first, and held:
+            // closing one may destroy its window and change the list.
+            std::vector<std::shared_ptr<DocumentKestrin>> documents;
+            const std::vector<Window*> list = windows();
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                if (dynamic_cast<Panel*>(*it))
+                    continue;
+                if (auto* document = dynamic_cast<DocumentKestrin*>(documentInWindow(*it)))
+                    documents.push_back(std::static_pointer_cast<DocumentKestrin>(document->shared_from_this()));
+            }
+            for (const std::shared_ptr<DocumentKestrin>& document : documents) {
+                Window* window = document->window();
+                if (!window)
+                    continue;
+                if (!document->windowShouldClose(*window))
+                    return false;
+                window->close();
+            }
+        }
+    }
+    // Only the application's own folder goes, never the private folder it
+    // falls back to when it has none.
+    const QString temporary = temporaryDirectory();
+    if (!temporary.isEmpty() && QDir(temporary) != QDir(privateTemporaryDirectory()))
+        QDir(temporary).removeRecursively();
+    AppKestrin::cleanUpWorld();
+    return true;
+}
+
+void AppTyphra::saveAll(Object*)
+{
+    const std::vector<Window*> list = windows();
+    std::vector<std::shared_ptr<DocumentTyphra>> documents;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (DocumentTyphra* document = documentTYInWindow(*it))
+            documents.push_back(std::static_pointer_cast<DocumentTyphra>(document->shared_from_this()));
+    for (const std::shared_ptr<DocumentTyphra>& document : documents)
+        document->save(this);
+}
+
+} // namespace moldra

@@ -3,6 +3,7 @@
 
 #include "canvas/graphic_view.h"
 #include "framework/app_kestrin.h"
+#include "framework/string_helpers.h"
 #include "platform/alert.h"
 #include "platform/file_panels.h"
 #include "platform/files.h"
@@ -30,20 +31,6 @@ int untitledCounter = 0;
 QString kestrinLib(const char* key)
 {
     return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-// The extension of a path's last component, without the dot; empty for none.
-QString pathExtension(const QString& path)
-{
-    const QString last = path.section(QLatin1Char('/'), -1);
-    const int dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? last.mid(dot + 1) : QString();
-}
-
-QString deletingPathExtension(const QString& name)
-{
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
 }
 
 // The Save To types by the tag of the type pop-up.

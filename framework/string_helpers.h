@@ -70,6 +70,11 @@ QString copyQuotedString(const QString& text);
 
 // directory + "/" + name.
 std::string makepath(std::string_view directory, std::string_view name);
+// The extension of a path's last component, without the dot; empty for
+// none (a leading dot starts a name, it is no extension).
+QString pathExtension(const QString& path);
+// The path without the extension of its last component.
+QString deletingPathExtension(const QString& path);
 // The name alone when it is absolute, else makepath.
 std::string CreateFullPath(std::string_view directory, std::string_view name);
 // Cuts the path at the last separator and answers what followed it; nothing,

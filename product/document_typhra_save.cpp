@@ -8,6 +8,7 @@
 #include "product/document_typhra.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/string_helpers.h"
 #include "graphics/graphic.h"
 #include "platform/alert.h"
 #include "platform/archive_objects.h"
@@ -56,20 +57,6 @@ QString kestrinLib(const char* key)
 QString moldraText(const char* key)
 {
     return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
-}
-
-QString pathExtension(const QString& path)
-{
-    const QString last = path.section(QLatin1Char('/'), -1);
-    const int dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? last.mid(dot + 1) : QString();
-}
-
-QString deletingPathExtension(const QString& path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > slash + 1 ? path.left(dot) : path;
 }
 
 // name.moldra -> name~.moldra, beside it.

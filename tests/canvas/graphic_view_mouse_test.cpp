@@ -18,6 +18,31 @@
 #include <vector>
 
 namespace moldra::test {
+
+// A graphic that edits in place, as a text does: its class is an editing
+// tool. Remembers for each edit whether a click started it.
+class InPlaceNote : public Rectangle {
+    MOLDRA_OBJECT(InPlaceNote)
+public:
+    bool isEditable() const override { return true; }
+    bool editIn(const Event* event, GraphicView*) override
+    {
+        edits.push_back(event != nullptr);
+        return true;
+    }
+    std::vector<bool> edits;
+};
+// A graphic that hears double clicks by name.
+class DoubleClickBox : public Rectangle {
+    MOLDRA_OBJECT(DoubleClickBox)
+public:
+    void handleDoubleClick(Object*) { ++heard; }
+    int heard = 0;
+};
+MOLDRA_DEFINE_CLASS(InPlaceNote, Rectangle, 0)
+MOLDRA_DEFINE_CLASS(DoubleClickBox, Rectangle, 0,
+    info.addAction("handleDoubleClick:", actionOf(&DoubleClickBox::handleDoubleClick));)
+
 namespace {
 
 class MouseTest : public DocumentPageTest { };
@@ -299,6 +324,46 @@ TEST_F(MouseTest, ControlShiftZoomsToABandOrOneStepAndWithAlternateOut)
     gesture({ Point(20, 20), Point(100, 100) }, { Qt::MetaModifier | Qt::ShiftModifier });
     EXPECT_GT(view->zoom(), before);
     EXPECT_NE(view->zoom(), GraphicViewKestrin::zoomInStep(before)) << "zoomed onto the band, not by one step";
+}
+
+TEST_F(MouseTest, AnEditingToolEditsItsGraphicsInPlaceAndADoubleClickReachesTheSelection)
+{
+    auto note = std::make_shared<InPlaceNote>();
+    note->init();
+    note->setBounds(Rect(20, 20, 40, 30));
+    note->deselect();
+    view->insertGraphic(note);
+    chooseTool(QStringLiteral("InPlaceNote"));
+
+    click(Point(30, 30));
+    EXPECT_EQ(note->edits, std::vector<bool>({ true })) << "a click with its tool edits it";
+    EXPECT_EQ(view->glist().size(), 1u);
+    EXPECT_EQ(doc->done, 0);
+
+    // Elsewhere the tool makes one, which starts editing at once.
+    gesture({ Point(100, 20), Point(150, 60) });
+    ASSERT_EQ(view->glist().size(), 2u);
+    const auto made = std::dynamic_pointer_cast<InPlaceNote>(view->glist().front());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->edits, std::vector<bool>({ false }));
+    EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo New %1").arg(made->title()));
+
+    // With the pointer, a double click on the selected graphic reaches it,
+    // then goes on as a single click: it stays selected where it was.
+    chooseTool(QStringLiteral("pointer"));
+    auto box = std::make_shared<DoubleClickBox>();
+    box->init();
+    box->setBounds(Rect(200, 20, 40, 30));
+    view->insertGraphic(box);
+    select({ box });
+    post({ { QEvent::MouseButtonPress, Point(210, 30) }, { QEvent::MouseButtonRelease, Point(210, 30), {}, 20 },
+        { QEvent::MouseButtonPress, Point(210, 30), {}, 100 },
+        { QEvent::MouseButtonRelease, Point(210, 30), {}, 120 } });
+    EXPECT_EQ(box->heard, 1);
+    EXPECT_EQ(selection(), GraphicList({ box }));
+    EXPECT_EQ(box->bounds(), Rect(200, 20, 40, 30));
+    EXPECT_EQ(note->edits.size(), 1u);
+    expectScreenIsFullRender("after the double click");
 }
 
 } // namespace

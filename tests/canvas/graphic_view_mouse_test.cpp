@@ -145,6 +145,42 @@ TEST_F(MouseTest, EachEditOfTheSelectionIsOneStepUndoneAndRedoneUnderItsTitle)
     }
 }
 
+TEST_F(MouseTest, EachKnobResizesItsCornerOrSideAndAlternateKeepsTheRatio)
+{
+    const struct {
+        const char* knob;
+        Point from, to;
+        Rect after;
+        Qt::KeyboardModifiers keys = Qt::NoModifier;
+        Rect frame = Rect(20, 20, 40, 30);
+    } cases[] = {
+        { "lower left", { 20, 20 }, { 10, 10 }, Rect(10, 10, 50, 40) },
+        { "left", { 20, 35 }, { 10, 45 }, Rect(10, 20, 50, 30) },
+        { "upper left", { 20, 50 }, { 10, 60 }, Rect(10, 20, 50, 40) },
+        { "top", { 40, 50 }, { 50, 60 }, Rect(20, 20, 40, 40) },
+        { "upper right", { 60, 50 }, { 70, 60 }, Rect(20, 20, 50, 40) },
+        { "right", { 60, 35 }, { 70, 25 }, Rect(20, 20, 50, 30) },
+        { "lower right", { 60, 20 }, { 70, 10 }, Rect(20, 10, 50, 40) },
+        { "bottom", { 40, 20 }, { 30, 10 }, Rect(20, 10, 40, 40) },
+        // 80 x 30 is too wide for the ratio 2: the width follows the height.
+        { "upper right with Alternate", { 60, 40 }, { 100, 50 }, Rect(20, 20, 60, 30), Qt::AltModifier,
+            Rect(20, 20, 40, 20) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knob);
+        const GraphicPtr g = add(c.frame);
+        select({ g });
+        const int steps = doc->done;
+        gesture({ c.from, c.to }, { c.keys });
+        EXPECT_EQ(g->bounds(), c.after);
+        EXPECT_EQ(doc->done, steps + 1);
+        EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo Resize"));
+        undo();
+        EXPECT_EQ(g->bounds(), c.frame);
+        view->removeGraphic(g);
+    }
+}
+
 TEST_F(MouseTest, AClickOnASelectedUnfilledShapeGoesThroughToTheGraphicBehind)
 {
     for (const bool filled : { false, true }) {

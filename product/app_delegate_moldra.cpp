@@ -124,6 +124,12 @@ bool AppDelegateMoldra::restInited()
     return restInitedFlag;
 }
 
+void AppDelegateMoldra::setLaunchedForTests()
+{
+    initedFlag = true;
+    restInitedFlag = true;
+}
+
 void AppDelegateMoldra::resetForTests()
 {
     initedFlag = false;

@@ -41,8 +41,10 @@ public:
     // The crash alert's message.
     static QString crashMessage();
 
-    // Tests only: the process-wide flags back to NO.
+    // Tests only: the process-wide flags back to NO; or, for tests about
+    // something else than the launch, the launch counted as done.
     static void resetForTests();
+    static void setLaunchedForTests();
     static bool inited();
     static bool restInited();
 

@@ -1,0 +1,175 @@
+// Opening files by kind, document lookups by path, template copies and
+// folders, and the save panels the documents ask the application for.
+#include "product/app_fixture.h"
+
+#include "platform/file_panels.h"
+#include "platform/modal_driver.h"
+#include "platform/window.h"
+#include "product/document_lookup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class AppFilesTest : public AppTyphraTest {
+protected:
+    void TearDown() override
+    {
+        qunsetenv("MOLDRA_SHARED_LIBRARY");
+        AppTyphraTest::TearDown();
+    }
+
+    static QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+    static DocumentTyphra* asDocument(const ObjectPtr& object) { return dynamic_cast<DocumentTyphra*>(object.get()); }
+};
+
+TEST_F(AppFilesTest, TheArchiveInsideADocumentFolderOpensTheFolder)
+{
+    const QString folder = savedDocument(QStringLiteral("Letter"));
+    ObjectPtr opened = typhra->documentFromFile(QDir(folder).filePath(QStringLiteral("document.moldra")));
+    ASSERT_TRUE(asDocument(opened));
+    EXPECT_EQ(canonical(asDocument(opened)->filename()), canonical(folder));
+    EXPECT_EQ(asDocument(opened)->docName(), QStringLiteral("Letter.moldra"));
+    EXPECT_EQ(graphicCounts(*asDocument(opened)), std::vector<int>({1}));
+    EXPECT_TRUE(asDocument(opened)->window()->isKeyWindow());
+}
+
+TEST_F(AppFilesTest, AMissingDocumentAnswersNoneWithoutAMessage)
+{
+    int modals = 0;
+    QTimer spy;
+    QObject::connect(&spy, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget())
+            ++modals;
+    });
+    spy.start(5);
+    EXPECT_EQ(typhra->documentFromFile(path(QStringLiteral("Nothing.moldra"))), nullptr);
+    EXPECT_EQ(openDocument(path(QStringLiteral("Nothing")), true), nullptr);
+    QTest::qWait(30);
+    EXPECT_EQ(modals, 0);
+    EXPECT_TRUE(openDocuments().empty());
+}
+
+TEST_F(AppFilesTest, AnOpenDocumentIsBroughtForwardNotLoadedTwice)
+{
+    const QString folder = savedDocument(QStringLiteral("Twice"));
+    ObjectPtr first = typhra->documentFromFile(folder);
+    ASSERT_TRUE(asDocument(first));
+    std::shared_ptr<DocumentTyphra> other = newDocument();
+    other->window()->makeKeyAndOrderFront();
+    ASSERT_FALSE(asDocument(first)->window()->isKeyWindow());
+
+    ObjectPtr again = typhra->documentFromFile(folder);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(docForName(folder), first.get());
+    EXPECT_TRUE(asDocument(first)->window()->isKeyWindow());
+    EXPECT_EQ(openDocuments().size(), 2u);
+}
+
+TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
+{
+    for (const char* name : {"clip.moldraImage", "old.TYimage", "old.typhra", "stripes.pattern", "photo.png", "README"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromLatin1(name));
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("data");
+        made.close();
+        alertsAnswered = 0;
+        answerAlert("AlertDefaultButton");
+        EXPECT_EQ(typhra->documentFromFile(file), nullptr);
+        EXPECT_EQ(alertsAnswered, 1);
+        EXPECT_EQ(alertTitle, QStringLiteral("Open"));
+        EXPECT_TRUE(alertMessage.contains(file)) << alertMessage.toStdString();
+        EXPECT_TRUE(openDocuments().empty());
+        // Nothing was written next to the file.
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).filter(QString::fromLatin1(name)).size(), 1);
+    }
+}
+
+TEST_F(AppFilesTest, AFolderThatIsNotThereGivesInvalidPath)
+{
+    answerAlert("AlertDefaultButton");
+    EXPECT_EQ(openFile(path(QStringLiteral("no/such/folder")), QStringLiteral("X.moldra"), true), nullptr);
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(alertTitle, QStringLiteral("Open"));
+    EXPECT_EQ(alertMessage, QStringLiteral("Invalid path: ") + path(QStringLiteral("no/such/folder")));
+}
+
+TEST_F(AppFilesTest, ATemplateCopyOpensUntitledAndItsSaveAsksForAName)
+{
+    const QString folder = savedDocument(QStringLiteral("Templates/Invoice"));
+    const QByteArray original = archiveAt(folder);
+    ObjectPtr copy = typhra->cloneFile(folder);
+    ASSERT_TRUE(asDocument(copy));
+    DocumentTyphra* document = asDocument(copy);
+    EXPECT_FALSE(document->haveSavedDocument());
+    EXPECT_EQ(document->docName(), QStringLiteral("Invoice.moldra"));
+    EXPECT_EQ(canonical(document->directory()), canonical(temp.path()));
+    EXPECT_EQ(graphicCounts(*document), std::vector<int>({1}));
+
+    answerSavePanel(QStringLiteral("Mine"));
+    EXPECT_TRUE(document->save(typhra));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Mine.moldra/document.moldra"))).isFile());
+    // The template is as it was.
+    EXPECT_EQ(archiveAt(folder), original);
+}
+
+TEST_F(AppFilesTest, TemplateFoldersAreMadeOnce)
+{
+    const QString user = typhra->templateDirectory(false);
+    EXPECT_EQ(user, QDir(AppKestrin::libraryDirectory()).filePath(QStringLiteral("Templates")));
+    EXPECT_TRUE(QFileInfo(user).isDir());
+
+    qputenv("MOLDRA_SHARED_LIBRARY", path(QStringLiteral("LocalLibrary")).toUtf8());
+    const QString shared = typhra->templateDirectory(true);
+    EXPECT_EQ(shared, path(QStringLiteral("LocalLibrary/Kestrin/Moldra/Templates")));
+    EXPECT_TRUE(QFileInfo(shared).isDir());
+    qputenv("MOLDRA_SHARED_LIBRARY", path(QStringLiteral("Elsewhere")).toUtf8());
+    EXPECT_EQ(typhra->templateDirectory(true), shared);
+}
+
+TEST_F(AppFilesTest, SaveToPanelTypeFollowsTheTypeChoiceEachTime)
+{
+    SavePanel& panel = typhra->saveToPanel();
+    EXPECT_EQ(panel.title(), QStringLiteral("Save To"));
+    EXPECT_EQ(panel.requiredFileType(), QStringLiteral("moldra"));
+    EXPECT_FALSE(typhra->saveSelection());
+    const char* types[] = {"moldra", "eps", "tiff", "moldraImage"};
+    for (int tag : {1, 3, 2, 0}) {
+        typhra->saveTypeMatrix()->button(tag)->setChecked(true);
+        EXPECT_EQ(typhra->saveToPanel().requiredFileType(), QString::fromLatin1(types[tag]));
+    }
+    typhra->docSelectionMatrix()->button(1)->setChecked(true);
+    EXPECT_TRUE(typhra->saveSelection());
+
+    // Save and Save Image put back what they need on the shared panel.
+    EXPECT_EQ(typhra->saveAsPanel().requiredFileType(), QStringLiteral("moldra"));
+    EXPECT_EQ(typhra->saveAsPanel().accessoryView(), nullptr);
+    SavePanel& image = typhra->saveToPanelEff();
+    EXPECT_EQ(image.title(), QStringLiteral("Save Image"));
+    EXPECT_EQ(image.requiredFileType(), QStringLiteral("moldraImage"));
+    EXPECT_FALSE(typhra->autoAddImage());
+}
+
+TEST_F(AppFilesTest, OpenPanelOpensTheChosenDocument)
+{
+    const QString a = savedDocument(QStringLiteral("A"));
+    whenModal([](QWidget* dialog) { typeIntoSavePanel(dialog, QStringLiteral("A.moldra")); });
+    typhra->open(typhra);
+    EXPECT_EQ(openDocuments().size(), 1u);
+    EXPECT_TRUE(docForName(a));
+    EXPECT_TRUE(typhra->haveOpenedDocument());
+}
+
+} // namespace
+} // namespace moldra::test

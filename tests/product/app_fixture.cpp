@@ -1,0 +1,87 @@
+#include "product/app_fixture.h"
+
+#include "framework/defaults_kn.h"
+#include "inspectors/tool_matrix.h"
+#include "platform/matrix.h"
+#include "platform/window.h"
+#include "product/app_delegate_moldra.h"
+#include "product/tool_bar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace moldra::test {
+
+void AppTyphraTest::SetUp()
+{
+    TyphraDocumentTest::SetUp();
+    // The framework's application goes; the product's takes its place.
+    app.reset();
+    Application::setShared(nullptr);
+    AppDelegateMoldra::resetForTests();
+    DefaultsKN::resetForTests();
+    auto product = std::make_unique<AppTyphra>();
+    ASSERT_TRUE(product->init());
+    typhra = product.get();
+    app = std::move(product);
+    // A window that becomes active would start the launch; only the tests
+    // about the launch want it (they reset the flags again).
+    AppDelegateMoldra::setLaunchedForTests();
+}
+
+void AppTyphraTest::TearDown()
+{
+    TyphraDocumentTest::TearDown();
+    AppDelegateMoldra::resetForTests();
+    typhra = nullptr;
+}
+
+std::vector<DocumentTyphra*> AppTyphraTest::openDocuments() const
+{
+    std::vector<DocumentTyphra*> documents;
+    const std::vector<Window*> windows = app->windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (DocumentTyphra* document = documentTYInWindow(*it); document && (*it)->isVisible())
+            documents.push_back(document);
+    return documents;
+}
+
+QString AppTyphraTest::savedDocument(const QString& name)
+{
+    return writeDocument(name, archive(ArchiveSpec()));
+}
+
+void AppTyphraTest::clickTool(DocumentTyphra& document, const QString& image)
+{
+    Matrix* matrix = document.tools() ? document.tools()->tools() : nullptr;
+    ASSERT_TRUE(matrix);
+    const int column = image == u"pointer" ? 0 : int(ToolMatrix::builtInToolNames().indexOf(image));
+    ASSERT_GE(column, 0) << image.toStdString();
+    QTest::mouseClick(matrix, Qt::LeftButton, Qt::NoModifier, matrix->cellFrameAtRowColumn(0, column).center());
+}
+
+void AppTyphraTest::drag(DocumentTyphra& document, Point from, Point to)
+{
+    GraphicViewKestrin* page = document.currentPage();
+    ASSERT_TRUE(page);
+    time += 10'000;
+    const int steps = 5;
+    for (int i = 0; i <= steps + 1; ++i) {
+        const bool press = i == 0;
+        const bool release = i == steps + 1;
+        const float t = release ? 1.0f : float(i) / float(steps);
+        const Point at(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        const QPointF widgetPoint = page->widgetPointFromPage(at);
+        const QEvent::Type type = press ? QEvent::MouseButtonPress : release ? QEvent::MouseButtonRelease : QEvent::MouseMove;
+        auto* event = new QMouseEvent(type, widgetPoint, page->mapToGlobal(widgetPoint),
+            press || release ? Qt::LeftButton : Qt::NoButton, release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        event->setTimestamp(time + quint64(i) * 100);
+        QCoreApplication::postEvent(page, event);
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+} // namespace moldra::test

@@ -1,0 +1,39 @@
+// What the application's tests share: the product document fixture with the
+// product's application object (AppTyphra and its delegate) in place of the
+// framework's, the launch flags back at their start for every test, and
+// real events for choosing tools on a document's tool bar and drawing on
+// its page.
+#pragma once
+
+#include "product/document_typhra_fixture.h"
+
+#include "platform/geometry.h"
+#include "product/app_typhra.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace moldra::test {
+
+class AppTyphraTest : public TyphraDocumentTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The documents of the windows, last window first.
+    std::vector<DocumentTyphra*> openDocuments() const;
+    // A saved document folder <name>.moldra with one rectangle.
+    QString savedDocument(const QString& name);
+
+    // A real click on the tool bar cell of the class (or "pointer").
+    void clickTool(DocumentTyphra& document, const QString& image);
+    // One drag on the document's current page from `from` to `to` (page
+    // points), posted whole before the first event is delivered.
+    void drag(DocumentTyphra& document, Point from, Point to);
+
+    AppTyphra* typhra = nullptr;
+    quint64 time = 2'000'000'000;
+};
+
+} // namespace moldra::test

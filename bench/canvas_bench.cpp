@@ -38,6 +38,7 @@
 // (setMaxBands), to compare split and whole renders.
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program).
+#include "bench/mixed_graphics.h"
 #include "canvas/graphic_view_kestrin.h"
 
 #include "graphics/circle.h"
@@ -89,98 +90,9 @@
 namespace moldra {
 namespace {
 
-constexpr float kPageWidth = 612;
-constexpr float kPageHeight = 792;
-
-// Reproducible on every library: mt19937's sequence is fixed by the
-// standard, the distributions' are not.
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : engine_(seed) { }
-    float uniform(float low, float high) { return low + (high - low) * float(engine_() / 4294967296.0); }
-    int below(int n) { return int(engine_() % std::uint32_t(n)); }
-    Color color() { return Color::calibratedRGB(uniform(0, 1), uniform(0, 1), uniform(0, 1)); }
-
-private:
-    std::mt19937 engine_;
-};
-
-// Outline only, fill only, or both.
-void style(Graphic& g, Random& random)
-{
-    const int kind = random.below(3);
-    g.setFill(kind == 0 ? 0 : 2);
-    g.setFramed(kind != 1);
-    g.changeColor(random.color());
-    g.changeBorderColor(random.color());
-    const float width = random.uniform(0.5f, 4);
-    g.setLineWidth(&width);
-}
-
-GraphicPtr plainShape(Random& random, const Rect& bounds)
-{
-    GraphicPtr g;
-    switch (random.below(3)) {
-    case 0:
-        g = std::make_shared<Rectangle>();
-        break;
-    case 1:
-        g = std::make_shared<Circle>();
-        break;
-    default:
-        g = std::make_shared<RoundBox>();
-        break;
-    }
-    g->init();
-    g->setBounds(bounds);
-    if (auto* box = dynamic_cast<RoundBox*>(g.get()))
-        box->setRadius(random.uniform(10, 50));
-    style(*g, random);
-    g->deselect();
-    return g;
-}
-
-Rect randomBounds(Random& random, float largest)
-{
-    const float w = std::round(random.uniform(8, largest));
-    const float h = std::round(random.uniform(8, largest));
-    const float x = std::round(random.uniform(-10, kPageWidth - w + 10));
-    const float y = std::round(random.uniform(-10, kPageHeight - h + 10));
-    return Rect(x, y, w, h);
-}
-
-// One graphic in ten is a group of two or three shapes.
-GraphicPtr makeGraphic(Random& random)
-{
-    if (random.below(10) != 0)
-        return plainShape(random, randomBounds(random, 120));
-    const Rect box = randomBounds(random, 140);
-    GraphicList members;
-    const int count = 2 + random.below(2);
-    for (int i = 0; i < count; ++i) {
-        const float w = std::round(random.uniform(8, box.size.width));
-        const float h = std::round(random.uniform(8, box.size.height));
-        const float x = box.origin.x + std::round(random.uniform(0, box.size.width - w));
-        const float y = box.origin.y + std::round(random.uniform(0, box.size.height - h));
-        members.push_back(plainShape(random, Rect(x, y, w, h)));
-    }
-    auto group = std::make_shared<Group>();
-    group->init();
-    group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
-    group->deselect();
-    return group;
-}
-
-// The same `count` graphics for every page of that many, in page order
-// (index 0 frontmost).
-GraphicList makeGraphics(int count)
-{
-    Random random(20240601u + std::uint32_t(count));
-    GraphicList graphics;
-    for (int i = 0; i < count; ++i)
-        graphics.push_back(makeGraphic(random));
-    return graphics;
-}
+using bench::kPageHeight;
+using bench::kPageWidth;
+using bench::makeGraphics;
 
 void putOnPage(GraphicView& view, const GraphicList& graphics)
 {

@@ -17,7 +17,6 @@
 
 namespace moldra {
 
-class Matrix;
 class Panel;
 class ToolMatrix;
 

@@ -2,6 +2,7 @@
 // application has chosen: each tool's graphic made by its own tracking loop,
 // undone and redone under its title.
 
+#include "canvas_fixture.h"
 #include "document_page_fixture.h"
 
 #include "canvas/guide.h"
@@ -49,14 +50,7 @@ TEST_F(DrawingTest, EachToolDrawsItsGraphicUnderOneUndoableStep)
 {
     using Steps = std::vector<Step>;
     auto drag = [](std::vector<Point> points, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-        Steps steps;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress
-                : i + 1 == points.size()     ? QEvent::MouseButtonRelease
-                                             : QEvent::MouseMove;
-            steps.push_back({ type, points[i], keys, int(20 * i) });
-        }
-        return steps;
+        return gestureSteps(points, { keys });
     };
     const Point a(20, 20), b(80, 30), c(120, 70);
     const struct Case {
@@ -245,7 +239,7 @@ TEST_F(DrawingTest, APageDrawnSavedAndReopenedIsTheSamePage)
         EXPECT_EQ(page->glist()[i]->bounds(), view->glist()[i]->bounds()) << i;
     }
     EXPECT_EQ(archivesOf(*page), archivesOf(*view));
-    EXPECT_EQ(largestRgbDifference(page->renderPageArea(page->bounds(), false),
+    EXPECT_EQ(largestDifference(page->renderPageArea(page->bounds(), false),
                   view->renderPageArea(view->bounds(), false)),
         0);
 }

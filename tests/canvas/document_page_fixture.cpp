@@ -1,5 +1,7 @@
 #include "document_page_fixture.h"
 
+#include "canvas_fixture.h"
+
 #include "graphics/rectangle.h"
 
 #include "platform/menu_item.h"
@@ -12,7 +14,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace moldra::test {
 
@@ -106,8 +107,8 @@ void DocumentPageTest::post(const std::vector<Step>& steps)
     QApplication::processEvents();
 }
 
-void DocumentPageTest::gesture(const std::vector<Point>& points, std::vector<Qt::KeyboardModifiers> keys,
-    double seconds)
+std::vector<DocumentPageTest::Step> DocumentPageTest::gestureSteps(const std::vector<Point>& points,
+    std::vector<Qt::KeyboardModifiers> keys, double seconds)
 {
     auto keysAt = [&](size_t i) { return keys[std::min(i, keys.size() - 1)]; };
     std::vector<Step> steps { { QEvent::MouseButtonPress, points.front(), keysAt(0), 0 } };
@@ -115,7 +116,13 @@ void DocumentPageTest::gesture(const std::vector<Point>& points, std::vector<Qt:
     for (size_t i = 1; i < n; ++i)
         steps.push_back({ QEvent::MouseMove, points[i], keysAt(i), int(seconds * 1000 * double(i) / double(n)) });
     steps.push_back({ QEvent::MouseButtonRelease, points.back(), keysAt(n - 1), int(seconds * 1000) });
-    post(steps);
+    return steps;
+}
+
+void DocumentPageTest::gesture(const std::vector<Point>& points, std::vector<Qt::KeyboardModifiers> keys,
+    double seconds)
+{
+    post(gestureSteps(points, std::move(keys), seconds));
 }
 
 GraphicPtr DocumentPageTest::add(const Rect& bounds)
@@ -148,26 +155,9 @@ QString DocumentPageTest::menuTitle(const char* action)
 void DocumentPageTest::expectScreenIsFullRender(const char* when)
 {
     const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
-    EXPECT_LE(largestRgbDifference(view->cacheImage().convertToFormat(QImage::Format_RGB32), full), 1)
+    EXPECT_LE(largestDifference(view->cacheImage().convertToFormat(QImage::Format_RGB32), full), 1)
         << when << ": the page cache";
-    EXPECT_LE(largestRgbDifference(view->screenImage(), full), 1) << when << ": the screen";
-}
-
-int largestRgbDifference(const QImage& a, const QImage& b)
-{
-    if (a.isNull() || b.isNull() || a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            worst = std::max({ worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                std::abs(qBlue(p[col]) - qBlue(q[col])) });
-    }
-    return worst;
+    EXPECT_LE(largestDifference(view->screenImage(), full), 1) << when << ": the screen";
 }
 
 } // namespace moldra::test

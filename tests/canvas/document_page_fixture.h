@@ -14,7 +14,6 @@
 #include "graphics/graphic.h"
 
 #include <QEvent>
-#include <QImage>
 
 #include <optional>
 #include <vector>
@@ -71,6 +70,9 @@ protected:
     // One gesture: press at the first page point, drag through the others,
     // release at the last; `seconds` from the press to the release. The
     // modifiers of each step may differ (one entry each, or one for all).
+    static std::vector<Step> gestureSteps(const std::vector<Point>& points,
+        std::vector<Qt::KeyboardModifiers> keys = { Qt::NoModifier }, double seconds = 0.5);
+    // Posts a gesture.
     void gesture(const std::vector<Point>& points, std::vector<Qt::KeyboardModifiers> keys = { Qt::NoModifier },
         double seconds = 0.5);
     void click(Point p, Qt::KeyboardModifiers keys = Qt::NoModifier) { gesture({ p }, { keys }); }
@@ -96,9 +98,5 @@ protected:
     // Each gesture starts far from the one before, on a whole second.
     quint64 time = 1'000'000'000;
 };
-
-// The largest difference of the red, green or blue channel between two
-// pictures; -1 when their sizes differ.
-int largestRgbDifference(const QImage& a, const QImage& b);
 
 } // namespace moldra::test

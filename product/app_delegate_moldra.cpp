@@ -1,11 +1,11 @@
 #include "product/app_delegate_moldra.h"
+#include "product/app_typhra_texts.h"
 
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
 #include "framework/kv_error.h"
 #include "platform/notification_center.h"
 #include "platform/qt_application.h"
-#include "platform/string_table.h"
 #include "product/app_typhra.h"
 
 namespace moldra {
@@ -18,12 +18,6 @@ namespace {
 bool initedFlag = false;
 bool restInitedFlag = false;
 bool startedByDoubleClickFlag = false;
-
-QString moldraText(const char* key)
-{
-    const QString text = QString::fromLatin1(key);
-    return localizedString(QStringLiteral("Moldra"), text, text);
-}
 
 } // namespace
 
@@ -44,15 +38,15 @@ AppDelegateMoldra::~AppDelegateMoldra()
 
 QString AppDelegateMoldra::crashMessage()
 {
-    return moldraText("An Unexpected Error has occured - a program backtrace can be found in the Console. "
+    return appTexts::moldra("An Unexpected Error has occured - a program backtrace can be found in the Console. "
                       "Please submit it - with the steps required to reproduce it - to")
         + QStringLiteral(" <") + QString::fromLatin1(bugReportAddress) + QLatin1Char('>');
 }
 
 void AppDelegateMoldra::applicationWillFinishLaunching(const Notification&)
 {
-    KVError::setExceptionMessages(moldraText("Program Error"), crashMessage(),
-        localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK"), QStringLiteral("OK")));
+    KVError::setExceptionMessages(appTexts::moldra("Program Error"), crashMessage(),
+        appTexts::kestrinLib(QStringLiteral("OK")));
     KVError::setup();
     KVError::catchAllExceptions(false);
     KVError::catchUncaughtExceptions(true);

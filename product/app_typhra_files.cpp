@@ -1,11 +1,11 @@
 // Opening files by their kind, new and template documents, the template
 // folders and the save panels the documents ask for.
 #include "product/app_typhra.h"
+#include "product/app_typhra_texts.h"
 
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
 #include "platform/file_panels.h"
-#include "platform/string_table.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
@@ -25,22 +25,12 @@ namespace moldra {
 
 namespace {
 
-QString moldraText(const QString& key)
-{
-    return localizedString(QStringLiteral("Moldra"), key, key);
-}
-
-QString libText(const QString& key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), key, key);
-}
-
 // Kinds that open with work still to come: said plainly, nothing is made.
 void refuseKind(const QString& path)
 {
-    const QString format = moldraText(QStringLiteral("Can't open %@: Moldra cannot open files of this kind yet."));
-    runAlert(libText(QStringLiteral("Open")), QString(format).replace(QStringLiteral("%@"), path),
-        libText(QStringLiteral("OK")));
+    const QString format = appTexts::moldra(QStringLiteral("Can't open %@: Moldra cannot open files of this kind yet."));
+    runAlert(appTexts::kestrinLib(QStringLiteral("Open")), QString(format).replace(QStringLiteral("%@"), path),
+        appTexts::kestrinLib(QStringLiteral("OK")));
 }
 
 // The folder, made when missing; logged when it cannot be made.
@@ -120,7 +110,7 @@ void AppTyphra::open(Object*)
     if (!openPanel_) {
         openPanel_ = std::make_unique<OpenPanel>();
         openPanel_->setAllowsMultipleSelection(true);
-        openPanel_->setTitle(libText(QStringLiteral("Open")));
+        openPanel_->setTitle(appTexts::kestrinLib(QStringLiteral("Open")));
         start = KNGetDefaultStringValue(QStringLiteral("DefaultSavePath"));
     }
     if (start.isEmpty())
@@ -147,7 +137,7 @@ void AppTyphra::newOrTemplate(Object* sender)
     if (!templatePanel_) {
         templatePanel_ = std::make_unique<OpenPanel>();
         templatePanel_->setAllowsMultipleSelection(false);
-        templatePanel_->setTitle(moldraText(QStringLiteral("New From Template")));
+        templatePanel_->setTitle(appTexts::moldra(QStringLiteral("New From Template")));
     }
     templatePanel_->setDirectory(templateDirectory(false));
     none_ = false;
@@ -200,7 +190,7 @@ SavePanel& AppTyphra::sharedSavePanel()
 SavePanel& AppTyphra::saveAsPanel()
 {
     SavePanel& panel = sharedSavePanel();
-    panel.setTitle(libText(QStringLiteral("Save")));
+    panel.setTitle(appTexts::kestrinLib(QStringLiteral("Save")));
     panel.setAccessoryView(nullptr);
     panel.setRequiredFileType(QString::fromLatin1(DocumentKestrin::documentExtension));
     return panel;
@@ -230,7 +220,7 @@ void AppTyphra::buildSaveAccessory()
     spaMatrix_ = new QButtonGroup(savePanelAccessory_.get());
     const char* typeTitles[] = {"Moldra", "EPS", "TIFF", "Moldra Image"};
     for (int tag = 0; tag < 4; ++tag) {
-        auto* button = new QRadioButton(moldraText(QString::fromLatin1(typeTitles[tag])));
+        auto* button = new QRadioButton(appTexts::moldra(QString::fromLatin1(typeTitles[tag])));
         button->setObjectName(QStringLiteral("SaveType%1").arg(tag));
         spaMatrix_->addButton(button, tag);
         typeRow->addWidget(button);
@@ -239,7 +229,7 @@ void AppTyphra::buildSaveAccessory()
     docSelectionMatrix_ = new QButtonGroup(savePanelAccessory_.get());
     const char* selectionTitles[] = {"Whole Document", "Selection"};
     for (int column = 0; column < 2; ++column) {
-        auto* button = new QRadioButton(moldraText(QString::fromLatin1(selectionTitles[column])));
+        auto* button = new QRadioButton(appTexts::moldra(QString::fromLatin1(selectionTitles[column])));
         button->setObjectName(QStringLiteral("SaveSelection%1").arg(column));
         docSelectionMatrix_->addButton(button, column);
         selectionRow->addWidget(button);
@@ -268,7 +258,7 @@ SavePanel& AppTyphra::saveToPanel()
         saveToPanelReady_ = true;
     }
     panel.setAccessoryView(savePanelAccessory_.get());
-    panel.setTitle(moldraText(QStringLiteral("Save To")));
+    panel.setTitle(appTexts::moldra(QStringLiteral("Save To")));
     if (const char* type = saveTypeForTag(spaMatrix_->checkedId()))
         panel.setRequiredFileType(QString::fromLatin1(type));
     return panel;
@@ -284,7 +274,7 @@ void AppTyphra::buildEffectSaveAccessory()
     savePanelAccessoryEff_ = std::make_unique<QWidget>();
     savePanelAccessoryEff_->setObjectName(QStringLiteral("EffectSavePanelAccessory"));
     auto* layout = new QHBoxLayout(savePanelAccessoryEff_.get());
-    spaAddImageToMenuSwitch_ = new QCheckBox(moldraText(QStringLiteral("Add to User Art Menu")));
+    spaAddImageToMenuSwitch_ = new QCheckBox(appTexts::moldra(QStringLiteral("Add to User Art Menu")));
     spaAddImageToMenuSwitch_->setObjectName(QStringLiteral("AddImageToMenuSwitch"));
     layout->addWidget(spaAddImageToMenuSwitch_);
 }
@@ -298,7 +288,7 @@ SavePanel& AppTyphra::saveToPanelEff()
     }
     // The shared panel also serves Save and Save To, so what this panel
     // needs is put back every time.
-    panel.setTitle(moldraText(QStringLiteral("Save Image")));
+    panel.setTitle(appTexts::moldra(QStringLiteral("Save Image")));
     panel.setAccessoryView(savePanelAccessoryEff_.get());
     panel.setRequiredFileType(QStringLiteral("moldraImage"));
     return panel;

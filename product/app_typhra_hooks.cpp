@@ -3,6 +3,7 @@
 // needs, the inspector, the panels, the cursor, the default font and the
 // default print settings, and the broadcasts to every document.
 #include "product/app_typhra.h"
+#include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -15,7 +16,6 @@
 #include "platform/menu.h"
 #include "platform/menu_item.h"
 #include "platform/print_info.h"
-#include "platform/string_table.h"
 #include "platform/unarchiver.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
@@ -44,16 +44,6 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));)
 
 namespace {
-
-QString moldraText(const QString& key)
-{
-    return localizedString(QStringLiteral("Moldra"), key, key);
-}
-
-QString libText(const QString& key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), key, key);
-}
 
 void logText(const QString& text)
 {
@@ -264,10 +254,10 @@ Object* AppTyphra::patternPalette()
 
 void AppTyphra::showHelp(Object*)
 {
-    runAlert(moldraText(QStringLiteral("Help")),
-        moldraText(QStringLiteral("Refer to the Online Manual available under Info->Manual for detailed help. "
+    runAlert(appTexts::moldra(QStringLiteral("Help")),
+        appTexts::moldra(QStringLiteral("Refer to the Online Manual available under Info->Manual for detailed help. "
                                   "You can also Help-click objects for balloon help.")),
-        libText(QStringLiteral("OK")));
+        appTexts::kestrinLib(QStringLiteral("OK")));
     // The toolkit has no help system of its own to go on to.
 }
 
@@ -381,8 +371,8 @@ void AppTyphra::saveDefaultPrintInfo()
     std::shared_ptr<PrintInfo> shared = PrintInfo::sharedPrintInfo();
     const QString path = printInfoPath();
     if (!shared || path.isEmpty()) {
-        runAlert(moldraText(QStringLiteral("Save Page Layout")), moldraText(QStringLiteral("Can't save file.")),
-            libText(QStringLiteral("OK")));
+        runAlert(appTexts::moldra(QStringLiteral("Save Page Layout")), appTexts::moldra(QStringLiteral("Can't save file.")),
+            appTexts::kestrinLib(QStringLiteral("OK")));
         return;
     }
     writeFileAtomically(path, Archiver::archivedDataWithRootObject(shared));

@@ -1,10 +1,10 @@
 // Start-up: the application object's set-up, the heavy launch behind the
 // splash window, and the files named on the command line.
 #include "product/app_typhra.h"
+#include "product/app_typhra_texts.h"
 
 #include "framework/defaults_helpers.h"
 #include "framework/splash_time_monitor.h"
-#include "platform/string_table.h"
 #include "product/app_delegate_moldra.h"
 #include "product/defaults_mx.h"
 
@@ -17,12 +17,6 @@
 namespace moldra {
 
 namespace {
-
-QString moldraText(const char* key)
-{
-    const QString text = QString::fromLatin1(key);
-    return localizedString(QStringLiteral("Moldra"), text, text);
-}
 
 void logLine(const char* text)
 {
@@ -59,11 +53,11 @@ void AppTyphra::applicationDidFinishLaunching(Object*)
 {
     float p = 0.0f;
     std::shared_ptr<SplashTimeMonitor> splash = SplashTimeMonitor::new_();
-    splash->setWindowTitle(moldraText("Moldra Load Process"));
+    splash->setWindowTitle(appTexts::moldra("Moldra Load Process"));
     splash->beginTiming(this);
     auto step = [&splash](float fraction, const char* title) {
         if (splash)
-            splash->nextStepTitle(fraction, moldraText(title));
+            splash->nextStepTitle(fraction, appTexts::moldra(title));
     };
 
     // The colour panel does not exist yet: only the step shows.
@@ -115,7 +109,7 @@ void AppTyphra::buildEffectsListsDone(SplashTimeMonitor* splash, float* progress
     // The art-library menus do not exist yet; their two steps still show.
     for (const char* title : {"Loading Tutorial Art...", "Loading User Art..."}) {
         if (splash)
-            splash->nextStepTitle(*progress, moldraText(title));
+            splash->nextStepTitle(*progress, appTexts::moldra(title));
         *progress += 0.05f;
     }
 }

@@ -3,10 +3,10 @@
 // yet. Each document window shows the menu as its menu bar; a small window
 // of its own shows it while no document is open.
 #include "product/app_typhra.h"
+#include "product/app_typhra_texts.h"
 
 #include "platform/menu.h"
 #include "platform/panel.h"
-#include "platform/string_table.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -28,9 +28,9 @@ struct Item {
 
 std::shared_ptr<Menu> makeMenu(const char* title, std::initializer_list<Item> items)
 {
-    auto menu = std::make_shared<Menu>(localizedString(QStringLiteral("Moldra"), QString::fromLatin1(title)));
+    auto menu = std::make_shared<Menu>(appTexts::moldra(title));
     for (const Item& item : items)
-        menu->addItemWithTitleActionKeyEquivalent(localizedString(QStringLiteral("Moldra"), QString::fromLatin1(item.title)),
+        menu->addItemWithTitleActionKeyEquivalent(appTexts::moldra(item.title),
             item.action, QString::fromLatin1(item.key));
     return menu;
 }

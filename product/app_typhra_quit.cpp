@@ -1,12 +1,12 @@
 // Quitting with unsaved documents, and saving every document.
 #include "product/app_typhra.h"
+#include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view.h"
 #include "framework/library_directory.h"
 #include "platform/alert.h"
 #include "platform/files.h"
 #include "platform/panel.h"
-#include "platform/string_table.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
 
@@ -15,16 +15,6 @@
 namespace moldra {
 
 namespace {
-
-QString moldraText(const QString& key)
-{
-    return localizedString(QStringLiteral("Moldra"), key, key);
-}
-
-QString libText(const QString& key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), key, key);
-}
 
 bool documentIsDirty(const DocumentKestrin& document)
 {
@@ -52,9 +42,9 @@ bool AppTyphra::anyDirtyDocs() const
 bool AppTyphra::cleanUpWorld()
 {
     if (anyDirtyDocs()) {
-        const int answer = runAlert(libText(QStringLiteral("Quit")), moldraText(QStringLiteral("There are unsaved documents")),
-            moldraText(QStringLiteral("Review Unsaved")), moldraText(QStringLiteral("Quit Anyway")),
-            libText(QStringLiteral("Cancel")));
+        const int answer = runAlert(appTexts::kestrinLib(QStringLiteral("Quit")), appTexts::moldra(QStringLiteral("There are unsaved documents")),
+            appTexts::moldra(QStringLiteral("Review Unsaved")), appTexts::moldra(QStringLiteral("Quit Anyway")),
+            appTexts::kestrinLib(QStringLiteral("Cancel")));
         if (answer == AlertOtherReturn || answer == AlertErrorReturn)
             return false;
         if (answer == AlertDefaultReturn) {

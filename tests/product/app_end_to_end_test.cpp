@@ -4,7 +4,6 @@
 // new start with the document's path on the command line finds the drawing.
 #include "product/app_fixture.h"
 
-#include "framework/defaults_kn.h"
 #include "graphics/graphic.h"
 #include "platform/modal_driver.h"
 #include "platform/notification_center.h"
@@ -30,20 +29,6 @@ protected:
     {
         AppTyphraTest::SetUp();
         AppDelegateMoldra::resetForTests();
-    }
-
-    // The program starting again: a new application object and delegate.
-    void startAgain()
-    {
-        app.reset();
-        Application::setShared(nullptr);
-        AppDelegateMoldra::resetForTests();
-        DefaultsKN::resetForTests();
-        auto product = std::make_unique<AppTyphra>();
-        ASSERT_TRUE(product->init());
-        typhra = product.get();
-        app = std::move(product);
-        AppDelegateMoldra::setLaunchedForTests();
     }
 
     // Presses the default button of the next modal alert, keeping its
@@ -104,7 +89,7 @@ TEST_F(AppEndToEndTest, DrawSaveQuitAndReopenFromTheCommandLine)
     EXPECT_TRUE(openDocuments().empty());
 
     // A new start with the document's path, relative to where it starts.
-    startAgain();
+    installProductApplication();
     const QString started = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(temp.path()));
     typhra->openCommandLineFiles({QCoreApplication::applicationFilePath(), QStringLiteral("Drawing.moldra")});

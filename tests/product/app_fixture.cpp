@@ -17,7 +17,12 @@ namespace moldra::test {
 void AppTyphraTest::SetUp()
 {
     TyphraDocumentTest::SetUp();
-    // The framework's application goes; the product's takes its place.
+    installProductApplication();
+}
+
+void AppTyphraTest::installProductApplication()
+{
+    // The application there goes; a new product application takes its place.
     app.reset();
     Application::setShared(nullptr);
     AppDelegateMoldra::resetForTests();

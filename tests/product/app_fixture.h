@@ -20,6 +20,9 @@ class AppTyphraTest : public TyphraDocumentTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A new AppTyphra with its delegate in place of the application there
+    // (the program starting), the launch counted as done.
+    void installProductApplication();
 
     // The documents of the windows, last window first.
     std::vector<DocumentTyphra*> openDocuments() const;

@@ -159,6 +159,22 @@ TEST(ToolManager, FourPluginsGoIntoASecondRowReachedByScrolling)
     EXPECT_EQ(s.matrix->size(), s.matrix->sizeForCells());
 }
 
+TEST(ToolManager, PluginsBeyondTheLengthOfTheSecondRowGetNoButton)
+{
+    ToolManager manager(toolSet(QStringLiteral("four")));
+    const QStringList names = loadedNames(manager);
+    ASSERT_EQ(names.size(), 4);
+    QWidget strip;
+    strip.resize(200, 36);
+    ButtonCell prototype;
+    auto* matrix = new ToolMatrix(1, 2, prototype, &strip);
+    manager.addToolsToToolbar(matrix);
+
+    ASSERT_EQ(matrix->numberOfRows(), 2);
+    ASSERT_EQ(matrix->numberOfColumns(), 2);
+    EXPECT_EQ(imageNamesOfRow(*matrix, 1), names.mid(0, 2));
+}
+
 TEST(ToolManager, ModulesThatDoNotOfferTheInterfaceAreRefusedWithAMessage)
 {
     // Their code would abort the test program, so it must never run.

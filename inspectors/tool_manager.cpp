@@ -76,9 +76,14 @@ void ToolManager::loadBundle(const QString& bundlePath, const QString& folderPat
         qCWarning(lcTools) << "Refused tool plug-in" << bundlePath << "- it leads out of the Tools folder";
         return;
     }
-    const QString modulePath = canonical + u'/' + bundle.completeBaseName() + QStringLiteral(".so");
-    if (!QFileInfo(modulePath).isFile())
+    const QFileInfo module(canonical + u'/' + bundle.completeBaseName() + QStringLiteral(".so"));
+    if (!module.isFile())
         return; // a bundle without code offers no class
+    const QString modulePath = module.canonicalFilePath();
+    if (!modulePath.startsWith(folderPath + u'/')) {
+        qCWarning(lcTools) << "Refused tool plug-in" << module.filePath() << "- it leads out of the Tools folder";
+        return;
+    }
 
     QPluginLoader loader(modulePath);
     // The metadata is read from the file without loading it, so a module

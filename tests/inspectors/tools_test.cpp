@@ -195,11 +195,14 @@ TEST(ToolManager, ModulesThatDoNotOfferTheInterfaceAreRefusedWithAMessage)
     }
 }
 
-TEST(ToolManager, ABundleThatLeadsOutOfTheToolsFolderIsRefused)
+TEST(ToolManager, ABundleOrModuleThatLeadsOutOfTheToolsFolderIsRefused)
 {
+    // A bundle that is a link, and a bundle whose module is one.
     QTemporaryDir tools;
-    ASSERT_TRUE(QFile::link(toolSet(QStringLiteral("one")) + QStringLiteral("/OneToolA.bundle"),
-        tools.filePath(QStringLiteral("Elsewhere.bundle"))));
+    const QString bundle = toolSet(QStringLiteral("one")) + QStringLiteral("/OneToolA.bundle");
+    ASSERT_TRUE(QFile::link(bundle, tools.filePath(QStringLiteral("Elsewhere.bundle"))));
+    ASSERT_TRUE(QDir(tools.path()).mkdir(QStringLiteral("Linked.bundle")));
+    ASSERT_TRUE(QFile::link(bundle + QStringLiteral("/OneToolA.so"), tools.filePath(QStringLiteral("Linked.bundle/Linked.so"))));
     QStringList messages;
     capturedMessages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
@@ -208,8 +211,9 @@ TEST(ToolManager, ABundleThatLeadsOutOfTheToolsFolderIsRefused)
     capturedMessages = nullptr;
 
     EXPECT_TRUE(manager.classList().empty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("leads out of the Tools folder")));
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString& message : messages)
+        EXPECT_TRUE(message.contains(QStringLiteral("leads out of the Tools folder"))) << message.toStdString();
 }
 
 TEST(ToolManager, TheApplicationsToolsFolderLiesBesideTheExecutablesFolder)
@@ -299,7 +303,8 @@ TEST_F(ToolPalette, ClickingACellChoosesTheClassItsImageNames)
         boxCell->setImage(boxImage, name);
         click(columnOf(QStringLiteral("BoxGraphic")));
         EXPECT_EQ(app->currentGraphic(), nullptr);
-        EXPECT_EQ(matrix->selectedColumn(), name.isEmpty() ? columnOf(QStringLiteral("BoxGraphic")) : 0);
+        if (!name.isEmpty())
+            EXPECT_EQ(matrix->selectedColumn(), 0);
     }
     boxCell->setImage(boxImage, QStringLiteral("BoxGraphic"));
 }

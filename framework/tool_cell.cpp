@@ -10,9 +10,9 @@ std::optional<const ClassInfo*> toolForSelectedCell(ToolMatrixRole& matrix)
     const std::optional<QString> imageName = matrix.selectedCellImageName();
     if (!imageName)
         return std::nullopt;
-    if (imageName->isEmpty() || *imageName == u"pointer")
-        return nullptr;
-    const ClassInfo* tool = ClassRegistry::find(imageName->toStdString());
+    const ClassInfo* tool = imageName->isEmpty() || *imageName == u"pointer"
+        ? nullptr
+        : ClassRegistry::find(imageName->toStdString());
     if (!tool)
         matrix.selectCellAtRowColumn(0, 0);
     return tool;

@@ -14,8 +14,8 @@ class ToolMatrixRole;
 // The tool the matrix's selected cell stands for: nullopt when no cell is
 // selected (the caller changes nothing); otherwise the graphic class named
 // by the cell's image, or none for the selection tool. A cell that names no
-// class stands for the selection tool, and its matrix then shows the
-// selection tool's cell (row 0, column 0) selected.
+// class stands for the selection tool too. Whenever the answer is the
+// selection tool, the matrix shows its cell (row 0, column 0) selected.
 std::optional<const ClassInfo*> toolForSelectedCell(ToolMatrixRole& matrix);
 
 } // namespace moldra

@@ -130,6 +130,35 @@ TEST_F(DocumentSaveTest, FailingSaveWithBackupsLosesNeitherDocumentNorBackup)
     EXPECT_EQ(graphicCounts(*again), std::vector<int> { 1 });
 }
 
+TEST_F(DocumentSaveTest, BackupThatCannotBeMadeIsReportedAndTheSaveGoesOnInPlace)
+{
+    // A name so long that the old backup finds no room to be put aside
+    // (its temporary name would pass the system's limit of 255 bytes), while
+    // the new folder still does.
+    setBackups(true);
+    const QString base(236, QLatin1Char('N'));
+    const QString folder = path(base + QStringLiteral(".moldra"));
+    const QString backup = path(base + QStringLiteral("~.moldra"));
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    document->setName(folder);
+    ASSERT_TRUE(document->saveDocument());
+    addRectangle(*document);
+    ASSERT_TRUE(document->saveDocument());
+    const QByteArray oldBackup = archiveAt(backup);
+    ASSERT_FALSE(oldBackup.isEmpty());
+
+    addRectangle(*document);
+    answerAlert("AlertDefaultButton");
+    EXPECT_TRUE(document->saveDocument());
+    EXPECT_EQ(alertTitle, QStringLiteral("Save"));
+    EXPECT_EQ(alertMessage, QStringLiteral("Can't save backup file: ") + backup);
+    EXPECT_EQ(archiveAt(backup), oldBackup);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    std::shared_ptr<DocumentTyphra> again = open(folder);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(graphicCounts(*again), std::vector<int> { 2 });
+}
+
 TEST_F(DocumentSaveTest, SaveIntoAFolderThatIsGoneFailsAndSaysWhere)
 {
     std::shared_ptr<DocumentTyphra> document = newDocument();

@@ -1,0 +1,511 @@
+// Speed of the product as a person meets it:
+//   Launch            a real start of Moldra: this program runs itself again
+//                     as a child (MOLDRA_BENCH_LAUNCH_CHILD set) that goes
+//                     through the program's own start (runMoldra, as
+//                     bin/moldra does) and stamps the moment the untitled
+//                     document's window is shown. The time is spawn to that
+//                     moment; exec_ms is spawn to the child's main, and
+//                     painted_ms adds the window's first full paint, which
+//                     renders the page through the PostScript servers.
+//                     servers_shown / servers_painted count the servers
+//                     running then. Every child starts its own servers; the
+//                     first start of all (cold caches, fresh home folder) is
+//                     made once before the runs and reported as
+//                     first_launch_ms / first_painted_ms;
+//   ServerStart       one PostScript server started and answering its first
+//                     (empty) job, what the first paint of a launch waits for;
+//   OpenDecode,       a document of 10 pages with 1,000 mixed graphics each:
+//   OpenWindow,       the archive read into a document without a window
+//   OpenFile          (loadDocumentFrameSize), read with its window made but
+//                     not shown (newFromStreamTitle), and the document folder
+//                     opened as the Open command does (newFromFile: the file
+//                     read, the window made and brought to the front);
+//                     OpenFile's shown_ms adds the window's first full paint;
+//   Save              the open document saved to its folder (saveDocument);
+//                     archive_ms is the archive made in memory alone.
+// Times are wall-clock; the machine's load average is a context line.
+//
+//   bench_product_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+//
+// The server program is found as the application finds it ($MOLDRA_PSD, or
+// moldra-psd beside this program).
+#include "bench/mixed_graphics.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "framework/document_kestrin.h"
+#include "platform/archive_objects.h"
+#include "platform/archiver.h"
+#include "platform/print_info.h"
+#include "platform/ps_server_pool.h"
+#include "platform/qt_application.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+#include "product/app_typhra.h"
+#include "product/document_typhra.h"
+#include "product/launch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+namespace moldra {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* childVariable = "MOLDRA_BENCH_LAUNCH_CHILD";
+constexpr const char* reportTag = "moldra-launch";
+
+// steady_clock is CLOCK_MONOTONIC, one clock for every process of the
+// machine, so the child's stamps compare with the parent's.
+qint64 stamp(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+double msBetween(qint64 from, qint64 to)
+{
+    return double(to - from) / 1e6;
+}
+
+bool failed = false;
+
+void fail(benchmark::State& state, const std::string& message)
+{
+    failed = true;
+    state.SkipWithError(message.c_str());
+}
+
+// ----- The launched child -------------------------------------------------------------
+
+Window* shownDocumentWindow(AppTyphra& app)
+{
+    for (Window* window : app.windows())
+        if (documentTYInWindow(window) && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+constexpr const char* warmVariable = "MOLDRA_BENCH_SERVERS_FIRST";
+
+// Every server of the pool started and answering, one job per server at
+// once so that none waits for another's start.
+void startAllServers()
+{
+    PSServerPool& pool = GraphicView::serverPool();
+    std::vector<std::thread> starters;
+    for (int i = 0; i < pool.size(); ++i)
+        starters.emplace_back([&pool] { pool.query(QByteArray()); });
+    for (std::thread& starter : starters)
+        starter.join();
+}
+
+int launchChild(int argc, char** argv)
+{
+    const qint64 entered = stamp(Clock::now());
+    qint64 serversMs = 0;
+    if (qEnvironmentVariableIsSet(warmVariable)) {
+        startAllServers();
+        serversMs = stamp(Clock::now()) - entered;
+    }
+    return runMoldra(argc, argv, [entered, serversMs](AppTyphra& app) {
+        Window* window = shownDocumentWindow(app);
+        const qint64 shown = stamp(Clock::now());
+        timespec cpu {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        const qint64 cpuNs = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+        const int serversShown = GraphicView::serverPool().runningServers();
+        if (window && window->widget())
+            window->widget()->repaint();
+        const qint64 painted = stamp(Clock::now());
+        std::printf("%s %lld %lld %lld %d %d %d %lld %lld\n", reportTag, static_cast<long long>(entered),
+            static_cast<long long>(shown), static_cast<long long>(painted), serversShown,
+            GraphicView::serverPool().runningServers(), window ? 1 : 0, static_cast<long long>(serversMs),
+            static_cast<long long>(cpuNs));
+        std::fflush(stdout);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    });
+}
+
+// ----- Launching from the parent --------------------------------------------------------
+
+struct LaunchTimes {
+    double execMs = 0;
+    double shownMs = 0;
+    double paintedMs = 0;
+    // The servers started before the program's start sequence, when asked.
+    double serversMs = 0;
+    // The program's own CPU (all its threads, not the servers') until the
+    // window was shown: what a busy machine does not inflate.
+    double cpuMs = 0;
+    int serversShown = 0;
+    int serversPainted = 0;
+};
+
+// The child's home: its defaults, library and template folders. One for
+// all launches, so only the first makes them.
+QTemporaryDir& childHome()
+{
+    static QTemporaryDir home;
+    return home;
+}
+
+std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HOME"), childHome().path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (serversFirst)
+        environment.insert(QString::fromLatin1(warmVariable), QStringLiteral("1"));
+    else
+        environment.remove(QString::fromLatin1(warmVariable));
+
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setProcessEnvironment(environment);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 started = stamp(Clock::now());
+    child.start();
+    QByteArray line;
+    while (!line.startsWith(reportTag)) {
+        if (!child.canReadLine() && !child.waitForReadyRead(30000))
+            break;
+        while (child.canReadLine() && !line.startsWith(reportTag))
+            line = child.readLine();
+    }
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QList<QByteArray> fields = line.trimmed().split(' ');
+    if (fields.size() != 9) {
+        *error = "the launched program reported nothing";
+        return std::nullopt;
+    }
+    if (fields[6] != "1") {
+        *error = "the launch showed no untitled document window";
+        return std::nullopt;
+    }
+    LaunchTimes times;
+    times.execMs = msBetween(started, fields[1].toLongLong());
+    times.shownMs = msBetween(started, fields[2].toLongLong());
+    times.paintedMs = msBetween(started, fields[3].toLongLong());
+    times.serversShown = fields[4].toInt();
+    times.serversPainted = fields[5].toInt();
+    times.serversMs = double(fields[7].toLongLong()) / 1e6;
+    times.cpuMs = double(fields[8].toLongLong()) / 1e6;
+    return times;
+}
+
+// The very first launch of the run: cold caches and a home folder still
+// empty.
+std::optional<LaunchTimes>& firstLaunch()
+{
+    static std::optional<LaunchTimes> first;
+    return first;
+}
+
+// Argument 0: the program as it is, its page's first render starting the
+// servers; 1: the servers started first, in the child, and their start left
+// out of the time (servers_ms says how long it took).
+void BM_Launch(benchmark::State& state)
+{
+    const bool serversFirst = state.range(0) != 0;
+    std::string error;
+    if (!firstLaunch()) {
+        firstLaunch() = launchOnce(false, &error);
+        if (!firstLaunch()) {
+            fail(state, error);
+            return;
+        }
+    }
+    double exec = 0, painted = 0, cpu = 0, servers = 0, serversShown = 0, serversPainted = 0;
+    for (auto _ : state) {
+        const std::optional<LaunchTimes> times = launchOnce(serversFirst, &error);
+        if (!times) {
+            fail(state, error);
+            return;
+        }
+        state.SetIterationTime((times->shownMs - times->serversMs) / 1000);
+        exec += times->execMs;
+        painted += times->paintedMs - times->serversMs;
+        servers += times->serversMs;
+        cpu += times->cpuMs;
+        serversShown += times->serversShown;
+        serversPainted += times->serversPainted;
+    }
+    const double n = double(state.iterations());
+    state.counters["exec_ms"] = exec / n;
+    state.counters["painted_ms"] = painted / n;
+    state.counters["cpu_ms"] = cpu / n;
+    if (serversFirst)
+        state.counters["servers_ms"] = servers / n;
+    state.counters["servers_shown"] = serversShown / n;
+    state.counters["servers_painted"] = serversPainted / n;
+    if (!serversFirst) {
+        state.counters["first_launch_ms"] = firstLaunch()->shownMs;
+        state.counters["first_painted_ms"] = firstLaunch()->paintedMs;
+    }
+}
+BENCHMARK(BM_Launch)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ServerStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PSServerPool pool(1);
+        const auto start = Clock::now();
+        const PSJobResult answer = pool.query(QByteArray());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (answer.status != PSJobStatus::Ok) {
+            fail(state, "the PostScript server did not start: " + answer.message.toStdString());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ServerStart)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ----- Opening and saving ---------------------------------------------------------------
+
+constexpr int kPages = 10;
+constexpr int kGraphicsPerPage = 1000;
+
+// A page of the product's page class holding `count` mixed graphics.
+ObjectPtr makePage(int count)
+{
+    auto page = std::dynamic_pointer_cast<GraphicViewKestrin>(ClassRegistry::create("GraphicViewTyphra"));
+    if (!page)
+        return nullptr;
+    page->initWithFrame(Rect(0, 0, bench::kPageWidth, bench::kPageHeight));
+    // Straight into the list: inserting one by one would render each.
+    page->glist() = bench::makeGraphics(count);
+    for (const GraphicPtr& g : page->glist())
+        g->wasAddedTo(page.get());
+    return page;
+}
+
+// The document's archive in the layout the document writes (version 6);
+// reading it and saving it again gives the file the benchmarks open.
+QByteArray tenPageArchive()
+{
+    std::vector<ObjectPtr> pages;
+    for (int i = 0; i < kPages; ++i)
+        pages.push_back(makePage(kGraphicsPerPage));
+    Archiver coder;
+    coder.encodeValuesOfObjCTypes("i", DocumentTyphra::archiveVersion);
+    coder.encodeRootObject(std::make_shared<PrintInfo>());
+    coder.encodeRect(Rect(100, 100, 700, 600));
+    coder.encodeValuesOfObjCTypes("i", 0);
+    coder.encodeRootObject(std::make_shared<ArrayObject>(pages));
+    coder.encodeObject(ObjectPtr());
+    coder.encodeValuesOfObjCTypes("i", Graphic::currentGraphicIdentifier());
+    return coder.archiverData();
+}
+
+bool holdsAllGraphics(const DocumentTyphra& document)
+{
+    if (document.numberPages() != kPages)
+        return false;
+    for (int i = 0; i < kPages; ++i)
+        if (!document.pageAt(i) || int(document.pageAt(i)->glist().size()) != kGraphicsPerPage)
+            return false;
+    return true;
+}
+
+void closeDocument(const std::shared_ptr<DocumentTyphra>& document)
+{
+    if (document && document->window())
+        document->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The document saved by the product once, in a folder of the temporary
+// directory; its folder and archive.
+struct SavedDocument {
+    QTemporaryDir directory;
+    QString folder;
+    QByteArray data;
+    bool ok = false;
+};
+
+SavedDocument& savedDocument()
+{
+    static SavedDocument saved;
+    if (saved.ok || !saved.folder.isEmpty())
+        return saved;
+    saved.folder = QDir(saved.directory.path()).filePath(QStringLiteral("Pages.moldra"));
+    std::shared_ptr<DocumentTyphra> document =
+        DocumentTyphra::newFromStreamTitle(tenPageArchive(), QStringLiteral("Pages.moldra"));
+    if (!document || !holdsAllGraphics(*document))
+        return saved;
+    document->setName(saved.folder);
+    const bool written = document->saveDocument();
+    closeDocument(document);
+    QFile file(QDir(saved.folder).filePath(QStringLiteral("document.moldra")));
+    if (written && file.open(QIODevice::ReadOnly))
+        saved.data = file.readAll();
+    saved.ok = !saved.data.isEmpty();
+    return saved;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_OpenDecode(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    if (!saved.ok) {
+        fail(state, "the document of 10 pages could not be made and saved");
+        return;
+    }
+    for (auto _ : state) {
+        std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
+        Rect frame;
+        const auto start = Clock::now();
+        const bool read = document->loadDocumentFrameSize(saved.data, &frame);
+        state.SetIterationTime(secondsSince(start));
+        if (!read || !holdsAllGraphics(*document)) {
+            fail(state, "the saved document did not read back whole");
+            return;
+        }
+    }
+    state.counters["MB"] = double(saved.data.size()) / 1e6;
+}
+BENCHMARK(BM_OpenDecode)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_OpenWindow(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    if (!saved.ok) {
+        fail(state, "the document of 10 pages could not be made and saved");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::shared_ptr<DocumentTyphra> document =
+            DocumentTyphra::newFromStreamTitle(saved.data, QStringLiteral("Pages.moldra"));
+        state.SetIterationTime(secondsSince(start));
+        if (!document || !holdsAllGraphics(*document)) {
+            fail(state, "the saved document did not read back whole");
+            return;
+        }
+        closeDocument(document);
+    }
+}
+BENCHMARK(BM_OpenWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_OpenFile(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    if (!saved.ok) {
+        fail(state, "the document of 10 pages could not be made and saved");
+        return;
+    }
+    double shown = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newFromFile(saved.folder);
+        state.SetIterationTime(secondsSince(start));
+        if (!document || !holdsAllGraphics(*document)) {
+            fail(state, "the saved document did not open whole");
+            return;
+        }
+        if (Window* window = document->window(); window && window->widget())
+            window->widget()->repaint();
+        shown += secondsSince(start) * 1000;
+        closeDocument(document);
+    }
+    state.counters["shown_ms"] = shown / double(state.iterations());
+}
+BENCHMARK(BM_OpenFile)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Save(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    std::shared_ptr<DocumentTyphra> document = saved.ok ? DocumentTyphra::newFromFile(saved.folder) : nullptr;
+    if (!document || !holdsAllGraphics(*document)) {
+        fail(state, "the document of 10 pages could not be opened");
+        return;
+    }
+    double archive = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool written = document->saveDocument();
+        state.SetIterationTime(secondsSince(start));
+        if (!written) {
+            fail(state, "the document could not be saved");
+            break;
+        }
+        const auto archiveStart = Clock::now();
+        benchmark::DoNotOptimize(document->archiveData());
+        archive += secondsSince(archiveStart) * 1000;
+    }
+    state.counters["archive_ms"] = archive / double(state.iterations());
+    closeDocument(document);
+}
+BENCHMARK(BM_Save)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+std::string loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() >= 3 ? (fields[0] + " " + fields[1] + " " + fields[2]).toStdString() : "unknown";
+}
+
+} // namespace
+} // namespace moldra
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(moldra::childVariable))
+        return moldra::launchChild(argc, argv);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
+
+    moldra::QtApplication qtApplication(argc, argv);
+    // The application as the program sets it up, but never launched: the
+    // documents here are the benchmark's own, and no untitled one is made.
+    moldra::AppTyphra application;
+    if (!application.init())
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("load average", moldra::loadAverage());
+    benchmark::AddCustomContext("server pool", std::to_string(moldra::GraphicView::serverPool().size()) + " servers");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return moldra::failed ? 1 : 0;
+}

@@ -278,6 +278,9 @@ public:
     virtual bool save(Object* sender);
     virtual bool saveAs(Object* sender);
     virtual void saveTo(Object* sender);
+    // Writes a copy at `path` (saveDocument under that name); the document
+    // keeps its name, folder and saved flag. Answers whether it was written.
+    bool saveToFile(const QString& path);
     // The type pop-up of the Save To panel: tags 0, 1, 2 require "moldra",
     // "eps", "tiff" of the panel it stands in.
     virtual void changeSaveType(QComboBox* popUp);

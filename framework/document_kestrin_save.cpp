@@ -232,18 +232,26 @@ void DocumentKestrin::saveTo(Object*)
     } else if (extension == saveTypes[2]) {
         saveToUsing(path, [this](bool selection) { return dataForTIFF(selection); });
     } else if (extension == saveTypes[0]) {
-        // A copy: the document keeps its own name, folder and file state.
-        const bool hadSaved = haveSavedDocument_;
-        const QString oldName = name_;
-        const QString oldDirectory = directory_;
-        name_.clear();
-        directory_.clear();
-        setName(path);
-        if (saveDocument())
-            tellLinkManager("noteDocumentSavedTo:", filename());
-        setNameAndDirectory(oldName, oldDirectory);
-        haveSavedDocument_ = hadSaved;
+        saveToFile(path);
     }
+}
+
+bool DocumentKestrin::saveToFile(const QString& path)
+{
+    // A copy: the document keeps its own name, folder and file state.
+    const bool hadSaved = haveSavedDocument_;
+    const QString oldName = name_;
+    const QString oldDirectory = directory_;
+    name_.clear();
+    directory_.clear();
+    setName(path);
+    const QString copy = filename();
+    const bool saved = saveDocument();
+    setNameAndDirectory(oldName, oldDirectory);
+    haveSavedDocument_ = hadSaved;
+    if (saved)
+        tellLinkManager("noteDocumentSavedTo:", copy);
+    return saved;
 }
 
 bool DocumentKestrin::saveToUsingSelection(const QString& path, const DataProducer& producer, bool selection)

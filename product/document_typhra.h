@@ -181,9 +181,6 @@ public:
     bool saveAs(Object* sender) override;
     void saveTo(Object* sender) override;
     void changeSaveType(QComboBox* popUp) override;
-    // Writes a copy at `path`; the document keeps its name, folder and
-    // saved flag.
-    bool saveToFile(const QString& path);
     void saveTemplate(Object* sender);
     // Names a never-saved document SAVED_<n>.moldra in the home folder and
     // saves it; answers whether it was written.

@@ -282,26 +282,6 @@ bool DocumentTyphra::saveAs(Object* sender)
 
 // --- Copies -------------------------------------------------------------------------------------
 
-bool DocumentTyphra::saveToFile(const QString& path)
-{
-    const bool hadSaved = haveSavedDocument_;
-    const QString oldName = name_;
-    const QString oldDirectory = directory_;
-    name_.clear();
-    directory_.clear();
-    setName(path);
-    const QString copyName = filename();
-    const bool saved = saveDocument();
-    setNameAndDirectory(oldName, oldDirectory);
-    haveSavedDocument_ = hadSaved;
-    if (saved)
-        if (Object* manager = linkManager()) {
-            StringObject argument(copyName);
-            manager->performAction("noteDocumentSavedTo:", &argument);
-        }
-    return saved;
-}
-
 void DocumentTyphra::saveTo(Object*)
 {
     clearEditor();

@@ -4,12 +4,18 @@
 // selection tool.
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 namespace moldra {
 
 class ClassInfo;
 class ToolMatrixRole;
+
+// The graphic class a cell's image name stands for: none for "pointer", no
+// name, or a name that is not a graphic class the page can create.
+const ClassInfo* toolClassForImageName(const QString& name);
 
 // The tool the matrix's selected cell stands for: nullopt when no cell is
 // selected (the caller changes nothing); otherwise the graphic class named

@@ -77,4 +77,9 @@ bool Circle::hit(Point p) const
     return double(dx) * dx + double(dy) * dy < double(r) * r;
 }
 
+const ClassInfo* Circle::plainGraphic() const
+{
+    return &classInfo();
+}
+
 } // namespace moldra

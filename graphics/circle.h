@@ -12,6 +12,9 @@ class Circle : public Graphic {
 public:
     using Graphic::draw;
 
+    // A plain shape is its own plain twin: Command with its tool makes the
+    // same shape, not the base class's rectangle.
+    const ClassInfo* plainGraphic() const override;
     // -1: all eight knobs, as any graphic.
     int cornerMask() const override;
     // 1: resizing with the aspect constraint keeps it circular.

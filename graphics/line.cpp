@@ -199,4 +199,9 @@ void Line::initWithCoder(Unarchiver& coder)
     coder.decodeValuesOfObjCTypes("i", startCorner_);
 }
 
+const ClassInfo* Line::plainGraphic() const
+{
+    return &classInfo();
+}
+
 } // namespace moldra

@@ -20,6 +20,9 @@ class Line : public Graphic {
 public:
     using Graphic::draw;
 
+    // A plain shape is its own plain twin: Command with its tool makes the
+    // same shape, not the base class's rectangle.
+    const ClassInfo* plainGraphic() const override;
     // Graphic::init, then the line starts at the lower-left corner (16).
     Graphic* init() override;
     // Valid when the width or the height is at least 4 units, whatever the

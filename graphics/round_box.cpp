@@ -74,4 +74,9 @@ void RoundBox::initWithCoder(Unarchiver& coder)
     coder.decodeValuesOfObjCTypes("f", radius_);
 }
 
+const ClassInfo* RoundBox::plainGraphic() const
+{
+    return &classInfo();
+}
+
 } // namespace moldra

@@ -13,6 +13,9 @@ class RoundBox : public Graphic {
 public:
     using Graphic::draw;
 
+    // A plain shape is its own plain twin: Command with its tool makes the
+    // same shape, not the base class's rectangle.
+    const ClassInfo* plainGraphic() const override;
     // Graphic::init, then radius 50.
     Graphic* init() override;
     // The corner radius in per cent of the smaller side of the bounds; any

@@ -1,5 +1,7 @@
 #include "inspectors/tool_matrix.h"
 
+#include "framework/tool_cell.h"
+
 #include "platform/string_table.h"
 
 #include <QFile>
@@ -63,15 +65,6 @@ std::optional<QString> ToolMatrix::selectedCellImageName() const
 void ToolMatrix::selectCellAtRowColumn(int row, int column)
 {
     Matrix::selectCellAtRowColumn(row, column);
-}
-
-const ClassInfo* ToolMatrix::toolClassForImageName(const QString& name)
-{
-    if (name.isEmpty() || name == u"pointer")
-        return nullptr;
-    const ClassInfo* info = ClassRegistry::find(name.toStdString());
-    // Only a graphic class can be created on a page.
-    return info && info->isSubclassOf("Graphic") && info->canCreate() ? info : nullptr;
 }
 
 QImage toolImageNamed(const QString& name)

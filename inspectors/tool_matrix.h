@@ -41,10 +41,6 @@ public:
     // empty for a cell without an image.
     std::optional<QString> selectedCellImageName() const override;
     void selectCellAtRowColumn(int row, int column) override;
-
-    // The class a cell's image name names: none for the selection tool and
-    // for a name that is no registered graphic class.
-    static const ClassInfo* toolClassForImageName(const QString& name);
 };
 
 // The image of a built-in tool cell, drawn for the images folder; a null

@@ -125,8 +125,10 @@ TEST_F(DrawingTest, TheToolMatrixChoosesTheToolAndCommandItsPlainTwin)
     EXPECT_EQ(view->glist().front()->className(), "MousePlainBox");
     EXPECT_EQ(selection().size(), 2u);
 
-    // The freehand and polygon tools are their own twins.
-    for (const char* tool : { "Scribble", "Polygon" })
+    // Every plain tool is its own twin: Command with the oval tool makes an
+    // oval, not the base class's rectangle.
+    for (const char* tool : { "Rectangle", "Circle", "RoundBox", "BoxGraphic", "Line", "StraightLine", "Curve",
+             "CurveUp", "Scribble", "Polygon" })
         EXPECT_EQ(Graphic::plainGraphic(*ClassRegistry::find(tool)), ClassRegistry::find(tool)) << tool;
 
     // A loop that refuses leaves nothing and records nothing.

@@ -6,6 +6,7 @@
 #include "framework/app_roles.h"
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
+#include "graphics/graphic.h"
 #include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/menu_item.h"
@@ -118,7 +119,7 @@ public:
 };
 
 // A graphic class for the tool cells to name.
-class AppTestGraphic : public Object {
+class AppTestGraphic : public Graphic {
     MOLDRA_OBJECT(AppTestGraphic)
 };
 
@@ -148,7 +149,7 @@ MOLDRA_DEFINE_CLASS(TestCanvas, Responder, 0,
     info.addAction("cleanUpDirt:", actionOf(&TestCanvas::cleanUpDirt));)
 MOLDRA_DEFINE_CLASS(TestMatrix, Object, 0)
 MOLDRA_DEFINE_CLASS(TestInspector, Object, 0, info.addAction("orderFront:", actionOf(&TestInspector::orderFront));)
-MOLDRA_DEFINE_CLASS(AppTestGraphic, Object, 0)
+MOLDRA_DEFINE_CLASS(AppTestGraphic, Graphic, 0)
 
 namespace {
 
@@ -297,6 +298,7 @@ TEST_F(AppKestrinTest, ToolCellImageNamesTheGraphicClass)
         {QStringLiteral("pointer"), nullptr, true},
         {QString(), nullptr, true},                            // a cell without an image
         {QStringLiteral("NoSuchGraphicClass"), nullptr, true}, // names no class
+        {QStringLiteral("Layer"), nullptr, true},              // a class, but no graphic
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image.value_or(QStringLiteral("<none>")).toStdString());

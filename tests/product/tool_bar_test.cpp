@@ -5,6 +5,7 @@
 #include "product/document_typhra_fixture.h"
 
 #include "framework/app_roles.h"
+#include "framework/tool_cell.h"
 #include "inspectors/tool_manager.h"
 #include "inspectors/tool_matrix.h"
 #include "platform/matrix.h"
@@ -63,7 +64,7 @@ TEST(ToolBar, StripHoldsTheBuiltInToolsUnderTheToolCellContract)
             EXPECT_FALSE(cell->isEnabled());
         } else {
             EXPECT_TRUE(cell->isEnabled());
-            const ClassInfo* tool = ToolMatrix::toolClassForImageName(cell->imageName());
+            const ClassInfo* tool = toolClassForImageName(cell->imageName());
             ASSERT_TRUE(tool);
             EXPECT_EQ(QString::fromStdString(tool->name()), cell->imageName());
         }

@@ -285,11 +285,24 @@ bool GraphicView::move(const Event& event)
     // The graphics move as they were at the mouse-down, whatever happens to
     // the list meanwhile.
     const GraphicList moving = slist_;
-    graphicsPerformAndDraw([](Graphic& g) { g.graphicWillMove(); }, true);
+    // The page is rendered once for the press, after the graphics are
+    // deactivated: a render between telling them they will move and taking
+    // their picture would show the same page again, at the cost of a render
+    // of the selection's area. Where they were before they were told is
+    // rendered too should they have shrunk.
+    const Rect told = getBBoxOfArray(moving);
+    graphicsPerformAndDraw(
+        [](Graphic& g) {
+            g.graphicWillMove();
+            g.getReadyToDisplay();
+        },
+        false);
     cacheSelection();
     gvFlags_.suspendLinkUpdate = 1;
     // The page cache and the screen now show the page without the selection.
     graphicsPerformAndDraw([](Graphic& g) { g.deactivate(); }, true);
+    if (!containsRect(getBBoxOfArray(moving), told))
+        cache(told);
     Rect m = getBBoxOfArray(moving);
     const Rect m0 = m;
     Rect plain = getBBoxOfArrayExtended(moving, false);
@@ -384,8 +397,18 @@ bool GraphicView::move(const Event& event)
     graphicsPerformAndDraw([](Graphic& g) { g.activate(); }, false);
     gvFlags_.suspendLinkUpdate = 0;
 
-    graphicsPerformAndDraw([](Graphic& g) { g.graphicDidMove(); }, true);
-    cache(unionRect(m, m0));
+    // One render for the release: where the selection was and where it is,
+    // which also covers whatever the graphics show once told they moved.
+    Rect shown = unionRect(unionRect(m, m0), getBBoxOfArray(slist_));
+    graphicsPerformAndDraw(
+        [](Graphic& g) {
+            g.graphicDidMove();
+            g.getReadyToDisplay();
+        },
+        false);
+    for (const GraphicPtr& g : slist_)
+        shown = unionRect(shown, g->extendedBounds());
+    cache(shown);
     tryToPerform("updateRulers:", nullptr);
     flushWindow();
     return true;

@@ -406,6 +406,7 @@ public:
     {
         pressed = Clock::now();
         shown.clear();
+        shownCpu.clear();
         rendering = Clock::duration::zero();
         GraphicViewKestrin::mousePressEvent(event);
         returned = Clock::now();
@@ -421,11 +422,13 @@ public:
     {
         GraphicViewKestrin::paintEvent(event);
         shown.push_back(Clock::now());
+        shownCpu.push_back(threadCpuSeconds());
     }
 
     Clock::time_point pressed;
     Clock::time_point returned;
     std::vector<Clock::time_point> shown;
+    std::vector<double> shownCpu; // this thread's CPU seconds at each frame
     // Time spent rendering page areas into the cache since the press.
     Clock::duration rendering {};
 };
@@ -600,9 +603,10 @@ constexpr float kDragStep = 2;
 // 200 %: down_ms from the press reaching the canvas to the first frame that
 // shows the graphic moved, frame_ms the mean time from one drag frame to the
 // next (the loop takes the next queued move, shows the selection's picture
-// over the page cache), frame_max_ms the longest, up_ms from the last drag
-// frame (the release is taken right after it) until the page shows the
-// graphic in its new place.
+// over the page cache), frame_cpu_ms the CPU this process spends on it
+// (the servers do nothing meanwhile), frame_max_ms the longest, up_ms from
+// the last drag frame (the release is taken right after it) until the page
+// shows the graphic in its new place.
 void BM_MouseDrag(benchmark::State& state)
 {
     WindowPage& p = windowPage(int(state.range(0)));
@@ -649,7 +653,7 @@ void BM_MouseDrag(benchmark::State& state)
     // Back and forth, so the page stays as it was.
     gesture(p, dragPath(Point(centre.x + reach, centre.y - reach), kDragSteps, -kDragStep));
 
-    double down = 0, frames = 0, up = 0, longest = 0;
+    double down = 0, frames = 0, framesCpu = 0, up = 0, longest = 0;
     std::size_t frameCount = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -671,6 +675,7 @@ void BM_MouseDrag(benchmark::State& state)
         for (std::size_t i = firstMove + 1; i <= lastMove; ++i) {
             const double one = ms(shown[i] - shown[i - 1]);
             frames += one;
+            framesCpu += (p.view->shownCpu[i] - p.view->shownCpu[i - 1]) * 1e3;
             longest = std::max(longest, one);
             ++frameCount;
         }
@@ -682,6 +687,7 @@ void BM_MouseDrag(benchmark::State& state)
     p.view->flushWindow();
     state.counters["down_ms"] = down / std::max(runs, 1);
     state.counters["frame_ms"] = frames / double(std::max<std::size_t>(frameCount, 1));
+    state.counters["frame_cpu_ms"] = framesCpu / double(std::max<std::size_t>(frameCount, 1));
     state.counters["frame_max_ms"] = longest;
     state.counters["up_ms"] = up / std::max(runs, 1);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/menu.h"
 #include "platform/panel.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -111,6 +112,10 @@ void AppTyphra::buildMainMenu()
     menuWindow_->setTitle(QStringLiteral("Moldra"));
     menuWindow_->setMenuBar(mainMenu_->createMenuBar());
     menuWindow_->setContentView(new QWidget());
+    // Only the menu bar shows, in the top left corner of the screen.
+    const Rect visible = mainScreenVisibleFrame();
+    const Rect frame = menuWindow_->frameRectForContentRect(Rect(0, 0, 360, 1));
+    menuWindow_->setFrame(Rect(visible.origin.x, visible.maxY() - frame.height(), frame.width(), frame.height()));
 }
 
 void AppTyphra::installMenuBarFilter()

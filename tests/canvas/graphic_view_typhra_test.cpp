@@ -411,11 +411,11 @@ TEST_F(GraphicViewTyphraTest, ChangeFontIsOneUndoableStepOverTheSelection)
     EXPECT_EQ(b->font, fontB);
 }
 
-TEST_F(GraphicViewTyphraTest, EffectAndSuperTextItemsStayDisabledWithoutThoseGraphics)
+TEST_F(GraphicViewTyphraTest, EffectSuperTextAndPrintItemsStayDisabledWhileTheyCannotAct)
 {
     auto page = makePage(300, 200);
     page->insertGraphic(shape(Rect(10, 10, 20, 20), true));
-    for (const char* action : { "copyEffects:", "pasteEffects:", "unscaleObjects:", "makeOutline:" }) {
+    for (const char* action : { "copyEffects:", "pasteEffects:", "unscaleObjects:", "makeOutline:", "doPrint:" }) {
         MenuItem item(QString(), action);
         EXPECT_FALSE(page->validateMenuItem(item)) << action;
     }

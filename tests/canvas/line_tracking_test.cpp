@@ -1,82 +1,25 @@
 // Creating and resizing a line with the mouse: a whole sequence of real
 // mouse events is posted to a shown page canvas, and the line's own
 // tracking loop runs inside the handler of the press.
-#include "change_fixture.h"
+#include "tracking_fixture.h"
 
 #include "graphics/line.h"
 
-#include "platform/event_pump.h"
-
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QTest>
-
-#include <functional>
-#include <utility>
 #include <vector>
 
 namespace moldra::test {
 namespace {
 
-// Runs the loop once, inside the handler of the next press on the canvas.
-class LinePressRunner : public QObject {
-public:
-    std::function<void(const Event&)> loop;
-    bool done = false;
-
+class LineTrackingTest : public TrackingTest {
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress || !loop)
-            return QObject::eventFilter(watched, event);
-        std::exchange(loop, nullptr)(EventPump::shared().currentEvent());
-        done = true;
-        return true;
-    }
-};
-
-class LineTrackingTest : public ChangeTest {
-protected:
-    void SetUp() override
-    {
-        ChangeTest::SetUp();
-        view = std::make_shared<GraphicViewKestrin>();
-        view->initWithFrame(Rect(0, 0, 200, 160));
-        view->show();
-        view->installEventFilter(&runner);
-        // Far apart in time from every other test's clicks.
-        static quint64 base = 700'000'000;
-        base += 1'000'000;
-        t0 = base;
-    }
-    void TearDown() override
-    {
-        view->removeEventFilter(&runner);
-        ChangeTest::TearDown();
-    }
+    using TrackingTest::drag;
 
     // Press at the first point, drags through the middle ones, release at
     // the last, all posted before the loop runs; the loop resizes `line` by
     // the knob.
     void drag(Line& line, int knob, std::vector<Point> points, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        runner.loop = [&line, knob, this](const Event& e) { line.resizeByIn(e, knob, view.get()); };
-        runner.done = false;
-        quint64 ms = 0;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress
-                : i + 1 == points.size()     ? QEvent::MouseButtonRelease
-                                             : QEvent::MouseMove;
-            const QPointF at = view->widgetPointFromPage(points[i]);
-            const bool press = type == QEvent::MouseButtonPress;
-            const bool release = type == QEvent::MouseButtonRelease;
-            auto* e = new QMouseEvent(type, at, view->mapToGlobal(at), press || release ? Qt::LeftButton : Qt::NoButton,
-                release ? Qt::NoButton : Qt::LeftButton, m);
-            e->setTimestamp(t0 + (ms += 20));
-            QCoreApplication::postEvent(view.get(), e);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([this] { return runner.done; }, 10000));
-        QCoreApplication::processEvents();
+        run(drag(std::move(points), m), [&line, knob, this](const Event& e) { line.resizeByIn(e, knob, view.get()); });
     }
 
     static std::shared_ptr<Line> newLine(const Rect& bounds)
@@ -87,8 +30,6 @@ protected:
         return line;
     }
 
-    LinePressRunner runner;
-    quint64 t0 = 0;
 };
 
 TEST_F(LineTrackingTest, CreationFollowsTheMouseInFifteenDegreeSteps)

@@ -9,14 +9,11 @@
 // rendered per step and the page is rendered once more at the end.
 
 #include "graphics/graphic.h"
-#include "graphics/kn_rect.h"
 #include "graphics/tracking_support.h"
 
-#include "canvas/canvas_roles.h"
 #include "canvas/graphic_view_kestrin.h"
 
 #include "platform/event.h"
-#include "platform/event_pump.h"
 
 namespace moldra {
 
@@ -47,8 +44,6 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
 {
     if (!view)
         return;
-    CanvasInspectorRole* inspector = canvasInspector();
-    const bool nudger = inspector && inspector->nudger();
     if (g2Flags_.hidden || !(gFlags_.selected && gFlags_.active) || corner == KnobBody)
         return;
 
@@ -70,39 +65,14 @@ void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
 
     // The page cache without the graphic, the graphic over it, no knobs.
     const Rect start = beginTrackingOverCache(view, *this);
-
-    const bool scrolls = view->canScroll();
-    Rect shown = start;
-    {
-        const TrackingLoopState state(scrolls);
-        Event current = event;
-        Point last(-1, -1);
-        while (current && !current.is(EventType::LeftMouseUp)) {
-            Event next = nextTrackingEvent(current);
-            if (!next)
-                break;
-            current = next;
-
-            Point p = view->pagePointOfEvent(current);
-            p = extraPointConvertInResize(p);
-            p = trackingSnappedPoint(view, p);
-            if (p == last)
-                continue;
-
+    const Rect shown = trackOverPageCache(view, *this, event, start,
+        [this](Point p) { return extraPointConvertInResize(p); },
+        [&](Point p) {
             corner = moveCornerToConstrain(corner, p, constrain);
             if (constrain)
                 constrainCornerToAspectRatio(corner, ratio);
             afterConstrainInResize();
-
-            const Rect previous = shown;
-            shown = extendedBounds();
-            showTrackingStep(view, *this, previous, p, scrolls);
-            if (nudger)
-                inspector->loadBounds(bounds_);
-            last = p;
-        }
-        select();
-    }
+        });
     afterResize();
 
     Rect changed = shown;

@@ -7,15 +7,12 @@
 // the line over it at every step, so that only the line is rendered while
 // the mouse moves and the page once more at the end.
 
-#include "graphics/kn_rect.h"
 #include "graphics/tracking_support.h"
 #include "graphics/line.h"
 
-#include "canvas/canvas_roles.h"
 #include "canvas/graphic_view_kestrin.h"
 
 #include "platform/event.h"
-#include "platform/event_pump.h"
 
 namespace moldra {
 
@@ -31,8 +28,6 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
 {
     if (!view)
         return;
-    CanvasInspectorRole* inspector = canvasInspector();
-    const bool nudger = inspector && inspector->nudger();
     if (g2Flags_.hidden || !(gFlags_.selected && gFlags_.active) || corner == KnobBody)
         return;
 
@@ -44,35 +39,11 @@ void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
         corner = KnobUpperRight;
 
     const Rect start = beginTrackingOverCache(view, *this);
-
-    const bool scrolls = view->canScroll();
-    Rect shown = start;
-    {
-        const TrackingLoopState state(scrolls);
-        Event current = event;
-        Point last(-1, -1);
-        while (current && !current.is(EventType::LeftMouseUp)) {
-            Event next = nextTrackingEvent(current);
-            if (!next)
-                break;
-            current = next;
-
-            const Point p = trackingSnappedPoint(view, view->pagePointOfEvent(current));
-            if (p == last)
-                continue;
-            corner = moveCornerToConstrain(corner, p, constrain);
-            if (constrain)
-                constrainCornerToAspectRatio(corner, ratio);
-
-            const Rect previous = shown;
-            shown = extendedBounds();
-            showTrackingStep(view, *this, previous, p, scrolls);
-            if (nudger)
-                inspector->loadBounds(bounds_);
-            last = p;
-        }
-        select();
-    }
+    const Rect shown = trackOverPageCache(view, *this, event, start, nullptr, [&](Point p) {
+        corner = moveCornerToConstrain(corner, p, constrain);
+        if (constrain)
+            constrainCornerToAspectRatio(corner, ratio);
+    });
 
     // The page under the line's last place, and under where it started, is
     // rendered again with the line in it.

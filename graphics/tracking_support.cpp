@@ -3,6 +3,7 @@
 #include "graphics/graphic.h"
 #include "graphics/kn_rect.h"
 
+#include "canvas/canvas_roles.h"
 #include "canvas/graphic_view_kestrin.h"
 
 #include "platform/event_pump.h"
@@ -55,6 +56,41 @@ void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point 
     showOverPageCache(view, &graphic);
     const std::shared_ptr<KNRect> mark = KNRect::rect(graphic.bounds());
     view->tryToPerform("updateRulers:", mark.get());
+}
+
+Rect trackOverPageCache(GraphicView* view, Graphic& graphic, const Event& press, Rect start,
+                        const std::function<Point(Point)>& convert, const std::function<void(Point)>& step)
+{
+    CanvasInspectorRole* inspector = canvasInspector();
+    const bool nudger = inspector && inspector->nudger();
+    const bool scrolls = view->canScroll();
+    const TrackingLoopState state(scrolls);
+    Rect shown = start;
+    Event current = press;
+    Point last(-1, -1);
+    while (current && !current.is(EventType::LeftMouseUp)) {
+        Event next = nextTrackingEvent(current);
+        if (!next)
+            break;
+        current = next;
+
+        Point p = view->pagePointOfEvent(current);
+        if (convert)
+            p = convert(p);
+        p = trackingSnappedPoint(view, p);
+        if (p == last)
+            continue;
+        step(p);
+
+        const Rect previous = shown;
+        shown = graphic.extendedBounds();
+        showTrackingStep(view, graphic, previous, p, scrolls);
+        if (nudger)
+            inspector->loadBounds(graphic.bounds());
+        last = p;
+    }
+    graphic.select();
+    return shown;
 }
 
 void endTrackingOverCache(GraphicView* view, Graphic& graphic, Rect changed, Rect start)

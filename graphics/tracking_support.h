@@ -6,6 +6,8 @@
 #include "platform/event.h"
 #include "platform/geometry.h"
 
+#include <functional>
+
 namespace moldra {
 
 class Graphic;
@@ -31,6 +33,16 @@ Event nextTrackingEvent(const Event& current);
 // from the cache, the page scrolled to `p` when it can, the graphic shown
 // over the cache and its frame marked on the rulers.
 void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point p, bool scrolls);
+
+// The loop itself, from the press until the button goes up (or the
+// application quits): each new point the mouse reaches — turned by `convert`
+// when given, then snapped the way the canvas snaps — goes to `step`, which
+// moves the graphic; each step is shown over the page cache (`start` is
+// what beginTrackingOverCache answered) and the nudge inspector follows the
+// graphic's bounds. The graphic is selected at the end. Answers the
+// rectangle last shown.
+Rect trackOverPageCache(GraphicView* view, Graphic& graphic, const Event& press, Rect start,
+                        const std::function<Point(Point)>& convert, const std::function<void(Point)>& step);
 
 // After a loop: the page under `changed` rendered again with the graphic in
 // it, links under it and under `start` brought up to date, ruler marks gone.

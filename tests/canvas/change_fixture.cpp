@@ -40,7 +40,7 @@ void ChangeTest::TearDown()
     qputenv("HOME", savedHome);
 }
 
-GraphicPtr ChangeTest::rectangle(const Rect& bounds)
+GraphicPtr plainRectangle(const Rect& bounds)
 {
     auto g = std::make_shared<Rectangle>();
     g->init();
@@ -57,15 +57,20 @@ GraphicPtr ChangeTest::add(const Rect& bounds)
     return g;
 }
 
-void ChangeTest::select(const GraphicList& graphics)
+void selectOnly(GraphicView& view, const GraphicList& graphics)
 {
-    for (const GraphicPtr& g : view->glist())
+    for (const GraphicPtr& g : view.glist())
         g->deselect();
     for (const GraphicPtr& g : graphics)
         g->select();
-    view->getSelection();
+    view.getSelection();
     // Selected graphics draw their knobs: the page shows the new selection.
-    view->cache(view->bounds());
+    view.cache(view.bounds());
+}
+
+void ChangeTest::select(const GraphicList& graphics)
+{
+    selectOnly(*view, graphics);
 }
 
 bool ChangeTest::record(const std::shared_ptr<Change>& change, const std::function<void()>& edit)

@@ -33,13 +33,17 @@ public:
     int done = 0, undone = 0, redone = 0;
 };
 
+// A plain rectangle with the bounds, not selected, on no page yet.
+GraphicPtr plainRectangle(const Rect& bounds);
+// Exactly these graphics of the page selected, the page redrawn.
+void selectOnly(GraphicView& view, const GraphicList& graphics);
+
 class ChangeTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A plain rectangle with the bounds, not selected, on no page yet.
-    static GraphicPtr rectangle(const Rect& bounds);
+    static GraphicPtr rectangle(const Rect& bounds) { return plainRectangle(bounds); }
     // A rectangle put on the page (in front).
     GraphicPtr add(const Rect& bounds);
     // Exactly these graphics selected, the page redrawn.

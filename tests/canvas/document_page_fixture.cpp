@@ -1,8 +1,8 @@
 #include "document_page_fixture.h"
 
 #include "canvas_fixture.h"
+#include "change_fixture.h"
 
-#include "graphics/rectangle.h"
 
 #include "platform/menu_item.h"
 #include "platform/window.h"
@@ -127,22 +127,14 @@ void DocumentPageTest::gesture(const std::vector<Point>& points, std::vector<Qt:
 
 GraphicPtr DocumentPageTest::add(const Rect& bounds)
 {
-    auto g = std::make_shared<Rectangle>();
-    g->init();
-    g->setBounds(bounds);
-    g->deselect();
+    GraphicPtr g = plainRectangle(bounds);
     view->insertGraphic(g);
     return g;
 }
 
 void DocumentPageTest::select(const GraphicList& graphics)
 {
-    for (const GraphicPtr& g : view->glist())
-        g->deselect();
-    for (const GraphicPtr& g : graphics)
-        g->select();
-    view->getSelection();
-    view->cache(view->bounds());
+    selectOnly(*view, graphics);
 }
 
 QString DocumentPageTest::menuTitle(const char* action)

@@ -284,7 +284,7 @@ void GraphicView::selectAll(Object* sender)
         if (isGroupLike(&graphic))
             setGroupInSlist(true);
     }
-    recacheSelectionUpdateLinks(true);
+    refreshKnobs();
     gv2Flags_.selectAll = 1;
     if (sender != static_cast<Object*>(this))
         flushWindow();
@@ -294,11 +294,10 @@ void GraphicView::deselectAll(Object* sender)
 {
     if (slist_.empty())
         return;
-    const Rect box = getBBoxOfArray(slist_);
     graphicsPerformAndDraw([](Graphic& g) { g.deselect(); }, false);
-    cacheAndUpdateLinks(box, false);
     slist_.clear();
     setGroupInSlist(false);
+    refreshKnobs();
     if (sender != static_cast<Object*>(this))
         flushWindow();
 }
@@ -701,7 +700,7 @@ void GraphicView::selectGraphicAndDraw(const GraphicPtr& given, bool draw)
     setGroupInSlist(isGroupLike(graphic.get()));
     slist_.insert(slist_.begin(), graphic);
     if (draw) {
-        recacheSelection();
+        refreshKnobs();
         flushWindow();
     } else {
         getSelection();

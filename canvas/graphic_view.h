@@ -73,6 +73,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QPainter;
 class QMouseEvent;
 class QPaintEvent;
 class QTextDocument;
@@ -412,8 +413,12 @@ public:
     // the cache's pixels.
     QImage renderPageArea(const Rect& area, bool transparent, const GraphicList* only = nullptr);
     // The screen picture in the widget's pixels: the cache composited as
-    // paintEvent shows it (with the selection picture and instance drawing).
+    // paintEvent shows it (with the selection picture, the knobs and
+    // instance drawing).
     QImage screenImage();
+    // The knobs of the selection, painted over the page where they meet
+    // `area` (widget pixels). The page cache never holds them.
+    void paintKnobs(QPainter& painter, const QRect& area) const;
     // Instance drawing: a path (page coordinates) stroked with a hairline
     // over everything else until it is cleared or the screen under it is
     // redrawn. The rubber band and the guide drag draw with it.
@@ -777,11 +782,17 @@ private:
         QList<qreal> instanceDashes;
     };
     void dropOverlaysMeeting(const Rect& area);
+    // Marks for repainting where knobs were shown and where they now
+    // belong, when the two differ (graphic_view_knobs.cpp).
+    void refreshKnobs();
+    std::vector<QRect> knobRects() const;
     // The PostScript of the graphics of a list that meet the area, back to
     // front, for rendering on screen.
     QByteArray screenTextOf(const GraphicList& list, const Rect& area, bool withGround, bool* usesAlpha);
 
     Overlay overlay_;
+    // Where knobs were last shown, widget pixels.
+    std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.
     QRegion pendingRepaint_;
     // The picture of the page in direct mode (above "FastZoomAbove"): the

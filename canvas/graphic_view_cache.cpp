@@ -12,7 +12,8 @@
 // ends the job and is laid over the result in its place, and the graphics in
 // front of it are rendered on a transparent ground and laid over in turn.
 // The server renders a damaged area rounded out to whole device pixels, so a
-// page mended area by area equals the page rendered in one piece.
+// page mended area by area equals the page rendered in one piece. Knobs are
+// never rendered: the screen paints them over the page.
 
 #include "canvas/graphic_view.h"
 
@@ -119,8 +120,31 @@ struct Composition {
     std::vector<Run> runs;
 };
 
-void collectRuns(Composition& c, const GraphicList& list, const std::optional<Rect>& area, Point offset, float zoom,
-    bool noKnobs)
+// Knobs are never part of the page: the screen paints them over it
+// (graphic_view_knobs.cpp), so a selection change renders nothing.
+class KnobsHidden {
+public:
+    explicit KnobsHidden(Graphic& graphic)
+        : graphic_(graphic)
+        , wasSelected_(graphic.isSelected())
+    {
+        if (wasSelected_)
+            graphic_.deselect();
+    }
+    ~KnobsHidden()
+    {
+        if (wasSelected_)
+            graphic_.select();
+    }
+    KnobsHidden(const KnobsHidden&) = delete;
+    KnobsHidden& operator=(const KnobsHidden&) = delete;
+
+private:
+    Graphic& graphic_;
+    bool wasSelected_;
+};
+
+void collectRuns(Composition& c, const GraphicList& list, const std::optional<Rect>& area, Point offset, float zoom)
 {
     c.runs.clear();
     c.runs.emplace_back();
@@ -147,12 +171,8 @@ void collectRuns(Composition& c, const GraphicList& list, const std::optional<Re
         PSScreenContext context;
         {
             PSContextScope scope(context);
-            const bool wasSelected = graphic.isSelected();
-            if (noKnobs && wasSelected)
-                graphic.deselect();
+            const KnobsHidden hidden(graphic);
             graphic.draw(Rect());
-            if (noKnobs && wasSelected)
-                graphic.select();
         }
         Run& run = c.runs.back();
         run.usesAlpha = run.usesAlpha || context.usesAlpha();
@@ -366,7 +386,7 @@ void GraphicView::renderIntoCache(const Rect& area)
     }
     if (bounds_.minX() != 0 || bounds_.minY() != 0)
         c.prefix = PSSequence().real(-bounds_.minX()).real(-bounds_.minY()).op("translate").text();
-    collectRuns(c, glist_, clipped, Point(-bounds_.minX(), -bounds_.minY()), zoom_, false);
+    collectRuns(c, glist_, clipped, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
     compose(serverPool(), c, cacheImage_);
 }
 
@@ -400,7 +420,7 @@ void GraphicView::renderDirect(const Rect& area)
     }
     if (bounds_.minX() != 0 || bounds_.minY() != 0)
         c.prefix = PSSequence().real(-bounds_.minX()).real(-bounds_.minY()).op("translate").text();
-    collectRuns(c, glist_, wanted ? *wanted : visible, Point(-bounds_.minX(), -bounds_.minY()), zoom_, false);
+    collectRuns(c, glist_, wanted ? *wanted : visible, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
     compose(serverPool(), c, directImage_);
     updateScreen(wanted ? *wanted : visible);
 }
@@ -426,7 +446,7 @@ QImage GraphicView::renderPageArea(const Rect& area, bool transparent, const Gra
     }
     if (bounds_.minX() != 0 || bounds_.minY() != 0)
         c.prefix = PSSequence().real(-bounds_.minX()).real(-bounds_.minY()).op("translate").text();
-    collectRuns(c, only ? *only : glist_, wanted, Point(-bounds_.minX(), -bounds_.minY()), zoom_, false);
+    collectRuns(c, only ? *only : glist_, wanted, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
     QImage image;
     compose(serverPool(), c, image);
     return image;
@@ -467,7 +487,7 @@ void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList&
     // The graphics draw in page coordinates: the job moves them there.
     if (offset.x != 0 || offset.y != 0)
         c.prefix = PSSequence().real(offset.x).real(offset.y).op("translate").text();
-    collectRuns(c, list, std::nullopt, offset, zoom_, true);
+    collectRuns(c, list, std::nullopt, offset, zoom_);
     compose(serverPool(), c, image);
 }
 
@@ -513,7 +533,7 @@ void GraphicView::cacheGraphic(Graphic* graphic)
         c.window = cacheImage_.rect();
         c.reach = kReachPixels / zoom_ + kReachPoints;
         const GraphicList one { std::shared_ptr<Graphic>(std::shared_ptr<Graphic>(), graphic) };
-        collectRuns(c, one, std::nullopt, Point(-bounds_.minX(), -bounds_.minY()), zoom_, false);
+        collectRuns(c, one, std::nullopt, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
         PSRenderJob job = jobFor(c, c.runs.front(), true, widgetRectFromPage(area).toAlignedRect().intersected(
             cacheImage_.rect()), true, std::nullopt);
         if (!job.window.isEmpty()) {
@@ -625,6 +645,7 @@ void GraphicView::clearInstance()
 
 void GraphicView::flushWindow()
 {
+    refreshKnobs();
     if (pendingRepaint_.isEmpty())
         return;
     const QRegion region = pendingRepaint_;
@@ -666,6 +687,7 @@ void GraphicView::paintEvent(QPaintEvent* event)
         const QRectF source(0, picture.height() - target.height(), target.width(), target.height());
         painter.drawImage(target, picture, source);
     }
+    paintKnobs(painter, area);
     if (!overlay_.instancePath.isEmpty()) {
         painter.save();
         painter.setTransform(QTransform(zoom_, 0, 0, -zoom_, -bounds_.minX() * zoom_, bounds_.maxY() * zoom_));

@@ -65,10 +65,10 @@ void GraphicView::mousePressEvent(QMouseEvent* event)
 void GraphicView::deselectAndForget(const GraphicPtr& graphic)
 {
     graphic->deselect();
-    cacheAndUpdateLinks(graphic->extendedBounds(), false);
     removeFrom(slist_, graphic.get());
     if (isGroupLike(graphic.get()))
         resetGroupInSlist();
+    refreshKnobs();
 }
 
 void GraphicView::mouseDown(const Event& event)
@@ -216,7 +216,7 @@ void GraphicView::mouseDown(const Event& event)
                 }
             }
             if (passedThrough || !move(event))
-                cacheAndUpdateLinks(g->extendedBounds(), false);
+                refreshKnobs();
             break;
         }
     }
@@ -463,7 +463,7 @@ Object* GraphicView::dragSelectSelector(const Event& event, const std::function<
     dragRect_ = r;
     clearInstance();
     drawRect(insetRect(r, -1, -1));
-    recacheSelectionUpdateLinks(false);
+    refreshKnobs();
     tryToPerform("updateRulers:", nullptr);
     flushWindow();
     return result;
@@ -511,8 +511,8 @@ bool GraphicView::tryToEditTextWith(Point* p, const Event& event)
             continue;
         if (g->isSelected()) {
             g->deselect();
-            cache(g->extendedBounds());
             removeFrom(slist_, g.get());
+            refreshKnobs();
         }
         g->editIn(&event, this);
         return true;

@@ -260,6 +260,11 @@ public:
     // Bit n set: the knob with code n is shown and can be hit.
     virtual int cornerMask() const;
     virtual void drawHandles();
+    // The knobs alone, in the coordinate system drawing the graphic leaves
+    // in force when it draws them: the screen paints knobs over the page
+    // instead of rendering them into it. A graphic whose drawing leaves
+    // another system for its knobs sets that up here.
+    virtual void drawHandlesOnly();
     virtual void drawNormalHandles();
     virtual void drawOuterHandles();
     virtual void drawRotationalRect(const Rect& rect);

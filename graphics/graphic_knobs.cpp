@@ -143,6 +143,24 @@ void Graphic::drawHandles()
     }
 }
 
+void Graphic::drawHandlesOnly()
+{
+    if (!g2Flags_.rotationSet) {
+        drawHandles();
+        return;
+    }
+    // Drawing a turned graphic leaves its origin at the centre of the
+    // bounds and its axes turned.
+    PSContext* context = PSContext::current();
+    if (!context)
+        return;
+    context->writeSequence(PSSequence().op("gsave"));
+    KNtranslate(bounds_.midX(), bounds_.midY());
+    KNrotate(rotation());
+    drawHandles();
+    context->writeSequence(PSSequence().op("grestore"));
+}
+
 void Graphic::drawNormalHandles()
 {
     drawKnobs(bounds_, cornerMask(), currentZoom());

@@ -64,7 +64,8 @@ void selectOnly(GraphicView& view, const GraphicList& graphics)
     for (const GraphicPtr& g : graphics)
         g->select();
     view.getSelection();
-    // Selected graphics draw their knobs: the page shows the new selection.
+    // Tests change graphics directly before they choose the selection: the
+    // page is rendered again to show those changes.
     view.cache(view.bounds());
 }
 

@@ -1,6 +1,7 @@
 // Creating and resizing a graphic with the mouse: a whole sequence of real
 // mouse events is posted to a shown page canvas, and the graphic's tracking
 // loop runs inside the handler of the press, as the canvas runs it.
+#include "canvas_fixture.h"
 #include "tracking_fixture.h"
 
 #include "canvas/resize_graphics_change.h"
@@ -25,13 +26,12 @@ protected:
         run(steps, [&](const Event& e) { g->resizeByIn(e, knob, view.get()); });
     }
 
-    // What the screen shows is the page cache: no picture of the graphic
-    // is left over it.
+    // What the screen shows is the page cache and the knobs: no picture of
+    // the graphic is left over it.
     void expectScreenShowsCache(const char* when)
     {
         const QImage screen = view->screenImage().convertToFormat(QImage::Format_RGB32);
-        const QImage cache = view->cacheImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(screen, cache) << when;
+        EXPECT_EQ(screen, withKnobs(*view, view->cacheImage())) << when;
     }
 
     static GraphicPtr newRectangle()

@@ -2,6 +2,7 @@
 // rubber band is posted whole as Qt mouse events before the first of them is
 // delivered, so the canvas's own loops take the rest from the event pump.
 
+#include "canvas_fixture.h"
 #include "document_page_fixture.h"
 
 #include "canvas/resize_graphics_change.h"
@@ -11,6 +12,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -198,6 +200,47 @@ TEST_F(MouseTest, AClickOnASelectedUnfilledShapeGoesThroughToTheGraphicBehind)
         view->removeGraphic(front);
         view->removeGraphic(back);
     }
+}
+
+TEST_F(MouseTest, KnobsArePaintedOverThePageAndGoWithTheSelection)
+{
+    const GraphicPtr a = add(Rect(40, 40, 60, 40));
+    a->setFill(2);
+    const GraphicPtr b = add(Rect(160, 40, 60, 40));
+    b->setFill(2);
+    select({});
+    // Knob squares are 7 pixels at 100 %, centred on the corners.
+    auto knobPixels = [&](const GraphicPtr& g) {
+        const Rect r = g->bounds();
+        return view->widgetRectFromPage(Rect(r.minX() - 4, r.minY() - 4, 8, 8)).toAlignedRect();
+    };
+    // What the window's backing store holds, not a fresh picture of the
+    // canvas: knobs the canvas forgot to repaint away would stay there.
+    auto knobsShown = [&](const GraphicPtr& g) {
+        QApplication::processEvents();
+        const auto* stored = dynamic_cast<QImage*>(view->backingStore()->paintDevice());
+        if (!stored)
+            return false;
+        const QPoint offset = view->mapTo(view->topLevelWidget(), QPoint(0, 0));
+        const QImage shown = stored->copy(QRect(offset, view->size())).convertToFormat(QImage::Format_RGB32);
+        return largestDifferenceIn(shown, view->cacheImage().convertToFormat(QImage::Format_RGB32), knobPixels(g)) > 0;
+    };
+
+    click(Point(70, 60));
+    ASSERT_EQ(selection(), GraphicList({ a }));
+    EXPECT_TRUE(knobsShown(a));
+    EXPECT_FALSE(knobsShown(b));
+    expectScreenIsFullRender("a selected");
+
+    click(Point(190, 60));
+    ASSERT_EQ(selection(), GraphicList({ b }));
+    EXPECT_FALSE(knobsShown(a)) << "the knobs of the graphic let go stay on the screen";
+    EXPECT_TRUE(knobsShown(b));
+
+    click(Point(300, 300));
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(view->screenImage(), view->cacheImage().convertToFormat(QImage::Format_RGB32));
+    expectScreenIsFullRender("nothing selected");
 }
 
 TEST_F(MouseTest, ADragOfAnUnselectedGraphicSelectsAndMovesIt)

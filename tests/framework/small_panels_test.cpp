@@ -107,6 +107,11 @@ TEST(GetStringValue, AnswersTheTextAfterOkAndNothingAfterRevertOrWhenEmpty)
         EXPECT_EQ(prompt->runModalForString(QStringLiteral("Layer 1")), c.answer);
         EXPECT_TRUE(selected);
         EXPECT_FALSE(prompt->window()->isVisible());
+        // What the field posted to itself while this case typed (it can
+        // still be queued on a busy machine) belongs to this case, not to
+        // the next prompt.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -243,6 +243,28 @@ TEST_F(MouseTest, KnobsArePaintedOverThePageAndGoWithTheSelection)
     expectScreenIsFullRender("nothing selected");
 }
 
+TEST_F(MouseTest, TheKnobsOfATurnedGraphicTurnWithIt)
+{
+    // 80 x 40 about its centre (140, 120), turned 30 degrees anticlockwise.
+    const GraphicPtr g = add(Rect(100, 100, 80, 40));
+    g->setFill(2);
+    g->setRotation(30);
+    select({ g });
+    auto knobShownAt = [&](double x, double y) {
+        const QRect around
+            = view->widgetRectFromPage(Rect(float(x) - 4, float(y) - 4, 8, 8)).toAlignedRect();
+        return largestDifferenceIn(view->screenImage(), view->cacheImage().convertToFormat(QImage::Format_RGB32),
+                   around)
+            > 0;
+    };
+    // The corner (-40, -20) from the centre, turned by +30 and by -30 degrees.
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    EXPECT_TRUE(knobShownAt(140 - 40 * c + 20 * s, 120 - 40 * s - 20 * c));
+    // The corner (40, -20) turned the other way, and the unturned corner.
+    EXPECT_FALSE(knobShownAt(140 + 40 * c - 20 * s, 120 - 40 * s - 20 * c)) << "turned the wrong way";
+    EXPECT_FALSE(knobShownAt(100, 140)) << "a knob where the unturned corner is";
+}
+
 TEST_F(MouseTest, ADragOfAnUnselectedGraphicSelectsAndMovesIt)
 {
     const GraphicPtr a = add(Rect(20, 20, 40, 30));

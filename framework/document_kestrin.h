@@ -273,6 +273,9 @@ public:
     virtual bool saveDocument();
     virtual SavePanel& saveAsPanel();
     virtual SavePanel& saveToPanel();
+    // Runs the Save To panel on the document's folder and name; the path
+    // chosen, empty when the user cancelled.
+    QString runSaveToPanel();
     // Each answers whether the document was written: false when the panel
     // was cancelled or the save failed (the document then stays as it was).
     virtual bool save(Object* sender);

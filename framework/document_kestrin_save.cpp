@@ -217,14 +217,19 @@ bool DocumentKestrin::saveAs(Object*)
     return false;
 }
 
-void DocumentKestrin::saveTo(Object*)
+QString DocumentKestrin::runSaveToPanel()
 {
     SavePanel& panel = saveToPanel();
     const int answer = panel.runModalForDirectoryFile(directory_, deletingPathExtension(name_));
     panel.setAccessoryView(nullptr);
-    if (answer != PanelOKButton)
+    return answer == PanelOKButton ? panel.filename() : QString();
+}
+
+void DocumentKestrin::saveTo(Object*)
+{
+    const QString path = runSaveToPanel();
+    if (path.isEmpty())
         return;
-    const QString path = panel.filename();
     const QString extension = pathExtension(path);
 
     if (extension == saveTypes[1]) {

@@ -285,12 +285,9 @@ bool DocumentTyphra::saveAs(Object* sender)
 void DocumentTyphra::saveTo(Object*)
 {
     clearEditor();
-    SavePanel& panel = saveToPanel();
-    const int answer = panel.runModalForDirectoryFile(directory_, deletingPathExtension(name_));
-    panel.setAccessoryView(nullptr);
-    if (answer != PanelOKButton)
+    const QString path = runSaveToPanel();
+    if (path.isEmpty())
         return;
-    const QString path = panel.filename();
     const QString extension = pathExtension(path);
     // The whole page: the choice of the selection alone comes with the
     // product's Save To accessory.

@@ -643,13 +643,7 @@ void BM_MouseDrag(benchmark::State& state)
                     + std::to_string(cacheDifference));
             return;
         }
-        // The screen is the page with the selection's knobs painted over it.
-        QImage withKnobs = full.convertToFormat(QImage::Format_RGB32);
-        {
-            QPainter painter(&withKnobs);
-            p.view->paintKnobs(painter, withKnobs.rect());
-        }
-        const int screenDifference = largestDifference(p.view->screenImage(), withKnobs);
+        const int screenDifference = largestDifference(p.view->screenImage(), p.view->withKnobsOver(full));
         if (screenDifference < 0 || screenDifference > 1) {
             fail(state,
                 "the screen after the drag differs from a full render by " + std::to_string(screenDifference));

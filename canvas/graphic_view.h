@@ -416,9 +416,10 @@ public:
     // paintEvent shows it (with the selection picture, the knobs and
     // instance drawing).
     QImage screenImage();
-    // The knobs of the selection, painted over the page where they meet
-    // `area` (widget pixels). The page cache never holds them.
-    void paintKnobs(QPainter& painter, const QRect& area) const;
+    // A picture of the page (the cache, or a full render) as the screen
+    // shows it: with the selection's knobs painted over it, in the screen's
+    // format. The reference tests and benchmarks compare the screen with.
+    QImage withKnobsOver(const QImage& page) const;
     // Instance drawing: a path (page coordinates) stroked with a hairline
     // over everything else until it is cleared or the screen under it is
     // redrawn. The rubber band and the guide drag draw with it.
@@ -785,6 +786,9 @@ private:
     // Marks for repainting where knobs were shown and where they now
     // belong, when the two differ (graphic_view_knobs.cpp).
     void refreshKnobs();
+    // The knobs of the selection, painted over the page where they meet
+    // `area` (widget pixels). The page cache never holds them.
+    void paintKnobs(QPainter& painter, const QRect& area) const;
     std::vector<QRect> knobRects() const;
     // The PostScript of the graphics of a list that meet the area, back to
     // front, for rendering on screen.

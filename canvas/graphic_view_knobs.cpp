@@ -48,6 +48,11 @@ Rect knobPageArea(const Graphic& graphic)
     return insetRect(graphic.extendedBounds(), -knob, -knob);
 }
 
+QRect knobWidgetRect(const GraphicView& view, const Graphic& graphic)
+{
+    return view.widgetRectFromPage(knobPageArea(graphic)).toAlignedRect();
+}
+
 void reportUnpaintable(const Graphic& graphic, const QByteArray& token)
 {
     // Once per class: the knobs of such a graphic need a mark the painter
@@ -67,7 +72,7 @@ std::vector<QRect> GraphicView::knobRects() const
     for (const GraphicPtr& graphic : slist_) {
         if (!showsKnobs(*graphic))
             continue;
-        const QRect r = widgetRectFromPage(knobPageArea(*graphic)).toAlignedRect().intersected(rect());
+        const QRect r = knobWidgetRect(*this, *graphic).intersected(rect());
         if (!r.isEmpty())
             rects.push_back(r);
     }
@@ -111,7 +116,7 @@ void GraphicView::paintKnobs(QPainter& painter, const QRect& area) const
     for (const GraphicPtr& graphic : slist_) {
         if (!showsKnobs(*graphic))
             continue;
-        if (!widgetRectFromPage(knobPageArea(*graphic)).toAlignedRect().intersects(area))
+        if (!knobWidgetRect(*this, *graphic).intersects(area))
             continue;
         painter.save();
         PSPainterContext context(painter, pageToWidget);
@@ -123,6 +128,14 @@ void GraphicView::paintKnobs(QPainter& painter, const QRect& area) const
         if (context.failed())
             reportUnpaintable(*graphic, context.failedToken());
     }
+}
+
+QImage GraphicView::withKnobsOver(const QImage& page) const
+{
+    QImage shown = page.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&shown);
+    paintKnobs(painter, shown.rect());
+    return shown;
 }
 
 } // namespace moldra

@@ -6,8 +6,6 @@
 #include "platform/color.h"
 #include "platform/user_defaults.h"
 
-#include <QPainter>
-
 #include "support/ps_interpreter.h"
 
 #include <algorithm>
@@ -60,14 +58,6 @@ int largestDifferenceIn(const QImage& a, const QImage& b, const QRect& area)
         }
     }
     return largest;
-}
-
-QImage withKnobs(const GraphicView& view, const QImage& page)
-{
-    QImage shown = page.convertToFormat(QImage::Format_RGB32);
-    QPainter painter(&shown);
-    view.paintKnobs(painter, shown.rect());
-    return shown;
 }
 
 int largestDifference(const QImage& a, const QImage& b)

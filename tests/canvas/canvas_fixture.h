@@ -45,8 +45,4 @@ int largestDifference(const QImage& a, const QImage& b);
 // The same inside a rectangle of pixels of both.
 int largestDifferenceIn(const QImage& a, const QImage& b, const QRect& area);
 
-// What the screen should show over a picture of the page: the picture, in
-// the screen's format, with the selection's knobs painted over it.
-QImage withKnobs(const GraphicView& view, const QImage& page);
-
 } // namespace moldra::test

@@ -149,7 +149,7 @@ void DocumentPageTest::expectScreenIsFullRender(const char* when)
     const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
     EXPECT_LE(largestDifference(view->cacheImage().convertToFormat(QImage::Format_RGB32), full), 1)
         << when << ": the page cache";
-    EXPECT_LE(largestDifference(view->screenImage(), withKnobs(*view, full)), 1) << when << ": the screen";
+    EXPECT_LE(largestDifference(view->screenImage(), view->withKnobsOver(full)), 1) << when << ": the screen";
 }
 
 } // namespace moldra::test

@@ -1,7 +1,6 @@
 // Creating and resizing a graphic with the mouse: a whole sequence of real
 // mouse events is posted to a shown page canvas, and the graphic's tracking
 // loop runs inside the handler of the press, as the canvas runs it.
-#include "canvas_fixture.h"
 #include "tracking_fixture.h"
 
 #include "canvas/resize_graphics_change.h"
@@ -31,7 +30,7 @@ protected:
     void expectScreenShowsCache(const char* when)
     {
         const QImage screen = view->screenImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(screen, withKnobs(*view, view->cacheImage())) << when;
+        EXPECT_EQ(screen, view->withKnobsOver(view->cacheImage())) << when;
     }
 
     static GraphicPtr newRectangle()

@@ -11,9 +11,17 @@
 namespace moldra::test {
 
 // One pool for the whole test program: servers start once and are reused.
+// It renders every picture in one piece: a page rendered in bands whose
+// edges lie elsewhere than in an earlier render of it (they move with the
+// time each band took) can differ from it on a pixel here and there by one
+// sample of anti-aliasing, as the interpreter scan-converts each band on its
+// own; the tests that compare a mended page with a whole render need both
+// renders alike. Bands are tested with pools of their own.
 inline PSServerPool& testServerPool()
 {
     static PSServerPool pool(2);
+    static const bool inOnePiece = (pool.setMaxBands(1), true);
+    (void)inOnePiece;
     return pool;
 }
 

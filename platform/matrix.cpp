@@ -1,6 +1,5 @@
 #include "platform/matrix.h"
 
-#include "platform/application.h"
 #include "platform/window_widget.h"
 
 #include <QMouseEvent>
@@ -263,13 +262,25 @@ ButtonCell* Matrix::selectedCell() const
     return cellAtRowColumn(selectedRow_, selectedColumn_);
 }
 
+int Matrix::selectedTag() const
+{
+    const ButtonCell* cell = selectedCell();
+    return cell ? cell->tag() : -1;
+}
+
 bool Matrix::sendAction()
 {
-    if (action_.empty())
+    return sendActionFrom(this);
+}
+
+bool Matrix::performClickOnCellAtRowColumn(int row, int column)
+{
+    const ButtonCell* cell = cellAtRowColumn(row, column);
+    if (!cell || !cell->isEnabled())
         return false;
-    if (Application* app = Application::shared())
-        return app->sendAction(action_, target_, this);
-    return target_ && target_->performAction(action_, this);
+    selectCellAtRowColumn(row, column);
+    sendAction();
+    return true;
 }
 
 bool Matrix::acceptsFirstResponder() const
@@ -298,9 +309,10 @@ void Matrix::paintEvent(QPaintEvent*)
             option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
             if (!cell.isEnabled())
                 option.state &= ~QStyle::State_Enabled;
-            if (cell.state() != 0)
+            const bool shownOn = cell.state() != 0 && cell.buttonType() != MomentaryPushButton;
+            if (shownOn)
                 option.state |= QStyle::State_On;
-            if (pressed || cell.state() != 0)
+            if (pressed || shownOn)
                 option.state |= QStyle::State_Sunken;
             else
                 option.state |= QStyle::State_Raised;
@@ -359,13 +371,8 @@ void Matrix::mouseReleaseEvent(QMouseEvent* event)
         && column == trackedColumn_;
     trackedRow_ = trackedColumn_ = -1;
     trackedInside_ = false;
-    ButtonCell* cell = inside ? cellAtRowColumn(row, column) : nullptr;
-    if (!cell || !cell->isEnabled()) {
+    if (!inside || !performClickOnCellAtRowColumn(row, column))
         update();
-        return;
-    }
-    selectCellAtRowColumn(row, column);
-    sendAction();
 }
 
 } // namespace moldra

@@ -7,7 +7,14 @@
 // works in radio mode: at most one cell is selected, and the selected cell
 // is the one that is on. A click on an enabled cell selects it and sends the
 // matrix's action with the matrix as sender: to the target when one is set,
-// otherwise along the responder chain (Application::sendAction).
+// otherwise along the responder chain (Application::sendAction). The action
+// reads which cell was clicked from the selection (selectedTag, selectedColumn).
+//
+// A push-on/push-off cell shows its state: the selected cell stays pushed
+// in. A momentary cell shows pushed in only while the mouse holds it, so a
+// matrix of momentary cells (step buttons, nudge arrows, OK and Cancel)
+// looks like a row of plain buttons although it still remembers the cell
+// clicked last.
 //
 // New cells (renewRowsColumns, addRow, addColumn) are copies of the
 // prototype cell; existing cells keep their place. A cell changed through a
@@ -18,6 +25,7 @@
 // click leaves the keyboard focus where it was.
 #pragma once
 
+#include "platform/control_action.h"
 #include "platform/responder.h"
 
 #include <QImage>
@@ -37,6 +45,7 @@ class Matrix;
 enum ButtonType {
     MomentaryPushButton = 0, // on only while pressed
     PushOnPushOffButton = 1, // stays on until pushed again or another cell is chosen
+    SwitchButton = 3,        // a check box with its title beside it (buttons only, not matrix cells)
 };
 
 class ButtonCell {
@@ -85,7 +94,7 @@ private:
     Matrix* matrix_ = nullptr;
 };
 
-class Matrix : public QWidget, public Responder {
+class Matrix : public QWidget, public Responder, public ControlAction {
     MOLDRA_OBJECT(Matrix)
 public:
     explicit Matrix(QWidget* parent = nullptr);
@@ -138,19 +147,20 @@ public:
     void deselectAllCells();
     // None while no cell is selected; row and column are -1 then.
     ButtonCell* selectedCell() const;
+    // The selected cell's tag; -1 while no cell is selected.
+    int selectedTag() const;
     int selectedRow() const { return selectedRow_; }
     int selectedColumn() const { return selectedColumn_; }
 
     // --- Action ------------------------------------------------------------------
 
-    // Not owned; none sends the action along the responder chain.
-    Object* target() const { return target_; }
-    void setTarget(Object* target) { target_ = target; }
-    const std::string& action() const { return action_; }
-    void setAction(std::string action) { action_ = std::move(action); }
     // Sends the action with the matrix as sender; answers whether someone
     // performed it. Nothing happens without an action.
     bool sendAction();
+    // What a click on the cell does: an enabled cell is selected and the
+    // action sent. False, and nothing happens, for a disabled cell or a
+    // place outside the matrix.
+    bool performClickOnCellAtRowColumn(int row, int column);
 
     // False when every cell refuses first responder.
     bool acceptsFirstResponder() const;
@@ -183,8 +193,6 @@ private:
     int trackedRow_ = -1;
     int trackedColumn_ = -1;
     bool trackedInside_ = false;
-    Object* target_ = nullptr;
-    std::string action_;
 };
 
 } // namespace moldra

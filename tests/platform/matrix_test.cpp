@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/matrix.h"
 #include "platform/window.h"
+#include "support/action_recorder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,19 +18,7 @@
 namespace moldra {
 namespace {
 
-// Answers every action and keeps what it got.
-class ActionRecorder : public Responder {
-public:
-    bool respondsToAction(std::string_view) const override { return true; }
-    bool performAction(std::string_view action, Object* sender) override
-    {
-        actions.emplace_back(action);
-        senders.push_back(sender);
-        return true;
-    }
-    std::vector<std::string> actions;
-    std::vector<Object*> senders;
-};
+using test::ActionRecorder;
 
 ButtonCell prototypeWithTag(int tag)
 {
@@ -186,6 +175,46 @@ TEST(Matrix, CellsThatRefuseFirstResponderLeaveTheKeyboardWhereItWas)
     QTest::mouseClick(w.matrix, Qt::LeftButton, {}, w.centreOf(0, 1));
     EXPECT_EQ(w.matrix->selectedColumn(), 1);
     EXPECT_TRUE(w.edit->hasFocus());
+}
+
+// Step buttons, nudge arrows and OK/Cancel: the action reads the clicked
+// cell's tag, and a momentary cell springs back out once the mouse is up,
+// while a push-on/push-off cell stays pushed in.
+TEST(Matrix, MomentaryCellsTellTheirTagAndSpringBack)
+{
+    for (const ButtonType type : { MomentaryPushButton, PushOnPushOffButton }) {
+        MatrixWindow w;
+        ActionRecorder target;
+        w.matrix->setTarget(&target);
+        for (int column = 0; column < 3; ++column) {
+            w.matrix->cellAtRowColumn(0, column)->setButtonType(type);
+            w.matrix->cellAtRowColumn(0, column)->setTag(10 + column);
+        }
+        const QImage before = w.matrix->grab().toImage();
+        QTest::mouseClick(w.matrix, Qt::LeftButton, {}, w.centreOf(0, 2));
+        ASSERT_EQ(target.count(), 1u);
+        EXPECT_EQ(w.matrix->selectedTag(), 12);
+        const QImage after = w.matrix->grab().toImage();
+        EXPECT_EQ(before == after, type == MomentaryPushButton) << "button type " << type;
+    }
+}
+
+TEST(Matrix, ClickingACellFromTheProgramDoesWhatTheMouseDoes)
+{
+    MatrixWindow w;
+    ActionRecorder target;
+    w.matrix->setTarget(&target);
+    w.matrix->cellAtRowColumn(1, 1)->setTag(5);
+    w.matrix->cellAtRowColumn(1, 2)->setEnabled(false);
+
+    EXPECT_TRUE(w.matrix->performClickOnCellAtRowColumn(1, 1));
+    EXPECT_EQ(w.matrix->selectedTag(), 5);
+    EXPECT_FALSE(w.matrix->performClickOnCellAtRowColumn(1, 2));
+    EXPECT_FALSE(w.matrix->performClickOnCellAtRowColumn(4, 0));
+    EXPECT_EQ(target.count(), 1u);
+    EXPECT_EQ(w.matrix->selectedTag(), 5);
+    w.matrix->deselectAllCells();
+    EXPECT_EQ(w.matrix->selectedTag(), -1);
 }
 
 } // namespace

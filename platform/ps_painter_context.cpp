@@ -225,7 +225,13 @@ bool PSPainterContext::execute(QByteArrayView name)
         return path;
     };
 
-    if (name == "gsave") {
+    if (name == "neg") {
+        if (!numbers(1, a))
+            return false;
+        Operand negated;
+        negated.number = -a[0];
+        stack_.push_back(negated);
+    } else if (name == "gsave") {
         saved_.push_back(state_);
     } else if (name == "grestore") {
         if (!saved_.empty()) {

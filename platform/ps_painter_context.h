@@ -2,7 +2,7 @@
 // without the PostScript server.
 //
 // Only the small vocabulary of marks drawn over the page is understood:
-// numbers, number arrays, the graphics state (gsave, grestore, colours and
+// numbers, number arrays, negation, the graphics state (gsave, grestore, colours and
 // constant alpha, line width, cap, join and dash), path construction and
 // painting (moveto, lineto, curveto, arc, closepath, stroke, fill, rectstroke,
 // rectfill) and the coordinate system (translate, rotate, scale, concat),

@@ -76,6 +76,8 @@ TEST(PSPainterContext, PaintsTheMarksItKnows)
         // A full circle, stroked.
         { "0 setgray 3 L N 20 20 10 0 360 arc s", 30, 20, black },
         { "0 setgray 3 L N 20 20 10 0 360 arc s", 20, 20, white },
+        // A negated number is a number.
+        { "0 setgray 20 20 T 10 neg 10 neg 5 5 rectfill", 12, 12, black },
         // Comments are skipped.
         { "% a comment 1 1 40 40 rectfill\n0 setgray 2 2 4 4 rectfill", 3, 3, black },
     };

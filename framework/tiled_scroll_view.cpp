@@ -6,14 +6,13 @@
 #include "platform/cursor.h"
 #include "platform/event.h"
 #include "platform/event_pump.h"
-#include "platform/string_table.h"
+#include "platform/named_image.h"
 #include "platform/window.h"
 #include "platform/window_delegate.h"
 #include "platform/window_widget.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -36,13 +35,8 @@ int whole(float v) { return int(std::lround(v)); }
 // An image of the resources' image folder by its name (any extension).
 QPixmap resourceImage(const QString& name)
 {
-    const QString stem = QFileInfo(name).completeBaseName();
-    for (const char* extension : { ".png", ".tiff" }) {
-        const QString path = resourceDirectory() + QStringLiteral("/images/") + stem + QLatin1String(extension);
-        if (QFileInfo::exists(path))
-            return QPixmap(path);
-    }
-    return {};
+    const QImage image = imageNamed(name);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 Object* objectOf(QWidget* view) { return dynamic_cast<Object*>(view); }

@@ -1,5 +1,5 @@
 // Draws the images of the controls, resources/images/<name>.png: the knob
-// of the rotary slider. Run by scripts/make_control_images.sh; the images are
+// of the rotary slider. Run by scripts/make_tool_images.sh; the images are
 // kept in the repository, so this only runs when they are redrawn.
 #include <QGuiApplication>
 #include <QImage>

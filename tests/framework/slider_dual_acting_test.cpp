@@ -1,56 +1,18 @@
 // The fine slider with its number field and step buttons: soft limits,
 // fine tracking with Alternate (and Shift, and Command), the Command-click
 // reset, the one-step undo, and typed values, all driven by real events.
-#include "framework/slider_dual_acting.h"
-#include "platform/matrix.h"
-#include "platform/number_field.h"
-#include "support/action_recorder.h"
+#include "support/fine_slider_fixture.h"
 #include "support/mouse_events.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace moldra {
 namespace {
 
-using test::ActionRecorder;
+using test::FineSlider;
 
 constexpr Qt::KeyboardModifiers alternate = Qt::AltModifier;
 constexpr Qt::KeyboardModifiers command = Qt::ControlModifier;
-
-// A slider 112 pixels wide (one pixel of track per unit on 0 to 100) with
-// its partner and step buttons, set up as an inspector sets one up.
-struct FineSlider {
-    FineSlider()
-    {
-        content.resize(300, 40);
-        slider = new SliderDualActing(&content);
-        slider->setGeometry(0, 0, 112, 18);
-        field = new NumberField(&content);
-        field->setGeometry(120, 0, 60, 22);
-        steps = makeStepButtons(slider, &content);
-        steps->move(190, 0);
-        slider->setTextPal(field);
-        slider->finalInit();
-        slider->setUpTargetAction(&owner, "sliderUp:");
-    }
-    void stepUp() { QTest::mouseClick(steps, Qt::LeftButton, {}, steps->cellFrameAtRowColumn(0, 1).center()); }
-    void stepDown() { QTest::mouseClick(steps, Qt::LeftButton, {}, steps->cellFrameAtRowColumn(0, 0).center()); }
-    void type(const QString& text)
-    {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-
-    QWidget content;
-    SliderDualActing* slider = nullptr;
-    NumberField* field = nullptr;
-    Matrix* steps = nullptr;
-    ActionRecorder owner;
-};
 
 TEST(SliderDualActing, StepButtonsGrowASoftMaximumAndStopAtAHardOne)
 {

@@ -11,6 +11,7 @@
 #include "platform/modal_driver.h"
 #include "platform/panel.h"
 #include "support/action_recorder.h"
+#include "support/fine_slider_fixture.h"
 #include "support/mouse_events.h"
 
 #include <QTest>
@@ -131,15 +132,10 @@ TEST(LineWidthView, TheCustomPanelGivesAnyWidthOrNothing)
     }
 }
 
-struct Preview {
+// A preview tied to a fine slider, set up as its inspector sets it up.
+struct Preview : test::FineSlider {
     Preview()
     {
-        content.resize(300, 60);
-        slider = new SliderDualActing(&content);
-        slider->setGeometry(0, 0, 112, 18);
-        field = new NumberField(&content);
-        field->setGeometry(120, 0, 60, 22);
-        slider->setTextPal(field);
         line = new LineView(&content);
         line->setGeometry(0, 30, 100, 20);
         line->setSlider(slider);
@@ -147,18 +143,7 @@ struct Preview {
         line->finalInit();
         line->setUndoTargPositionAutoChange(&owner, 2, true);
     }
-    void type(const QString& text)
-    {
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-    QWidget content;
-    SliderDualActing* slider = nullptr;
-    NumberField* field = nullptr;
     LineView* line = nullptr;
-    ActionRecorder owner;
 };
 
 TEST(LineView, StartsAtAHairlineAndTellsItsOwnerWhenTheSliderIsLetGo)

@@ -7,6 +7,7 @@
 #include "platform/number_field.h"
 #include "support/action_recorder.h"
 #include "support/mouse_events.h"
+#include "support/typing.h"
 
 #include <QTest>
 
@@ -142,15 +143,11 @@ TEST(RotSliderView, StepButtonsWrapAroundAtTheHalfTurn)
 TEST(RotSliderView, TypedAnglesWithinTheLimitsTurnTheDial)
 {
     Dial d;
-    d.field->selectAll();
-    QTest::keyClicks(d.field, QStringLiteral("45"));
-    QTest::keyClick(d.field, Qt::Key_Return);
+    test::typeAndReturn(d.field, QStringLiteral("45"));
     EXPECT_FLOAT_EQ(d.dial->floatValue(), 45);
     ASSERT_EQ(d.owner.count(), 1u);
     for (const char* refused : { "200", "-181", "ninety" }) {
-        d.field->selectAll();
-        QTest::keyClicks(d.field, QString::fromUtf8(refused));
-        QTest::keyClick(d.field, Qt::Key_Return);
+        test::typeAndReturn(d.field, QString::fromUtf8(refused));
         EXPECT_FLOAT_EQ(d.dial->floatValue(), 45) << refused;
     }
     EXPECT_EQ(d.owner.count(), 1u);

@@ -2,6 +2,7 @@
 // locale whatever the user's, its formats, and when it sends its action.
 #include "platform/number_field.h"
 #include "support/action_recorder.h"
+#include "support/typing.h"
 
 #include <QFocusEvent>
 #include <QLocale>
@@ -24,14 +25,7 @@ struct TypedField {
         field.setAction("changed:");
         field.setDoubleValue(7);
     }
-    // Replaces the text the way a user does and presses Return.
-    void type(const QString& text)
-    {
-        field.selectAll();
-        QTest::keyClick(&field, Qt::Key_Backspace);
-        QTest::keyClicks(&field, text);
-        QTest::keyClick(&field, Qt::Key_Return);
-    }
+    void type(const QString& text) { test::typeAndReturn(&field, text); }
     NumberField field;
     ActionRecorder target;
 };

@@ -1,9 +1,6 @@
 #include "platform/number_field.h"
 
-#include "platform/window_widget.h"
-
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLocale>
 
 #include <algorithm>
@@ -11,7 +8,7 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(NumberField, Responder, 0)
+MOLDRA_DEFINE_CLASS(NumberField, TextField, 0)
 
 namespace {
 
@@ -48,16 +45,11 @@ int digitsBeforePoint(double value)
 } // namespace
 
 NumberField::NumberField(QWidget* parent)
-    : QLineEdit(parent)
+    : TextField(parent)
 {
 }
 
 NumberField::~NumberField() = default;
-
-Window* NumberField::window() const
-{
-    return WindowWidget::windowOf(QWidget::window());
-}
 
 int NumberField::intValue() const
 {
@@ -170,9 +162,7 @@ bool NumberField::endEditing(TextMovement movement)
         }
         show(value);
     }
-    lastMovement_ = movement;
-    sendAction();
-    return true;
+    return TextField::endEditing(movement);
 }
 
 void NumberField::refuse()
@@ -180,28 +170,6 @@ void NumberField::refuse()
     QApplication::beep();
     show(value_);
     selectAll();
-}
-
-void NumberField::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // A refused text keeps the Return from reaching anyone else (the
-        // default button of a panel), so a typing mistake confirms nothing.
-        if (!endEditing(ReturnTextMovement)) {
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void NumberField::focusOutEvent(QFocusEvent* event)
-{
-    if (isModified())
-        endEditing(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                ? TabTextMovement
-                : OtherTextMovement);
-    QLineEdit::focusOutEvent(event);
 }
 
 } // namespace moldra

@@ -14,14 +14,12 @@
 // digits. setFloatingPointFormat(autoRange, left, right) shows `right`
 // digits after the point; with autoRange the field may trade digits after
 // the point for digits before it, showing at most left + right digits in
-// all (so a 2-and-1 auto-range field shows 0.15 as "0.15" and 12.25 as
+// all (so a 2-and-1 auto-range field shows 0.15 as "0.15" and 12.34 as
 // "12.3").
 #pragma once
 
-#include "platform/control_action.h"
-#include "platform/responder.h"
+#include "platform/text_field.h"
 
-#include <QLineEdit>
 #include <QString>
 
 #include <limits>
@@ -29,22 +27,11 @@
 
 namespace moldra {
 
-// How editing ended: the classic text movements.
-enum TextMovement : int {
-    OtherTextMovement = 0,
-    TabTextMovement = 17,
-    ReturnTextMovement = 16,
-};
-
-class NumberField : public QLineEdit, public Responder, public ControlAction {
+class NumberField : public TextField {
     MOLDRA_OBJECT(NumberField)
 public:
     explicit NumberField(QWidget* parent = nullptr);
     ~NumberField() override;
-
-    // The model window whose widget holds the field; none outside one.
-    Window* window() const override;
-    using QWidget::window;
 
     // --- Value -------------------------------------------------------------------
 
@@ -62,9 +49,8 @@ public:
     void setIntValue(int value) { setDoubleValue(double(value)); }
     // Empties the field (no value).
     void clearValue();
-    // What the field shows; a text that is not a number empties the field.
-    QString stringValue() const { return text(); }
-    void setStringValue(const QString& text);
+    // A text that is not a number empties the field.
+    void setStringValue(const QString& text) override;
 
     // --- What it accepts ---------------------------------------------------------
 
@@ -94,17 +80,8 @@ public:
 
     // --- Editing -----------------------------------------------------------------
 
-    // Ends editing as Return or the loss of focus does; answers whether the
-    // text was taken (and the action sent).
-    bool endEditing(TextMovement movement);
-    // How the last accepted edit ended.
-    TextMovement lastTextMovement() const { return lastMovement_; }
-    // Sends the action with the field as sender.
-    bool sendAction() { return sendActionFrom(this); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    // Takes the text only when the field accepts it.
+    bool endEditing(TextMovement movement) override;
 
 private:
     void show(std::optional<double> value);
@@ -121,7 +98,6 @@ private:
     bool autoRange_ = false;
     int leftDigits_ = 0;
     int rightDigits_ = 0;
-    TextMovement lastMovement_ = OtherTextMovement;
 };
 
 } // namespace moldra

@@ -182,5 +182,28 @@ TEST(NumberField, LosingTheKeyboardSendsOnlyAChangedText)
     EXPECT_EQ(t.field.text(), QStringLiteral("9"));
 }
 
+// A plain text field (a graphic's note) takes any text and sends it when
+// editing ends.
+TEST(TextField, SendsItsTextWhenEditingEnds)
+{
+    TextField note;
+    ActionRecorder target;
+    note.setTargetAndAction(&target, "changeTheNote:");
+    test::typeAndReturn(&note, QStringLiteral("drawn 1994"));
+    ASSERT_EQ(target.count(), 1u);
+    EXPECT_EQ(target.senders[0], &note);
+    EXPECT_EQ(note.stringValue(), QStringLiteral("drawn 1994"));
+    EXPECT_EQ(note.lastTextMovement(), ReturnTextMovement);
+
+    QFocusEvent clickedAway(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(&note, &clickedAway);
+    EXPECT_EQ(target.count(), 1u) << "nothing changed since";
+    QTest::keyClicks(&note, QStringLiteral("!"));
+    QApplication::sendEvent(&note, &clickedAway);
+    ASSERT_EQ(target.count(), 2u);
+    EXPECT_EQ(note.stringValue(), QStringLiteral("drawn 1994!"));
+    EXPECT_EQ(note.lastTextMovement(), OtherTextMovement);
+}
+
 } // namespace
 } // namespace moldra

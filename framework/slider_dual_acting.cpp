@@ -251,7 +251,7 @@ void SliderDualActing::setUpTargetAction(Object* target, std::string action)
 
 void SliderDualActing::setUpTargetActionIsContinuous(Object* target, std::string action, bool continuous)
 {
-    setTargetAndAction(target, std::move(action));
+    up_.setTargetAndAction(target, std::move(action));
     cell_.setAlwaysSendUpAction(continuous);
 }
 

@@ -1,7 +1,8 @@
 // The fine slider: a slider paired with a number field (its text partner)
 // and two step buttons, that tells its owner when the user has finished
 // (the up action: mouse up, a value typed, a step pressed) and can undo one
-// change by itself.
+// change by itself. The slider's own target and action, sent as the knob
+// moves when it is continuous, serve a live preview.
 //
 // SliderCellFine holds what makes the slider fine: the step of the step
 // buttons and of fine tracking, the default a Command-click restores, and
@@ -119,8 +120,13 @@ public:
     // From a two-cell matrix: a step down for the cell tagged 0, up otherwise.
     void incrementDecrement(Object* sender);
 
-    void setUpTarget(Object* target) { setTarget(target); }
-    void setUpAction(std::string action) { setAction(std::move(action)); }
+    // The up action, sent with the slider as sender, is its own: the
+    // slider's target and action (sent as the knob moves, when continuous)
+    // stay free for a live preview.
+    Object* upTarget() const { return up_.target(); }
+    const std::string& upAction() const { return up_.action(); }
+    void setUpTarget(Object* target) { up_.setTarget(target); }
+    void setUpAction(std::string action) { up_.setAction(std::move(action)); }
     // Also stops the up action after each fine step.
     void setUpTargetAction(Object* target, std::string action);
     void setUpTargetActionIsContinuous(Object* target, std::string action, bool continuous);
@@ -142,16 +148,23 @@ public:
     double lastValue() const { return lastValue_; }
 
     // The up action.
-    void sendIt() { sendAction(); }
+    void sendIt() { up_.sendActionFrom(this); }
     void displayAll();
     bool isDecimal() const { return cell_.isDecimal(); }
 
 protected:
     bool continueTracking(QPointF previous, QPointF current, ModifierFlags modifiers) override;
+    // The up action once the mouse is up.
+    void didEndTracking() override { sendIt(); }
 
 private:
     friend class SliderCellFine;
     void stepped();
+
+    struct UpAction : ControlAction {
+        using ControlAction::sendActionFrom;
+    };
+    UpAction up_;
 
     SliderCellFine cell_;
     QPointer<NumberField> textPal_;

@@ -32,6 +32,9 @@ void LineView::finalInit()
     slider_->setFloatValue(0.15f);
     slider_->setFormatLeftRight(true, 2, 1);
     slider_->setUpTargetAction(this, "setLineWidthAndDisplay:");
+    // The preview follows the knob while it moves.
+    slider_->setTargetAndAction(this, "setLineWidth:");
+    slider_->setContinuous(true);
     slider_->setAltStepWholeDefault(0.1f, false, 0.15f);
     slider_->setMaxAllowHigherMinAllowLower(12, true, 0, false);
     display();

@@ -17,12 +17,13 @@ MOLDRA_DEFINE_CLASS(LineWidthView, Responder, 0)
 
 namespace {
 
-// The user's fixed-pitch font at 12 points, shared by every strip.
+// The user's fixed-pitch font at 12 points, shared by every strip. The
+// strip's pixels are points, so the size is given in pixels.
 const QFont& stripFont()
 {
     static const QFont font = [] {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setPointSize(12);
+        fixed.setPixelSize(12);
         return fixed;
     }();
     return font;

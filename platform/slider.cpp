@@ -139,6 +139,7 @@ void Slider::mousePressEvent(QMouseEvent* event)
     if (knob.contains(point))
         grabOffset_ = isVertical() ? point.y() - knob.center().y() : point.x() - knob.center().x();
     tracking_ = true;
+    pressed_ = true;
     previous_ = point;
     if (!continueTracking(point, point, modifierFlagsFromQt(event->modifiers())))
         tracking_ = false;
@@ -159,13 +160,15 @@ void Slider::mouseMoveEvent(QMouseEvent* event)
 
 void Slider::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !pressed_)
         return;
     // A tracking step may have ended the drag early; the release still
     // ends the gesture and sends the action once.
     tracking_ = false;
+    pressed_ = false;
     update();
     sendAction();
+    didEndTracking();
 }
 
 } // namespace moldra

@@ -7,7 +7,8 @@
 // mouse position, the press's included, goes through continueTracking, which
 // a subclass may replace (fine stepping, a reset key); the slider's own step
 // puts the value at the point. The action is sent with the slider as sender
-// once the mouse is up, and also at every step while `continuous` is set.
+// once the mouse is up, and also at every step while `continuous` is set;
+// then didEndTracking tells a subclass that the gesture is over.
 #pragma once
 
 #include "platform/control_action.h"
@@ -59,6 +60,8 @@ protected:
     virtual bool continueTracking(QPointF previous, QPointF current, ModifierFlags modifiers);
     // The slider's own step, for subclasses that replace continueTracking.
     void trackToPoint(QPointF point);
+    // The mouse went up after a press on the slider.
+    virtual void didEndTracking() {}
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -71,6 +74,7 @@ private:
     double max_ = 1;
     bool continuous_ = false;
     bool tracking_ = false;
+    bool pressed_ = false;
     QPointF previous_;
     // Where the press took the knob, from its centre along the track.
     double grabOffset_ = 0;

@@ -153,11 +153,19 @@ TEST(SliderDualActing, ASliderThatIsItsOwnUndoTargetUndoesAndRedoesOneStep)
 
 TEST(SliderDualActing, APlainDragFollowsTheMouseAndShowsTheValue)
 {
+    // The slider's own action follows the knob (a live preview); the up
+    // action goes once, at the end.
     FineSlider s;
-    test::gesture(s.slider, { QPointF(20, 9), QPointF(70, 9) });
+    test::ActionRecorder preview;
+    s.slider->setTargetAndAction(&preview, "setLineWidth:");
+    s.slider->setContinuous(true);
+    test::gesture(s.slider, { QPointF(20, 9), QPointF(45, 9), QPointF(70, 9) });
     EXPECT_FLOAT_EQ(s.slider->floatValue(), 64);
     EXPECT_EQ(s.field->text(), QStringLiteral("64"));
-    EXPECT_EQ(s.owner.count(), 1u);
+    ASSERT_EQ(s.owner.count(), 1u);
+    EXPECT_EQ(s.owner.actions[0], "sliderUp:");
+    EXPECT_EQ(preview.count(), 3u);
+    EXPECT_EQ(preview.actions[0], "setLineWidth:");
 }
 
 } // namespace

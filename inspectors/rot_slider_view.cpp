@@ -109,6 +109,8 @@ void RotSliderView::displayAll()
 
 void RotSliderView::setFloatValue(float value)
 {
+    if (!std::isfinite(value))
+        return;
     value_ = value;
     if (textPal_)
         textPal_->setFloatValue(value);

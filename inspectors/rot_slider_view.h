@@ -45,6 +45,7 @@ public:
     float floatValue() const { return value_; }
     // Truncated toward zero.
     int intValue() const { return int(value_); }
+    // A value that is not finite is ignored.
     void setFloatValue(float value);
     bool isDecimal() const { return decimal_; }
 

@@ -9,6 +9,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 
 namespace moldra {
 
@@ -36,6 +37,8 @@ Window* Slider::window() const
 
 void Slider::setDoubleValue(double value)
 {
+    if (!std::isfinite(value))
+        return;
     value = std::clamp(value, min_, std::max(min_, max_));
     if (value == value_)
         return;

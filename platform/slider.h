@@ -32,7 +32,7 @@ public:
     double doubleValue() const { return value_; }
     float floatValue() const { return float(value_); }
     int intValue() const { return int(value_); }
-    // Held within the range.
+    // Held within the range; a value that is not finite is ignored.
     void setDoubleValue(double value);
     double minValue() const { return min_; }
     double maxValue() const { return max_; }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace moldra {
 namespace {
 
@@ -64,6 +66,8 @@ TEST(Slider, TheValueStaysInTheRange)
     slider.setMaxValue(5);
     EXPECT_DOUBLE_EQ(slider.doubleValue(), 5);
     slider.setMinValue(7);
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), 7);
+    slider.setDoubleValue(NAN);
     EXPECT_DOUBLE_EQ(slider.doubleValue(), 7);
 }
 

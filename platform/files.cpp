@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +28,7 @@ void setError(QString* error, const QString& text)
 
 QString errnoText(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    return systemErrorText(err);
 }
 
 // Makes `path` a private folder of the user's, or answers false when the
@@ -175,15 +178,176 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
-    return writeFileAtomically(
-        path,
-        [&data](QIODevice& device, QString* err) {
-            if (device.write(data) == data.size())
-                return true;
-            *err = device.errorString();
-            return false;
-        },
-        error);
+    const int failure = replaceFileAtomically(path, data);
+    if (failure != 0)
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, systemErrorText(failure)));
+    return failure == 0;
+}
+
+namespace {
+
+// Six letters or digits, as mkstemp makes them.
+QByteArray randomSuffix()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, '0');
+    for (char& c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return suffix;
+}
+
+// Writes all of `data` to `fd` and flushes it to the disk: 0 or errno.
+int writeAllAndSync(int fd, const QByteArray& data)
+{
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        next += written;
+        left -= written;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Creates `name` exclusively (0666 less the umask), writes `data` and
+// closes it: 0 or errno. The file stays on failure; the caller removes it.
+int writeExclusively(const QByteArray& name, const QByteArray& data, int* createError)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *createError = errno;
+        return errno;
+    }
+    *createError = 0;
+    int failure = writeAllAndSync(fd, data);
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    return failure;
+}
+
+} // namespace
+
+int replaceFileAtomically(const QString& path, const QByteArray& data)
+{
+    // A link is followed: the file it names is replaced, the link stays.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        target = info.canonicalFilePath();
+    const QByteArray name = QFile::encodeName(target);
+    struct stat old;
+    const bool replacing = ::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temporary = name + '.' + randomSuffix();
+        int createError = 0;
+        int failure = writeExclusively(temporary, data, &createError);
+        if (createError == EEXIST)
+            continue;
+        if (createError != 0)
+            return createError;
+        if (failure == 0 && replacing && ::chmod(temporary.constData(), old.st_mode & 07777) != 0)
+            failure = errno;
+        if (failure == 0 && ::rename(temporary.constData(), name.constData()) != 0)
+            failure = errno;
+        if (failure != 0)
+            ::unlink(temporary.constData());
+        return failure;
+    }
+    return EEXIST;
+}
+
+QString systemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+{
+    RegularFileRead result;
+    const QByteArray name = QFile::encodeName(path);
+    const auto failed = [&result](int err) {
+        result.errorNumber = err;
+        result.status = err == ENOENT || err == ENOTDIR ? RegularFileRead::Status::Missing : RegularFileRead::Status::Failed;
+        return result;
+    };
+    // Looked at before it is opened: opening a device can have effects of
+    // its own, and opening a FIFO for reading waits for a writer.
+    struct stat st;
+    if (path.isEmpty())
+        return failed(ENOENT);
+    if (::stat(name.constData(), &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode)) {
+        result.status = RegularFileRead::Status::NotRegular;
+        return result;
+    }
+    if (st.st_size > maxBytes) {
+        result.status = RegularFileRead::Status::TooLarge;
+        return result;
+    }
+    // Whatever took the name meanwhile is looked at again, and is never
+    // waited for.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd);
+        result.status = regular ? RegularFileRead::Status::TooLarge : RegularFileRead::Status::NotRegular;
+        return result;
+    }
+    QByteArray data;
+    data.resize(qsizetype(st.st_size));
+    qint64 filled = 0;
+    int failure = 0;
+    for (;;) {
+        // One byte of room past the limit shows a file that grew beyond it.
+        if (filled == data.size()) {
+            if (filled > maxBytes)
+                break;
+            data.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(filled * 2, filled + 4096))));
+        }
+        const ssize_t got = ::read(fd, data.data() + filled, std::size_t(data.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failure = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    if (failure != 0)
+        return failed(failure);
+    if (filled > maxBytes) {
+        result.status = RegularFileRead::Status::TooLarge;
+        return result;
+    }
+    data.resize(qsizetype(filled));
+    result.data = std::move(data);
+    result.status = RegularFileRead::Status::Read;
+    return result;
+}
+
+ExchangeResult exchangePaths(const QString& first, const QString& second, int* errorNumber)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD, QFile::encodeName(second).constData(),
+            RENAME_EXCHANGE) == 0)
+        return ExchangeResult::Exchanged;
+    const int failure = errno;
+    if (errorNumber)
+        *errorNumber = failure;
+    // EINVAL: this file system does not swap; ENOSYS: nor does the kernel.
+    if (failure == EINVAL || failure == ENOSYS || failure == EOPNOTSUPP)
+        return ExchangeResult::Unsupported;
+    return ExchangeResult::Failed;
 }
 
 std::optional<QString> safeChildPath(const QString& folder, const QString& name)

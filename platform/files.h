@@ -53,13 +53,41 @@ std::optional<CreatedFile> createTemporaryFile(const QString& folder, const QStr
                                                QString* error = nullptr);
 
 // Replaces the whole file at `path` through a temporary file in the same
-// folder renamed into place (QSaveFile): on any failure the old file stays as
-// it was, the temporary is removed, and `error` tells why.
+// folder ("<name>.XXXXXX"), flushed to the disk and renamed into place: on
+// any failure the old file stays as it was, the temporary is removed, and
+// `error` tells why, with the system's own reason.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
-// The same for a writer that streams into the device; it answers false (and
-// may set the error text) to abandon the write.
+// The same, answering 0 or the number of the system error that stopped it.
+// A file that exists keeps its permissions; a new one gets 0666 less the
+// umask.
+int replaceFileAtomically(const QString& path, const QByteArray& data);
+// The same for a writer that streams into the device (QSaveFile); it answers
+// false (and may set the error text) to abandon the write.
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&, QString* error)>& writer,
                          QString* error = nullptr);
+
+// The system's own text for an error number ("No space left on device").
+QString systemErrorText(int errorNumber);
+
+// Reading a whole file that comes from outside: only a regular file (a link
+// is followed to one), opened without blocking (a FIFO never hangs), and
+// refused before anything is read when it is larger than `maxBytes`; a file
+// that grows past the limit while it is read is refused too.
+struct RegularFileRead {
+    enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    QByteArray data;     // the contents, when Read
+    int errorNumber = 0; // the system error, when Missing or Failed
+    bool ok() const { return status == Status::Read; }
+};
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
+
+// Swaps two existing paths (files or folders) in one step, so that at every
+// instant each name holds one of the two. Unsupported when the file system
+// cannot swap (the caller then falls back to renames); Failed with the
+// system error's number otherwise.
+enum class ExchangeResult { Exchanged, Unsupported, Failed };
+ExchangeResult exchangePaths(const QString& first, const QString& second, int* errorNumber = nullptr);
 
 // `folder`/`name` when `name` is a plain name of a file in that folder;
 // nullopt for an empty name, ".", "..", or a name holding '/' or NUL. Use it

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +178,76 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeOrNothing)
     error.clear();
     EXPECT_FALSE(writeFileAtomically(root.path() + "/no/such/folder/f", "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FilesTest, AtomicReplaceKeepsPermissionsAndSaysWhyItFailed)
+{
+    const QString path = root.path() + "/kept";
+    ASSERT_EQ(replaceFileAtomically(path, "one"), 0);
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    ASSERT_EQ(replaceFileAtomically(path, "two"), 0);
+    EXPECT_EQ(readAll(path), "two");
+    EXPECT_EQ(modeOf(path), mode_t(0640));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"kept"});
+    EXPECT_EQ(replaceFileAtomically(root.path() + "/no/such/folder/f", "x"), ENOENT);
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(root.path() + "/no/f", "x", &error));
+    EXPECT_TRUE(error.endsWith(systemErrorText(ENOENT))) << error.toStdString();
+}
+
+TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    const QString file = root.path() + "/file";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("12345678");
+    f.close();
+    const QString fifo = root.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linkToFile = root.path() + "/link";
+    ASSERT_TRUE(QFile::link(file, linkToFile));
+    using S = RegularFileRead::Status;
+    struct Case {
+        QString path;
+        qint64 limit;
+        S status;
+    };
+    const Case cases[] = {
+        {file, 8, S::Read},
+        {linkToFile, 8, S::Read},
+        {file, 7, S::TooLarge},
+        {fifo, 100, S::NotRegular}, // never waits for a writer
+        {"/dev/zero", 100, S::NotRegular},
+        {root.path(), 100, S::NotRegular},
+        {root.path() + "/missing", 100, S::Missing},
+        {QString(), 100, S::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const RegularFileRead read = readRegularFile(c.path, c.limit);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.data, c.status == S::Read ? QByteArray("12345678") : QByteArray());
+    }
+}
+
+TEST_F(FilesTest, ExchangeSwapsTwoFoldersInOneStep)
+{
+    const QString a = root.path() + "/a";
+    const QString b = root.path() + "/b";
+    ASSERT_TRUE(QDir().mkdir(a));
+    ASSERT_TRUE(QDir().mkdir(b));
+    QFile mark(a + "/mark");
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    int error = 0;
+    const ExchangeResult result = exchangePaths(a, b, &error);
+    if (result == ExchangeResult::Unsupported)
+        GTEST_SKIP() << "this file system cannot swap";
+    ASSERT_EQ(result, ExchangeResult::Exchanged) << systemErrorText(error).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(b + "/mark"));
+    EXPECT_FALSE(QFileInfo::exists(a + "/mark"));
+    EXPECT_EQ(exchangePaths(a, root.path() + "/missing", &error), ExchangeResult::Failed);
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST(SafeChildPath, KeepsNamesInsideTheirFolder)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -174,6 +175,25 @@ public:
     // --- Writing ------------------------------------------------------------------------
 
     bool saveDocument() override;
+    // The steps of a save that replaces a document folder, in the order they
+    // run (the old backup is put aside only where the folders cannot be
+    // swapped in one step).
+    enum class SaveStep {
+        MakeNewFolder,
+        WriteArchive,
+        SwapFolders,
+        PutOldBackupAside,
+        MoveOldToBackup,
+        MoveNewIn,
+        RemoveLeftovers
+    };
+    // For tests: asked before each step. 0 goes on; saveStepKilled stops the
+    // save there and then, as if the program had been killed; any other
+    // answer is a system error number the step fails with (EINVAL at
+    // SwapFolders: a file system that cannot swap).
+    using SaveStepHook = std::function<int(SaveStep)>;
+    static constexpr int saveStepKilled = -1;
+    static void setSaveStepHook(SaveStepHook hook);
     bool coreSave(Archiver& coder);
     bool coreSaveToFile(Archiver& coder, const QString& path);
     void updateDirectoryTime(const QString& path);
@@ -196,6 +216,7 @@ public:
     QByteArray archiveData();
 
 protected:
+    bool saveDocumentInSteps();
     // Makes `index` the current page: shown in the scroll view.
     void installPageAt(int index);
 

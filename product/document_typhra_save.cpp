@@ -1,13 +1,18 @@
 // Saving: the document folder and its backup, the archive, Save To, Save To
 // Template, the emergency save and the mail copy.
 //
-// A save never leaves the document, or its backup, worse than before: a new
-// folder is written beside the old one and only then swapped in (old folder
-// to the backup's name, new folder to the document's), each swap undone
-// when the next step fails.
+// A save never leaves the document worse than before. With backups, the new
+// folder is written whole beside the old one and the two are swapped in one
+// step, so that the document's name holds the old or the new document at
+// every instant; the old one then becomes the backup. Where the file system
+// cannot swap, two renames do it (old folder to the backup's name, new folder
+// to the document's), each undone when the next fails; opening finds the new
+// folder if the program dies between them (documentFolders).
 #include "product/document_typhra.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
+#include "framework/document_folders.h"
 #include "framework/string_helpers.h"
 #include "graphics/graphic.h"
 #include "platform/alert.h"
@@ -41,6 +46,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace moldra {
 
@@ -59,33 +65,41 @@ QString moldraText(const char* key)
     return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
 }
 
-// name.moldra -> name~.moldra, beside it.
-QString backupPathFor(const QString& folder)
+DocumentTyphra::SaveStepHook saveStepHook;
+
+// Thrown where a test's hook stops a save, as if the program had died there.
+struct SaveKilled { };
+
+// Asked before each step of replacing a folder: 0, or the error the step
+// fails with.
+int before(DocumentTyphra::SaveStep step)
 {
-    return deletingPathExtension(folder) + QStringLiteral("~.") + QString::fromLatin1(DocumentKestrin::documentExtension);
+    const int answer = saveStepHook ? saveStepHook(step) : 0;
+    if (answer == DocumentTyphra::saveStepKilled)
+        throw SaveKilled {};
+    return answer;
 }
 
-// A new empty folder beside `path` whose name starts with `path`'s last
-// component; empty (and `error` set) when none can be made.
-QString makeFolderBeside(const QString& path, const char* purpose, QString* error)
+int renamed(const QString& from, const QString& to)
 {
-    const QFileInfo info(path);
-    QByteArray pattern = QFile::encodeName(
-        QDir(info.path()).filePath(QStringLiteral(".%1.%2-XXXXXX").arg(info.fileName(), QLatin1String(purpose))));
-    if (!::mkdtemp(pattern.data())) {
-        *error = AppKestrin::unixError(errno);
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
+
+bool existsOrIsLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A new empty folder made from a mkdtemp template, or empty with `failure`.
+QString madeFolder(const QString& pattern, int* failure)
+{
+    QByteArray name = QFile::encodeName(pattern);
+    if (!::mkdtemp(name.data())) {
+        *failure = errno;
         return QString();
     }
-    return QFile::decodeName(pattern);
-}
-
-bool renamePath(const QString& from, const QString& to, QString* error)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (error)
-        *error = AppKestrin::unixError(errno);
-    return false;
+    return QFile::decodeName(name);
 }
 
 void removeFolder(const QString& path)
@@ -142,10 +156,10 @@ bool DocumentTyphra::coreSaveToFile(Archiver& coder, const QString& path)
 {
     if (!coreSave(coder))
         return false;
-    QString error;
-    if (!writeFileAtomically(path, coder.archiverData(), &error)) {
-        qWarning("Cannot write %s: %s", qPrintable(path), qPrintable(error));
-        errno = errno ? errno : EIO;
+    const int failure = replaceFileAtomically(path, coder.archiverData());
+    if (failure != 0) {
+        qWarning("Cannot write %s: %s", qPrintable(path), qPrintable(systemErrorText(failure)));
+        errno = failure;
         return false;
     }
     return true;
@@ -165,107 +179,227 @@ void DocumentTyphra::updateDirectoryTime(const QString& path)
 
 // --- Saving -----------------------------------------------------------------------------------
 
+void DocumentTyphra::setSaveStepHook(SaveStepHook hook)
+{
+    saveStepHook = std::move(hook);
+}
+
+namespace {
+
+enum class FolderSave { Saved, SavedWithoutBackup, Failed };
+
+QString archiveIn(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(DocumentKestrin::documentFileName));
+}
+
+// No backup can be made: the new archive replaces the old one inside the
+// document's folder, still atomically.
+FolderSave replaceArchiveInPlace(const QString& path, const QString& fresh, int* failure)
+{
+    *failure = renamed(archiveIn(fresh), archiveIn(path));
+    removeFolder(fresh);
+    return *failure == 0 ? FolderSave::SavedWithoutBackup : FolderSave::Failed;
+}
+
+// The old document folder, now at `from`, takes the backup's name; an older
+// backup there goes.
+int moveToBackup(const QString& from, const QString& backup)
+{
+    if (!existsOrIsLink(backup))
+        return renamed(from, backup);
+    int failure = 0;
+    switch (exchangePaths(from, backup, &failure)) {
+    case ExchangeResult::Exchanged:
+        return 0; // `from` holds the older backup now, and goes with it
+    case ExchangeResult::Unsupported:
+        if (QFileInfo(backup).isDir() && !QFileInfo(backup).isSymLink())
+            QDir(backup).removeRecursively();
+        else
+            QFile::remove(backup);
+        return renamed(from, backup);
+    case ExchangeResult::Failed:
+        break;
+    }
+    return failure;
+}
+
+// Where the folders cannot be swapped: the old folder to the backup's name,
+// then the new one to the document's. The old backup is put aside first and
+// comes back when the old folder cannot take its name.
+FolderSave renameKeepingBackup(const QString& path, const QString& fresh, int* failure)
+{
+    const QString backup = documentFolders::backupPathFor(path);
+    QString asideFolder;
+    QString aside;
+    if (existsOrIsLink(backup)) {
+        int err = before(DocumentTyphra::SaveStep::PutOldBackupAside);
+        if (err == 0)
+            asideFolder = madeFolder(documentFolders::asideFolderTemplate(path), &err);
+        if (err == 0) {
+            aside = QDir(asideFolder).filePath(QFileInfo(backup).fileName());
+            err = renamed(backup, aside);
+        }
+        if (err != 0) {
+            removeFolder(asideFolder);
+            return replaceArchiveInPlace(path, fresh, failure);
+        }
+    }
+    const auto restoreOldBackup = [&] {
+        if (!aside.isEmpty() && renamed(aside, backup) == 0)
+            removeFolder(asideFolder);
+    };
+    int err = before(DocumentTyphra::SaveStep::MoveOldToBackup);
+    if (err == 0)
+        err = renamed(path, backup);
+    if (err != 0) {
+        restoreOldBackup();
+        return replaceArchiveInPlace(path, fresh, failure);
+    }
+    err = before(DocumentTyphra::SaveStep::MoveNewIn);
+    if (err == 0)
+        err = renamed(fresh, path);
+    if (err != 0) {
+        // Everything back as it was.
+        renamed(backup, path);
+        restoreOldBackup();
+        removeFolder(fresh);
+        *failure = err;
+        return FolderSave::Failed;
+    }
+    removeFolder(asideFolder);
+    return FolderSave::Saved;
+}
+
+// Replaces the document folder `path` by a new one holding `data`; the old
+// folder becomes the backup.
+FolderSave replaceFolderKeepingBackup(const QString& path, const QByteArray& data, int* failure)
+{
+    int err = before(DocumentTyphra::SaveStep::MakeNewFolder);
+    const QString fresh = err == 0 ? madeFolder(documentFolders::newFolderTemplate(path), &err) : QString();
+    if (err == 0) {
+        struct stat old;
+        if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+            ::chmod(QFile::encodeName(fresh).constData(), old.st_mode & 07777);
+        err = before(DocumentTyphra::SaveStep::WriteArchive);
+    }
+    if (err == 0)
+        err = replaceFileAtomically(archiveIn(fresh), data);
+    if (err != 0) {
+        removeFolder(fresh);
+        *failure = err;
+        return FolderSave::Failed;
+    }
+
+    err = before(DocumentTyphra::SaveStep::SwapFolders);
+    const ExchangeResult swap = err == 0 ? exchangePaths(fresh, path, &err)
+        : err == EINVAL                  ? ExchangeResult::Unsupported
+                                         : ExchangeResult::Failed;
+    switch (swap) {
+    case ExchangeResult::Exchanged:
+        // The name holds the new document; `fresh` the old one.
+        err = before(DocumentTyphra::SaveStep::MoveOldToBackup);
+        if (err == 0)
+            err = moveToBackup(fresh, documentFolders::backupPathFor(path));
+        removeFolder(fresh);
+        return err == 0 ? FolderSave::Saved : FolderSave::SavedWithoutBackup;
+    case ExchangeResult::Unsupported:
+        return renameKeepingBackup(path, fresh, failure);
+    case ExchangeResult::Failed:
+        break;
+    }
+    removeFolder(fresh);
+    *failure = err;
+    return FolderSave::Failed;
+}
+
+// 0 when the folder holding `path` lets a file be written into it, else why
+// not.
+int folderRefuses(const QString& path)
+{
+    return ::access(QFile::encodeName(QFileInfo(path).path()).constData(), W_OK) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 bool DocumentTyphra::saveDocument()
 {
+    try {
+        return saveDocumentInSteps();
+    } catch (const SaveKilled&) {
+        return false;
+    }
+}
+
+bool DocumentTyphra::saveDocumentInSteps()
+{
     const QString path = filename();
-    const bool backup = UserDefaults::standard().objectForKey(QStringLiteral("SaveBackUpFile")).toBool();
-    const QString archiveName = QString::fromLatin1(documentFileName);
+    const bool backup = KNGetDefaultBoolValue(QStringLiteral("SaveBackUpFile"));
     const QByteArray data = archiveData();
-    const auto fail = [this](const QString& what, const QString& why) {
+    const auto failWith = [this](const QString& what, const QString& why) {
         cannotSave(what, why);
         haveSavedDocument_ = false;
         return false;
     };
+    const auto fail = [&failWith](const QString& what, int failure) { return failWith(what, systemErrorText(failure)); };
+    // The folder written is the document; what earlier saves of it left
+    // beside it goes.
+    const auto succeeded = [this, &path](const QString& folder) {
+        before(SaveStep::RemoveLeftovers);
+        documentFolders::removeLeftoversOf(path);
+        haveSavedDocument_ = true;
+        updateDirectoryTime(folder);
+        return true;
+    };
     if (data.isEmpty())
-        return fail(path, moldraText("the document could not be archived"));
+        return failWith(path, moldraText("the document could not be archived"));
 
     const QFileInfo info(path);
-    QString error;
-
-    if (info.isDir() && backup) {
-        // The new folder first, beside the old one.
-        const QString fresh = makeFolderBeside(path, "new", &error);
-        if (fresh.isEmpty() || !writeFileAtomically(QDir(fresh).filePath(archiveName), data, &error)) {
-            removeFolder(fresh);
-            return fail(path, error);
-        }
-        QFile::setPermissions(fresh, QFile::permissions(path));
-        const auto succeeded = [this, &path] {
-            haveSavedDocument_ = true;
-            updateDirectoryTime(path);
-            return true;
-        };
-        // No backup can be made: the new archive replaces the old one in
-        // place, still atomically.
-        const QString backupPath = backupPathFor(path);
-        const auto writeInPlace = [&] {
-            cannotSaveBackup(backupPath);
-            const bool written = writeFileAtomically(QDir(path).filePath(archiveName), data, &error);
-            removeFolder(fresh);
-            return written ? succeeded() : fail(path, error);
-        };
-
-        // The old backup goes aside (not away) until the swap has worked.
-        QString asideFolder;
-        QString aside;
-        if (QFileInfo::exists(backupPath) || QFileInfo(backupPath).isSymLink()) {
-            asideFolder = makeFolderBeside(backupPath, "old", &error);
-            if (asideFolder.isEmpty())
-                return writeInPlace();
-            aside = QDir(asideFolder).filePath(QFileInfo(backupPath).fileName());
-            if (!renamePath(backupPath, aside, &error)) {
-                removeFolder(asideFolder);
-                return writeInPlace();
+    if (info.isDir()) {
+        // A folder that would refuse the new archive refuses the save, with
+        // a backup as without one.
+        if (const int refused = folderRefuses(archiveIn(path)))
+            return fail(path, refused);
+        int failure = 0;
+        if (backup) {
+            switch (replaceFolderKeepingBackup(path, data, &failure)) {
+            case FolderSave::Failed:
+                return fail(path, failure);
+            case FolderSave::SavedWithoutBackup:
+                cannotSaveBackup(documentFolders::backupPathFor(path));
+                break;
+            case FolderSave::Saved:
+                break;
             }
+            return succeeded(path);
         }
-        const auto restoreOldBackup = [&] {
-            if (!aside.isEmpty() && renamePath(aside, backupPath, nullptr))
-                removeFolder(asideFolder);
-        };
-        if (!renamePath(path, backupPath, &error)) {
-            restoreOldBackup();
-            return writeInPlace();
-        }
-        if (!renamePath(fresh, path, &error)) {
-            // Everything back as it was.
-            renamePath(backupPath, path, nullptr);
-            restoreOldBackup();
-            removeFolder(fresh);
-            return fail(path, error);
-        }
-        removeFolder(asideFolder);
-        return succeeded();
+        failure = before(SaveStep::WriteArchive);
+        if (failure == 0)
+            failure = replaceFileAtomically(archiveIn(path), data);
+        return failure == 0 ? succeeded(path) : fail(path, failure);
     }
 
     QString folder;
     QString file = path;
     bool madeFolder = false;
-    if (info.isDir()) {
-        folder = path;
-        file = QDir(path).filePath(archiveName);
-    } else if (!info.exists() && !info.isSymLink() && QDir().mkdir(path)) {
+    if (!info.exists() && !info.isSymLink() && QDir().mkdir(path)) {
         // A new document: its folder, holding the archive.
         folder = path;
-        file = QDir(path).filePath(archiveName);
+        file = archiveIn(path);
         madeFolder = true;
     }
-    // Otherwise a plain file sits at the path: the archive is that file.
-
-    const QFileInfo container(QFileInfo(file).path());
-    if (!container.isDir() || !container.isWritable()) {
-        if (madeFolder)
-            QDir().rmdir(folder);
-        return fail(folder.isEmpty() ? path : folder, AppKestrin::unixError(EACCES));
-    }
-    if (!writeFileAtomically(file, data, &error)) {
+    // Otherwise a plain file sits at the path (or no folder can be made
+    // there): the archive is that file.
+    int failure = folderRefuses(file);
+    if (failure == 0)
+        failure = replaceFileAtomically(file, data);
+    if (failure != 0) {
         // A folder made only for this save goes again.
         if (madeFolder)
             QDir().rmdir(folder);
-        return fail(folder.isEmpty() ? path : folder, error);
+        return fail(folder.isEmpty() ? path : folder, failure);
     }
-    haveSavedDocument_ = true;
-    updateDirectoryTime(folder);
-    return true;
+    return succeeded(folder);
 }
 
 bool DocumentTyphra::save(Object* sender)

@@ -175,5 +175,41 @@ TEST_F(DefaultsMXTest, SharedInstanceIsOfTheProductsClassWhenItAsksFirst)
     EXPECT_TRUE(shared->isKindOf("DefaultsKN"));
 }
 
+TEST_F(DefaultsMXTest, EveryRegisteredSwitchReadsByTheBooleanRule)
+{
+    // The rule: true for "yes" in any case and for a text holding a non-zero
+    // integer; false for everything else, "no" and "true" included.
+    struct Case {
+        const char* text;
+        bool reads;
+    };
+    const Case rule[] = { { "yes", true }, { "YES", true }, { "Yes", true }, { "1", true }, { "42", true },
+        { "-1", true }, { "no", false }, { "NO", false }, { "0", false }, { "", false }, { "true", false },
+        { "yes please", false } };
+    for (const Case& c : rule) {
+        UserDefaults::standard().setObject("Switch", QString::fromLatin1(c.text));
+        EXPECT_EQ(KNGetDefaultBoolValue("Switch"), c.reads) << c.text;
+    }
+    UserDefaults::standard().removeObjectForKey("Switch");
+
+    // Every switch of both tables reads as it is registered.
+    DefaultsMX::registerDefaults();
+    DefaultsDictionary d;
+    DefaultsMX::loadDictionary(d);
+    int switches = 0;
+    for (const QString& key : d.keys()) {
+        const QVariant value = d.objectForKey(key);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString().toLower();
+        if (text != u"yes" && text != u"no")
+            continue;
+        ++switches;
+        EXPECT_EQ(KNGetDefaultBoolValue(key), text == u"yes") << key.toStdString();
+    }
+    EXPECT_GT(switches, 0);
+    EXPECT_FALSE(KNGetDefaultBoolValue("SaveBackUpFile"));
+}
+
 } // namespace
 } // namespace moldra

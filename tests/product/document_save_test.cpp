@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace moldra::test {
@@ -132,31 +134,51 @@ TEST_F(DocumentSaveTest, FailingSaveWithBackupsLosesNeitherDocumentNorBackup)
 
 TEST_F(DocumentSaveTest, BackupThatCannotBeMadeIsReportedAndTheSaveGoesOnInPlace)
 {
-    // A name so long that the old backup finds no room to be put aside
-    // (its temporary name would pass the system's limit of 255 bytes), while
-    // the new folder still does.
+    // Swapped in one step, the old folder cannot take the backup's name; or,
+    // on a file system that cannot swap, a name so long that the old backup
+    // finds no room to be put aside (its temporary name would pass the
+    // system's limit of 255 bytes), while the new folder still does.
+    struct Case {
+        const char* what;
+        QString base;
+        int swapAnswer;
+        int backupAnswer;
+    };
+    const Case cases[] = {
+        { "swapped", QStringLiteral("Swapped"), 0, EACCES },
+        { "renamed", QString(236, QLatin1Char('N')), EINVAL, 0 },
+    };
     setBackups(true);
-    const QString base(236, QLatin1Char('N'));
-    const QString folder = path(base + QStringLiteral(".moldra"));
-    const QString backup = path(base + QStringLiteral("~.moldra"));
-    std::shared_ptr<DocumentTyphra> document = newDocument();
-    document->setName(folder);
-    ASSERT_TRUE(document->saveDocument());
-    addRectangle(*document);
-    ASSERT_TRUE(document->saveDocument());
-    const QByteArray oldBackup = archiveAt(backup);
-    ASSERT_FALSE(oldBackup.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = path(c.base + QStringLiteral(".moldra"));
+        const QString backup = path(c.base + QStringLiteral("~.moldra"));
+        std::shared_ptr<DocumentTyphra> document = newDocument();
+        document->setName(folder);
+        ASSERT_TRUE(document->saveDocument());
+        addRectangle(*document);
+        ASSERT_TRUE(document->saveDocument());
+        const QByteArray oldBackup = archiveAt(backup);
+        ASSERT_FALSE(oldBackup.isEmpty());
 
-    addRectangle(*document);
-    answerAlert("AlertDefaultButton");
-    EXPECT_TRUE(document->saveDocument());
-    EXPECT_EQ(alertTitle, QStringLiteral("Save"));
-    EXPECT_EQ(alertMessage, QStringLiteral("Can't save backup file: ") + backup);
-    EXPECT_EQ(archiveAt(backup), oldBackup);
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
-    std::shared_ptr<DocumentTyphra> again = open(folder);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(graphicCounts(*again), std::vector<int> { 2 });
+        DocumentTyphra::setSaveStepHook([&c](DocumentTyphra::SaveStep step) {
+            if (step == DocumentTyphra::SaveStep::SwapFolders)
+                return c.swapAnswer;
+            return step == DocumentTyphra::SaveStep::MoveOldToBackup ? c.backupAnswer : 0;
+        });
+        addRectangle(*document);
+        answerAlert("AlertDefaultButton");
+        const bool saved = document->saveDocument();
+        DocumentTyphra::setSaveStepHook({});
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(alertTitle, QStringLiteral("Save"));
+        EXPECT_EQ(alertMessage, QStringLiteral("Can't save backup file: ") + backup);
+        EXPECT_EQ(archiveAt(backup), oldBackup);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        std::shared_ptr<DocumentTyphra> again = open(folder);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(graphicCounts(*again), std::vector<int> { 2 });
+    }
 }
 
 TEST_F(DocumentSaveTest, SaveIntoAFolderThatIsGoneFailsAndSaysWhere)

@@ -1,0 +1,32 @@
+// What lies beside a saved document: its backup ("name~.moldra"), the hidden
+// folder a save writes the new document into (".name.moldra.new-XXXXXX"),
+// the hidden folder an old backup is put aside into while a save swaps
+// (".name~.moldra.old-XXXXXX"), and temporary archives ("document.moldra.
+// XXXXXX" inside the folder, "name.moldra.XXXXXX" beside a plain file).
+// Saving makes these and removes them; a save that was killed leaves them,
+// and the next save of the document removes them. Opening a document whose
+// folder is missing looks among them for what the interrupted save left.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace moldra::documentFolders {
+
+// name.moldra -> name~.moldra, beside it.
+QString backupPathFor(const QString& document);
+// Templates for mkdtemp, beside the document and beside its backup.
+QString newFolderTemplate(const QString& document);
+QString asideFolderTemplate(const QString& document);
+
+// Everything of the above that an earlier save of `document` left (inside
+// its backup too, which was its folder before): only files and folders of
+// this user's, never a link.
+QStringList leftoversOf(const QString& document);
+void removeLeftoversOf(const QString& document);
+
+// For a document folder that is missing: the newest hidden new folder that
+// holds an archive, else the backup when it holds one; empty when neither.
+QString interruptedSaveOf(const QString& document);
+
+} // namespace moldra::documentFolders

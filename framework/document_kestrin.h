@@ -119,21 +119,31 @@ public:
     // file inside it, or a plain archive file. None when nothing can be read
     // there (silently) or when no decoder accepts the data (after the "Open"
     // alert). The window of a document opened is key and in front.
+    // A special file (a FIFO, a device) or a file larger than
+    // largestDocumentFile is refused with the same alert, before it is read.
+    // When a document folder is missing but a save of it was interrupted,
+    // what that save left is opened under the document's name, and the user
+    // is told.
     template <class D = DocumentKestrin>
     static std::shared_ptr<D> newFromFile(const QString& path)
     {
         QString documentPath;
         QString fileToRead;
         QByteArray data;
-        if (!readDocumentFile(path, &documentPath, &fileToRead, &data))
+        QString recoveredFrom;
+        if (!readDocumentFile(path, &documentPath, &fileToRead, &data, &recoveredFrom))
             return nullptr;
         std::shared_ptr<D> document = D::template newFromStreamTitle<D>(data, fileToRead);
         if (!document)
             return nullptr;
         document->setName(documentPath.isNull() ? fileToRead : documentPath);
         document->orderFrontAfterLoading();
+        if (!recoveredFrom.isEmpty())
+            document->noteRecoveredFrom(recoveredFrom);
         return document;
     }
+    // The largest document file that is opened (256 MiB).
+    static constexpr qint64 largestDocumentFile = qint64(256) << 20;
     template <class D = DocumentKestrin>
     static std::shared_ptr<D> newFromStreamTitle(const QByteArray& data, const QString& title)
     {
@@ -424,8 +434,15 @@ protected:
     ObjectPtr linkManager_;
 
 private:
-    static bool readDocumentFile(const QString& path, QString* documentPath, QString* fileToRead, QByteArray* data);
-    static bool readWholeFile(const QString& path, QByteArray* data);
+    static bool readDocumentFile(const QString& path, QString* documentPath, QString* fileToRead, QByteArray* data,
+                                 QString* recoveredFrom);
+    // The regular file at `path`, whole and within largestDocumentFile. A
+    // file that is there but cannot be read so is logged and, unless
+    // `quietly`, refused with the "Can't open file." alert; a missing one
+    // only answers false.
+    static bool readWholeFile(const QString& path, QByteArray* data, bool quietly = false);
+    // Opened from what an interrupted save left: marked edited, and said.
+    void noteRecoveredFrom(const QString& folder);
 
     void adopt(std::shared_ptr<MemoryZone> zone);
     void orderFrontAfterLoading();

@@ -4,8 +4,10 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
+#include "framework/document_folders.h"
 #include "graphics/graphic.h"
 #include "platform/alert.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/print_info.h"
 #include "platform/string_table.h"
@@ -49,16 +51,34 @@ void setLoading(bool loading)
 
 } // namespace
 
-bool DocumentKestrin::readWholeFile(const QString& path, QByteArray* data)
+bool DocumentKestrin::readWholeFile(const QString& path, QByteArray* data, bool quietly)
 {
-    QFile file(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || QFileInfo(path).isDir())
         return false;
-    *data = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    RegularFileRead read = readRegularFile(path, largestDocumentFile);
+    switch (read.status) {
+    case RegularFileRead::Status::Read:
+        *data = std::move(read.data);
+        return true;
+    case RegularFileRead::Status::Missing:
+        return false;
+    case RegularFileRead::Status::NotRegular:
+        qWarning("Cannot open %s: not a regular file", qPrintable(path));
+        break;
+    case RegularFileRead::Status::TooLarge:
+        qWarning("Cannot open %s: larger than %lld bytes", qPrintable(path), static_cast<long long>(largestDocumentFile));
+        break;
+    case RegularFileRead::Status::Failed:
+        qWarning("Cannot open %s: %s", qPrintable(path), qPrintable(systemErrorText(read.errorNumber)));
+        break;
+    }
+    if (!quietly)
+        runAlert(kestrinLib("Open"), kestrinLib("Can't open file."), kestrinLib("OK"));
+    return false;
 }
 
-bool DocumentKestrin::readDocumentFile(const QString& path, QString* documentPath, QString* fileToRead, QByteArray* data)
+bool DocumentKestrin::readDocumentFile(const QString& path, QString* documentPath, QString* fileToRead, QByteArray* data,
+                                       QString* recoveredFrom)
 {
     *documentPath = QString();
     *fileToRead = path;
@@ -72,8 +92,28 @@ bool DocumentKestrin::readDocumentFile(const QString& path, QString* documentPat
             if (folder.suffix() == QLatin1String(documentExtension))
                 *documentPath = info.path();
         }
+    } else if (!info.isSymLink() && info.suffix() == QLatin1String(documentExtension)) {
+        // A save killed between its two renames leaves no folder under the
+        // name: the new folder it wrote, or the backup, is read instead.
+        const QString left = documentFolders::interruptedSaveOf(path);
+        if (!left.isEmpty()) {
+            qWarning("%s is missing; reading %s, which a save of it left", qPrintable(path), qPrintable(left));
+            *documentPath = path;
+            *fileToRead = QDir(left).filePath(QString::fromLatin1(documentFileName));
+            *recoveredFrom = left;
+        }
     }
     return readWholeFile(*fileToRead, data);
+}
+
+void DocumentKestrin::noteRecoveredFrom(const QString& folder)
+{
+    dirty(this);
+    runAlert(kestrinLib("Open"),
+        stringWithFormat(kestrinLib("%@ was not found, as a save of it did not finish. It was opened from %@: save it to "
+                                    "put it back in place."),
+            filename(), folder),
+        kestrinLib("OK"));
 }
 
 void DocumentKestrin::orderFrontAfterLoading()

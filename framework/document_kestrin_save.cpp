@@ -311,7 +311,7 @@ void DocumentKestrin::revertToSaved(Object*)
         runAlert(kestrinLib("Revert"), kestrinLib("Can't open file."), kestrinLib("OK"));
     };
     QByteArray data;
-    if (!readWholeFile(path, &data)) {
+    if (!readWholeFile(path, &data, true)) {
         cannotRevert();
         return;
     }

@@ -8,6 +8,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/graphic.h"
 #include "platform/archive_objects.h"
+#include "platform/files.h"
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 
@@ -196,22 +197,21 @@ std::optional<QByteArray> DocumentTyphra::openStreamForFileIsOld(const QString& 
     QString file = isOld ? realNameFor(path) : path;
     if (QFileInfo(file).isDir())
         file = QDir(file).filePath(QString::fromLatin1(documentFileName));
-    QFile stream(file);
-    if (!QFileInfo::exists(file) || !stream.open(QIODevice::ReadOnly)) {
+    // Only a regular file, and none larger than a document may be.
+    RegularFileRead read = readRegularFile(file, largestDocumentFile);
+    switch (read.status) {
+    case RegularFileRead::Status::Read:
+        return std::move(read.data);
+    case RegularFileRead::Status::Missing:
         qWarning("%s - file not found", qPrintable(file));
-        return std::nullopt;
+        break;
+    case RegularFileRead::Status::NotRegular:
+    case RegularFileRead::Status::TooLarge:
+    case RegularFileRead::Status::Failed:
+        qWarning("%s - not a document file that can be read", qPrintable(file));
+        break;
     }
-    // Mapped read-only, as the file may be large; the bytes are copied once
-    // into the archive reader's own buffer.
-    const qint64 size = stream.size();
-    if (size <= 0)
-        return QByteArray();
-    if (uchar* mapped = stream.map(0, size)) {
-        QByteArray data(reinterpret_cast<const char*>(mapped), size);
-        stream.unmap(mapped);
-        return data;
-    }
-    return stream.readAll();
+    return std::nullopt;
 }
 
 bool DocumentTyphra::loadOldDocumentFrameSizeIsEvenOlder(const QString& path, Rect* frame, bool isEvenOlder)

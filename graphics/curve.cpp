@@ -1,11 +1,13 @@
 #include "graphics/curve.h"
 
+#include "graphics/finite_geometry.h"
 #include "graphics/ps_wraps.h"
 
 #include "platform/archiver.h"
 #include "platform/unarchiver.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace moldra {
 
@@ -148,6 +150,11 @@ void Curve2::initWithCoder(Unarchiver& coder)
     char up = 0;
     coder.decodeValuesOfObjCTypes("cf", up, radius_);
     up_ = up != 0;
+    // A radius that is not finite, or too large to draw, is none.
+    if (!(std::fabs(radius_) <= largestCoordinate)) {
+        radius_ = 0;
+        reportDamagedGeometry(*this);
+    }
 }
 
 // ----- Curve -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "graphics/graphic.h"
 
+#include "graphics/finite_geometry.h"
 #include "graphics/graphic_accessors.h"
 
 #include "framework/app_kestrin.h"
@@ -13,6 +14,8 @@
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/unarchiver.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -403,8 +406,37 @@ void Graphic::initWithCoder(Unarchiver& coder)
     if (v >= 421)
         coder.decodeValuesOfObjCTypes("@@", animationRecord_, UNUSED_ID3);
 
+    // A damaged file's numbers are made harmless rather than refused: the
+    // rest of the document still opens.
+    bool damaged = false;
+    bounds_ = finiteRect(bounds_, damaged);
+    linewidth_ = finiteWithin(linewidth_, largestCoordinate, unstoredLineWidth, damaged);
+    rotation_ = finiteWithin(rotation_, 360.0f * 1000.0f, 0.0f, damaged);
+    // A scale of 0 would be divided by when the drawing is undone.
+    for (float* scale : { &xscale_, &yscale_ }) {
+        *scale = finiteWithin(*scale, 10000.0f, 1.0f, damaged);
+        if (std::fabs(*scale) < 1e-4f) {
+            *scale = 1.0f;
+            damaged = true;
+        }
+    }
+    if (damaged)
+        reportDamagedGeometry(*this);
+
     recalcOuterBounds();
     initClassVars();
+}
+
+namespace {
+Q_LOGGING_CATEGORY(lcGraphicFiles, "moldra.graphics.files", QtWarningMsg)
+} // namespace
+
+void reportDamagedGeometry(const Graphic& graphic)
+{
+    qCWarning(lcGraphicFiles).noquote() << QStringLiteral("%1 %2: numbers of its geometry that were not finite, or too "
+                                                          "large to draw, were replaced")
+                                               .arg(QString::fromStdString(graphic.className()))
+                                               .arg(graphic.identifier());
 }
 
 void Graphic::writeUserDataPtr(Archiver& coder, const char* string) const

@@ -3,6 +3,8 @@
 
 #include "graphics/group.h"
 
+#include "graphics/finite_geometry.h"
+
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 
@@ -569,6 +571,10 @@ void Group::initWithCoder(Unarchiver& coder)
         coder.decodeValuesOfObjCTypes("c", hasText);
         dontCache_ = dontCache != 0;
         hasTextGraphic_ = hasText != 0;
+        bool damaged = false;
+        lastRect_ = finiteRect(lastRect_, damaged);
+        if (damaged)
+            reportDamagedGeometry(*this);
     }
 
     components_ = std::move(list);

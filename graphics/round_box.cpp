@@ -1,5 +1,6 @@
 #include "graphics/round_box.h"
 
+#include "graphics/finite_geometry.h"
 #include "graphics/ps_wraps.h"
 #include "graphics/rectangle.h"
 
@@ -7,6 +8,7 @@
 #include "platform/unarchiver.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace moldra {
 
@@ -72,6 +74,11 @@ void RoundBox::initWithCoder(Unarchiver& coder)
 {
     Graphic::initWithCoder(coder);
     coder.decodeValuesOfObjCTypes("f", radius_);
+    // A radius that is not finite, or too large to draw, is none.
+    if (!(std::fabs(radius_) <= largestCoordinate)) {
+        radius_ = 0;
+        reportDamagedGeometry(*this);
+    }
 }
 
 const ClassInfo* RoundBox::plainGraphic() const

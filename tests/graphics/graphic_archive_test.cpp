@@ -516,6 +516,47 @@ TEST_F(GraphicArchiveTest, DamagedArchivesRaiseTheArchiveError)
         EXPECT_THROW(readBack(data.left(length)), ArchiveError) << "length " << length;
 }
 
+TEST_F(GraphicArchiveTest, NumbersThatCannotBeDrawnAreReadAsHarmlessOnes)
+{
+    // Written as they stand (a damaged file holds them so), read back finite
+    // and drawable; every other value as it was.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        void (*damage)(ProbeGraphic&);
+        void (*expect)(const ProbeGraphic&);
+    };
+    const Case cases[] = {
+        { "frame", [](ProbeGraphic& g) { g.bounds_ = Rect(-inf, 3e38f, nan, -3e38f); },
+            [](const ProbeGraphic& g) { EXPECT_EQ(g.bounds_, Rect(-1e6f, 1e6f, 0, -1e6f)); } },
+        { "line width", [](ProbeGraphic& g) { g.linewidth_ = inf; },
+            [](const ProbeGraphic& g) { EXPECT_EQ(g.linewidth_, 1e6f); } },
+        { "turn", [](ProbeGraphic& g) { g.rotation_ = nan; g.g2Flags_.rotationSet = 1; },
+            [](const ProbeGraphic& g) { EXPECT_EQ(g.rotation_, 0.0f); } },
+        { "scales", [](ProbeGraphic& g) { g.xscale_ = nan; g.yscale_ = 0; },
+            [](const ProbeGraphic& g) {
+                EXPECT_EQ(g.xscale_, 1.0f);
+                EXPECT_EQ(g.yscale_, 1.0f);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = newProbe();
+        g->bounds_ = Rect(10, 20, 110, 60);
+        g->color_ = Color::calibratedRGB(0.5f, 0.5f, 0);
+        c.damage(*g);
+        auto back = roundTrip(g);
+        ASSERT_TRUE(back);
+        c.expect(*back);
+        const Rect outer = back->extendedBounds();
+        EXPECT_TRUE(std::isfinite(outer.origin.x) && std::isfinite(outer.origin.y) && std::isfinite(outer.size.width)
+            && std::isfinite(outer.size.height));
+        EXPECT_EQ(back->color_, g->color_);
+        EXPECT_EQ(back->identifier(), g->identifier());
+    }
+}
+
 TEST_F(GraphicArchiveTest, UserDataLengthIsCheckedBeforeReading)
 {
     ProbeGraphic g;

@@ -1,0 +1,53 @@
+// Numbers that a file puts into a graphic's geometry: finite, and within
+// reach of the PostScript interpreter. A damaged file may hold an infinity,
+// a NaN or a huge value (3e38) where a coordinate belongs; the readers of
+// graphics replace it, so that the graphic stays harmless on every page it
+// is drawn on, and log that they did.
+#pragma once
+
+#include "platform/geometry.h"
+
+#include <cmath>
+
+namespace moldra {
+
+class Graphic;
+
+// The largest coordinate or size, in points, that a graphic read from a file
+// keeps: about seventy times the largest page (14,400 points). Numbers up to
+// it, scaled, turned and added up as drawing does, stay far from a float's
+// range, and the interpreter draws them (checked up to 3e37); an infinity, a
+// NaN or 3e38 doubled do not.
+inline constexpr float largestCoordinate = 1000000.0f;
+
+// `value` when it is finite and no further from 0 than `limit`; else the
+// limit with the value's sign (an infinity, a huge number) or `fallback` (a
+// NaN). `damaged` is set when the value changes.
+inline float finiteWithin(float value, float limit, float fallback, bool& damaged)
+{
+    if (std::isnan(value)) {
+        damaged = true;
+        return fallback;
+    }
+    if (std::fabs(value) > limit) {
+        damaged = true;
+        return std::copysign(limit, value);
+    }
+    return value;
+}
+
+inline float finiteCoordinate(float value, bool& damaged)
+{
+    return finiteWithin(value, largestCoordinate, 0.0f, damaged);
+}
+
+inline Rect finiteRect(const Rect& r, bool& damaged)
+{
+    return Rect(finiteCoordinate(r.origin.x, damaged), finiteCoordinate(r.origin.y, damaged),
+        finiteCoordinate(r.size.width, damaged), finiteCoordinate(r.size.height, damaged));
+}
+
+// Logs, once per graphic read, that its geometry was damaged and replaced.
+void reportDamagedGeometry(const Graphic& graphic);
+
+} // namespace moldra

@@ -1,0 +1,105 @@
+// A document whose file holds graphics with infinite or huge numbers in
+// their geometry still opens; those graphics are made harmless (finite,
+// drawing nothing on the page) and the rest of the page draws as before.
+#include "product/document_typhra_fixture.h"
+
+#include "graphics/round_box.h"
+#include "graphics/scribble.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace moldra::test {
+namespace {
+
+QByteArray floatBytes(float value)
+{
+    QByteArray bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4); // the archive is little-endian, as this machine
+    return bytes;
+}
+
+// Replaces the one stored `marker` of the archive by `value`.
+void plant(QByteArray& archive, float marker, float value)
+{
+    const QByteArray found = floatBytes(marker);
+    const qsizetype at = archive.indexOf(found);
+    ASSERT_GE(at, 0) << marker;
+    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
+    archive.replace(at, 4, floatBytes(value));
+}
+
+bool isFinite(const Rect& r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
+        && std::isfinite(r.size.height);
+}
+
+class DamagedGeometryTest : public TyphraDocumentTest { };
+
+TEST_F(DamagedGeometryTest, DocumentOpensAndOnlyTheDamagedGraphicsAreMadeHarmless)
+{
+    // The page: sound graphics, and graphics whose numbers are marked so
+    // that the file can be damaged where they stand.
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    GraphicViewKestrin* page = document->currentPage();
+    page->insertGraphic(rectangle(Rect(20, 30, 200, 100)));
+    page->insertGraphic(rectangle(Rect(601.25f, 30, 40, 50)));     // x becomes -inf
+    page->insertGraphic(rectangle(Rect(100, 602.25f, 40, 603.25f))); // y 3e38, height NaN
+    auto box = std::make_shared<RoundBox>();
+    box->init();
+    box->setBounds(Rect(300, 300, 80, 60));
+    box->setRadius(604.25f); // +inf
+    box->deselect();
+    page->insertGraphic(box);
+    auto scribble = std::make_shared<Scribble>();
+    scribble->init();
+    scribble->startRecordingAt(Point(400, 400));
+    scribble->moveCornerToConstrain(KnobCreating, Point(430, 420), false);
+    scribble->moveCornerToConstrain(KnobCreating, Point(605.25f, 440), false); // an offset of it becomes inf
+    scribble->finishRecording();
+    scribble->deselect();
+    page->insertGraphic(scribble);
+    page->insertGraphic(rectangle(Rect(350, 500, 120, 90)));
+
+    QByteArray data = document->archiveData();
+    plant(data, 601.25f, -std::numeric_limits<float>::infinity());
+    plant(data, 602.25f, 3e38f);
+    plant(data, 603.25f, std::numeric_limits<float>::quiet_NaN());
+    plant(data, 604.25f, std::numeric_limits<float>::infinity());
+    plant(data, 605.25f - 430, std::numeric_limits<float>::infinity());
+    const QString folder = writeDocument(QStringLiteral("Damaged"), data);
+
+    std::shared_ptr<DocumentTyphra> opened = open(folder);
+    ASSERT_TRUE(opened);
+    GraphicViewKestrin* read = opened->currentPage();
+    ASSERT_EQ(read->glist().size(), 6u);
+    for (const GraphicPtr& g : read->glist()) {
+        EXPECT_TRUE(isFinite(g->bounds()));
+        EXPECT_TRUE(isFinite(g->extendedBounds()));
+        EXPECT_LE(std::fabs(g->bounds().origin.y), 1e6f);
+    }
+    // Index 0 is frontmost: the last inserted first.
+    EXPECT_EQ(read->glist()[4]->bounds(), Rect(-1e6f, 30, 40, 50));
+    EXPECT_EQ(read->glist()[3]->bounds(), Rect(100, 1e6f, 40, 0));
+    EXPECT_EQ(dynamic_cast<RoundBox*>(read->glist()[2].get())->radius(), 0.0f);
+    EXPECT_EQ(dynamic_cast<Scribble*>(read->glist()[1].get())->length(), 0);
+    EXPECT_EQ(read->glist()[0]->bounds(), Rect(350, 500, 120, 90));
+
+    // The page renders, and the damaged graphics add nothing to it: it is
+    // the page of the sound graphics and the made-harmless round box alone.
+    const QImage drawn = read->renderPageArea(Rect(), false);
+    ASSERT_FALSE(drawn.isNull());
+    GraphicList sound { read->glist()[0], read->glist()[2], read->glist()[5] };
+    const QImage reference = read->renderPageArea(Rect(), false, &sound);
+    ASSERT_EQ(drawn.size(), reference.size());
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32));
+}
+
+} // namespace
+} // namespace moldra::test

@@ -64,11 +64,14 @@ bool Graphic::draw(const Rect& rect)
 void Graphic::setGraphicsState()
 {
     outputNote();
+    // The state is saved first and the colour (with its constant alpha) set
+    // inside it, so that the restore after drawing takes the colour away
+    // again: one graphic's colour and transparency never reach the next.
+    PSSetNewParameters(int(gFlags_.linecap), int(gFlags_.linejoin), linewidth_, 1.0f, 10.0f);
     if (isFilled())
         setFillColor();
     else
         setLineColor();
-    PSSetNewParameters(int(gFlags_.linecap), int(gFlags_.linejoin), linewidth_, 1.0f, 10.0f);
 }
 
 Graphic* Graphic::setLineColor()

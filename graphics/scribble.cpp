@@ -1,5 +1,6 @@
 #include "graphics/scribble.h"
 
+#include "graphics/finite_geometry.h"
 #include "graphics/ps_wraps.h"
 
 #include "canvas/graphic_view.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace moldra {
 
@@ -175,6 +177,76 @@ bool Scribble::createIn(const Event& event, GraphicView* view)
 
 // ----- Drawing ---------------------------------------------------------------------------
 
+namespace {
+
+// How the recorded points are drawn into the bounds: scaled, then moved so
+// that the first point lands where it belongs.
+struct RecordingMap {
+    float sx, sy, tx, ty;
+};
+
+RecordingMap mapRecording(const Rect& b, const std::array<float, 4>& bbox, Point first)
+{
+    // A box without width or height (every point on one vertical or
+    // horizontal line) has nothing to stretch on that axis: it keeps scale 1
+    // there and sits at the bounds' edge, rather than dividing by zero.
+    const float bw = bbox[2] - bbox[0];
+    const float bh = bbox[3] - bbox[1];
+    const float sx = bw > 0 && std::isfinite(b.size.width / bw) ? b.size.width / bw : 1.0f;
+    const float sy = bh > 0 && std::isfinite(b.size.height / bh) ? b.size.height / bh : 1.0f;
+    return { sx, sy, ((first.x - bbox[0]) * sx + b.origin.x) - sx * first.x,
+        ((first.y - bbox[1]) * sy + b.origin.y) - sy * first.y };
+}
+
+} // namespace
+
+Rect Scribble::extendedBounds() const
+{
+    // The frame's area (knobs included), and everything the drawing
+    // touches: a turned outline is turned in the scaled system, about a
+    // point of its own, so it can reach well past the turned frame.
+    const Rect extended = Graphic::extendedBounds();
+    const Rect b = bounds_;
+    const std::vector<Point> path = absolutePoints();
+    if (!(b.size.width >= 1 && b.size.height >= 1) || length_ == 0 || path.size() < 2)
+        return extended;
+    const RecordingMap map = mapRecording(b, bbox_, path.front());
+    const float sx = map.sx, sy = map.sy, tx = map.tx, ty = map.ty;
+    const double angle = double(rotation()) * std::numbers::pi / 180;
+    const double cosine = std::cos(angle), sine = std::sin(angle);
+    const double cx = tx + b.size.width / 2, cy = ty + b.size.height / 2;
+    double left = HUGE_VAL, bottom = HUGE_VAL, right = -HUGE_VAL, top = -HUGE_VAL;
+    for (const Point& p : path) {
+        double qx = p.x, qy = p.y;
+        if (angle != 0) {
+            const double dx = p.x - cx, dy = p.y - cy;
+            qx = cx + dx * cosine - dy * sine;
+            qy = cy + dx * sine + dy * cosine;
+        }
+        const double ox = tx + sx * qx, oy = ty + sy * qy;
+        left = std::min(left, ox);
+        right = std::max(right, ox);
+        bottom = std::min(bottom, oy);
+        top = std::max(top, oy);
+    }
+    // The pen is scaled with the points; at a sharp corner a mitre join
+    // reaches out to the mitre limit (10) times half the line width. A
+    // width of 0 is one device pixel.
+    const float halfWidth = linewidth_ / 2 * (gFlags_.linejoin == 0 ? 10.0f : float(std::numbers::sqrt2));
+    const double reach = halfWidth * std::max(std::fabs(sx), std::fabs(sy)) + 1;
+    Rect drawn(float(left - reach), float(bottom - reach), float(right - left + 2 * reach), float(top - bottom + 2 * reach));
+    // Arrow heads stand unturned at the ends: 10 units long, 6 wide,
+    // stroked with mitre joins.
+    if (lineArrow() != 0 && !isFilled()) {
+        const float head = 11.0f + 5.0f * linewidth_;
+        for (const Point& end : { path.front(), path.back() }) {
+            const Point at((end.x - bbox_[0]) * sx + b.origin.x, (end.y - bbox_[1]) * sy + b.origin.y);
+            drawn = unionRect(drawn, Rect(at.x - head, at.y - head, 2 * head, 2 * head));
+        }
+    }
+    return integralRect(unionRect(extended, drawn));
+}
+
 bool Scribble::draw()
 {
     const Rect b = bounds_;
@@ -185,17 +257,9 @@ bool Scribble::draw()
     if (length_ == 0 || path.size() < 2)
         return true;
 
-    // Map the recorded box onto the bounds. A box without width or height
-    // (every point on one vertical or horizontal line) has nothing to
-    // stretch on that axis: it keeps scale 1 there and sits at the bounds'
-    // edge, rather than dividing by zero.
-    const float bw = bbox_[2] - bbox_[0];
-    const float bh = bbox_[3] - bbox_[1];
-    const float sx = bw > 0 && std::isfinite(w / bw) ? w / bw : 1.0f;
-    const float sy = bh > 0 && std::isfinite(h / bh) ? h / bh : 1.0f;
     const Point first = path.front();
-    const float tx = ((first.x - bbox_[0]) * sx + x) - sx * first.x;
-    const float ty = ((first.y - bbox_[1]) * sy + y) - sy * first.y;
+    const RecordingMap map = mapRecording(b, bbox_, first);
+    const float sx = map.sx, sy = map.sy, tx = map.tx, ty = map.ty;
 
     const bool filled = isFilled();
     const int arrow = lineArrow();
@@ -316,6 +380,27 @@ void Scribble::initWithCoder(Unarchiver& coder)
     userPathOps_[0] = MoveToOp;
     for (float& value : points_)
         coder.decodeValuesOfObjCTypes("f", value);
+
+    // Damaged numbers: the box is made finite; points that are not finite,
+    // or that reach too far, leave an outline that draws nothing.
+    bool damaged = false;
+    for (float& edge : bbox_)
+        edge = finiteCoordinate(edge, damaged);
+    double x = 0, y = 0;
+    bool pointsDamaged = false;
+    for (std::size_t i = 0; i + 1 < points_.size() && !pointsDamaged; i += 2) {
+        x += points_[i];
+        y += points_[i + 1];
+        pointsDamaged = !(std::fabs(x) <= largestCoordinate && std::fabs(y) <= largestCoordinate);
+    }
+    if (pointsDamaged) {
+        length_ = 0;
+        points_.assign(2, 0.0f);
+        userPathOps_.assign(1, MoveToOp);
+        damaged = true;
+    }
+    if (damaged)
+        reportDamagedGeometry(*this);
 }
 
 } // namespace moldra

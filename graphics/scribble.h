@@ -57,6 +57,9 @@ public:
     // unfilled. Answers false, drawing nothing, for bounds narrower or lower
     // than 1; true and nothing for a scribble without segments.
     bool draw() override;
+    // The frame's extended bounds and everything the drawing touches, at
+    // every turn, scale and line width.
+    Rect extendedBounds() const override;
 
     void encodeWithCoder(Archiver& coder) const override;
     // Raises ArchiveError when the point count is negative or larger than

@@ -118,8 +118,10 @@ TEST_F(GraphicDrawingTest, DrawSetsTheStateDrawsTheUnitSquareAndRestores)
         PSCaptureContext context;
         PSContextScope scope(context);
         EXPECT_TRUE(g->draw(Rect()));
-        EXPECT_EQ(context.writes(), (Writes{filled ? "1 0 0 setrgbcolor\n" : "0 0 1 setrgbcolor\n",
-                                            "2 1 2 1 10 SU\n", "10 20 T\n", "30 40 S\n", "grestore\n"}));
+        // The state is saved before the colour is set, so that the restore
+        // takes the colour away again.
+        EXPECT_EQ(context.writes(), (Writes{"2 1 2 1 10 SU\n", filled ? "1 0 0 setrgbcolor\n" : "0 0 1 setrgbcolor\n",
+                                            "10 20 T\n", "30 40 S\n", "grestore\n"}));
     }
 }
 
@@ -169,7 +171,7 @@ TEST_F(GraphicDrawingTest, HandlesShowOnlyOnTheScreen)
 {
     auto g = graphic();
     g->select();
-    const QByteArray body = "0 0 1 setrgbcolor\n2 1 2 1 10 SU\n10 20 T\n30 40 S\n";
+    const QByteArray body = "2 1 2 1 10 SU\n0 0 1 setrgbcolor\n10 20 T\n30 40 S\n";
     EXPECT_EQ(drawn(*g, false), body + "grestore\n") << "print and EPS never show knobs";
     EXPECT_EQ(drawn(*g, true), body + "grestore\n" + kHandles);
 
@@ -203,7 +205,7 @@ TEST_F(GraphicDrawingTest, NoteIsCommentLinesOnlyOffScreen)
         auto g = graphic();
         g->note_ = c.note;
         const QByteArray printed = drawn(*g, false);
-        EXPECT_EQ(printed, c.comment + "0 0 1 setrgbcolor\n2 1 2 1 10 SU\n10 20 T\n30 40 S\ngrestore\n");
+        EXPECT_EQ(printed, c.comment + "2 1 2 1 10 SU\n0 0 1 setrgbcolor\n10 20 T\n30 40 S\ngrestore\n");
         EXPECT_FALSE(drawn(*g, true).contains("%%"));
     }
 
@@ -296,7 +298,7 @@ TEST_F(GraphicDrawingTest, AlphaColoursBlendOnTheScreenOnly)
         PSContextScope scope(print);
         blue->setGraphicsState();
     }
-    EXPECT_EQ(print.writes().value(0), "0 0 1 setrgbcolor\n");
+    EXPECT_EQ(print.writes().value(1), "0 0 1 setrgbcolor\n");
 
     PSScreenContext screen;
     {
@@ -329,6 +331,39 @@ TEST_F(GraphicDrawingTest, AlphaColoursBlendOnTheScreenOnly)
     }
     EXPECT_FALSE(ignoring.usesAlpha());
     EXPECT_FALSE(ignoring.jobText().contains("alpha"));
+}
+
+TEST_F(GraphicDrawingTest, TransparencyEndsWithItsGraphic)
+{
+    // The page puts each graphic's own job after the last: a transparent
+    // graphic must leave the one drawn after it opaque.
+    auto blue = graphic<SquareGraphic>();
+    blue->setFill(2);
+    blue->color_ = Color::calibratedRGB(0, 0, 1, 0.5f);
+    blue->bounds_ = Rect(10, 10, 20, 20);
+    auto red = graphic<SquareGraphic>();
+    red->setFill(2);
+    red->bounds_ = Rect(40, 40, 20, 20);
+    QByteArray program;
+    bool usesAlpha = false;
+    for (const auto& g : { blue, red }) {
+        PSScreenContext screen;
+        PSContextScope scope(screen);
+        g->draw(Rect());
+        usesAlpha = usesAlpha || screen.usesAlpha();
+        program += screen.takeJob();
+    }
+    ASSERT_TRUE(usesAlpha);
+    PSRenderJob job;
+    job.usesAlpha = true;
+    job.postScript = PSProcedureSetText() + program;
+    job.pageSize = QSizeF(80, 80);
+    const PSRenderResult result = test::testServerPool().render(job);
+    ASSERT_TRUE(result.ok()) << result.errorName.toStdString() << " " << result.message.toStdString();
+    EXPECT_EQ(result.image.pixel(50, 80 - 50), qRgb(255, 0, 0));
+    const QRgb half = result.image.pixel(20, 80 - 20);
+    EXPECT_NEAR(qRed(half), 127, 1);
+    EXPECT_NEAR(qBlue(half), 255, 1);
 }
 
 TEST_F(GraphicDrawingTest, PrepareCacheMarksTheLowerLeftPixel)

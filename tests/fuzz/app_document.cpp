@@ -1,0 +1,181 @@
+// Arbitrary bytes as the "document.moldra" of a document folder, read as the
+// product reads a document: the file through the product's stream (only a
+// regular file, within the size limit), the archive through the product's
+// reader with every class of the application registered. A damaged file
+// must be refused, never crash, hang or allocate without bound; a document
+// that reads must save again and read back.
+//
+// Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
+// (tests/fuzz/corpus/app_document) and exit.
+#include "canvas/graphic_view_kestrin.h"
+#include "graphics/circle.h"
+#include "graphics/group.h"
+#include "graphics/line.h"
+#include "graphics/polygon.h"
+#include "graphics/rectangle.h"
+#include "graphics/scribble.h"
+#include "product/defaults_mx.h"
+#include "product/document_typhra.h"
+
+#include "platform/files.h"
+#include "platform/user_defaults.h"
+
+#include "tests/fuzz/break_cycles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace moldra {
+namespace {
+
+QTemporaryDir* scratch;
+
+QString archivePath()
+{
+    return scratch->filePath(QStringLiteral("Fuzzed.moldra/document.moldra"));
+}
+
+template <class T>
+std::shared_ptr<T> shape(const Rect& bounds, float rotation)
+{
+    auto g = std::make_shared<T>();
+    g->init();
+    g->setBounds(bounds);
+    *g->rotationPtr() = rotation;
+    g->changeColor(Color::calibratedRGB(0.2f, 0.4f, 0.6f, 0.5f));
+    g->setFill(2);
+    return g;
+}
+
+std::shared_ptr<Scribble> freehand(std::shared_ptr<Scribble> g, std::initializer_list<Point> points)
+{
+    g->init();
+    g->startRecordingAt(Point(10, 10));
+    for (const Point p : points)
+        g->moveCornerToConstrain(KnobCreating, p, false);
+    g->finishRecording();
+    return g;
+}
+
+// The reader under test, on whatever lies at the archive's path.
+std::shared_ptr<DocumentTyphra> readDocument()
+{
+    std::optional<QByteArray> data = DocumentTyphra::openStreamForFileIsOld(QFileInfo(archivePath()).path(), false);
+    if (!data)
+        return nullptr;
+    std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
+    Rect frame;
+    if (!document->loadDocumentFrameSize(*data, &frame))
+        return nullptr;
+    return document;
+}
+
+void forget(const std::shared_ptr<DocumentTyphra>& document)
+{
+    if (!document)
+        return;
+    for (const ObjectPtr& page : *document->pageList())
+        breakCycles(page);
+}
+
+void writeArchive(const QByteArray& bytes)
+{
+    if (!writeFileAtomically(archivePath(), bytes)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(archivePath()));
+        std::abort();
+    }
+}
+
+void exercise(const QByteArray& bytes)
+{
+    writeArchive(bytes);
+    std::shared_ptr<DocumentTyphra> document = readDocument();
+    if (document) {
+        // Whatever read must save and read back.
+        const QByteArray again = document->archiveData();
+        if (again.isEmpty()) {
+            std::fprintf(stderr, "a document that read cannot be archived again\n");
+            std::abort();
+        }
+        writeArchive(again);
+        std::shared_ptr<DocumentTyphra> reread = readDocument();
+        if (!reread) {
+            std::fprintf(stderr, "a document saved again does not read back\n");
+            std::abort();
+        }
+        forget(reread);
+    }
+    forget(document);
+}
+
+std::vector<std::pair<QString, QByteArray>> seeds()
+{
+    std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
+    document->initThings();
+    GraphicViewKestrin* page = document->currentPage();
+    page->insertGraphic(shape<Rectangle>(Rect(10, 20, 30, 40), 0));
+    page->insertGraphic(shape<Circle>(Rect(50, 20, 30, 40), 30));
+    page->insertGraphic(shape<Line>(Rect(90, 20, 30, 40), 0));
+    page->insertGraphic(freehand(std::make_shared<Scribble>(), { Point(14, 18), Point(20, 12), Point(31, 25) }));
+    page->insertGraphic(freehand(std::make_shared<Polygon>(), { Point(30, 10), Point(10, 40), Point(10, 10) }));
+    auto group = std::make_shared<Group>();
+    group->initListBounds({ shape<Rectangle>(Rect(0, 0, 10, 10), 0), shape<Circle>(Rect(10, 10, 10, 10), 0) },
+        Rect(200, 200, 20, 20));
+    page->insertGraphic(group);
+    return { { "document", document->archiveData() } };
+}
+
+void writeSeeds(const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const auto& [name, data] : seeds()) {
+        writeArchive(data);
+        if (!readDocument()) { // each seed must read back
+            std::fprintf(stderr, "seed %s does not read\n", qPrintable(name));
+            std::exit(1);
+        }
+        QFile file(folder + "/" + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+            std::exit(1);
+        }
+    }
+}
+
+} // namespace
+} // namespace moldra
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Documents read their defaults: from a store of their own, never the
+    // user's; the document folder lives in a scratch folder.
+    static QTemporaryDir store;
+    static int argc = 1;
+    static char name[] = "app_document";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+    moldra::UserDefaults::useStorageFile(store.path() + "/defaults.ini");
+    moldra::DefaultsMX::registerDefaults();
+    moldra::scratch = &store;
+    QDir().mkpath(QFileInfo(moldra::archivePath()).path());
+    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
+    if (!folder.isEmpty()) {
+        moldra::writeSeeds(QString::fromLocal8Bit(folder));
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    moldra::exercise(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "product/document_lookup.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/document_folders.h"
 #include "platform/alert.h"
 #include "platform/string_table.h"
 #include "platform/window.h"
@@ -26,7 +27,9 @@ ObjectPtr openDocument(const QString& path, bool bringToFront)
     const QString extension = QString::fromLatin1(DocumentKestrin::documentExtension);
     if (QFileInfo(full).suffix() != extension)
         full += QLatin1Char('.') + extension;
-    if (!QFileInfo::exists(full))
+    // A folder missing after an interrupted save is opened from what the
+    // save left (DocumentKestrin::newFromFile).
+    if (!QFileInfo::exists(full) && documentFolders::interruptedSaveOf(full).isEmpty())
         return nullptr;
     const QFileInfo info(full);
     const QString name = info.fileName();

@@ -2,6 +2,8 @@
 // refuses anything else with the alert before reading it.
 #include "product/document_typhra_fixture.h"
 
+#include "product/document_lookup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,8 +95,9 @@ TEST_F(DocumentOpenTest, MissingDocumentOpensItsBackupWhenNothingNewerIsLeft)
     // is passed over for the backup.
     writeDocument(QStringLiteral("Gone~"), archive(ArchiveSpec { .pages = { PageSpec { .rectangles = 4 } } }));
     ASSERT_TRUE(QDir().mkdir(path(QStringLiteral(".Gone.moldra.new-abc123"))));
+    // As the program opens a document it is given by name.
     answerAlert("AlertDefaultButton");
-    std::shared_ptr<DocumentTyphra> document = open(path(QStringLiteral("Gone.moldra")));
+    const auto document = std::dynamic_pointer_cast<DocumentTyphra>(openDocument(path(QStringLiteral("Gone")), true));
     ASSERT_TRUE(document);
     EXPECT_EQ(graphicCounts(*document), std::vector<int> { 4 });
     EXPECT_EQ(document->filename(), path(QStringLiteral("Gone.moldra")));

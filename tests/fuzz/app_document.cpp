@@ -20,7 +20,7 @@
 #include "platform/files.h"
 #include "platform/user_defaults.h"
 
-#include "tests/fuzz/break_cycles.h"
+#include "tests/fuzz/app_fuzz_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,11 +141,7 @@ void writeSeeds(const QString& folder)
             std::fprintf(stderr, "seed %s does not read\n", qPrintable(name));
             std::exit(1);
         }
-        QFile file(folder + "/" + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            std::exit(1);
-        }
+        writeSeedFile(folder, name, data);
     }
 }
 
@@ -154,15 +150,8 @@ void writeSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Documents read their defaults: from a store of their own, never the
-    // user's; the document folder lives in a scratch folder.
-    static QTemporaryDir store;
-    static int argc = 1;
-    static char name[] = "app_document";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    moldra::UserDefaults::useStorageFile(store.path() + "/defaults.ini");
+    // The document folder lives in the target's own scratch folder.
+    QTemporaryDir& store = moldra::startFuzzApplication("app_document");
     moldra::DefaultsMX::registerDefaults();
     moldra::scratch = &store;
     QDir().mkpath(QFileInfo(moldra::archivePath()).path());

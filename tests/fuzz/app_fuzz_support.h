@@ -1,6 +1,6 @@
-// Graphics, pages and records that an archive made point at each other
-// would outlive the input that made them: cutting what a root reaches keeps
-// a long fuzzing run's memory flat.
+// What the fuzz targets of the application share: the application object
+// they need, the seed files they write, and cutting the cycles of what an
+// input made.
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -9,13 +9,49 @@
 #include "webexport/html_record.h"
 
 #include "platform/archive_objects.h"
+#include "platform/user_defaults.h"
 
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
 namespace moldra {
 
-// Cycles an input made would outlive it; cut what the root reaches.
+// The application object, on no screen (pages are widgets), and user
+// defaults in a store of the target's own, never the user's; answers that
+// store's folder.
+inline QTemporaryDir& startFuzzApplication(const char* name)
+{
+    static QTemporaryDir store;
+    static int argc = 1;
+    static QByteArray program(name);
+    static char* argv[] = { program.data(), nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+    UserDefaults::useStorageFile(store.path() + "/defaults.ini");
+    return store;
+}
+
+// Writes one seed of the corpus, or ends the program saying why not.
+inline void writeSeedFile(const QString& folder, const QString& name, const QByteArray& data)
+{
+    QFile file(folder + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+}
+
+// Graphics, pages and records that an archive made point at each other
+// would outlive the input that made them: cutting what a root reaches keeps
+// a long fuzzing run's memory flat.
 inline void breakCycles(ObjectPtr root)
 {
     std::set<Object*> seen;

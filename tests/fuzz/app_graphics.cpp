@@ -25,7 +25,7 @@
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 
-#include "tests/fuzz/break_cycles.h"
+#include "tests/fuzz/app_fuzz_support.h"
 #include "tests/platform/archive_fixture_writer.h"
 
 #include <QApplication>
@@ -255,11 +255,7 @@ void writeSeeds(const QString& folder)
     QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         breakCycles(Unarchiver::unarchiveObjectWithData(data)); // each seed must read back
-        QFile file(folder + "/" + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            std::exit(1);
-        }
+        writeSeedFile(folder, name, data);
     }
 }
 
@@ -268,16 +264,8 @@ void writeSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Graphics read their defaults while they are made: from a store of
-    // their own, never the user's.
-    static QTemporaryDir store;
-    // Pages are widgets: they need the application object, on no screen.
-    static int argc = 1;
-    static char name[] = "app_graphics";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    moldra::UserDefaults::useStorageFile(store.path() + "/defaults.ini");
+    // Graphics read their defaults while they are made.
+    moldra::startFuzzApplication("app_graphics");
     QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
     if (!folder.isEmpty()) {
         moldra::writeSeeds(QString::fromLocal8Bit(folder));

@@ -500,6 +500,14 @@ void EventPump::flush()
         d.queue.pop_front();
         if (!e.source_ || !e.target_)
             continue;
+        // A modifier key that went down or up while a loop ran has done its
+        // part: the modifier flags of the events after it carry it. Sent
+        // late, it would reach its widget as a key press while the keys
+        // typed with it still wait here, and a widget that takes queued keys
+        // along with a key press (the page's nudging) would take the key of
+        // a key equivalent (the Z of Command-Z) away from the shortcuts.
+        if (e.is(EventType::FlagsChanged))
+            continue;
         std::unique_ptr<QEvent> copy(e.source_->clone());
         QPointer<QObject> target = e.target_;
         d.redelivery = std::move(e);

@@ -30,8 +30,11 @@
 // (no button) only when a waiting loop asks for them; the double-click
 // event Qt sends after a second press (the press already carries its click
 // count); shortcut and context-menu requests (a menu shortcut typed during
-// a drag does nothing, as the key event is taken by the loop); the other
-// mouse buttons. Wheel, enter and leave events go to their widgets as usual.
+// a drag does nothing then: the key event goes to the loop, and when no
+// loop takes it, Qt tries it on the shortcuts as it reaches its widget after
+// the loop); the other mouse buttons. Wheel, enter and leave events go to
+// their widgets as usual. A modifier key going down or up that no loop took
+// is not sent on after the loop: the events after it carry its flags.
 //
 // Everything runs on the GUI thread and needs a QApplication.
 #pragma once

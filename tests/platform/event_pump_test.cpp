@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -26,6 +28,7 @@ public:
 
     // Runs once, inside the next mouse-press handler.
     std::function<void()> onPress;
+    bool takesKeysAlong = false;
     std::vector<Event> presses;  // the pump's current event at each press
     int releases = 0;
     QStringList keys;
@@ -45,7 +48,15 @@ protected:
         e->accept();
         ++releases;
     }
-    void keyPressEvent(QKeyEvent* e) override { keys << e->text(); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        keys << e->text();
+        // As the page does when it nudges: the key-downs queued behind this
+        // one are taken along.
+        if (takesKeysAlong)
+            while (EventPump::shared().nextEventMatchingMask(KeyDownMask, 0))
+                keys << QStringLiteral("taken along");
+    }
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
@@ -166,6 +177,61 @@ TEST_F(EventPumpTest, ADragLoopTakesItsEventsInOrderAndLeavesTheRestToTheWidget)
     EXPECT_EQ(view->releases, 0) << "the loop took the release";
     EXPECT_EQ(pump.mouseLocation(), Point(60, 45));
     EXPECT_EQ(pump.mouseWindow(), &window);
+}
+
+TEST_F(EventPumpTest, AKeyEquivalentTypedAsADragEndsActsAfterTheLoop)
+{
+    int undos = 0;
+    QAction undo(&window);
+    undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo.setShortcutContext(Qt::ApplicationShortcut);
+    window.addAction(&undo);
+    QObject::connect(&undo, &QAction::triggered, [&undos] { ++undos; });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Qt asks the focus widget whether it wants the key before a shortcut;
+    // while the loop waits, the pump answers for it.
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFocus();
+    view->takesKeysAlong = true;
+
+    int undosDuringLoop = -1;
+    trackOnPress([&] {
+        // The release and the key arrive in one batch, as after a fast
+        // drag: the key comes while the loop holds its release but has not
+        // returned yet, so the loop still answers the shortcut's try.
+        QTimer::singleShot(0, view, [this] {
+            QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(40, 40));
+            QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        });
+        Event e;
+        do
+            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        while (e && !e.is(EventType::LeftMouseUp));
+        undosDuringLoop = undos;
+    });
+    press({10, 10}, 0);
+    ASSERT_TRUE(waitFor([&] { return loopDone; }));
+    EXPECT_EQ(undosDuringLoop, 0) << "no shortcut acts while the loop runs";
+    EXPECT_TRUE(waitFor([&] { return undos == 1; })) << "the key equivalent was eaten";
+    EXPECT_TRUE(view->keys.isEmpty()) << "the view saw " << view->keys.join(u',').toStdString();
+
+    // A plain key left behind still reaches the view.
+    trackOnPress([&] {
+        QTimer::singleShot(0, view, [this] {
+            QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(40, 40));
+            QTest::keyClick(view, Qt::Key_A);
+        });
+        Event e;
+        do
+            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        while (e && !e.is(EventType::LeftMouseUp));
+    });
+    loopDone = false;
+    press({10, 10}, 2000);
+    ASSERT_TRUE(waitFor([&] { return loopDone && view->keys.contains(QStringLiteral("a")); }));
+    EXPECT_EQ(view->keys, QStringList({"a"}));
+    EXPECT_EQ(undos, 1);
 }
 
 TEST_F(EventPumpTest, KeyMasksTakeKeysAndModifierChanges)

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QThread>
 
 #include <atomic>
 
@@ -294,7 +295,12 @@ void AppKestrin::terminate(Object*)
     if (!cleanUpWorld())
         return;
     terminating = true;
-    QCoreApplication::quit();
+    // exit, not quit: Qt's quit first asks every window to close, and the
+    // documents would ask about their changes again after cleanUpWorld has
+    // settled them ("Quit Anyway" means no more questions). As with quit,
+    // nothing ends while no event loop runs.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool AppKestrin::isTerminating()

@@ -1,0 +1,105 @@
+// Quitting with two unsaved documents: each answer of the quit question
+// pressed with a real click, and what follows it.
+#include "product/app_fixture.h"
+
+#include "platform/modal_driver.h"
+#include "platform/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class AppQuitTest : public AppTyphraTest {
+protected:
+    void SetUp() override
+    {
+        AppTyphraTest::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            typhra->newDocument(nullptr);
+            DocumentTyphra* document = openDocuments().front();
+            document->window()->makeKeyAndOrderFront();
+            clickTool(*document, QStringLiteral("Rectangle"));
+            drag(*document, Point(100, 100), Point(200, 160));
+        }
+        ASSERT_EQ(openDocuments().size(), 2u);
+        ASSERT_TRUE(typhra->anyDirtyDocs());
+    }
+
+    // Clicks `button` of the next alert and keeps its message, then does
+    // `next` (set up the answer to the alert after it).
+    void clickWhenModal(const char* button, std::function<void()> next = {})
+    {
+        whenModal([this, button, next](QWidget* alert) {
+            messages << alertText(alert);
+            auto* pressed = alert->findChild<QAbstractButton*>(QString::fromLatin1(button));
+            ASSERT_TRUE(pressed) << button;
+            QTest::mouseClick(pressed, Qt::LeftButton);
+            if (next)
+                next();
+        });
+    }
+
+    QStringList messages;
+};
+
+TEST_F(AppQuitTest, CancelKeepsEveryDocumentAndTheProgram)
+{
+    clickWhenModal("AlertOtherButton");
+    typhra->terminate(nullptr);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("There are unsaved documents")}));
+    EXPECT_EQ(openDocuments().size(), 2u);
+}
+
+TEST_F(AppQuitTest, ReviewUnsavedAsksEachDocumentAndACancelStopsTheQuit)
+{
+    // The last window first: its changes are dropped and it closes; the
+    // other document's question is cancelled, so it stays and the program
+    // goes on.
+    clickWhenModal("AlertDefaultButton", [this] {
+        clickWhenModal("AlertAlternateButton", [this] { clickWhenModal("AlertOtherButton"); });
+    });
+    typhra->terminate(nullptr);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("has changes")));
+    EXPECT_TRUE(messages[2].contains(QStringLiteral("has changes")));
+    EXPECT_NE(messages[1], messages[2]);
+    EXPECT_EQ(openDocuments().size(), 1u);
+}
+
+TEST_F(AppQuitTest, QuitAnywayEndsTheProgramWithoutAnotherQuestion)
+{
+    // The quit runs in the program's own event loop, as from the menu; any
+    // question after "Quit Anyway" is counted and cancelled.
+    bool answered = false;
+    clickWhenModal("AlertAlternateButton", [&answered] { answered = true; });
+    QTimer later;
+    QObject::connect(&later, &QTimer::timeout, [this, &answered] {
+        QWidget* alert = QApplication::activeModalWidget();
+        if (!answered || !alert || !alert->isVisible())
+            return;
+        messages << alertText(alert);
+        if (auto* cancel = alert->findChild<QAbstractButton*>(QStringLiteral("AlertOtherButton")))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    later.start(10);
+    // Should the program not end, the test does.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    QTimer::singleShot(0, &later, [this] { typhra->terminate(nullptr); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(messages, QStringList({QStringLiteral("There are unsaved documents")}));
+    EXPECT_TRUE(AppKestrin::isTerminating());
+}
+
+} // namespace
+} // namespace moldra::test

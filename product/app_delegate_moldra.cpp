@@ -19,6 +19,16 @@ bool initedFlag = false;
 bool restInitedFlag = false;
 bool startedByDoubleClickFlag = false;
 
+// Tells the defaults that the launch opens no untitled document: a file
+// opens instead.
+void launchMakesNoUntitledDocument(AppTyphra* app)
+{
+    if (app && app->defaults())
+        app->defaults()->dontNeedOne();
+    else
+        DefaultsKN::sharedInstance()->dontNeedOne();
+}
+
 } // namespace
 
 AppDelegateMoldra::AppDelegateMoldra()
@@ -73,8 +83,13 @@ AppDelegateMoldra* AppDelegateMoldra::initApp(Object* sender)
     if (restInitedFlag)
         return this;
     restInitedFlag = true;
-    if (AppTyphra* app = AppTyphra::shared())
+    if (AppTyphra* app = AppTyphra::shared()) {
+        // A file named on the command line is what the user came for: the
+        // launch makes no untitled document beside it.
+        if (!app->commandLineFilePaths().isEmpty())
+            launchMakesNoUntitledDocument(app);
         app->applicationDidFinishLaunching(nullptr);
+    }
     openCommandLineFiles();
     return this;
 }
@@ -83,10 +98,7 @@ bool AppDelegateMoldra::applicationOpenFile(Object* application, const QString& 
 {
     const bool wasInited = initedFlag;
     AppTyphra* app = AppTyphra::shared();
-    if (app && app->defaults())
-        app->defaults()->dontNeedOne();
-    else
-        DefaultsKN::sharedInstance()->dontNeedOne();
+    launchMakesNoUntitledDocument(app);
     startedByDoubleClickFlag = true;
     initApp(this);
     const bool opened = app && app->applicationOpenFile(application, path);

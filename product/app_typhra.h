@@ -62,6 +62,11 @@ public:
     void openCommandLineFiles();
     // The same for a given argument list (the first entry is the program).
     void openCommandLineFiles(const QStringList& arguments);
+    // The absolute paths that openCommandLineFiles opens, in order.
+    QStringList commandLineFilePaths() const;
+    static QStringList commandLineFilePaths(const QStringList& arguments);
+    // Arguments that stand for the process's own (the program first).
+    void setCommandLineArgumentsForTests(const QStringList& arguments) { argumentsForTests_ = arguments; }
 
     // --- Opening files by kind -------------------------------------------------
     // The document opened (or found open) for `path`, or none. Document
@@ -227,6 +232,7 @@ private:
     void buildEffectSaveAccessory();
     QStringList commandLineArguments() const;
 
+    std::optional<QStringList> argumentsForTests_;
     bool makingGIF_ = false;
     bool wantsAlpha_ = false;
     bool isMakingJPEG_ = false;

@@ -116,7 +116,7 @@ void AppTyphra::buildEffectsListsDone(SplashTimeMonitor* splash, float* progress
 
 QStringList AppTyphra::commandLineArguments() const
 {
-    return QCoreApplication::arguments();
+    return argumentsForTests_ ? *argumentsForTests_ : QCoreApplication::arguments();
 }
 
 void AppTyphra::openCommandLineFiles()
@@ -125,6 +125,17 @@ void AppTyphra::openCommandLineFiles()
 }
 
 void AppTyphra::openCommandLineFiles(const QStringList& arguments)
+{
+    for (const QString& path : commandLineFilePaths(arguments))
+        documentFromFile(path);
+}
+
+QStringList AppTyphra::commandLineFilePaths() const
+{
+    return commandLineFilePaths(commandLineArguments());
+}
+
+QStringList AppTyphra::commandLineFilePaths(const QStringList& arguments)
 {
     // Every path is made absolute before anything opens, against the folder
     // the program started in.
@@ -138,8 +149,7 @@ void AppTyphra::openCommandLineFiles(const QStringList& arguments)
             continue;
         paths.append(info.absoluteFilePath());
     }
-    for (const QString& path : paths)
-        documentFromFile(path);
+    return paths;
 }
 
 } // namespace moldra

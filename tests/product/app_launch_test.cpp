@@ -96,6 +96,16 @@ TEST_F(AppLaunchTest, FileOpenedFirstSuppressesTheUntitledDocument)
     EXPECT_EQ(openDocuments().size(), 2u);
 }
 
+TEST_F(AppLaunchTest, ADocumentNamedOnTheCommandLineOpensWithoutAnUntitledOneBeside)
+{
+    const QString folder = savedDocument(QStringLiteral("Named"));
+    typhra->setCommandLineArgumentsForTests({QCoreApplication::applicationFilePath(), folder});
+    delegate().applicationDidFinishLaunching(Notification {});
+    const std::vector<DocumentTyphra*> documents = openDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(QFileInfo(documents.front()->filename()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+}
+
 TEST_F(AppLaunchTest, ArgumentsNamingOnlyTheProgramOrNothingOpenNothing)
 {
     const QString program = QCoreApplication::applicationFilePath();

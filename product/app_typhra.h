@@ -80,8 +80,9 @@ public:
     // A new untitled document; answers its window.
     Window* newDocument(Object* sender);
     void new_(Object* sender) override;
-    // Opens the document at `path` as a new untitled copy: never saved, the
-    // template's name, no folder of its own (its first save asks).
+    // Opens the document at `path` as a new untitled copy: never saved,
+    // named and placed as a new document is, so that its first save asks
+    // where it goes and its window's title is a new one.
     ObjectPtr cloneFile(const QString& path);
     ObjectPtr openDocFromFile(const QString& path) { return cloneFile(path); }
     // cloneFile of `name` in the application's "Tutorials" resources.
@@ -93,10 +94,16 @@ public:
     void newOrTemplate(Object* sender);
     // The template accessory's "empty document" choice.
     void noFileSelected() { none_ = true; }
-    // "Templates" in the library folder (shared false), or the shared
-    // template folder (shared true, see sharedTemplateDirectory). Made when
-    // missing ("Couldn't create %@" logged on failure); each computed once.
+    // "Templates" in the user's library folder (shared false), or the
+    // shared template folder (shared true, see sharedTemplateDirectory).
+    // Made when missing ("Couldn't create %@" logged on failure); each
+    // computed once. Always an absolute path: without a library folder (or
+    // with a relative one) the user's answer is empty, never a folder
+    // relative to where the program started.
     QString templateDirectory(bool shared);
+    // The user's answer of templateDirectory, computed (and the folder made)
+    // anew on every call.
+    static QString userTemplateFolder();
     // Where the shared folder /LocalLibrary/Kestrin/Moldra/Templates lives
     // on this system: "Kestrin/Moldra/Templates" below the system data
     // folder of the environment variable MOLDRA_SHARED_LIBRARY, else below

@@ -6,7 +6,6 @@
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
 #include "platform/file_panels.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
@@ -16,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -24,6 +24,8 @@
 namespace moldra {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTemplates, "moldra.templates", QtWarningMsg)
 
 // Kinds that open with work still to come: said plainly, nothing is made.
 void refuseKind(const QString& path)
@@ -86,15 +88,14 @@ void AppTyphra::new_(Object* sender)
 
 ObjectPtr AppTyphra::cloneFile(const QString& path)
 {
-    // The copy is saved where new documents go, never over the template.
-    QString directory = UserDefaults::standard().stringForKey(QStringLiteral("DefaultSavePath"));
-    if (directory.isEmpty())
-        directory = currentDirectory();
     std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newFromFile(path);
     if (!document)
         return nullptr;
+    // Neither the template's name nor its folder stays: the copy is untitled
+    // as a new document is (a window of its own title, and a save that asks
+    // where to go instead of writing beside the template).
     document->noLongerHaveSaved();
-    document->setNameAndDirectory(QFileInfo(QDir::cleanPath(path)).fileName(), directory);
+    document->setNameAndDirectory(QString(), QString());
     return document;
 }
 
@@ -139,7 +140,8 @@ void AppTyphra::newOrTemplate(Object* sender)
         templatePanel_->setAllowsMultipleSelection(false);
         templatePanel_->setTitle(appTexts::moldra(QStringLiteral("New From Template")));
     }
-    templatePanel_->setDirectory(templateDirectory(false));
+    const QString templates = templateDirectory(false);
+    templatePanel_->setDirectory(templates.isEmpty() ? QDir::homePath() : templates);
     none_ = false;
     if (templatePanel_->runModalForTypes({QString::fromLatin1(DocumentKestrin::documentExtension)}) != PanelOKButton)
         return;
@@ -159,13 +161,23 @@ QString AppTyphra::sharedLibraryDirectory()
     return configured.isEmpty() ? QStringLiteral("/usr/local/share") : configured;
 }
 
+QString AppTyphra::userTemplateFolder()
+{
+    const QString library = libraryDirectory();
+    if (library.isEmpty() || !QDir::isAbsolutePath(library)) {
+        qCWarning(lcTemplates, "No library folder: templates have no folder of their own");
+        return {};
+    }
+    const QString path = QDir(library).filePath(QStringLiteral("Templates"));
+    makeFolder(path);
+    return path;
+}
+
 QString AppTyphra::templateDirectory(bool shared)
 {
     if (!shared) {
-        if (!userTemplates_) {
-            userTemplates_ = QDir(libraryDirectory()).filePath(QStringLiteral("Templates"));
-            makeFolder(*userTemplates_);
-        }
+        if (!userTemplates_)
+            userTemplates_ = userTemplateFolder();
         return *userTemplates_;
     }
     if (!sharedTemplates_) {

@@ -26,6 +26,7 @@
 #include "platform/string_table.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
+#include "product/app_typhra.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -458,12 +459,9 @@ void DocumentTyphra::saveTemplate(Object*)
         return made;
     }();
     clearEditor();
-    const QString library = AppKestrin::libraryDirectory();
-    QString templates;
-    if (!library.isEmpty()) {
-        templates = QDir(library).filePath(QStringLiteral("Templates"));
-        QDir().mkpath(templates);
-    }
+    QString templates = AppTyphra::userTemplateFolder();
+    if (templates.isEmpty())
+        templates = QDir::homePath();
     if (panel->runModalForDirectoryFile(templates, deletingPathExtension(name_)) != PanelOKButton)
         return;
     saveToFile(panel->filename());

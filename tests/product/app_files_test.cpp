@@ -4,6 +4,7 @@
 
 #include "platform/file_panels.h"
 #include "platform/modal_driver.h"
+#include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
 
@@ -113,9 +114,16 @@ TEST_F(AppFilesTest, ATemplateCopyOpensUntitledAndItsSaveAsksForAName)
     ASSERT_TRUE(asDocument(copy));
     DocumentTyphra* document = asDocument(copy);
     EXPECT_FALSE(document->haveSavedDocument());
-    EXPECT_EQ(document->docName(), QStringLiteral("Invoice.moldra"));
-    EXPECT_EQ(canonical(document->directory()), canonical(temp.path()));
     EXPECT_EQ(graphicCounts(*document), std::vector<int>({1}));
+    // Untitled as a new document is: neither the template's name nor its
+    // folder, and a second copy has a window title of its own.
+    EXPECT_NE(document->docName(), QStringLiteral("Invoice.moldra"));
+    EXPECT_NE(canonical(document->directory()), canonical(path(QStringLiteral("Templates"))));
+    EXPECT_FALSE(document->window()->title().contains(QStringLiteral("Invoice")));
+    ObjectPtr second = typhra->cloneFile(folder);
+    ASSERT_TRUE(asDocument(second));
+    EXPECT_NE(asDocument(second)->window()->title(), document->window()->title());
+    asDocument(second)->window()->close();
 
     answerSavePanel(QStringLiteral("Mine"));
     EXPECT_TRUE(document->save(typhra));
@@ -136,6 +144,33 @@ TEST_F(AppFilesTest, TemplateFoldersAreMadeOnce)
     EXPECT_TRUE(QFileInfo(shared).isDir());
     qputenv("MOLDRA_SHARED_LIBRARY", path(QStringLiteral("Elsewhere")).toUtf8());
     EXPECT_EQ(typhra->templateDirectory(true), shared);
+}
+
+TEST_F(AppFilesTest, TheUserTemplateFolderNeverLiesInTheFolderTheProgramStartedIn)
+{
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("cwd"))));
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("cwd"))));
+    // No library folder (the home has no "Library"), then a relative one.
+    QStringList answers;
+    for (const QString& saved : {QString(), QStringLiteral(".")}) {
+        UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), saved);
+        installProductApplication();
+        answers << typhra->templateDirectory(false);
+    }
+    // The library folder in the home.
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Library"))));
+    installProductApplication();
+    const QString inLibrary = typhra->templateDirectory(false);
+    QDir::setCurrent(started);
+
+    EXPECT_EQ(answers, QStringList({QString(), QString()}));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cwd/Templates"))));
+    EXPECT_TRUE(QDir::isAbsolutePath(inLibrary));
+    EXPECT_EQ(inLibrary, QDir(AppKestrin::libraryDirectory()).filePath(QStringLiteral("Templates")));
+    EXPECT_TRUE(inLibrary.startsWith(path(QStringLiteral("Library/Kestrin/"))));
+    EXPECT_TRUE(QFileInfo(inLibrary).isDir());
 }
 
 TEST_F(AppFilesTest, SaveToPanelTypeFollowsTheTypeChoiceEachTime)

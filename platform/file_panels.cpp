@@ -1,13 +1,22 @@
 #include "platform/file_panels.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace moldra {
@@ -21,8 +30,50 @@ QString suffixed(const QString& type)
 
 } // namespace
 
+// What the dialog's views show of the folder: a document folder (a
+// package) looks like a file, with a file's icon and no contents.
+class PackageModel : public QIdentityProxyModel {
+public:
+    PackageModel(std::function<bool(const QFileInfo&)> isPackage, QObject* parent)
+        : QIdentityProxyModel(parent)
+        , isPackage_(std::move(isPackage))
+    {
+    }
+
+    bool isPackageAt(const QModelIndex& index) const
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || !index.isValid())
+            return false;
+        const QFileInfo info = files->fileInfo(mapToSource(index.siblingAtColumn(0)));
+        return info.isDir() && isPackage_(info);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        // Column 0 is the name with the icon, column 2 the kind.
+        if (role == Qt::DecorationRole && index.column() == 0 && isPackageAt(index))
+            return icons_.icon(QFileIconProvider::File);
+        if (role == Qt::DisplayRole && index.column() == 2 && isPackageAt(index))
+            return QFileDialog::tr("Document");
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        return !isPackageAt(parent) && QIdentityProxyModel::hasChildren(parent);
+    }
+
+private:
+    std::function<bool(const QFileInfo&)> isPackage_;
+    QFileIconProvider icons_;
+};
+
 // The dialog of one run. It treats a folder whose name has the required (or,
 // when opening, an allowed) extension as a file: documents are such folders.
+// The views show it as a file; a double click or Return on it chooses it
+// instead of entering it; and the save button keeps its title when it is
+// chosen (Qt's dialog would offer to open the folder).
 class SavePanel::Dialog : public QFileDialog {
 public:
     Dialog(bool save, QStringList packageTypes)
@@ -31,9 +82,28 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog, true);
         setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        packages_ = new PackageModel([this](const QFileInfo& info) { return isPackage(info); }, this);
+        setProxyModel(packages_);
+        for (auto* view : findChildren<QAbstractItemView*>()) {
+            if (view->objectName() != u"listView" && view->objectName() != u"treeView")
+                continue;
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+        }
+        if (QLineEdit* edit = nameEdit())
+            connect(edit, &QLineEdit::textChanged, this, [this] { keepSaveTitle(); });
+        connect(this, &QFileDialog::currentChanged, this, [this] { keepSaveTitle(); });
+        connect(this, &QFileDialog::directoryEntered, this, [this] { keepSaveTitle(); });
     }
 
     QLineEdit* nameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    // The button that ends the run with a choice.
+    QPushButton* acceptButton() const
+    {
+        auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        return box ? box->button(save_ ? QDialogButtonBox::Save : QDialogButtonBox::Open) : nullptr;
+    }
 
     void setPackageTypes(QStringList types) { packageTypes_ = std::move(types); }
     void setRequiredType(const QString& type) { requiredType_ = type; }
@@ -66,7 +136,47 @@ public:
             chosen_ = selectedFiles();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        if (!view && watched->parent())
+            view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (!view || fileMode() == QFileDialog::Directory)
+            return QFileDialog::eventFilter(watched, event);
+        QModelIndex index;
+        if (event->type() == QEvent::MouseButtonDblClick && watched == view->viewport())
+            index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::KeyPress && watched == view) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                index = view->currentIndex();
+        }
+        if (!index.isValid() || !packages_->isPackageAt(index))
+            return QFileDialog::eventFilter(watched, event);
+        // Chosen as a file is: its name in the name field, then the button.
+        const QString name = index.siblingAtColumn(0).data(Qt::DisplayRole).toString();
+        if (QLineEdit* edit = nameEdit())
+            edit->setText(name);
+        else
+            selectFile(name);
+        accept();
+        return true;
+    }
+
 private:
+    // Qt's dialog titles its save button "Open" while a folder is chosen,
+    // to go into it; a document folder is saved over, not entered.
+    void keepSaveTitle()
+    {
+        if (!save_)
+            return;
+        QPushButton* button = acceptButton();
+        const QStringList files = selectedFiles();
+        if (button && files.size() == 1 && isPackage(QFileInfo(files.first())) && QFileInfo(files.first()).isDir())
+            button->setText(QFileDialog::tr("&Save"));
+    }
+
     bool isPackage(const QFileInfo& info) const
     {
         for (const QString& type : packageTypes_)
@@ -84,6 +194,7 @@ private:
     }
 
     bool save_;
+    PackageModel* packages_ = nullptr;
     QStringList packageTypes_;
     QString requiredType_;
     QStringList chosen_;

@@ -106,7 +106,9 @@ ObjectPtr AppTyphra::openTutorial(const QString& name)
 
 void AppTyphra::open(Object*)
 {
-    const QStringList types {QStringLiteral("moldraImage"), QStringLiteral("moldra"), QStringLiteral("typhra")};
+    // Only the kinds that open: clip art and the earlier product's
+    // documents are refused until they can be read.
+    const QStringList types {QString::fromLatin1(DocumentKestrin::documentExtension)};
     QString start;
     if (!openPanel_) {
         openPanel_ = std::make_unique<OpenPanel>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -123,6 +124,59 @@ TEST_F(FilePanels, AFolderWithTheDocumentTypeCountsAsAFile)
     test::whenModal([](QWidget* dialog) { typeNameAndAccept(dialog, QStringLiteral("Old.moldra")); });
     ASSERT_EQ(open.runModalForDirectoryFileTypes(dir.path(), {}, { QStringLiteral("moldra") }), PanelOKButton);
     EXPECT_EQ(open.filenames(), QStringList { path(QStringLiteral("Old.moldra")) });
+}
+
+// The views show a document folder as a file and a double click chooses it;
+// the save button keeps its title while one is chosen.
+TEST_F(FilePanels, ADocumentFolderShowsAndIsChosenAsOneFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Poster.moldra/inside")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Drafts")));
+
+    OpenPanel open;
+    bool packageHasChildren = true, folderHasChildren = false;
+    QString packageKind;
+    test::whenModal([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* tree = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(list && tree);
+        QAbstractItemModel* model = list->model();
+        auto find = [&](const QString& name) {
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex index = model->index(row, 0, list->rootIndex());
+                if (index.data().toString() == name)
+                    return index;
+            }
+            return QModelIndex();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("Poster.moldra")).isValid()
+                                                 && find(QStringLiteral("Drafts")).isValid(); }, 3000));
+        const QModelIndex package = find(QStringLiteral("Poster.moldra"));
+        packageHasChildren = model->hasChildren(package);
+        folderHasChildren = model->hasChildren(find(QStringLiteral("Drafts")));
+        packageKind = package.siblingAtColumn(2).data().toString();
+        const QRect cell = list->visualRect(package);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    ASSERT_EQ(open.runModalForDirectoryFileTypes(dir.path(), {}, { QStringLiteral("moldra") }), PanelOKButton);
+    EXPECT_EQ(open.filenames(), QStringList { path(QStringLiteral("Poster.moldra")) });
+    EXPECT_FALSE(packageHasChildren);
+    EXPECT_TRUE(folderHasChildren);
+    EXPECT_EQ(packageKind, QFileDialog::tr("Document"));
+
+    SavePanel save;
+    save.setRequiredFileType(QStringLiteral("moldra"));
+    QString buttonTitle;
+    test::whenModal([&](QWidget* dialog) {
+        QTest::qWait(50);
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* button = box ? box->button(QDialogButtonBox::Save) : nullptr;
+        buttonTitle = button ? button->text().remove(QLatin1Char('&')) : QString();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(save.runModalForDirectoryFile(dir.path(), QStringLiteral("Poster.moldra")), PanelCancelButton);
+    EXPECT_EQ(buttonTitle, QFileDialog::tr("&Save").remove(QLatin1Char('&')));
 }
 
 TEST_F(FilePanels, OpenPanelForFoldersOnly)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTest>
 
@@ -199,8 +200,14 @@ TEST_F(AppFilesTest, SaveToPanelTypeFollowsTheTypeChoiceEachTime)
 TEST_F(AppFilesTest, OpenPanelOpensTheChosenDocument)
 {
     const QString a = savedDocument(QStringLiteral("A"));
-    whenModal([](QWidget* dialog) { typeIntoSavePanel(dialog, QStringLiteral("A.moldra")); });
+    QStringList filters;
+    whenModal([&filters](QWidget* dialog) {
+        filters = static_cast<QFileDialog*>(dialog)->nameFilters();
+        typeIntoSavePanel(dialog, QStringLiteral("A.moldra"));
+    });
     typhra->open(typhra);
+    // Only documents open today: the filter offers nothing else.
+    EXPECT_EQ(filters, QStringList({QStringLiteral("*.moldra")}));
     EXPECT_EQ(openDocuments().size(), 1u);
     EXPECT_TRUE(docForName(a));
     EXPECT_TRUE(typhra->haveOpenedDocument());

@@ -185,6 +185,9 @@ public:
     // The Animator panel from the "Animator" plug-in module; while it cannot
     // be loaded: logged, and a beep.
     void loadAnimator(Object* sender);
+    // Whether there is an Animator to open: "Animator..." stays disabled
+    // until its module is beside the program.
+    bool animatorAvailable() const;
     // Each document window to the front, then "moveTools" to the main
     // window's delegate.
     void arrangeInFront(Object* sender);

@@ -261,12 +261,26 @@ void AppTyphra::showHelp(Object*)
     // The toolkit has no help system of its own to go on to.
 }
 
+namespace {
+
+// The Animator is a plug-in module beside the program; its classes register
+// themselves when it loads, the principal one under "Animator".
+QString animatorModulePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Animator.bundle"));
+}
+
+} // namespace
+
+bool AppTyphra::animatorAvailable() const
+{
+    return animator_ || ClassRegistry::find("Animator") || QFileInfo::exists(animatorModulePath());
+}
+
 void AppTyphra::loadAnimator(Object*)
 {
     if (!animator_) {
-        // A plug-in module beside the program; its classes register
-        // themselves when it loads, the principal one under "Animator".
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Animator.bundle"));
+        const QString path = animatorModulePath();
         if (!QFileInfo::exists(path)) {
             logText(QStringLiteral("Couldn't find Animator bundle!\n"));
         } else {
@@ -313,6 +327,8 @@ bool AppTyphra::validateMenuItem(MenuItem& item)
     // The inspector panel comes with its controller's class.
     if (action == "orderFrontInspectorPanel:")
         return ClassRegistry::find("TyphraController") != nullptr;
+    if (action == "loadAnimator:")
+        return animatorAvailable();
     return AppKestrin::validateMenuItem(item);
 }
 

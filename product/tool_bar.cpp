@@ -1,8 +1,14 @@
 #include "product/tool_bar.h"
 
+#include "framework/tool_cell.h"
+#include "graphics/graphic.h"
 #include "inspectors/tool_manager.h"
 #include "inspectors/tool_matrix.h"
+#include "platform/string_table.h"
 #include "platform/window.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace moldra {
 
@@ -17,7 +23,54 @@ namespace {
 // Space round the matrix inside the strip.
 constexpr int stripMargin = 2;
 
+// Names each cell's tool in a tooltip: the cells show only images.
+class ToolTips final : public QObject {
+public:
+    explicit ToolTips(Matrix* matrix) : QObject(matrix), matrix_(matrix) { matrix->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != matrix_ || event->type() != QEvent::ToolTip)
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (int row = 0; row < matrix_->numberOfRows(); ++row) {
+            for (int column = 0; column < matrix_->numberOfColumns(); ++column) {
+                const QRect frame = matrix_->cellFrameAtRowColumn(row, column);
+                const ButtonCell* cell = matrix_->cellAtRowColumn(row, column);
+                if (!cell || !frame.contains(help->pos()))
+                    continue;
+                const QString title = toolTitle(cell->imageName());
+                if (title.isEmpty())
+                    break;
+                QToolTip::showText(help->globalPos(), title, matrix_, frame);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+
+private:
+    Matrix* matrix_;
+};
+
 } // namespace
+
+QString toolTitle(const QString& imageName)
+{
+    if (imageName.isEmpty())
+        return {};
+    if (imageName == u"pointer")
+        return localizedString(QStringLiteral("Moldra"), QStringLiteral("Select"));
+    if (const ClassInfo* cls = toolClassForImageName(imageName))
+        if (ObjectPtr made = cls->create())
+            if (auto* graphic = dynamic_cast<Graphic*>(made.get()))
+                return graphic->title();
+    // A tool whose class is not there yet still has its name.
+    return localizedString(QStringLiteral("kestrinLib"), imageName);
+}
 
 ToolBar::ToolBar()
 {
@@ -59,6 +112,7 @@ void ToolBar::loadNib()
     tools_ = matrix;
     // The export well (and its attachList) joins the strip once it exists.
     ToolManager::sharedInstance()->addToolsToToolbar(matrix);
+    new ToolTips(matrix);
     strip->resize(strip->childrenRect().right() + 1 + stripMargin, stripHeight);
 }
 

@@ -25,6 +25,11 @@ namespace moldra {
 class Matrix;
 class ToolMatrix;
 
+// The name of the tool of a tool cell's image (the graphic class's title;
+// "Select" for the selection tool), shown as the cell's tooltip. Empty for a
+// cell without an image.
+QString toolTitle(const QString& imageName);
+
 class ToolBar : public Object {
     MOLDRA_OBJECT(ToolBar)
 public:

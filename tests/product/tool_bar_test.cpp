@@ -6,6 +6,7 @@
 
 #include "framework/app_roles.h"
 #include "framework/tool_cell.h"
+#include "graphics/graphic.h"
 #include "inspectors/tool_manager.h"
 #include "inspectors/tool_matrix.h"
 #include "platform/matrix.h"
@@ -14,8 +15,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,34 @@ TEST_F(ToolBarDocumentTest, ToolsGoToTheDocumentOfTheWindowHoldingTheMatrix)
 
     clickCell(firstTools, 0, 0);
     EXPECT_EQ(first->currentGraphic(), nullptr);
+}
+
+TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
+{
+    DocumentTyphra* document = openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+    Matrix* matrix = document->tools()->tools();
+    auto tipAt = [matrix](int column) {
+        const QPoint at = matrix->cellFrameAtRowColumn(0, column).center();
+        QHelpEvent help(QEvent::ToolTip, at, matrix->mapToGlobal(at));
+        QCoreApplication::sendEvent(matrix, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), QStringLiteral("Select"));
+    for (const QString& name : ToolMatrix::builtInToolNames()) {
+        if (name == u"pointer")
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const QString tip = tipAt(columnOf(name));
+        EXPECT_FALSE(tip.isEmpty());
+        // The title of the class the cell makes, where the class exists.
+        if (const ClassInfo* tool = toolClassForImageName(name)) {
+            auto graphic = std::dynamic_pointer_cast<Graphic>(tool->create());
+            ASSERT_TRUE(graphic);
+            EXPECT_EQ(tip, graphic->title());
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ToolBarDocumentTest, SelectAndTheMissingTextToolsEndInTheSelectionTool)

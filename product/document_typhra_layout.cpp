@@ -22,6 +22,38 @@ Size frameSizeOf(const QWidget* view)
     return view ? Size(float(view->width()), float(view->height())) : Size();
 }
 
+// Where a graphic of `length` starting at `start` goes along one side of a
+// page of `pageLength`: where it is when it fits there, else by the least
+// move onto the page; one longer than the page starts at the page's start
+// (`fromEnd`: ends at its end).
+float placeAlong(float start, float length, float pageStart, float pageLength, bool fromEnd)
+{
+    if (length >= pageLength)
+        return fromEnd ? pageStart + pageLength - length : pageStart;
+    return std::clamp(start, pageStart, pageStart + pageLength - length);
+}
+
+// A page made smaller (Landscape, a smaller paper) would leave graphics
+// beyond its edges, where no scrolling reaches them. Each graphic wholly off
+// the new page comes back by the least move that puts it wholly on it (one
+// larger than the page keeps its top left corner on the page's); graphics
+// still on the page, even in part, stay where they are.
+void bringGraphicsOntoPage(GraphicView& page, Size pageSize)
+{
+    const Rect area(page.bounds().origin, pageSize);
+    Graphic::ExactMoves exact;
+    for (const GraphicPtr& graphic : page.glist()) {
+        const Rect b = graphic->bounds();
+        const bool onPage = b.minX() <= area.maxX() && b.maxX() >= area.minX() && b.minY() <= area.maxY()
+            && b.maxY() >= area.minY();
+        if (onPage)
+            continue;
+        const Point delta(placeAlong(b.minX(), b.width(), area.minX(), area.width(), false) - b.minX(),
+            placeAlong(b.minY(), b.height(), area.minY(), area.height(), true) - b.minY());
+        graphic->moveBy(&delta);
+    }
+}
+
 } // namespace
 
 Size DocumentTyphra::getContentSizeForViewScrollView(QWidget* view, TiledScrollView* scrollView) const
@@ -97,6 +129,8 @@ void DocumentTyphra::doLayoutChangesAndUnits(Size size, int units)
 {
     for (auto it = pageList_.rbegin(); it != pageList_.rend(); ++it) {
         if (auto* page = dynamic_cast<GraphicViewKestrin*>(it->get())) {
+            if (page->zoom() > 0)
+                bringGraphicsOntoPage(*page, Size(size.width / page->zoom(), size.height / page->zoom()));
             page->setFrameSize(size);
             page->setUnits(units);
         }

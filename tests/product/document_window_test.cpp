@@ -6,10 +6,12 @@
 #include "framework/tiled_scroll_view.h"
 #include "platform/matrix.h"
 #include "platform/menu_item.h"
+#include "platform/modal_driver.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
 #include "product/tool_bar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -165,6 +167,41 @@ TEST_F(DocumentWindowTest, LayoutChangesReachEveryPageAndMarkTheDocument)
     book->updateUnits(1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(book->pageAt(i)->units(), 1);
+}
+
+// Landscape makes a letter page 180 points lower: graphics wholly above the
+// new top come back onto the page by the least move, those still on it stay.
+TEST_F(DocumentWindowTest, APageMadeSmallerLeavesNoGraphicOutOfReach)
+{
+    GraphicViewKestrin* page = document->currentPage();
+    ASSERT_EQ(page->bounds().size, Size(612, 792));
+    struct Case {
+        Rect before, after;
+    };
+    const Case cases[] = {
+        { Rect(100, 700, 80, 40), Rect(100, 572, 80, 40) },  // near the top: now at the new top
+        { Rect(300, 600, 50, 50), Rect(300, 600, 50, 50) },  // across the new top: reachable, stays
+        { Rect(200, 100, 60, 60), Rect(200, 100, 60, 60) },  // low on the page: stays
+        { Rect(20, 620, 900, 700), Rect(0, -88, 900, 700) }, // larger than the page: top left on the page's
+    };
+    std::vector<GraphicPtr> graphics;
+    for (const Case& c : cases) {
+        graphics.push_back(rectangle(c.before));
+        page->insertGraphic(graphics.back());
+    }
+
+    whenModal([](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LandscapeButton")), Qt::LeftButton);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(document->performAction("changeLayout:", nullptr));
+    ASSERT_EQ(page->bounds().size, Size(792, 612));
+    ASSERT_EQ(page->glist().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Rect after = graphics[i]->bounds();
+        EXPECT_EQ(after, cases[i].after) << i << ": " << after.minX() << "," << after.minY();
+        EXPECT_TRUE(intersectsRect(after, page->bounds())) << i;
+    }
 }
 
 TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)

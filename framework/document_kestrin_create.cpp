@@ -268,9 +268,11 @@ std::unique_ptr<Window> createWindowFor(DocumentKestrin& document, QWidget* view
         content.size = document.getContentSizeForViewScrollView(view, nullptr);
         if (documentWindowCount() == 0)
             cascade = 0;
-        const Rect screen = mainScreenFrame();
-        content.origin.x = screen.width() - content.width() - 20.0f * float(cascade);
-        content.origin.y = std::floor(screen.height() - content.height() - 22.0f) - 3.0f * float(cascade);
+        // From the top right corner of the part of the main screen that the
+        // desktop's panels leave free, so that none covers a new window.
+        const Rect screen = mainScreenVisibleFrame();
+        content.origin.x = screen.maxX() - content.width() - 20.0f * float(cascade);
+        content.origin.y = std::floor(screen.maxY() - content.height() - 22.0f) - 3.0f * float(cascade);
         cascade = cascade <= 3 ? cascade + 1 : 0;
     }
 
@@ -357,35 +359,40 @@ void DocumentKestrin::resetScrollersAndGetSize(Size* size)
 
 void DocumentKestrin::validateRectForWindow(Rect* rect, Window& window)
 {
-    const Rect screen = mainScreenFrame();
+    // The part of the main screen the desktop's panels leave free, less the
+    // window manager's title bar above the window.
+    Rect screen = mainScreenVisibleFrame();
     if (isEmptyRect(screen) || !window.widget())
         return;
+    screen.size.height = std::max(0.0f, screen.height() - window.titleBarHeight());
+    const float left = screen.minX();
+    const float bottom = screen.minY();
     const float sw = screen.width();
     const float sh = screen.height();
     Rect& r = *rect;
 
-    if (r.origin.y + r.size.height > sh) {
+    if (r.origin.y + r.size.height > bottom + sh) {
         if (r.size.height > sh) {
             r.size.height = sh;
-            r.origin.y = 0;
+            r.origin.y = bottom;
         } else {
-            r.origin.y = sh - r.size.height;
+            r.origin.y = bottom + sh - r.size.height;
         }
-    } else if (r.origin.y < 0) {
-        r.origin.y = 0;
+    } else if (r.origin.y < bottom) {
+        r.origin.y = bottom;
         if (r.size.height > sh)
             r.size.height = sh;
     }
 
-    if (r.origin.x + r.size.width > sw) {
+    if (r.origin.x + r.size.width > left + sw) {
         if (r.size.width > sw - freeAtRight) {
             r.size.width = sw - freeAtRight;
-            r.origin.x = 0;
+            r.origin.x = left;
         } else {
-            r.origin.x = sw - r.size.width - freeAtRight;
+            r.origin.x = left + sw - r.size.width - freeAtRight;
         }
-    } else if (r.origin.x < 0) {
-        r.origin.x = 0;
+    } else if (r.origin.x < left) {
+        r.origin.x = left;
         if (r.size.width > sw - freeAtRight)
             r.size.width = sw - freeAtRight;
     }
@@ -395,8 +402,12 @@ void DocumentKestrin::sizeWindowTo(Window& window, float width, float height)
 {
     Rect frame = window.frame();
     const Size content = window.contentSize();
+    const float top = frame.maxY();
     frame.size.width += width - content.width;
     frame.size.height += height - content.height;
+    // The top left corner stays where the user sees it: the window grows
+    // and shrinks at its bottom and right, as desktop windows do.
+    frame.origin.y = top - frame.size.height;
     validateRectForWindow(&frame, window);
     window.setFrame(frame);
     window.display();

@@ -369,6 +369,7 @@ int DrawPageLayout::runModalForUnitsPrintInfo(int units, PrintInfo& info)
     readPrintInfo();
     if (paperWidth_)
         paperWidth_->setFocus(Qt::OtherFocusReason);
+    center();
     const int answer = runModalForWindow(*this);
     if (isVisible())
         orderOut();

@@ -121,6 +121,20 @@ bool ZoomScrollerAccessory::loadNibFromZone()
              static_cast<QWidget*>(zoomInButton) })
         control->setFocusPolicy(Qt::NoFocus);
 
+    // The accessory stands in the horizontal scroller's row, beside the
+    // scroller: its controls are no higher than the scroller, in a font
+    // that fits them.
+    const int rowHeight = TiledScrollView::scrollerWidth();
+    QFont small = popup->font();
+    small.setPixelSize(std::max(8, rowHeight - 5));
+    for (QWidget* control : { static_cast<QWidget*>(zoomOutButton), static_cast<QWidget*>(popup),
+             static_cast<QWidget*>(zoomInButton) }) {
+        control->setFont(small);
+        control->setFixedHeight(rowHeight);
+    }
+    zoomOutButton->setFixedWidth(rowHeight);
+    zoomInButton->setFixedWidth(rowHeight);
+
     auto* layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -374,6 +388,7 @@ void ZoomScrollerAccessory::runCustomZoomPanel()
     scaleField_->setText(QString::number(double(canvasZoom()) * 100.0, 'g', 6));
     scaleField_->selectAll();
     scaleField_->setFocus(Qt::OtherFocusReason);
+    customPanel_->center();
     const int answer = runModalForWindow(*customPanel_);
     // Closed by any other way than its buttons, the panel may still show.
     if (customPanel_->isVisible())

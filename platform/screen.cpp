@@ -8,6 +8,12 @@
 namespace moldra {
 
 namespace {
+std::optional<Rect>& visibleFrameForTests()
+{
+    static std::optional<Rect> frame;
+    return frame;
+}
+
 // The line y = 0 of screen coordinates in Qt's coordinates.
 int baseline()
 {
@@ -24,8 +30,15 @@ Rect mainScreenFrame()
 
 Rect mainScreenVisibleFrame()
 {
+    if (visibleFrameForTests())
+        return *visibleFrameForTests();
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screenRectFromQt(screen->availableGeometry()) : Rect();
+}
+
+void setMainScreenVisibleFrameForTests(std::optional<Rect> frame)
+{
+    visibleFrameForTests() = frame;
 }
 
 Rect screenRectFromQt(const QRect& r)

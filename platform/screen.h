@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+#include <optional>
+
 namespace moldra {
 
 // The main screen's whole area, and the part of it windows may use (without
@@ -15,6 +17,9 @@ namespace moldra {
 // when there is no screen.
 Rect mainScreenFrame();
 Rect mainScreenVisibleFrame();
+// Stands in for the visible area the platform reports (a desktop panel a
+// test screen does not have); none goes back to the platform's.
+void setMainScreenVisibleFrameForTests(std::optional<Rect> frame);
 
 // A rectangle of Qt's global coordinates in screen coordinates and back.
 // Qt's are whole pixels: the way back rounds the edges to the nearest pixel.

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -444,6 +446,28 @@ void Window::setContentSize(Size size)
     Rect r = frameRectForContentRect(content);
     r.origin.y = old.maxY() - r.height();
     setFrame(r);
+}
+
+void Window::center()
+{
+    const Rect screen = mainScreenVisibleFrame();
+    if (isEmptyRect(screen))
+        return;
+    // The size the layout gives the window when it shows.
+    if (widget_ && widget_->layout())
+        widget_->layout()->activate();
+    Rect r = frame();
+    r.origin.x = std::floor(screen.minX() + (screen.width() - r.width()) / 2);
+    // A third of the free height above, two thirds below.
+    r.origin.y = std::floor(screen.minY() + (screen.height() - r.height() - titleBarHeight()) * 2 / 3);
+    setFrame(r);
+}
+
+float Window::titleBarHeight() const
+{
+    if (!widget_)
+        return 0;
+    return float(std::max(0, widget_->geometry().top() - widget_->frameGeometry().top()));
 }
 
 Rect Window::frameRectForContentRect(const Rect& content) const

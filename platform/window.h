@@ -140,6 +140,13 @@ public:
     void setContentSize(Size size);
     Rect frameRectForContentRect(const Rect& content) const;
     Rect contentRectForFrameRect(const Rect& frame) const;
+    // Places the window in the middle of the main screen's visible area
+    // across, and a little above the middle up and down.
+    void center();
+    // The height the window manager's title bar adds above the frame, once
+    // the window has been on screen under one; 0 before, and on platforms
+    // without decorations.
+    float titleBarHeight() const;
     // Redraws the window's widgets.
     void display();
 

@@ -99,6 +99,9 @@ public:
 
     void windowDidBecomeKey(Window& sender) override;
     void windowDidMove(Window& sender) override;
+    // The framework's limits; while the tool bar shows, the window stays at
+    // least as wide as the tool bar.
+    Size windowWillResizeToSize(Window& sender, Size frameSize) override;
     // With InspectorFollowsDoc: the inspector panel beside the window's left
     // edge, tops aligned.
     void moveTools() override;
@@ -112,7 +115,9 @@ public:
     void setCurrentGraphic(Object* sender);
     ToolBar* tools() const { return tools_.get(); }
     bool toolsHidden() const { return toolsHidden_; }
-    // Acts only when `flag` equals toolsHidden.
+    // Acts only when `flag` equals toolsHidden. A window narrower than the
+    // tool bar (it fitted a small page while the tools were hidden) widens
+    // to show every tool.
     void showTheTools(bool flag);
     void showOrHideTools() { showTheTools(toolsHidden_); }
     void showOrHideTools(Object* sender);

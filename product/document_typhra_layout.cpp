@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
+#include "product/tool_bar.h"
 
 #include <algorithm>
 
@@ -76,6 +77,9 @@ Size DocumentTyphra::getContentSizeForViewScrollView(QWidget* view, TiledScrollV
             return size;
     }
     size.height += toolBarHeight();
+    // A small page (a low zoom) would cut the tool bar off: the window keeps
+    // the width that shows every tool, the page at its left.
+    size.width = std::max(size.width, ToolBar::width());
     return size;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -53,6 +54,8 @@ void DocumentTyphra::showTheTools(bool flag)
     if (flag) {
         toolsContainer_->show();
         toolsHidden_ = false;
+        if (window_ && window_->contentSize().width < ToolBar::width())
+            sizeWindowTo(*window_, ToolBar::width(), window_->contentSize().height);
         if (layout)
             layout->activate();
         return;
@@ -66,6 +69,14 @@ void DocumentTyphra::showTheTools(bool flag)
     GraphicViewKestrin* page = currentPage();
     if (page && grown > page->height())
         resetScrollers();
+}
+
+Size DocumentTyphra::windowWillResizeToSize(Window& sender, Size frameSize)
+{
+    Size size = DocumentKestrin::windowWillResizeToSize(sender, frameSize);
+    if (!toolsHidden_)
+        size.width = std::max(size.width, ToolBar::width());
+    return size;
 }
 
 void DocumentTyphra::showOrHideTools(Object*)

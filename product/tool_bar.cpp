@@ -95,6 +95,16 @@ float ToolBar::height()
     return cached;
 }
 
+float ToolBar::width()
+{
+    static float cached = 0;
+    if (cached == 0) {
+        ToolBar temporary;
+        cached = float(temporary.toolsContainer()->width());
+    }
+    return cached;
+}
+
 void ToolBar::loadNib()
 {
     auto* strip = new QWidget;

@@ -42,6 +42,9 @@ public:
     // The height of the strip minus one point, computed once through a
     // temporary tool bar and kept for the life of the process.
     static float height();
+    // The width that shows every tool of the strip, computed once the same
+    // way: a window with its tool bar is never narrower.
+    static float width();
 
     // Builds the strip, the built-in cells and the plug-in buttons.
     void loadNib();

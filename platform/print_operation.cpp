@@ -1,6 +1,7 @@
 #include "platform/print_operation.h"
 
 #include "platform/files.h"
+#include "platform/print_panel.h"
 #include "platform/process_runner.h"
 #include "platform/ps_context.h"
 
@@ -88,6 +89,8 @@ PrintView::~PrintView() = default;
 void PrintView::endPrologue(PSContext&) { }
 void PrintView::beginTrailer(PSContext&) { }
 void PrintView::drawSheetBorderWithSize(Size, PSContext&) { }
+void PrintView::beginDocument() { }
+void PrintView::endDocument() { }
 
 // --- PrintOperation --------------------------------------------------------------
 
@@ -266,13 +269,26 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
 bool PrintOperation::runOperation()
 {
     error_.clear();
+    cancelled_ = false;
+    if (showsPanel_ && PrintPanel::shared().runModalWithPrintInfo(*info_) != PanelOKButton) {
+        cancelled_ = true;
+        return false;
+    }
     const PrintInfo& info = *info_;
     if (info.jobDisposition() == PrintInfo::JobDisposition::Save && info.savePath().isEmpty()) {
         error_ = QStringLiteral("No file was given to print to.");
         return false;
     }
     QString why;
-    const std::optional<QByteArray> job = postScriptJob(&why);
+    std::optional<QByteArray> job;
+    {
+        struct DocumentScope {
+            PrintView& view;
+            explicit DocumentScope(PrintView& v) : view(v) { view.beginDocument(); }
+            ~DocumentScope() { view.endDocument(); }
+        } scope(*view_);
+        job = postScriptJob(&why);
+    }
     if (!job) {
         error_ = why;
         return false;

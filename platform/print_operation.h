@@ -68,6 +68,12 @@ public:
     // After each page's drawing, in the sheet's default coordinates (points
     // from its bottom-left corner), for marks on the sheet itself.
     virtual void drawSheetBorderWithSize(Size paperSize, PSContext& context);
+
+    // Around the making of a job that runOperation sends (after the print
+    // panel, when one is shown): a view gets ready to print (a page goes to
+    // zoom 1) and comes back. endDocument runs however the job ended.
+    virtual void beginDocument();
+    virtual void endDocument();
 };
 
 class PrintOperation {
@@ -99,11 +105,20 @@ public:
     // positive size) or the view abandoned a page.
     std::optional<QByteArray> postScriptJob(QString* error = nullptr);
 
-    // Makes the job and sends it where the settings say. Answers whether it
-    // got there; errorText() tells why not. Nothing is written or spooled
-    // when making the job failed.
+    // Whether runOperation first shows the print panel (off by default).
+    // The panel chooses where the job goes; it writes into the operation's
+    // own settings.
+    bool showsPrintPanel() const { return showsPanel_; }
+    void setShowsPrintPanel(bool shows) { showsPanel_ = shows; }
+
+    // Shows the panel when asked to, then makes the job and sends it where
+    // the settings say. Answers whether it got there; errorText() tells why
+    // not, and is empty when the user cancelled the panel (wasCancelled()).
+    // Nothing is written or spooled when making the job failed, and a file
+    // that cannot be written is left as it was (or not made at all).
     bool runOperation();
     const QString& errorText() const { return error_; }
+    bool wasCancelled() const { return cancelled_; }
 
     // The spooler program for the Spool disposition: a path, or a name
     // looked up in PATH. Process-wide; an empty text restores "lp".
@@ -118,6 +133,8 @@ private:
     QString title_;
     QString creationDate_;
     QString error_;
+    bool showsPanel_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace moldra

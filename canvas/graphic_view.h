@@ -594,10 +594,21 @@ public:
     void moveSlistIntoBounds();
     void decrementPasteCount();
     bool pasteAll(Object* sender);
+    // EPS and TIFF of the graphics list (graphic_view_data.cpp), at zoom 1:
+    // EPS of the best bounding box grown by a point to the right and
+    // downwards; TIFF of the best bounding box at one pixel per point, in the
+    // application's bitDepth and wantsAlpha. Null data when there is nothing
+    // to draw or the picture is refused (exportError tells why).
     QByteArray dataForPS();
     QByteArray dataForTIFF();
+    // The same for any list, put in place of the graphics list for the call.
     QByteArray dataForPSUsingList(const GraphicList& list);
     QByteArray dataForTIFFUsingList(const GraphicList& list);
+    // Why the last EPS or TIFF was not made; empty when it was.
+    static const QString& exportError();
+    // The largest TIFF made, in pixels (a picture of 4 bytes a pixel).
+    static constexpr double maxTIFFPixels = 60e6;
+    // Hooks around an EPS: the product's page goes to zoom 1 and back.
     virtual void saveZoom();
     virtual void restoreZoom();
     bool writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection);

@@ -234,13 +234,8 @@ public:
     void putBiggestLast(GraphicList& list);
     void processAddList(GraphicList& list);
     bool validateMenuItem(MenuItem& item) override;
-    void drawSheetBorderWithSize(Size size);
-    void outputFileAndDate(const QString& fileName);
 
     // --- Graphics embedded in EPS ---
-    QByteArray dataWithEPSInsideRect(const Rect& rect);
-    virtual void print(Object* sender);
-    void endHeaderComments();
     void encodeSelection();
     void writeEncodedObjects();
     GraphicPtr graphicForImageFileIsLink(const QString& path, bool isLink) override;
@@ -256,6 +251,31 @@ public:
     void makeOutline(Object* sender);
     bool canMakeSpline() const;
     void bindText(Object* sender);
+
+    // ===== Printing and EPS (graphic_view_kestrin_printing.cpp) =====
+
+    // Prints the page through the print panel with the settings of its
+    // document (the shared ones without a document).
+    virtual void print(Object* sender);
+    // Pagination: a page that knows its pages answers YES with the first and
+    // last page; the platform then asks rectForPage for each. NO here: the
+    // page is cut into sheets.
+    virtual bool knowsPagesFirstLast(int* first, int* last) const;
+    virtual Rect rectForPage(int page) const;
+    // On each printed sheet, in the sheet's coordinates: the document's file
+    // name and the date when the default "PrintFileNameAndDate" is on.
+    void drawSheetBorderWithSize(Size size);
+    // The file name and the date in 8-point Courier from (20, 28), the date
+    // 10 points after the name.
+    void outputFileAndDate(const QString& fileName);
+    // The file name the sheets carry: the document's, else "UNTITLED".
+    QString printedFileName() const;
+    // An EPS file of the graphics, clipped to `rect`, its bounding box the
+    // rectangle rounded out to whole points; drawn at the current zoom's
+    // page coordinates (callers bring the page to zoom 1 first).
+    QByteArray dataWithEPSInsideRect(const Rect& rect);
+    // After the EPS header comments: the embedded graphics, when encoded.
+    void endHeaderComments();
 
     GVKNFlags& gvknFlags() { return gvknFlags_; }
     const GVKNFlags& gvknFlags() const { return gvknFlags_; }

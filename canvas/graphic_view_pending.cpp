@@ -106,12 +106,6 @@ void GraphicView::pasteAndLink(Object*, int) { }
 void GraphicView::moveSlistIntoBounds() { }
 void GraphicView::decrementPasteCount() { }
 bool GraphicView::pasteAll(Object*) { return false; }
-QByteArray GraphicView::dataForPS() { return {}; }
-QByteArray GraphicView::dataForTIFF() { return {}; }
-QByteArray GraphicView::dataForPSUsingList(const GraphicList&) { return {}; }
-QByteArray GraphicView::dataForTIFFUsingList(const GraphicList&) { return {}; }
-void GraphicView::saveZoom() { }
-void GraphicView::restoreZoom() { }
 bool GraphicView::writeEPSOrTIFFToFileIsTiffJustSelection(const QString&, bool, bool) { return false; }
 void GraphicView::copyEPSToPasteboard(Pasteboard*) { }
 void GraphicView::copyTIFFToPasteboard(Pasteboard*) { }
@@ -269,14 +263,9 @@ void GraphicViewKestrin::insertGraphicAtBottom(const GraphicPtr&) { }
 void GraphicViewKestrin::putBiggestLast(GraphicList&) { }
 void GraphicViewKestrin::processAddList(GraphicList&) { }
 bool GraphicViewKestrin::validateMenuItem(MenuItem& item) { return GraphicView::validateMenuItem(item); }
-void GraphicViewKestrin::drawSheetBorderWithSize(Size) { }
-void GraphicViewKestrin::outputFileAndDate(const QString&) { }
 
 // ===== Built with graphics embedded in EPS =====
 
-QByteArray GraphicViewKestrin::dataWithEPSInsideRect(const Rect&) { return {}; }
-void GraphicViewKestrin::print(Object*) { }
-void GraphicViewKestrin::endHeaderComments() { }
 void GraphicViewKestrin::encodeSelection() { }
 void GraphicViewKestrin::writeEncodedObjects() { }
 GraphicPtr GraphicViewKestrin::graphicForImageFileIsLink(const QString& path, bool isLink)

@@ -126,10 +126,6 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
         const Graphic* graphic = selectedGraphic();
         return graphic && graphic->isKindOf("TYGraphic");
     }
-    // The page's print path is not there yet: Print stays off rather than
-    // doing nothing.
-    if (action == "doPrint:")
-        return false;
     return GraphicViewKestrin::validateMenuItem(item);
 }
 

@@ -70,9 +70,9 @@ public:
     void doPrint(Object* sender);
     // YES, with pages 1 to 1, above zoom 1 while "PrintVisibleWhenZoomed"
     // is on; otherwise the page is paginated normally.
-    bool knowsPagesFirstLast(int* first, int* last) const;
+    bool knowsPagesFirstLast(int* first, int* last) const override;
     // The zoom rectangle for page 1, the zero rectangle for any other.
-    Rect rectForPage(int page) const;
+    Rect rectForPage(int page) const override;
     // Records the visible rectangle as the zoom rectangle (before printing).
     void getZoomRect();
     static Rect zoomRect();

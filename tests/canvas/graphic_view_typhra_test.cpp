@@ -14,6 +14,7 @@
 #include "platform/accessors.h"
 #include "platform/archiver.h"
 #include "platform/menu_item.h"
+#include "platform/print_info.h"
 #include "platform/screen.h"
 #include "platform/unarchiver.h"
 #include "platform/window.h"
@@ -23,6 +24,8 @@
 #include "tests/platform/modal_driver.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,21 +62,6 @@ MOLDRA_DEFINE_CLASS(FontObject, Object, 0)
 MOLDRA_DEFINE_CLASS(TyphraFontShape, Rectangle, 0,
     registerGetter<TyphraFontShape>(info, "font", &TyphraFontShape::fontObject);
     registerSetter<TyphraFontShape>(info, "setFont:", &TyphraFontShape::setFontObject);)
-
-// Notes the zoom, frame and cache at which the framework canvas was asked to
-// print.
-class PrintingPage : public GraphicViewTyphra {
-public:
-    void print(Object*) override
-    {
-        printedZoom = zoom();
-        printedFrame = frame().size;
-        printedCache = cacheImage().size();
-    }
-    std::optional<float> printedZoom;
-    Size printedFrame;
-    QSize printedCache;
-};
 
 // A document of product pages whose window asks for a given content size.
 class TyphraDocument : public test::SavingDocument {
@@ -200,29 +188,61 @@ TEST_F(GraphicViewTyphraTest, ScalingAnswersThePageOrNone)
 
 // --- Printing at zoom 1 ------------------------------------------------------
 
-TEST_F(GraphicViewTyphraTest, DoPrintPrintsAtZoomOneAndReturns)
+TEST_F(GraphicViewTyphraTest, DoPrintPrintsTheWholePageAtZoomOneThroughThePanelAndReturns)
 {
-    struct Case {
-        float zoom;
-    };
-    for (const Case c : { Case { 2.0f }, Case { 1.0f }, Case { 0.5f } }) {
-        SCOPED_TRACE(c.zoom);
-        auto page = makePage<PrintingPage>(300, 200);
-        page->insertGraphic(shape(Rect(10, 10, 50, 40)));
-        page->setZoom(c.zoom);
+    KNWriteDefaultBoolValue(QStringLiteral("PrintVisibleWhenZoomed"), true);
+    auto settings = std::make_shared<PrintInfo>();
+    PrintInfo::setSharedPrintInfo(settings);
+    for (const float zoom : { 2.0f, 1.0f, 0.5f }) {
+        SCOPED_TRACE(zoom);
+        auto page = makePage(300, 200);
+        auto filled = shape(Rect(10, 10, 50, 40));
+        filled->setFill(1);
+        filled->setFillColor(Color::calibratedWhite(0, 1));
+        page->insertGraphic(filled);
+        page->setZoom(zoom);
         const Size frame = page->frame().size;
         const QSize cache = page->cacheImage().size();
 
+        // While the panel asks, the page is at zoom 1 with its cache as it was.
+        const QString path = temp.filePath(QStringLiteral("page.ps"));
+        float zoomInPanel = 0;
+        Size frameInPanel;
+        QSize cacheInPanel;
+        test::whenModal([&](QWidget* panel) {
+            zoomInPanel = page->zoom();
+            frameInPanel = page->frame().size;
+            cacheInPanel = page->cacheImage().size();
+            QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("PrintToFileButton")), Qt::LeftButton);
+            auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("PrintFileEdit"));
+            edit->setText(path);
+            QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("PrintButton")), Qt::LeftButton);
+        });
         page->doPrint(nullptr);
-        ASSERT_TRUE(page->printedZoom);
-        EXPECT_EQ(*page->printedZoom, 1.0f);
-        EXPECT_EQ(page->printedFrame, Size(300, 200)) << "the page prints at its size in points";
-        EXPECT_EQ(page->printedCache, cache) << "the cache is not rebuilt for printing";
-
-        EXPECT_EQ(page->zoom(), c.zoom);
+        EXPECT_EQ(zoomInPanel, 1.0f);
+        EXPECT_EQ(frameInPanel, Size(300, 200)) << "the page prints at its size in points";
+        EXPECT_EQ(cacheInPanel, cache) << "the cache is not rebuilt for printing";
+        EXPECT_EQ(page->zoom(), zoom);
         EXPECT_EQ(page->frame().size, frame);
         EXPECT_EQ(page->bounds(), Rect(0, 0, 300, 200));
+
+        // One sheet: the whole page from the top-left margins (72, 90) of
+        // letter paper, its black rectangle at (10, 10) of the page.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray job = file.readAll();
+        ASSERT_EQ(job.count("%%Page: "), 1);
+        const qsizetype prolog = job.indexOf("%%BeginProlog"), page1 = job.indexOf("%%Page: 1 1");
+        const QByteArray program = "/showpage { } def\n" + job.mid(prolog, job.indexOf("%%Trailer") - prolog);
+        ASSERT_GT(page1, prolog);
+        const QImage sheet = test::renderPostScript(program, 612, 792);
+        ASSERT_FALSE(sheet.isNull());
+        const int top = 90 + 200; // rows from the sheet's top to the page's bottom
+        EXPECT_LT(qGray(sheet.pixel(72 + 35, 792 - (792 - top) - 30)), 64);
+        EXPECT_GT(qGray(sheet.pixel(72 + 100, 792 - (792 - top) - 30)), 192);
+        QFile::remove(path);
     }
+    PrintInfo::setSharedPrintInfo(nullptr);
 }
 
 TEST_F(GraphicViewTyphraTest, SaveAndRestoreZoomGoThroughZoomOne)
@@ -411,11 +431,11 @@ TEST_F(GraphicViewTyphraTest, ChangeFontIsOneUndoableStepOverTheSelection)
     EXPECT_EQ(b->font, fontB);
 }
 
-TEST_F(GraphicViewTyphraTest, EffectSuperTextAndPrintItemsStayDisabledWhileTheyCannotAct)
+TEST_F(GraphicViewTyphraTest, EffectAndSuperTextItemsStayDisabledWithoutThoseGraphics)
 {
     auto page = makePage(300, 200);
     page->insertGraphic(shape(Rect(10, 10, 20, 20), true));
-    for (const char* action : { "copyEffects:", "pasteEffects:", "unscaleObjects:", "makeOutline:", "doPrint:" }) {
+    for (const char* action : { "copyEffects:", "pasteEffects:", "unscaleObjects:", "makeOutline:" }) {
         MenuItem item(QString(), action);
         EXPECT_FALSE(page->validateMenuItem(item)) << action;
     }

@@ -1,0 +1,141 @@
+// GraphicView: EPS and TIFF of a list of graphics, for Save To and the
+// pasteboard.
+
+#include "canvas/graphic_view.h"
+#include "canvas/graphic_view_kestrin.h"
+
+#include "graphics/graphic.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
+
+#include "platform/tiff_writer.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <utility>
+
+namespace moldra {
+
+namespace {
+
+QString lastExportError;
+
+// The graphics list replaced by another for one call, and put back however
+// the call ends.
+class ListSwap {
+public:
+    ListSwap(GraphicList& glist, const GraphicList& list)
+        : glist_(glist)
+        , saved_(std::exchange(glist, list))
+    {
+    }
+    ~ListSwap() { glist_ = std::move(saved_); }
+    ListSwap(const ListSwap&) = delete;
+    ListSwap& operator=(const ListSwap&) = delete;
+
+private:
+    GraphicList& glist_;
+    GraphicList saved_;
+};
+
+} // namespace
+
+const QString& GraphicView::exportError()
+{
+    return lastExportError;
+}
+
+void GraphicView::saveZoom() { }
+void GraphicView::restoreZoom() { }
+
+QByteArray GraphicView::dataForPS()
+{
+    lastExportError.clear();
+    if (glist_.empty())
+        return QByteArray();
+    // Every page is a framework canvas, which writes EPS.
+    auto* page = dynamic_cast<GraphicViewKestrin*>(this);
+    if (!page)
+        return QByteArray();
+    saveZoom();
+    Rect r = getBestBBoxOfArray(glist_);
+    r.origin.y -= 1;
+    r.size.width += 1;
+    r.size.height += 1;
+    QByteArray data = page->dataWithEPSInsideRect(r);
+    restoreZoom();
+    return data;
+}
+
+QByteArray GraphicView::dataForTIFF()
+{
+    lastExportError.clear();
+    if (glist_.empty())
+        return QByteArray();
+    const Rect r = getBestBBoxOfArray(glist_);
+    // One pixel per point: refused before anything is drawn or allocated.
+    const double width = std::ceil(double(r.width()));
+    const double height = std::ceil(double(r.height()));
+    if (!(width >= 1 && height >= 1) || width * height > maxTIFFPixels || width > 32767 || height > 32767) {
+        const QLocale c = QLocale::c();
+        lastExportError = QStringLiteral("A TIFF of %1 x %2 pixels is too large: a TIFF may have at most %3 "
+                                         "million pixels and 32,767 in each direction.")
+                              .arg(c.toString(width, 'f', 0), c.toString(height, 'f', 0))
+                              .arg(maxTIFFPixels / 1e6);
+        return QByteArray();
+    }
+
+    const float zoom = zoom_;
+    const AppKestrin* app = AppKestrin::shared();
+    const int depth = app ? app->bitDepth() : KNGetDefaultIntValue(QStringLiteral("TIFFBitDepth"));
+    const bool alpha = app ? app->wantsAlpha() : KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
+    const bool switched = zoom != 1.0f || depth != 0;
+    if (switched) {
+        zoom_ = 1.0f;
+        for (const GraphicPtr& graphic : glist_) {
+            graphic->freeCache();
+            graphic->setIsSavingTiff(true);
+        }
+    }
+    QImage picture;
+    cacheListIntoWithTransparentBackgroundTight(glist_, picture, alpha, true);
+    if (switched) {
+        zoom_ = zoom;
+        for (const GraphicPtr& graphic : glist_) {
+            graphic->freeCache();
+            graphic->setIsSavingTiff(false);
+        }
+    }
+    // The box lies at the picture's lower-left corner.
+    const int w = int(width), h = int(height);
+    if (picture.width() < w || picture.height() < h) {
+        lastExportError = QStringLiteral("The picture could not be drawn.");
+        return QByteArray();
+    }
+    picture = picture.copy(0, picture.height() - h, w, h);
+    TIFFSettings settings;
+    settings.depth = depth;
+    settings.alpha = alpha;
+    settings.compression = KNGetDefaultIntValue(QStringLiteral("TIFFCompressionMethod"));
+    QString why;
+    QByteArray data = tiffRepresentation(picture, settings, &why);
+    if (data.isNull())
+        lastExportError = why;
+    return data;
+}
+
+QByteArray GraphicView::dataForPSUsingList(const GraphicList& list)
+{
+    ListSwap swap(glist_, list);
+    return dataForPS();
+}
+
+QByteArray GraphicView::dataForTIFFUsingList(const GraphicList& list)
+{
+    ListSwap swap(glist_, list);
+    return dataForTIFF();
+}
+
+} // namespace moldra

@@ -1,0 +1,182 @@
+// GraphicViewKestrin: printing the page, the file name and date on each
+// sheet, and the EPS writer.
+
+#include "canvas/graphic_view_kestrin.h"
+
+#include "canvas/eps_operation.h"
+#include "canvas/page_print_view.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
+#include "framework/document_kestrin.h"
+
+#include "platform/print_info.h"
+#include "platform/ps_context.h"
+#include "platform/window.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+// Whether EPS and print output carry the page's own graphics list.
+bool embedsGraphics()
+{
+    return KNGetDefaultBoolValue(QStringLiteral("EmbedMoldraObjectsInEPS"));
+}
+
+// One comment line of printable characters.
+QByteArray commentText(const QString& text)
+{
+    QByteArray bytes = text.toUtf8().left(200);
+    for (char& c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return bytes;
+}
+
+DocumentKestrin* documentOfPage(const GraphicViewKestrin& page)
+{
+    Window* w = page.window();
+    return w ? dynamic_cast<DocumentKestrin*>(w->delegate()) : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void GraphicViewKestrin::print(Object*)
+{
+    if (embedsGraphics() && !shouldNotEmbed_)
+        encodeSelection();
+    DocumentKestrin* document = documentOfPage(*this);
+    std::shared_ptr<PrintInfo> info = document && document->printInfo() ? document->printInfo()
+                                                                         : PrintInfo::sharedPrintInfo();
+    printPage(*this, *info, QString(), false);
+}
+
+bool GraphicViewKestrin::knowsPagesFirstLast(int*, int*) const
+{
+    return false;
+}
+
+Rect GraphicViewKestrin::rectForPage(int) const
+{
+    return Rect();
+}
+
+QString GraphicViewKestrin::printedFileName() const
+{
+    if (DocumentKestrin* document = documentOfPage(*this))
+        return document->filename();
+    return QString();
+}
+
+void GraphicViewKestrin::drawSheetBorderWithSize(Size)
+{
+    if (!AppKestrin::printFileName())
+        return;
+    outputFileAndDate(printedFileName());
+}
+
+void GraphicViewKestrin::outputFileAndDate(const QString& fileName)
+{
+    PSContext* context = PSContext::current();
+    if (fileName.isNull() || !context)
+        return;
+    const QString date =
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    context->writeSequence(PSSequence()
+                               .op("gsave")
+                               .literalName("Courier")
+                               .op("findfont")
+                               .integer(8)
+                               .op("scalefont")
+                               .op("setfont")
+                               .integer(0)
+                               .op("setgray")
+                               .integer(20)
+                               .integer(28)
+                               .op("moveto")
+                               .string(fileName.toUtf8())
+                               .op("show")
+                               .integer(10)
+                               .integer(0)
+                               .op("rmoveto")
+                               .string(date.toUtf8())
+                               .op("show")
+                               .op("grestore"));
+}
+
+// ---------------------------------------------------------------------------
+// The EPS writer
+
+QByteArray GraphicViewKestrin::dataWithEPSInsideRect(const Rect& rect)
+{
+    if (embedsGraphics() && !shouldNotEmbed_)
+        encodeSelection();
+    const Rect box = integralRect(rect);
+    const auto number = [](float v) { return ps::formatInteger(std::lround(v)); };
+
+    EPSOperationScope eps;
+    PSTextContext context;
+    PSContextScope scope(context);
+    const auto take = [&context] {
+        QByteArray text = context.takeText();
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += '\n';
+        return text;
+    };
+
+    QByteArray out;
+    out += "%!PS-Adobe-3.0 EPSF-3.0\n";
+    out += "%%BoundingBox: " + number(box.minX()) + ' ' + number(box.minY()) + ' ' + number(box.maxX()) + ' '
+        + number(box.maxY()) + '\n';
+    out += "%%HiResBoundingBox: " + ps::formatReal(rect.minX()) + ' ' + ps::formatReal(rect.minY()) + ' '
+        + ps::formatReal(rect.maxX()) + ' ' + ps::formatReal(rect.maxY()) + '\n';
+    const QString title = printedFileName();
+    out += "%%Title: " + commentText(title.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(title).fileName())
+        + '\n';
+    out += "%%Creator: " + commentText(QCoreApplication::applicationName()) + '\n';
+    out += "%%CreationDate: "
+        + commentText(QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        + '\n';
+    out += "%%Pages: 1\n";
+    out += "%%EndComments\n";
+    endHeaderComments();
+    out += take();
+    out += "%%BeginProlog\n";
+    endPrologue();
+    out += take();
+    out += "%%EndProlog\n";
+    out += "%%Page: 1 1\n";
+    context.writeSequence(PSSequence()
+                              .op("gsave")
+                              .real(rect.minX())
+                              .real(rect.minY())
+                              .real(rect.width())
+                              .real(rect.height())
+                              .op("rectclip"));
+    drawRect(rect);
+    context.writeSequence(PSSequence().op("grestore"));
+    out += take();
+    out += "%%Trailer\n";
+    beginTrailer();
+    out += take();
+    out += "%%EOF\n";
+    return out;
+}
+
+void GraphicViewKestrin::endHeaderComments()
+{
+    writeEncodedObjects();
+}
+
+} // namespace moldra

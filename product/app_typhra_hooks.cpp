@@ -315,7 +315,7 @@ void AppTyphra::arrangeInFront(Object*)
 bool AppTyphra::validateMenuItem(MenuItem& item)
 {
     const std::string& action = item.action();
-    if (action == "doPrint:") {
+    if (action == "doPrint:" || action == "printDocument:") {
         auto* document = dynamic_cast<DocumentKestrin*>(currentDocument());
         auto* page = document ? dynamic_cast<GraphicView*>(document->view()) : nullptr;
         return page && !page->isEmpty();

@@ -78,7 +78,7 @@ void AppTyphra::buildMainMenu()
         {"Revert", "revertToSaved:", ""},
         {"Close", "close:", "w"},
         {"Page Layout...", "changeLayout:", "P"},
-        {"Print...", "doPrint:", "p"},
+        {"Print...", "printDocument:", "p"},
         {"Quit", "terminate:", "q"},
     }));
     mainMenu_->addSubmenu(makeMenu("Edit", {

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 namespace moldra {
 
 class Archiver;
+class BogonView;
 class ClassInfo;
 class GraphicView;
 class GraphicViewKestrin;
@@ -205,6 +207,10 @@ public:
     bool save(Object* sender) override;
     bool saveAs(Object* sender) override;
     void saveTo(Object* sender) override;
+    // The application's Save panel, and its Save To panel with the type and
+    // the whole-document-or-selection choices (document_typhra_save_to.cpp).
+    SavePanel& saveAsPanel() override;
+    SavePanel& saveToPanel() override;
     void changeSaveType(QComboBox* popUp) override;
     void saveTemplate(Object* sender);
     // Names a never-saved document SAVED_<n>.moldra in the home folder and
@@ -219,6 +225,24 @@ public:
 
     // The archive as this class writes it (for copies and benchmarks).
     QByteArray archiveData();
+
+    // --- Printing (document_typhra_print.cpp) ---------------------------------------
+
+    // The Print command: the print panel with the file-name-and-date switch;
+    // the visible part of a page zoomed above 1 while "PrintVisibleWhenZoomed"
+    // is on, else every page.
+    void printDocument(Object* sender);
+    void printGuts(Object* sender) { printGutsToFile(sender, QString()); }
+    // Every page, one page per sheet, at zoom 1: to the file at `path`
+    // without panels, or through the print panel without a path. A job that
+    // fails is reported with an alert. Answers whether it was printed.
+    bool printGutsToFile(Object* sender, const QString& path);
+    // The visible part of the current page, through the print panel.
+    void printZoomed();
+    // The view that presents the pages of a document of several pages.
+    std::unique_ptr<BogonView> getBogus();
+    // Logs the print settings ("moldra.print") and answers the lines.
+    QStringList investigatePrintInfo() const;
 
 protected:
     bool saveDocumentInSteps();

@@ -30,8 +30,11 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
     // table says; it comes alive with the command.
     const auto answered = [this, &action](bool condition) { return condition && respondsToAction(action); };
 
-    if (action == "saveTemplate:" || action == "save:" || action == "printDocument:")
+    if (action == "saveTemplate:" || action == "save:")
         return answered(true);
+    // An empty page prints nothing.
+    if (action == "printDocument:")
+        return answered(!pageEmpty || numberPages() > 1);
     if (action == "showOrHideTools:") {
         updateMenuCellWith(item, moldraText(toolsHidden_ ? "Show Tools" : "Hide Tools"));
         return true;

@@ -21,6 +21,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("setCurrentGraphic:", actionOf(&DocumentTyphra::setCurrentGraphic));
     info.addAction("saveTemplate:", actionOf(&DocumentTyphra::saveTemplate));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
+    info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
 
 DocumentTyphra::~DocumentTyphra()

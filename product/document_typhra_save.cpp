@@ -417,26 +417,6 @@ bool DocumentTyphra::saveAs(Object* sender)
 
 // --- Copies -------------------------------------------------------------------------------------
 
-void DocumentTyphra::saveTo(Object*)
-{
-    clearEditor();
-    const QString path = runSaveToPanel();
-    if (path.isEmpty())
-        return;
-    const QString extension = pathExtension(path);
-    // The whole page: the choice of the selection alone comes with the
-    // product's Save To accessory.
-    const bool selection = false;
-    if (extension == u"eps")
-        saveToUsingSelection(path, [this](bool justSelection) { return dataForPS(justSelection); }, selection);
-    else if (extension == u"tiff")
-        saveToUsingSelection(path, [this](bool justSelection) { return dataForTIFF(justSelection); }, selection);
-    else if (extension == QLatin1String(documentExtension))
-        saveToFile(path);
-    else if (extension == u"moldraImage")
-        runAlert(kestrinLib("Save To"), moldraText("Saving graphics as a Moldra image is not available."), kestrinLib("OK"));
-}
-
 void DocumentTyphra::changeSaveType(QComboBox* popUp)
 {
     static const char* const types[] = { "moldra", "eps", "tiff", "moldraImage" };

@@ -2,6 +2,10 @@
 // Save To, Revert and the close question, with the panels and alerts driven
 // by real clicks and keys, on document folders in a temporary folder.
 #include "support/document_fixture.h"
+#include "support/ps_interpreter.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "graphics/rectangle.h"
 
 #include "platform/file_panels.h"
 #include "platform/menu_item.h"
@@ -35,6 +39,14 @@ QString documentFile(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("document.moldra"));
 }
+
+// A saving document whose view is a page canvas, so that its exports are
+// the page's own.
+class PageSavingDocument : public SavingDocument {
+public:
+    using SavingDocument::SavingDocument;
+    const ClassInfo* viewClass() const override { return &GraphicViewKestrin::staticClassInfo(); }
+};
 
 bool enabled(DocumentKestrin& document, const char* action)
 {
@@ -75,14 +87,42 @@ protected:
         return document;
     }
 
-    // A document saved as <name>.moldra in the temporary folder, then
-    // clicked again.
-    std::shared_ptr<SavingDocument> savedDocument(const QString& name)
+    void TearDown() override
     {
-        auto document = editedDocument();
+        DocumentTest::TearDown();
+        GraphicView::setServerPool(nullptr);
+    }
+
+    // A document whose view is a page with a filled rectangle at (10, 10),
+    // 40 points square, marked changed, its window in front.
+    std::shared_ptr<SavingDocument> pageDocument()
+    {
+        GraphicView::setServerPool(&testServerPool());
+        auto document = DocumentKestrin::new_<PageSavingDocument>();
+        document->window()->makeKeyAndOrderFront();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+        auto filled = std::make_shared<Rectangle>();
+        filled->init();
+        filled->setBounds(Rect(10, 10, 40, 40));
+        filled->setFill(1);
+        filled->deselect();
+        if (auto* page = dynamic_cast<GraphicView*>(document->view()))
+            page->insertGraphic(filled);
+        document->dirty();
+        return document;
+    }
+
+    // A document saved as <name>.moldra in the temporary folder, then
+    // changed again; with `page` its view is a page (pageDocument).
+    std::shared_ptr<SavingDocument> savedDocument(const QString& name, bool page = false)
+    {
+        auto document = page ? pageDocument() : editedDocument();
         answerSavePanel(name);
         EXPECT_TRUE(document->save(nullptr));
-        clickView(*document);
+        if (page)
+            document->dirty();
+        else
+            clickView(*document);
         return document;
     }
 };
@@ -177,9 +217,9 @@ TEST_F(DocumentSave, SaveAsMovesTheDocumentAndCancelChangesNothing)
     EXPECT_TRUE(QFileInfo(documentFile(path(QStringLiteral("Second.moldra")))).isFile());
 }
 
-TEST_F(DocumentSave, SaveToWritesACopyOrExportsAndLeavesTheDocumentAsItWas)
+TEST_F(DocumentSave, SaveToWritesACopyOrExportsThePageAndLeavesTheDocumentAsItWas)
 {
-    auto document = savedDocument(QStringLiteral("Own"));
+    auto document = savedDocument(QStringLiteral("Own"), true);
     ASSERT_TRUE(document->isDirty());
 
     struct Case {
@@ -212,8 +252,11 @@ TEST_F(DocumentSave, SaveToWritesACopyOrExportsAndLeavesTheDocumentAsItWas)
         EXPECT_TRUE(document->isDirty());
         EXPECT_TRUE(document->window()->isDocumentEdited());
     }
-    EXPECT_EQ(readAll(path(QStringLiteral("Picture.eps"))), document->psData);
-    EXPECT_EQ(readAll(path(QStringLiteral("Bitmap.tiff"))), document->tiffData);
+    // The page's own EPS and TIFF of its graphics.
+    const QByteArray eps = readAll(path(QStringLiteral("Picture.eps")));
+    EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n")) << eps.left(60).toStdString();
+    EXPECT_TRUE(eps.contains("%%BoundingBox: 10 9 51 50\n")) << eps.left(200).toStdString();
+    EXPECT_TRUE(readAll(path(QStringLiteral("Bitmap.tiff"))).startsWith(QByteArrayLiteral("II*\0")));
 
     // The proposed name has no extension; cancelling writes nothing.
     QString proposed;
@@ -234,10 +277,11 @@ TEST_F(DocumentSave, AnExportThatCannotBeMadeOrWrittenIsReportedAndKeepsTheOldFi
     old.write("old picture");
     old.close();
 
-    // No data: nothing is written over the old picture.
-    document->psData = QByteArray();
+    // No data (a page without graphics): nothing is written over the old
+    // picture.
+    auto empty = DocumentKestrin::new_<PageSavingDocument>();
     answerAlert("AlertDefaultButton");
-    EXPECT_FALSE(document->saveToUsing(eps, [&](bool s) { return document->dataForPS(s); }));
+    EXPECT_FALSE(empty->saveToUsing(eps, [&](bool s) { return empty->dataForPS(s); }));
     EXPECT_EQ(alertTitle, QStringLiteral("Save To"));
     EXPECT_EQ(alertMessage, QStringLiteral("Can't save file."));
     EXPECT_EQ(readAll(eps), "old picture");

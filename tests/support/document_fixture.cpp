@@ -103,16 +103,6 @@ bool SavingDocument::saveDocument()
     return saved;
 }
 
-QByteArray SavingDocument::dataForPS(bool)
-{
-    return psData;
-}
-
-QByteArray SavingDocument::dataForTIFF(bool)
-{
-    return tiffData;
-}
-
 // --- The fixture -------------------------------------------------------------------------
 
 void DocumentTest::SetUp()

@@ -64,16 +64,11 @@ public:
 
     const ClassInfo* viewClass() const override;
     bool saveDocument() override;
-    QByteArray dataForPS(bool justSelection) override;
-    QByteArray dataForTIFF(bool justSelection) override;
 
     MarkView* markView() const { return dynamic_cast<MarkView*>(view()); }
 
     int saves = 0;
     int failedSaves = 0;
-    // Bytes the exports give; null makes them fail.
-    QByteArray psData = QByteArrayLiteral("%!PS-Adobe-3.0 EPSF-3.0\n");
-    QByteArray tiffData = QByteArrayLiteral("II*\0");
 };
 
 // The archive SavingDocument writes, for its view.

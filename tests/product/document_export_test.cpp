@@ -1,0 +1,202 @@
+// Save To EPS and TIFF through the product's Save To panel and its
+// accessory: the whole page or the selection alone. The EPS renders like
+// the graphics with its bounding box around them; the TIFF reads back with
+// libtiff at the size and depth asked for; a TIFF too large is refused
+// before anything is drawn.
+#include "product/print_fixture.h"
+
+#include "support/ps_interpreter.h"
+
+#include "framework/defaults_helpers.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+#include "tests/platform/modal_driver.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <functional>
+
+namespace moldra::test {
+namespace {
+
+struct TIFFInfo {
+    bool read = false;
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t samples = 0, bits = 0, photometric = 0;
+    // Gray levels of the first sample, row 0 at the top.
+    std::vector<std::vector<int>> firstSample;
+};
+
+TIFFInfo readTIFF(const QString& path)
+{
+    TIFFInfo info;
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tiff)
+        return info;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &info.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &info.height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &info.bits);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &info.photometric);
+    if (info.bits == 8) {
+        std::vector<std::uint8_t> row(std::size_t(TIFFScanlineSize(tiff)));
+        for (std::uint32_t y = 0; y < info.height; ++y) {
+            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0)
+                break;
+            std::vector<int> firsts;
+            for (std::uint32_t x = 0; x < info.width; ++x)
+                firsts.push_back(row[std::size_t(x) * info.samples]);
+            info.firstSample.push_back(std::move(firsts));
+        }
+    }
+    TIFFClose(tiff);
+    info.read = true;
+    return info;
+}
+
+// The four numbers of the EPS's %%BoundingBox.
+QList<int> boundingBox(const QByteArray& eps)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("%%BoundingBox: (-?\\d+) (-?\\d+) (-?\\d+) (-?\\d+)\n"))
+            .match(QString::fromLatin1(eps));
+    if (!m.hasMatch())
+        return {};
+    return { m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt() };
+}
+
+class DocumentExportTest : public PrintingTest {
+protected:
+    // Runs Save To through the product's panel: type tag (1 EPS, 2 TIFF),
+    // whole page (column 0) or selection (1), the name typed.
+    // `after` runs once the choices are made, before the name is typed.
+    void saveTo(DocumentTyphra& document, int typeTag, int column, const QString& name,
+        std::function<void()> after = {})
+    {
+        whenModal([this, typeTag, column, name, after](QWidget* dialog) {
+            // A radio button takes clicks on its indicator and its title.
+            for (QAbstractButton* button :
+                { typhra->saveTypeMatrix()->button(typeTag), typhra->docSelectionMatrix()->button(column) })
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+            if (after)
+                after();
+            typeIntoSavePanel(dialog, name);
+        });
+        document.performAction("saveTo:", nullptr);
+    }
+};
+
+TEST_F(DocumentExportTest, EPSOfThePageOrTheSelectionRendersAsItsGraphicsInsideItsBoundingBox)
+{
+    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Shapes"), 1);
+    ASSERT_TRUE(document);
+    GraphicViewKestrin* page = document->currentPage();
+    page->setZoom(1.5f);
+    const GraphicList all = page->glist();
+    // The selection: the filled rectangle alone (the frontmost graphic is the
+    // last inserted; the rectangle was inserted first).
+    const GraphicPtr selected = all.back();
+    page->selectGraphicAndDraw(selected, false);
+
+    struct Case {
+        int column;
+        QString name;
+        GraphicList drawn;
+    };
+    const Case cases[] = {
+        { 0, QStringLiteral("Whole"), all },
+        { 1, QStringLiteral("Chosen"), { selected } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        saveTo(*document, 1, c.column, c.name);
+        const QByteArray eps = readFile(path(c.name + QStringLiteral(".eps")));
+        ASSERT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n")) << eps.left(80).toStdString();
+        // The best bounding box grown by a point to the right and downwards.
+        const Rect box = GraphicView::getBestBBoxOfArray(c.drawn);
+        EXPECT_EQ(boundingBox(eps), (QList<int> { int(box.minX()), int(box.minY()) - 1, int(box.maxX()) + 1,
+                                        int(box.maxY()) }));
+        // Rendered on the page's paper it draws what the graphics draw.
+        const QImage rendered = renderPostScript("/showpage { } def\n" + eps, 612, 792);
+        const Rect clip(box.minX(), box.minY() - 1, box.width() + 1, box.height() + 1);
+        const QImage alone = renderGraphicsAlone(c.drawn, clip, clip.origin, 612, 792);
+        ASSERT_FALSE(rendered.isNull());
+        EXPECT_EQ(differingPixels(rendered, alone), 0);
+        EXPECT_GT(darkPixels(rendered, rendered.rect()), 100);
+        EXPECT_EQ(page->zoom(), 1.5f);
+    }
+}
+
+TEST_F(DocumentExportTest, TIFFOfThePageOrTheSelectionReadsBackAtItsSizeAndDepth)
+{
+    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Bitmaps"), 1);
+    ASSERT_TRUE(document);
+    GraphicViewKestrin* page = document->currentPage();
+    page->setZoom(2);
+    const GraphicList all = page->glist();
+    const GraphicPtr selected = all.back();
+    page->selectGraphicAndDraw(selected, false);
+
+    struct Case {
+        int column;
+        int depth;
+        bool alpha;
+        std::uint16_t samples, bits;
+    };
+    const Case cases[] = {
+        { 0, 520, true, 4, 8 },
+        { 1, 520, false, 3, 8 },
+        { 0, 264, false, 1, 8 },
+        { 1, 258, true, 2, 2 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        UserDefaults::standard().setObject(QStringLiteral("TIFFBitDepth"), c.depth);
+        UserDefaults::standard().setObject(QStringLiteral("TIFFHasAlpha"), c.alpha);
+        const QString name = QStringLiteral("Bitmap%1").arg(n++);
+        saveTo(*document, 2, c.column, name);
+        const TIFFInfo tiff = readTIFF(path(name + QStringLiteral(".tiff")));
+        ASSERT_TRUE(tiff.read);
+        const Rect box = GraphicView::getBestBBoxOfArray(c.column ? GraphicList { selected } : all);
+        EXPECT_EQ(tiff.width, std::uint32_t(box.width()));
+        EXPECT_EQ(tiff.height, std::uint32_t(box.height()));
+        EXPECT_EQ(tiff.samples, c.samples);
+        EXPECT_EQ(tiff.bits, c.bits);
+        EXPECT_EQ(page->zoom(), 2.0f);
+        if (c.column == 1 && c.bits == 8 && !tiff.firstSample.empty()) {
+            // The selected rectangle is filled with 30 % white: its middle
+            // reads back dark gray.
+            const int middle = tiff.firstSample[tiff.height / 2][tiff.width / 2];
+            EXPECT_NEAR(middle, 77, 3);
+        }
+    }
+}
+
+TEST_F(DocumentExportTest, ATIFFTooLargeIsRefusedWithItsSizeAndNothingIsWritten)
+{
+    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Huge"), 1);
+    ASSERT_TRUE(document);
+    GraphicViewKestrin* page = document->currentPage();
+    // A graphic of 20,000 x 20,000 points: 400 million pixels at one pixel
+    // a point.
+    page->insertGraphic(rectangle(Rect(0, 0, 20000, 20000)));
+    saveTo(*document, 2, 0, QStringLiteral("Huge"), [this] { answerAlert("AlertDefaultButton"); });
+    EXPECT_EQ(alertTitle, QStringLiteral("Save To"));
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("20000 x 20000"))) << alertMessage.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Huge.tiff"))));
+    // The EPS of the same page is written.
+    saveTo(*document, 1, 0, QStringLiteral("Huge"));
+    EXPECT_TRUE(readFile(path(QStringLiteral("Huge.eps"))).contains("%%BoundingBox: 0 -1 20001 20000"));
+}
+
+} // namespace
+} // namespace moldra::test

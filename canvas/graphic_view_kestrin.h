@@ -283,6 +283,9 @@ public:
 protected:
     // Background, grid and page border as PostScript.
     void drawGround(const Rect& rect) override;
+    // A move without a button pressed (the widget tracks the mouse while a
+    // ruler shows) becomes mouseMoved.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
     // Fields, in the order of the data model.
     std::vector<std::shared_ptr<Guide>> guideList_;

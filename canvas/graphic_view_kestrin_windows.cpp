@@ -15,8 +15,11 @@
 
 #include "platform/application.h"
 #include "platform/event.h"
+#include "platform/event_pump.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+
+#include <QMouseEvent>
 
 namespace moldra {
 
@@ -47,6 +50,17 @@ void GraphicViewKestrin::mouseMoved(const Event& event)
     const std::shared_ptr<KNRect> mark = KNRect::rect(Rect(p.x, p.y, 0, 0));
     tryToPerform("updateRulers:", mark.get());
     flushWindow();
+}
+
+void GraphicViewKestrin::mouseMoveEvent(QMouseEvent* event)
+{
+    const Event& moved = EventPump::shared().currentEvent();
+    if (event->buttons() != Qt::NoButton || !moved.is(EventType::MouseMoved)) {
+        GraphicView::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    mouseMoved(moved);
 }
 
 void GraphicViewKestrin::moveWindowToFit(Window* window)

@@ -676,6 +676,11 @@ void TiledScrollView::scrollClipViewToPoint(ClipView* clipView, QPoint point)
         vClipRuler_->setBoundsOrigin(QPoint(vClipRuler_->boundsOrigin().x(), point.y()));
     clipView->setBoundsOrigin(point);
     reflectScrolledClipView(clipView);
+    // A text object being edited keeps its own ruler in step; nothing
+    // answers these until there are text graphics.
+    if (Window* win = window())
+        if (Responder* first = win->firstResponder(); first && first->respondsToAction("isRulerVisible"))
+            first->tryToPerform("updateRuler", nullptr);
 }
 
 void TiledScrollView::scrollersMoved()

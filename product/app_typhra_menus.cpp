@@ -90,6 +90,7 @@ void AppTyphra::buildMainMenu()
     }));
     mainMenu_->addSubmenu(makeMenu("Tools", {
         {"Hide Tools", "showOrHideTools:", ""},
+        {"Show Ruler", "hideRuler:", "r"},
         {"Inspector...", "orderFrontInspectorPanel:", "1"},
         {"Colors...", "orderFrontColorPicker:", ""},
         {"Font Panel...", "orderFrontFontPanel:", "t"},

@@ -495,7 +495,7 @@ public:
     // ===== Built later (graphic_view_pending.cpp) =====
 
     // --- Mouse editing ---
-    virtual void mouseDown(const Event& event);
+    void mouseDown(const Event& event) override;
     // `move:`: drags the selection; true when the mouse was dragged.
     virtual bool move(const Event& event);
     Object* dragSelect(const Event& event);

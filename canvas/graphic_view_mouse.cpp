@@ -75,11 +75,13 @@ void GraphicView::mouseDown(const Event& event)
 {
     // 1. The first responder; a double click goes to the graphics first.
     if (Window* w = window()) {
-        if (w->firstResponder() != static_cast<Responder*>(this)) {
-            // A multiple click belongs to the text being edited, which
-            // takes its own clicks; the canvas leaves it alone.
-            if (event.clickCount > 1)
+        if (Responder* first = w->firstResponder(); first != static_cast<Responder*>(this)) {
+            // A multiple click belongs to the text being edited: it goes to
+            // the first responder, and the canvas leaves it alone.
+            if (event.clickCount > 1) {
+                first->mouseDown(event);
                 return;
+            }
             w->makeFirstResponder(this);
         } else if (event.clickCount == 2 && handleDoubleClick(event)) {
             return;

@@ -17,6 +17,8 @@ void Responder::setNextResponder(Responder* next)
     next_ = next;
 }
 
+void Responder::mouseDown(const Event&) { }
+
 bool Responder::tryToPerform(std::string_view action, Object* argument)
 {
     for (Responder* r = this; r; r = r->next_)

@@ -9,6 +9,7 @@
 namespace moldra {
 
 class Window;
+struct Event;
 
 class Responder : public Object {
     MOLDRA_OBJECT(Responder)
@@ -34,6 +35,11 @@ public:
     // responders that answers it, with `argument` as the action's sender.
     // Answers false when nobody along the chain answers the action.
     virtual bool tryToPerform(std::string_view action, Object* argument);
+
+    // A mouse-down handed to this responder by another (a view that is not
+    // first responder passes a multiple click to the one that is). Nothing
+    // here.
+    virtual void mouseDown(const Event& event);
 
 private:
     Responder* next_ = nullptr;

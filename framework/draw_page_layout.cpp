@@ -446,8 +446,15 @@ void DrawPageLayout::writePrintInfo()
 void DrawPageLayout::savePrintInfoAsDefault(Object*)
 {
     writePrintInfo();
-    if (AppKestrin* app = AppKestrin::shared())
-        app->saveDefaultPrintInfo();
+    AppKestrin* app = AppKestrin::shared();
+    if (!app || !printInfo_)
+        return;
+    // The application stores the shared settings; while it does, they are
+    // the ones shown here, not the document's from before the panel.
+    const std::shared_ptr<PrintInfo> previous = PrintInfo::sharedPrintInfo();
+    PrintInfo::setSharedPrintInfo(std::make_shared<PrintInfo>(*printInfo_));
+    app->saveDefaultPrintInfo();
+    PrintInfo::setSharedPrintInfo(previous);
 }
 
 void DrawPageLayout::ok(Object*)

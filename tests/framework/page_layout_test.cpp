@@ -33,17 +33,14 @@
 namespace moldra {
 namespace {
 
-DrawPageLayout* panelUnderTest = nullptr;
-
-// Counts the requests to keep the layout as the default, with the margin the
-// panel held at that moment.
+// Counts the requests to keep the layout as the default and notes the left
+// margin of the shared settings, which the application stores.
 class LayoutTestApp : public AppKestrin {
 public:
     void saveDefaultPrintInfo() override
     {
         ++saves;
-        if (PrintInfo* info = panelUnderTest ? panelUnderTest->printInfo() : nullptr)
-            savedLeft = info->leftMargin();
+        savedLeft = PrintInfo::sharedPrintInfo()->leftMargin();
     }
     int saves = 0;
     float savedLeft = 0;
@@ -104,11 +101,9 @@ protected:
         app = std::make_unique<LayoutTestApp>();
         panel = DrawPageLayout::makePageLayout();
         ASSERT_TRUE(panel);
-        panelUnderTest = panel.get();
     }
     void TearDown() override
     {
-        panelUnderTest = nullptr;
         panel.reset();
         app.reset();
         Application::setShared(previous);
@@ -317,6 +312,8 @@ TEST_F(PageLayoutTest, MakeThisDefaultHandsTheShownLayoutToTheApplicationAndCanc
     EXPECT_EQ(app->saves, 1);
     EXPECT_NEAR(app->savedLeft, 144, 1e-3);
     EXPECT_EQ(info.leftMargin(), 72.0f);
+    // The shared settings are the ones from before again.
+    EXPECT_EQ(PrintInfo::sharedPrintInfo()->leftMargin(), 72.0f);
 }
 
 TEST_F(PageLayoutTest, TheSharedPanelIsCompleteAndOneOnly)

@@ -256,7 +256,7 @@ private:
     QCheckBox* spaAddImageToMenuSwitch_ = nullptr;
     bool saveToPanelReady_ = false;
 
-    std::unique_ptr<OpenPanel> openPanel_;
+    OpenPanel* openPanel_ = nullptr; // the shared open panel, set up on first use
     std::unique_ptr<OpenPanel> templatePanel_;
     std::optional<QString> userTemplates_;
     std::optional<QString> sharedTemplates_;

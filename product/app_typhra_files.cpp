@@ -111,7 +111,8 @@ void AppTyphra::open(Object*)
     const QStringList types {QString::fromLatin1(DocumentKestrin::documentExtension)};
     QString start;
     if (!openPanel_) {
-        openPanel_ = std::make_unique<OpenPanel>();
+        // The shared panel: the folder it ends in is the current folder.
+        openPanel_ = &OpenPanel::shared();
         openPanel_->setAllowsMultipleSelection(true);
         openPanel_->setTitle(appTexts::kestrinLib(QStringLiteral("Open")));
         start = KNGetDefaultStringValue(QStringLiteral("DefaultSavePath"));
@@ -126,8 +127,11 @@ void AppTyphra::open(Object*)
     bool opened = false;
     for (const QString& path : openPanel_->filenames()) {
         const QFileInfo info(path);
-        if (openFile(info.path(), info.fileName()))
+        if (openFile(info.path(), info.fileName())) {
             opened = true;
+            // The folder opened from, even when a path was typed elsewhere.
+            openPanel_->setDirectory(info.absolutePath());
+        }
     }
     if (opened)
         setHaveOpenedDocument(true);

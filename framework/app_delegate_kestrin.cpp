@@ -3,6 +3,7 @@
 #include "framework/app_kestrin.h"
 #include "platform/menu_item.h"
 #include "platform/notification_center.h"
+#include "platform/qt_application.h"
 #include "platform/window.h"
 
 #include <QTextBlockFormat>
@@ -21,8 +22,11 @@ MOLDRA_DEFINE_CLASS(AppDelegateKestrin, Responder, 0,
 
 AppDelegateKestrin::~AppDelegateKestrin()
 {
-    if (observing_)
+    if (observing_) {
         NotificationCenter::defaultCenter().removeObserver(this);
+        if (QtApplication* qt = QtApplication::instance())
+            qt->setSessionEndHandler({});
+    }
 }
 
 void AppDelegateKestrin::openCommandLineFiles()
@@ -37,6 +41,8 @@ void AppDelegateKestrin::applicationDidFinishLaunching(const Notification& notif
     auto handler = [this](const Notification& n) { powerOff(n); };
     center.addObserver(this, handler, WorkspaceWillPowerOffNotification, notification.object);
     center.addObserver(this, handler, WorkspaceDidTerminateApplicationNotification, notification.object);
+    if (QtApplication* qt = QtApplication::instance())
+        qt->setSessionEndHandler([this](bool interactionAllowed) { return sessionWillEnd(interactionAllowed); });
     observing_ = true;
 }
 
@@ -44,6 +50,14 @@ void AppDelegateKestrin::powerOff(const Notification&)
 {
     if (AppKestrin* app = AppKestrin::shared())
         app->cleanUpWorld();
+}
+
+bool AppDelegateKestrin::sessionWillEnd(bool interactionAllowed)
+{
+    if (!interactionAllowed)
+        return saveForSessionEnd();
+    AppKestrin* app = AppKestrin::shared();
+    return !app || app->cleanUpWorld();
 }
 
 QTextEdit* AppDelegateKestrin::fieldEditorInMainWindow() const

@@ -38,6 +38,14 @@ public:
     virtual void applicationDidFinishLaunching(const Notification& notification);
     // Sends cleanUpWorld to the application.
     void powerOff(const Notification& notification);
+    // The end of the desktop session (the Qt application's session-end
+    // handler, installed with the notifications): with questions allowed,
+    // the power-off path, whose cleanUpWorld asks about unsaved documents
+    // and answers whether the session may end; without, saveForSessionEnd.
+    bool sessionWillEnd(bool interactionAllowed);
+    // Hook: keeps what the end of a session without questions would lose.
+    // Nothing here; answers whether the session may end.
+    virtual bool saveForSessionEnd() { return true; }
 
     // Field editor of the main window: centred (2), left (0), right (1).
     void centerText(Object* sender);

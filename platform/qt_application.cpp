@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QtGui/qevent.h>
 
 #include <cxxabi.h>
@@ -29,6 +30,25 @@ QtApplication::QtApplication(int& argc, char** argv)
     , active_(QGuiApplication::applicationState() == Qt::ApplicationActive)
 {
     setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        // allowsInteraction asks the session manager for the right to ask.
+        const bool interaction = manager.allowsInteraction();
+        const bool mayEnd = commitSession(interaction);
+        if (interaction)
+            manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
+}
+
+void QtApplication::setSessionEndHandler(SessionEndHandler handler)
+{
+    sessionEndHandler_ = std::move(handler);
+}
+
+bool QtApplication::commitSession(bool interactionAllowed)
+{
+    return sessionEndHandler_ ? sessionEndHandler_(interactionAllowed) : true;
 }
 
 QtApplication::~QtApplication() = default;

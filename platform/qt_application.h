@@ -19,6 +19,11 @@
 // applicationDidResignActiveNotification on the default notification
 // centre, with the model application as the object. Panels hide and show
 // again on these (platform/panel.h).
+//
+// End of the desktop session: when the session manager asks the program to
+// commit its data, the session-end handler runs (commitSession) with whether
+// the user may still be asked; when it answers false the program asks the
+// session manager to cancel the shutdown.
 #pragma once
 
 #include <QApplication>
@@ -37,6 +42,8 @@ QString applicationDidResignActiveNotification();
 class QtApplication : public QApplication {
 public:
     using ExceptionHandler = std::function<void(std::exception_ptr error)>;
+    // Answers whether the session may end.
+    using SessionEndHandler = std::function<bool(bool interactionAllowed)>;
 
     // Closing the last window does not end the program: the application
     // lives until it is told to quit.
@@ -62,6 +69,13 @@ public:
     // The number of exceptions caught so far.
     int caughtExceptions() const { return caught_; }
 
+    // The handler of the end of the session; an empty one lets it end.
+    void setSessionEndHandler(SessionEndHandler handler);
+    // What the session manager's request to commit data runs: the handler
+    // with whether questions are allowed. Answers whether the session may
+    // end.
+    bool commitSession(bool interactionAllowed);
+
     // Whether the application is active, as the last state change said.
     bool isActive() const { return active_; }
 
@@ -76,6 +90,7 @@ private:
 
     Application* application_ = nullptr;
     ExceptionHandler handler_;
+    SessionEndHandler sessionEndHandler_;
     int caught_ = 0;
     bool active_;
 };

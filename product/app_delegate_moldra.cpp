@@ -7,6 +7,11 @@
 #include "platform/notification_center.h"
 #include "platform/qt_application.h"
 #include "product/app_typhra.h"
+#include "product/document_typhra.h"
+#include "platform/window.h"
+
+#include <memory>
+#include <vector>
 
 namespace moldra {
 
@@ -65,6 +70,21 @@ void AppDelegateMoldra::applicationWillFinishLaunching(const Notification&)
 void AppDelegateMoldra::applicationDidFinishLaunching(const Notification&)
 {
     initApp(nullptr);
+}
+
+bool AppDelegateMoldra::saveForSessionEnd()
+{
+    AppTyphra* app = AppTyphra::shared();
+    if (!app)
+        return true;
+    std::vector<std::shared_ptr<DocumentTyphra>> documents;
+    const std::vector<Window*> list = app->windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (DocumentTyphra* document = documentTYInWindow(*it); document && document->isDirty())
+            documents.push_back(std::static_pointer_cast<DocumentTyphra>(document->shared_from_this()));
+    for (const std::shared_ptr<DocumentTyphra>& document : documents)
+        document->emergencySave();
+    return true;
 }
 
 void AppDelegateMoldra::applicationDidBecomeActive(const Notification&)

@@ -35,6 +35,10 @@ public:
     // once per process. Answers this delegate.
     AppDelegateMoldra* initApp(Object* sender);
     void openCommandLineFiles() override;
+    // The session ends without questions: every document with unsaved
+    // changes is saved by its emergency save (a never-saved one as
+    // SAVED_<n>.moldra in the home folder). The session may end.
+    bool saveForSessionEnd() override;
     void noFilesWereOpened() override { }
     static bool startedByDoubleClick();
 

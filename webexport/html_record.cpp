@@ -2,6 +2,8 @@
 
 #include "webexport/text_link_record.h"
 
+#include "product/document_typhra.h"
+
 #include "platform/archive_error.h"
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
@@ -18,11 +20,16 @@ MOLDRA_DEFINE_CLASS(HTMLRecord, Object, 10)
 
 namespace {
 
-// The product's document class does not exist yet. Until it does, no document
-// answers a page title or a name (as a message to nobody answers none), and
-// the naming rule works from the names it is given.
-QString documentTitleForPage(const DocumentTyphra*, int) { return {}; }
-QString documentName(const DocumentTyphra*) { return {}; }
+// No document answers none, as a message to nobody does.
+QString documentTitleForPage(const DocumentTyphra* doc, int index)
+{
+    return doc ? doc->titleForPage(index) : QString();
+}
+
+QString documentName(const DocumentTyphra* doc)
+{
+    return doc ? doc->docName() : QString();
+}
 
 // A string that is empty but not nil.
 QString emptyString() { return QString(""); }

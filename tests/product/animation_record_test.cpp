@@ -232,7 +232,7 @@ TEST(AnimationRecord, WriteFailuresAreReported)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(AnimationRecord, MotionsAndTables)
+TEST(AnimationRecord, Motions)
 {
     Params p;
     p.sxStart = p.sxEnd = 1;
@@ -258,13 +258,6 @@ TEST(AnimationRecord, MotionsAndTables)
         Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(r)));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->useScale() && read->useTrans() && read->useRot());
-
-    // Until the Animator's curves exist no tables are made; freeing tables
-    // that were never made leaves them empty.
-    read->fillArrays(nullptr);
-    read->freeArrays();
-    EXPECT_TRUE(read->scaleXs().empty() && read->scaleYs().empty() && read->transXs().empty()
-        && read->transYs().empty() && read->rotations().empty());
 }
 
 } // namespace

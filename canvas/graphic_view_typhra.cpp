@@ -6,6 +6,7 @@
 #include "canvas/selector_change.h"
 
 #include "graphics/graphic.h"
+#include "graphics/group.h"
 
 #include "platform/menu_item.h"
 
@@ -77,6 +78,10 @@ void GraphicViewTyphra::doNewStuff(GraphicView* old)
     if (!old)
         return;
     glist_ = old->glist();
+    // Groups of older pages kept their members in page coordinates.
+    for (const GraphicPtr& graphic : glist_)
+        if (auto* group = dynamic_cast<Group*>(graphic.get()))
+            group->translateGraphics();
     // The graphics learn the zoom of their new page, as a zoom change tells
     // them.
     const float oldZoom = old->zoom();

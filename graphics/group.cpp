@@ -412,6 +412,17 @@ void Group::disposeOfPointers()
     dropCache();
 }
 
+void Group::translateGraphics()
+{
+    dropCache();
+    const Point delta(-bounds().origin.x, -bounds().origin.y);
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+        if (auto* inner = dynamic_cast<Group*>(it->get()))
+            inner->translateGraphics();
+        (*it)->moveBy(&delta);
+    }
+}
+
 void Group::recalcOuterBounds()
 {
     Graphic::recalcOuterBounds();

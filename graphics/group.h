@@ -153,6 +153,11 @@ public:
     void disposeOfPointers() override;
     // Graphic's outer bounds; the picture is dropped.
     void recalcOuterBounds() override;
+    // Groups of older documents kept their components in page coordinates:
+    // the picture is dropped, then each component (from the last, a group
+    // converting its own first) moves by the negated origin of this group's
+    // bounds.
+    void translateGraphics();
 
     // ----- Text, paths, replacement, copies ---------------------------------------
 

@@ -5,7 +5,7 @@
 // a damaged file (on Open or on Revert) leaves the document as it was.
 #include "product/document_typhra.h"
 
-#include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_typhra.h"
 #include "graphics/graphic.h"
 #include "platform/archive_objects.h"
 #include "platform/files.h"
@@ -226,7 +226,7 @@ bool DocumentTyphra::loadOldDocumentFrameSizeIsEvenOlder(const QString& path, Re
         // (the page read is kept when no copy can be made: it is of the
         // page class already), on the printable area of paper without
         // margins.
-        if (std::shared_ptr<GraphicViewKestrin> copy = GraphicViewKestrin::newFromGraphicView(currentPage())) {
+        if (std::shared_ptr<GraphicViewKestrin> copy = GraphicViewTyphra::newFromGraphicView(currentPage())) {
             auto it = std::find(pageList_.begin(), pageList_.end(), view_);
             view_ = copy;
             if (it != pageList_.end())

@@ -6,6 +6,7 @@
 #include "canvas/graphic_view_typhra.h"
 
 #include "graphics/graphic.h"
+#include "graphics/group.h"
 #include "graphics/rectangle.h"
 
 #include "framework/defaults_helpers.h"
@@ -399,6 +400,34 @@ TEST_F(GraphicViewTyphraTest, NewFromGraphicViewKeepsGraphicsSelectionAndGrid)
         EXPECT_TRUE(old->glist().empty());
     }
     EXPECT_EQ(GraphicViewTyphra::newFromGraphicView(nullptr), nullptr);
+}
+
+TEST_F(GraphicViewTyphraTest, UpgradingAPageMovesGroupMembersOutOfPageCoordinates)
+{
+    // Groups as an older page kept them: every member, nested ones too, in
+    // page coordinates.
+    const GraphicPtr inside = shape(Rect(130, 110, 10, 10));
+    auto inner = std::make_shared<Group>();
+    inner->initListBounds({ inside }, Rect(120, 110, 30, 20));
+    const GraphicPtr first = shape(Rect(100, 100, 20, 20));
+    auto outer = std::make_shared<Group>();
+    outer->initListBounds({ first, inner }, Rect(100, 100, 60, 40));
+    const Point outerOrigin(100, 100), innerOrigin(120, 110);
+    first->moveBy(&outerOrigin);
+    inner->moveBy(&outerOrigin);
+    inside->moveBy(&innerOrigin);
+    ASSERT_EQ(first->bounds(), Rect(100, 100, 20, 20));
+    ASSERT_EQ(inside->bounds(), Rect(130, 110, 10, 10));
+    auto old = makePage(300, 200);
+    old->insertGraphic(outer);
+
+    const std::shared_ptr<GraphicViewTyphra> page = GraphicViewTyphra::newFromGraphicView(old.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->glist(), GraphicList { outer });
+    EXPECT_EQ(first->bounds(), Rect(0, 0, 20, 20));
+    EXPECT_EQ(inner->bounds().origin, Point(20, 10));
+    EXPECT_EQ(inside->bounds(), Rect(10, 0, 10, 10));
+    EXPECT_EQ(outer->bounds().origin, Point(100, 100)) << "the group itself stays where it was";
 }
 
 // --- Commands ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
+#include "webexport/html_record.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +24,19 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
+
+namespace {
+
+// Links to pages in the web export name the pages as the document does.
+[[maybe_unused]] const bool htmlRecordsAskDocuments = [] {
+    HTMLRecord::setDocumentAnswers({
+        [](const DocumentTyphra* doc, int index) { return doc->titleForPage(index); },
+        [](const DocumentTyphra* doc) { return doc->docName(); },
+    });
+    return true;
+}();
+
+} // namespace
 
 DocumentTyphra::~DocumentTyphra()
 {

@@ -2,8 +2,6 @@
 
 #include "webexport/text_link_record.h"
 
-#include "product/document_typhra.h"
-
 #include "platform/archive_error.h"
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
@@ -20,15 +18,17 @@ MOLDRA_DEFINE_CLASS(HTMLRecord, Object, 10)
 
 namespace {
 
+HTMLRecord::DocumentAnswers documentAnswers;
+
 // No document answers none, as a message to nobody does.
 QString documentTitleForPage(const DocumentTyphra* doc, int index)
 {
-    return doc ? doc->titleForPage(index) : QString();
+    return doc && documentAnswers.titleForPage ? documentAnswers.titleForPage(doc, index) : QString();
 }
 
 QString documentName(const DocumentTyphra* doc)
 {
-    return doc ? doc->docName() : QString();
+    return doc && documentAnswers.docName ? documentAnswers.docName(doc) : QString();
 }
 
 // A string that is empty but not nil.
@@ -151,6 +151,11 @@ void HTMLRecord::addPageSummary(std::shared_ptr<HTMLRecord> record)
     if (!chapterList_)
         chapterList_ = std::make_shared<HTMLRecordList>();
     chapterList_->push_back(std::move(record));
+}
+
+void HTMLRecord::setDocumentAnswers(const DocumentAnswers& answers)
+{
+    documentAnswers = answers;
 }
 
 QString HTMLRecord::titleForCountNameDoc(int index, const QString& name, const DocumentTyphra* doc)

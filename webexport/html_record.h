@@ -78,6 +78,15 @@ public:
     // for it, else the name without extension followed by "_" and index + 1,
     // or the name alone for index -1 (a single-file export).
     static QString titleForCountNameDoc(int index, const QString& name, const DocumentTyphra* doc);
+    // What a record asks of the document: the title of a page by its 0-based
+    // index, and the document's name. The product's document class installs
+    // them (the records are also built without it); no document, or none
+    // installed, answers nothing.
+    struct DocumentAnswers {
+        QString (*titleForPage)(const DocumentTyphra* doc, int index) = nullptr;
+        QString (*docName)(const DocumentTyphra* doc) = nullptr;
+    };
+    static void setDocumentAnswers(const DocumentAnswers& answers);
     // The HTML file name of a page title: "" for "", else the title with
     // every character that is no letter, mark or digit replaced by "_", then
     // ".html". The result never holds a path separator.

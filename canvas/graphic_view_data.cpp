@@ -14,7 +14,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <utility>
 
 namespace moldra {
 
@@ -26,10 +25,13 @@ QString lastExportError;
 // the call ends.
 class ListSwap {
 public:
+    // `list` may be the graphics list itself.
     ListSwap(GraphicList& glist, const GraphicList& list)
         : glist_(glist)
-        , saved_(std::exchange(glist, list))
+        , saved_(glist)
     {
+        if (&list != &glist)
+            glist = list;
     }
     ~ListSwap() { glist_ = std::move(saved_); }
     ListSwap(const ListSwap&) = delete;

@@ -54,22 +54,6 @@ bool enabled(DocumentKestrin& document, const char* action)
     return document.validateMenuItem(item);
 }
 
-// Permissions bind root too while this lives: the thread's file-system user
-// becomes "nobody" (folders it must reach are opened to everybody first).
-class AsUnprivilegedUser {
-public:
-    AsUnprivilegedUser()
-    {
-        if (::geteuid() == 0)
-            ::setfsuid(65534);
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (::geteuid() == 0)
-            ::setfsuid(0);
-    }
-};
-
 void setMode(const QString& path, mode_t mode)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);

@@ -78,7 +78,7 @@ protected:
     // Runs Save To through the product's panel: type tag (1 EPS, 2 TIFF),
     // whole page (column 0) or selection (1), the name typed.
     // `after` runs once the choices are made, before the name is typed.
-    void saveTo(DocumentTyphra& document, int typeTag, int column, const QString& name,
+    void saveTo(DocumentTyphra& target, int typeTag, int column, const QString& name,
         std::function<void()> after = {})
     {
         whenModal([this, typeTag, column, name, after](QWidget* dialog) {
@@ -90,21 +90,38 @@ protected:
                 after();
             typeIntoSavePanel(dialog, name);
         });
-        document.performAction("saveTo:", nullptr);
+        target.performAction("saveTo:", nullptr);
     }
+
+    // A document of one page of shapes at `zoom`, its filled rectangle (the
+    // first inserted, so the backmost graphic) selected.
+    void openZoomedWithSelection(const QString& name, float zoom)
+    {
+        document = documentOfPages(name, 1);
+        ASSERT_TRUE(document);
+        page = document->currentPage();
+        page->setZoom(zoom);
+        all = page->glist();
+        selected = all.back();
+        page->selectGraphicAndDraw(selected, false);
+    }
+
+    void TearDown() override
+    {
+        document.reset();
+        PrintingTest::TearDown();
+    }
+
+    std::shared_ptr<DocumentTyphra> document;
+    GraphicViewKestrin* page = nullptr;
+    GraphicList all;
+    GraphicPtr selected;
 };
 
 TEST_F(DocumentExportTest, EPSOfThePageOrTheSelectionRendersAsItsGraphicsInsideItsBoundingBox)
 {
-    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Shapes"), 1);
-    ASSERT_TRUE(document);
-    GraphicViewKestrin* page = document->currentPage();
-    page->setZoom(1.5f);
-    const GraphicList all = page->glist();
-    // The selection: the filled rectangle alone (the frontmost graphic is the
-    // last inserted; the rectangle was inserted first).
-    const GraphicPtr selected = all.back();
-    page->selectGraphicAndDraw(selected, false);
+    openZoomedWithSelection(QStringLiteral("Shapes"), 1.5f);
+    ASSERT_TRUE(page);
 
     struct Case {
         int column;
@@ -133,17 +150,15 @@ TEST_F(DocumentExportTest, EPSOfThePageOrTheSelectionRendersAsItsGraphicsInsideI
         EXPECT_GT(darkPixels(rendered, rendered.rect()), 100);
         EXPECT_EQ(page->zoom(), 1.5f);
     }
+    // The page's own list as the list to draw.
+    EXPECT_TRUE(page->dataForPSUsingList(page->glist()).contains("%%BoundingBox"));
+    EXPECT_EQ(page->glist(), all);
 }
 
 TEST_F(DocumentExportTest, TIFFOfThePageOrTheSelectionReadsBackAtItsSizeAndDepth)
 {
-    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Bitmaps"), 1);
-    ASSERT_TRUE(document);
-    GraphicViewKestrin* page = document->currentPage();
-    page->setZoom(2);
-    const GraphicList all = page->glist();
-    const GraphicPtr selected = all.back();
-    page->selectGraphicAndDraw(selected, false);
+    openZoomedWithSelection(QStringLiteral("Bitmaps"), 2);
+    ASSERT_TRUE(page);
 
     struct Case {
         int column;
@@ -183,9 +198,9 @@ TEST_F(DocumentExportTest, TIFFOfThePageOrTheSelectionReadsBackAtItsSizeAndDepth
 
 TEST_F(DocumentExportTest, ATIFFTooLargeIsRefusedWithItsSizeAndNothingIsWritten)
 {
-    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Huge"), 1);
+    document = documentOfPages(QStringLiteral("Huge"), 1);
     ASSERT_TRUE(document);
-    GraphicViewKestrin* page = document->currentPage();
+    page = document->currentPage();
     // A graphic of 20,000 x 20,000 points: 400 million pixels at one pixel
     // a point.
     page->insertGraphic(rectangle(Rect(0, 0, 20000, 20000)));

@@ -23,9 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 namespace moldra::test {
 namespace {
 
@@ -167,21 +164,6 @@ TEST_F(DocumentPrintTest, ThePanelSwitchFollowsAndSetsTheDefault)
         EXPECT_EQ(KNGetDefaultBoolValue(QStringLiteral("PrintFileNameAndDate")), !value);
     }
 }
-
-// Permissions bind root too while this lives.
-class AsUnprivilegedUser {
-public:
-    AsUnprivilegedUser()
-    {
-        if (::geteuid() == 0)
-            ::setfsuid(65534);
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (::geteuid() == 0)
-            ::setfsuid(0);
-    }
-};
 
 TEST_F(DocumentPrintTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeftThere)
 {

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 class QAbstractButton;
 
 namespace moldra::test {
@@ -105,6 +108,22 @@ protected:
     int waitedMs = 0;
     std::unique_ptr<AppKestrin> app;
     Application* previous = nullptr;
+};
+
+// Permissions bind root too while this lives: the thread's file-system user
+// becomes "nobody" (folders it must reach are opened to everybody first).
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(65534);
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+    }
 };
 
 // Replaces the proposed name in the running save panel with `name`, typed,

@@ -22,7 +22,12 @@
 //                     read, the window made and brought to the front);
 //                     OpenFile's shown_ms adds the window's first full paint;
 //   Save              the open document saved to its folder (saveDocument);
-//                     archive_ms is the archive made in memory alone.
+//                     archive_ms is the archive made in memory alone;
+//   PrintToFile       every page of that document printed to a PostScript
+//                     file (printGutsToFile, as Print to a file runs);
+//                     MB is the job's size;
+//   SaveToTIFF        its first page saved as TIFF (the picture at one
+//                     pixel a point, the TIFF written as Save To does).
 // Times are wall-clock; the machine's load average is a context line.
 //
 //   bench_product_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
@@ -47,6 +52,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -467,6 +473,58 @@ void BM_Save(benchmark::State& state)
     closeDocument(document);
 }
 BENCHMARK(BM_Save)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PrintToFile(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    std::shared_ptr<DocumentTyphra> document = saved.ok ? DocumentTyphra::newFromFile(saved.folder) : nullptr;
+    if (!document || !holdsAllGraphics(*document)) {
+        fail(state, "the document of 10 pages could not be opened");
+        return;
+    }
+    const QString job = QDir(saved.directory.path()).filePath(QStringLiteral("Pages.ps"));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool printed = document->printGutsToFile(nullptr, job);
+        state.SetIterationTime(secondsSince(start));
+        if (!printed) {
+            fail(state, "the document could not be printed");
+            break;
+        }
+    }
+    QFile file(job);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().count("%%Page: ") != kPages)
+        fail(state, "the job does not hold every page");
+    state.counters["MB"] = double(QFileInfo(job).size()) / 1e6;
+    closeDocument(document);
+}
+BENCHMARK(BM_PrintToFile)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_SaveToTIFF(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    std::shared_ptr<DocumentTyphra> document = saved.ok ? DocumentTyphra::newFromFile(saved.folder) : nullptr;
+    if (!document || !holdsAllGraphics(*document)) {
+        fail(state, "the document of 10 pages could not be opened");
+        return;
+    }
+    GraphicViewKestrin* page = document->currentPage();
+    const QString path = QDir(saved.directory.path()).filePath(QStringLiteral("Page.tiff"));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const QByteArray data = page->dataForTIFFUsingList(page->glist());
+        const bool written =
+            !data.isNull() && document->saveToUsingSelection(path, [&data](bool) { return data; }, false);
+        state.SetIterationTime(secondsSince(start));
+        if (!written) {
+            fail(state, "the page could not be saved as TIFF: " + GraphicView::exportError().toStdString());
+            break;
+        }
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+    closeDocument(document);
+}
+BENCHMARK(BM_SaveToTIFF)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 std::string loadAverage()
 {

@@ -388,7 +388,8 @@ PSJobResult PSServerClient::start()
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     const QByteArray program = QFile::encodeName(path);
-    char* argv[] = {const_cast<char*>(program.constData()), nullptr};
+    QByteArray limit = "--memory-limit-mb=" + QByteArray::number(memoryLimitMB_);
+    char* argv[] = {const_cast<char*>(program.constData()), memoryLimitMB_ > 0 ? limit.data() : nullptr, nullptr};
     pid_t pid = 0;
     const auto started = Clock::now();
     const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);

@@ -144,6 +144,11 @@ public:
     int defaultTimeout() const { return defaultTimeout_; }
     // Time a new server may take to come up.
     void setStartTimeout(int milliseconds) { startTimeout_ = milliseconds; }
+    // The address space a server started from now on may take, in
+    // megabytes; 0 leaves the server's own default (2048). A job that
+    // allocates past it fails with VMerror.
+    void setMemoryLimitMB(int megabytes) { memoryLimitMB_ = megabytes; }
+    int memoryLimitMB() const { return memoryLimitMB_; }
 
     // Starts the server unless it runs, and sends it the prologue. Status
     // ServerFailed when it cannot start; PostScriptError when the prologue
@@ -205,6 +210,7 @@ private:
     QByteArray prologue_;
     int defaultTimeout_ = 10000;
     int startTimeout_ = 10000;
+    int memoryLimitMB_ = 0;
 
     qint64 pid_ = 0;
     int socket_ = -1;

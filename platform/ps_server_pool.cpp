@@ -28,6 +28,42 @@ constexpr qint64 kSharedWindowPixels = 4 * 1024 * 1024;
 // most of a band's time goes into its graphics.
 constexpr double kMinBandPoints = 24;
 
+constexpr qint64 kMegabyte = 1024 * 1024;
+constexpr qint64 kDefaultMemoryBound = 8 * 1024 * kMegabyte;
+// A server's share of the pool's memory. The largest window a server is
+// asked for (psd_protocol::kMaxRasterPixels) takes 256 MB as the device's
+// raster and as much again in the shared buffer, each with a quarter more
+// room to grow, and the interpreter itself about 70 MB: 512 MB holds
+// everything but that largest window, 2 GB was each server's cap before
+// there was a pool-wide bound.
+constexpr qint64 kMinServerMemoryMB = 512;
+constexpr qint64 kMaxServerMemoryMB = 2048;
+
+// The resident memory of a process (its shared mappings included), by the
+// system's account; 0 when it does not tell.
+qint64 processResidentBytes(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/statm", static_cast<long long>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    text[got] = 0;
+    // "size resident shared ...", in pages.
+    long long size = 0;
+    long long resident = 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2)
+        return 0;
+    return qint64(resident) * ::sysconf(_SC_PAGESIZE);
+}
+
 // CPU time a process has used so far, from the scheduler's account; -1
 // where the system does not tell.
 qint64 processCpuNanoseconds(qint64 pid)
@@ -61,10 +97,20 @@ PSServerPool::PSServerPool(int size)
     slots_.resize(std::size_t(std::max(size, 1)));
     for (Slot& slot : slots_)
         slot.client = std::make_unique<PSServerClient>();
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const qint64 half = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize / 2 : kDefaultMemoryBound;
+    memoryBound_ = std::min(half, kDefaultMemoryBound);
 }
 
 PSServerPool::~PSServerPool()
 {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (grower_.joinable())
+        grower_.join();
     // Ask every server to leave at once, then wait for them together.
     std::vector<std::thread> leaving;
     for (Slot& slot : slots_) {
@@ -75,11 +121,87 @@ PSServerPool::~PSServerPool()
         thread.join();
 }
 
+int PSServerPool::runningServersLocked() const
+{
+    // A busy slot's client belongs to its user: what it runs is not read
+    // here. Busy and not being started, it runs a job.
+    return int(std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) {
+        return !slot.starting && (slot.busy || slot.client->isRunning());
+    }));
+}
+
 int PSServerPool::runningServers() const
 {
     std::lock_guard lock(mutex_);
-    return int(std::count_if(slots_.begin(), slots_.end(),
-                             [](const Slot& slot) { return slot.busy || slot.client->isRunning(); }));
+    return runningServersLocked();
+}
+
+int PSServerPool::startServers()
+{
+    std::vector<Slot*> starting;
+    {
+        std::unique_lock lock(mutex_);
+        // What the background growth is starting now is waited for too.
+        idle_.wait(lock, [this] {
+            return std::none_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.starting; });
+        });
+        for (Slot& slot : slots_) {
+            if (!slot.busy && !slot.client->isRunning()) {
+                slot.busy = true;
+                slot.starting = true;
+                starting.push_back(&slot);
+            }
+        }
+    }
+    std::vector<std::thread> starters;
+    for (Slot* slot : starting) {
+        starters.emplace_back([this, slot] {
+            prepare(*slot);
+            slot->client->start();
+        });
+    }
+    for (std::thread& starter : starters)
+        starter.join();
+    std::lock_guard lock(mutex_);
+    for (Slot* slot : starting) {
+        slot->busy = false;
+        slot->starting = false;
+        slot->pid = slot->client->processId();
+    }
+    idle_.notify_all();
+    return runningServersLocked();
+}
+
+void PSServerPool::setMemoryBound(qint64 bytes)
+{
+    std::lock_guard lock(mutex_);
+    memoryBound_ = std::max<qint64>(bytes, 0);
+}
+
+qint64 PSServerPool::memoryBound() const
+{
+    std::lock_guard lock(mutex_);
+    return memoryBound_;
+}
+
+int PSServerPool::serverMemoryMB() const
+{
+    std::lock_guard lock(mutex_);
+    return int(std::clamp<qint64>(memoryBound_ / size() / kMegabyte, kMinServerMemoryMB, kMaxServerMemoryMB));
+}
+
+qint64 PSServerPool::memoryInUse() const
+{
+    std::vector<qint64> pids;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Slot& slot : slots_)
+            pids.push_back(slot.pid);
+    }
+    qint64 total = 0;
+    for (qint64 pid : pids)
+        total += processResidentBytes(pid);
+    return total;
 }
 
 void PSServerPool::setServerPath(const QString& path)
@@ -118,41 +240,99 @@ PSServerPool::Slot& PSServerPool::acquire(const PSRenderJob* geometry)
     for (;;) {
         Slot* best = nullptr;
         int bestScore = 0;
+        bool coming = false;
         for (Slot& slot : slots_) {
-            if (slot.busy)
+            if (slot.busy) {
+                coming = true;
+                continue;
+            }
+            if (!slot.client->isRunning())
                 continue;
             int score = 1;
-            if (slot.client->isRunning()) {
+            if (geometry && slot.lastWindow == geometry->effectiveWindow() && slot.lastScale == geometry->scale
+                && slot.lastPage == geometry->pageSize)
                 score = 2;
-                if (geometry && slot.lastWindow == geometry->effectiveWindow() && slot.lastScale == geometry->scale
-                    && slot.lastPage == geometry->pageSize)
-                    score = 3;
-            }
             if (score > bestScore) {
                 best = &slot;
                 bestScore = score;
             }
         }
-        if (best) {
-            best->busy = true;
-            return *best;
+        if (!best && !coming) {
+            // Nothing runs and nothing comes free: the caller starts one.
+            best = &*std::find_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return !slot.busy; });
         }
+        if (best)
+            best->busy = true;
+        growLocked();
+        if (best)
+            return *best;
         idle_.wait(lock);
     }
 }
 
 void PSServerPool::release(Slot& slot, const PSRenderJob* geometry)
 {
+    // A job may leave its server holding memory (a large raster, what it
+    // stored in global VM); past half its share the server is ended, and
+    // the background growth starts a fresh one.
+    const qint64 limit = qint64(serverMemoryMB()) * kMegabyte / 2;
+    if (processResidentBytes(slot.client->processId()) > limit)
+        slot.client->kill();
     {
         std::lock_guard lock(mutex_);
         slot.busy = false;
+        slot.pid = slot.client->processId();
         if (geometry) {
             slot.lastWindow = geometry->effectiveWindow();
             slot.lastScale = geometry->scale;
             slot.lastPage = geometry->pageSize;
         }
+        growLocked();
     }
-    idle_.notify_one();
+    idle_.notify_all();
+}
+
+void PSServerPool::growLocked()
+{
+    if (growing_ || stopping_)
+        return;
+    const bool missing = std::any_of(slots_.begin(), slots_.end(),
+                                     [](const Slot& slot) { return !slot.busy && !slot.client->isRunning(); });
+    if (!missing)
+        return;
+    // Only a thread that has finished can be here: growing_ is cleared as
+    // its last step.
+    if (grower_.joinable())
+        grower_.join();
+    growing_ = true;
+    grower_ = std::thread([this] { grow(); });
+}
+
+void PSServerPool::grow()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const auto next = std::find_if(slots_.begin(), slots_.end(),
+                                       [](const Slot& slot) { return !slot.busy && !slot.client->isRunning(); });
+        if (next == slots_.end())
+            break;
+        Slot& slot = *next;
+        slot.busy = true;
+        slot.starting = true;
+        lock.unlock();
+        prepare(slot);
+        const PSJobResult started = slot.client->start();
+        lock.lock();
+        slot.busy = false;
+        slot.starting = false;
+        slot.pid = slot.client->processId();
+        idle_.notify_all();
+        // A server that cannot start is tried again by a later request.
+        if (!slot.client->isRunning())
+            break;
+        (void)started;
+    }
+    growing_ = false;
 }
 
 QByteArray PSServerPool::configure(Slot& slot, quint64& generation)
@@ -160,6 +340,8 @@ QByteArray PSServerPool::configure(Slot& slot, quint64& generation)
     std::lock_guard lock(mutex_);
     slot.client->setServerPath(serverPath_);
     slot.client->setDefaultTimeout(defaultTimeout_);
+    slot.client->setMemoryLimitMB(
+        int(std::clamp<qint64>(memoryBound_ / size() / kMegabyte, kMinServerMemoryMB, kMaxServerMemoryMB)));
     generation = prologueGeneration_;
     return prologue_;
 }
@@ -317,7 +499,9 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
     const qint64 pixels = qint64(area.width()) * area.height();
     qint64 bands = minBandPixels > 0 ? pixels / minBandPixels : 1;
     bands = std::min(bands, qint64(area.height() / job.scale / kMinBandPoints));
-    bands = std::clamp<qint64>(bands, 1, std::min<qint64>({qint64(size()), qint64(maxBands), qint64(area.height())}));
+    // Only the servers that run take bands: none waits for a server's start.
+    const qint64 servers = std::max(runningServers(), 1);
+    bands = std::clamp<qint64>(bands, 1, std::min<qint64>({servers, qint64(maxBands), qint64(area.height())}));
 
     // While the window's raster is small enough for every server to hold one
     // (a view, a page at ordinary zoom), every band renders the job's whole

@@ -1,11 +1,21 @@
 // A small pool of PostScript servers shared by the whole application.
 //
-// Servers start lazily, the first time a request finds no idle one running,
-// up to the pool's size. Every server gets the pool's prologue before its
-// next job. A render large enough is split into horizontal bands rendered
-// side by side on several servers and put together in one image (repeated
-// renders of one view even out the bands' times); a render of a rectangle
-// renders only the pixels it touches, into the caller's kept raster.
+// Servers start lazily: the first request starts one and waits for it, and
+// from then on the pool grows to its size in the background, one server
+// after another, while requests go to the servers that already run (a
+// render is split into no more bands than there are). No request waits for
+// a server's start but the first, or one that finds none running. Every
+// server gets the pool's prologue before its next job.
+//
+// A render large enough is split into horizontal bands rendered side by
+// side on several servers and put together in one image (repeated renders
+// of one view even out the bands' times); a render of a rectangle renders
+// only the pixels it touches, into the caller's kept raster.
+//
+// Memory: each server may take an equal share of the pool's memory bound
+// (setMemoryBound), so that all of them together stay under it whatever
+// their jobs do; a server that still holds more than half its share after a
+// job is ended and started afresh in the background.
 //
 // The pool may be used from several threads at once; each request blocks its
 // caller until it is done.
@@ -16,6 +26,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace moldra {
@@ -31,8 +42,12 @@ public:
     PSServerPool& operator=(const PSServerPool&) = delete;
 
     int size() const { return int(slots_.size()); }
-    // How many servers run now.
+    // How many servers run now (being started in the background does not
+    // count).
     int runningServers() const;
+    // Starts every server that does not run yet, side by side, and waits for
+    // them; answers how many run then.
+    int startServers();
 
     // Path of the server program; empty: PSServerClient::defaultServerPath().
     void setServerPath(const QString& path);
@@ -43,6 +58,17 @@ public:
     void setMinBandPixels(qint64 pixels);
     // At most this many bands (and no more than the pool's size).
     void setMaxBands(int bands);
+
+    // The memory all servers together may hold, in bytes; by default half
+    // the machine's memory, at most 8 GB. Each server's share is the bound
+    // divided by the pool's size, between 512 MB and 2 GB; it takes effect
+    // for servers started from then on.
+    void setMemoryBound(qint64 bytes);
+    qint64 memoryBound() const;
+    // One server's share, in megabytes.
+    int serverMemoryMB() const;
+    // The memory the running servers hold now, together, in bytes.
+    qint64 memoryInUse() const;
 
     // Sets the prologue of every server. The answer is that of one server
     // that ran it (one is started if none runs), so a prologue with an error
@@ -68,6 +94,10 @@ private:
         std::unique_ptr<PSServerClient> client;
         quint64 prologueGeneration = 0;
         bool busy = false;
+        // Being started in the background (busy too).
+        bool starting = false;
+        // Its server's process, as last seen with the lock held.
+        qint64 pid = 0;
         // The geometry it rendered last, so that repeated renders of one
         // view keep going to servers whose page device is already set up.
         QRect lastWindow;
@@ -75,10 +105,20 @@ private:
         QSizeF lastPage;
     };
 
-    // Waits for an idle server; prefers one that runs (and one that last
-    // rendered this geometry), and starts no more servers than it must.
+    // Waits for an idle server that runs; prefers one that last rendered
+    // this geometry. Only when none runs or is coming does it hand out one
+    // to be started by the caller.
     Slot& acquire(const PSRenderJob* geometry);
+    // Ends the slot's server when it holds too much memory after a job, and
+    // hands the slot back.
     void release(Slot& slot, const PSRenderJob* geometry);
+    // With the lock held: starts the background growth unless it runs or
+    // every server runs.
+    void growLocked();
+    // The background growth: starts the servers that do not run, one after
+    // another.
+    void grow();
+    int runningServersLocked() const;
     // Gives the slot's client the pool's settings; answers the prologue and
     // its generation.
     QByteArray configure(Slot& slot, quint64& generation);
@@ -107,6 +147,10 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable idle_;
+    std::thread grower_;
+    bool growing_ = false;
+    bool stopping_ = false;
+    qint64 memoryBound_ = 0;
     std::vector<Slot> slots_;
     QByteArray prologue_;
     quint64 prologueGeneration_ = 0;

@@ -1,5 +1,7 @@
 #include "psd/interpreter.h"
 
+#include "platform/ps_server_protocol.h"
+
 #include <ghostscript/gdevdsp.h>
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
@@ -39,9 +41,27 @@ int displayClose(void* handle, void*)
     self(handle)->onDeviceClosed();
     return 0;
 }
-int displayPresize(void*, void*, int, int, int, unsigned int format)
+// The application never asks for a raster larger than the protocol lets a
+// window be (psd_protocol::kMaxRasterPixels, 64 megapixels, 256 MB); a page
+// device any larger can only come from a job's own setpagedevice, and is
+// refused before its memory is taken. The interpreter lets setpagedevice
+// carry on without a device then, so the job is reported with a limitcheck
+// when it ends.
+bool deviceTooLarge(long long width, long long height)
 {
-    return format == kDisplayFormat ? 0 : gs_error_rangecheck;
+    using namespace psd_protocol;
+    return width > kMaxRasterSide || height > kMaxRasterSide || width * height > kMaxRasterPixels;
+}
+
+int displayPresize(void* handle, void*, int width, int height, int, unsigned int format)
+{
+    if (format != kDisplayFormat)
+        return gs_error_rangecheck;
+    if (deviceTooLarge(width, height)) {
+        self(handle)->onDeviceRefused();
+        return gs_error_limitcheck;
+    }
+    return 0;
 }
 int displaySize(void* handle, void*, int width, int height, int raster, unsigned int, unsigned char* image)
 {
@@ -222,6 +242,12 @@ Interpreter::~Interpreter()
 
 void* Interpreter::allocateRaster(std::size_t size)
 {
+    // Whatever asks, no raster beyond the largest device allowed (a row may
+    // be padded, hence the slack of one row's worth per side).
+    if (size > std::size_t(psd_protocol::kMaxRasterPixels) * 4 + std::size_t(psd_protocol::kMaxRasterSide) * 64) {
+        onDeviceRefused();
+        return nullptr;
+    }
     RasterBlock* best = nullptr;
     for (RasterBlock& block : rasterBlocks_) {
         if (!block.inUse && block.size >= size && (!best || block.size < best->size))
@@ -381,7 +407,11 @@ RunOutcome Interpreter::runJob(std::string_view text, Mode mode, const double* c
     }
     const int ground = compositor == Compositor::OnWhite ? 1 : compositor == Compositor::OnBlack ? 0 : -1;
     wrapper += " " + std::to_string(int(mode)) + " " + std::to_string(ground) + " moldra$job\n";
-    return runWrapped(wrapper, mode);
+    deviceRefused_ = false;
+    RunOutcome outcome = runWrapped(wrapper, mode);
+    if (!outcome.fatal && outcome.errorName.empty() && deviceRefused_)
+        outcome.errorName = "limitcheck";
+    return outcome;
 }
 
 RunOutcome Interpreter::runWrapped(const std::string& text, Mode mode)

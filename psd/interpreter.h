@@ -102,6 +102,9 @@ public:
     // A block in use is never unmapped, however many devices there are.
     void* allocateRaster(std::size_t size);
     void releaseRaster(void* memory);
+    // A page device was refused for its size (see interpreter.cpp): the
+    // job that asked for it is reported with a limitcheck.
+    void onDeviceRefused() { deviceRefused_ = true; }
 
 private:
     // Runs trusted wrapper text and parses the trailer it prints.
@@ -120,6 +123,7 @@ private:
     DeviceRaster raster_;
     DeviceGeometry geometry_;
     bool hasGeometry_ = false;
+    bool deviceRefused_ = false;
 
     // Captured standard output: the first part up to a cap, and a rolling
     // tail once the cap is passed, so that the trailer is never lost.

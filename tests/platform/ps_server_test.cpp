@@ -8,13 +8,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
+#include <thread>
 
 namespace moldra {
 namespace {
@@ -365,6 +368,7 @@ TEST(PSServerPoolTest, TiledRenderMatchesOneServer)
     PSServerClient single;
     PSServerPool pool(4);
     pool.setMinBandPixels(1000);
+    ASSERT_EQ(pool.startServers(), 4);
     for (bool transparent : {false, true}) {
         SCOPED_TRACE(transparent);
         PSRenderJob job;
@@ -391,6 +395,7 @@ TEST(PSServerPoolTest, LargeWindowIsTiledIntoWindowsOfTheirOwn)
     PSServerClient single;
     PSServerPool pool(3);
     pool.setMinBandPixels(1000);
+    ASSERT_EQ(pool.startServers(), 3);
     PSRenderJob job;
     job.postScript = kMixedPage;
     job.pageSize = QSizeF(200, 150);
@@ -424,6 +429,7 @@ TEST(PSServerPoolTest, EachBandRendersTheTextForItsOwnArea)
 {
     PSServerPool pool(3);
     pool.setMinBandPixels(100);
+    ASSERT_EQ(pool.startServers(), 3);
     PSRenderJob job;
     job.pageSize = QSizeF(200, 150);
     job.scale = 1.5;
@@ -453,6 +459,7 @@ TEST(PSServerPoolTest, RepeatedRendersOfAViewEvenOutTheBands)
     PSServerClient single;
     PSServerPool pool(4);
     pool.setMinBandPixels(100);
+    ASSERT_EQ(pool.startServers(), 4);
     PSRenderJob job;
     job.pageSize = QSizeF(200, 200);
     job.scale = 2;
@@ -533,9 +540,10 @@ TEST(PSServerPoolTest, PrologueReachesEveryServerAndBadRequestsAreRefused)
     PSServerPool pool(2);
     pool.setMinBandPixels(1);
     EXPECT_EQ(pool.setPrologue("/fill-it { 0 setgray clippath fill } def").status, PSJobStatus::Ok);
+    // The second server, started after the prologue was set, gets it too.
+    ASSERT_EQ(pool.startServers(), 2);
     PSRenderResult result = pool.render(pageJob("fill-it"));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    EXPECT_EQ(pool.runningServers(), 2);
     EXPECT_EQ(word(result.image, 50, 10), 0xff000000u);
     EXPECT_EQ(word(result.image, 50, 90), 0xff000000u);
 
@@ -549,6 +557,88 @@ TEST(PSServerPoolTest, PrologueReachesEveryServerAndBadRequestsAreRefused)
     PSRenderJob huge = pageJob("");
     huge.scale = 1000;
     EXPECT_EQ(pool.render(huge).status, PSJobStatus::BadRequest);
+}
+
+// The first render of a fresh pool goes to the one server it starts, in one
+// piece; the others start in the background, and later renders use them.
+TEST(PSServerPoolTest, APoolRendersWithTheServersItHasAndGrowsInTheBackground)
+{
+    PSServerPool pool(3);
+    pool.setMinBandPixels(100);
+    std::mutex mutex;
+    int bands = 0;
+    PSRenderJob job;
+    job.pageSize = QSizeF(200, 150);
+    job.scale = 1.5;
+    job.postScriptForArea = [&](const QRectF&) {
+        std::lock_guard lock(mutex);
+        ++bands;
+        return kMixedPage;
+    };
+    PSRenderResult first = pool.render(job);
+    ASSERT_TRUE(first.ok()) << first.message.toStdString();
+    EXPECT_EQ(bands, 1);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (pool.runningServers() < 3 && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_EQ(pool.runningServers(), 3) << "the pool grew to its size without another request";
+    bands = 0;
+    PSRenderResult later = pool.render(job);
+    ASSERT_TRUE(later.ok()) << later.message.toStdString();
+    EXPECT_EQ(bands, 3);
+    EXPECT_LE(maxChannelDifference(later.image, first.image), 1);
+}
+
+// A hostile job cannot take the machine's memory through the pool: a page
+// device larger than any the program asks for is refused before it is made,
+// a job that allocates without end stops at its server's share of the pool's
+// bound, and a server left holding much memory is started afresh.
+TEST(PSServerPoolTest, HostileJobsStayWithinThePoolsMemoryBound)
+{
+    constexpr qint64 bound = 1024ll * 1024 * 1024;
+    PSServerPool pool(2);
+    pool.setMemoryBound(bound);
+    EXPECT_EQ(pool.serverMemoryMB(), 512);
+    ASSERT_EQ(pool.startServers(), 2);
+
+    std::atomic<bool> done = false;
+    std::atomic<qint64> largest = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            largest = std::max(largest.load(), pool.memoryInUse());
+            QThread::msleep(2);
+        }
+    });
+    // 20,000 points square at 72 dpi: 400 megapixels, 1.6 GB.
+    PSRenderResult device = pool.render(pageJob("<< /PageSize [20000 20000] >> setpagedevice 0 setgray clippath fill"));
+    EXPECT_EQ(device.status, PSJobStatus::PostScriptError);
+    EXPECT_EQ(device.errorName, "limitcheck");
+    // Both servers allocate without end at once.
+    std::vector<PSJobResult> hungry(2);
+    std::vector<std::thread> jobs;
+    for (PSJobResult& result : hungry)
+        jobs.emplace_back([&] { result = pool.query("[ { 1000000 string } loop ]", false, 60000); });
+    for (std::thread& job : jobs)
+        job.join();
+    for (const PSJobResult& result : hungry)
+        EXPECT_EQ(result.errorName, "VMerror") << result.message.toStdString();
+    // What a job leaves in global VM outlives it; past half its share its
+    // server is replaced.
+    PSJobResult kept = pool.query(
+        "true setglobal globaldict /kept [ 3000 { 100000 string } repeat ] put false setglobal");
+    EXPECT_TRUE(kept.ok()) << kept.message.toStdString();
+    EXPECT_EQ(pool.query("globaldict /kept known =").output, "false\n");
+    done = true;
+    watcher.join();
+    EXPECT_GT(largest.load(), 0);
+    EXPECT_LE(largest.load(), bound);
+
+    // The servers still render.
+    PSRenderResult after = pool.render(pageJob("0 setgray clippath fill"));
+    ASSERT_TRUE(after.ok()) << after.message.toStdString();
+    EXPECT_EQ(word(after.image, 50, 50), 0xff000000u);
 }
 
 } // namespace

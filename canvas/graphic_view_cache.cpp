@@ -1,252 +1,47 @@
 // GraphicView: the page cache and the selection cache, the geometry of the
-// widget, painting, and the render of page areas through the PostScript
-// server pool.
-//
-// How a page area is rendered. The graphics whose extended bounds meet the
-// area (grown by the reach of anti-aliasing and of the server's clip) are
-// drawn, back to front, into PostScript texts of their own on this thread;
-// the pool then asks, for each band or damaged rectangle it renders, for the
-// text of the graphics that meet that band, which it gets from those texts
-// without touching a graphic from its threads. Consecutive PostScript
-// graphics go into one job; a graphic with a picture of its own (own_picture.h)
-// ends the job and is laid over the result in its place, and the graphics in
-// front of it are rendered on a transparent ground and laid over in turn.
-// The server renders a damaged area rounded out to whole device pixels, so a
-// page mended area by area equals the page rendered in one piece. Knobs are
-// never rendered: the screen paints them over the page.
+// widget, painting, and the render of page areas, each a short set-up of the
+// page renderer (page_renderer.h), which sends only the graphics that meet
+// the area and composes the pictures of graphics that keep one. The server
+// renders a damaged area rounded out to whole device pixels, so a page mended
+// area by area equals the page rendered in one piece. Knobs are never
+// rendered: the screen paints them over the page.
 
 #include "canvas/graphic_view.h"
 
 #include "canvas/flipped_view.h"
-#include "canvas/own_picture.h"
+#include "canvas/page_renderer.h"
 
 #include "graphics/graphic.h"
-#include "graphics/ps_init.h"
 
 #include "platform/event.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
 
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
+#include <functional>
 
 namespace moldra {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcCanvas, "moldra.canvas")
+
 PSServerPool* assignedPool = nullptr;
 std::atomic<bool> antialiasing { true };
 
-// How far past an area a graphic may still change its pixels: the server
-// clips a damaged render this many device pixels wider than what it keeps
-// (and anti-aliasing reaches a little further), so graphics are sent when
-// their bounds come that close.
-constexpr double kReachPixels = 10;
-constexpr double kReachPoints = 1;
-
-struct PageItem {
-    QRectF bounds; // job coordinates
-    QByteArray text;
-};
-
-// One run of the page: consecutive PostScript graphics, or one picture.
-struct Run {
-    bool picture = false;
-    std::vector<PageItem> items;
-    bool usesAlpha = false;
-    QImage image;
-    QRectF pictureRect; // job coordinates
-};
-
-QRectF grown(const QRectF& r, double by)
+// What `draw` writes into a screen context: the canvas's ground.
+QByteArray screenText(const std::function<void()>& draw)
 {
-    return r.adjusted(-by, -by, by, by);
-}
-
-QRectF toJob(const Rect& r, Point offset)
-{
-    return QRectF(r.origin.x + offset.x, r.origin.y + offset.y, r.size.width, r.size.height);
-}
-
-// The text of the items that meet the area, in order.
-QByteArray textMeeting(const QByteArray& head, const std::vector<PageItem>& items, const QRectF& area)
-{
-    QByteArray text = head;
-    for (const PageItem& item : items) {
-        // Touching counts: a graphic whose edge lies on the area's edge may
-        // still colour the pixels there.
-        if (item.bounds.left() <= area.right() && area.left() <= item.bounds.right()
-            && item.bounds.top() <= area.bottom() && area.top() <= item.bounds.bottom())
-            text += item.text;
-    }
-    return text;
-}
-
-void ensureProcedureSet(PSServerPool& pool)
-{
-    const QByteArray& procedures = PSProcedureSetText();
-    if (pool.prologue() != procedures) {
-        const PSJobResult result = pool.setPrologue(procedures);
-        if (!result.ok())
-            std::fprintf(stderr, "The PostScript server refused the procedure set: %s\n",
-                qPrintable(result.message));
-    }
-}
-
-void reportFailure(const PSJobResult& result)
-{
-    if (!result.ok())
-        std::fprintf(stderr, "Rendering the page failed: %s %s\n", qPrintable(result.errorName),
-            qPrintable(result.message));
-}
-
-// What is rendered: the graphics of `list` meeting `area` (none: all), moved
-// by `offset` into the job's coordinates, with `ground` under the first run
-// and `prefix` before every run.
-struct Composition {
-    QSizeF pageSize;
-    double scale = 1;
-    QRect window;
-    std::optional<QRectF> rect;
-    bool transparent = false;
-    QByteArray ground;
-    QByteArray prefix;
-    double reach = 0; // job coordinates
-    std::vector<Run> runs;
-};
-
-// Knobs are never part of the page: the screen paints them over it
-// (graphic_view_knobs.cpp), so a selection change renders nothing.
-class KnobsHidden {
-public:
-    explicit KnobsHidden(Graphic& graphic)
-        : graphic_(graphic)
-        , wasSelected_(graphic.isSelected())
-    {
-        if (wasSelected_)
-            graphic_.deselect();
-    }
-    ~KnobsHidden()
-    {
-        if (wasSelected_)
-            graphic_.select();
-    }
-    KnobsHidden(const KnobsHidden&) = delete;
-    KnobsHidden& operator=(const KnobsHidden&) = delete;
-
-private:
-    Graphic& graphic_;
-    bool wasSelected_;
-};
-
-void collectRuns(Composition& c, const GraphicList& list, const std::optional<Rect>& area, Point offset, float zoom)
-{
-    c.runs.clear();
-    c.runs.emplace_back();
-    const std::optional<QRectF> wanted = area ? std::optional<QRectF>(grown(toJob(*area, offset), c.reach))
-                                              : std::nullopt;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        Graphic& graphic = **it;
-        const QRectF extended = toJob(graphic.extendedBounds(), offset);
-        if (wanted && !extended.intersects(*wanted))
-            continue;
-        if (auto* own = dynamic_cast<OwnPictureRole*>(&graphic)) {
-            Rect where;
-            QImage picture = own->pictureAtZoom(zoom, &where);
-            if (!picture.isNull()) {
-                Run run;
-                run.picture = true;
-                run.image = std::move(picture);
-                run.pictureRect = toJob(where, offset);
-                c.runs.push_back(std::move(run));
-                c.runs.emplace_back();
-                continue;
-            }
-        }
-        PSScreenContext context;
-        {
-            PSContextScope scope(context);
-            const KnobsHidden hidden(graphic);
-            graphic.draw(Rect());
-        }
-        Run& run = c.runs.back();
-        run.usesAlpha = run.usesAlpha || context.usesAlpha();
-        run.items.push_back(PageItem { extended, context.takeJob() });
-    }
-}
-
-PSRenderJob jobFor(const Composition& c, const Run& run, bool first, const QRect& window, bool transparent,
-    std::optional<QRectF> rect)
-{
-    PSRenderJob job;
-    job.pageSize = c.pageSize;
-    job.scale = c.scale;
-    job.window = window;
-    job.rect = rect;
-    job.transparent = transparent;
-    job.antialias = GraphicView::antialias();
-    job.usesAlpha = run.usesAlpha;
-    const QByteArray head = c.prefix + (first ? c.ground : QByteArray());
-    auto items = std::make_shared<std::vector<PageItem>>(run.items);
-    const double reach = c.reach;
-    job.postScriptForArea = [head, items, reach](const QRectF& area) {
-        return textMeeting(head, *items, grown(area, reach));
-    };
-    return job;
-}
-
-// Renders the composition into `target`, the raster of c.window (made when
-// null). Answers whether every job ran.
-bool compose(PSServerPool& pool, Composition& c, QImage& target)
-{
-    ensureProcedureSet(pool);
-    bool ok = true;
-    const PSRenderJob firstJob = jobFor(c, c.runs.front(), true, c.window, c.transparent, c.rect);
-    const QImage::Format format = firstJob.imageFormat();
-    if (!target.isNull() && target.format() != format)
-        target = target.convertToFormat(format);
-    QRect changed;
-    PSJobResult result = pool.renderInto(firstJob, target, &changed);
-    reportFailure(result);
-    ok = ok && result.ok();
-    if (c.runs.size() == 1 || target.isNull())
-        return ok;
-
-    // The pixels this render owns, in window coordinates.
-    const QRect pixels = firstJob.pixelsToRender();
-    if (pixels.isEmpty())
-        return ok;
-    QPainter painter(&target);
-    painter.setClipRect(pixels);
-    for (std::size_t i = 1; i < c.runs.size(); ++i) {
-        const Run& run = c.runs[i];
-        if (run.picture) {
-            // Page y grows upwards, raster rows downwards.
-            const QRectF r = run.pictureRect;
-            const QRectF onRaster(r.x() * c.scale - c.window.x(),
-                (c.pageSize.height() - r.y() - r.height()) * c.scale - c.window.y(), r.width() * c.scale,
-                r.height() * c.scale);
-            painter.drawImage(onRaster, run.image);
-            continue;
-        }
-        if (run.items.empty())
-            continue;
-        // The graphics in front of a picture, on a transparent ground over
-        // what is there.
-        const QRect window = pixels.translated(c.window.topLeft());
-        PSRenderJob job = jobFor(c, run, false, window, true, std::nullopt);
-        const PSRenderResult layer = pool.render(job);
-        reportFailure(layer);
-        ok = ok && layer.ok();
-        if (!layer.image.isNull())
-            painter.drawImage(pixels.topLeft(), layer.image);
-    }
-    return ok;
+    PSScreenContext context;
+    PSContextScope scope(context);
+    draw();
+    return context.takeJob();
 }
 
 } // namespace
@@ -360,7 +155,7 @@ void GraphicView::cacheAndFlush(const Rect& rect)
 
 void GraphicView::drawRect(const Rect&)
 {
-    std::fputs("GraphicViewKestrin does drawSelf:\n", stderr);
+    qCInfo(lcCanvas) << "GraphicViewKestrin does drawSelf:";
 }
 
 void GraphicView::drawGround(const Rect&) { }
@@ -372,22 +167,11 @@ void GraphicView::renderIntoCache(const Rect& area)
     const Rect clipped = intersectionRect(area, bounds_);
     if (isEmptyRect(clipped))
         return;
-    Composition c;
-    c.pageSize = QSizeF(bounds_.size.width, bounds_.size.height);
-    c.scale = zoom_;
-    c.window = cacheImage_.rect();
-    c.rect = toJob(clipped, Point(-bounds_.minX(), -bounds_.minY()));
-    c.reach = kReachPixels / zoom_ + kReachPoints;
-    {
-        PSScreenContext context;
-        PSContextScope scope(context);
-        drawGround(clipped);
-        c.ground = context.takeJob();
-    }
-    if (bounds_.minX() != 0 || bounds_.minY() != 0)
-        c.prefix = PSSequence().real(-bounds_.minX()).real(-bounds_.minY()).op("translate").text();
-    collectRuns(c, glist_, clipped, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
-    compose(serverPool(), c, cacheImage_);
+    PageRenderer renderer(serverPool(), bounds_, zoom_);
+    renderer.setWindow(cacheImage_.rect());
+    renderer.setArea(clipped);
+    renderer.setGround(screenText([&] { drawGround(clipped); }));
+    renderer.renderInto(glist_, cacheImage_);
 }
 
 void GraphicView::renderDirect(const Rect& area)
@@ -396,60 +180,35 @@ void GraphicView::renderDirect(const Rect& area)
     if (isEmptyRect(visible))
         return;
     const QRect window = widgetRectFromPage(visible).toAlignedRect();
-    Composition c;
-    c.pageSize = QSizeF(bounds_.size.width, bounds_.size.height);
-    c.scale = zoom_;
-    c.window = window;
-    c.reach = kReachPixels / zoom_ + kReachPoints;
-    std::optional<Rect> wanted;
+    PageRenderer renderer(serverPool(), bounds_, zoom_);
+    renderer.setWindow(window);
+    Rect drawn = visible;
     if (window == directWindow_ && !directImage_.isNull()) {
-        wanted = intersectionRect(area, visible);
-        if (isEmptyRect(*wanted))
+        drawn = intersectionRect(area, visible);
+        if (isEmptyRect(drawn))
             return;
-        c.rect = toJob(*wanted, Point(-bounds_.minX(), -bounds_.minY()));
+        renderer.setArea(drawn);
     } else {
         // A new view of the page: all of it is drawn afresh.
         directImage_ = QImage();
         directWindow_ = window;
     }
-    {
-        PSScreenContext context;
-        PSContextScope scope(context);
-        drawGround(wanted ? *wanted : visible);
-        c.ground = context.takeJob();
-    }
-    if (bounds_.minX() != 0 || bounds_.minY() != 0)
-        c.prefix = PSSequence().real(-bounds_.minX()).real(-bounds_.minY()).op("translate").text();
-    collectRuns(c, glist_, wanted ? *wanted : visible, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
-    compose(serverPool(), c, directImage_);
-    updateScreen(wanted ? *wanted : visible);
+    renderer.setGround(screenText([&] { drawGround(drawn); }));
+    renderer.renderInto(glist_, directImage_);
+    updateScreen(drawn);
 }
 
 QImage GraphicView::renderPageArea(const Rect& area, bool transparent, const GraphicList* only)
 {
-    Composition c;
-    c.pageSize = QSizeF(bounds_.size.width, bounds_.size.height);
-    c.scale = zoom_;
-    c.window = cacheImage_.isNull() ? QRect() : cacheImage_.rect();
-    c.transparent = transparent;
-    c.reach = kReachPixels / zoom_ + kReachPoints;
-    std::optional<Rect> wanted;
-    if (!isEmptyRect(area)) {
-        wanted = area;
-        c.rect = toJob(area, Point(-bounds_.minX(), -bounds_.minY()));
-    }
-    if (!transparent) {
-        PSScreenContext context;
-        PSContextScope scope(context);
-        drawGround(wanted ? *wanted : bounds_);
-        c.ground = context.takeJob();
-    }
-    if (bounds_.minX() != 0 || bounds_.minY() != 0)
-        c.prefix = PSSequence().real(-bounds_.minX()).real(-bounds_.minY()).op("translate").text();
-    collectRuns(c, only ? *only : glist_, wanted, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
-    QImage image;
-    compose(serverPool(), c, image);
-    return image;
+    PageRenderer renderer(serverPool(), bounds_, zoom_);
+    if (!cacheImage_.isNull())
+        renderer.setWindow(cacheImage_.rect());
+    renderer.setTransparent(transparent);
+    if (!isEmptyRect(area))
+        renderer.setArea(area);
+    if (!transparent)
+        renderer.setGround(screenText([&] { drawGround(isEmptyRect(area) ? bounds_ : area); }));
+    return renderer.render(only ? *only : glist_);
 }
 
 void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList& list, QImage& image,
@@ -469,26 +228,22 @@ void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList&
     }
     if (list.empty())
         return;
-    Composition c;
-    c.pageSize = QSizeF(image.width() / double(zoom_), image.height() / double(zoom_));
-    c.scale = zoom_;
-    c.window = image.rect();
-    c.transparent = transparent;
-    c.reach = kReachPixels / zoom_ + kReachPoints;
-    // The box's corner at the image's lower-left corner. Only the box (and
-    // the reach of anti-aliasing round it) is rendered: the picture is as
-    // large as the page for the selection cache, and rendering all of it
-    // cost a page's render for one small graphic. The rest is cleared here,
-    // so nothing of an earlier picture stays.
+    // The box's corner at the image's lower-left corner: the page rendered
+    // is the image's, with its origin there. Only the box (and the reach of
+    // anti-aliasing round it) is rendered: the picture is as large as the
+    // page for the selection cache, and rendering all of it cost a page's
+    // render for one small graphic. The rest is cleared here, so nothing of
+    // an earlier picture stays.
     image.fill(transparent ? Qt::transparent : Qt::white);
-    c.rect = QRectF(-kReachPoints, -kReachPoints, double(box.size.width) + 2 * kReachPoints,
-        double(box.size.height) + 2 * kReachPoints);
-    const Point offset(-box.minX(), -box.minY());
-    // The graphics draw in page coordinates: the job moves them there.
-    if (offset.x != 0 || offset.y != 0)
-        c.prefix = PSSequence().real(offset.x).real(offset.y).op("translate").text();
-    collectRuns(c, list, std::nullopt, offset, zoom_);
-    compose(serverPool(), c, image);
+    const Rect picturePage(box.minX(), box.minY(), float(image.width() / double(zoom_)),
+        float(image.height() / double(zoom_)));
+    PageRenderer renderer(serverPool(), picturePage, zoom_);
+    renderer.setWindow(image.rect());
+    renderer.setTransparent(transparent);
+    const float margin = float(PageRenderer::kReachPoints);
+    renderer.setArea(Rect(box.minX() - margin, box.minY() - margin, box.size.width + 2 * margin,
+        box.size.height + 2 * margin));
+    renderer.renderInto(list, image);
 }
 
 void GraphicView::cacheSelection()
@@ -525,25 +280,16 @@ void GraphicView::cacheGraphic(Graphic* graphic)
     if (!graphic)
         return;
     const Rect area = graphic->extendedBounds();
-    if (!cacheImage_.isNull()) {
+    const QRect window = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
+    if (!window.isEmpty()) {
         // On top of everything, as a newly made frontmost graphic is.
-        Composition c;
-        c.pageSize = QSizeF(bounds_.size.width, bounds_.size.height);
-        c.scale = zoom_;
-        c.window = cacheImage_.rect();
-        c.reach = kReachPixels / zoom_ + kReachPoints;
-        const GraphicList one { std::shared_ptr<Graphic>(std::shared_ptr<Graphic>(), graphic) };
-        collectRuns(c, one, std::nullopt, Point(-bounds_.minX(), -bounds_.minY()), zoom_);
-        PSRenderJob job = jobFor(c, c.runs.front(), true, widgetRectFromPage(area).toAlignedRect().intersected(
-            cacheImage_.rect()), true, std::nullopt);
-        if (!job.window.isEmpty()) {
-            ensureProcedureSet(serverPool());
-            const PSRenderResult layer = serverPool().render(job);
-            reportFailure(layer);
-            if (!layer.image.isNull()) {
-                QPainter painter(&cacheImage_);
-                painter.drawImage(job.window.topLeft(), layer.image);
-            }
+        PageRenderer renderer(serverPool(), bounds_, zoom_);
+        renderer.setWindow(window);
+        renderer.setTransparent(true);
+        const QImage layer = renderer.render({ std::shared_ptr<Graphic>(std::shared_ptr<Graphic>(), graphic) });
+        if (!layer.isNull()) {
+            QPainter painter(&cacheImage_);
+            painter.drawImage(window.topLeft(), layer);
         }
     }
     updateScreen(area);

@@ -4,14 +4,17 @@
 #pragma once
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/own_picture.h"
 
 #include "graphics/graphic.h"
+#include "graphics/rectangle.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace moldra::test {
@@ -38,6 +41,22 @@ std::shared_ptr<T> made(const Rect& bounds)
     g->setBounds(bounds);
     return g;
 }
+
+// A graphic that draws through a picture of its own: a solid square,
+// half-transparent blue.
+class PictureGraphic : public Rectangle, public OwnPictureRole {
+public:
+    QImage pictureAtZoom(float zoom, Rect* pageRect) override
+    {
+        *pageRect = bounds();
+        QImage image(int(std::ceil(bounds().width() * zoom)), int(std::ceil(bounds().height() * zoom)),
+            QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0, 0, 255, 128));
+        ++pictures;
+        return image;
+    }
+    int pictures = 0;
+};
 
 // The largest difference of one colour channel (alpha included) between two
 // pictures; -1 when their sizes differ.

@@ -5,8 +5,6 @@
 
 #include "canvas_fixture.h"
 
-#include "canvas/own_picture.h"
-
 #include "graphics/circle.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
@@ -263,22 +261,6 @@ TEST_F(GraphicViewCacheTest, TheDraggedPictureShowsOverThePageUntilThePageUnderI
     EXPECT_LE(largestDifference(view->screenImage(), without), 0);
     view->graphicsPerformAndDraw([](Graphic& g) { g.activate(); }, true);
 }
-
-// A graphic that draws through a picture of its own: a solid square of its
-// fill colour, half transparent.
-class PictureGraphic : public Rectangle, public OwnPictureRole {
-public:
-    QImage pictureAtZoom(float zoom, Rect* pageRect) override
-    {
-        *pageRect = bounds();
-        QImage image(int(std::ceil(bounds().width() * zoom)), int(std::ceil(bounds().height() * zoom)),
-            QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(0, 0, 255, 128));
-        ++pictures;
-        return image;
-    }
-    int pictures = 0;
-};
 
 TEST_F(GraphicViewCacheTest, APictureOfItsOwnIsLaidInItsPlaceInTheOrder)
 {

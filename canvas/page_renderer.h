@@ -1,0 +1,95 @@
+// The one place where the page canvas renders graphics: it takes the
+// graphics, the page area, the zoom, the raster window and the server pool,
+// collects the graphics that meet the area and composes them, back to front.
+//
+// Composing. Consecutive graphics that draw as PostScript form one run,
+// rendered by the server in one job (split into bands by the pool). A graphic
+// with a picture of its own (OwnPictureRole, own_picture.h) ends the run and
+// is laid over what lies behind it, in its place; the graphics in front of it
+// render on a transparent ground and are laid over in turn. collectRuns is
+// where a graphic either joins the current run or hands over its picture: a
+// new kind of picture (an effect graphic's cache) is added there and nowhere
+// else.
+//
+// A graphic whose PostScript fails (an error the server reports) is found by
+// halving its run, left out of the page and logged once ("moldra.render");
+// the rest of its run is rendered again without it, so one damaged graphic
+// blanks nothing else. PostScript that failed at a zoom is not sent again at
+// that zoom; a graphic that changes is tried again.
+#pragma once
+
+#include "platform/geometry.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace moldra {
+
+class Graphic;
+class PSServerPool;
+struct PSRenderJob;
+using GraphicList = std::vector<std::shared_ptr<Graphic>>;
+
+class PageRenderer {
+public:
+    // `page`: the page rectangle (page coordinates) whose top-left corner is
+    // the raster's origin; `zoom` device pixels a point.
+    PageRenderer(PSServerPool& pool, const Rect& page, float zoom);
+
+    // The part of the page raster rendered, in raster pixels; the whole page
+    // raster by default.
+    void setWindow(const QRect& window) { window_ = window; }
+    // Renders only the whole pixels this page rectangle touches; every other
+    // pixel of a kept target stays as it is. By default the whole window.
+    void setArea(const Rect& area) { area_ = area; }
+    // A transparent ground (premultiplied ARGB) instead of white (RGB).
+    void setTransparent(bool transparent) { transparent_ = transparent; }
+    // PostScript drawn under the graphics (the canvas's background, grid,
+    // guides), in page coordinates.
+    void setGround(const QByteArray& text) { ground_ = text; }
+
+    // Renders the graphics (index 0 frontmost) into `target`, the raster of
+    // the window, kept from earlier renders (a null target becomes a new one
+    // on the ground). Answers whether every job ran; a graphic left out
+    // still counts as ran.
+    bool renderInto(const GraphicList& graphics, QImage& target);
+    // The same into a new image.
+    QImage render(const GraphicList& graphics);
+
+    // How far past an area a graphic may still change its pixels, in device
+    // pixels and points: the server clips a damaged render this many device
+    // pixels wider than it keeps (and anti-aliasing reaches a little
+    // further), so graphics are sent when their bounds come that close.
+    static constexpr double kReachPixels = 10;
+    static constexpr double kReachPoints = 1;
+
+    struct Item;
+    struct Run;
+
+private:
+    // The job's page, scale, window, area and ground kind.
+    PSRenderJob geometry() const;
+    // The reach above in points at the zoom.
+    double reach() const;
+    // The graphics (back to front) whose extended bounds meet `wanted` (job
+    // coordinates), in runs.
+    std::vector<Run> collectRuns(const GraphicList& graphics, const QRectF& wanted) const;
+    // Renders the runs into the target, each picture laid over in its place.
+    bool compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
+
+    PSServerPool& pool_;
+    Rect page_;
+    float zoom_;
+    QRect window_;
+    std::optional<Rect> area_;
+    bool transparent_ = false;
+    QByteArray ground_;
+};
+
+} // namespace moldra

@@ -134,13 +134,12 @@ void setZoom(Page& p, int percent)
 // As the shapes draw themselves: an outline alone in the line colour, a fill
 // alone in the fill colour, and both with the outline in the gray of the
 // line colour.
+// Groups draw nothing on the canvas yet, so none is painted here either: the
+// ratio compares the same drawing.
 void paintShape(QPainter& painter, const Graphic& g)
 {
-    if (const auto* group = dynamic_cast<const Group*>(&g)) {
-        for (auto it = group->subGraphics().rbegin(); it != group->subGraphics().rend(); ++it)
-            paintShape(painter, **it);
+    if (dynamic_cast<const Group*>(&g))
         return;
-    }
     const Rect b = g.bounds();
     const QRectF r(b.origin.x, b.origin.y, b.size.width, b.size.height);
     QPainterPath path;
@@ -284,6 +283,7 @@ void BM_CanvasPage(benchmark::State& state)
     }
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["graphics"] = double(p.graphics.size());
+    state.counters["drawn"] = double(bench::drawnGraphics(p.graphics));
     state.counters["critical_cpu_ms"] = cpu.critical / runs * 1e3;
     state.counters["servers_cpu_ms"] = cpu.servers / runs * 1e3;
     if (state.range(0) == 1000 && state.range(1) == 100 && state.iterations() > 0) {
@@ -308,6 +308,7 @@ void BM_QPainterPage(benchmark::State& state)
     for (auto _ : state)
         paintPage(image, p.graphics, zoom);
     state.counters["graphics"] = double(p.graphics.size());
+    state.counters["drawn"] = double(bench::drawnGraphics(p.graphics));
 }
 BENCHMARK(BM_QPainterPage)
     ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
@@ -863,6 +864,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("mixed pages", moldra::bench::kGroupsNote);
     benchmark::AddCustomContext("server pool",
         std::to_string(moldra::GraphicView::serverPool().size()) + " servers"
             + (maxBands > 0 ? ", at most " + std::to_string(maxBands) + " bands" : std::string()));

@@ -2,6 +2,10 @@
 // boxes and groups of them; filled, outlined or both, in many colours. The
 // same count always gives the same graphics, so figures of different
 // programs and runs describe the same pages.
+//
+// Groups draw nothing yet (their drawing comes with the groups' own work):
+// one graphic in ten is a group, so the pages draw about nine graphics in
+// ten, and no figure or ratio of these pages counts the groups as drawn.
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -101,6 +105,19 @@ inline GraphicPtr makeGraphic(Random& random)
     group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
     group->deselect();
     return group;
+}
+
+// What the benchmarks print beside their figures.
+inline constexpr const char* kGroupsNote
+    = "one graphic in ten is a group, and groups draw nothing yet: their shapes are not rendered";
+
+// How many of the graphics draw something: all but the groups.
+inline int drawnGraphics(const GraphicList& graphics)
+{
+    int drawn = 0;
+    for (const GraphicPtr& g : graphics)
+        drawn += dynamic_cast<const Group*>(g.get()) ? 0 : 1;
+    return drawn;
 }
 
 // The same `count` graphics for every page of that many, in page order

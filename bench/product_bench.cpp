@@ -112,16 +112,10 @@ Window* shownDocumentWindow(AppTyphra& app)
 
 constexpr const char* warmVariable = "MOLDRA_BENCH_SERVERS_FIRST";
 
-// Every server of the pool started and answering, one job per server at
-// once so that none waits for another's start.
+// Every server of the pool started and answering, side by side.
 void startAllServers()
 {
-    PSServerPool& pool = GraphicView::serverPool();
-    std::vector<std::thread> starters;
-    for (int i = 0; i < pool.size(); ++i)
-        starters.emplace_back([&pool] { pool.query(QByteArray()); });
-    for (std::thread& starter : starters)
-        starter.join();
+    GraphicView::serverPool().startServers();
 }
 
 int launchChild(int argc, char** argv)
@@ -563,6 +557,7 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
     benchmark::AddCustomContext("load average", moldra::loadAverage());
     benchmark::AddCustomContext("server pool", std::to_string(moldra::GraphicView::serverPool().size()) + " servers");
+    benchmark::AddCustomContext("mixed pages", moldra::bench::kGroupsNote);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return moldra::failed ? 1 : 0;

@@ -455,6 +455,7 @@ PSJobResult PSServerClient::ensureStarted()
 
 PSJobResult PSServerClient::exchange(std::uint32_t type, const QByteArray& payload, int timeoutMs, Frame& reply)
 {
+    lastResidentBytes_ = -1;
     const int limit = timeoutMs > 0 ? timeoutMs : defaultTimeout_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(limit);
     FrameHeader header{kMagic, type, std::uint64_t(payload.size())};
@@ -619,6 +620,8 @@ PSJobResult PSServerClient::renderRaw(const PSRenderJob& job, RenderRaster& rast
         return failure(PSJobStatus::ServerFailed, QStringLiteral("The PostScript server's raster does not fit the request."));
     }
     raster.info = info;
+    if (info.residentMB >= 0)
+        lastResidentBytes_ = qint64(info.residentMB) * 1024 * 1024;
     return result;
 }
 

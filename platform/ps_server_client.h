@@ -162,6 +162,9 @@ public:
     // inside the interpreter's set-up.
     qint64 lastStartMicros() const { return lastStartMicros_; }
     qint64 lastInitMicros() const { return lastInitMicros_; }
+    // The server's resident memory after the last render, in bytes, as it
+    // reported it; -1 after any other request or when it did not tell.
+    qint64 lastResidentBytes() const { return lastResidentBytes_; }
 
     // The prologue: PostScript that every job runs above (the procedure set,
     // the pattern procedures). It is kept here and sent again to every new
@@ -217,6 +220,7 @@ private:
     int startCount_ = 0;
     qint64 lastStartMicros_ = 0;
     qint64 lastInitMicros_ = 0;
+    qint64 lastResidentBytes_ = -1;
     // Exit status of the last server that ended on its own, for messages.
     int lastWaitStatus_ = 0;
 

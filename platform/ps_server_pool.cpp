@@ -39,31 +39,6 @@ constexpr qint64 kDefaultMemoryBound = 8 * 1024 * kMegabyte;
 constexpr qint64 kMinServerMemoryMB = 512;
 constexpr qint64 kMaxServerMemoryMB = 2048;
 
-// The resident memory of a process (its shared mappings included), by the
-// system's account; 0 when it does not tell.
-qint64 processResidentBytes(qint64 pid)
-{
-    if (pid <= 0)
-        return 0;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%lld/statm", static_cast<long long>(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    char text[128];
-    const ssize_t got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (got <= 0)
-        return 0;
-    text[got] = 0;
-    // "size resident shared ...", in pages.
-    long long size = 0;
-    long long resident = 0;
-    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2)
-        return 0;
-    return qint64(resident) * ::sysconf(_SC_PAGESIZE);
-}
-
 // CPU time a process has used so far, from the scheduler's account; -1
 // where the system does not tell.
 qint64 processCpuNanoseconds(qint64 pid)
@@ -84,6 +59,17 @@ qint64 processCpuNanoseconds(qint64 pid)
     char* end = nullptr;
     const long long nanoseconds = std::strtoll(text, &end, 10);
     return end != text ? nanoseconds : -1;
+}
+
+// The resident memory of a process, in bytes; 0 when none runs or the
+// system does not tell.
+qint64 processResidentBytes(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/statm", static_cast<long long>(pid));
+    return std::max<qint64>(psd_protocol::residentBytes(path), 0);
 }
 
 } // namespace
@@ -187,6 +173,11 @@ qint64 PSServerPool::memoryBound() const
 int PSServerPool::serverMemoryMB() const
 {
     std::lock_guard lock(mutex_);
+    return serverMemoryMBLocked();
+}
+
+int PSServerPool::serverMemoryMBLocked() const
+{
     return int(std::clamp<qint64>(memoryBound_ / size() / kMegabyte, kMinServerMemoryMB, kMaxServerMemoryMB));
 }
 
@@ -274,9 +265,12 @@ void PSServerPool::release(Slot& slot, const PSRenderJob* geometry)
 {
     // A job may leave its server holding memory (a large raster, what it
     // stored in global VM); past half its share the server is ended, and
-    // the background growth starts a fresh one.
-    const qint64 limit = qint64(serverMemoryMB()) * kMegabyte / 2;
-    if (processResidentBytes(slot.client->processId()) > limit)
+    // the background growth starts a fresh one. A render's reply tells the
+    // server's memory; after other requests the system is asked.
+    qint64 resident = slot.client->lastResidentBytes();
+    if (resident < 0)
+        resident = processResidentBytes(slot.client->processId());
+    if (resident > qint64(serverMemoryMB()) * kMegabyte / 2)
         slot.client->kill();
     {
         std::lock_guard lock(mutex_);
@@ -340,8 +334,7 @@ QByteArray PSServerPool::configure(Slot& slot, quint64& generation)
     std::lock_guard lock(mutex_);
     slot.client->setServerPath(serverPath_);
     slot.client->setDefaultTimeout(defaultTimeout_);
-    slot.client->setMemoryLimitMB(
-        int(std::clamp<qint64>(memoryBound_ / size() / kMegabyte, kMinServerMemoryMB, kMaxServerMemoryMB)));
+    slot.client->setMemoryLimitMB(serverMemoryMBLocked());
     generation = prologueGeneration_;
     return prologue_;
 }

@@ -119,6 +119,7 @@ private:
     // another.
     void grow();
     int runningServersLocked() const;
+    int serverMemoryMBLocked() const;
     // Gives the slot's client the pool's settings; answers the prologue and
     // its generation.
     QByteArray configure(Slot& slot, quint64& generation);

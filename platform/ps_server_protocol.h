@@ -19,7 +19,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
+
+#include <unistd.h>
 
 namespace moldra::psd_protocol {
 
@@ -148,8 +151,27 @@ struct RasterPayload {
     std::int32_t changedY;
     std::int32_t changedWidth;
     std::int32_t changedHeight;
-    std::int32_t reserved;
+    // The server's resident memory after the job, in megabytes (-1: not
+    // known), so that the application can replace a server that holds too
+    // much without asking the system itself after every job.
+    std::int32_t residentMB;
 };
+
+// The resident memory of a server process (its shared raster included), in
+// bytes, from its "/proc/<pid>/statm"; -1 when the system does not tell.
+// The server reports its own with every render; the application asks after
+// other requests.
+inline std::int64_t residentBytes(const char* statmPath)
+{
+    std::FILE* file = std::fopen(statmPath, "re");
+    if (!file)
+        return -1;
+    long long size = 0;
+    long long resident = 0;
+    const int read = std::fscanf(file, "%lld %lld", &size, &resident);
+    std::fclose(file);
+    return read == 2 ? std::int64_t(resident) * ::sysconf(_SC_PAGESIZE) : -1;
+}
 
 static_assert(std::is_trivially_copyable_v<FrameHeader> && sizeof(FrameHeader) == 16);
 static_assert(sizeof(HelloPayload) == 16);

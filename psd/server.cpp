@@ -259,6 +259,8 @@ bool Server::handleRender(const std::string& payload)
     raster.changedY = area.y;
     raster.changedWidth = std::max(area.width, 0);
     raster.changedHeight = std::max(area.height, 0);
+    const std::int64_t resident = residentBytes("/proc/self/statm");
+    raster.residentMB = resident < 0 ? -1 : std::int32_t(resident / (1024 * 1024));
 
     const bool sent = send(MessageType::Render, reply, bytesOf(raster), raster.newBuffer ? buffer_.fd() : -1);
     if (sent && raster.newBuffer)

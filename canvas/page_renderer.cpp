@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -64,6 +65,10 @@ class LeftOutGraphics {
 public:
     bool contains(const QByteArray& text, float zoom)
     {
+        // Asked for every graphic of every render: most programs never
+        // meet a failing graphic.
+        if (!any_)
+            return false;
         std::lock_guard lock(mutex_);
         return texts_.count({ text, zoom }) != 0;
     }
@@ -71,10 +76,12 @@ public:
     bool add(const QByteArray& text, float zoom)
     {
         std::lock_guard lock(mutex_);
+        any_ = true;
         return texts_.insert({ text, zoom }).second;
     }
 
 private:
+    std::atomic<bool> any_ = false;
     std::mutex mutex_;
     std::set<std::pair<QByteArray, float>> texts_;
 };

@@ -859,6 +859,8 @@ int main(int argc, char** argv)
     moldra::configuredMaxBands = maxBands;
     if (maxBands > 0)
         moldra::GraphicView::serverPool().setMaxBands(maxBands);
+    // The pool as it renders once it has grown: every server running.
+    moldra::GraphicView::serverPool().startServers();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -506,6 +506,8 @@ int run(const Options& options)
         std::fprintf(stderr, "render_bench: the server pool did not start: %s\n", qPrintable(prologue.message));
         return 1;
     }
+    // The pool as it renders once it has grown: every server running.
+    pool.startServers();
     PSServerClient single;
     single.setPrologue(PSProcedureSetText());
 

@@ -246,6 +246,14 @@ PSRenderJob jobForRun(const PSRenderJob& geometry, const Run& run, std::size_t c
     return job;
 }
 
+// A job that a graphic of it can make fail: a PostScript error, or a server
+// that died of the job (a graphic that quits the interpreter). A job past its
+// time limit is not taken apart: each step would wait as long again.
+bool failedByItsGraphics(const PSJobResult& result)
+{
+    return result.status == PSJobStatus::PostScriptError || result.status == PSJobStatus::ServerFailed;
+}
+
 // The graphic of a run whose PostScript makes its job fail; -1 when the job
 // fails without any of them. A job stops at the first error, so the graphics
 // up to the failing one fail together and fewer do not: the shortest failing
@@ -254,7 +262,7 @@ long failingGraphic(PSServerPool& pool, const PSRenderJob& geometry, const Run& 
     double reach)
 {
     const auto fails = [&](std::size_t count) {
-        return pool.render(jobForRun(geometry, run, count, head, reach)).status == PSJobStatus::PostScriptError;
+        return failedByItsGraphics(pool.render(jobForRun(geometry, run, count, head, reach)));
     };
     std::size_t passes = 0;
     std::size_t failing = run.items.size();
@@ -268,15 +276,14 @@ long failingGraphic(PSServerPool& pool, const PSRenderJob& geometry, const Run& 
 }
 
 // Renders a run through `render`, which runs a job and answers its result.
-// When the job fails with a PostScript error, the graphic that causes it is
-// found, left out (and logged the first time) and the run rendered again
+// When a graphic makes the job fail, that graphic is found, left out (and logged the first time) and the run rendered again
 // without it, until the job runs or the error lies in none of the graphics.
 template <class Render>
 PSJobResult renderContained(PSServerPool& pool, Run& run, const PSRenderJob& geometry, const QByteArray& head,
     double reach, Render&& render)
 {
     PSJobResult result = render(jobForRun(geometry, run, run.items.size(), head, reach));
-    while (result.status == PSJobStatus::PostScriptError && !run.items.empty()) {
+    while (failedByItsGraphics(result) && !run.items.empty()) {
         const long index = failingGraphic(pool, geometry, run, head, reach);
         if (index < 0)
             break;

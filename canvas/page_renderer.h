@@ -11,8 +11,8 @@
 // new kind of picture (an effect graphic's cache) is added there and nowhere
 // else.
 //
-// A graphic whose PostScript fails (an error the server reports) is found by
-// halving its run, left out of the page and logged once ("moldra.render");
+// A graphic whose PostScript fails (an error the server reports, or a server
+// that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");
 // the rest of its run is rendered again without it, so one damaged graphic
 // blanks nothing else. PostScript that failed at a zoom is not sent again at
 // that zoom; a graphic that changes is tried again.

@@ -94,9 +94,9 @@ TEST_F(CanvasTest, APageRenderedInBandsAcrossServersIsThePageRenderedInOnePiece)
     }
 }
 
-// A graphic whose PostScript fails halfway, as a graphic with a coordinate
-// out of every range does: it paints a red square over its bounds, then
-// raises a limitcheck.
+// A graphic whose PostScript fails halfway: it paints a red square over its
+// bounds, then raises a limitcheck, as a graphic with a coordinate out of
+// every range does, or ends the interpreter.
 class FailingGraphic : public Rectangle {
 public:
     using Rectangle::draw;
@@ -105,9 +105,10 @@ public:
         const Rect b = bounds();
         PSContext::current()->writeRaw(QByteArray("gsave 1 0 0 setrgbcolor ") + QByteArray::number(b.minX()) + ' '
             + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
-            + QByteArray::number(b.height()) + " rectfill 0 0 moveto 1e39 0 lineto stroke grestore\n");
+            + QByteArray::number(b.height()) + " rectfill " + failure + " grestore\n");
         return true;
     }
+    QByteArray failure = "0 0 moveto 1e39 0 lineto stroke";
 };
 
 // Counts the warnings of the page renderer's category.
@@ -147,10 +148,17 @@ TEST_F(CanvasTest, AGraphicWhosePostScriptFailsIsLeftOutAndTheRestOfThePageIsDra
     const struct {
         int at;
         Rect bounds;
-    } cases[] = { { 20, Rect(100, 100, 120, 120) }, { 40, Rect(60, 200, 100, 100) } };
+        QByteArray failure;
+    } cases[] = {
+        { 20, Rect(100, 100, 120, 120), "0 0 moveto 1e39 0 lineto stroke" },
+        { 40, Rect(60, 200, 100, 100), "0 0 moveto 1e39 0 lineto stroke" },
+        { 40, Rect(120, 40, 80, 80), "quit" },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.failure.constData());
         auto failing = made<FailingGraphic>(c.bounds);
+        failing->failure = c.failure;
         failing->deselect();
         GraphicList withIt = sound;
         withIt.insert(withIt.begin() + c.at, failing);
@@ -163,7 +171,7 @@ TEST_F(CanvasTest, AGraphicWhosePostScriptFailsIsLeftOutAndTheRestOfThePageIsDra
         EXPECT_LE(largestDifference(damaged->renderPageArea(Rect(), false), expected), 1);
         EXPECT_LE(largestDifference(damaged->renderPageArea(Rect(), true), expectedClear), 1);
     }
-    EXPECT_EQ(RenderWarnings::count, 2) << "each failing graphic is logged once";
+    EXPECT_EQ(RenderWarnings::count, 3) << "each failing graphic is logged once";
 }
 
 } // namespace

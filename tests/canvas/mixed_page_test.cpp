@@ -155,6 +155,9 @@ TEST_P(MixedPageTest, RenderedInBandsItMatchesTheWholeRender)
     ASSERT_FALSE(whole.isNull());
     PSServerPool banded(6);
     banded.setMinBandPixels(1);
+    // A fresh pool renders with the one server it starts first; bands need
+    // them all.
+    ASSERT_EQ(banded.startServers(), 6);
     GraphicView::setServerPool(&banded);
     const QImage split = view->renderPageArea(Rect(), false);
     GraphicView::setServerPool(&testServerPool());

@@ -1,98 +1,31 @@
-// The page renderer as the canvas uses it: a page rendered in bands across
-// several servers against one rendered in one piece, and a page holding a
-// graphic whose PostScript fails.
+// The page renderer as the canvas uses it: a page holding a graphic whose
+// PostScript fails is drawn, but for that graphic, as the page without it.
+// (Pages rendered in bands or mended area by area: mixed_page_test.cpp.)
 
 #include "canvas_fixture.h"
 
-#include "graphics/circle.h"
+#include "bench/mixed_graphics.h"
+
 #include "graphics/rectangle.h"
-#include "graphics/round_box.h"
 
 #include "platform/ps_context.h"
-#include "platform/ps_server_pool.h"
-
-#include "support/ps_interpreter.h"
 
 #include <QLoggingCategory>
-
-#include <random>
 
 namespace moldra::test {
 namespace {
 
-// Shapes of every kind, filled, outlined or both, with thin and thick
-// edges, many overlapping, spread over a page of 300 x 400 points.
-GraphicList mixedShapes(int count)
-{
-    std::mt19937 random(20261215u);
-    const auto uniform = [&](float low, float high) {
-        return low + (high - low) * float(random() / 4294967296.0);
-    };
-    GraphicList shapes;
-    for (int i = 0; i < count; ++i) {
-        const Rect bounds(std::round(uniform(-10, 280)), std::round(uniform(-10, 380)), std::round(uniform(8, 90)),
-            std::round(uniform(8, 90)));
-        GraphicPtr g;
-        switch (i % 3) {
-        case 0:
-            g = made<Rectangle>(bounds);
-            break;
-        case 1:
-            g = made<Circle>(bounds);
-            break;
-        default:
-            g = made<RoundBox>(bounds);
-            break;
-        }
-        g->deselect();
-        g->setFill(i % 4 == 0 ? 0 : 2);
-        g->setFramed(i % 4 != 1);
-        float width = uniform(0, 5);
-        g->setLineWidth(&width);
-        g->changeBorderColor(Color::calibratedRGB(uniform(0, 1), uniform(0, 1), uniform(0, 1)));
-        g->changeColor(Color::calibratedRGB(uniform(0, 1), uniform(0, 1), uniform(0, 1)));
-        shapes.push_back(g);
+class PageRendererTest : public CanvasTest {
+protected:
+    // The benchmark's mixed graphics on a page of their own.
+    static std::shared_ptr<GraphicViewKestrin> pageOf(const GraphicList& graphics)
+    {
+        auto view = makeCanvas(bench::kPageWidth, bench::kPageHeight);
+        for (const GraphicPtr& g : graphics)
+            view->insertGraphic(g);
+        return view;
     }
-    return shapes;
-}
-
-std::shared_ptr<GraphicViewKestrin> pageOf(const GraphicList& shapes)
-{
-    auto view = std::make_shared<GraphicViewKestrin>();
-    view->initWithFrame(Rect(0, 0, 300, 400));
-    for (const GraphicPtr& g : shapes)
-        view->insertGraphic(g);
-    return view;
-}
-
-// Where two bands meet, each is scan-converted on its own: an edge crossing
-// the seam may come out one step of anti-aliasing apart on the rows there
-// (docs/ARCHITECTURE.md, the page canvas).
-constexpr int kBandSeamTolerance = 1;
-
-TEST_F(CanvasTest, APageRenderedInBandsAcrossServersIsThePageRenderedInOnePiece)
-{
-    PSServerPool banded(4);
-    banded.setMinBandPixels(1000);
-    ASSERT_EQ(banded.startServers(), 4);
-    const GraphicList shapes = mixedShapes(120);
-    auto view = pageOf(shapes);
-    for (float zoom : { 1.0f, 1.5f, 2.0f }) {
-        SCOPED_TRACE(zoom);
-        view->setZoomAndScrollToSelectedNoCacheAbove(zoom, false, 100);
-        GraphicView::setServerPool(&banded);
-        view->cache(view->bounds());
-        const QImage inBands = view->cacheImage();
-        // A damaged area spanning several bands, too.
-        view->cache(Rect(40, 90, 150, 220));
-        const QImage mended = view->cacheImage();
-        GraphicView::setServerPool(&testServerPool());
-        const QImage whole = view->renderPageArea(Rect(), false);
-        ASSERT_FALSE(whole.isNull());
-        EXPECT_LE(largestDifference(inBands, whole), kBandSeamTolerance);
-        EXPECT_LE(largestDifference(mended, whole), kBandSeamTolerance);
-    }
-}
+};
 
 // A graphic whose PostScript fails halfway: it paints a red square over its
 // bounds, then raises a limitcheck, as a graphic with a coordinate out of
@@ -131,10 +64,10 @@ private:
     QtMessageHandler previous;
 };
 
-TEST_F(CanvasTest, AGraphicWhosePostScriptFailsIsLeftOutAndTheRestOfThePageIsDrawn)
+TEST_F(PageRendererTest, AGraphicWhosePostScriptFailsIsLeftOutAndTheRestOfThePageIsDrawn)
 {
     const RenderWarnings warnings;
-    const GraphicList shapes = mixedShapes(60);
+    const GraphicList shapes = bench::makeGraphics(60);
     // A picture of its own in the middle of the order: the failing graphic
     // lies behind it (in the run rendered first) or in front of it (in a run
     // rendered on a transparent ground and laid over).

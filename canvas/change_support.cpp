@@ -1,7 +1,10 @@
 #include "canvas/change_support.h"
 
 #include "canvas/canvas_roles.h"
+#include "canvas/change.h"
 #include "canvas/graphic_view.h"
+
+#include "framework/change_manager.h"
 
 #include "platform/geometry.h"
 #include "platform/string_table.h"
@@ -11,6 +14,24 @@ namespace moldra {
 QString operationName(const char* key)
 {
     return localizedString(QStringLiteral("kestrinLibOperations"), QString::fromLatin1(key));
+}
+
+void writeUnrecorded(Change& change, const std::function<void()>& write)
+{
+    ChangeManager* manager = change.changeManager();
+    if (!manager) {
+        write();
+        return;
+    }
+    // Recording comes back on however the write ends.
+    struct Resume {
+        ChangeManager* manager;
+        Change* change;
+        ~Resume() { manager->enableChanges(change); }
+    };
+    manager->disableChanges(&change);
+    const Resume resume { manager, &change };
+    write();
 }
 
 void flushCanvasWindow(GraphicView* view)

@@ -4,9 +4,8 @@
 
 #include "canvas/create_graphics_change.h"
 #include "canvas/delete_graphics_change.h"
-#include "canvas/grid_change.h"
 #include "canvas/move_graphics_change.h"
-#include "canvas/zoom_change.h"
+#include "canvas/page_changes.h"
 
 namespace moldra {
 

@@ -2,9 +2,7 @@
 // graphic its bounds back, redo the bounds read at that undo.
 #include "change_fixture.h"
 
-#include "canvas/aspect_ratio_graphics_change.h"
-#include "canvas/dimensions_change_detail.h"
-#include "canvas/dimensions_graphics_change.h"
+#include "canvas/attribute_changes.h"
 
 #include "graphics/group.h"
 
@@ -47,8 +45,8 @@ TEST_F(DimensionsGraphicsChangeTest, UndoAndRedoTheBounds)
         EXPECT_EQ(a->bounds(), offsetRect(aBefore, 5, 3));
         EXPECT_EQ(group->bounds(), offsetRect(groupBefore, 5, 3));
         const auto& detail = static_cast<const DimensionsChangeDetail&>(*change->changeDetails()[1]);
-        EXPECT_EQ(detail.oldBounds(), aBefore);
-        EXPECT_EQ(detail.newBounds(), offsetRect(aBefore, 5, 3));
+        EXPECT_EQ(detail.oldState(), aBefore);
+        EXPECT_EQ(detail.newState(), offsetRect(aBefore, 5, 3));
     }
 }
 

@@ -2,7 +2,7 @@
 // that undo; a run of fill edits is one step.
 #include "change_fixture.h"
 
-#include "canvas/fill_graphics_change.h"
+#include "canvas/attribute_changes.h"
 
 namespace moldra::test {
 namespace {
@@ -24,7 +24,7 @@ TEST_F(FillGraphicsChangeTest, UndoAndRedoTheFillOfARun)
     EXPECT_TRUE(setFill(std::make_shared<FillGraphicsChange>(view.get(), 2), 2));
     EXPECT_FALSE(setFill(std::make_shared<FillGraphicsChange>(view.get(), 1), 1)) << "merged";
     EXPECT_EQ(menuTitle("undoChange:"), "Undo Fill");
-    EXPECT_EQ(dynamic_cast<FillGraphicsChange*>(doc.lastChange())->fill(), 2) << "keeps its own mode";
+    EXPECT_EQ(dynamic_cast<FillGraphicsChange*>(doc.lastChange())->value(), 2) << "keeps its own mode";
     expectCacheMatchesFullRender("after the edits");
 
     undo();

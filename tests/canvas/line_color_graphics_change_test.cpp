@@ -2,7 +2,7 @@
 // was outlined; redo sets the latest colour of a merged run.
 #include "change_fixture.h"
 
-#include "canvas/line_color_graphics_change.h"
+#include "canvas/attribute_changes.h"
 
 namespace moldra::test {
 namespace {

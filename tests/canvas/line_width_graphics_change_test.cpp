@@ -2,7 +2,7 @@
 // the members of selected groups, and the merging of a run of width edits.
 #include "change_fixture.h"
 
-#include "canvas/line_width_graphics_change.h"
+#include "canvas/attribute_changes.h"
 
 #include "graphics/group.h"
 

@@ -2,10 +2,7 @@
 // title, each set back and forth through the canvas's own setters.
 #include "change_fixture.h"
 
-#include "canvas/grid_change.h"
-#include "canvas/view_color_change.h"
-#include "canvas/view_name_change.h"
-#include "canvas/zoom_change.h"
+#include "canvas/page_changes.h"
 
 #include "support/recording_change.h"
 
@@ -24,6 +21,28 @@ protected:
         doc.enableChanges();
     }
 };
+
+TEST_F(PageChangesTest, EachChangeKeepsItsClassAndUndoTitle)
+{
+    const struct {
+        const char* className;
+        const char* title;
+        std::shared_ptr<Change> change;
+    } cases[] = {
+        { "GridChange", "Grid Change", std::make_shared<GridChange>(view.get()) },
+        { "ZoomChange", "Zoom", std::make_shared<ZoomChange>(view.get()) },
+        { "ViewNameChange", "Page Name", std::make_shared<ViewNameChange>(view.get()) },
+        { "ViewColorChange", "Page Color", std::make_shared<ViewColorChange>(view.get()) },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.change->className(), c.className);
+        const ClassInfo* info = ClassRegistry::find(c.className);
+        ASSERT_NE(info, nullptr) << c.className;
+        EXPECT_EQ(info->superclass()->name(), "Change") << c.className;
+        EXPECT_EQ(info->version(), 0) << c.className;
+        EXPECT_EQ(c.change->changeName(), c.title);
+    }
+}
 
 TEST_F(PageChangesTest, ARunOfGridEditsIsOneStepBackToWhereItBegan)
 {
@@ -117,7 +136,7 @@ TEST_F(PageChangesTest, PageColorAndPageName)
     EXPECT_EQ(menuTitle("undoChange:"), "Undo Page Name");
     auto cleared = std::make_shared<ViewNameChange>(view.get());
     ASSERT_TRUE(record(cleared, [&] { view->setPageTitle(QString("")); }));
-    EXPECT_TRUE(cleared->newTitle().isNull()) << "an empty title is kept as none";
+    EXPECT_TRUE(cleared->newState().isNull()) << "an empty title is kept as none";
     undo();
     EXPECT_EQ(view->pageTitle(), "Cover");
     undo();

@@ -2,7 +2,7 @@
 // graphic that was reset, groups included.
 #include "change_fixture.h"
 
-#include "canvas/reset100_change.h"
+#include "canvas/attribute_changes.h"
 
 #include "graphics/group.h"
 

@@ -269,8 +269,6 @@ public:
     // "Cancel"); answers the alert's return.
     int askToScaleGraphic();
     void raiseWindow();
-    // An image graphic from the data, placed at p. Built with image graphics.
-    bool loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p, bool allowAlpha);
 
     // ===== Hooks of subclasses (graphic_view.cpp) =====
 
@@ -492,7 +490,7 @@ public:
     // Empty or null: no title.
     void setPageTitle(const QString& title);
 
-    // ===== Built later (graphic_view_pending.cpp) =====
+    // ===== Mouse editing and keyboard nudge (graphic_view_mouse.cpp, graphic_view_nudge.cpp) =====
 
     // --- Mouse editing ---
     void mouseDown(const Event& event) override;
@@ -514,86 +512,16 @@ public:
     void moveUp(Object* sender);
     void moveDown(Object* sender);
 
-    // --- Commands ---
-    void lock(Object* sender);
-    void unlock(Object* sender);
-    void bringToFront(Object* sender);
-    void sendToBack(Object* sender);
-    void bringCloser(Object* sender);
-    void sendFurther(Object* sender);
-    virtual void group(Object* sender);
-    virtual void ungroup(Object* sender);
-    void changeAspectRatio(Object* sender);
-    void alignToGrid(Object* sender);
-    void sizeToGrid(Object* sender);
-    void alignLeftEdges(Object* sender);
-    void alignRightEdges(Object* sender);
-    void alignBottomEdges(Object* sender);
-    void alignTopEdges(Object* sender);
-    void alignVerticalCenters(Object* sender);
-    void alignHorizontalCenters(Object* sender);
-    void enableGrid(Object* sender);
-    void hideGrid(Object* sender);
-    void showLinks(Object* sender);
-    void changeFont(Object* sender);
-    void takeRadiusValueFrom(float radius);
-    void takeRotationValueFrom(float rotation);
-    void animate(Object* sender);
-    void defaultInspector(Object* sender);
-    bool validateMenuItem(MenuItem& item) override;
-
-    // --- Graphics lists and clip-art files ---
-    static void coreWriteListView(Archiver& coder, const GraphicList& list, GraphicView* view);
-    static GraphicList coreRead(Unarchiver& coder);
-    static bool writeMoldraListToDataForView(const GraphicList& list, QByteArray& data, GraphicView* view);
-    static bool writeMoldraListToFileForView(const GraphicList& list, const QString& path, GraphicView* view);
-    static GraphicPtr loadMoldraListFromData(const QByteArray& data);
-    static GraphicPtr loadMoldraListFromOldFile(const QString& path);
-    static GraphicPtr graphicFromFile(const QString& path);
-    static bool loadMoldraListFromFileForView(const QString& path, GraphicView* view);
-    static GraphicPtr graphicFromList(const GraphicList& list);
-    void addGraphics(const GraphicList& list);
-    void addGraphicsReverseOrder(const GraphicList& list, bool reverse);
-    void addGraphicsToCenter(const GraphicList& list);
-    void removeGraphics(const GraphicList& list);
-    bool deselectSlist(Rect* box);
+    // ===== Later work's operations (placeholders in graphic_view_pending.cpp; the pictures in graphic_view_data.cpp) =====
 
     // --- Layers ---
-    std::vector<std::shared_ptr<Layer>>& layerList();
-    bool layerListHasWritables() const;
+    std::vector<std::shared_ptr<Layer>>& layerList() { return layerList_; }
     Layer* layerForNum(int number) const;
-    QString nameOfLayer(int number) const;
-    void changeNameOfLayer(const QString& name, int number);
-    void addLayerWith(const QString& baseName, const GraphicList* graphics);
-    GraphicList listOfLayer(int number) const;
-    void addGraphicsToLayer(const GraphicList& graphics, int number);
-    void deleteLayerAndGraphics(int number, bool andGraphics);
-    void lockLayer(int number);
-    void unlockLayer(int number);
-    void showLayer(int number);
-    void hideLayer(int number);
-    void selectLayer(int number);
     virtual void setLastLayerSelected(int number);
     virtual int lastLayerSelected() const;
 
     // --- Pasteboard and services ---
-    void copy(Object* sender);
-    void cut(Object* sender);
-    virtual void paste(Object* sender);
-    void pasteAndLink(Object* sender);
-    void link(Object* sender);
-    void copyAll(Object* sender);
-    GraphicView* copyToPasteboard(Pasteboard* pasteboard);
-    GraphicView* copyToPasteboardTypes(Pasteboard* pasteboard, const QStringList* types);
-    QByteArray copySelection();
-    GraphicList pasteFromPasteboard(Pasteboard* pasteboard);
-    GraphicList pasteFromPasteboardAndLinkAt(Pasteboard* pasteboard, int linkMode, Point p);
-    bool pasteForeignDataFromPasteboardAndLinkAt(Pasteboard* pasteboard, int linkMode, Point p);
     virtual bool allowPasteOf(Graphic* graphic);
-    void pasteAndLink(Object* sender, int linkMode);
-    void moveSlistIntoBounds();
-    void decrementPasteCount();
-    bool pasteAll(Object* sender);
     // EPS and TIFF of the graphics list (graphic_view_data.cpp), at zoom 1:
     // EPS of the best bounding box grown by a point to the right and
     // downwards; TIFF of the best bounding box at one pixel per point, in the
@@ -611,93 +539,18 @@ public:
     // Hooks around an EPS: the product's page goes to zoom 1 and back.
     virtual void saveZoom();
     virtual void restoreZoom();
-    bool writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection);
-    void copyEPSToPasteboard(Pasteboard* pasteboard);
-    void copyTIFFToPasteboard(Pasteboard* pasteboard);
-    QByteArray copySelectionAsPS();
-    QByteArray copySelectionAsTIFF();
-    static bool noAlpha();
-    void setDepthOfCacheTo(Window* window, int depth);
-    bool writeRTFToText(QTextDocument* text);
-    void appendRTFToData(QByteArray& data);
-    void appendASCIIToData(QByteArray& data);
-    bool hasText(const Graphic* graphic) const;
-    bool textGraphicIn(const GraphicList& list) const;
-    const ClassInfo* groupClass() const;
-    GraphicList sort(const GraphicList& list) const;
-    void groupSortIntoUsingGraphicTestAndListTest(const GraphicList& list, GraphicList& into,
-        const std::function<bool(const Graphic*)>& graphicTest, const std::function<bool(const GraphicList&)>& listTest);
-    static void pasteboardProvideDataForType(Pasteboard* pasteboard, const QString& type);
-    static bool convertToUsingToPasteboard(Unarchiver& coder, const QString& type,
-        const std::function<QByteArray(GraphicView&)>& render, Pasteboard* pasteboard);
-    static bool convertFileToPasteboard(const QString& path, Pasteboard* pasteboard);
-    static void writeQZESourceApplicationToPasteboard(Pasteboard* pasteboard);
-    virtual QByteArray dataForQZEUsingList(const GraphicList& list);
-    Object* validRequestorForSendTypeReturnType(const QString& sendType, const QString& returnType);
-    virtual bool writeSelectionToPasteboardTypes(Pasteboard* pasteboard, const QStringList& types);
-    bool readSelectionFromPasteboard(Pasteboard* pasteboard);
 
     // --- Drag and drop ---
     virtual void registerForDragging();
-    virtual int draggingEntered(DraggingInfo* info);
-    virtual int draggingUpdated(DraggingInfo* info);
-    virtual bool performDragOperation(DraggingInfo* info);
-    virtual void concludeDragOperation(DraggingInfo* info);
-    bool acceptsColorAtPoint(const Color* color, Point p);
-    bool acceptsPatternAtPoint(Pattern* pattern, Point p);
-    virtual bool acceptsEffectAtPoint(const QString* path, Point p);
-    std::shared_ptr<Change> colorChangeForGraphicAt(Graphic* graphic, Point* p);
-    virtual int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p,
-        const QImage& icon);
-    int createImageForDraggedFileWithIconAtAndLinkType(const QString& path, const QImage& icon, Point p, bool link,
-        int kind);
-    int createGraphicForDraggedFileWithIconAtAndLink(const QString& path, const QImage& icon, Point p, bool link);
-    int createGraphicForDraggedLinkAt(const QString& path, Point p);
-    int createLinkToDraggedFileAtImage(const char* path, Point* p, const QImage& icon);
-    virtual GraphicPtr graphicForImageFileIsLink(const QString& path, bool isLink);
-    GraphicPtr graphicForMoldraImageFile(const QString& path);
-    GraphicPtr graphicForTyphraImageFileAt(const QString& path, Point p);
-    bool isNXImageFile(const QString& path);
-    virtual bool canImportOtherImageType(const QString& extension);
-    virtual GraphicPtr importOtherImageType(const QString& path);
-    bool acceptFontAtPoint(const Font* font, Point p);
-    bool dragOutEPSFrom(const Event& event);
-    virtual GraphicView* linkedGraphicWasJustDropped(Graphic* graphic);
 
     // --- Object links ---
-    QByteArray currentSelection() const;
-    void writeLinkToPasteboardTypes(Pasteboard* pasteboard, const QStringList* types);
-    bool copyToPasteboardAtCheapCopyAllowed(Pasteboard* pasteboard, const QByteArray& selection, bool cheap);
-    bool showSelection(const QByteArray& selection);
-    void startTrackingLink(DataLink* link);
-    void stopTrackingLink(DataLink* link);
     void updateTrackedLinks(const Rect& rect);
-    GraphicList findGraphicsInSelection(const QByteArray& selection);
-    bool getRectForSelection(Rect* rect, const QByteArray& selection);
-    bool addLinkToGraphicAtUpdate(DataLink* link, const GraphicPtr& graphic, Point p, int updateMode);
-    bool pasteFromPasteboardAt(Pasteboard* pasteboard, const QByteArray& selection);
-    bool importFileAt(const QString& path, const QByteArray& selection);
-    Graphic* findGraphicInSelection(const QByteArray& selection);
-    void breakLinkAndRedrawOutlines(DataLink* link);
     DataLinkManager* linkManager() const { return linkManager_; }
-    void setLinkManager(DataLinkManager* manager);
     virtual void updateLinksPanel();
 
     // --- Template image ---
-    void loadTemplateImage(Object* sender);
-    void removeTemplateImage(Object* sender);
-    void hideShowBgImage(Object* sender);
-    bool initTemplateFromFile(const QString& path);
     bool reinitTemplateFromFile(const QString& path);
-    bool findTemplate(const QString& path);
-    void unlinkTemplate();
     bool backgroundImageVisible() const { return hasImage_ && imageVisible_; }
-
-    // --- Path commands ---
-    void joinPaths(Object* sender);
-    void tighten(Object* sender);
-    void loosen(Object* sender);
-    void collapse(Object* sender);
 
     // ===== Flag words, for the archive and the undo records =====
 
@@ -836,8 +689,9 @@ bool checkForGroup(const GraphicView* view, const GraphicList& list);
 bool overrideGrid(const Event* event);
 // A copy of the periodic event standing at the point (window coordinates).
 Event periodicEventWithLocationSetToPoint(const Event& event, Point p);
-// The menu titles of the canvas's toggle items.
-void initMenuItemStrings();
+// A toggle item of the canvas (first title when the condition holds, else
+// the second). Answers YES, which leaves the item enabled; the titles come
+// with the canvas commands.
 bool updateMenuItem(MenuItem& item, const QString& firstTitle, const QString& secondTitle, bool condition);
 // True when the list is empty or starts with a pattern.
 bool isPatternList(const std::vector<ObjectPtr>& list);

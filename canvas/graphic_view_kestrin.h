@@ -139,6 +139,9 @@ public:
     bool zoomInWith(const Event& event);
     Graphic* nextGraphicFromNext(int start, bool forward) const;
     void selectGraphicAtNext(int start, bool forward);
+    // Then the inspector shows the new selection.
+    void delete_(Object* sender) override;
+    void selectAll(Object* sender) override;
     virtual void selectNext(Object* sender);
     virtual void selectPrev(Object* sender);
     const GraphicList& slist() const { return slist_; }
@@ -201,11 +204,12 @@ public:
     void setFrameSize(Size size) override;
     const std::vector<std::shared_ptr<Guide>>& guideList() const { return guideList_; }
 
-    // ===== Built later (graphic_view_pending.cpp) =====
+    // ===== Mouse editing and guide dragging (graphic_view_kestrin_mouse.cpp, _guides.cpp) =====
 
-    // --- Mouse editing and guide dragging ---
     void mouseDown(const Event& event) override;
     void moveGuide(const Event& event, Guide* guide);
+
+    // ===== Later work's operations (placeholders in graphic_view_pending.cpp) =====
 
     // --- Arrangement commands ---
     int alignToWhat() const { return alignment_.toWhat; }
@@ -214,43 +218,11 @@ public:
     void setAlignToWhat(int value) { alignment_.toWhat = std::uint16_t(value & 1); }
     void setAlignLeftRight(int value) { alignment_.leftRight = std::uint16_t(value & 3); }
     void setAlignTopBottom(int value) { alignment_.topBottom = std::uint16_t(value & 3); }
-    void align(Object* sender);
-    void gridAlignVertHorz(int vertical, int horizontal);
-    void distribute(Object* sender);
-    void flipH(Object* sender);
-    void flipV(Object* sender);
-    void boxGroup(Object* sender);
-    void clipGroup(Object* sender);
-    void group(Object* sender) override;
-    void ungroup(Object* sender) override;
-    void delete_(Object* sender) override;
-    void selectAll(Object* sender) override;
-    void paste(Object* sender) override;
-    void selectAllOfClass(const ClassInfo* graphicClass);
-    void selectAllOfType(Object* sender);
-    void insertGraphicNoDraw(const GraphicPtr& graphic);
-    void insertGraphicAndDeselect(const GraphicPtr& graphic);
-    void insertGraphicAtBottom(const GraphicPtr& graphic);
-    void putBiggestLast(GraphicList& list);
-    void processAddList(GraphicList& list);
-    bool validateMenuItem(MenuItem& item) override;
 
     // --- Graphics embedded in EPS ---
     void encodeSelection();
     void writeEncodedObjects();
-    GraphicPtr graphicForImageFileIsLink(const QString& path, bool isLink) override;
-    GraphicPtr graphicForEmbeddedFile(const QString& path);
     void setShouldNotEmbed(bool value) { shouldNotEmbed_ = value; }
-
-    // --- Path commands ---
-    void addPoint(Object* sender);
-    void deletePoint(Object* sender);
-    void reversePath(Object* sender);
-    void splitPath(Object* sender);
-    void makeSpline(Object* sender);
-    void makeOutline(Object* sender);
-    bool canMakeSpline() const;
-    void bindText(Object* sender);
 
     // ===== Printing and EPS (graphic_view_kestrin_printing.cpp) =====
 

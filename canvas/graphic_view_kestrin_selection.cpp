@@ -1,5 +1,6 @@
 // GraphicViewKestrin: stepping the selection through the page's graphics
-// (Select Next, Select Previous) and the rectangle of the zoom tool.
+// (Select Next, Select Previous), the selection commands that reload the
+// inspector, and the rectangle of the zoom tool.
 
 #include "canvas/graphic_view_kestrin.h"
 
@@ -86,6 +87,18 @@ void GraphicViewKestrin::selectPrev(Object*)
     if (i <= 0)
         i = count;
     selectGraphicAtNext(i - 1, false);
+}
+
+void GraphicViewKestrin::delete_(Object* sender)
+{
+    GraphicView::delete_(sender);
+    updateInspector();
+}
+
+void GraphicViewKestrin::selectAll(Object* sender)
+{
+    GraphicView::selectAll(sender);
+    updateInspector();
 }
 
 bool GraphicViewKestrin::zoomToRect(Rect* rect)

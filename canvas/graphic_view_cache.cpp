@@ -14,10 +14,10 @@
 #include "graphics/graphic.h"
 
 #include "platform/event.h"
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
 
-#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
@@ -29,8 +29,6 @@
 namespace moldra {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCanvas, "moldra.canvas")
 
 PSServerPool* assignedPool = nullptr;
 std::atomic<bool> antialiasing { true };

@@ -6,9 +6,8 @@
 #include "graphics/graphic.h"
 
 #include "platform/event.h"
+#include "platform/logging.h"
 #include "platform/window.h"
-
-#include <cstdio>
 
 namespace moldra {
 
@@ -31,8 +30,7 @@ void GraphicViewKestrin::clean()
 
 std::shared_ptr<GraphicViewKestrin> GraphicViewKestrin::newFromGraphicView(GraphicView*)
 {
-    std::fputs("Not implemented\n", stdout);
-    std::fflush(stdout);
+    qCWarning(lcCanvas, "Not implemented");
     return nullptr;
 }
 

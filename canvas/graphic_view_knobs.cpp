@@ -12,13 +12,13 @@
 
 #include "framework/app_kestrin.h"
 
+#include "platform/logging.h"
 #include "platform/ps_painter_context.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 
@@ -60,7 +60,7 @@ void reportUnpaintable(const Graphic& graphic, const QByteArray& token)
     static std::set<std::string> reported;
     const std::string name = graphic.classInfo().name();
     if (reported.insert(name).second)
-        std::fprintf(stderr, "The knobs of %s use \"%s\", which cannot be painted over the page.\n", name.c_str(),
+        qCWarning(lcCanvas, "The knobs of %s use \"%s\", which cannot be painted over the page.", name.c_str(),
             token.constData());
 }
 

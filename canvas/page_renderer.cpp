@@ -6,10 +6,10 @@
 #include "graphics/graphic.h"
 #include "graphics/ps_init.h"
 
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
 
-#include <QLoggingCategory>
 #include <QPainter>
 
 #include <atomic>
@@ -18,12 +18,6 @@
 #include <utility>
 
 namespace moldra {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcRender, "moldra.render")
-
-} // namespace
 
 struct PageRenderer::Item {
     const Graphic* graphic = nullptr;

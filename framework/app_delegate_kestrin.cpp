@@ -1,6 +1,7 @@
 #include "framework/app_delegate_kestrin.h"
 
 #include "framework/app_kestrin.h"
+#include "platform/logging.h"
 #include "platform/menu_item.h"
 #include "platform/notification_center.h"
 #include "platform/qt_application.h"
@@ -10,8 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-
-#include <cstdio>
 
 namespace moldra {
 
@@ -31,8 +30,7 @@ AppDelegateKestrin::~AppDelegateKestrin()
 
 void AppDelegateKestrin::openCommandLineFiles()
 {
-    std::fputs("AppDelegateKN subclass should implement\n", stdout);
-    std::fflush(stdout);
+    qCWarning(lcApp, "AppDelegateKN subclass should implement");
 }
 
 void AppDelegateKestrin::applicationDidFinishLaunching(const Notification& notification)

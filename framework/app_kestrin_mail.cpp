@@ -5,6 +5,7 @@
 #include "platform/alert.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/logging.h"
 #include "platform/process_runner.h"
 #include "platform/string_table.h"
 
@@ -36,14 +37,14 @@ QString writeMessageFile(const QString& body)
     QString error;
     std::optional<CreatedFile> created = createTemporaryFile(folder, QStringLiteral("msg%d"), &counter, &error);
     if (!created) {
-        qWarning().noquote() << error;
+        qCWarning(lcApp).noquote() << error;
         return {};
     }
     const QByteArray bytes = body.toUtf8();
     const bool written = created->file->write(bytes) == bytes.size() && created->file->flush();
     created->file->close();
     if (!written) {
-        qWarning().noquote() << "Cannot write" << created->path << created->file->errorString();
+        qCWarning(lcApp).noquote() << "Cannot write" << created->path << created->file->errorString();
         QFile::remove(created->path);
         return {};
     }
@@ -64,7 +65,7 @@ bool AppKestrin::sendMailToSubjectBody(const QString& recipient, const QString& 
             const ProcessResult result = runProcess(request);
             sent = result.succeeded();
             if (!sent)
-                qWarning().noquote() << mailProgram() << ":"
+                qCWarning(lcApp).noquote() << mailProgram() << ":"
                                      << (result.errorText.isEmpty() ? QString::fromLocal8Bit(result.standardError)
                                                                     : result.errorText);
             QFile::remove(messageFile);
@@ -97,7 +98,7 @@ bool AppKestrin::sendRichMailToSubjectIsMIME(const QString& body, const QString&
     try {
         return alternateMailToSubject(body, recipient, subject);
     } catch (const std::exception& e) {
-        qWarning().noquote() << stringWithFormat(QStringLiteral("NSMailDelivery: an exception was raised: %@"),
+        qCWarning(lcApp).noquote() << stringWithFormat(QStringLiteral("NSMailDelivery: an exception was raised: %@"),
                                                  e.what());
         return alternateMailToSubject(body, recipient, subject);
     }

@@ -8,6 +8,7 @@
 #include "platform/file_panels.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/logging.h"
 #include "platform/string_table.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ QString AppKestrin::temporaryDirectory()
     QString error;
     const QString base = privateTemporaryDirectory(&error);
     if (base.isEmpty()) {
-        qWarning().noquote() << error;
+        qCWarning(lcApp).noquote() << error;
         return {};
     }
     const std::optional<QString> path = safeChildPath(base, processName());
@@ -50,7 +51,7 @@ QString AppKestrin::temporaryDirectory()
     // their own; the check still refuses anything that is not one of ours.
     if (path && directoryOK(*path) && isPrivateDirectory(*path))
         return *path;
-    qWarning().noquote() << stringWithFormat(QStringLiteral("Couldn't create %@, using %@"),
+    qCWarning(lcApp).noquote() << stringWithFormat(QStringLiteral("Couldn't create %@, using %@"),
                                              path.value_or(base + u'/' + processName()), base);
     return base;
 }

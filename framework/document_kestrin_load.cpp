@@ -9,6 +9,7 @@
 #include "platform/alert.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/logging.h"
 #include "platform/print_info.h"
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
@@ -138,7 +139,7 @@ bool DocumentKestrin::initFromStreamReplaceTitle(const QByteArray& data, bool re
         try {
             decoded = loadOldDocumentFrameSizeIsEvenOlder(title, &frame, replace);
         } catch (const std::exception& error) {
-            qWarning("Loading %s: %s", qPrintable(title), error.what());
+            qCWarning(lcDocuments, "Loading %s: %s", qPrintable(title), error.what());
             decoded = false;
         }
     }
@@ -207,14 +208,14 @@ bool DocumentKestrin::loadDocumentFrameSize(const QByteArray& data, Rect* frame)
             *frame = windowRect;
         return true;
     } catch (const std::exception& error) {
-        qWarning("Document archive not readable: %s", error.what());
+        qCWarning(lcDocuments, "Document archive not readable: %s", error.what());
         return false;
     }
 }
 
 bool DocumentKestrin::loadOldDocumentFrameSizeIsEvenOlder(const QString&, Rect*, bool)
 {
-    qWarning("loadOldDocument: isEvenOlder: should be implemented in subclass of DocumentKestrin\n");
+    qCWarning(lcDocuments, "loadOldDocument: isEvenOlder: should be implemented in subclass of DocumentKestrin");
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/file_panels.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/logging.h"
 #include "platform/menu_item.h"
 #include "platform/run_loop.h"
 #include "platform/string_table.h"
@@ -125,7 +126,7 @@ bool DocumentKestrin::isSameAs(const QString& path) const
 
 bool DocumentKestrin::saveDocument()
 {
-    qWarning("Subclasses of DocumentKestrin must save themselves");
+    qCWarning(lcDocuments, "Subclasses of DocumentKestrin must save themselves");
     return false;
 }
 
@@ -273,7 +274,7 @@ bool DocumentKestrin::saveToUsingSelection(const QString& path, const DataProduc
     // leaves the old file whole.
     if (data.isNull() || !writeFileAtomically(path, data, &error)) {
         if (!error.isEmpty())
-            qWarning("Save To %s: %s", qPrintable(path), qPrintable(error));
+            qCWarning(lcDocuments, "Save To %s: %s", qPrintable(path), qPrintable(error));
         return cannotSave();
     }
     return true;
@@ -328,7 +329,7 @@ void DocumentKestrin::revertToSaved(Object*)
         try {
             decoded = loadOldDocumentFrameSizeIsEvenOlder(path, &frame, false);
         } catch (const std::exception& error) {
-            qWarning("Reverting %s: %s", qPrintable(path), error.what());
+            qCWarning(lcDocuments, "Reverting %s: %s", qPrintable(path), error.what());
             decoded = false;
         }
     }

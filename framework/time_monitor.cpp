@@ -1,6 +1,7 @@
 #include "framework/time_monitor.h"
 
 #include "framework/gauge_view.h"
+#include "platform/logging.h"
 #include "platform/modal_session.h"
 #include "platform/screen.h"
 #include "platform/window.h"
@@ -12,8 +13,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace moldra {
 
@@ -38,8 +37,7 @@ TimeMonitor::TimeMonitor() = default;
 TimeMonitor::~TimeMonitor()
 {
     if (inUse_) {
-        std::fputs("Attempting to free a time monitor that's in use\n", stdout);
-        std::fflush(stdout);
+        qCWarning(lcApp, "Attempting to free a time monitor that's in use");
         endTiming(nullptr);
     }
     if (window_)
@@ -56,7 +54,7 @@ std::shared_ptr<TimeMonitor> TimeMonitor::new_()
 TimeMonitor* TimeMonitor::initStuff()
 {
     if (!loadNib())
-        qWarning().noquote() << "couldn't load" << interfaceName();
+        qCWarning(lcApp).noquote() << "couldn't load" << interfaceName();
     inUse_ = false;
     return this;
 }

@@ -11,11 +11,11 @@
 #include "product/animation_record.h"
 #include "webexport/html_record.h"
 
+#include "platform/logging.h"
 #include "platform/string_table.h"
 
 #include <QTextStream>
 
-#include <cstdio>
 #include <map>
 
 namespace moldra {
@@ -167,12 +167,12 @@ void Graphic::changeUseFill(bool use)
 
 void Graphic::setGray(const float*)
 {
-    std::fputs("Do not use this method please use changeColor:\n", stdout);
+    qCWarning(lcGraphics, "Do not use this method please use changeColor:");
 }
 
 float Graphic::gray() const
 {
-    std::fputs("please use color to access value\n", stdout);
+    qCWarning(lcGraphics, "please use color to access value");
     return 0;
 }
 

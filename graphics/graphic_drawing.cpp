@@ -9,12 +9,11 @@
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 
 #include <QImage>
 #include <QPainter>
-
-#include <cstdio>
 
 namespace moldra {
 
@@ -100,12 +99,12 @@ void Graphic::unitDraw() { }
 
 void Graphic::drawPath()
 {
-    std::fputs("Each graphic must draw itself in -drawPath Graphic doesn't\n", stdout);
+    qCWarning(lcGraphics, "Each graphic must draw itself in -drawPath Graphic doesn't");
 }
 
 void Graphic::drawPathAndStroke()
 {
-    std::fputs("Each graphic must draw itself in -drawPathAndStroke Graphic doesn't\n", stdout);
+    qCWarning(lcGraphics, "Each graphic must draw itself in -drawPathAndStroke Graphic doesn't");
 }
 
 void Graphic::doTransforms(float)

@@ -1,5 +1,6 @@
 #include "graphics/ps_wraps.h"
 
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
 
@@ -300,7 +301,7 @@ PSBezPathInfo fail(PSBezPathInfo info, const QString& line)
 {
     info.ok = false;
     info.error = line;
-    qWarning().noquote() << line.trimmed();
+    qCWarning(lcGraphics).noquote() << line.trimmed();
     return info;
 }
 

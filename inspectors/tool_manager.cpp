@@ -1,13 +1,13 @@
 #include "inspectors/tool_manager.h"
 
 #include "inspectors/tool_plugin.h"
+#include "platform/logging.h"
 #include "platform/matrix.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPluginLoader>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,8 +15,6 @@
 #include <stdexcept>
 
 namespace moldra {
-
-Q_LOGGING_CATEGORY(lcTools, "moldra.tools", QtInfoMsg)
 
 MOLDRA_DEFINE_CLASS(ToolManager, Object, 0)
 

@@ -1,4 +1,5 @@
 #include "platform/cursor.h"
+#include "platform/logging.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ Cursor Cursor::fromImageFile(const QString& path, Point hotSpot)
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        qWarning().noquote() << "Cursor image" << path << "could not be read:" << reader.errorString();
+        qCWarning(lcApp).noquote() << "Cursor image" << path << "could not be read:" << reader.errorString();
         return Cursor();
     }
     return Cursor(QPixmap::fromImage(image), hotSpot);

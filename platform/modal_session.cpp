@@ -1,3 +1,4 @@
+#include "platform/logging.h"
 #include "platform/modal_session.h"
 
 #include "platform/window.h"
@@ -144,7 +145,7 @@ void stopModalWithCode(int code)
 {
     auto& stack = sessions();
     if (stack.empty()) {
-        qWarning("stopModal: no modal run or session is running");
+        qCWarning(lcApp, "stopModal: no modal run or session is running");
         return;
     }
     stack.back()->finish(code);

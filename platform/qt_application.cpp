@@ -1,3 +1,4 @@
+#include "platform/logging.h"
 #include "platform/qt_application.h"
 
 #include "platform/application.h"
@@ -80,11 +81,11 @@ void QtApplication::logException(std::exception_ptr error)
     } catch (const std::exception& e) {
         int status = 0;
         char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-        qWarning().noquote() << "An exception escaped an event and was dropped:"
+        qCWarning(lcApp).noquote() << "An exception escaped an event and was dropped:"
                              << (status == 0 && name ? name : typeid(e).name()) << "--" << e.what();
         std::free(name);
     } catch (...) {
-        qWarning().noquote() << "An exception of unknown type escaped an event and was dropped";
+        qCWarning(lcApp).noquote() << "An exception of unknown type escaped an event and was dropped";
     }
 }
 
@@ -110,7 +111,7 @@ void QtApplication::handle(std::exception_ptr error)
         else
             logException(error);
     } catch (...) {
-        qWarning().noquote() << "The exception handler failed; the original exception follows.";
+        qCWarning(lcApp).noquote() << "The exception handler failed; the original exception follows.";
         logException(error);
     }
 }

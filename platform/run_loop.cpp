@@ -1,3 +1,4 @@
+#include "platform/logging.h"
 #include "platform/run_loop.h"
 
 #include <QDebug>
@@ -28,9 +29,9 @@ void runGuarded(const std::function<void()>& fn, const char* what)
     try {
         fn();
     } catch (const std::exception& e) {
-        qCritical("%s: uncaught exception: %s", what, e.what());
+        qCCritical(lcApp, "%s: uncaught exception: %s", what, e.what());
     } catch (...) {
-        qCritical("%s: uncaught exception", what);
+        qCCritical(lcApp, "%s: uncaught exception", what);
     }
 }
 

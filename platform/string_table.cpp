@@ -1,13 +1,11 @@
+#include "platform/logging.h"
 #include "platform/string_table.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <map>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcStrings, "moldra.strings", QtWarningMsg)
 
 namespace moldra {
 

@@ -1,17 +1,15 @@
+#include "platform/logging.h"
 #include "platform/user_defaults.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cmath>
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcDefaults, "moldra.defaults", QtWarningMsg)
 
 namespace moldra {
 

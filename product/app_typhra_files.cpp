@@ -6,6 +6,7 @@
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
 #include "platform/file_panels.h"
+#include "platform/logging.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
@@ -18,8 +19,6 @@
 #include <QLoggingCategory>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace moldra {
 
@@ -40,8 +39,7 @@ void makeFolder(const QString& path)
 {
     if (QFileInfo(path).isDir() || QDir().mkdir(path))
         return;
-    std::fprintf(stderr, "Couldn't create %s\n", qPrintable(path));
-    std::fflush(stderr);
+    qCWarning(lcApp, "Couldn't create %s", qPrintable(path));
 }
 
 } // namespace

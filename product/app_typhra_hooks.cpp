@@ -13,6 +13,7 @@
 #include "platform/cursor.h"
 #include "platform/file_panels.h"
 #include "platform/files.h"
+#include "platform/logging.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
 #include "platform/print_info.h"
@@ -27,8 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-
-#include <cstdio>
 
 namespace moldra {
 
@@ -47,8 +46,7 @@ namespace {
 
 void logText(const QString& text)
 {
-    std::fputs(qPrintable(text), stderr);
-    std::fflush(stderr);
+    qCWarning(lcApp).noquote() << text.trimmed();
 }
 
 // The main window's DocumentTyphra.

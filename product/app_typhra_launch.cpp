@@ -8,10 +8,11 @@
 #include "product/app_delegate_moldra.h"
 #include "product/defaults_mx.h"
 
+#include "platform/logging.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <exception>
 
 namespace moldra {
@@ -20,8 +21,7 @@ namespace {
 
 void logLine(const char* text)
 {
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(stderr);
+    qCWarning(lcApp, "%s", text);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "graphics/graphic.h"
 #include "platform/archive_objects.h"
 #include "platform/files.h"
+#include "platform/logging.h"
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 
@@ -83,7 +84,7 @@ void DocumentTyphra::readVFive(Unarchiver& coder)
     } catch (const std::exception& error) {
         // The extension is the last thing of its layout: the pages read
         // before it stand.
-        qWarning("Document HTML settings not readable: %s", error.what());
+        qCWarning(lcDocuments, "Document HTML settings not readable: %s", error.what());
     }
 }
 
@@ -121,7 +122,7 @@ bool DocumentTyphra::coreReadFrameSize(Unarchiver& coder, Rect* frame)
             coder.decodeValuesOfObjCTypes("i", index);
             pages = pagesFromObject(coder.decodeObject());
             if (index < 0 || index >= int(pages.size())) {
-                qWarning("Document: current page %d of %d pages; showing the first", index + 1, int(pages.size()));
+                qCWarning(lcDocuments, "Document: current page %d of %d pages; showing the first", index + 1, int(pages.size()));
                 index = 0;
             }
             if (version == 5)
@@ -142,12 +143,12 @@ bool DocumentTyphra::coreReadFrameSize(Unarchiver& coder, Rect* frame)
                     printInfo->setOrientation(PrintInfo::Orientation::Landscape);
                 printInfo->setPaperSize(Size(w, h));
             } catch (const std::exception& error) {
-                qWarning("Failed attempt to adjust recalcitrant PrintInfo: %s. You may want to run the PageLayout Panel...",
+                qCWarning(lcDocuments, "Failed attempt to adjust recalcitrant PrintInfo: %s. You may want to run the PageLayout Panel...",
                     error.what());
             }
         }
     } catch (const std::exception& error) {
-        qWarning("ERROR, DOC: Error %s for reading in document:", error.what());
+        qCWarning(lcDocuments, "ERROR, DOC: Error %s for reading in document:", error.what());
         result = false;
     }
 
@@ -176,7 +177,7 @@ bool DocumentTyphra::loadDocumentFrameSize(const QByteArray& data, Rect* frame)
         Rect scratch;
         return coreReadFrameSize(coder, frame ? frame : &scratch);
     } catch (const std::exception& error) {
-        qWarning("ERROR, DOC: Error %s for reading in document:", error.what());
+        qCWarning(lcDocuments, "ERROR, DOC: Error %s for reading in document:", error.what());
         return false;
     }
 }
@@ -203,12 +204,12 @@ std::optional<QByteArray> DocumentTyphra::openStreamForFileIsOld(const QString& 
     case RegularFileRead::Status::Read:
         return std::move(read.data);
     case RegularFileRead::Status::Missing:
-        qWarning("%s - file not found", qPrintable(file));
+        qCWarning(lcDocuments, "%s - file not found", qPrintable(file));
         break;
     case RegularFileRead::Status::NotRegular:
     case RegularFileRead::Status::TooLarge:
     case RegularFileRead::Status::Failed:
-        qWarning("%s - not a document file that can be read", qPrintable(file));
+        qCWarning(lcDocuments, "%s - not a document file that can be read", qPrintable(file));
         break;
     }
     return std::nullopt;

@@ -21,6 +21,7 @@
 #include "platform/file_panels.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/logging.h"
 #include "platform/print_info.h"
 #include "platform/process_runner.h"
 #include "platform/string_table.h"
@@ -147,7 +148,7 @@ bool DocumentTyphra::coreSave(Archiver& coder)
         coder.encodeValuesOfObjCTypes("i", identifier);
         return true;
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("ERROR, DOC ") + filename() + QStringLiteral(": Error ")
+        qCWarning(lcDocuments).noquote() << QStringLiteral("ERROR, DOC ") + filename() + QStringLiteral(": Error ")
                 + QString::fromUtf8(error.what()) + QStringLiteral(" for write data in DocumentTyphra coreSave:");
         return false;
     }
@@ -159,7 +160,7 @@ bool DocumentTyphra::coreSaveToFile(Archiver& coder, const QString& path)
         return false;
     const int failure = replaceFileAtomically(path, coder.archiverData());
     if (failure != 0) {
-        qWarning("Cannot write %s: %s", qPrintable(path), qPrintable(systemErrorText(failure)));
+        qCWarning(lcDocuments, "Cannot write %s: %s", qPrintable(path), qPrintable(systemErrorText(failure)));
         errno = failure;
         return false;
     }

@@ -8,6 +8,7 @@
 #include "platform/panel.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
+#include "support/log_capture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -192,9 +193,11 @@ TEST_F(ProgressWindowTest, FreeingAnOpenMonitorEndsItAndSaysSo)
     monitor->beginTiming(nullptr);
     QPointer<QWidget> widget = monitor->window()->widget();
     ASSERT_EQ(modalWindow(), monitor->window());
-    testing::internal::CaptureStdout();
-    monitor.reset();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Attempting to free a time monitor that's in use\n");
+    {
+        test::LogCapture log;
+        monitor.reset();
+        EXPECT_EQ(log.messages, QStringList { "Attempting to free a time monitor that's in use" });
+    }
     EXPECT_EQ(modalWindow(), nullptr);
     EXPECT_TRUE(widget.isNull());
 }

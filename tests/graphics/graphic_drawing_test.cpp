@@ -14,6 +14,7 @@
 #include "platform/ps_context.h"
 
 #include "support/ps_interpreter.h"
+#include "support/log_capture.h"
 
 #include <QImage>
 
@@ -225,18 +226,20 @@ TEST_F(GraphicDrawingTest, PathClipStrokeAndLockedFrame)
     PSCaptureContext context;
     PSContextScope scope(context);
 
-    testing::internal::CaptureStdout();
-    g->clipDraw();
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Each graphic must draw itself in -drawPath Graphic doesn't\n");
+    {
+        test::LogCapture log;
+        g->clipDraw();
+        EXPECT_EQ(log.messages, QStringList { "Each graphic must draw itself in -drawPath Graphic doesn't" });
+        EXPECT_EQ(log.categories, QStringList { "moldra.graphics" });
+    }
     EXPECT_EQ(context.writes(), (Writes{"10 20 T\n", "2 0.5 S\n", "N\n", "clip\n", "0.5 2 S\n", "-10 -20 T\n"}));
 
     context.clear();
-    testing::internal::CaptureStdout();
-    g->strokeDraw();
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Each graphic must draw itself in -drawPathAndStroke Graphic doesn't\n");
+    {
+        test::LogCapture log;
+        g->strokeDraw();
+        EXPECT_EQ(log.messages, QStringList { "Each graphic must draw itself in -drawPathAndStroke Graphic doesn't" });
+    }
     EXPECT_EQ(context.writes(), (Writes{"10 20 T\n", "2 0.5 S\n"})) << "left in force for the caller";
 
     context.clear();

@@ -1,36 +1,23 @@
 #include "canvas_fixture.h"
 
-#include "framework/defaults_kn.h"
-#include "product/defaults_mx.h"
-
 #include "platform/color.h"
-#include "platform/user_defaults.h"
 
 #include "support/ps_interpreter.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace moldra::test {
 
 void CanvasTest::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    savedHome = qgetenv("HOME");
-    qputenv("HOME", dir.path().toUtf8());
-    UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-    DefaultsKN::resetForTests();
-    DefaultsMX::registerDefaults();
+    defaults.setUp();
     GraphicView::setServerPool(&testServerPool());
 }
 
 void CanvasTest::TearDown()
 {
     GraphicView::setServerPool(nullptr);
-    DefaultsKN::resetForTests();
-    Color::setIgnoresAlpha(false);
-    UserDefaults::useStorageFile(dir.path() + "/unused.ini");
-    qputenv("HOME", savedHome);
+    defaults.tearDown();
 }
 
 std::shared_ptr<GraphicViewKestrin> CanvasTest::makeCanvas(float width, float height)

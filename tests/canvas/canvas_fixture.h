@@ -8,10 +8,10 @@
 
 #include "graphics/graphic.h"
 #include "graphics/rectangle.h"
+#include "support/private_defaults.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,8 +27,7 @@ protected:
     // A new page of width x height points at zoom 1.
     static std::shared_ptr<GraphicViewKestrin> makeCanvas(float width, float height);
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    PrivateDefaults defaults;
 };
 
 // A new graphic of the class, initialised, with the bounds; selected, as

@@ -2,25 +2,15 @@
 
 #include "graphics/rectangle.h"
 
-#include "framework/defaults_kn.h"
-#include "product/defaults_mx.h"
-
 #include "platform/menu_item.h"
-#include "platform/user_defaults.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace moldra::test {
 
 void ChangeTest::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    savedHome = qgetenv("HOME");
-    qputenv("HOME", dir.path().toUtf8());
-    UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-    DefaultsKN::resetForTests();
-    DefaultsMX::registerDefaults();
+    defaults.setUp();
 
     window.setDelegate(&doc);
     app.setKeyWindow(&window);
@@ -35,9 +25,7 @@ void ChangeTest::TearDown()
     // The changes go before the page they refer to.
     doc.reset();
     view.reset();
-    DefaultsKN::resetForTests();
-    UserDefaults::useStorageFile(dir.path() + "/unused.ini");
-    qputenv("HOME", savedHome);
+    defaults.tearDown();
 }
 
 GraphicPtr plainRectangle(const Rect& bounds)

@@ -14,9 +14,9 @@
 
 #include "platform/application.h"
 #include "platform/window.h"
+#include "support/private_defaults.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,8 +70,7 @@ protected:
     // within one step of each colour channel.
     void expectCacheMatchesFullRender(const char* when);
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    PrivateDefaults defaults;
     Application app;
     Window window;
     CountingDocument doc;

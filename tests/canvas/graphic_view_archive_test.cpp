@@ -7,7 +7,6 @@
 #include "canvas/guide.h"
 
 #include "framework/app_kestrin.h"
-#include "framework/defaults_kn.h"
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
@@ -15,7 +14,6 @@
 #include "graphics/ps_init.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
-#include "product/defaults_mx.h"
 
 #include "platform/application.h"
 #include "platform/archive_error.h"
@@ -23,12 +21,11 @@
 #include "platform/archiver.h"
 #include "platform/ps_context.h"
 #include "platform/unarchiver.h"
-#include "platform/user_defaults.h"
 
 #include "support/ps_interpreter.h"
 #include "tests/platform/archive_fixture_writer.h"
+#include "support/private_defaults.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -45,24 +42,16 @@ class PageArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", dir.path().toUtf8());
-        UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-        DefaultsKN::resetForTests();
-        DefaultsMX::registerDefaults();
+        defaults.setUp();
         GraphicView::setServerPool(&test::testServerPool());
     }
     void TearDown() override
     {
         GraphicView::setServerPool(nullptr);
-        DefaultsKN::resetForTests();
-        UserDefaults::useStorageFile(dir.path() + "/unused.ini");
-        qputenv("HOME", savedHome);
+        defaults.tearDown();
     }
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    test::PrivateDefaults defaults;
 };
 
 template <class T>

@@ -13,10 +13,8 @@
 #include "graphics/rectangle.h"
 
 #include "framework/change_manager.h"
-#include "framework/defaults_kn.h"
 #include "framework/ruler_view.h"
 #include "framework/tiled_scroll_view.h"
-#include "product/defaults_mx.h"
 
 #include "platform/application.h"
 #include "platform/archiver.h"
@@ -24,13 +22,12 @@
 #include "platform/event_pump.h"
 #include "platform/screen.h"
 #include "platform/unarchiver.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
 
 #include "support/ps_interpreter.h"
+#include "support/private_defaults.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -77,12 +74,7 @@ class GraphicViewKestrinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", dir.path().toUtf8());
-        UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-        DefaultsKN::resetForTests();
-        DefaultsMX::registerDefaults();
+        defaults.setUp();
         GraphicView::setServerPool(&test::testServerPool());
         setCurrentEvent(0);
     }
@@ -90,9 +82,7 @@ protected:
     {
         setCurrentEvent(0);
         GraphicView::setServerPool(nullptr);
-        DefaultsKN::resetForTests();
-        UserDefaults::useStorageFile(dir.path() + "/unused.ini");
-        qputenv("HOME", savedHome);
+        defaults.tearDown();
     }
 
     static std::shared_ptr<GraphicViewKestrin> makeCanvas(float width, float height)
@@ -133,8 +123,7 @@ protected:
         pump.nextEventMatchingMask(eventMaskFromType(type), 0);
     }
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    test::PrivateDefaults defaults;
 };
 
 // Shows the canvas as the window's content while it lives; gives it back

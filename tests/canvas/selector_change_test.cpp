@@ -7,8 +7,6 @@
 #include "canvas/selector_detail.h"
 
 #include "framework/change_manager.h"
-#include "framework/defaults_kn.h"
-#include "product/defaults_mx.h"
 
 #include "graphics/group.h"
 #include "graphics/rectangle.h"
@@ -17,8 +15,8 @@
 #include "platform/application.h"
 #include "platform/menu_item.h"
 #include "platform/string_table.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
+#include "support/private_defaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,12 +111,7 @@ class SelectorChangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", dir.path().toUtf8());
-        UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-        DefaultsKN::resetForTests();
-        DefaultsMX::registerDefaults();
+        defaults.setUp();
         window.setDelegate(&doc);
         app.setKeyWindow(&window);
         app.setMainWindow(&window);
@@ -131,9 +124,7 @@ protected:
         // The changes go before the page they refer to.
         doc.reset();
         view.reset();
-        DefaultsKN::resetForTests();
-        UserDefaults::useStorageFile(dir.path() + "/unused.ini");
-        qputenv("HOME", savedHome);
+        defaults.tearDown();
     }
 
     template <class T = SelProbeGraphic>
@@ -171,8 +162,7 @@ protected:
         return item.title();
     }
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    PrivateDefaults defaults;
     Application app;
     Window window;
     ChangeManager doc;

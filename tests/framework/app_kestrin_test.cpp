@@ -11,8 +11,9 @@
 #include "platform/files.h"
 #include "platform/menu_item.h"
 #include "platform/notification_center.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
+
+#include "support/private_defaults.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,11 +158,7 @@ class AppKestrinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        UserDefaults::useStorageFile(temp.filePath(QStringLiteral("defaults.ini")));
-        DefaultsDictionary table;
-        DefaultsKN::loadDictionary(table);
-        UserDefaults::standard().registerDefaults(table.toVariantMap());
+        defaults.setUp(test::PrivateDefaults::Table::Framework);
         previous = Application::shared();
         Application::setShared(nullptr);
         app = std::make_unique<CountingApp>();
@@ -174,8 +171,7 @@ protected:
         windows.clear();
         app.reset();
         Application::setShared(previous);
-        DefaultsKN::resetForTests();
-        UserDefaults::useStorageFile(temp.filePath(QStringLiteral("unused.ini")));
+        defaults.tearDown();
     }
 
     // A window with the delegate, in the application's list.
@@ -186,7 +182,8 @@ protected:
         return windows.back().get();
     }
 
-    QTemporaryDir temp;
+    test::PrivateDefaults defaults;
+    QTemporaryDir& temp = defaults.dir;
     Application* previous = nullptr;
     std::unique_ptr<CountingApp> app;
     std::vector<std::unique_ptr<Window>> windows;

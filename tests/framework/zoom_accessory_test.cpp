@@ -4,7 +4,6 @@
 // events; the canvas, its document and the scroll view are small stand-ins.
 #include "framework/app_kestrin.h"
 #include "framework/app_roles.h"
-#include "framework/defaults_kn.h"
 #include "framework/zoom_scroller_accessory.h"
 #include "platform/modal_session.h"
 #include "platform/panel.h"
@@ -12,6 +11,8 @@
 #include "platform/window.h"
 #include "tests/framework/ruler_fixture.h"
 #include "tests/platform/modal_driver.h"
+
+#include "support/private_defaults.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -156,11 +157,7 @@ class ZoomAccessoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        UserDefaults::useStorageFile(storage());
-        DefaultsDictionary table;
-        DefaultsKN::loadDictionary(table);
-        UserDefaults::standard().registerDefaults(table.toVariantMap());
+        defaults.setUp(test::PrivateDefaults::Table::Framework);
         previous = Application::shared();
         Application::setShared(nullptr);
         app = std::make_unique<AppKestrin>();
@@ -169,8 +166,7 @@ protected:
     {
         app.reset();
         Application::setShared(previous);
-        DefaultsKN::resetForTests();
-        UserDefaults::useStorageFile(temp.filePath(QStringLiteral("unused.ini")));
+        defaults.tearDown();
     }
 
     QString storage() const { return temp.filePath(QStringLiteral("defaults.ini")); }
@@ -186,7 +182,8 @@ protected:
         return other.objectForKey(ZoomScrollerAccessory::extraZoomsKey());
     }
 
-    QTemporaryDir temp;
+    test::PrivateDefaults defaults;
+    QTemporaryDir& temp = defaults.dir;
     Application* previous = nullptr;
     std::unique_ptr<AppKestrin> app;
 };

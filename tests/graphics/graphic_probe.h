@@ -3,9 +3,9 @@
 #pragma once
 
 #include "graphics/graphic.h"
+#include "support/private_defaults.h"
 
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace moldra {
@@ -38,8 +38,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    test::PrivateDefaults defaults;
 };
 
 } // namespace moldra

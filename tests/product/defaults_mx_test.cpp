@@ -5,7 +5,8 @@
 #include "platform/color.h"
 #include "platform/user_defaults.h"
 
-#include <QTemporaryDir>
+#include "support/private_defaults.h"
+
 #include <gtest/gtest.h>
 
 namespace moldra {
@@ -28,23 +29,14 @@ class DefaultsMXTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        // The framework's table looks for the library folder under the home
-        // folder: keep it in ours.
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", dir.path().toUtf8());
-        UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-        DefaultsKN::resetForTests();
+        defaults.setUp(test::PrivateDefaults::Table::None);
     }
     void TearDown() override
     {
-        DefaultsKN::resetForTests();
-        Color::setIgnoresAlpha(false);
-        qputenv("HOME", savedHome);
+        defaults.tearDown();
     }
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    test::PrivateDefaults defaults;
 };
 
 TEST_F(DefaultsMXTest, TableIsTheFrameworksThenTheProducts)

@@ -145,9 +145,19 @@ TEST(PSWraps, DocumentTextCannotEscapeItsLiteral)
 
 TEST(PSWraps, NothingIsWrittenWithoutACurrentContext)
 {
-    PSFramedRectangle(1, 2, 3, 4); // must not crash
+    ASSERT_EQ(PSContext::current(), nullptr);
+    PSFramedRectangle(1, 2, 3, 4);
     PSGenerateBezPathInfoAboutString("x");
-    SUCCEED();
+    EXPECT_EQ(PSContext::current(), nullptr);
+    // Nothing was kept for a later context: the next one gets its own call
+    // alone, in one write.
+    PSCaptureContext capture;
+    {
+        PSContextScope scope(capture);
+        PSFramedRectangle(1, 2, 3, 4);
+    }
+    ASSERT_EQ(capture.writes().size(), 1);
+    EXPECT_EQ(capture.text(), sent([] { PSFramedRectangle(1, 2, 3, 4); }));
 }
 
 // --- in the interpreter ----------------------------------------------------

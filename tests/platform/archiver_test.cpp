@@ -290,7 +290,8 @@ TEST(Archiver, RoundTripsTheValueObjects)
     EXPECT_EQ(dict->objectForKey("nil"), nullptr);
     EXPECT_EQ(ArrayObject::elementsOf(dict->objectForKey("list")).size(), 1u);
 
-    // Strings and colours as the Parts use them: plain values, nil allowed.
+    // Strings and colours as the readers and writers use them: plain values,
+    // nil allowed.
     Archiver a;
     a.encodeString(QString());
     a.encodeString(QString(""));

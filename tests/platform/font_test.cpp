@@ -106,8 +106,8 @@ TEST(FontTable, AgreesWithGhostscriptsFontMap)
             break;
         }
     }
-    if (path.isEmpty())
-        GTEST_SKIP() << "Ghostscript's font map is not installed";
+    // The package list installs Ghostscript: a missing map is a fault.
+    ASSERT_FALSE(path.isEmpty()) << "Ghostscript's font map is not installed";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QHash<QString, QString> target;
@@ -338,8 +338,7 @@ TEST(FontMetrics, BadNamesAndSizesAreRefusedWithAReason)
 TEST(FontMetrics, WidthsAgreeWithGhostscript)
 {
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty())
-        GTEST_SKIP() << "Ghostscript is not installed";
+    ASSERT_FALSE(gs.isEmpty()) << "Ghostscript is not installed";
     struct Case {
         const char* font;
         double size;

@@ -64,13 +64,13 @@ bool DocumentKestrin::readWholeFile(const QString& path, QByteArray* data, bool 
     case RegularFileRead::Status::Missing:
         return false;
     case RegularFileRead::Status::NotRegular:
-        qWarning("Cannot open %s: not a regular file", qPrintable(path));
+        qCWarning(lcDocuments, "Cannot open %s: not a regular file", qPrintable(path));
         break;
     case RegularFileRead::Status::TooLarge:
-        qWarning("Cannot open %s: larger than %lld bytes", qPrintable(path), static_cast<long long>(largestDocumentFile));
+        qCWarning(lcDocuments, "Cannot open %s: larger than %lld bytes", qPrintable(path), static_cast<long long>(largestDocumentFile));
         break;
     case RegularFileRead::Status::Failed:
-        qWarning("Cannot open %s: %s", qPrintable(path), qPrintable(systemErrorText(read.errorNumber)));
+        qCWarning(lcDocuments, "Cannot open %s: %s", qPrintable(path), qPrintable(systemErrorText(read.errorNumber)));
         break;
     }
     if (!quietly)
@@ -98,7 +98,7 @@ bool DocumentKestrin::readDocumentFile(const QString& path, QString* documentPat
         // name: the new folder it wrote, or the backup, is read instead.
         const QString left = documentFolders::interruptedSaveOf(path);
         if (!left.isEmpty()) {
-            qWarning("%s is missing; reading %s, which a save of it left", qPrintable(path), qPrintable(left));
+            qCWarning(lcDocuments, "%s is missing; reading %s, which a save of it left", qPrintable(path), qPrintable(left));
             *documentPath = path;
             *fileToRead = QDir(left).filePath(QString::fromLatin1(documentFileName));
             *recoveredFrom = left;

@@ -13,9 +13,8 @@
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
+#include "platform/logging.h"
 #include "platform/unarchiver.h"
-
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -426,10 +425,6 @@ void Graphic::initWithCoder(Unarchiver& coder)
     recalcOuterBounds();
     initClassVars();
 }
-
-namespace {
-Q_LOGGING_CATEGORY(lcGraphicFiles, "moldra.graphics.files", QtWarningMsg)
-} // namespace
 
 void reportDamagedGeometry(const Graphic& graphic)
 {

@@ -5,14 +5,11 @@
 #include "inspectors/inspector_controller.h"
 #include "platform/color.h"
 #include "platform/color_well.h"
+#include "platform/logging.h"
 #include "platform/matrix.h"
 #include "platform/number_field.h"
 
-#include <QLoggingCategory>
-
 namespace moldra {
-
-Q_LOGGING_CATEGORY(inspectorLog, "moldra.inspectors")
 
 MOLDRA_DEFINE_CLASS(Inspector, Object, 0)
 MOLDRA_DEFINE_CLASS(InspectorGV, Inspector, 0,
@@ -176,7 +173,7 @@ void InspectorGV::loadGraphicIn(Graphic* graphic, GraphicView*)
 
 void InspectorGV::loadViewSlist(GraphicView*, const std::vector<GraphicPtr>&)
 {
-    qCWarning(inspectorLog, "why are you here in Inspector SuperClass? get that fixed now\nYour class is %s",
+    qCWarning(lcInspectors, "why are you here in Inspector SuperClass? get that fixed now\nYour class is %s",
         className().c_str());
 }
 

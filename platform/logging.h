@@ -18,9 +18,18 @@ Q_DECLARE_LOGGING_CATEGORY(lcStrings)
 Q_DECLARE_LOGGING_CATEGORY(lcDocuments)
 // "moldra.graphics": graphics and the PostScript they exchange.
 Q_DECLARE_LOGGING_CATEGORY(lcGraphics)
+// "moldra.graphics.files": what reading a graphic from a file mended
+// (warnings and up).
+Q_DECLARE_LOGGING_CATEGORY(lcGraphicFiles)
 // "moldra.canvas": the page canvas: its cache, knobs.
 Q_DECLARE_LOGGING_CATEGORY(lcCanvas)
 // "moldra.render": rendering pages through the PostScript servers.
 Q_DECLARE_LOGGING_CATEGORY(lcRender)
+// "moldra.inspectors": the inspectors.
+Q_DECLARE_LOGGING_CATEGORY(lcInspectors)
+// "moldra.print": printing (what the spooler said).
+Q_DECLARE_LOGGING_CATEGORY(lcPrint)
+// "moldra.templates": document templates (warnings and up).
+Q_DECLARE_LOGGING_CATEGORY(lcTemplates)
 // "moldra.tools": tool plug-ins (information and up).
 Q_DECLARE_LOGGING_CATEGORY(lcTools)

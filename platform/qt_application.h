@@ -64,7 +64,7 @@ public:
     // dispatch has been unwound, so it may run a modal alert. An exception
     // that escapes the handler itself is logged and dropped.
     void setExceptionHandler(ExceptionHandler handler);
-    // The default handler: logs the exception's type and text with qWarning.
+    // The default handler: logs the exception's type and text ("moldra.app").
     static void logException(std::exception_ptr error);
     // The number of exceptions caught so far.
     int caughtExceptions() const { return caught_; }

@@ -16,15 +16,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace moldra {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTemplates, "moldra.templates", QtWarningMsg)
 
 // Kinds that open with work still to come: said plainly, nothing is made.
 void refuseKind(const QString& path)

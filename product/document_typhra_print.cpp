@@ -12,15 +12,12 @@
 #include "framework/defaults_helpers.h"
 #include "framework/kn_print_operation.h"
 
+#include "platform/logging.h"
 #include "platform/print_info.h"
 #include "platform/print_panel.h"
 #include "platform/window.h"
 
-#include <QLoggingCategory>
-
 namespace moldra {
-
-Q_LOGGING_CATEGORY(printLog, "moldra.print")
 
 namespace {
 
@@ -101,7 +98,7 @@ QStringList DocumentTyphra::investigatePrintInfo() const
     for (const auto& [key, value] : printInfo_->dictionary())
         lines << QStringLiteral("%1\t%2\n").arg(key, value);
     for (const QString& line : lines)
-        qCInfo(printLog).noquote() << line.chopped(1);
+        qCInfo(lcPrint).noquote() << line.chopped(1);
     return lines;
 }
 

@@ -50,6 +50,8 @@
 #pragma once
 
 #include "framework/app_roles.h"
+#include "framework/document_view_role.h"
+#include "graphics/page_canvas_role.h"
 
 #include "platform/attribute_value.h"
 #include "platform/color.h"
@@ -146,7 +148,10 @@ struct GV3Flags {
     static GV3Flags fromWord(std::uint32_t word);
 };
 
-class GraphicView : public QWidget, public Responder, public CanvasRole {
+// It takes the roles through which the graphics' own mouse loops
+// (PageCanvasRole) and the framework's document (DocumentViewRole) reach it.
+class GraphicView : public QWidget, public Responder, public CanvasRole, public PageCanvasRole,
+                    public DocumentViewRole {
     MOLDRA_OBJECT(GraphicView)
 public:
     // The class version written into archives.
@@ -172,7 +177,7 @@ public:
     // current PostScript context, the edit view, the class's shared state,
     // the drag types. The frame is in device pixels, which at zoom 1 are
     // page points; bounds become (0, 0, frame size). Answers the canvas.
-    virtual GraphicView* initWithFrame(const Rect& frame);
+    GraphicView* initWithFrame(const Rect& frame) override;
     // Class set-up (services types, once).
     static void initClassVars();
     // A page cache of floor(zoom * width) by floor(zoom * height) pixels.
@@ -180,8 +185,8 @@ public:
     // A new FlippedView covering the canvas, as its child.
     FlippedView* createEditView();
 
-    bool isEmpty() const { return glist_.empty(); }
-    bool hasEmptySelection() const { return slist_.empty(); }
+    bool isEmpty() const override { return glist_.empty(); }
+    bool hasEmptySelection() const override { return slist_.empty(); }
     // The only selected graphic, or none.
     Graphic* selectedGraphic() const;
     // The application's current tool class; none for the selection tool.
@@ -197,9 +202,9 @@ public:
     // Ignored for none or a graphic that is not on the page.
     virtual void removeGraphic(const GraphicPtr& graphic);
     // Rebuilds `slist` from the graphics' own selected flags.
-    void getSelection();
-    virtual void selectAll(Object* sender);
-    virtual void deselectAll(Object* sender);
+    void getSelection() override;
+    void selectAll(Object* sender) override;
+    void deselectAll(Object* sender) override;
     void setGroupInSlist(bool value) { gvFlags_.groupInSlist = value ? 1 : 0; }
     bool groupInSlist() const { return gvFlags_.groupInSlist; }
     void resetGroupInSlist();
@@ -225,7 +230,7 @@ public:
     {
         graphicsPerformWithAndDraw(selector, argument, true);
     }
-    void graphicsPerformAndDraw(const GraphicMessage& message, bool draw);
+    void graphicsPerformAndDraw(const GraphicMessage& message, bool draw) override;
     void graphicsPerform(const GraphicMessage& message) { graphicsPerformAndDraw(message, true); }
 
     // The undo records' way of changing the model: `agentPerforms` is the
@@ -293,21 +298,21 @@ public:
     void selectGraphic(const GraphicPtr& graphic) { selectGraphicAndDraw(graphic, true); }
     // The inspector panel loads the inspectors for the selection; in the
     // main window also the links panel and the font panel.
-    virtual void updateInspector();
+    void updateInspector() override;
     // The font panel shows the selection's font.
     void updateFontManager();
     bool graphicHasFont(const Graphic* graphic) const;
     // Redraws the whole page through the cache and flushes.
-    void cleanUpDirt(Object* sender);
+    void cleanUpDirt(Object* sender) override;
 
     // Scrolling (through the QScrollArea that shows the canvas, if any).
     void scrollSelectionToVisible();
-    void scrollPointToVisible(Point p);
+    void scrollPointToVisible(Point p) override;
     void scrollPointToCenter(Point p);
     void scrollGraphicToVisible(Graphic* graphic);
     // Scrolls the page rectangle into view; answers whether anything moved.
     bool scrollRectToVisible(const Rect& rect);
-    bool canScroll() const;
+    bool canScroll() const override;
 
     const GraphicList& glist() const { return glist_; }
     GraphicList& glist() { return glist_; }
@@ -319,7 +324,7 @@ public:
     void forgetGlist() { glist_.clear(); }
     float zoom() const override { return zoom_; }
     FlippedView* editView() const;
-    virtual bool hasGuides() const { return gv3Flags_.hasGuides; }
+    bool hasGuides() const override { return gv3Flags_.hasGuides; }
     void setHasGuides(bool has) { gv3Flags_.hasGuides = has ? 1 : 0; }
     // The framework layer draws directly above "FastZoomAbove".
     virtual bool dontCache() const { return false; }
@@ -333,19 +338,19 @@ public:
 
     // ===== Geometry of the view (graphic_view_cache.cpp) =====
 
-    Rect bounds() const { return bounds_; }
+    Rect bounds() const override { return bounds_; }
     // Origin in the parent widget, size in device pixels.
     Rect frame() const;
     // The part of the page the canvas shows: the bounds clipped by the
     // parent widget (a scroll area's viewport); the whole bounds without one.
-    Rect visibleRect() const;
+    Rect visibleRect() const override;
     // Between page points and widget pixels.
     QPointF widgetPointFromPage(Point p) const;
     Point pagePointFromWidget(const QPointF& p) const;
     QRectF widgetRectFromPage(const Rect& r) const;
     Rect pageRectFromWidget(const QRectF& r) const;
     // The event's location in page coordinates.
-    Point pagePointOfEvent(const Event& event) const;
+    Point pagePointOfEvent(const Event& event) const override;
 
     // ===== The page cache (graphic_view_cache.cpp) =====
 
@@ -353,7 +358,7 @@ public:
     void cache(const Rect& rect) { cacheAndUpdateLinks(rect, true); }
     // Redraws a rectangle of the page; empty here, the framework layer
     // renders it.
-    virtual void cacheAndUpdateLinks(const Rect& rect, bool updateLinks);
+    void cacheAndUpdateLinks(const Rect& rect, bool updateLinks) override;
     void cacheAndFlush(const Rect& rect);
     // Draws the list, back to front and without knobs, into the image at
     // the current zoom, the box (getBestBBoxOfArray tight, else
@@ -374,7 +379,7 @@ public:
     void cacheSelection();
     // Draws the selection's area into the page cache and onto the screen.
     virtual void recacheSelectionUpdateLinks(bool updateLinks);
-    void recacheSelection() { recacheSelectionUpdateLinks(true); }
+    void recacheSelection() override { recacheSelectionUpdateLinks(true); }
     // Shows the selection cache over the page with its lower-left corner at
     // r's origin, until the screen under it is redrawn (drawRect).
     void compositeSelection(const Rect& r);
@@ -382,10 +387,10 @@ public:
     // Draws the graphic on top of the page cache.
     void cacheGraphic(Graphic* graphic);
     // The framework layer draws; this one only logs.
-    virtual void drawRect(const Rect& rect);
+    void drawRect(const Rect& rect) override;
     // The frame in device pixels; re-renders the page unless a zoom change
     // is resizing it.
-    virtual void setFrameSize(Size size);
+    void setFrameSize(Size size) override;
 
     // The shared selection-cache image, sized to the page at the zoom on
     // every call (createCacheImage).
@@ -421,14 +426,14 @@ public:
     // Instance drawing: a path (page coordinates) stroked with a hairline
     // over everything else until it is cleared or the screen under it is
     // redrawn. The rubber band and the guide drag draw with it.
-    void drawInstance(const QPainterPath& pagePath, const Color& color, const QList<qreal>& dashes = {});
-    void clearInstance();
+    void drawInstance(const QPainterPath& pagePath, const Color& color, const QList<qreal>& dashes = {}) override;
+    void clearInstance() override;
 
     // ===== The grid (graphic_view_grid.cpp) =====
 
     // The step to snap to: 1 with snapping off, a stored spacing below 1, or
     // Command held in the current event; else the stored spacing.
-    float gridSpacing() const;
+    float gridSpacing() const override;
     float gridSpacingRegardless() const { return gridSpacing_; }
     float gridSpacingIfRequired() const;
     bool gridIsVisible() const { return gvFlags_.showGrid; }
@@ -445,7 +450,7 @@ public:
     // The point snapped to the grid (to whole points with snapping off;
     // unchanged with Command held). A stored spacing of 0 or less snaps to
     // whole points.
-    Point grid(Point p) const;
+    Point grid(Point p) const override;
     // Rebuilds the grid path when a step is at least 4 device pixels.
     void resetGUP();
     // The grid path, for drawing.
@@ -527,8 +532,8 @@ public:
     // downwards; TIFF of the best bounding box at one pixel per point, in the
     // application's bitDepth and wantsAlpha. Null data when there is nothing
     // to draw or the picture is refused (exportError tells why).
-    QByteArray dataForPS();
-    QByteArray dataForTIFF();
+    QByteArray dataForPS() override;
+    QByteArray dataForTIFF() override;
     // The same for any list, put in place of the graphics list for the call.
     QByteArray dataForPSUsingList(const GraphicList& list);
     QByteArray dataForTIFFUsingList(const GraphicList& list);
@@ -544,13 +549,23 @@ public:
     virtual void registerForDragging();
 
     // --- Object links ---
-    void updateTrackedLinks(const Rect& rect);
+    void updateTrackedLinks(const Rect& rect) override;
     DataLinkManager* linkManager() const { return linkManager_; }
     virtual void updateLinksPanel();
 
     // --- Template image ---
     bool reinitTemplateFromFile(const QString& path);
     bool backgroundImageVisible() const { return hasImage_ && imageVisible_; }
+
+    // ===== What the roles add (graphic_view_roles.cpp) =====
+
+    // "updateRulers:" up the responder chain.
+    void markRulers(KNRect* mark) override;
+    // The graphic drawn alone into the selection cache, which is shown
+    // over the page cache at the graphic's extended bounds.
+    void showOverPageCache(Graphic* graphic) override;
+    void setNeedsDisplay() override;
+    QWidget* textEditingView() const override;
 
     // ===== Flag words, for the archive and the undo records =====
 

@@ -89,12 +89,12 @@ public:
     void cacheAndUpdateLinks(const Rect& rect, bool updateLinks) override;
     void recacheSelectionUpdateLinks(bool updateLinks) override;
     void redrawVisibleRect();
-    void displayAnyway();
+    void displayAnyway() override;
     bool displayDisabled() const { return gvknFlags_.displayDisabled; }
     void setDisplayDisabled(bool disabled);
     // freeCache to the selection, or to every graphic; no redraw.
     void tellGraphicsToRedisplay();
-    void tellAllGraphicsToRedisplay();
+    void tellAllGraphicsToRedisplay() override;
 
     // The page: with `cacheing` set it renders into the cache, otherwise it
     // shows the cache (or draws directly above the limit); printing and
@@ -199,7 +199,7 @@ public:
     bool hasGuides() const override;
     // Snapped to the guides near it (while a ruler shows and Command is not
     // held), else to the grid.
-    Point gridOrGuide(Point p) const;
+    Point gridOrGuide(Point p) const override;
     // The guides follow the page's size, except while a zoom resizes it.
     void setFrameSize(Size size) override;
     const std::vector<std::shared_ptr<Guide>>& guideList() const { return guideList_; }

@@ -20,6 +20,7 @@
 
 #include "framework/app_roles.h"
 #include "framework/change_manager.h"
+#include "framework/document_view_role.h"
 #include "framework/tiled_scroll_view.h"
 #include "platform/geometry.h"
 #include "platform/window_delegate.h"
@@ -43,7 +44,6 @@ class QWidget;
 namespace moldra {
 
 class Cursor;
-class GraphicView;
 class MenuItem;
 class PrintInfo;
 class RulerView;
@@ -463,7 +463,7 @@ private:
     // The field editor is placed in a view: text is being edited.
     bool fieldEditorIsPlaced() const;
     // The view as a page canvas; none for any other view.
-    GraphicView* canvas() const;
+    DocumentViewRole* canvas() const;
     // What the document asks of its canvas.
     bool viewIsEmpty() const;
     bool viewSelectionIsEmpty() const;

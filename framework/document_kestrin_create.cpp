@@ -2,7 +2,6 @@
 // document windows, and the sizing of the window to its view.
 #include "framework/document_kestrin.h"
 
-#include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/ruler_view.h"
 #include "platform/print_info.h"
@@ -201,7 +200,7 @@ void DocumentKestrin::initThings()
     const ClassInfo* cls = viewClass();
     view_ = cls ? cls->create() : nullptr;
     const Rect frame = calcFrame(*printInfo_);
-    if (GraphicView* page = canvas())
+    if (DocumentViewRole* page = canvas())
         page->initWithFrame(frame);
     else if (QWidget* widget = viewWidget())
         widget->resize(std::max(1, int(std::lround(frame.width()))), std::max(1, int(std::lround(frame.height()))));
@@ -215,7 +214,7 @@ void DocumentKestrin::finishInitializing()
         hideRuler(this);
     else
         resetScrollers();
-    if (auto* page = dynamic_cast<GraphicViewKestrin*>(canvas()))
+    if (DocumentViewRole* page = canvas())
         page->displayAnyway();
 }
 
@@ -229,9 +228,9 @@ TiledScrollView* DocumentKestrin::scrollView() const
     return scrollView_;
 }
 
-GraphicView* DocumentKestrin::canvas() const
+DocumentViewRole* DocumentKestrin::canvas() const
 {
-    return dynamic_cast<GraphicView*>(view_.get());
+    return dynamic_cast<DocumentViewRole*>(view_.get());
 }
 
 DocumentKestrin::ScrollViewClass DocumentKestrin::scrollClass() const

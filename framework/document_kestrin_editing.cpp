@@ -4,8 +4,6 @@
 // and services, and page titles.
 #include "framework/document_kestrin.h"
 
-#include "canvas/flipped_view.h"
-#include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/draw_page_layout.h"
 #include "framework/draw_spell_text.h"
@@ -92,8 +90,8 @@ void DocumentKestrin::clearEditor()
 
 bool DocumentKestrin::isEditingText() const
 {
-    GraphicView* page = canvas();
-    FlippedView* editView = page ? page->editView() : nullptr;
+    DocumentViewRole* page = canvas();
+    QWidget* editView = page ? page->textEditingView() : nullptr;
     return editView && !editView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
@@ -239,7 +237,7 @@ void DocumentKestrin::hideRuler(Object* sender)
 
     if (resize)
         resetScrollers();
-    if (GraphicView* page = canvas(); page && page->hasGuides())
+    if (DocumentViewRole* page = canvas(); page && page->hasGuides())
         page->cleanUpDirt(this);
     setAcceptsMouseMovedEvents(shown);
 }
@@ -268,7 +266,7 @@ void DocumentKestrin::changeLayout(Object*)
     const float zoom = canvasRole ? canvasRole->zoom() : 1.0f;
     const Rect frame = calcFrame(*printInfo_);
     const Size size(frame.width() * zoom, frame.height() * zoom);
-    if (GraphicView* page = canvas())
+    if (DocumentViewRole* page = canvas())
         page->setFrameSize(size);
     else if (QWidget* widget = viewWidget())
         widget->resize(std::max(1, int(std::lround(size.width))), std::max(1, int(std::lround(size.height))));
@@ -460,19 +458,19 @@ QString DocumentKestrin::firstUniqueInToPage(const QString& title, const std::ve
 // A view that is no page canvas holds no graphics.
 bool DocumentKestrin::viewIsEmpty() const
 {
-    GraphicView* page = canvas();
+    DocumentViewRole* page = canvas();
     return !page || page->isEmpty();
 }
 
 bool DocumentKestrin::viewSelectionIsEmpty() const
 {
-    GraphicView* page = canvas();
+    DocumentViewRole* page = canvas();
     return !page || page->hasEmptySelection();
 }
 
 QByteArray DocumentKestrin::viewData(std::string_view producer)
 {
-    GraphicView* page = canvas();
+    DocumentViewRole* page = canvas();
     if (!page)
         return QByteArray();
     if (producer == "dataForPS")
@@ -484,7 +482,7 @@ QByteArray DocumentKestrin::viewData(std::string_view producer)
 
 void DocumentKestrin::moveAllGraphicsBy(float dx, float dy)
 {
-    GraphicView* page = canvas();
+    DocumentViewRole* page = canvas();
     if (!page)
         return;
     const Point delta(dx, dy);

@@ -2,10 +2,8 @@
 // building the window around the decoded view, and the failure alert.
 #include "framework/document_kestrin.h"
 
-#include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/document_folders.h"
-#include "graphics/graphic.h"
 #include "platform/alert.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -157,12 +155,11 @@ bool DocumentKestrin::initFromStreamReplaceTitle(const QByteArray& data, bool re
         resetScrollers();
     scrollToTop();
 
-    GraphicView* page = canvas();
+    DocumentViewRole* page = canvas();
     if (replace && page) {
         // Documents of the earlier product sit 15 points lower and further
         // left than ours.
-        if (auto* kestrinPage = dynamic_cast<GraphicViewKestrin*>(page))
-            kestrinPage->tellAllGraphicsToRedisplay();
+        page->tellAllGraphicsToRedisplay();
         page->selectAll(this);
         moveAllGraphicsBy(15.0f, 15.0f);
         page->deselectAll(this);

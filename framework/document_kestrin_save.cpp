@@ -1,7 +1,6 @@
 // Names, saving, reverting and closing, and the file menu's items.
 #include "framework/document_kestrin.h"
 
-#include "canvas/graphic_view.h"
 #include "framework/app_kestrin.h"
 #include "framework/string_helpers.h"
 #include "platform/alert.h"
@@ -345,7 +344,7 @@ void DocumentKestrin::revertToSaved(Object*)
     installViewInScrollView(oldView);
     scrollViewTo(visible);
     resetScrollers();
-    if (GraphicView* page = canvas())
+    if (DocumentViewRole* page = canvas())
         page->cleanUpDirt(this);
     if (window_) {
         window_->display();
@@ -355,7 +354,7 @@ void DocumentKestrin::revertToSaved(Object*)
     reset(this);
     if (window_)
         window_->setDocumentEdited(false);
-    if (GraphicView* page = canvas())
+    if (DocumentViewRole* page = canvas())
         page->updateInspector();
 }
 

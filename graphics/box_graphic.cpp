@@ -16,12 +16,6 @@ MOLDRA_DEFINE_CLASS(BoxGraphic, Graphic, 420)
 
 namespace {
 
-const InspectorControllerRole* inspectorController()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? dynamic_cast<const InspectorControllerRole*>(app->inspector()) : nullptr;
-}
-
 constexpr RectEdge bottom = RectEdge::MinY;
 constexpr RectEdge right = RectEdge::MaxX;
 constexpr RectEdge top = RectEdge::MaxY;

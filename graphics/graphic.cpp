@@ -4,12 +4,11 @@
 
 #include "graphics/finite_geometry.h"
 #include "graphics/graphic_accessors.h"
+#include "graphics/graphic_records.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/bit_order.h"
 #include "framework/defaults_helpers.h"
-#include "product/animation_record.h"
-#include "webexport/html_record.h"
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
@@ -399,7 +398,7 @@ void Graphic::initWithCoder(Unarchiver& coder)
     }
 
     if (v == 315 || v >= 401)
-        htmlRecord_ = coder.decodeObject<HTMLRecord>();
+        htmlRecord_ = coder.decodeObject<HtmlRecordBase>();
     if (v >= 420)
         note_ = coder.decodeString();
     if (v >= 421)

@@ -31,8 +31,6 @@
 // keep the other visible.
 #pragma once
 
-#include "framework/app_kestrin.h"
-
 #include "platform/color.h"
 #include "platform/font_metrics.h"
 #include "platform/geometry.h"
@@ -43,22 +41,24 @@
 
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 
 class QImage;
 
 namespace moldra {
 
 class AnimationRecord;
+class AnimationRecordBase;
 class Archiver;
+class Cursor;
 class Group;
 class GraphicView;
 class HTMLRecord;
+class HtmlRecordBase;
 class Unarchiver;
 struct Event;
 
 // The cursor type the application hands out for tools.
-using GraphicCursor = std::remove_cv_t<std::remove_pointer_t<decltype(AppKestrin::crossCursor())>>;
+using GraphicCursor = Cursor;
 
 // Knob codes: four times the horizontal part (0 the left edge moves, 1 none,
 // 3 the right edge) plus the vertical part (0 the bottom moves, 1 none, 3 the
@@ -499,9 +499,11 @@ public:
     const QString& note() const { return note_; }
     // None or the empty string removes the note.
     void setNote(const QString& note);
-    const std::shared_ptr<HTMLRecord>& htmlRecord() const { return htmlRecord_; }
+    // The link and export record and the animation record; none for none.
+    // Defined with the record classes (webexport/, product/).
+    std::shared_ptr<HTMLRecord> htmlRecord() const;
     void setHtmlRecord(std::shared_ptr<HTMLRecord> record);
-    const std::shared_ptr<AnimationRecord>& animationRecord() const { return animationRecord_; }
+    std::shared_ptr<AnimationRecord> animationRecord() const;
     void setAnimationRecord(std::shared_ptr<AnimationRecord> record);
 
     // Inspectors, from the application's inspector controller; none while
@@ -759,9 +761,9 @@ protected:
     G3Flags g3Flags_;
     std::int32_t layerNumber_ = 0;
     std::int32_t identifier_ = 0;
-    std::shared_ptr<HTMLRecord> htmlRecord_;
+    std::shared_ptr<HtmlRecordBase> htmlRecord_; // graphics/graphic_records.h
     QString note_;
-    std::shared_ptr<AnimationRecord> animationRecord_;
+    std::shared_ptr<AnimationRecordBase> animationRecord_;
     ObjectPtr UNUSED_ID3;
     Object* lastFirstInspector_ = nullptr;  // not owned
     Object* lastSecondInspector_ = nullptr; // not owned

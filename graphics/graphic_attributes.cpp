@@ -8,8 +8,6 @@
 
 #include "framework/app_kestrin.h"
 #include "framework/library_directory.h"
-#include "product/animation_record.h"
-#include "webexport/html_record.h"
 
 #include "platform/logging.h"
 #include "platform/string_table.h"
@@ -21,12 +19,6 @@
 namespace moldra {
 
 namespace {
-
-InspectorControllerRole* inspectorController()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? dynamic_cast<InspectorControllerRole*>(app->inspector()) : nullptr;
-}
 
 // A graphic of the class, made once and never initialised, to ask the
 // class-level questions that subclasses answer by overriding.
@@ -44,6 +36,12 @@ const Graphic* prototypeOf(const ClassInfo& graphicClass)
 }
 
 } // namespace
+
+InspectorControllerRole* inspectorController()
+{
+    const AppKestrin* app = AppKestrin::shared();
+    return app ? dynamic_cast<InspectorControllerRole*>(app->inspector()) : nullptr;
+}
 
 // ----- Selection, activity, locking, visibility, layer -------------------------
 
@@ -309,21 +307,12 @@ void Graphic::wasRemovedFrom(GraphicView*)
         role->breakLink();
 }
 
-// ----- Note and records ------------------------------------------------------------
+// ----- Note ------------------------------------------------------------------------
+// (The typed access to the records lives with each record class.)
 
 void Graphic::setNote(const QString& note)
 {
     note_ = note.isEmpty() ? QString() : note;
-}
-
-void Graphic::setHtmlRecord(std::shared_ptr<HTMLRecord> record)
-{
-    htmlRecord_ = std::move(record);
-}
-
-void Graphic::setAnimationRecord(std::shared_ptr<AnimationRecord> record)
-{
-    animationRecord_ = std::move(record);
 }
 
 // ----- Inspectors ------------------------------------------------------------------

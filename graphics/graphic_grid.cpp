@@ -3,13 +3,13 @@
 
 #include "graphics/graphic.h"
 #include "graphics/kn_rect.h"
-
-#include "canvas/graphic_view.h"
+#include "graphics/page_canvas_role.h"
 
 namespace moldra {
 
-void Graphic::alignToGrid(GraphicView* view)
+void Graphic::alignToGrid(GraphicView* canvas)
 {
+    const PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return;
     Rect r = bounds();
@@ -18,8 +18,9 @@ void Graphic::alignToGrid(GraphicView* view)
     setBounds(r);
 }
 
-void Graphic::sizeToGrid(GraphicView* view)
+void Graphic::sizeToGrid(GraphicView* canvas)
 {
+    const PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return;
     Rect r = bounds();
@@ -29,14 +30,15 @@ void Graphic::sizeToGrid(GraphicView* view)
     setBounds(r);
 }
 
-void Graphic::showRulerPointIn(Point p, GraphicView* view)
+void Graphic::showRulerPointIn(Point p, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return;
     // Up the responder chain to the scroll view that holds the rulers; a
     // canvas shown without rulers has nobody to answer, which is fine.
     const std::shared_ptr<KNRect> mark = KNRect::rect(Rect(p.x, p.y, 0, 0));
-    view->tryToPerform("updateRulers:", mark.get());
+    view->markRulers(mark.get());
 }
 
 } // namespace moldra

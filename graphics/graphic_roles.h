@@ -8,6 +8,7 @@
 // inspector, no link, nothing revived).
 #pragma once
 
+#include "platform/geometry.h"
 #include "platform/object.h"
 
 #include <QByteArray>
@@ -34,7 +35,14 @@ public:
     // none. Not owned.
     virtual Object* boxGraphicInspector() const { return nullptr; }
     virtual Object* sizeLocInspector() const { return nullptr; }
+    // The nudge inspector while it is shown, else none. Not owned. It
+    // follows a graphic's bounds while a mouse loop moves the graphic.
+    virtual Object* nudger() const { return nullptr; }
+    virtual void loadBounds(const Rect& bounds) { (void)bounds; }
 };
+
+// The application's inspector controller when it takes the role, else none.
+InspectorControllerRole* inspectorController();
 
 // Taken by an object link between documents.
 class DataLinkRole {

@@ -9,24 +9,24 @@
 // rendered per step and the page is rendered once more at the end.
 
 #include "graphics/graphic.h"
+#include "graphics/page_canvas_role.h"
 #include "graphics/tracking_support.h"
-
-#include "canvas/graphic_view_kestrin.h"
 
 #include "platform/event.h"
 
 namespace moldra {
 
-bool Graphic::createIn(const Event& event, GraphicView* view)
+bool Graphic::createIn(const Event& event, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return false;
     const float spacing = view->gridSpacing();
-    bounds_.origin = trackingSnappedPoint(view, view->pagePointOfEvent(event));
+    bounds_.origin = view->gridOrGuide(view->pagePointOfEvent(event));
     bounds_.size = Size(naturalAspectRatio() * spacing, spacing);
     recalcOuterBounds();
 
-    resizeByIn(event, KnobCreating, view);
+    resizeByIn(event, KnobCreating, canvas);
 
     const bool valid = isValid();
     if (valid) {
@@ -35,13 +35,14 @@ bool Graphic::createIn(const Event& event, GraphicView* view)
     } else {
         deselect();
         deactivate();
-        view->cache(view->bounds());
+        view->cacheAndUpdateLinks(view->bounds(), true);
     }
     return valid;
 }
 
-void Graphic::resizeByIn(const Event& event, int corner, GraphicView* view)
+void Graphic::resizeByIn(const Event& event, int corner, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return;
     if (g2Flags_.hidden || !(gFlags_.selected && gFlags_.active) || corner == KnobBody)

@@ -7,10 +7,9 @@
 // the line over it at every step, so that only the line is rendered while
 // the mouse moves and the page once more at the end.
 
-#include "graphics/tracking_support.h"
 #include "graphics/line.h"
-
-#include "canvas/graphic_view_kestrin.h"
+#include "graphics/page_canvas_role.h"
+#include "graphics/tracking_support.h"
 
 #include "platform/event.h"
 
@@ -24,8 +23,9 @@ constexpr float axisRatio = 999;
 
 } // namespace
 
-void Line::resizeByIn(const Event& event, int corner, GraphicView* view)
+void Line::resizeByIn(const Event& event, int corner, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return;
     if (g2Flags_.hidden || !(gFlags_.selected && gFlags_.active) || corner == KnobBody)

@@ -1,6 +1,6 @@
 #include "graphics/polygon.h"
 
-#include "canvas/graphic_view.h"
+#include "graphics/page_canvas_role.h"
 
 #include "framework/app_kestrin.h"
 
@@ -25,8 +25,9 @@ const GraphicCursor* Polygon::cursor() const
     return AppKestrin::crossCursor();
 }
 
-bool Polygon::createIn(const Event& event, GraphicView* view)
+bool Polygon::createIn(const Event& event, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     gFlags_.initialized = 1;
     // A head at the end would sit on the rubber band's moving end while
     // placing; it comes back once the polygon is placed.
@@ -122,7 +123,7 @@ bool Polygon::createIn(const Event& event, GraphicView* view)
     freePoints();
     length_ = 0;
     if (view)
-        view->update();
+        view->setNeedsDisplay();
     return false;
 }
 

@@ -1,9 +1,8 @@
 #include "graphics/scribble.h"
 
 #include "graphics/finite_geometry.h"
+#include "graphics/page_canvas_role.h"
 #include "graphics/ps_wraps.h"
-
-#include "canvas/graphic_view.h"
 
 #include "framework/app_kestrin.h"
 
@@ -165,12 +164,13 @@ int Scribble::moveCornerToConstrain(int corner, Point p, bool constrain)
     return corner;
 }
 
-bool Scribble::createIn(const Event& event, GraphicView* view)
+bool Scribble::createIn(const Event& event, GraphicView* canvas)
 {
+    const PageCanvasRole* view = pageCanvas(canvas);
     startRecordingAt(view ? view->grid(view->pagePointOfEvent(event)) : event.location);
     // The graphic's own loop: every point it tracks comes back through
     // moveCornerToConstrain, which records it while the scribble records.
-    const bool valid = Graphic::createIn(event, view);
+    const bool valid = Graphic::createIn(event, canvas);
     finishRecording();
     return valid;
 }

@@ -1,38 +1,22 @@
 #include "graphics/tracking_support.h"
 
 #include "graphics/graphic.h"
+#include "graphics/graphic_roles.h"
 #include "graphics/kn_rect.h"
-
-#include "canvas/canvas_roles.h"
-#include "canvas/graphic_view_kestrin.h"
+#include "graphics/page_canvas_role.h"
 
 #include "platform/event_pump.h"
 
 namespace moldra {
 
-Point trackingSnappedPoint(const GraphicView* view, Point p)
-{
-    if (const auto* page = dynamic_cast<const GraphicViewKestrin*>(view))
-        return page->gridOrGuide(p);
-    return view->grid(p);
-}
-
-void showOverPageCache(GraphicView* view, Graphic* graphic)
-{
-    // Not owned: the list only carries the graphic to the renderer.
-    const GraphicList one { GraphicPtr(GraphicPtr(), graphic) };
-    view->cacheListIntoWithTransparentBackground(one, view->selectionCache(), true);
-    view->compositeSelection(GraphicView::getBBoxOfArray(one));
-}
-
-Rect beginTrackingOverCache(GraphicView* view, Graphic& graphic)
+Rect beginTrackingOverCache(PageCanvasRole* view, Graphic& graphic)
 {
     graphic.deselect();
     const Rect start = graphic.extendedBounds();
     graphic.deactivate();
     view->cacheAndUpdateLinks(start, false);
     graphic.activate();
-    showOverPageCache(view, &graphic);
+    view->showOverPageCache(&graphic);
     return start;
 }
 
@@ -40,28 +24,28 @@ Event nextTrackingEvent(const Event& current)
 {
     Event next = EventPump::shared().nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask | PeriodicMask);
     if (next && next.is(EventType::Periodic)) {
-        next = periodicEventWithLocationSetToPoint(next, current.location);
+        next = next.withLocation(current.location);
         next.windowWidget = current.windowWidget;
     }
     return next;
 }
 
-void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point p, bool scrolls)
+void showTrackingStep(PageCanvasRole* view, Graphic& graphic, Rect previous, Point p, bool scrolls)
 {
     view->drawRect(previous);
     if (scrolls) {
-        view->tryToPerform("updateRulers:", nullptr);
+        view->markRulers(nullptr);
         view->scrollPointToVisible(p);
     }
-    showOverPageCache(view, &graphic);
+    view->showOverPageCache(&graphic);
     const std::shared_ptr<KNRect> mark = KNRect::rect(graphic.bounds());
-    view->tryToPerform("updateRulers:", mark.get());
+    view->markRulers(mark.get());
 }
 
-Rect trackOverPageCache(GraphicView* view, Graphic& graphic, const Event& press, Rect start,
-                        const std::function<Point(Point)>& convert, const std::function<void(Point)>& step)
+Rect trackOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event& press, Rect start,
+    const std::function<Point(Point)>& convert, const std::function<void(Point)>& step)
 {
-    CanvasInspectorRole* inspector = canvasInspector();
+    InspectorControllerRole* inspector = inspectorController();
     const bool nudger = inspector && inspector->nudger();
     const bool scrolls = view->canScroll();
     const TrackingLoopState state(scrolls);
@@ -77,7 +61,7 @@ Rect trackOverPageCache(GraphicView* view, Graphic& graphic, const Event& press,
         Point p = view->pagePointOfEvent(current);
         if (convert)
             p = convert(p);
-        p = trackingSnappedPoint(view, p);
+        p = view->gridOrGuide(p);
         if (p == last)
             continue;
         step(p);
@@ -93,12 +77,12 @@ Rect trackOverPageCache(GraphicView* view, Graphic& graphic, const Event& press,
     return shown;
 }
 
-void endTrackingOverCache(GraphicView* view, Graphic& graphic, Rect changed, Rect start)
+void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start)
 {
     graphic.freeCache();
     view->cacheAndUpdateLinks(changed, false);
     view->updateTrackedLinks(unionRect(changed, start));
-    view->tryToPerform("updateRulers:", nullptr);
+    view->markRulers(nullptr);
 }
 
 TrackingLoopState::TrackingLoopState(bool periodic)

@@ -11,17 +11,11 @@
 namespace moldra {
 
 class Graphic;
-class GraphicView;
-
-// A page canvas snaps to its guides first; any other canvas to its grid.
-Point trackingSnappedPoint(const GraphicView* view, Point p);
-
-// The graphic drawn over the page cache, the cache itself untouched.
-void showOverPageCache(GraphicView* view, Graphic* graphic);
+class PageCanvasRole;
 
 // Renders the page cache under the graphic's extended bounds without the
 // graphic and shows the graphic over it, unselected; answers those bounds.
-Rect beginTrackingOverCache(GraphicView* view, Graphic& graphic);
+Rect beginTrackingOverCache(PageCanvasRole* view, Graphic& graphic);
 
 // The next drag, mouse-up or periodic event of a loop that last handled
 // `current`; a periodic event takes the place and window of `current`, so
@@ -32,7 +26,7 @@ Event nextTrackingEvent(const Event& current);
 // One step of a loop: the page where the graphic was (`previous`) shown again
 // from the cache, the page scrolled to `p` when it can, the graphic shown
 // over the cache and its frame marked on the rulers.
-void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point p, bool scrolls);
+void showTrackingStep(PageCanvasRole* view, Graphic& graphic, Rect previous, Point p, bool scrolls);
 
 // The loop itself, from the press until the button goes up (or the
 // application quits): each new point the mouse reaches — turned by `convert`
@@ -41,12 +35,12 @@ void showTrackingStep(GraphicView* view, Graphic& graphic, Rect previous, Point 
 // what beginTrackingOverCache answered) and the nudge inspector follows the
 // graphic's bounds. The graphic is selected at the end. Answers the
 // rectangle last shown.
-Rect trackOverPageCache(GraphicView* view, Graphic& graphic, const Event& press, Rect start,
-                        const std::function<Point(Point)>& convert, const std::function<void(Point)>& step);
+Rect trackOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event& press, Rect start,
+    const std::function<Point(Point)>& convert, const std::function<void(Point)>& step);
 
 // After a loop: the page under `changed` rendered again with the graphic in
 // it, links under it and under `start` brought up to date, ruler marks gone.
-void endTrackingOverCache(GraphicView* view, Graphic& graphic, Rect changed, Rect start);
+void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start);
 
 // DrawStatus and the periodic events are put back however the loop ends,
 // also when the pump answers no event because the application quits.

@@ -11,9 +11,10 @@
 // root object (Archiver::archivedDataWithRootObject).
 #pragma once
 
+#include "graphics/graphic_records.h"
+
 #include "platform/color.h"
 #include "platform/geometry.h"
-#include "platform/object.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,7 @@
 
 namespace moldra {
 
-class AnimationRecord : public Object {
+class AnimationRecord : public AnimationRecordBase {
     MOLDRA_OBJECT(AnimationRecord)
 public:
     AnimationRecord() = default;

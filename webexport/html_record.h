@@ -7,7 +7,7 @@
 // document format. This file also owns the naming rule of exported pages.
 #pragma once
 
-#include "platform/object.h"
+#include "graphics/graphic_records.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ class TextLinkRecord;
 // shared between the record and whoever set it, as the record's list.
 using HTMLRecordList = std::vector<std::shared_ptr<HTMLRecord>>;
 
-class HTMLRecord : public Object {
+class HTMLRecord : public HtmlRecordBase {
     MOLDRA_OBJECT(HTMLRecord)
 public:
     // A record as an archive makes it, before initWithCoder. Code makes

@@ -301,6 +301,9 @@ struct OldGraphic {
     Color line = Color::calibratedRGB(0, 0, 1);
     float xscale = 1.5f;
     std::int32_t layer = 4;
+    // What the record slots hold; none writes a fresh record of each kind.
+    ObjectPtr htmlRecord;
+    ObjectPtr animationRecord;
 };
 
 // The flag groups of versions 300 and later: selected, active, isFramed,
@@ -361,12 +364,12 @@ ObjectPtr oldArchive(int v, const OldGraphic& o)
         if (v == 315 || v >= 401) {
             auto html = std::make_shared<HTMLRecord>();
             html->setHREF(QStringLiteral("page.html"));
-            a.encodeObject(html);
+            a.encodeObject(o.htmlRecord ? o.htmlRecord : html);
         }
         if (v >= 420)
             a.encodeString(QStringLiteral("old note"));
         if (v >= 421) {
-            auto anim = std::make_shared<AnimationRecord>();
+            ObjectPtr anim = o.animationRecord ? o.animationRecord : std::make_shared<AnimationRecord>();
             a.encodeValuesOfObjCTypes("@@", anim, ObjectPtr());
         }
     });
@@ -499,6 +502,35 @@ TEST_F(GraphicArchiveTest, VersionOneHasItsFlagsInPlaceAndAGray)
 }
 
 // ----- Damaged archives ------------------------------------------------------------
+
+TEST_F(GraphicArchiveTest, ARecordSlotHoldingAnotherClassIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool linkSlot; // else the animation slot
+        std::function<ObjectPtr()> make;
+    };
+    const std::vector<Case> cases {
+        { "an animation record for the link", true, [] { return std::make_shared<AnimationRecord>(); } },
+        { "a link record for the animation", false, [] { return std::make_shared<HTMLRecord>(); } },
+        { "a graphic for the link", true, [] { return newProbe(); } },
+        { "a string for the animation", false, [] { return std::make_shared<StringObject>(QStringLiteral("x")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OldGraphic o;
+        (c.linkSlot ? o.htmlRecord : o.animationRecord) = c.make();
+        ArchiveFixtureWriter w;
+        w.encodeRootObject(oldArchive(421, o));
+        Unarchiver r(w.archiverData());
+        try {
+            r.decodeObject<ProbeGraphic>();
+            ADD_FAILURE() << "read without error";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.kind(), ArchiveErrorKind::UnexpectedClass);
+        }
+    }
+}
 
 TEST_F(GraphicArchiveTest, DamagedArchivesRaiseTheArchiveError)
 {

@@ -5,6 +5,8 @@
 #include "graphics/ps_init.h"
 #include "graphics/scribble.h"
 
+#include "framework/app_kestrin.h"
+
 #include "platform/archive_error.h"
 #include "platform/archive_fixture_writer.h"
 #include "platform/archiver.h"

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # Checks the include rules between the top folders:
 #   platform/ includes nothing of Moldra's other folders;
-#   psd/ and vannet/ include only platform/.
+#   psd/ and vannet/ include only platform/;
+#   graphics/ and effects/ reach the higher folders (canvas/, product/,
+#   inspectors/, webexport/, plugins/) only through their role headers
+#   (*_role.h, *_roles.h): small interfaces that the higher folder implements;
+#   framework/ includes of canvas/ only the Change base its undo list records,
+#   and nothing of product/, inspectors/, webexport/ or plugins/.
 set -u
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
 app='framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd|vannet'
 fail=0
+# Prints the includes of the folder's sources that name a forbidden folder,
+# except the headers `allowed` matches (a pattern on the path after the
+# folder; empty allows none).
 check() {
-  local folder=$1 forbidden=$2
+  local folder=$1 forbidden=$2 allowed=${3:-}
   [ -d "$folder" ] || return 0
   local hits
   hits=$(grep -rnE "^\s*#\s*include\s*[<\"]($forbidden)/" "$folder" --include='*.h' --include='*.cpp' || true)
+  if [ -n "$hits" ] && [ -n "$allowed" ]; then
+    hits=$(grep -vE "^[^:]+:[0-9]+:\s*#\s*include\s*[<\"]($forbidden)/($allowed)[>\"]" <<<"$hits" || true)
+  fi
   if [ -n "$hits" ]; then
     echo "$folder/ includes what it must not:"
     echo "$hits"
@@ -21,4 +32,9 @@ check() {
 check platform "$app"
 check psd 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|vannet'
 check vannet 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd'
+roles='[A-Za-z0-9_]+_roles?\.h'
+check graphics 'canvas|product|inspectors|webexport|plugins' "$roles"
+check effects 'canvas|product|inspectors|webexport|plugins' "$roles"
+check framework 'canvas' 'change\.h'
+check framework 'product|inspectors|webexport|plugins'
 exit $fail

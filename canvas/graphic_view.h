@@ -53,7 +53,6 @@
 #include "framework/document_view_role.h"
 #include "graphics/page_canvas_role.h"
 
-#include "platform/attribute_value.h"
 #include "platform/color.h"
 #include "platform/geometry.h"
 #include "platform/responder.h"
@@ -83,6 +82,7 @@ class QTextDocument;
 namespace moldra {
 
 class Archiver;
+class AttributeValue;
 class BackgroundImage;
 class Change;
 class DataLink;

@@ -19,6 +19,11 @@ GraphicsChange::GraphicsChange(GraphicView* view, std::shared_ptr<Graphic> graph
 
 GraphicsChange::~GraphicsChange() = default;
 
+GraphicView* GraphicsChange::graphicView() const
+{
+    return graphicView_.data();
+}
+
 const ClassInfo* GraphicsChange::changeDetailClass() const
 {
     return &ChangeDetail::staticClassInfo();

@@ -14,7 +14,6 @@
 
 #include "canvas/change.h"
 #include "canvas/change_detail.h"
-#include "canvas/graphic_view.h"
 
 #include <QPointer>
 
@@ -25,6 +24,7 @@
 namespace moldra {
 
 class Graphic;
+class GraphicView;
 
 class GraphicsChange : public Change {
     MOLDRA_OBJECT(GraphicsChange)
@@ -41,7 +41,7 @@ public:
 
     // The canvas; none once it was deleted (a step of a page that is gone
     // then changes nothing).
-    GraphicView* graphicView() const { return graphicView_.data(); }
+    GraphicView* graphicView() const;
     // The targets as recorded when the change started.
     const GraphicList& graphics() const { return graphics_; }
     // One detail per recorded graphic, in the same order; empty for classes

@@ -9,6 +9,8 @@
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 
+#include "platform/attribute_value.h"
+
 #include <QPainter>
 #include <QScrollArea>
 

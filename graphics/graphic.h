@@ -32,7 +32,6 @@
 #pragma once
 
 #include "platform/color.h"
-#include "platform/font_metrics.h"
 #include "platform/geometry.h"
 #include "platform/object.h"
 
@@ -50,6 +49,7 @@ class AnimationRecord;
 class AnimationRecordBase;
 class Archiver;
 class Cursor;
+class Font;
 class Group;
 class GraphicView;
 class HTMLRecord;

@@ -5,6 +5,7 @@
 #include "platform/color_panel.h"
 #include "platform/color_well.h"
 #include "support/action_recorder.h"
+#include "support/color_pick.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -16,22 +17,7 @@ namespace moldra {
 namespace {
 
 using test::ActionRecorder;
-
-// Picks a colour in the panel as the user does: typed into its HTML field.
-void pickInPanel(const QString& html)
-{
-    QColorDialog* panel = ColorPanel::shared().widget();
-    for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
-        if (edit->text().startsWith(QLatin1Char('#'))) {
-            // The whole code in one key event, as a paste gives it: typed a
-            // key at a time, "#ff8" would be a colour of its own on the way.
-            edit->selectAll();
-            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, html, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, html, Qt::NoModifier);
-            return;
-        }
-    FAIL() << "the panel has no HTML field";
-}
+using test::pickInPanel;
 
 struct TwoWells {
     TwoWells()

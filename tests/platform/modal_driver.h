@@ -14,10 +14,11 @@ namespace moldra::test {
 
 // Runs `action` with the application's active modal widget once there is
 // one (polling every 10 ms, for at most `timeoutMs`). Call it before the
-// code that starts the modal loop.
-inline void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000)
+// code that starts the modal loop. With a context, the wait ends when the
+// context goes (a fixture whose action expected a panel that never came).
+inline void whenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000, QObject* context = nullptr)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(context);
     auto started = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, started, action = std::move(action), timeoutMs] {

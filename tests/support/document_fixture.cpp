@@ -203,7 +203,7 @@ void DocumentTest::answerAlerts(std::vector<const char*> buttonNames)
         QTest::mouseClick(button, Qt::LeftButton);
         // The next alert comes once this one has gone.
         answerAlerts(std::vector<const char*>(buttonNames.begin() + 1, buttonNames.end()));
-    });
+    }, 5000, &modalWaits);
 }
 
 void typeIntoSavePanel(QWidget* dialog, const QString& name)
@@ -230,7 +230,7 @@ void typeIntoSavePanel(QWidget* dialog, const QString& name)
 
 void DocumentTest::answerSavePanel(const QString& name)
 {
-    whenModal([name](QWidget* dialog) { typeIntoSavePanel(dialog, name); });
+    whenModal([name](QWidget* dialog) { typeIntoSavePanel(dialog, name); }, 5000, &modalWaits);
 }
 
 void DocumentTest::cancelSavePanel()
@@ -242,7 +242,7 @@ void DocumentTest::cancelSavePanel()
             return;
         }
         QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
+    }, 5000, &modalWaits);
 }
 
 } // namespace moldra::test

@@ -99,6 +99,8 @@ protected:
     QString alertMessage;
     std::vector<QString> alertButtons;
     int alertsAnswered = 0;
+    // The waits for panels that never came end with the test.
+    QObject modalWaits;
 
     QTemporaryDir temp;
     // Fails the test and closes any modal panel that nobody answers for

@@ -1,10 +1,10 @@
 #include "framework/qx_panel_owner.h"
 
+#include "platform/named_image.h"
 #include "platform/panel.h"
-#include "platform/string_table.h"
 
-#include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 namespace moldra {
@@ -35,9 +35,9 @@ void QXPanelOwner::loadPanel()
         return;
     panel_->setHidesOnDeactivate(false);
     panel_->setFrameAutosaveName(QString::fromStdString(className()));
-    const QString icon = resourceDirectory() + QStringLiteral("/images/Panel_Generic.png");
-    if (QWidget* widget = panel_->widget(); widget && QFileInfo::exists(icon))
-        widget->setWindowIcon(QIcon(icon));
+    const QImage icon = imageNamed(QStringLiteral("Panel_Generic"));
+    if (QWidget* widget = panel_->widget(); widget && !icon.isNull())
+        widget->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 void QXPanelOwner::prepareToShow()

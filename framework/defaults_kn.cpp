@@ -3,11 +3,50 @@
 #include "framework/defaults_helpers.h"
 #include "framework/library_directory.h"
 
+#include "platform/panel.h"
+
 #include <mutex>
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(DefaultsKN, Object, 0)
+#define MOLDRA_DEFAULTS_ACTION(name) info.addAction(#name ":", actionOf(&DefaultsKN::name));
+
+MOLDRA_DEFINE_CLASS(DefaultsKN, Object, 0,
+    MOLDRA_DEFAULTS_ACTION(showPanel)
+    MOLDRA_DEFAULTS_ACTION(runDefaultsPanelFor)
+    MOLDRA_DEFAULTS_ACTION(loadSwapView)
+    MOLDRA_DEFAULTS_ACTION(changeStartWithColorPanel)
+    MOLDRA_DEFAULTS_ACTION(changeStartWithDoc)
+    MOLDRA_DEFAULTS_ACTION(changeStartWithInspector)
+    MOLDRA_DEFAULTS_ACTION(changeStartWithPattern)
+    MOLDRA_DEFAULTS_ACTION(changeActivateOnLaunch)
+    MOLDRA_DEFAULTS_ACTION(changeXPlatform)
+    MOLDRA_DEFAULTS_ACTION(changeUnits)
+    MOLDRA_DEFAULTS_ACTION(changeSaveBackUp)
+    MOLDRA_DEFAULTS_ACTION(changeUndoLevels)
+    MOLDRA_DEFAULTS_ACTION(changeDefaultSavePath)
+    MOLDRA_DEFAULTS_ACTION(changeDefaultSave)
+    MOLDRA_DEFAULTS_ACTION(changeStartWithRulers)
+    MOLDRA_DEFAULTS_ACTION(changeHideBorder)
+    MOLDRA_DEFAULTS_ACTION(changeBorderColor)
+    MOLDRA_DEFAULTS_ACTION(changeDrawLockedOutlines)
+    MOLDRA_DEFAULTS_ACTION(changeDrawCenterMarks)
+    MOLDRA_DEFAULTS_ACTION(changeHandleSize)
+    MOLDRA_DEFAULTS_ACTION(changeDefaultLineWidth)
+    MOLDRA_DEFAULTS_ACTION(changeHandleSelColor)
+    MOLDRA_DEFAULTS_ACTION(changeExtraPrecise)
+    MOLDRA_DEFAULTS_ACTION(changeDontUseCache)
+    MOLDRA_DEFAULTS_ACTION(changeToolsFollow)
+    MOLDRA_DEFAULTS_ACTION(changeInspectorFollows)
+    MOLDRA_DEFAULTS_ACTION(changeShowAlpha)
+    MOLDRA_DEFAULTS_ACTION(changeUseScreenFonts)
+    MOLDRA_DEFAULTS_ACTION(changePrintFileName))
+
+#undef MOLDRA_DEFAULTS_ACTION
+
+DefaultsKN::DefaultsKN() = default;
+
+DefaultsKN::~DefaultsKN() = default;
 
 void DefaultsDictionary::setObjectForKey(const QVariant& value, const QString& key)
 {
@@ -70,8 +109,10 @@ struct Shared {
 
 Shared& shared()
 {
-    static Shared s;
-    return s;
+    // Never destroyed: the instance owns the preferences panel, which must
+    // not go after the platform's own objects at exit.
+    static Shared* s = new Shared;
+    return *s;
 }
 
 } // namespace

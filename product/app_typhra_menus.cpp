@@ -64,6 +64,7 @@ void AppTyphra::buildMainMenu()
     mainMenu_ = std::make_shared<Menu>(QStringLiteral("Moldra"));
     mainMenu_->addSubmenu(makeMenu("Info", {
         {"Info Panel...", "info:", ""},
+        {"Preferences...", "runDefaultsPanelFor:", ","},
         {"Help...", "showHelp:", "?"},
     }));
     mainMenu_->addSubmenu(makeMenu("File", {

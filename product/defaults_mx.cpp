@@ -7,7 +7,48 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(DefaultsMX, DefaultsKN, 0)
+#define MOLDRA_PANE_ACTION(name) info.addAction(#name ":", actionOf(&DefaultsMX::name));
+
+MOLDRA_DEFINE_CLASS(DefaultsMX, DefaultsKN, 0,
+    MOLDRA_PANE_ACTION(changeStartWithLayers)
+    MOLDRA_PANE_ACTION(changeFloatPanels)
+    MOLDRA_PANE_ACTION(changeEmbedMoldraInEPS)
+    MOLDRA_PANE_ACTION(changePrintZoomed)
+    MOLDRA_PANE_ACTION(changeGamma)
+    MOLDRA_PANE_ACTION(changeJPEGQuality)
+    MOLDRA_PANE_ACTION(changeUseGifs)
+    MOLDRA_PANE_ACTION(changeCompactHTML)
+    MOLDRA_PANE_ACTION(changeGroupArt)
+    MOLDRA_PANE_ACTION(changeGroupArtPath)
+    MOLDRA_PANE_ACTION(changeBlobby)
+    MOLDRA_PANE_ACTION(changeBrushCycles)
+    MOLDRA_PANE_ACTION(changeStartSmall)
+    MOLDRA_PANE_ACTION(changeMinWidth)
+    MOLDRA_PANE_ACTION(changeMaxWidth)
+    MOLDRA_PANE_ACTION(changeSteps)
+    MOLDRA_PANE_ACTION(changeGridInPS)
+    MOLDRA_PANE_ACTION(changeBGTransparency)
+    MOLDRA_PANE_ACTION(changeCompression)
+    MOLDRA_PANE_ACTION(changeFactor)
+    MOLDRA_PANE_ACTION(changeBitDepth)
+    MOLDRA_PANE_ACTION(changeTiffHasAlpha)
+    MOLDRA_PANE_ACTION(changeExportAllReps)
+    MOLDRA_PANE_ACTION(changeDefOutline)
+    MOLDRA_PANE_ACTION(changeDefFill)
+    MOLDRA_PANE_ACTION(changeDefNeon)
+    MOLDRA_PANE_ACTION(changeDefShadow)
+    MOLDRA_PANE_ACTION(changeDefMultStart)
+    MOLDRA_PANE_ACTION(changeDefMultEnd)
+    MOLDRA_PANE_ACTION(changeDefFillStart)
+    MOLDRA_PANE_ACTION(changeDefFillEnd)
+    MOLDRA_PANE_ACTION(changeDemoInterval)
+    MOLDRA_PANE_ACTION(changeCacheLinks))
+
+#undef MOLDRA_PANE_ACTION
+
+DefaultsMX::DefaultsMX() = default;
+
+DefaultsMX::~DefaultsMX() = default;
 
 void DefaultsMX::loadDictionary(DefaultsDictionary& d)
 {

@@ -78,9 +78,8 @@ void DefaultsKN::buildDocumentPage(PreferencePage& page)
     page.addSection(QStringLiteral("Saving"));
     backUpSwitch = page.addSwitch(QStringLiteral("Keep the previous version as a backup"), "backUpSwitch", this,
         "changeSaveBackUp:");
-    saveDocsField = page.addTextField(QStringLiteral("Documents folder:"), "saveDocsField", this,
-        "changeDefaultSave:");
-    page.addPushButton(QStringLiteral("Set…"), "saveDocsButton", this, "changeDefaultSavePath:");
+    saveDocsField = page.addFolderField(QStringLiteral("Documents folder:"), "saveDocsField", "changeDefaultSave:",
+        "saveDocsButton", "changeDefaultSavePath:", this);
     xPlatformSwitch = page.addSwitch(QStringLiteral("Rebuild the PostScript of patterns read from files"),
         "xPlatformSwitch", this, "changeXPlatform:");
 }

@@ -13,6 +13,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace moldra {
 
 namespace {
@@ -115,6 +117,12 @@ void DefaultsKN::loadSwapNumber(int n)
     if (swapLayout_->indexOf(next) < 0)
         swapLayout_->addWidget(next);
     swapLayout_->setCurrentWidget(next);
+    // The panel grows to hold the largest page shown so far.
+    const QSize needed = preferencePanel_->contentView()->sizeHint();
+    const Size size = preferencePanel_->contentSize();
+    if (float(needed.width()) > size.width || float(needed.height()) > size.height)
+        preferencePanel_->setContentSize(
+            Size(std::max(size.width, float(needed.width())), std::max(size.height, float(needed.height()))));
     swapView_->update();
 }
 

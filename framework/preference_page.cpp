@@ -68,13 +68,6 @@ Button* PreferencePage::addSwitch(const QString& title, const char* name, Object
     return button;
 }
 
-Button* PreferencePage::addPushButton(const QString& title, const char* name, Object* target, const char* action)
-{
-    auto* button = aimed(new Button(MomentaryPushButton, title, this), name, target, action);
-    addRow({}, button);
-    return button;
-}
-
 NumberField* PreferencePage::addNumberField(const QString& label, const char* name, Object* target, const char* action)
 {
     auto* field = aimed(new NumberField(this), name, target, action);
@@ -83,11 +76,18 @@ NumberField* PreferencePage::addNumberField(const QString& label, const char* na
     return field;
 }
 
-TextField* PreferencePage::addTextField(const QString& label, const char* name, Object* target, const char* action)
+TextField* PreferencePage::addFolderField(const QString& label, const char* name, const char* action,
+    const char* buttonName, const char* chooseAction, Object* target)
 {
-    auto* field = aimed(new TextField(this), name, target, action);
+    auto* row = new QWidget(this);
+    auto* field = aimed(new TextField(row), name, target, action);
     field->setMinimumWidth(260);
-    addRow(label, field);
+    auto* button = aimed(new Button(MomentaryPushButton, QStringLiteral("Set…"), row), buttonName, target, chooseAction);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    layout->addWidget(button);
+    addRow(label, row);
     return field;
 }
 

@@ -36,9 +36,11 @@ public:
     void addRow(const QString& label, QWidget* control);
 
     Button* addSwitch(const QString& title, const char* name, Object* target, const char* action);
-    Button* addPushButton(const QString& title, const char* name, Object* target, const char* action);
     NumberField* addNumberField(const QString& label, const char* name, Object* target, const char* action);
-    TextField* addTextField(const QString& label, const char* name, Object* target, const char* action);
+    // A text field for a folder with a "Set…" button beside it that sends
+    // `chooseAction`.
+    TextField* addFolderField(const QString& label, const char* name, const char* action, const char* buttonName,
+        const char* chooseAction, Object* target);
     ColorWell* addColorWell(const QString& label, const char* name, Object* target, const char* action);
     PopUpButton* addPopUp(const QString& label, const char* name, std::initializer_list<const char*> titles,
         Object* target, const char* action);

@@ -95,8 +95,8 @@ void DefaultsMX::addToolsControls(PreferencePage& page)
 {
     gridInPSSwitch = page.addSwitch(QStringLiteral("The PostScript window shows a grid"), "gridInPSSwitch", this,
         "changeGridInPS:");
-    groupArtField = page.addTextField(QStringLiteral("Art folder:"), "groupArtField", this, "changeGroupArt:");
-    page.addPushButton(QStringLiteral("Set…"), "groupArtButton", this, "changeGroupArtPath:");
+    groupArtField = page.addFolderField(QStringLiteral("Art folder:"), "groupArtField", "changeGroupArt:",
+        "groupArtButton", "changeGroupArtPath:", this);
 
     page.addSection(QStringLiteral("Brush"));
     blobSwitch = page.addSwitch(QStringLiteral("Blobby strokes"), "blobSwitch", this, "changeBlobby:");
@@ -120,7 +120,7 @@ void DefaultsMX::addPrintingControls(PreferencePage& page)
     printZoomedSwitch = page.addSwitch(QStringLiteral("A zoomed page prints only what shows"), "printZoomedSwitch",
         this, "changePrintZoomed:");
     page.addSection(QStringLiteral("Images and the web"));
-    jpegGammaSlider = page.addFineSlider(QStringLiteral("Gamma of imported JPEG and GIF (%):"), "jpegGammaSlider");
+    jpegGammaSlider = page.addFineSlider(QStringLiteral("Import gamma (%):"), "jpegGammaSlider");
     jpegQualitySlider = page.addFineSlider(QStringLiteral("JPEG quality:"), "jpegQualitySlider");
     gifJpegMatrix = page.addRadioMatrix(QStringLiteral("Web images:"), "gifJpegMatrix", { { 0, "JPEG" }, { 1, "GIF" } },
         this, "changeUseGifs:");
@@ -136,7 +136,7 @@ void DefaultsMX::buildExpert1Page(PreferencePage& page)
     demoIntervalField->setAcceptsIntegersOnly(true);
     demoIntervalField->setAllowsEmpty(true);
     page.addSection(QStringLiteral("Linked files"));
-    cacheLinksMatrix = page.addRadioMatrix(QStringLiteral("Dropped linked graphics:"), "cacheLinksMatrix",
+    cacheLinksMatrix = page.addRadioMatrix(QStringLiteral("Dropped links:"), "cacheLinksMatrix",
         { { 0, "Refer to the file" }, { 1, "Copy into the document" } }, this, "changeCacheLinks:");
 }
 

@@ -123,8 +123,9 @@ public:
     // front. runDefaultsPanelFor does the same.
     void showPanel(Object* sender);
     void runDefaultsPanelFor(Object* sender) { showPanel(sender); }
-    // Builds the panel and shows the page of startNib in it; the panel keeps
-    // its frame under the class's name.
+    // Builds the panel (once, and only in a widget application) and shows
+    // the page of startNib in it; the panel keeps its frame under the
+    // class's name.
     void loadNib();
     // The page shown last ("LastLoadedPreferences"); the launch page when
     // the stored number names no page.
@@ -136,10 +137,10 @@ public:
     // names no page or for the page shown already (whose controls are
     // loaded again all the same).
     void loadSwapNumber(int n);
-    // The page, built when needed, with its controls loaded from the
-    // defaults; none outside 0 to 7.
+    // The page, built when needed (with the panel that holds it), with its
+    // controls loaded from the defaults; none outside 0 to 7.
     QWidget* contentViewForNumber(int n);
-    // Builds the page (buildPage) and keeps it.
+    // Builds the page (buildPage) in the panel and keeps it.
     void loadNibNumber(int n);
     static void deactivateWellsInView(QWidget* view);
     // Selects the first unit of the units pop-up; once, when the document

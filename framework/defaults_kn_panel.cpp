@@ -8,6 +8,7 @@
 #include "platform/panel.h"
 #include "platform/popup_button.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLoggingCategory>
 #include <QStackedLayout>
@@ -41,6 +42,9 @@ int DefaultsKN::startNib() const
 
 void DefaultsKN::loadNib()
 {
+    // Windows need the widget application.
+    if (preferencePanel_ || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
     const int n = startNib();
 
     auto panel = std::make_unique<Panel>(Rect(0, 0, 480, 440), TitledWindowMask | ClosableWindowMask);
@@ -130,6 +134,11 @@ QWidget* DefaultsKN::contentViewForNumber(int n)
 {
     if (n < 0 || n >= PageCount)
         return nullptr;
+    // Pages live in the panel.
+    if (!preferencePanel_)
+        loadNib();
+    if (!swapView_)
+        return nullptr;
     if (!haveLoaded(n))
         loadNibNumber(n);
     switch (n) {
@@ -147,7 +156,7 @@ QWidget* DefaultsKN::contentViewForNumber(int n)
 
 void DefaultsKN::loadNibNumber(int n)
 {
-    if (n < 0 || n >= PageCount) {
+    if (n < 0 || n >= PageCount || !swapView_) {
         qCWarning(lcPreferences, "Defaults. Couldn't find nib %s", "(null)");
         return;
     }

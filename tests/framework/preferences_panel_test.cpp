@@ -7,6 +7,7 @@
 #include "framework/defaults_kn.h"
 #include "framework/preference_page.h"
 #include "graphics/graphic.h"
+#include "graphics/rectangle.h"
 
 #include "platform/alert.h"
 #include "platform/application.h"
@@ -140,6 +141,8 @@ TEST_F(PreferencesPanelTest, EachSwitchShowsItsDefaultAndWritesItsChange)
         const char* outlet;
         const char* key;
         bool inverted;
+        // The program's own reader of the setting, where it has one.
+        bool (*reader)() = nullptr;
     };
     const Row rows[] = {
         { 0, "colorPanelSwitch", "StartWithColorPanel", false },
@@ -148,15 +151,15 @@ TEST_F(PreferencesPanelTest, EachSwitchShowsItsDefaultAndWritesItsChange)
         { 0, "activateOnLaunchSwitch", "DontActivate", true },
         { 0, "patternSwitch", "StartWithPatternPanel", false },
         { 1, "xPlatformSwitch", "CrossPlatformCompatibility", false },
-        { 1, "startWithRulersSwitch", "StartWithRulers", false },
-        { 1, "showPageBorderSwitch", "DontDrawPageBorder", false },
+        { 1, "startWithRulersSwitch", "StartWithRulers", false, &AppKestrin::startWithRulers },
+        { 1, "showPageBorderSwitch", "DontDrawPageBorder", false, [] { return !AppKestrin::drawBorder(); } },
         { 1, "backUpSwitch", "SaveBackUpFile", false },
-        { 2, "lockDrawsMinimumSwitch", "LockDrawsMinimum", false },
+        { 2, "lockDrawsMinimumSwitch", "LockDrawsMinimum", false, &AppKestrin::lockDrawsMinimum },
         { 2, "showCenterMarksSwitch", "DrawCenterMarks", false },
         { 2, "extraPreciseSwitch", "Extra_Precise", false },
         { 2, "dontUseCacheSwitch", "Dont_Cache_Graphics", false },
         { 3, "inspectorFollowsSwitch", "InspectorFollowsDoc", false },
-        { 4, "printFileNameSwitch", "PrintFileNameAndDate", false },
+        { 4, "printFileNameSwitch", "PrintFileNameAndDate", false, &AppKestrin::printFileName },
     };
     openPanel();
     for (const Row& row : rows) {
@@ -168,6 +171,8 @@ TEST_F(PreferencesPanelTest, EachSwitchShowsItsDefaultAndWritesItsChange)
 
         click(button);
         EXPECT_EQ(stored(row.key), QVariant(!registered)) << row.outlet;
+        if (row.reader)
+            EXPECT_EQ(row.reader(), !registered) << row.outlet;
         click(button);
         EXPECT_EQ(stored(row.key), QVariant(registered)) << row.outlet;
 
@@ -222,6 +227,12 @@ TEST_F(PreferencesPanelTest, NumbersTypedAreWrittenCorrectedWhereTheyMust)
         EXPECT_EQ(stored(row.key), row.written) << row.outlet << " " << row.typed;
         EXPECT_EQ(field->text(), QString::fromLatin1(row.shown)) << row.outlet << " " << row.typed;
     }
+    // New graphics take the line width.
+    test::typeAndReturn(control<NumberField>("lineWidthField"), QStringLiteral("2.5"));
+    auto graphic = std::make_shared<Rectangle>();
+    graphic->init();
+    EXPECT_EQ(graphic->lineWidth(), 2.5f);
+    EXPECT_EQ(AppKestrin::undoLevels(), 1);
 }
 
 TEST_F(PreferencesPanelTest, KnobsTakeTheirSizeAndColourAtOnce)

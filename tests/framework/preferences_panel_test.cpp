@@ -220,6 +220,11 @@ TEST_F(PreferencesPanelTest, NumbersTypedAreWrittenCorrectedWhereTheyMust)
         { 2, "lineWidthField", "-2", "LineWidth", 0.0, "0" },
     };
     openPanel();
+    // The registered values first.
+    showPage(1);
+    EXPECT_EQ(control<NumberField>("undoLevelsField")->text(), QStringLiteral("15"));
+    showPage(2);
+    EXPECT_EQ(control<NumberField>("lineWidthField")->text(), QStringLiteral("0.5"));
     for (const Row& row : rows) {
         showPage(row.page);
         auto* field = control<NumberField>(row.outlet);

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 namespace moldra {
@@ -109,6 +110,8 @@ private:
     void buildExpert1Page(PreferencePage& page);
     void buildExpert2Page(PreferencePage& page);
     void buildExpert3Page(PreferencePage& page);
+    // The wells of the initial colours, in the order of their keys.
+    std::array<QPointer<ColorWell>*, 8> initialColourWells();
     void configureDeltaSlider();
     void configureJpegSliders();
 

@@ -143,8 +143,7 @@ void DefaultsMX::buildExpert1Page(PreferencePage& page)
 void DefaultsMX::buildExpert2Page(PreferencePage& page)
 {
     page.addSection(QStringLiteral("Colors of new graphics"));
-    QPointer<ColorWell>* wells[] = { &outlineWell, &fillWell, &neonWell, &shadowWell, &multipleStartWell,
-        &multipleEndWell, &fillStartWell, &fillEndWell };
+    const auto wells = initialColourWells();
     for (std::size_t i = 0; i < std::size(initialColours); ++i)
         *wells[i] = page.addColorWell(QString::fromUtf8(initialColours[i].label), initialColours[i].outlet, this,
             initialColours[i].action);
@@ -170,6 +169,12 @@ void DefaultsMX::buildExpert3Page(PreferencePage& page)
     slider->setTargetAndAction(this, "changeBGTransparency:");
     page.addRow(QStringLiteral("Dissolve:"), slider);
     bgTiffTransSlider = slider;
+}
+
+std::array<QPointer<ColorWell>*, 8> DefaultsMX::initialColourWells()
+{
+    return { &outlineWell, &fillWell, &neonWell, &shadowWell, &multipleStartWell, &multipleEndWell, &fillStartWell,
+        &fillEndWell };
 }
 
 void DefaultsMX::setMinLineView(LineWidthView* view)
@@ -269,8 +274,7 @@ void DefaultsMX::updateExpert1View()
 
 void DefaultsMX::updateExpert2View()
 {
-    QPointer<ColorWell>* wells[] = { &outlineWell, &fillWell, &neonWell, &shadowWell, &multipleStartWell,
-        &multipleEndWell, &fillStartWell, &fillEndWell };
+    const auto wells = initialColourWells();
     for (std::size_t i = 0; i < std::size(initialColours); ++i)
         if (ColorWell* well = *wells[i])
             well->setColor(KNGetDefaultColorValue(QString::fromLatin1(initialColours[i].key)));

@@ -5,12 +5,12 @@
 #include "framework/preference_page.h"
 
 #include "platform/color_well.h"
+#include "platform/logging.h"
 #include "platform/panel.h"
 #include "platform/popup_button.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QLoggingCategory>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -19,8 +19,6 @@
 namespace moldra {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPreferences, "moldra.preferences", QtWarningMsg)
 
 const QString lastPageKey = QStringLiteral("LastLoadedPreferences");
 
@@ -157,7 +155,7 @@ QWidget* DefaultsKN::contentViewForNumber(int n)
 void DefaultsKN::loadNibNumber(int n)
 {
     if (n < 0 || n >= PageCount || !swapView_) {
-        qCWarning(lcPreferences, "Defaults. Couldn't find nib %s", "(null)");
+        qCWarning(lcDefaults, "Defaults. Couldn't find nib %s", "(null)");
         return;
     }
     auto* page = new PreferencePage(n, swapView_);

@@ -23,6 +23,7 @@
 #include "support/color_pick.h"
 #include "support/popup_choice.h"
 #include "support/preferences_driver.h"
+#include "support/private_defaults.h"
 #include "support/typing.h"
 #include "../platform/modal_driver.h"
 
@@ -30,7 +31,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,30 +44,20 @@ class PreferencesPanelTest : public ::testing::Test, public test::PreferencesDri
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", dir.path().toUtf8());
-        UserDefaults::useStorageFile(dir.filePath(QStringLiteral("defaults.ini")));
-        DefaultsDictionary table;
-        DefaultsKN::loadDictionary(table);
-        UserDefaults::standard().registerDefaults(table.toVariantMap());
-        DefaultsKN::resetForTests();
+        defaultsDir.setUp(test::PrivateDefaults::Table::Framework);
         defaults = DefaultsKN::sharedInstance();
     }
     void TearDown() override
     {
         defaults.reset();
-        DefaultsKN::resetForTests();
         Graphic::setKnobWidth(5);
         Graphic::setHandleColor(Color::blue());
         if (ColorPanel::exists())
             ColorPanel::shared().setShowsAlpha(true);
-        UserDefaults::useStorageFile(dir.filePath(QStringLiteral("unused.ini")));
-        qputenv("HOME", savedHome);
+        defaultsDir.tearDown();
     }
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    test::PrivateDefaults defaultsDir;
     Application app;
 };
 
@@ -306,8 +296,8 @@ QLineEdit* nameField(QWidget* dialog)
 
 TEST_F(PreferencesPanelTest, TheSaveFolderIsTypedOrChosenAndACancelChangesNothing)
 {
-    const QString first = dir.filePath(QStringLiteral("Drawings"));
-    const QString second = dir.filePath(QStringLiteral("Drawings/Posters"));
+    const QString first = defaultsDir.filePath(QStringLiteral("Drawings"));
+    const QString second = defaultsDir.filePath(QStringLiteral("Drawings/Posters"));
     ASSERT_TRUE(QDir().mkpath(first));
     ASSERT_TRUE(QDir().mkpath(second));
     openPanel();

@@ -10,7 +10,9 @@
 
 #include "platform/geometry.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace moldra {
 
@@ -23,5 +25,15 @@ public:
     // it covers. A null image: the graphic draws as PostScript this time.
     virtual QImage pictureAtZoom(float zoom, Rect* pageRect) = 0;
 };
+
+// Renders a graphic's picture on the page's server pool: `postScript` (with
+// the procedure set in force) drawn on a transparent ground of `pixels` at
+// `zoom` device pixels a point, its page origin at the lower-left corner. A
+// null image when the server failed; the failure is logged.
+QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom);
+
+// How many pictures renderOwnPicture has rendered in this process: each is
+// a server job of its own.
+long long ownPicturesRendered();
 
 } // namespace moldra

@@ -6,6 +6,7 @@
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_graphics) and exit.
 #include "canvas/graphic_view_kestrin.h"
+#include "effects/effect_shapes.h"
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
 #include "graphics/curve.h"
@@ -22,6 +23,7 @@
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
+#include "platform/ps_context.h"
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 
@@ -117,6 +119,52 @@ ObjectPtr oldGraphic(int v)
     });
 }
 
+// An effect graphic with every effect on and a pattern name.
+std::shared_ptr<MRectangle> richEffectGraphic()
+{
+    auto g = std::make_shared<MRectangle>();
+    g->init();
+    g->setDrawRect(Rect(10, 20, 60, 40));
+    for (auto change : { &MetaGraphic::changeUseFill, &MetaGraphic::changeUseMultiple, &MetaGraphic::changeUseSkew,
+             &MetaGraphic::changeUseShadow, &MetaGraphic::changeUseNeon, &MetaGraphic::changeUseShadowOffset })
+        (g.get()->*change)(true);
+    const float flat = 0.5f, miter = 3, off = 4;
+    g->changeFlat(&flat);
+    g->changeMiterLimit(&miter);
+    g->changeShadOff(&off);
+    g->changeFillDirection(3);
+    g->setDash(5);
+    g->setEffect(3);
+    g->setPatternName(QStringLiteral("Bricks"));
+    g->getReadyToDisplay();
+    return g;
+}
+
+// An effect oval of version 299: reversed flag words, the older colour
+// records, the outline block.
+ObjectPtr oldEffectOval()
+{
+    auto graphicPart = plainShape<Circle>();
+    return ArchiveFixtureWriter::legacyObject({ { "MCircle", 299 }, { "MetaGraphic", 299 }, { "Graphic", 421 } },
+        [graphicPart](Archiver& a) {
+            graphicPart->Graphic::encodeWithCoder(a);
+            a.encodeValuesOfObjCTypes("ssi", std::int16_t(0x4010), std::int16_t(0x0060), std::int32_t(1));
+            a.encodeRect(Rect(0, 0, 30, 40));
+            for (int i = 0; i < 2; ++i)
+                a.encodeValuesOfObjCTypes("ffff", 1.0f, 1.0f, 0.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("ffffffffff", 1.0f, 1.0f, 2.0f, 2.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+            a.encodeValuesOfObjCTypes("iiii", std::int32_t(3), std::int32_t(4), std::int32_t(8), std::int32_t(5));
+            a.encodeValuesOfObjCTypes("ffii", 2.0f, 4.0f, std::int32_t(0), std::int32_t(1));
+            for (int i = 0; i < 2; ++i)
+                a.encodeValuesOfObjCTypes("ffff", 0.0f, 0.0f, 1.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("f", 90.0f);
+            for (int i = 0; i < 2; ++i)
+                a.encodeValuesOfObjCTypes("ffff", 0.0f, 1.0f, 0.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("cc", static_cast<signed char>(2), static_cast<signed char>(0));
+            a.encodeValuesOfObjCTypes("c", static_cast<signed char>(0));
+        });
+}
+
 QByteArray fixture(const ObjectPtr& root)
 {
     ArchiveFixtureWriter w;
@@ -162,6 +210,16 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     lineV0.setClassVersion("Line", 0);
     lineV0.encodeRootObject(curve);
     out.emplace_back("curve_line_v0", lineV0.archiverData());
+    // Effect graphics: every effect on; a rose oval of version 299; a round
+    // box with its radius.
+    out.emplace_back("effect_rectangle", Archiver::archivedDataWithRootObject(richEffectGraphic()));
+    out.emplace_back("effect_oval_v299", fixture(oldEffectOval()));
+    auto effectBox = std::make_shared<MRoundBox>();
+    effectBox->init();
+    effectBox->setDrawRect(Rect(0, 0, 50, 30));
+    const float radius = 8;
+    effectBox->changeRadius(&radius);
+    out.emplace_back("effect_round_box", Archiver::archivedDataWithRootObject(effectBox));
     auto box = std::make_shared<BoxGraphic>();
     box->init();
     box->setBounds(Rect(5, 5, 60, 20));
@@ -246,6 +304,16 @@ void exercise(const QByteArray& bytes)
             // classes; their faults are not this target's to report.
         }
         graphic->deepCopy();
+        // An effect graphic read from damaged bytes draws (with bounded
+        // work: the drawing of many copies of many strokes is the unit
+        // tests' to time, not each input's).
+        if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic);
+            effect && std::int64_t(effect->number()) * effect->outlineNeonNumber() <= 10000) {
+            effect->getReadyToDisplay();
+            PSTextContext context;
+            PSContextScope scope(context);
+            effect->draw(Rect());
+        }
     }
     breakCycles(root);
 }

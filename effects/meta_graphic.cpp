@@ -1,0 +1,292 @@
+// MetaGraphic: the flag words, a new graphic's defaults, the defaults of the
+// blocks an archive leaves out, and copying effects between graphics.
+
+#include "effects/meta_graphic.h"
+
+#include "graphics/rectangle.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(MetaGraphic, Graphic, 420)
+
+// ----- Flag words ----------------------------------------------------------------
+
+std::uint16_t TyFlags::word() const
+{
+    return std::uint16_t(RESERVED0 | useOutline << 1 | useFill << 2 | useMultiple << 3 | useSkew << 4
+        | useShadow << 5 | useShadowOffset << 6 | shadowTopCopy << 7 | useKern << 8 | useNeon << 9
+        | fillIfNeeded << 10 | outlineTopCopy << 11 | fillTopCopy << 12 | RESERVED1 << 13 | useDefaultRadius << 14
+        | autoCenter << 15);
+}
+
+TyFlags TyFlags::fromWord(std::uint16_t w)
+{
+    TyFlags f;
+    auto bit = [w](int i) { return std::uint16_t((w >> i) & 1); };
+    f.RESERVED0 = bit(0);
+    f.useOutline = bit(1);
+    f.useFill = bit(2);
+    f.useMultiple = bit(3);
+    f.useSkew = bit(4);
+    f.useShadow = bit(5);
+    f.useShadowOffset = bit(6);
+    f.shadowTopCopy = bit(7);
+    f.useKern = bit(8);
+    f.useNeon = bit(9);
+    f.fillIfNeeded = bit(10);
+    f.outlineTopCopy = bit(11);
+    f.fillTopCopy = bit(12);
+    f.RESERVED1 = bit(13);
+    f.useDefaultRadius = bit(14);
+    f.autoCenter = bit(15);
+    return f;
+}
+
+std::uint16_t Ty2Flags::word() const
+{
+    return std::uint16_t(clipWithLines | fillUnderLines << 1 | mustResizeCache << 2 | mustRedrawCache << 3
+        | useLittle << 4 | wasResized << 5 | useBgColor << 6 | radiusIsRelative << 7 | dontCache << 8 | dash << 9
+        | usePattern << 12 | creating << 13 | unused << 14);
+}
+
+Ty2Flags Ty2Flags::fromWord(std::uint16_t w)
+{
+    Ty2Flags f;
+    auto bit = [w](int i) { return std::uint16_t((w >> i) & 1); };
+    f.clipWithLines = bit(0);
+    f.fillUnderLines = bit(1);
+    f.mustResizeCache = bit(2);
+    f.mustRedrawCache = bit(3);
+    f.useLittle = bit(4);
+    f.wasResized = bit(5);
+    f.useBgColor = bit(6);
+    f.radiusIsRelative = bit(7);
+    f.dontCache = bit(8);
+    f.dash = std::uint16_t((w >> 9) & 7);
+    f.usePattern = bit(12);
+    f.creating = bit(13);
+    f.unused = std::uint16_t((w >> 14) & 3);
+    return f;
+}
+
+// ----- Life ------------------------------------------------------------------------
+
+MetaGraphic::MetaGraphic() = default;
+
+MetaGraphic::~MetaGraphic()
+{
+    freeCache();
+}
+
+const ClassInfo* MetaGraphic::plainGraphic() const
+{
+    return &Rectangle::staticClassInfo();
+}
+
+bool MetaGraphic::noSpecialEffects() const
+{
+    return true;
+}
+
+Graphic* MetaGraphic::init()
+{
+    Graphic::init();
+    getDefaultValues();
+    // The inspectors' current values would win over the defaults here
+    // (setCurrTYG:, loadValuesIntoTYG:); until the inspectors exist a new
+    // graphic keeps the class defaults.
+    if (noSpecialEffects()) {
+        tyFlags_.useOutline = 1;
+    } else {
+        tyFlags_.useOutline = 0;
+        gFlags_.isFramed = 0;
+    }
+    ty2Flags_.mustRedrawCache = 0;
+    ty2Flags_.mustResizeCache = 0;
+    return this;
+}
+
+namespace {
+
+float applicationZoom()
+{
+    const AppKestrin* app = AppKestrin::shared();
+    return app ? app->zoom() : 1.0f;
+}
+
+} // namespace
+
+void MetaGraphic::getDefaultValues()
+{
+    freeCache();
+    flat_ = 1;
+    miterLimit_ = 10;
+    xscale_ = 1;
+    yscale_ = 1;
+    numCopies_ = 4;
+    deltaX_ = 1;
+    deltaY_ = -1;
+    outlineNeonNumber_ = 4;
+    numFillSteps_ = 50;
+    fillLineWidth_ = 0.15f;
+    fillOffset_ = Point(0.3f, 0.25f);
+    tyFlags_.fillTopCopy = 1;
+    tyFlags_.outlineTopCopy = 1;
+    ty2Flags_.dontCache = KNGetDefaultBoolValue(QStringLiteral("Dont_Cache_Graphics"))
+        || applicationZoom() >= KNGetDefaultFloatValue(QStringLiteral("FastZoomAbove"));
+    outWidth_ = KNGetDefaultFloatValue(QStringLiteral("LineWidth"));
+    linewidth_ = outWidth_;
+    outEndWidth_ = 4;
+    xShear_ = 0;
+    yShear_ = 1;
+    shadX_ = 1;
+    shadY_ = 1;
+    numRoseCopies_ = 5;
+    roseAngle_ = 360;
+    radius_ = 100;
+    getMetaColors();
+}
+
+void MetaGraphic::getMetaColors()
+{
+    auto colour = [](const char* key) { return KNGetDefaultColorValue(QString::fromLatin1(key)); };
+    textColor_ = Color::black();
+    bgColor_ = Color::white();
+    outColor_ = colour("InitialOutlineColor");
+    outEndColor_ = colour("InitialNeonColor");
+    fillStartColor_ = colour("InitialFillStartColor");
+    fillEndColor_ = colour("InitialFillEndColor");
+    fillUnderLineColor_ = Color::white();
+    multipleStartColor_ = colour("InitialMultipleStartColor");
+    multipleEndColor_ = colour("InitialMultipleEndColor");
+    roseStartColor_ = colour("InitialMultipleStartColor");
+    roseEndColor_ = colour("InitialMultipleEndColor");
+    shadColor_ = colour("InitialShadowColor");
+}
+
+void MetaGraphic::getDefaultColors()
+{
+    if (!tyFlags_.useOutline) {
+        outColor_ = Color::black();
+        outEndColor_ = Color::white();
+    }
+    if (!tyFlags_.useFill) {
+        fillStartColor_ = Color::black();
+        fillEndColor_ = Color::white();
+        fillUnderLineColor_ = Color::white();
+    }
+    if (!tyFlags_.useMultiple) {
+        multipleStartColor_ = Color::black();
+        multipleEndColor_ = Color::lightGray();
+    }
+    if (!tyFlags_.useShadow)
+        shadColor_ = Color::lightGray();
+    if (effect_ != 1) {
+        roseStartColor_ = Color::black();
+        roseEndColor_ = Color::lightGray();
+    }
+}
+
+void MetaGraphic::getUnstoredBlockDefaults(bool outline, bool fill, bool multiple, bool shadow, bool rose,
+    bool radius)
+{
+    // Fixed values, never the user's defaults or the inspectors' current
+    // values: a file reads the same for everyone. A radial layout divides
+    // by the radius, so it must never read back as 0.
+    if (outline) {
+        outWidth_ = 1;
+        outEndWidth_ = 4;
+        outStepMethod_ = 0;
+        outlineNeonStepMethod_ = 0;
+    }
+    if (fill) {
+        fillMethod_ = 0;
+        fillDirection_ = 0;
+        fillLineWidth_ = 0.15f;
+        fillOffset_ = Point(0.3f, 0.25f);
+    }
+    if (multiple) {
+        multipleStepMethod_ = 0;
+        multipleReduction_ = 0;
+    }
+    if (shadow)
+        shadOff_ = 0;
+    if (rose)
+        roseAngle_ = 360;
+    if (radius)
+        radius_ = 100;
+}
+
+void MetaGraphic::setDrawRect(const Rect& rect)
+{
+    drawRect_ = rect;
+    raiseResize();
+}
+
+// ----- Copying effects ---------------------------------------------------------------
+
+void MetaGraphic::takeEffectsFrom(const Graphic* other)
+{
+    Graphic::takeEffectsFrom(other);
+    const auto* source = dynamic_cast<const MetaGraphic*>(other);
+    if (source) {
+        tyFlags_ = source->tyFlags_;
+        ty2Flags_ = source->ty2Flags_;
+        miterLimit_ = source->miterLimit_;
+        flat_ = source->flat_;
+        textColor_ = source->textColor_;
+        bgColor_ = source->bgColor_;
+        numCopies_ = source->number();
+        multipleStepMethod_ = source->multipleStepMethod_;
+        changeDeltaX(&source->deltaX_);
+        changeDeltaY(&source->deltaY_);
+        multipleReduction_ = source->multipleReduction_;
+        multipleEndColor_ = source->multipleEndColor_;
+        multipleStartColor_ = source->multipleStartColor_;
+        outStepMethod_ = source->outStepMethod_;
+        outlineNeonNumber_ = source->outlineNeonNumber_;
+        outlineNeonStepMethod_ = source->outlineNeonStepMethod_;
+        outWidth_ = source->outWidth_;
+        outEndWidth_ = source->outEndWidth_;
+        outColor_ = source->outColor_;
+        outEndColor_ = source->outEndColor_;
+        fillMethod_ = source->fillMethod_;
+        fillDirection_ = source->fillDirection_;
+        numFillSteps_ = source->numFillSteps_;
+        changeFillOffset(&source->fillOffset_);
+        fillLineWidth_ = source->fillLineWidth_;
+        fillStartColor_ = source->fillStartColor_;
+        fillEndColor_ = source->fillEndColor_;
+        fillUnderLineColor_ = source->fillUnderLineColor_;
+        changeXShear(&source->xShear_);
+        changeYShear(&source->yShear_);
+        changeShadX(&source->shadX_);
+        changeShadY(&source->shadY_);
+        shadColor_ = source->shadColor_;
+        shadOff_ = source->shadOff_;
+        roseStepMethod_ = source->roseStepMethod_;
+        if (source->ty2Flags_.usePattern)
+            setPatternNameAndFreeAndAdjust(source->patternName_, true);
+        // The picture is this graphic's own; the flags it copied do not
+        // describe it.
+        ty2Flags_.mustRedrawCache = 0;
+    }
+    ty2Flags_.mustResizeCache = 1;
+}
+
+void MetaGraphic::becomeLike(const Graphic* other)
+{
+    Graphic::becomeLike(other);
+    rotation_ = 0;
+    g2Flags_.rotationSet = 0;
+    xscale_ = 1;
+    yscale_ = 1;
+    // Unscaled, the outline fills the frame it took over.
+    drawRect_ = bounds_;
+    raiseResize();
+}
+
+} // namespace moldra

@@ -1,0 +1,346 @@
+// MetaGraphic: creation by dragging out a rectangle, resizing by scale (a
+// knob changes the x and y scale and moves the centre; `drawRect_` keeps its
+// size), moving, and the other size operations.
+//
+// Every division by a width, a height or a scale is guarded: a side of 0
+// (a graphic valid by its other side alone) leaves the scales as they are.
+
+#include "effects/meta_graphic.h"
+#include "effects/meta_graphic_support.h"
+
+#include "graphics/graphic_roles.h"
+#include "graphics/tracking_support.h"
+
+#include "canvas/graphic_view.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
+
+#include "platform/event.h"
+
+#include <cmath>
+
+namespace moldra {
+
+using namespace effects_detail;
+
+namespace {
+
+bool extraPrecise()
+{
+    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
+}
+
+} // namespace
+
+bool MetaGraphic::createIn(const Event& event, GraphicView* view)
+{
+    if (!view)
+        return false;
+    bounds_.origin = trackingSnappedPoint(view, view->pagePointOfEvent(event));
+    setInitialBounds();
+    recalcOuterBounds();
+    resizeByIn(event, KnobCreating, view);
+    if (!extraPrecise())
+        bounds_ = integralRect(bounds_);
+    drawRect_ = bounds_;
+    getReadyToDisplay();
+    const bool ok = isValid();
+    if (ok) {
+        select();
+        activate();
+    } else {
+        deselect();
+        deactivate();
+        view->cache(view->bounds());
+    }
+    return ok;
+}
+
+void MetaGraphic::setInitialBounds()
+{
+    bounds_.size = Size(0, 0);
+}
+
+bool MetaGraphic::isValid()
+{
+    const float least = 4 / applicationZoom();
+    AppKestrin* app = AppKestrin::shared();
+    if (drawRect_.size.width >= least || drawRect_.size.height >= least) {
+        if (auto* controller = dynamic_cast<InspectorControllerRole*>(app ? app->inspector() : nullptr))
+            controller->graphicComplete(this);
+        return true;
+    }
+    return app ? app->graphicNotValid() : false;
+}
+
+bool MetaGraphic::scaleWhenCornerMoved() const
+{
+    return true;
+}
+
+int MetaGraphic::moveCornerToConstrain(int corner, Point p, bool constrain)
+{
+    if (ty2Flags_.creating) {
+        // The creation drag pulls the frame itself.
+        const int moved = Graphic::reallyMoveCornerToConstrain(corner, p, constrain);
+        recalcOuterBounds();
+        return moved;
+    }
+    const int moved = reallyMoveCornerToConstrain(corner, p, constrain);
+    recalcOuterBounds();
+    return moved;
+}
+
+int MetaGraphic::reallyMoveCornerToConstrain(int corner, Point p, bool constrain)
+{
+    Point c(drawRect_.midX(), drawRect_.midY());
+    // Into the graphic's unflipped, unturned frame about its centre: the
+    // flips act after the rotation where the outline is placed.
+    Point q(p.x - c.x, p.y - c.y);
+    if (g2Flags_.flipH)
+        q.x = -q.x;
+    if (g2Flags_.flipV)
+        q.y = -q.y;
+    const float zero = 0;
+    transformPointsLengthScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&q, 1, 1, 1, -rotation_, 0, 0, 0, 1,
+        &zero, &zero, false, false, false);
+
+    Rect scaled = drawRect_;
+    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&scaled, xscale_, yscale_, 0, 0, 0, xShear_,
+        yShear_, &c.x, &c.y, tyFlags_.useSkew, false, false);
+    const float w = scaled.size.width, h = scaled.size.height;
+    setDeltasForCornerUsingAndPointConstrain(corner, w / 2, h / 2, q, constrain);
+
+    Point d(dtransX, dtransY);
+    transformPointsLengthScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&d, 1, 1, 1, rotation_, 0, 0, 0, 1,
+        &zero, &zero, false, g2Flags_.flipH, g2Flags_.flipV);
+    dtransX = std::isfinite(d.x) ? d.x : 0;
+    dtransY = std::isfinite(d.y) ? d.y : 0;
+    c = Point(c.x + dtransX, c.y + dtransY);
+
+    float sx = xscale_, sy = yscale_;
+    if (w != 0 && h != 0) {
+        sx = xscale_ * growthFactor(w, dscaleX);
+        sy = yscale_ * growthFactor(h, dscaleY);
+    }
+    Rect moved = offsetRect(drawRect_, dtransX, dtransY);
+    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&moved, sx, sy, rotation_, 0, 0, xShear_,
+        yShear_, &c.x, &c.y, tyFlags_.useSkew, g2Flags_.flipH, g2Flags_.flipV);
+    if (std::isfinite(moved.origin.x) && std::isfinite(moved.origin.y) && std::isfinite(moved.size.width)
+        && std::isfinite(moved.size.height))
+        bounds_ = moved;
+    return corner;
+}
+
+void MetaGraphic::setDeltasForCornerUsingAndPointConstrain(int corner, float w, float h, Point p, bool constrain)
+{
+    const float f = w / (h == 0 ? 1e-9f : h);
+    float sx = 0, sy = 0;
+    // The constrained width follows the height, or the height the width,
+    // whichever keeps the corner nearer the mouse.
+    auto keepRatio = [&](float along, float across) {
+        const float slope = std::fabs(along / across);
+        if (f < slope)
+            sx = f * sy;
+        else
+            sy = sx / f;
+    };
+    float tx = 0, ty = 0;
+    switch (corner) {
+    case KnobLowerLeft:
+        sx = -(w + p.x);
+        sy = -(h + p.y);
+        if (constrain)
+            keepRatio(p.x - w, p.y - h);
+        tx = -sx / 2;
+        ty = -sy / 2;
+        break;
+    case KnobUpperLeft:
+        sx = -(w + p.x);
+        sy = p.y - h;
+        if (constrain)
+            keepRatio(p.x - w, h + p.y);
+        tx = -sx / 2;
+        ty = sy / 2;
+        break;
+    case KnobLowerRight:
+        sx = p.x - w;
+        sy = -(h + p.y);
+        if (constrain)
+            keepRatio(w + p.x, p.y - h);
+        tx = sx / 2;
+        ty = -sy / 2;
+        break;
+    case KnobUpperRight:
+        sx = p.x - w;
+        sy = p.y - h;
+        if (constrain)
+            keepRatio(w + p.x, h + p.y);
+        tx = sx / 2;
+        ty = sy / 2;
+        break;
+    case KnobLeft:
+        sx = -(w + p.x);
+        if (constrain)
+            sy = sx / f;
+        tx = -sx / 2;
+        break;
+    case KnobRight:
+        sx = p.x - w;
+        if (constrain)
+            sy = sx / f;
+        tx = sx / 2;
+        break;
+    case KnobBottom:
+        sy = -(h + p.y);
+        if (constrain)
+            sx = f * sy;
+        ty = -sy / 2;
+        break;
+    case KnobTop:
+        sy = p.y - h;
+        if (constrain)
+            sx = f * sy;
+        ty = sy / 2;
+        break;
+    default:
+        break;
+    }
+    auto usable = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    dscaleX = usable(sx);
+    dscaleY = usable(sy);
+    dtransX = usable(tx);
+    dtransY = usable(ty);
+}
+
+void MetaGraphic::updateScaleAfterResize()
+{
+    Rect scaled = drawRect_;
+    const float cx = drawRect_.midX(), cy = drawRect_.midY();
+    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&scaled, xscale_, yscale_, 0, 0, 0, xShear_,
+        yShear_, &cx, &cy, tyFlags_.useSkew, false, false);
+    if (scaled.size.width == 0 || scaled.size.height == 0)
+        return;
+    xscale_ *= growthFactor(scaled.size.width, dscaleX);
+    yscale_ *= growthFactor(scaled.size.height, dscaleY);
+}
+
+void MetaGraphic::resizeByIn(const Event& event, int corner, GraphicView* view)
+{
+    if (!view)
+        return;
+    const bool creating = corner == KnobCreating;
+    ty2Flags_.creating = creating ? 1 : 0;
+    dscaleX = dscaleY = dtransX = dtransY = 0;
+    if (!gFlags_.active || g2Flags_.hidden || !gFlags_.selected || corner == KnobBody)
+        return;
+    if (!creating)
+        oldRect_ = bounds_;
+    const Rect before = extendedBounds();
+    bool constrain = event.hasModifier(AlternateKeyFlag);
+    if (constrainByDefault())
+        constrain = !constrain;
+    float ratio = 0;
+    if (constrain && creating)
+        ratio = bounds_.size.width != 0 && bounds_.size.height != 0 ? bounds_.size.width / bounds_.size.height : 1;
+    if (creating)
+        corner = KnobUpperRight;
+
+    const Rect start = beginTrackingOverCache(view, *this);
+    const Rect shown = trackOverPageCache(view, *this, event, start,
+        [this](Point p) { return extraPointConvertInResize(p); },
+        [&](Point p) {
+            corner = moveCornerToConstrain(corner, p, constrain);
+            if (constrain && creating)
+                constrainCornerToAspectRatio(corner, ratio);
+            afterConstrainInResize();
+        });
+
+    if (!creating && scaleWhenCornerMoved() && bounds_.size != oldRect_.size) {
+        raiseResize();
+        ty2Flags_.wasResized = 1;
+        updateScaleAfterResize();
+        drawRect_ = offsetRect(drawRect_, dtransX, dtransY);
+        getReadyToDisplay();
+    } else if (!creating) {
+        // A resize that ends where it started changes nothing.
+        bounds_ = oldRect_;
+        recalcOuterBounds();
+    }
+    afterResize();
+    endTrackingOverCache(view, *this, unionRect(unionRect(shown, before), extendedBounds()), start);
+}
+
+void MetaGraphic::moveBy(const Point* delta)
+{
+    if (!delta || !std::isfinite(delta->x) || !std::isfinite(delta->y))
+        return;
+    // The same displacement as the bounds: whole screen pixels unless
+    // "Extra_Precise" is set (or while the graphic is placed at whole points).
+    const Point d = moveDisplacement(*delta);
+    Graphic::moveBy(delta);
+    drawRect_.origin.x += d.x;
+    drawRect_.origin.y += d.y;
+}
+
+void MetaGraphic::sizeTo(Size size)
+{
+    if (!std::isfinite(size.width) || !std::isfinite(size.height))
+        return;
+    float sx = xscale_, sy = yscale_;
+    if (bounds_.size.width != 0 && std::isfinite(xscale_ * size.width / bounds_.size.width))
+        sx = xscale_ * size.width / bounds_.size.width;
+    if (bounds_.size.height != 0 && std::isfinite(yscale_ * size.height / bounds_.size.height))
+        sy = yscale_ * size.height / bounds_.size.height;
+    Graphic::changeXscaleAndYscale(Point(sx, sy));
+    raiseResize();
+}
+
+void MetaGraphic::scaleBy(const float* factor)
+{
+    if (factor && *factor != 0 && std::isfinite(*factor)) {
+        xscale_ *= *factor;
+        yscale_ *= *factor;
+    }
+    raiseResize();
+}
+
+void MetaGraphic::revertToDefaultMatrix()
+{
+    const bool changed = xscale_ != 1 || yscale_ != 1 || rotation_ != 0;
+    Graphic::revertToDefaultMatrix();
+    raiseResize(changed);
+}
+
+void MetaGraphic::unscale(GraphicView*)
+{
+    xscale_ = 1;
+    yscale_ = 1;
+    drawRect_ = bounds_;
+    raiseResize();
+    getReadyToDisplay();
+}
+
+float MetaGraphic::naturalAspectRatio() const
+{
+    return 1.0f;
+}
+
+Object* MetaGraphic::firstInspector() const
+{
+    // The inspector controller's choice for effect graphics comes with the
+    // inspectors; until then only a remembered inspector is answered.
+    if (lastFirstInspector_ && KNGetDefaultBoolValue(QStringLiteral("RemembersLastLoadedInspector")))
+        return lastFirstInspector_;
+    return nullptr;
+}
+
+Object* MetaGraphic::secondInspector() const
+{
+    return lastSecondInspector_;
+}
+
+void MetaGraphic::finalInit() { }
+
+} // namespace moldra

@@ -1,0 +1,70 @@
+// What the effect graphic tests share: the product's registered defaults
+// over a private store, the test program's server pool for the page and the
+// pictures, and helpers that make effect graphics, draw them into captured
+// PostScript and read archives back.
+#pragma once
+
+#include "effects/effect_shapes.h"
+
+#include "framework/app_kestrin.h"
+
+#include "platform/archiver.h"
+#include "platform/ps_context.h"
+#include "platform/unarchiver.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace moldra::test {
+
+class EffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new graphic of the class (init run) with `drawRect` as its outline's
+    // rectangle and its extent computed; not selected.
+    template <class T>
+    std::shared_ptr<T> made(const Rect& drawRect)
+    {
+        auto g = std::make_shared<T>();
+        g->init();
+        g->setDrawRect(drawRect);
+        g->setBounds(drawRect);
+        g->getReadyToDisplay();
+        g->deselect();
+        return g;
+    }
+
+    // The graphic archived alone and read back.
+    template <class T>
+    static std::shared_ptr<T> roundTrip(const std::shared_ptr<T>& g)
+    {
+        const QByteArray data = Archiver::archivedDataWithRootObject(g);
+        return std::dynamic_pointer_cast<T>(Unarchiver::unarchiveObjectWithData(data));
+    }
+
+    // The PostScript the graphic writes for print (draw with an empty
+    // rectangle into a text context).
+    static QByteArray printed(Graphic& g);
+
+    // The zoom graphics read from the application.
+    void setZoom(float zoom)
+    {
+        app->setIsLoadingDocument(true);
+        app->setLoadZoom(zoom);
+    }
+
+    QTemporaryDir dir;
+    QByteArray savedHome;
+    Application* previous = nullptr;
+    std::unique_ptr<AppKestrin> app;
+};
+
+// How often `needle` occurs in `text`.
+int occurrences(const QByteArray& text, const QByteArray& needle);
+
+} // namespace moldra::test

@@ -1,0 +1,288 @@
+// The PostScript of the effects: the order, the counts and the transforms
+// round the outline hooks; bounded counts and empty runs; and one picture of
+// each effect rendered by the PostScript server, checked once by eye and
+// kept in tests/effects/data.
+
+#include "effects_fixture.h"
+
+#include "graphics/ps_init.h"
+
+#include "support/ps_interpreter.h"
+
+#include <QImage>
+
+namespace moldra::test {
+namespace {
+
+class EffectRenderingTest : public EffectsTest {
+protected:
+    std::shared_ptr<MRectangle> rect()
+    {
+        auto g = made<MRectangle>(Rect(10, 20, 40, 30));
+        g->changeColor(Color::yellow());
+        return g;
+    }
+};
+
+TEST_F(EffectRenderingTest, WithNoSwitchOnTheOutlineIsFilledOnceInTheFillColour)
+{
+    auto g = rect();
+    g->changeUseOutline(false);
+    const QByteArray ps = printed(*g);
+    EXPECT_EQ(occurrences(ps, "rectfill"), 1);
+    EXPECT_EQ(occurrences(ps, "rectstroke"), 0);
+    EXPECT_TRUE(ps.contains("1 1 0 setrgbcolor"));
+    EXPECT_TRUE(ps.contains("[ 1 0 0 1 10 20 ] concat")) << "the outline drawn at the draw rectangle";
+}
+
+TEST_F(EffectRenderingTest, CopiesAreDrawnBackToFrontAndOnlyTheFrontOneIsOutlined)
+{
+    auto g = rect();
+    g->changeUseMultiple(true);
+    const QByteArray ps = printed(*g);
+    // Four copies offset by (1, -1): the back one three steps away.
+    EXPECT_TRUE(ps.contains("[ 1 0 0 1 13 17 ] concat")) << ps.toStdString();
+    EXPECT_EQ(occurrences(ps, "-1 1 T"), 4);
+    EXPECT_EQ(occurrences(ps, "rectfill"), 3) << "the copies behind are filled in their copy colours";
+    EXPECT_EQ(occurrences(ps, "rectstroke"), 1);
+    EXPECT_LT(ps.lastIndexOf("rectfill"), ps.indexOf("rectstroke"));
+
+    g->changeOutlineTopCopy(false);
+    const QByteArray all = printed(*g);
+    EXPECT_EQ(occurrences(all, "rectstroke"), 4);
+    EXPECT_EQ(occurrences(all, "rectfill"), 0);
+
+    // A hundred copies draw a hundred; none draws none.
+    g->changeNumber(100);
+    EXPECT_EQ(occurrences(printed(*g), "rectstroke"), 100);
+    g->changeNumber(0);
+    g->changeUseShadow(true);
+    const QByteArray none = printed(*g);
+    EXPECT_EQ(occurrences(none, "rectstroke"), 1) << "only the shadow's outline";
+    EXPECT_EQ(occurrences(none, "-1 1 T"), 0);
+}
+
+TEST_F(EffectRenderingTest, CountsAreBoundedWhereTheyAreUsed)
+{
+    auto g = rect();
+    g->changeUseMultiple(true);
+    g->changeNumber(5'000'000);
+    EXPECT_EQ(g->number(), kEffectCountLimit);
+    g->changeUseFill(true);
+    g->changeNumFillSteps(-3);
+    EXPECT_EQ(g->numFillSteps(), 0);
+    g->changeOutlineTopCopy(false);
+    const QByteArray ps = printed(*g);
+    EXPECT_EQ(occurrences(ps, "rectstroke"), kEffectCountLimit);
+    EXPECT_EQ(occurrences(ps, "clip"), 0) << "a fill of no steps draws nothing";
+}
+
+TEST_F(EffectRenderingTest, NeonStrokesRunFromTheWidestInTheEndColourToTheNarrowest)
+{
+    auto g = rect();
+    g->changeUseNeon(true);
+    const float one = 1, four = 4;
+    g->changeOutWidth(&one);
+    g->changeOutEndWidth(&four);
+    g->changeOutColor(Color::red());
+    g->changeOutEndColor(Color::blue());
+    const QByteArray ps = printed(*g);
+    const qsizetype w4 = ps.indexOf("4 L"), w3 = ps.indexOf("3 L"), w2 = ps.indexOf("2 L"),
+                    w1 = ps.lastIndexOf("1 L");
+    ASSERT_GE(w4, 0);
+    EXPECT_LT(w4, w3);
+    EXPECT_LT(w3, w2);
+    EXPECT_LT(w2, w1);
+    EXPECT_LT(ps.indexOf("0 0 1 setrgbcolor"), ps.indexOf("1 0 0 setrgbcolor"));
+    EXPECT_EQ(occurrences(ps, "rectstroke"), 4);
+}
+
+TEST_F(EffectRenderingTest, ASteppedFillOnTheFrontCopyOnlyAndItsBands)
+{
+    auto g = rect();
+    g->changeUseFill(true);
+    g->changeUseMultiple(true);
+    g->changeNumber(3);
+    g->changeNumFillSteps(5);
+    const QByteArray ps = printed(*g);
+    EXPECT_EQ(occurrences(ps, "clip"), 1);
+    // Five bands from the top: the first band's bottom at 30 - 6.
+    EXPECT_TRUE(ps.contains("0 24 40 6 rectfill")) << ps.toStdString();
+    EXPECT_TRUE(ps.contains("0 0 40 6 rectfill"));
+    g->changeFillTopCopy(false);
+    EXPECT_EQ(occurrences(printed(*g), "clip"), 3);
+}
+
+TEST_F(EffectRenderingTest, DashesFromTheTable)
+{
+    auto g = rect();
+    const struct {
+        int dash;
+        const char* text;
+    } cases[] = { { 1, "[2] 0 setdash" }, { 2, "[4] 0 setdash" }, { 3, "[4 3 1 3] 1 setdash" },
+        { 4, "[5 5 1 5] 0 setdash" }, { 5, "[3 0 3] 0 setdash" }, { 6, "[4] 0 setdash" }, { 7, "[4] 0 setdash" } };
+    for (const auto& c : cases) {
+        g->setDash(c.dash);
+        EXPECT_TRUE(printed(*g).contains(c.text)) << c.dash;
+    }
+    g->setDash(0);
+    EXPECT_FALSE(printed(*g).contains("setdash"));
+}
+
+// ----- Pictures -------------------------------------------------------------------
+
+// The graphics drawn for print, back to front, rendered by the server on a
+// white page at 2 pixels a point.
+QImage renderPage(const std::vector<std::shared_ptr<Graphic>>& graphics, int width, int height)
+{
+    PSTextContext context;
+    {
+        PSContextScope scope(context);
+        PSInit();
+        for (const auto& g : graphics)
+            g->draw(Rect());
+    }
+    PSRenderJob job;
+    job.postScript = context.takeText();
+    job.pageSize = QSizeF(width, height);
+    job.scale = 2;
+    job.antialias = true;
+    const PSRenderResult answer = testServerPool().render(job);
+    if (!answer.ok() || answer.image.isNull())
+        return QImage();
+    return answer.image.convertToFormat(QImage::Format_RGB32);
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)) });
+        }
+    return largest;
+}
+
+void expectKept(const QImage& picture, const QString& name)
+{
+    ASSERT_FALSE(picture.isNull()) << name.toStdString();
+    const QString path = QStringLiteral(MOLDRA_TEST_DATA_DIR "/") + name + QStringLiteral(".png");
+    if (qEnvironmentVariableIsSet("MOLDRA_WRITE_GRAPHIC_FIXTURES")) {
+        ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+        return;
+    }
+    const QImage kept = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(kept.isNull()) << "no kept picture " << path.toStdString();
+    EXPECT_LE(largestDifference(picture, kept), 1) << name.toStdString() << " differs from the kept picture";
+}
+
+TEST_F(EffectRenderingTest, EachEffectAloneAndCombinedLooksAsKept)
+{
+    using Setup = std::function<void(MetaGraphic&)>;
+    const float three = 3, eight = 8, one = 1, half = 0.5f, two = 2;
+    const Point slant(0.4f, 1.0f);
+    const struct {
+        const char* name;
+        Setup setup;
+    } cases[] = {
+        { "outline", [&](MetaGraphic& g) { g.changeOutWidth(&three); } },
+        { "neon",
+            [&](MetaGraphic& g) {
+                g.changeUseNeon(true);
+                g.changeOutWidth(&one);
+                g.changeOutEndWidth(&eight);
+                g.changeOutlineNeonNumber(6);
+            } },
+        { "copies",
+            [&](MetaGraphic& g) {
+                g.changeUseMultiple(true);
+                g.changeNumber(6);
+                const Point d(3, -3);
+                g.changeDeltaXandY(&d);
+            } },
+        { "shadow",
+            [&](MetaGraphic& g) {
+                g.changeUseFill(true);
+                g.changeUseShadow(true);
+                const Point s(0.5f, -0.5f);
+                g.changeShadXandY(&s);
+            } },
+        { "skew",
+            [&](MetaGraphic& g) {
+                g.changeUseFill(true);
+                g.changeUseSkew(true);
+                g.changeXShearAndY(&slant);
+            } },
+        { "lines_fill",
+            [&](MetaGraphic& g) {
+                g.changeUseFill(true);
+                g.changeClipWithLines(true);
+                g.changeFillUnderLines(true);
+                g.changeFillUnderLineColor(Color::calibratedWhite(0.9f));
+                g.changeFillLineWidth(&two);
+                g.changeNumFillSteps(12);
+            } },
+        { "combined",
+            [&](MetaGraphic& g) {
+                g.changeUseFill(true);
+                g.changeUseNeon(true);
+                g.changeOutEndWidth(&eight);
+                g.changeUseMultiple(true);
+                g.changeUseShadow(true);
+                g.changeFillDirection(3);
+                g.changeNumFillSteps(16);
+                g.changeUseSkew(true);
+                g.changeXShearAndY(&slant);
+                g.setDash(3);
+                g.changeMiterLimit(&half);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shapes = { std::static_pointer_cast<MetaGraphic>(made<MRectangle>(Rect(15, 25, 60, 40))),
+            std::static_pointer_cast<MetaGraphic>(made<MRoundBox>(Rect(95, 25, 60, 40))),
+            std::static_pointer_cast<MetaGraphic>(made<MCircle>(Rect(175, 25, 60, 40))) };
+        std::vector<std::shared_ptr<Graphic>> page;
+        for (const auto& g : shapes) {
+            g->changeOutColor(Color::calibratedRGB(0.1f, 0.1f, 0.5f));
+            g->changeOutEndColor(Color::orange());
+            g->changeFillStartColor(Color::calibratedRGB(0.9f, 0.2f, 0.2f));
+            g->changeFillEndColor(Color::calibratedRGB(1, 1, 0.3f));
+            g->changeMultipleStartColor(Color::calibratedRGB(0.2f, 0.6f, 0.9f));
+            g->changeMultipleEndColor(Color::calibratedWhite(0.85f));
+            c.setup(*g);
+            g->getReadyToDisplay();
+            page.push_back(g);
+        }
+        expectKept(renderPage(page, 250, 90), QStringLiteral("effect_") + QString::fromLatin1(c.name));
+    }
+}
+
+TEST_F(EffectRenderingTest, EveryStepMethodAndFillDirectionLooksAsKept)
+{
+    std::vector<std::shared_ptr<Graphic>> page;
+    for (int direction = 0; direction < 4; ++direction) {
+        for (int method = 0; method < 4; ++method) {
+            auto g = made<MRectangle>(Rect(10 + 55 * float(method), 10 + 45 * float(direction), 45, 35));
+            g->changeUseFill(true);
+            g->changeFillMethod(method);
+            g->changeFillDirection(direction);
+            g->changeNumFillSteps(20);
+            g->changeFillStartColor(Color::calibratedRGB(0.1f, 0.1f, 0.6f));
+            g->changeFillEndColor(Color::calibratedRGB(1, 0.9f, 0.5f));
+            const Point offset(0.3f, 0.7f);
+            g->changeFillOffset(&offset);
+            g->changeUseOutline(false);
+            g->getReadyToDisplay();
+            page.push_back(g);
+        }
+    }
+    expectKept(renderPage(page, 230, 190), QStringLiteral("effect_fills"));
+}
+
+} // namespace
+} // namespace moldra::test

@@ -545,8 +545,20 @@ public:
     virtual void saveZoom();
     virtual void restoreZoom();
 
-    // --- Drag and drop ---
+    // --- Drag and drop (graphic_view_drag.cpp): colours ---
     virtual void registerForDragging();
+    // The dragging steps; the answers are operation masks (0 none, 1 copy,
+    // 2 link, 4 generic).
+    virtual int draggingEntered(DraggingInfo* info);
+    virtual int draggingUpdated(DraggingInfo* info);
+    virtual bool performDragOperation(DraggingInfo* info);
+    virtual void concludeDragOperation(DraggingInfo* info);
+    // Whether a graphic at the point takes the colour; with a colour, it
+    // takes it as one undo step. None only asks.
+    bool acceptsColorAtPoint(const Color* color, Point p);
+    // The undo record of a colour dropped on the graphic at the point, or
+    // none for a region the table does not name.
+    std::shared_ptr<Change> colorChangeForGraphicAt(Graphic* graphic, Point* p);
 
     // --- Object links ---
     void updateTrackedLinks(const Rect& rect) override;
@@ -580,6 +592,10 @@ protected:
     // The canvas's window shows what was drawn. A subclass may count it.
     virtual void flushWindow();
     void paintEvent(QPaintEvent* event) override;
+    // The dragging steps (graphic_view_drag.cpp) take Qt's drag events.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Built with the mouse editing and the keyboard nudge: they turn Qt's
     // events into mouseDown and keyDown.
     void mousePressEvent(QMouseEvent* event) override;

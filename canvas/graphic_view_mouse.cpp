@@ -12,7 +12,10 @@
 
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
+#include "canvas/effect_resize_change.h"
 #include "canvas/resize_graphics_change.h"
+
+#include "effects/meta_graphic.h"
 
 #include "framework/defaults_helpers.h"
 
@@ -528,7 +531,9 @@ std::shared_ptr<Change> GraphicView::resizeChangeFor(const GraphicPtr& graphic)
         return nullptr;
     // Paths and arcs record their moved points with their own changes, which
     // come with those graphics; until then their resize is recorded by
-    // bounds like any other graphic's.
+    // bounds like any other graphic's. An effect graphic scales.
+    if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic))
+        return std::make_shared<EffectResizeChange>(this, effect);
     return std::make_shared<ResizeGraphicsChange>(this, graphic);
 }
 

@@ -29,10 +29,6 @@ int GraphicView::lastLayerSelected() const { return 0; }
 
 bool GraphicView::allowPasteOf(Graphic*) { return true; }
 
-// ===== Drag and drop =====
-
-void GraphicView::registerForDragging() { }
-
 // ===== Object links =====
 
 void GraphicView::updateTrackedLinks(const Rect&) { }

@@ -1,0 +1,43 @@
+// What a drag over a page canvas carries, as the canvas's dragging steps
+// read it: the dragged data, the operations the source offers (1 copy,
+// 2 link, 4 generic, as the answers), the point under the mouse in page
+// coordinates and the modifier keys held.
+//
+// Colours travel as Qt's colour type ("application/x-color"), so a colour
+// dragged from any Qt colour control drops on a page; a CMYK colour keeps its
+// space.
+#pragma once
+
+#include "platform/color.h"
+#include "platform/geometry.h"
+
+#include <QDropEvent>
+
+#include <optional>
+
+namespace moldra {
+
+class GraphicView;
+
+class DraggingInfo {
+public:
+    DraggingInfo(const QDropEvent& event, const GraphicView& view);
+
+    const QMimeData* draggingPasteboard() const { return data_; }
+    unsigned draggingSourceOperationMask() const { return mask_; }
+    Point draggingLocation() const { return location_; }
+    Qt::KeyboardModifiers modifiers() const { return modifiers_; }
+
+    // The dragged colour, when the drag carries one.
+    std::optional<Color> color() const;
+    // Puts a colour on drag data, as a colour control dragging it does.
+    static void setColor(QMimeData& data, const Color& color);
+
+private:
+    const QMimeData* data_ = nullptr;
+    unsigned mask_ = 0;
+    Point location_;
+    Qt::KeyboardModifiers modifiers_;
+};
+
+} // namespace moldra

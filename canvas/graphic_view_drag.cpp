@@ -1,0 +1,289 @@
+// GraphicView: the canvas as a drop target, for colours. A colour dropped on
+// a graphic changes the region under the pointer (its outline, neon end,
+// shadow, copy colours, fill start or end, or plain fill) as one undoable
+// step. Patterns, effect files, files and pictures come with their own
+// classes; until then the canvas refuses them.
+
+#include "canvas/graphic_view.h"
+
+#include "canvas/dragging_info.h"
+#include "canvas/fill_color_drop_change.h"
+#include "canvas/selector_change.h"
+
+#include "graphics/graphic.h"
+
+#include "platform/window.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+constexpr unsigned NoOperation = 0;
+constexpr unsigned CopyOperation = 1;
+constexpr unsigned LinkOperation = 2;
+constexpr unsigned GenericOperation = 4;
+
+unsigned operationsOf(Qt::DropActions actions)
+{
+    unsigned mask = 0;
+    if (actions & Qt::CopyAction)
+        mask |= CopyOperation;
+    if (actions & Qt::LinkAction)
+        mask |= LinkOperation;
+    if (actions & Qt::MoveAction)
+        mask |= GenericOperation;
+    return mask;
+}
+
+// What a drag that places its data answers: copy when the source offers it
+// and the data can be placed, else link when only a link is offered and the
+// canvas can make one.
+unsigned placingOperation(unsigned mask, const GV2Flags& flags)
+{
+    if ((mask & CopyOperation) && flags.dragCopyOk)
+        return CopyOperation;
+    if ((mask & LinkOperation) && !(mask & CopyOperation) && flags.dragLinkOk)
+        return LinkOperation;
+    return NoOperation;
+}
+
+Qt::DropAction actionOf(unsigned operation)
+{
+    if (operation & CopyOperation)
+        return Qt::CopyAction;
+    if (operation & LinkOperation)
+        return Qt::LinkAction;
+    return Qt::MoveAction;
+}
+
+} // namespace
+
+// ----- DraggingInfo ----------------------------------------------------------------------
+
+DraggingInfo::DraggingInfo(const QDropEvent& event, const GraphicView& view)
+    : data_(event.mimeData())
+    , mask_(operationsOf(event.possibleActions()))
+    , location_(view.pagePointFromWidget(event.position()))
+    , modifiers_(event.modifiers())
+{
+}
+
+namespace {
+
+// Our own colours also travel exactly, beside Qt's colour type (which holds
+// 16 bits a channel): the space and the components as C-locale numbers.
+const QString exactColorType = QStringLiteral("application/x-moldra-color");
+
+std::optional<Color> exactColor(const QByteArray& text)
+{
+    const QList<QByteArray> words = text.split(' ');
+    if (words.size() != 6)
+        return std::nullopt;
+    float v[5];
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        v[i] = words[i + 1].toFloat(&ok);
+        if (!ok || !std::isfinite(v[i]))
+            return std::nullopt;
+    }
+    if (words[0] == "cmyk")
+        return Color::deviceCMYK(v[0], v[1], v[2], v[3], v[4]);
+    if (words[0] == "rgb")
+        return Color::calibratedRGB(v[0], v[1], v[2], v[4]);
+    if (words[0] == "white")
+        return Color::calibratedWhite(v[0], v[4]);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Color> DraggingInfo::color() const
+{
+    if (!data_)
+        return std::nullopt;
+    if (data_->hasFormat(exactColorType)) {
+        if (std::optional<Color> exact = exactColor(data_->data(exactColorType)))
+            return exact;
+    }
+    if (!data_->hasColor())
+        return std::nullopt;
+    const QColor c = qvariant_cast<QColor>(data_->colorData());
+    if (!c.isValid())
+        return std::nullopt;
+    if (c.spec() == QColor::Cmyk)
+        return Color::deviceCMYK(float(c.cyanF()), float(c.magentaF()), float(c.yellowF()), float(c.blackF()),
+            float(c.alphaF()));
+    const QColor rgb = c.toRgb();
+    return Color::calibratedRGB(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()), float(rgb.alphaF()));
+}
+
+void DraggingInfo::setColor(QMimeData& data, const Color& color)
+{
+    QColor c;
+    if (color.colorSpace() == ColorSpace::DeviceCMYK)
+        c = QColor::fromCmykF(color.cyanComponent(), color.magentaComponent(), color.yellowComponent(),
+            color.blackComponent(), color.storedAlpha());
+    else
+        c = QColor::fromRgbF(color.redComponent(), color.greenComponent(), color.blueComponent(), color.storedAlpha());
+    data.setColorData(c);
+    const char* space = color.colorSpace() == ColorSpace::DeviceCMYK ? "cmyk"
+        : color.colorSpace() == ColorSpace::CalibratedRGB               ? "rgb"
+                                                                        : "white";
+    QByteArray text = space;
+    float v[4] = { 0, 0, 0, 0 };
+    const auto components = color.components();
+    for (std::size_t i = 0; i < components.size() && i < 4; ++i)
+        v[i] = components[i];
+    for (float x : v)
+        text += ' ' + QByteArray::number(double(x), 'g', 9);
+    text += ' ' + QByteArray::number(double(color.storedAlpha()), 'g', 9);
+    data.setData(exactColorType, text);
+}
+
+// ----- The dragging steps -------------------------------------------------------------------
+
+void GraphicView::registerForDragging()
+{
+    setAcceptDrops(true);
+}
+
+int GraphicView::draggingEntered(DraggingInfo* info)
+{
+    gv2Flags_.dragCopyOk = 0;
+    gv2Flags_.dragLinkOk = 0;
+    gv2Flags_.hasFXFile = 0;
+    if (!info)
+        return NoOperation;
+    if (info->color() && acceptsColorAtPoint(nullptr, info->draggingLocation()))
+        return GenericOperation;
+    gv2Flags_.dragLinkOk = linkManager_ ? 1 : 0;
+    return int(placingOperation(info->draggingSourceOperationMask(), gv2Flags_));
+}
+
+int GraphicView::draggingUpdated(DraggingInfo* info)
+{
+    if (!info)
+        return NoOperation;
+    if (info->color())
+        return acceptsColorAtPoint(nullptr, info->draggingLocation()) ? GenericOperation : NoOperation;
+    return int(placingOperation(info->draggingSourceOperationMask(), gv2Flags_));
+}
+
+bool GraphicView::performDragOperation(DraggingInfo* info)
+{
+    if (!info)
+        return false;
+    if (const std::optional<Color> color = info->color())
+        return acceptsColorAtPoint(&*color, info->draggingLocation());
+    return false;
+}
+
+void GraphicView::concludeDragOperation(DraggingInfo*) { }
+
+void GraphicView::dragEnterEvent(QDragEnterEvent* event)
+{
+    DraggingInfo info(*event, *this);
+    const int operation = draggingEntered(&info);
+    if (!operation) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(actionOf(unsigned(operation)));
+    event->accept();
+}
+
+void GraphicView::dragMoveEvent(QDragMoveEvent* event)
+{
+    DraggingInfo info(*event, *this);
+    const int operation = draggingUpdated(&info);
+    if (!operation) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(actionOf(unsigned(operation)));
+    event->accept();
+}
+
+void GraphicView::dropEvent(QDropEvent* event)
+{
+    DraggingInfo info(*event, *this);
+    if (performDragOperation(&info)) {
+        concludeDragOperation(&info);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+// ----- Colours --------------------------------------------------------------------------------
+
+bool GraphicView::acceptsColorAtPoint(const Color* color, Point p)
+{
+    GraphicPtr owner;
+    Graphic* acceptor = nullptr;
+    for (const GraphicPtr& g : glist_) {
+        if ((acceptor = g->colorAcceptorAt(p))) {
+            owner = g;
+            break;
+        }
+    }
+    if (!acceptor)
+        return false;
+    if (!color)
+        return true;
+    const Rect before = acceptor->extendedBounds();
+    if (Window* w = window())
+        w->makeKeyAndOrderFront();
+    selectGraphicAndDraw(owner, false);
+    Point at = p;
+    const std::shared_ptr<Change> change = colorChangeForGraphicAt(acceptor, &at);
+    if (change)
+        change->startChange();
+    acceptor->acceptColorAtPoint(*color, p);
+    if (change)
+        change->endChange();
+    acceptor->getReadyToDisplay();
+    cache(unionRect(before, acceptor->extendedBounds()));
+    flushWindow();
+    updateInspector();
+    return true;
+}
+
+std::shared_ptr<Change> GraphicView::colorChangeForGraphicAt(Graphic* graphic, Point* p)
+{
+    if (!graphic || !p)
+        return nullptr;
+    struct Row {
+        const char* name;
+        const char* getter;
+        const char* setter;
+    };
+    static const Row rows[] = {
+        { "Shadow Color", "shadColor", "changeShadColor:" },
+        { "Neon Color", "outEndColor", "changeOutEndColor:" },
+        { "Outline Color", "outColor", "changeOutColor:" },
+        { "Basic Color", "color", "changeColor:" },
+        { "Multiple End Color", "multipleEndColor", "changeMultipleEndColor:" },
+        { "Multiple Start Color", "multipleStartColor", "changeMultipleStartColor:" },
+        { "Fill Start Color", "fillStartColor", "changeFillStartColor:" },
+        { "Fill End Color", "fillEndColor", "changeFillEndColor:" },
+    };
+    const int code = graphic->whatWillBeColoredAt(*p);
+    if (code < 1 || code > 8)
+        return nullptr;
+    // A drop on the plain fill may also switch the outline's fill on: one
+    // step puts both back.
+    if (code == 4)
+        return std::make_shared<FillColorDropChange>(this);
+    const Row& row = rows[code - 1];
+    return std::make_shared<SelectorChange>(this, row.getter, row.setter, 4, QString::fromLatin1(row.name));
+}
+
+} // namespace moldra

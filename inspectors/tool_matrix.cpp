@@ -13,8 +13,8 @@ MOLDRA_DEFINE_CLASS(ToolMatrix, Matrix, 0)
 
 const QStringList& ToolMatrix::builtInToolNames()
 {
-    static const QStringList names { QStringLiteral("pointer"), QStringLiteral("Rectangle"),
-        QStringLiteral("RoundBox"), QStringLiteral("Circle"), QStringLiteral("Line"), QStringLiteral("StraightLine"),
+    static const QStringList names { QStringLiteral("pointer"), QStringLiteral("MRectangle"),
+        QStringLiteral("MRoundBox"), QStringLiteral("MCircle"), QStringLiteral("Line"), QStringLiteral("StraightLine"),
         QStringLiteral("Curve"), QStringLiteral("CurveUp"), QStringLiteral("Scribble"), QStringLiteral("Polygon"),
         QStringLiteral("BoxGraphic"), QStringLiteral("TextGraphic"), QStringLiteral("TYGraphic") };
     return names;

@@ -24,7 +24,8 @@ public:
     static constexpr int metaTextTag = 11;
 
     // The built-in tools in one row: the selection tool "pointer" at (0, 0),
-    // then Rectangle, RoundBox, Circle, Line, StraightLine, Curve, CurveUp,
+    // then the effect shapes MRectangle, MRoundBox and MCircle (Command
+    // makes their plain twins), Line, StraightLine, Curve, CurveUp,
     // Scribble, Polygon, BoxGraphic, the paragraph-text tool "TextGraphic"
     // (tag 10) and the Super Text tool "TYGraphic" (tag 11). A cell whose
     // class is no graphic class the registry can make is disabled. Every

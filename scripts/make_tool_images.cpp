@@ -45,9 +45,9 @@ const std::map<QString, std::function<void(QPainter&)>>& drawings()
 {
     static const std::map<QString, std::function<void(QPainter&)>> all {
         { QStringLiteral("pointer"), drawPointer },
-        { QStringLiteral("Rectangle"), [](QPainter& p) { p.drawRect(QRectF(4.5, 6.5, 15, 11)); } },
-        { QStringLiteral("RoundBox"), [](QPainter& p) { p.drawRoundedRect(QRectF(4.5, 6.5, 15, 11), 4, 4); } },
-        { QStringLiteral("Circle"), [](QPainter& p) { p.drawEllipse(QRectF(4.5, 5.5, 15, 13)); } },
+        { QStringLiteral("MRectangle"), [](QPainter& p) { p.drawRect(QRectF(4.5, 6.5, 15, 11)); } },
+        { QStringLiteral("MRoundBox"), [](QPainter& p) { p.drawRoundedRect(QRectF(4.5, 6.5, 15, 11), 4, 4); } },
+        { QStringLiteral("MCircle"), [](QPainter& p) { p.drawEllipse(QRectF(4.5, 5.5, 15, 13)); } },
         { QStringLiteral("Line"),
             [](QPainter& p) {
                 p.drawLine(QPointF(4, 20), QPointF(18, 6));

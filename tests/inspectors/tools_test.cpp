@@ -2,6 +2,7 @@
 // real shared modules built beside the tests (tests/plugins/), in sets that
 // serve as Tools folders; the palette is clicked with real mouse events.
 #include "framework/app_kestrin.h"
+#include "effects/effect_shapes.h"
 #include "framework/defaults_kn.h"
 #include "graphics/rectangle.h"
 #include "inspectors/tool_manager.h"
@@ -285,9 +286,9 @@ TEST_F(ToolPalette, ClickingACellChoosesTheClassItsImageNames)
 {
     app->tools();
     palette->window()->orderFront();
-    click(columnOf(QStringLiteral("Rectangle")));
-    EXPECT_EQ(app->currentGraphic(), &Rectangle::staticClassInfo());
-    EXPECT_EQ(palette->currentGraphic(), &Rectangle::staticClassInfo());
+    click(columnOf(QStringLiteral("MRectangle")));
+    EXPECT_EQ(app->currentGraphic(), &MRectangle::staticClassInfo());
+    EXPECT_EQ(palette->currentGraphic(), &MRectangle::staticClassInfo());
 
     click(columnOf(QStringLiteral("pointer")));
     EXPECT_EQ(app->currentGraphic(), nullptr);
@@ -298,7 +299,7 @@ TEST_F(ToolPalette, ClickingACellChoosesTheClassItsImageNames)
     const QImage boxImage = boxCell->image();
     for (const QString& name : { QString(), QStringLiteral("NoSuchTool") }) {
         SCOPED_TRACE(name.toStdString());
-        click(columnOf(QStringLiteral("Circle")));
+        click(columnOf(QStringLiteral("MCircle")));
         ASSERT_NE(app->currentGraphic(), nullptr);
         boxCell->setImage(boxImage, name);
         click(columnOf(QStringLiteral("BoxGraphic")));

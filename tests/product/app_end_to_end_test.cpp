@@ -58,7 +58,7 @@ TEST_F(AppEndToEndTest, DrawSaveQuitAndReopenFromTheCommandLine)
     ASSERT_TRUE(document->window()->menuBar());
 
     // A rectangle drawn with the tool picked on the tool bar.
-    clickTool(*document, QStringLiteral("Rectangle"));
+    clickTool(*document, QStringLiteral("MRectangle"));
     ASSERT_TRUE(typhra->currentGraphic());
     drag(*document, Point(100, 100), Point(220, 180));
     ASSERT_EQ(graphicCounts(*document), std::vector<int>({1}));
@@ -73,7 +73,7 @@ TEST_F(AppEndToEndTest, DrawSaveQuitAndReopenFromTheCommandLine)
     ASSERT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("document.moldra"))).isFile());
 
     // A second rectangle leaves the document with unsaved changes.
-    clickTool(*document, QStringLiteral("Rectangle"));
+    clickTool(*document, QStringLiteral("MRectangle"));
     drag(*document, Point(300, 300), Point(350, 340));
     ASSERT_EQ(graphicCounts(*document), std::vector<int>({2}));
     ASSERT_TRUE(typhra->anyDirtyDocs());

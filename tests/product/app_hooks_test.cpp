@@ -48,16 +48,16 @@ TEST_F(AppHooksTest, ToolHooksActOnTheMainWindowsDocument)
 {
     std::shared_ptr<DocumentTyphra> document = newDocument();
     document->window()->makeKeyAndOrderFront();
-    clickTool(*document, QStringLiteral("Rectangle"));
+    clickTool(*document, QStringLiteral("MRectangle"));
     ASSERT_TRUE(typhra->currentGraphic());
-    EXPECT_EQ(typhra->currentGraphic()->name(), "Rectangle");
+    EXPECT_EQ(typhra->currentGraphic()->name(), "MRectangle");
 
     typhra->select(nullptr);
     EXPECT_EQ(document->currentGraphic(), nullptr);
 
     // The text tools wait for their classes: both modes end in selection.
     for (short mode : {short(0), short(3)}) {
-        clickTool(*document, QStringLiteral("Circle"));
+        clickTool(*document, QStringLiteral("MCircle"));
         typhra->startEditMode(mode);
         EXPECT_EQ(document->currentGraphic(), nullptr) << mode;
     }

@@ -112,18 +112,18 @@ TEST_F(DocumentWindowTest, ContentSizeCountsTheToolBarUnlessItIsHidden)
 
 TEST_F(DocumentWindowTest, ClickedToolCellsChooseTheDocumentsTool)
 {
-    ASSERT_TRUE(clickTool(QStringLiteral("Rectangle")));
+    ASSERT_TRUE(clickTool(QStringLiteral("MRectangle")));
     ASSERT_TRUE(document->currentGraphic());
-    EXPECT_EQ(document->currentGraphic()->name(), "Rectangle");
-    ASSERT_TRUE(clickTool(QStringLiteral("Circle")));
+    EXPECT_EQ(document->currentGraphic()->name(), "MRectangle");
+    ASSERT_TRUE(clickTool(QStringLiteral("MCircle")));
     ASSERT_TRUE(document->currentGraphic());
-    EXPECT_EQ(document->currentGraphic()->name(), "Circle");
+    EXPECT_EQ(document->currentGraphic()->name(), "MCircle");
 
     ASSERT_TRUE(clickTool(QStringLiteral("pointer")));
     EXPECT_EQ(document->currentGraphic(), nullptr);
 
     // No sender: the selection tool, its cell selected.
-    clickTool(QStringLiteral("Rectangle"));
+    clickTool(QStringLiteral("MRectangle"));
     document->setCurrentGraphic(nullptr);
     EXPECT_EQ(document->currentGraphic(), nullptr);
     EXPECT_EQ(document->tools()->tools()->selectedCell(), document->tools()->tools()->cellAtRowColumn(0, 0));

@@ -117,15 +117,15 @@ TEST_F(ToolBarDocumentTest, ToolsGoToTheDocumentOfTheWindowHoldingTheMatrix)
     ASSERT_TRUE(second->window()->isMainWindow());
 
     Matrix* firstTools = first->tools()->tools();
-    clickCell(firstTools, 0, columnOf(QStringLiteral("Rectangle")));
+    clickCell(firstTools, 0, columnOf(QStringLiteral("MRectangle")));
     ASSERT_TRUE(first->currentGraphic());
-    EXPECT_EQ(first->currentGraphic()->name(), "Rectangle");
+    EXPECT_EQ(first->currentGraphic()->name(), "MRectangle");
     EXPECT_EQ(second->currentGraphic(), nullptr);
 
     clickCell(second->tools()->tools(), 0, columnOf(QStringLiteral("Scribble")));
     ASSERT_TRUE(second->currentGraphic());
     EXPECT_EQ(second->currentGraphic()->name(), "Scribble");
-    EXPECT_EQ(first->currentGraphic()->name(), "Rectangle");
+    EXPECT_EQ(first->currentGraphic()->name(), "MRectangle");
 
     clickCell(firstTools, 0, 0);
     EXPECT_EQ(first->currentGraphic(), nullptr);
@@ -205,7 +205,7 @@ TEST_F(ToolBarDocumentTest, APluginWhoseImageNamesNoClassFallsBackToTheSelection
     Matrix* matrix = document->tools()->tools();
     const int last = matrix->numberOfColumns() - 1;
     ASSERT_EQ(matrix->cellAtRowColumn(0, last)->imageName(), QStringLiteral("NoSuchTool"));
-    clickCell(matrix, 0, columnOf(QStringLiteral("Circle")));
+    clickCell(matrix, 0, columnOf(QStringLiteral("MCircle")));
     ASSERT_TRUE(document->currentGraphic());
 
     clickCell(matrix, 0, last);

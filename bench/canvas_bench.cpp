@@ -23,7 +23,13 @@
 //                     (and frame_max_ms), up_ms as described there. Its
 //                     set-up fails the program when the page after the drag
 //                     is not a full render;
-//   MouseClickSelect  a click selecting one graphic on 1,000 and 10,000.
+//   MouseClickSelect  a click selecting one graphic on 1,000 and 10,000;
+//   EffectPage,       a page of 200 effect graphics (64-step fill, 8 neon
+//   EffectAttribute-  strokes, 10 copies, a shadow): the whole page at 100 %
+//   Change,           and 200 % with its pictures made and current, one
+//   EffectDrag        graphic's attribute changed, one graphic dragged with
+//                     real mouse events; each counts the pictures (server
+//                     jobs) it made.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -40,6 +46,9 @@
 // moldra-psd beside this program).
 #include "bench/mixed_graphics.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/own_picture.h"
+
+#include "effects/effect_shapes.h"
 
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
@@ -78,6 +87,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -464,22 +474,23 @@ struct WindowPage {
     quint64 time = 1'000'000'000;
 };
 
-std::map<int, std::unique_ptr<WindowPage>>& windowPages()
+std::map<std::string, std::unique_ptr<WindowPage>>& windowPages()
 {
-    static std::map<int, std::unique_ptr<WindowPage>> pages;
+    static std::map<std::string, std::unique_ptr<WindowPage>> pages;
     return pages;
 }
 
-WindowPage& windowPage(int count)
+// The page named `key`, made once from the graphics `make` answers.
+WindowPage& windowPage(const std::string& key, const std::function<GraphicList()>& make)
 {
-    std::unique_ptr<WindowPage>& made = windowPages()[count];
+    std::unique_ptr<WindowPage>& made = windowPages()[key];
     if (made)
         return *made;
     made = std::make_unique<WindowPage>();
     WindowPage& p = *made;
     p.view = std::make_shared<TimedCanvas>();
     p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
-    p.graphics = makeGraphics(count);
+    p.graphics = make();
     p.area = new QScrollArea;
     p.area->setFrameShape(QFrame::NoFrame);
     p.area->setWidgetResizable(false);
@@ -491,6 +502,12 @@ WindowPage& windowPage(int count)
     putOnPage(*p.view, p.graphics);
     QApplication::processEvents();
     return p;
+}
+
+// A page of `count` mixed graphics.
+WindowPage& windowPage(int count)
+{
+    return windowPage(std::to_string(count), [count] { return makeGraphics(count); });
 }
 
 // The page at the zoom, in front, with `shown` in the middle of what the
@@ -608,17 +625,13 @@ constexpr float kDragStep = 2;
 // (the servers do nothing meanwhile), frame_max_ms the longest, up_ms from
 // the last drag frame (the release is taken right after it) until the page
 // shows the graphic in its new place.
-void BM_MouseDrag(benchmark::State& state)
+// The drag of `moved`, taken at `centre`, measured as BM_MouseDrag
+// describes; answers false (the benchmark failed) when a check of its set-up
+// fails.
+bool measureDrag(benchmark::State& state, WindowPage& p, const GraphicPtr& moved, Point centre, int percent)
 {
-    WindowPage& p = windowPage(int(state.range(0)));
-    const GraphicPtr moved = selectMiddleShape(*p.view, p.graphics);
-    if (!moved) {
-        state.SkipWithError("no graphic to drag");
-        return;
-    }
     const Rect b = moved->bounds();
-    const Point centre(b.midX(), b.midY());
-    showPage(p, int(state.range(1)), centre);
+    showPage(p, percent, centre);
 
     const float reach = kDragStep * kDragSteps;
     // Checked before timing: the drag moves the graphic, and the page then
@@ -630,25 +643,25 @@ void BM_MouseDrag(benchmark::State& state)
         gesture(p, dragPath(centre, kDragSteps, kDragStep));
         if (!(moved->bounds() == offsetRect(b, reach, -reach))) {
             fail(state, "the drag did not move the graphic");
-            return;
+            return false;
         }
         if (p.view->shown.size() < std::size_t(kDragSteps) + 2) {
             fail(state, "the drag showed " + std::to_string(p.view->shown.size()) + " frames for "
                     + std::to_string(kDragSteps) + " moves");
-            return;
+            return false;
         }
         const QImage full = p.view->renderPageArea(p.view->bounds(), false);
         const int cacheDifference = largestDifference(p.view->cacheImage(), full);
         if (cacheDifference < 0 || cacheDifference > 1) {
             fail(state, "the page cache after the drag differs from a full render by "
                     + std::to_string(cacheDifference));
-            return;
+            return false;
         }
         const int screenDifference = largestDifference(p.view->screenImage(), p.view->withKnobsOver(full));
         if (screenDifference < 0 || screenDifference > 1) {
             fail(state,
                 "the screen after the drag differs from a full render by " + std::to_string(screenDifference));
-            return;
+            return false;
         }
     }
     // Back and forth, so the page stays as it was.
@@ -657,6 +670,7 @@ void BM_MouseDrag(benchmark::State& state)
     double down = 0, frames = 0, framesCpu = 0, up = 0, longest = 0;
     std::size_t frameCount = 0;
     int runs = 0;
+    const long long picturesBefore = ownPicturesRendered();
     for (auto _ : state) {
         const float step = (runs % 2) ? -kDragStep : kDragStep;
         const Point from = (runs % 2) ? Point(centre.x + reach, centre.y - reach) : centre;
@@ -668,7 +682,7 @@ void BM_MouseDrag(benchmark::State& state)
         const std::vector<Clock::time_point>& shown = p.view->shown;
         if (shown.size() < std::size_t(kDragSteps) + 2) {
             fail(state, "a drag showed too few frames");
-            return;
+            return false;
         }
         const std::size_t firstMove = shown.size() - 1 - std::size_t(kDragSteps);
         const std::size_t lastMove = shown.size() - 2;
@@ -682,6 +696,7 @@ void BM_MouseDrag(benchmark::State& state)
         }
         up += ms(p.view->returned - shown[lastMove]);
     }
+    const long long pictures = ownPicturesRendered() - picturesBefore;
     if (runs % 2)
         gesture(p, dragPath(Point(centre.x + reach, centre.y - reach), kDragSteps, -kDragStep));
     p.view->deselectAll(p.view.get());
@@ -691,6 +706,20 @@ void BM_MouseDrag(benchmark::State& state)
     state.counters["frame_cpu_ms"] = framesCpu / double(std::max<std::size_t>(frameCount, 1));
     state.counters["frame_max_ms"] = longest;
     state.counters["up_ms"] = up / std::max(runs, 1);
+    state.counters["pictures_per_drag"] = double(pictures) / std::max(runs, 1);
+    return true;
+}
+
+void BM_MouseDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage(int(state.range(0)));
+    const GraphicPtr moved = selectMiddleShape(*p.view, p.graphics);
+    if (!moved) {
+        state.SkipWithError("no graphic to drag");
+        return;
+    }
+    const Rect b = moved->bounds();
+    measureDrag(state, p, moved, Point(b.midX(), b.midY()), int(state.range(1)));
 }
 BENCHMARK(BM_MouseDrag)
     ->ArgsProduct({ { 1000 }, { 100, 200 } })
@@ -763,6 +792,173 @@ void BM_MouseClickSelect(benchmark::State& state)
     state.counters["select_ms"] = (total - rendering) / std::max(runs, 1);
 }
 BENCHMARK(BM_MouseClickSelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- Effect graphics ---------------------------------------------------------------
+
+// A page of `count` effect graphics (rectangles, round boxes and ovals in
+// turn), each with a 64-step fill (the four directions in turn), 8 neon
+// strokes, 10 copies and a shadow, in a grid over the page.
+GraphicList makeEffectGraphics(int count)
+{
+    bench::Random random(420);
+    GraphicList out;
+    constexpr int columns = 10;
+    for (int i = 0; i < count; ++i) {
+        const Rect r(20 + float(i % columns) * 58, 20 + float(i / columns) * 38, 40, 28);
+        std::shared_ptr<MetaGraphic> g;
+        if (i % 3 == 0)
+            g = std::make_shared<MRectangle>();
+        else if (i % 3 == 1)
+            g = std::make_shared<MRoundBox>();
+        else
+            g = std::make_shared<MCircle>();
+        g->init();
+        g->setDrawRect(r);
+        const float radius = 8, width = 1, endWidth = 5;
+        g->changeRadius(&radius);
+        g->changeUseFill(true);
+        g->changeNumFillSteps(64);
+        g->changeFillDirection(i % 4);
+        g->changeFillStartColor(random.color());
+        g->changeFillEndColor(random.color());
+        g->changeUseNeon(true);
+        g->changeOutlineNeonNumber(8);
+        g->changeOutWidth(&width);
+        g->changeOutEndWidth(&endWidth);
+        g->changeOutColor(random.color());
+        g->changeOutEndColor(random.color());
+        g->changeUseMultiple(true);
+        g->changeNumber(10);
+        g->changeUseShadow(true);
+        g->getReadyToDisplay();
+        g->deselect();
+        out.push_back(g);
+    }
+    return out;
+}
+
+constexpr int kEffectGraphics = 200;
+
+Page& effectPage()
+{
+    static Page p;
+    if (p.view)
+        return p;
+    p.view = std::make_shared<GraphicViewKestrin>();
+    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    p.graphics = makeEffectGraphics(kEffectGraphics);
+    putOnPage(*p.view, p.graphics);
+    return p;
+}
+
+// The graphic nearest the middle of the page.
+GraphicPtr middleGraphic(const GraphicList& graphics)
+{
+    GraphicPtr chosen;
+    double best = 1e18;
+    for (const GraphicPtr& g : graphics) {
+        const Rect b = g->bounds();
+        const double dx = b.midX() - kPageWidth / 2, dy = b.midY() - kPageHeight / 2;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            chosen = g;
+        }
+    }
+    return chosen;
+}
+
+// The whole page of effect graphics rendered into the page cache, at 100 %
+// and 200 %: cold_ms with every picture made anew (the page as it first
+// shows at the zoom; pictures_cold server jobs for the pictures), warm_ms
+// with every picture current (pictures_warm should be 0: a graphic whose
+// settings did not change is not rendered again).
+void BM_EffectPage(benchmark::State& state)
+{
+    Page& p = effectPage();
+    setZoom(p, int(state.range(0)));
+    double cold = 0, warm = 0;
+    long long coldPictures = 0, warmPictures = 0;
+    for (auto _ : state) {
+        for (const GraphicPtr& g : p.graphics)
+            g->freeCache();
+        long long before = ownPicturesRendered();
+        auto start = Clock::now();
+        p.view->cache(p.view->bounds());
+        cold += secondsSince(start);
+        coldPictures += ownPicturesRendered() - before;
+        before = ownPicturesRendered();
+        start = Clock::now();
+        p.view->cache(p.view->bounds());
+        warm += secondsSince(start);
+        warmPictures += ownPicturesRendered() - before;
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["cold_ms"] = cold / runs * 1e3;
+    state.counters["warm_ms"] = warm / runs * 1e3;
+    state.counters["pictures_cold"] = double(coldPictures) / runs;
+    state.counters["pictures_warm"] = double(warmPictures) / runs;
+}
+BENCHMARK(BM_EffectPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One attribute of one effect graphic changed as an inspector changes it
+// (its fill start colour, sent to the selection), at 100 %: change_ms from
+// the setter to the page mended, pictures_per_change the pictures made
+// again (only the changed graphic's). Its set-up fails the program when the
+// mended page is not a full render or other pictures were made.
+void BM_EffectAttributeChange(benchmark::State& state)
+{
+    Page& p = effectPage();
+    setZoom(p, 100);
+    const GraphicPtr chosen = middleGraphic(p.graphics);
+    p.view->selectGraphicAndDraw(chosen, false);
+    p.view->cache(p.view->bounds());
+    const Color colours[2] = { Color::calibratedRGB(0.9f, 0.1f, 0.1f), Color::calibratedRGB(0.1f, 0.2f, 0.9f) };
+    {
+        WholeRenders whole;
+        const long long before = ownPicturesRendered();
+        p.view->graphicsPerformWith("changeFillStartColor:", AttributeValue(colours[0]));
+        if (ownPicturesRendered() - before != 1) {
+            fail(state, "a change of one graphic made " + std::to_string(ownPicturesRendered() - before)
+                    + " pictures");
+            return;
+        }
+        const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page mended after the change differs from a full render by " + std::to_string(difference));
+            return;
+        }
+    }
+    double total = 0;
+    long long pictures = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const long long before = ownPicturesRendered();
+        const auto start = Clock::now();
+        p.view->graphicsPerformWith("changeFillStartColor:", AttributeValue(colours[++runs % 2]));
+        total += secondsSince(start);
+        pictures += ownPicturesRendered() - before;
+    }
+    p.view->deselectAll(p.view.get());
+    state.counters["change_ms"] = total / std::max(runs, 1) * 1e3;
+    state.counters["pictures_per_change"] = double(pictures) / std::max(runs, 1);
+}
+BENCHMARK(BM_EffectAttributeChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A drag of one effect graphic on the page of effect graphics with real mouse
+// events, at 100 % and 200 %, measured as BM_MouseDrag is; pictures_per_drag
+// counts the pictures made during a drag (none: a move by whole device
+// pixels keeps the graphic's picture).
+void BM_EffectDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage("effects", [] { return makeEffectGraphics(kEffectGraphics); });
+    const GraphicPtr moved = middleGraphic(p.graphics);
+    p.view->selectGraphicAndDraw(moved, false);
+    // Taken by its outline, which is where an effect graphic is hit.
+    const Rect outline = std::static_pointer_cast<MetaGraphic>(moved)->drawRect();
+    measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
+}
+BENCHMARK(BM_EffectDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The number of graphics of a canvas read back, -1 when it is no canvas.
 int graphicsReadBack(const ObjectPtr& object)

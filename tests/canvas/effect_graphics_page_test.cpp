@@ -79,6 +79,9 @@ TEST_F(EffectPageTest, TheEffectToolsDrawEffectGraphicsAndCommandTheirPlainTwins
         EXPECT_EQ(selection(), GraphicList({ g }));
         EXPECT_EQ(doc->done, steps + 1);
         expectScreenIsFullRender("after drawing");
+        // Its knobs are painted over the page, on the outline's corners.
+        const QRect knob = view->widgetRectFromPage(Rect(16, 16, 9, 9)).toAlignedRect();
+        EXPECT_GT(largestDifferenceIn(view->screenImage(), view->cacheImage(), knob), 100) << "a knob's frame";
         undoAndRedo([&](bool undone) { EXPECT_EQ(view->glist().size(), undone ? 0u : 1u); }, "New");
 
         chooseTool(QString::fromLatin1(c.tool));

@@ -262,6 +262,43 @@ TEST_F(EffectRenderingTest, EachEffectAloneAndCombinedLooksAsKept)
     }
 }
 
+TEST_F(EffectRenderingTest, AnOvalScaledUnequallyIsStrokedAsThickAtItsSidesAsAtItsTop)
+{
+    auto oval = made<MCircle>(Rect(40, 20, 40, 40));
+    const float width = 4, two = 2;
+    oval->changeOutWidth(&width);
+    oval->changeXscale(&two);
+    oval->changeOutColor(Color::black());
+    oval->getReadyToDisplay();
+    const QImage page = renderPage({ oval }, 120, 80);
+    ASSERT_FALSE(page.isNull());
+    // Scaled about its centre, the oval spans 20 to 100 across and 20 to 60
+    // up. Dark pixels across the stroke at the left side (along the middle
+    // row) and at the top (along the middle column); 2 pixels a point.
+    auto dark = [&](int x, int y) { return qRed(page.pixel(x, y)) < 128; };
+    const int middleRow = (80 - 40) * 2, middleColumn = 60 * 2;
+    int side = 0, top = 0;
+    for (int x = 0; x < 80; ++x)
+        side += dark(x, middleRow) ? 1 : 0;
+    for (int y = 0; y < 60; ++y)
+        top += dark(middleColumn, y) ? 1 : 0;
+    EXPECT_EQ(side, 8);
+    EXPECT_EQ(top, 8);
+}
+
+TEST_F(EffectRenderingTest, WhileResizedAnUnturnedOvalShowsAGreyOvalATurnedOneItsFrame)
+{
+    auto oval = made<MCircle>(Rect(0, 0, 40, 20));
+    Graphic::DrawStatus = 1;
+    EXPECT_TRUE(printed(*oval).contains("rovalstroke"));
+    const float turn = 30;
+    oval->changeRotation(&turn);
+    const QByteArray turned = printed(*oval);
+    EXPECT_FALSE(turned.contains("rovalstroke"));
+    EXPECT_TRUE(turned.contains("rectstroke"));
+    Graphic::DrawStatus = 0;
+}
+
 TEST_F(EffectRenderingTest, EveryStepMethodAndFillDirectionLooksAsKept)
 {
     std::vector<std::shared_ptr<Graphic>> page;

@@ -467,6 +467,14 @@ protected:
     void placementMatrix(float* matrix, float ox, float oy) const;
     // The picture's page rectangle at the zoom, its origin on whole pixels.
     Rect pictureRectAtZoom(float zoom) const;
+    // A rectangle of the outline's size (`drawRect_` on the page, or at the
+    // origin of the graphic's own frame) scaled and skewed about its centre,
+    // unturned: where the outline and its knobs stand before the rotation.
+    Rect scaledAboutCentre(const Rect& rect) const;
+    // A page point brought into the graphic's unflipped, unturned frame
+    // about the centre of `drawRect_` (the flips act after the rotation
+    // where the outline is placed); in page units, relative to the centre.
+    Point unturnedFromCentre(Point p) const;
     // Raises the flag only when the condition holds.
     void raiseResize(bool when = true);
     void raiseRedraw(bool when = true);

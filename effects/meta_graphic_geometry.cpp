@@ -95,20 +95,9 @@ int MetaGraphic::moveCornerToConstrain(int corner, Point p, bool constrain)
 int MetaGraphic::reallyMoveCornerToConstrain(int corner, Point p, bool constrain)
 {
     Point c(drawRect_.midX(), drawRect_.midY());
-    // Into the graphic's unflipped, unturned frame about its centre: the
-    // flips act after the rotation where the outline is placed.
-    Point q(p.x - c.x, p.y - c.y);
-    if (g2Flags_.flipH)
-        q.x = -q.x;
-    if (g2Flags_.flipV)
-        q.y = -q.y;
+    const Point q = unturnedFromCentre(p);
+    const Rect scaled = scaledAboutCentre(drawRect_);
     const float zero = 0;
-    transformPointsLengthScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&q, 1, 1, 1, -rotation_, 0, 0, 0, 1,
-        &zero, &zero, false, false, false);
-
-    Rect scaled = drawRect_;
-    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&scaled, xscale_, yscale_, 0, 0, 0, xShear_,
-        yShear_, &c.x, &c.y, tyFlags_.useSkew, false, false);
     const float w = scaled.size.width, h = scaled.size.height;
     setDeltasForCornerUsingAndPointConstrain(corner, w / 2, h / 2, q, constrain);
 
@@ -216,10 +205,7 @@ void MetaGraphic::setDeltasForCornerUsingAndPointConstrain(int corner, float w, 
 
 void MetaGraphic::updateScaleAfterResize()
 {
-    Rect scaled = drawRect_;
-    const float cx = drawRect_.midX(), cy = drawRect_.midY();
-    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&scaled, xscale_, yscale_, 0, 0, 0, xShear_,
-        yShear_, &cx, &cy, tyFlags_.useSkew, false, false);
+    const Rect scaled = scaledAboutCentre(drawRect_);
     if (scaled.size.width == 0 || scaled.size.height == 0)
         return;
     xscale_ *= growthFactor(scaled.size.width, dscaleX);
@@ -342,5 +328,27 @@ Object* MetaGraphic::secondInspector() const
 }
 
 void MetaGraphic::finalInit() { }
+
+Rect MetaGraphic::scaledAboutCentre(const Rect& rect) const
+{
+    Rect r = rect;
+    const float cx = rect.midX(), cy = rect.midY();
+    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&r, xscale_, yscale_, 0, 0, 0, xShear_,
+        yShear_, &cx, &cy, tyFlags_.useSkew, false, false);
+    return r;
+}
+
+Point MetaGraphic::unturnedFromCentre(Point p) const
+{
+    Point q(p.x - drawRect_.midX(), p.y - drawRect_.midY());
+    if (g2Flags_.flipH)
+        q.x = -q.x;
+    if (g2Flags_.flipV)
+        q.y = -q.y;
+    const float zero = 0;
+    transformPointsLengthScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&q, 1, 1, 1, -rotation_, 0, 0, 0, 1,
+        &zero, &zero, false, false, false);
+    return q;
+}
 
 } // namespace moldra

@@ -85,19 +85,9 @@ int MetaGraphic::checkIfKnobHit(Point p) const
 
     // Unflipped and unturned about the centre; R is the outline's frame
     // scaled and skewed, where the knobs stand.
-    const Point c(drawRect_.midX(), drawRect_.midY());
-    Point q(p.x - c.x, p.y - c.y);
-    if (g2Flags_.flipH)
-        q.x = -q.x;
-    if (g2Flags_.flipV)
-        q.y = -q.y;
-    const float zero = 0;
-    transformPointsLengthScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&q, 1, 1, 1, -rotation_, 0, 0, 0, 1,
-        &zero, &zero, false, false, false);
-    q = Point(q.x + c.x, q.y + c.y);
-    Rect r = drawRect_;
-    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&r, xscale_, yscale_, 0, 0, 0, xShear_,
-        yShear_, &c.x, &c.y, tyFlags_.useSkew, false, false);
+    const Point u = unturnedFromCentre(p);
+    const Point q(u.x + drawRect_.midX(), u.y + drawRect_.midY());
+    const Rect r = scaledAboutCentre(drawRect_);
 
     const float k = std::ceil(KNOB_HEIGHT / applicationZoom());
     const float s0 = std::ceil((k - 1) / 2);
@@ -150,12 +140,8 @@ void MetaGraphic::drawAbnormalHandles() const
 {
     // The outline's rectangle, scaled and skewed about its centre but not
     // turned (the coordinate system is).
-    const float w = drawRect_.size.width, h = drawRect_.size.height;
-    Rect r(0, 0, w, h);
-    const float cx = w / 2, cy = h / 2;
-    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&r, xscale_, yscale_, 0, 0, 0, xShear_,
-        yShear_, &cx, &cy, tyFlags_.useSkew, false, false);
-    drawKnobs(r, cornerMask(), applicationZoom());
+    drawKnobs(scaledAboutCentre(Rect(0, 0, drawRect_.size.width, drawRect_.size.height)), cornerMask(),
+        applicationZoom());
 }
 
 void MetaGraphic::drawHandles()

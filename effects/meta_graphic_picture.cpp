@@ -76,10 +76,8 @@ void MetaGraphic::drawResizing()
                   .real(bounds_.size.height).op("rectstroke"));
         return;
     }
-    Rect scaled = drawRect_;
+    const Rect scaled = scaledAboutCentre(drawRect_);
     const float cx = drawRect_.midX(), cy = drawRect_.midY();
-    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&scaled, xscale_, yscale_, 0, 0, 0, xShear_,
-        yShear_, &cx, &cy, tyFlags_.useSkew, false, false);
     const float sx = xscale_ * growthFactor(scaled.size.width, dscaleX);
     const float sy = yscale_ * growthFactor(scaled.size.height, dscaleY);
     const float zero = 0;

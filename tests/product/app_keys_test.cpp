@@ -22,7 +22,7 @@ TEST_F(AppKeysTest, CommandZTypedAsADragEndsUndoesTheDrag)
     DocumentTyphra* document = openDocuments().front();
     document->window()->makeKeyAndOrderFront();
     ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
-    clickTool(*document, QStringLiteral("Rectangle"));
+    clickTool(*document, QStringLiteral("MRectangle"));
     drag(*document, Point(100, 100), Point(200, 160));
     clickTool(*document, QStringLiteral("pointer"));
     GraphicViewKestrin* page = document->currentPage();

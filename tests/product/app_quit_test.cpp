@@ -26,7 +26,7 @@ protected:
             typhra->newDocument(nullptr);
             DocumentTyphra* document = openDocuments().front();
             document->window()->makeKeyAndOrderFront();
-            clickTool(*document, QStringLiteral("Rectangle"));
+            clickTool(*document, QStringLiteral("MRectangle"));
             drag(*document, Point(100, 100), Point(200, 160));
         }
         ASSERT_EQ(openDocuments().size(), 2u);

@@ -7,6 +7,7 @@
 #include "document_page_fixture.h"
 
 #include "canvas/dragging_info.h"
+#include "canvas/own_picture.h"
 #include "canvas/selector_change.h"
 
 #include "effects/effect_shapes.h"
@@ -234,10 +235,21 @@ TEST_F(EffectPageTest, APageOfEffectGraphicsMendedAreaByAreaEqualsOneRender)
     view->cache(view->bounds());
     expectScreenIsFullRender("the whole page");
 
-    // Mended piece by piece.
+    // Mended piece by piece, from the pictures the graphics keep: no
+    // picture is made again.
+    const long long pictures = ownPicturesRendered();
     for (const Rect& r : { Rect(0, 0, 70, 70), Rect(70, 40, 55, 90), Rect(100, 100, 120, 80) })
         view->cache(r);
     expectScreenIsFullRender("mended in pieces");
+    EXPECT_EQ(ownPicturesRendered(), pictures);
+
+    // One graphic's colour changed as an inspector changes it: its picture
+    // alone is made again.
+    select({ b });
+    view->graphicsPerformWith("changeFillStartColor:", AttributeValue(Color::magenta()));
+    EXPECT_EQ(ownPicturesRendered(), pictures + 1);
+    select({});
+    expectScreenIsFullRender("after the change");
 
     // A graphic drawn directly (kept picture off) looks as its picture does.
     const QImage withPictures = view->renderPageArea(view->bounds(), false);

@@ -46,7 +46,7 @@
 // moldra-psd beside this program).
 #include "bench/mixed_graphics.h"
 #include "canvas/graphic_view_kestrin.h"
-#include "canvas/own_picture.h"
+#include "canvas/own_picture_role.h"
 
 #include "effects/effect_shapes.h"
 

@@ -1,7 +1,7 @@
 #include "canvas/page_renderer.h"
 
 #include "canvas/graphic_view.h"
-#include "canvas/own_picture.h"
+#include "canvas/own_picture_role.h"
 
 #include "graphics/graphic.h"
 #include "graphics/ps_init.h"

@@ -4,7 +4,7 @@
 //
 // Composing. Consecutive graphics that draw as PostScript form one run,
 // rendered by the server in one job (split into bands by the pool). A graphic
-// with a picture of its own (OwnPictureRole, own_picture.h) ends the run and
+// with a picture of its own (OwnPictureRole, own_picture_role.h) ends the run and
 // is laid over what lies behind it, in its place; the graphics in front of it
 // render on a transparent ground and are laid over in turn. collectRuns is
 // where a graphic either joins the current run or hands over its picture: a

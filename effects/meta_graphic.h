@@ -22,7 +22,7 @@
 //   meta_graphic_hits.cpp       hit testing, knobs, colour and pattern drops
 #pragma once
 
-#include "canvas/own_picture.h"
+#include "canvas/own_picture_role.h"
 #include "graphics/graphic.h"
 
 #include <QByteArray>

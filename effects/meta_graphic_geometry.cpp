@@ -9,9 +9,8 @@
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/graphic_roles.h"
+#include "graphics/page_canvas_role.h"
 #include "graphics/tracking_support.h"
-
-#include "canvas/graphic_view.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -33,14 +32,15 @@ bool extraPrecise()
 
 } // namespace
 
-bool MetaGraphic::createIn(const Event& event, GraphicView* view)
+bool MetaGraphic::createIn(const Event& event, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return false;
-    bounds_.origin = trackingSnappedPoint(view, view->pagePointOfEvent(event));
+    bounds_.origin = view->gridOrGuide(view->pagePointOfEvent(event));
     setInitialBounds();
     recalcOuterBounds();
-    resizeByIn(event, KnobCreating, view);
+    resizeByIn(event, KnobCreating, canvas);
     if (!extraPrecise())
         bounds_ = integralRect(bounds_);
     drawRect_ = bounds_;
@@ -52,7 +52,7 @@ bool MetaGraphic::createIn(const Event& event, GraphicView* view)
     } else {
         deselect();
         deactivate();
-        view->cache(view->bounds());
+        view->cacheAndUpdateLinks(view->bounds(), true);
     }
     return ok;
 }
@@ -212,8 +212,9 @@ void MetaGraphic::updateScaleAfterResize()
     yscale_ *= growthFactor(scaled.size.height, dscaleY);
 }
 
-void MetaGraphic::resizeByIn(const Event& event, int corner, GraphicView* view)
+void MetaGraphic::resizeByIn(const Event& event, int corner, GraphicView* canvas)
 {
+    PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return;
     const bool creating = corner == KnobCreating;

@@ -4,7 +4,7 @@
 //
 // The picture is the graphic rendered once at the zoom on a transparent
 // ground; the page renderer lays it in its place in the page's order
-// (canvas/own_picture.h). It is made again only when a setting raised
+// (canvas/own_picture_role.h). It is made again only when a setting raised
 // mustResizeCache or mustRedrawCache, when the zoom changed, or when the
 // graphic moved by anything but whole device pixels. Only making a picture
 // clears the flags. Print, EPS and every screen drawing that uses no picture

@@ -14,9 +14,9 @@
 
 #include "graphics/ps_wraps.h"
 
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +28,6 @@ namespace moldra {
 using namespace effects_detail;
 
 namespace {
-
-Q_LOGGING_CATEGORY(effectsLog, "moldra.effects")
 
 int usableCount(int count)
 {
@@ -350,17 +348,17 @@ void MetaGraphic::clipAndFillRectWith(const Rect& r, const std::vector<Color>& c
 // Each shape draws its own outline; the base only says so.
 void MetaGraphic::drawPath()
 {
-    qCWarning(effectsLog, "Each graphic must draw itself in -drawPath MetaGraphic doen't");
+    qCWarning(lcGraphics, "Each graphic must draw itself in -drawPath MetaGraphic doen't");
 }
 
 void MetaGraphic::drawPathAndStroke()
 {
-    qCWarning(effectsLog, "Each graphic must draw itself in -drawPathAndStroke MetaGraphic doen't");
+    qCWarning(lcGraphics, "Each graphic must draw itself in -drawPathAndStroke MetaGraphic doen't");
 }
 
 void MetaGraphic::drawPathAndFill()
 {
-    qCWarning(effectsLog, "Each graphic must draw itself in -drawPathAndFill MetaGraphic doen't");
+    qCWarning(lcGraphics, "Each graphic must draw itself in -drawPathAndFill MetaGraphic doen't");
 }
 
 } // namespace moldra

@@ -7,7 +7,7 @@
 #include "document_page_fixture.h"
 
 #include "canvas/dragging_info.h"
-#include "canvas/own_picture.h"
+#include "canvas/own_picture_role.h"
 #include "canvas/selector_change.h"
 
 #include "effects/effect_shapes.h"

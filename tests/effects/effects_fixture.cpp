@@ -2,23 +2,13 @@
 
 #include "canvas/graphic_view.h"
 
-#include "framework/defaults_kn.h"
-#include "product/defaults_mx.h"
-
-#include "platform/user_defaults.h"
-
 #include "support/ps_interpreter.h"
 
 namespace moldra::test {
 
 void EffectsTest::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    savedHome = qgetenv("HOME");
-    qputenv("HOME", dir.path().toUtf8());
-    UserDefaults::useStorageFile(dir.path() + "/defaults.ini");
-    DefaultsKN::resetForTests();
-    DefaultsMX::registerDefaults();
+    defaults.setUp();
     GraphicView::setServerPool(&testServerPool());
     Graphic::DrawStatus = 0;
     Graphic::setKnobWidth(7);
@@ -31,10 +21,7 @@ void EffectsTest::TearDown()
     app.reset();
     Application::setShared(previous);
     GraphicView::setServerPool(nullptr);
-    DefaultsKN::resetForTests();
-    Color::setIgnoresAlpha(false);
-    UserDefaults::useStorageFile(dir.path() + "/unused.ini");
-    qputenv("HOME", savedHome);
+    defaults.tearDown();
 }
 
 QByteArray EffectsTest::printed(Graphic& g)

@@ -12,8 +12,9 @@
 #include "platform/ps_context.h"
 #include "platform/unarchiver.h"
 
+#include "support/private_defaults.h"
+
 #include <QByteArray>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,8 +59,7 @@ protected:
         app->setLoadZoom(zoom);
     }
 
-    QTemporaryDir dir;
-    QByteArray savedHome;
+    PrivateDefaults defaults;
     Application* previous = nullptr;
     std::unique_ptr<AppKestrin> app;
 };

@@ -1,4 +1,4 @@
-#include "canvas/own_picture.h"
+#include "canvas/own_picture_role.h"
 
 #include "canvas/graphic_view.h"
 
@@ -6,15 +6,13 @@
 
 #include "platform/ps_server_pool.h"
 
-#include <QLoggingCategory>
+#include "platform/logging.h"
 
 #include <atomic>
 
 namespace moldra {
 
 namespace {
-
-Q_LOGGING_CATEGORY(pictureLog, "moldra.pictures")
 
 std::atomic<long long> rendered { 0 };
 
@@ -29,7 +27,7 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     if (pool.prologue() != procedures) {
         const PSJobResult result = pool.setPrologue(procedures);
         if (!result.ok())
-            qCWarning(pictureLog) << "The PostScript server refused the procedure set:" << result.message;
+            qCWarning(lcRender) << "The PostScript server refused the procedure set:" << result.message;
     }
     PSRenderJob job;
     job.postScript = postScript;
@@ -42,7 +40,7 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     ++rendered;
     const PSRenderResult result = pool.render(job);
     if (!result.ok() || result.image.isNull()) {
-        qCWarning(pictureLog) << "A graphic's picture could not be rendered:" << result.errorName << result.message;
+        qCWarning(lcRender) << "A graphic's picture could not be rendered:" << result.errorName << result.message;
         return {};
     }
     return result.image;

@@ -284,6 +284,46 @@ const GlyphEntry kNextStep[256] = {
     /* FC */ {"thorn", 0x00FE}, {"ydieresis", 0x00FF}, {nullptr, 0}, {nullptr, 0},
 };
 
+// The upper halves of the two foreign code pages; their lower halves are
+// NextStep's (ASCII, control codes standing for themselves).
+const GlyphEntry kWindowsLatin1High[128] = {
+    /* 80 */ {"Euro", 0x20AC}, {nullptr, 0}, {"quotesinglbase", 0x201A}, {"florin", 0x0192}, {"quotedblbase", 0x201E}, {"ellipsis", 0x2026}, {"dagger", 0x2020}, {"daggerdbl", 0x2021},
+    /* 88 */ {"circumflex", 0x02C6}, {"perthousand", 0x2030}, {"Scaron", 0x0160}, {"guilsinglleft", 0x2039}, {"OE", 0x0152}, {nullptr, 0}, {"Zcaron", 0x017D}, {nullptr, 0},
+    /* 90 */ {nullptr, 0}, {"quoteleft", 0x2018}, {"quoteright", 0x2019}, {"quotedblleft", 0x201C}, {"quotedblright", 0x201D}, {"bullet", 0x2022}, {"endash", 0x2013}, {"emdash", 0x2014},
+    /* 98 */ {"tilde", 0x02DC}, {"trademark", 0x2122}, {"scaron", 0x0161}, {"guilsinglright", 0x203A}, {"oe", 0x0153}, {nullptr, 0}, {"zcaron", 0x017E}, {"Ydieresis", 0x0178},
+    /* A0 */ {"space", 0x00A0}, {"exclamdown", 0x00A1}, {"cent", 0x00A2}, {"sterling", 0x00A3}, {"currency", 0x00A4}, {"yen", 0x00A5}, {"brokenbar", 0x00A6}, {"section", 0x00A7},
+    /* A8 */ {"dieresis", 0x00A8}, {"copyright", 0x00A9}, {"ordfeminine", 0x00AA}, {"guillemotleft", 0x00AB}, {"logicalnot", 0x00AC}, {"hyphen", 0x00AD}, {"registered", 0x00AE}, {"macron", 0x00AF},
+    /* B0 */ {"degree", 0x00B0}, {"plusminus", 0x00B1}, {"twosuperior", 0x00B2}, {"threesuperior", 0x00B3}, {"acute", 0x00B4}, {"mu", 0x00B5}, {"paragraph", 0x00B6}, {"periodcentered", 0x00B7},
+    /* B8 */ {"cedilla", 0x00B8}, {"onesuperior", 0x00B9}, {"ordmasculine", 0x00BA}, {"guillemotright", 0x00BB}, {"onequarter", 0x00BC}, {"onehalf", 0x00BD}, {"threequarters", 0x00BE}, {"questiondown", 0x00BF},
+    /* C0 */ {"Agrave", 0x00C0}, {"Aacute", 0x00C1}, {"Acircumflex", 0x00C2}, {"Atilde", 0x00C3}, {"Adieresis", 0x00C4}, {"Aring", 0x00C5}, {"AE", 0x00C6}, {"Ccedilla", 0x00C7},
+    /* C8 */ {"Egrave", 0x00C8}, {"Eacute", 0x00C9}, {"Ecircumflex", 0x00CA}, {"Edieresis", 0x00CB}, {"Igrave", 0x00CC}, {"Iacute", 0x00CD}, {"Icircumflex", 0x00CE}, {"Idieresis", 0x00CF},
+    /* D0 */ {"Eth", 0x00D0}, {"Ntilde", 0x00D1}, {"Ograve", 0x00D2}, {"Oacute", 0x00D3}, {"Ocircumflex", 0x00D4}, {"Otilde", 0x00D5}, {"Odieresis", 0x00D6}, {"multiply", 0x00D7},
+    /* D8 */ {"Oslash", 0x00D8}, {"Ugrave", 0x00D9}, {"Uacute", 0x00DA}, {"Ucircumflex", 0x00DB}, {"Udieresis", 0x00DC}, {"Yacute", 0x00DD}, {"Thorn", 0x00DE}, {"germandbls", 0x00DF},
+    /* E0 */ {"agrave", 0x00E0}, {"aacute", 0x00E1}, {"acircumflex", 0x00E2}, {"atilde", 0x00E3}, {"adieresis", 0x00E4}, {"aring", 0x00E5}, {"ae", 0x00E6}, {"ccedilla", 0x00E7},
+    /* E8 */ {"egrave", 0x00E8}, {"eacute", 0x00E9}, {"ecircumflex", 0x00EA}, {"edieresis", 0x00EB}, {"igrave", 0x00EC}, {"iacute", 0x00ED}, {"icircumflex", 0x00EE}, {"idieresis", 0x00EF},
+    /* F0 */ {"eth", 0x00F0}, {"ntilde", 0x00F1}, {"ograve", 0x00F2}, {"oacute", 0x00F3}, {"ocircumflex", 0x00F4}, {"otilde", 0x00F5}, {"odieresis", 0x00F6}, {"divide", 0x00F7},
+    /* F8 */ {"oslash", 0x00F8}, {"ugrave", 0x00F9}, {"uacute", 0x00FA}, {"ucircumflex", 0x00FB}, {"udieresis", 0x00FC}, {"yacute", 0x00FD}, {"thorn", 0x00FE}, {"ydieresis", 0x00FF},
+};
+
+const GlyphEntry kMacRomanHigh[128] = {
+    /* 80 */ {"Adieresis", 0x00C4}, {"Aring", 0x00C5}, {"Ccedilla", 0x00C7}, {"Eacute", 0x00C9}, {"Ntilde", 0x00D1}, {"Odieresis", 0x00D6}, {"Udieresis", 0x00DC}, {"aacute", 0x00E1},
+    /* 88 */ {"agrave", 0x00E0}, {"acircumflex", 0x00E2}, {"adieresis", 0x00E4}, {"atilde", 0x00E3}, {"aring", 0x00E5}, {"ccedilla", 0x00E7}, {"eacute", 0x00E9}, {"egrave", 0x00E8},
+    /* 90 */ {"ecircumflex", 0x00EA}, {"edieresis", 0x00EB}, {"iacute", 0x00ED}, {"igrave", 0x00EC}, {"icircumflex", 0x00EE}, {"idieresis", 0x00EF}, {"ntilde", 0x00F1}, {"oacute", 0x00F3},
+    /* 98 */ {"ograve", 0x00F2}, {"ocircumflex", 0x00F4}, {"odieresis", 0x00F6}, {"otilde", 0x00F5}, {"uacute", 0x00FA}, {"ugrave", 0x00F9}, {"ucircumflex", 0x00FB}, {"udieresis", 0x00FC},
+    /* A0 */ {"dagger", 0x2020}, {"degree", 0x00B0}, {"cent", 0x00A2}, {"sterling", 0x00A3}, {"section", 0x00A7}, {"bullet", 0x2022}, {"paragraph", 0x00B6}, {"germandbls", 0x00DF},
+    /* A8 */ {"registered", 0x00AE}, {"copyright", 0x00A9}, {"trademark", 0x2122}, {"acute", 0x00B4}, {"dieresis", 0x00A8}, {"notequal", 0x2260}, {"AE", 0x00C6}, {"Oslash", 0x00D8},
+    /* B0 */ {"infinity", 0x221E}, {"plusminus", 0x00B1}, {"lessequal", 0x2264}, {"greaterequal", 0x2265}, {"yen", 0x00A5}, {"mu", 0x00B5}, {"partialdiff", 0x2202}, {"summation", 0x2211},
+    /* B8 */ {"product", 0x220F}, {"pi", 0x03C0}, {"integral", 0x222B}, {"ordfeminine", 0x00AA}, {"ordmasculine", 0x00BA}, {"Omega", 0x03A9}, {"ae", 0x00E6}, {"oslash", 0x00F8},
+    /* C0 */ {"questiondown", 0x00BF}, {"exclamdown", 0x00A1}, {"logicalnot", 0x00AC}, {"radical", 0x221A}, {"florin", 0x0192}, {"approxequal", 0x2248}, {"Delta", 0x2206}, {"guillemotleft", 0x00AB},
+    /* C8 */ {"guillemotright", 0x00BB}, {"ellipsis", 0x2026}, {"space", 0x00A0}, {"Agrave", 0x00C0}, {"Atilde", 0x00C3}, {"Otilde", 0x00D5}, {"OE", 0x0152}, {"oe", 0x0153},
+    /* D0 */ {"endash", 0x2013}, {"emdash", 0x2014}, {"quotedblleft", 0x201C}, {"quotedblright", 0x201D}, {"quoteleft", 0x2018}, {"quoteright", 0x2019}, {"divide", 0x00F7}, {"lozenge", 0x25CA},
+    /* D8 */ {"ydieresis", 0x00FF}, {"Ydieresis", 0x0178}, {"fraction", 0x2044}, {"Euro", 0x20AC}, {"guilsinglleft", 0x2039}, {"guilsinglright", 0x203A}, {"fi", 0xFB01}, {"fl", 0xFB02},
+    /* E0 */ {"daggerdbl", 0x2021}, {"periodcentered", 0x00B7}, {"quotesinglbase", 0x201A}, {"quotedblbase", 0x201E}, {"perthousand", 0x2030}, {"Acircumflex", 0x00C2}, {"Ecircumflex", 0x00CA}, {"Aacute", 0x00C1},
+    /* E8 */ {"Edieresis", 0x00CB}, {"Egrave", 0x00C8}, {"Iacute", 0x00CD}, {"Icircumflex", 0x00CE}, {"Idieresis", 0x00CF}, {"Igrave", 0x00CC}, {"Oacute", 0x00D3}, {"Ocircumflex", 0x00D4},
+    /* F0 */ {"apple", 0xF8FF}, {"Ograve", 0x00D2}, {"Uacute", 0x00DA}, {"Ucircumflex", 0x00DB}, {"Ugrave", 0x00D9}, {"dotlessi", 0x0131}, {"circumflex", 0x02C6}, {"tilde", 0x02DC},
+    /* F8 */ {"macron", 0x00AF}, {"breve", 0x02D8}, {"dotaccent", 0x02D9}, {"ring", 0x02DA}, {"cedilla", 0x00B8}, {"hungarumlaut", 0x02DD}, {"ogonek", 0x02DB}, {"caron", 0x02C7},
+};
+
 struct Alias {
     char32_t unicode;
     unsigned char code;
@@ -325,6 +365,18 @@ const Alias kSymbolAliases[] = {
     {0x2502, 0xBD}, // box drawing vertical: arrowvertex
 };
 
+using GlyphTable = std::array<GlyphEntry, 256>;
+
+GlyphTable codePageTable(const GlyphEntry (&high)[128])
+{
+    GlyphTable table {};
+    for (int code = 0; code < 128; ++code)
+        table[code] = kNextStep[code];
+    for (int code = 0; code < 128; ++code)
+        table[128 + code] = high[code];
+    return table;
+}
+
 const GlyphEntry* tableOf(PSEncoding encoding)
 {
     switch (encoding) {
@@ -332,11 +384,19 @@ const GlyphEntry* tableOf(PSEncoding encoding)
     case PSEncoding::Symbol: return kSymbol;
     case PSEncoding::ZapfDingbats: return kZapfDingbats;
     case PSEncoding::NextStep: return kNextStep;
+    case PSEncoding::WindowsLatin1: {
+        static const GlyphTable table = codePageTable(kWindowsLatin1High);
+        return table.data();
+    }
+    case PSEncoding::MacRoman: {
+        static const GlyphTable table = codePageTable(kMacRomanHigh);
+        return table.data();
+    }
     }
     return kStandard;
 }
 
-constexpr std::size_t kEncodingCount = 4;
+constexpr std::size_t kEncodingCount = 6;
 
 std::size_t indexOf(PSEncoding encoding)
 {
@@ -369,6 +429,8 @@ ReverseMap buildReverse(PSEncoding encoding)
         add(kSymbolAliases);
         break;
     case PSEncoding::ZapfDingbats:
+    case PSEncoding::WindowsLatin1:
+    case PSEncoding::MacRoman:
         break;
     }
     return map;
@@ -381,6 +443,8 @@ const ReverseMap& reverseOf(PSEncoding encoding)
         buildReverse(PSEncoding::Symbol),
         buildReverse(PSEncoding::ZapfDingbats),
         buildReverse(PSEncoding::NextStep),
+        buildReverse(PSEncoding::WindowsLatin1),
+        buildReverse(PSEncoding::MacRoman),
     };
     return maps[indexOf(encoding)];
 }
@@ -402,7 +466,27 @@ void forEachCodePoint(QStringView text, F&& f)
     }
 }
 
+// Encodings of text rather than of a font: code 0 is the NUL character.
+bool isTextEncoding(PSEncoding encoding)
+{
+    return encoding == PSEncoding::NextStep || encoding == PSEncoding::WindowsLatin1
+        || encoding == PSEncoding::MacRoman;
+}
+
 } // namespace
+
+const char* latinGlyphNameForUnicode(char32_t character)
+{
+    for (const PSEncoding encoding :
+        { PSEncoding::Standard, PSEncoding::NextStep, PSEncoding::WindowsLatin1, PSEncoding::MacRoman }) {
+        const int code = codeForUnicode(encoding, character);
+        if (code >= 0) {
+            if (const char* name = glyphNameForCode(encoding, static_cast<unsigned char>(code)))
+                return name;
+        }
+    }
+    return nullptr;
+}
 
 const char* glyphNameForCode(PSEncoding encoding, unsigned char code)
 {
@@ -417,7 +501,7 @@ char32_t unicodeForCode(PSEncoding encoding, unsigned char code)
 int codeForUnicode(PSEncoding encoding, char32_t character)
 {
     if (character == 0)
-        return encoding == PSEncoding::NextStep ? 0 : -1;
+        return isTextEncoding(encoding) ? 0 : -1;
     const ReverseMap& map = reverseOf(encoding);
     const auto found = map.find(character);
     return found == map.end() ? -1 : found->second;
@@ -468,7 +552,7 @@ QString decodeText(PSEncoding encoding, QByteArrayView bytes)
     for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
         char32_t c = unicodeForCode(encoding, code);
-        if (c == 0 && !(code == 0 && encoding == PSEncoding::NextStep))
+        if (c == 0 && !(code == 0 && isTextEncoding(encoding)))
             c = 0xFFFD;
         if (QChar::requiresSurrogates(c)) {
             text.append(QChar(QChar::highSurrogate(c)));

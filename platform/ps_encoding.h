@@ -31,6 +31,10 @@ enum class PSEncoding {
     Symbol,       // the Symbol font's built-in vector; also the platform's Symbol text encoding
     ZapfDingbats, // the ZapfDingbats font's built-in vector
     NextStep,     // the platform's default 8-bit text encoding
+    // Code pages that rich text written elsewhere names for its 8-bit
+    // characters: ASCII below 128, their own letters above.
+    WindowsLatin1, // Windows code page 1252 (Latin-1 with the 0x80-0x9F row filled)
+    MacRoman,      // the Macintosh Roman character set
 };
 
 // The glyph name of a code, or nullptr where the vector holds .notdef.
@@ -59,5 +63,10 @@ std::optional<QByteArray> encodeText(PSEncoding encoding, QStringView text);
 QByteArray encodeTextLossy(PSEncoding encoding, QStringView text, char substitute = '?');
 // The bytes as text; a code that stands for no character becomes U+FFFD.
 QString decodeText(PSEncoding encoding, QByteArrayView bytes);
+
+// The name of the glyph that shows `character` in a text font (one with the
+// standard glyph set), from whichever of the text encodings holds it; nullptr
+// when none does.
+const char* latinGlyphNameForUnicode(char32_t character);
 
 } // namespace moldra

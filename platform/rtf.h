@@ -1,0 +1,47 @@
+// RTF: our own reader and writer, between RTF bytes and a rich-text
+// document (platform/rich_text.h).
+//
+// What round-trips: fonts (one of the 35 standard PostScript fonts each),
+// sizes, bold and italic (as the font's face and as \b and \i), underline,
+// text colours, paragraphs with their alignment, indents, spacing and tab
+// stops, tabs and line breaks, and text links, which are written as
+// HYPERLINK fields. Characters a font's code page lacks are written as
+// \u escapes.
+//
+// The reader takes RTF from anywhere: it reads the text and the attributes
+// above, maps the fonts other programs name onto the standard fonts, turns
+// HYPERLINK fields into text links, and skips what it does not know (pictures,
+// objects, style sheets, document information, headers and footers, other
+// fields' instructions). It never opens, reads or follows a file the RTF
+// names. It reads any input in time linear in its length and bounded memory:
+// nesting, counts and numbers are bounded, and damaged or truncated input
+// keeps what was read up to the damage.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace moldra {
+
+// True when the data starts as RTF does ("{\rtf", exactly so).
+bool isRTFData(QByteArrayView data);
+
+struct RTFReadResult {
+    bool ok = false; // the whole input was read as RTF
+    QString error;   // what was wrong otherwise; what was read before it is kept
+};
+
+// Replaces all the characters of the document by the RTF's.
+RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document);
+// Inserts the RTF's text at the cursor (which moves past it).
+RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor);
+
+// The RTF of the whole document, or of the characters from `from` up to
+// `to` (a negative `to` is the end).
+QByteArray writeRTF(const QTextDocument& document, int from = 0, int to = -1);
+
+} // namespace moldra

@@ -1,0 +1,802 @@
+// The RTF reader: one pass over the bytes with a stack of group states.
+// Every step consumes at least one byte, so the pass ends; groups deeper
+// than kMaximumDepth share their parent's state instead of stacking.
+#include "platform/rtf.h"
+
+#include "platform/ps_encoding.h"
+#include "platform/rich_text.h"
+
+#include <QHash>
+#include <QList>
+#include <QLoggingCategory>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace moldra {
+
+Q_LOGGING_CATEGORY(lcRTF, "moldra.rtf")
+
+namespace {
+
+constexpr int kMaximumDepth = 200;
+constexpr int kMaximumTabStops = 64;
+constexpr int kMaximumControlWordLength = 32;
+
+enum class Destination {
+    Body,             // text of the document
+    FontTable,        // font entries
+    ColorTable,       // colour entries
+    FieldInstruction, // a field's instruction (HYPERLINK "...")
+    Skip,             // anything whose text is not the document's
+};
+
+struct CharState {
+    int font = -1; // -1: the document's default font
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool hidden = false;
+    int color = 0; // index in the colour table, whose first entry is usually the automatic colour
+    QString link;
+};
+
+struct ParaState {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int leftIndent = 0; // twips
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
+};
+
+struct GroupState {
+    Destination destination = Destination::Body;
+    CharState chars;
+    ParaState para;
+    int unicodeSkip = 1; // \ucN: bytes of fallback after each \u
+    bool starred = false; // \* just seen: an unknown destination is skipped
+    bool fieldInstructionGroup = false; // the group that holds a field's instruction
+};
+
+struct FontEntry {
+    QString name;
+    FontFamilyClass familyClass = FontFamilyClass::Unknown;
+    int charset = 0;
+};
+
+std::optional<PSEncoding> encodingOfCharset(int charset)
+{
+    switch (charset) {
+    case 0: return PSEncoding::WindowsLatin1;
+    case 2: return PSEncoding::Symbol;
+    case 77: return PSEncoding::MacRoman;
+    default: return std::nullopt;
+    }
+}
+
+class RTFReader {
+public:
+    RTFReader(QByteArrayView data, QTextCursor& cursor)
+        : data_(data)
+        , cursor_(cursor)
+    {
+    }
+
+    RTFReadResult run();
+
+private:
+    // ---- input ----
+    bool atEnd() const { return pos_ >= data_.size(); }
+    unsigned char peek() const { return static_cast<unsigned char>(data_[pos_]); }
+
+    // ---- groups ----
+    void openGroup();
+    void closeGroup();
+    GroupState& state() { return stack_.back(); }
+
+    // ---- tokens ----
+    void readControl();
+    void controlWord(const QByteArray& word, bool hasParameter, int parameter);
+    void controlSymbol(char symbol);
+    void textByte(unsigned char byte);
+    void skipBinary(int count);
+
+    // ---- text ----
+    void emitCharacter(char16_t c);
+    void flushText();
+    void endParagraph();
+    // The last paragraph takes the formats in force where the text ends.
+    void finishDocument();
+    QTextCharFormat currentCharFormat();
+    QTextBlockFormat currentBlockFormat() const;
+    PSEncoding currentEncoding();
+    PSEncoding encodingOfCurrentFont();
+    void markFormatChanged()
+    {
+        formatDirty_ = true;
+        encoding_.reset();
+    }
+
+    // ---- tables ----
+    void fontTableText(QChar c);
+    void colorTableText(QChar c);
+    void finishFieldInstruction();
+    Font resolveFont(const CharState& chars);
+
+    QByteArrayView data_;
+    QTextCursor& cursor_;
+    qsizetype pos_ = 0;
+
+    std::vector<GroupState> stack_;
+    int overflowDepth_ = 0;
+    bool finished_ = false;
+
+    PSEncoding codePage_ = PSEncoding::WindowsLatin1;
+    int defaultFont_ = 0;
+
+    QHash<int, FontEntry> fonts_;
+    int fontEntryNumber_ = 0;
+    FontEntry fontEntry_;
+    QByteArray fontNameBytes_;
+
+    std::vector<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorComponentSeen_ = false;
+
+    QString fieldInstruction_;
+    int bytesToSkip_ = 0; // fallback bytes after \u still to drop
+
+    QString pending_;
+    QTextCharFormat pendingFormat_;
+    bool formatDirty_ = true;
+    std::optional<PSEncoding> encoding_; // of the current font, while the format stands
+    bool documentFinished_ = false;
+};
+
+RTFReadResult RTFReader::run()
+{
+    RTFReadResult result;
+    if (!isRTFData(data_)) {
+        result.error = QStringLiteral("not RTF");
+        return result;
+    }
+    cursor_.beginEditBlock();
+    while (!atEnd() && !finished_) {
+        const unsigned char byte = peek();
+        if (byte == '{') {
+            ++pos_;
+            openGroup();
+        } else if (byte == '}') {
+            ++pos_;
+            closeGroup();
+        } else if (byte == '\\') {
+            readControl();
+        } else {
+            ++pos_;
+            if (byte != '\r' && byte != '\n')
+                textByte(byte);
+        }
+    }
+    finishDocument();
+    cursor_.endEditBlock();
+    if (!finished_) {
+        result.error = QStringLiteral("the RTF ends before its last group is closed");
+        qCDebug(lcRTF) << result.error;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+// ---- groups -----------------------------------------------------------------
+
+void RTFReader::openGroup()
+{
+    bytesToSkip_ = 0;
+    if (stack_.size() >= kMaximumDepth) {
+        ++overflowDepth_;
+        return;
+    }
+    if (stack_.empty()) {
+        stack_.emplace_back();
+        return;
+    }
+    GroupState inner = state();
+    inner.starred = false;
+    inner.fieldInstructionGroup = false;
+    stack_.push_back(std::move(inner));
+}
+
+void RTFReader::closeGroup()
+{
+    bytesToSkip_ = 0;
+    if (overflowDepth_ > 0) {
+        --overflowDepth_;
+        return;
+    }
+    if (stack_.empty()) {
+        finished_ = true;
+        return;
+    }
+    if (stack_.size() == 1)
+        finishDocument();
+    const GroupState closing = state();
+    if (closing.destination == Destination::FontTable && !fontNameBytes_.isEmpty() && stack_.size() >= 2
+        && stack_[stack_.size() - 2].destination == Destination::FontTable) {
+        // An entry group closed without its ';'.
+        fontTableText(QLatin1Char(';'));
+    }
+    stack_.pop_back();
+    if (stack_.empty()) {
+        finished_ = true;
+        return;
+    }
+    if (closing.fieldInstructionGroup)
+        finishFieldInstruction();
+    markFormatChanged();
+}
+
+// ---- tokens -----------------------------------------------------------------
+
+void RTFReader::readControl()
+{
+    ++pos_; // the backslash
+    if (atEnd())
+        return;
+    const unsigned char first = peek();
+    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
+        ++pos_;
+        if (first == '\'') {
+            // \'hh: one byte in hex.
+            auto hex = [](unsigned char c) -> int {
+                if (c >= '0' && c <= '9')
+                    return c - '0';
+                if (c >= 'a' && c <= 'f')
+                    return c - 'a' + 10;
+                if (c >= 'A' && c <= 'F')
+                    return c - 'A' + 10;
+                return -1;
+            };
+            int value = 0;
+            for (int i = 0; i < 2 && !atEnd(); ++i) {
+                const int digit = hex(peek());
+                if (digit < 0)
+                    break;
+                value = value * 16 + digit;
+                ++pos_;
+            }
+            textByte(static_cast<unsigned char>(value));
+            return;
+        }
+        controlSymbol(static_cast<char>(first));
+        return;
+    }
+    QByteArray word;
+    while (!atEnd()) {
+        const unsigned char c = peek();
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            break;
+        if (word.size() < kMaximumControlWordLength)
+            word.append(static_cast<char>(c));
+        ++pos_;
+    }
+    bool negative = false;
+    bool hasParameter = false;
+    std::int64_t value = 0;
+    if (!atEnd() && peek() == '-') {
+        negative = true;
+        ++pos_;
+    }
+    while (!atEnd() && peek() >= '0' && peek() <= '9') {
+        hasParameter = true;
+        if (value < 100000000000LL)
+            value = value * 10 + (peek() - '0');
+        ++pos_;
+    }
+    if (negative)
+        value = -value;
+    value = std::clamp<std::int64_t>(value, -2147483647LL, 2147483647LL);
+    if (!atEnd() && peek() == ' ')
+        ++pos_;
+    controlWord(word, hasParameter, static_cast<int>(value));
+}
+
+void RTFReader::skipBinary(int count)
+{
+    const qsizetype left = data_.size() - pos_;
+    pos_ += std::clamp<qsizetype>(count, 0, left);
+}
+
+void RTFReader::controlSymbol(char symbol)
+{
+    if (stack_.empty())
+        return;
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        textByte(static_cast<unsigned char>(symbol));
+        return;
+    case '*':
+        state().starred = true;
+        return;
+    case '\n':
+    case '\r':
+        controlWord("par", false, 0);
+        return;
+    case '~':
+        emitCharacter(0x00A0);
+        return;
+    case '-':
+        emitCharacter(0x00AD);
+        return;
+    case '_':
+        emitCharacter(0x2011);
+        return;
+    case '\t':
+        emitCharacter(u'\t');
+        return;
+    default:
+        return;
+    }
+}
+
+void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int parameter)
+{
+    if (word == "bin") {
+        skipBinary(hasParameter ? parameter : 0);
+        return;
+    }
+    if (stack_.empty())
+        return;
+    GroupState& s = state();
+    const bool starred = s.starred;
+    s.starred = false;
+    const int on = hasParameter ? parameter : 1;
+
+    // Destinations.
+    static const char* const skipped[] = { "info", "stylesheet", "pict", "object", "header", "headerl", "headerr",
+        "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "themedata",
+        "colorschememapping", "latentstyles", "datastore", "listtable", "listoverridetable", "rsidtbl", "generator",
+        "xmlnstbl", "mmathPr", "shp", "shpinst", "shppict", "nonshppict", "template", "private", "xe", "tc", "txe",
+        "rxe", "atnid", "atnauthor", "NeXTGraphic", "NeXTHelpLink", "NeXTHelpMarker", "NeXTHelpLinkMarker",
+        "NeXTHelpLinkMarker" };
+    if (word == "fonttbl") {
+        s.destination = Destination::FontTable;
+        return;
+    }
+    if (word == "colortbl") {
+        s.destination = Destination::ColorTable;
+        colors_.clear();
+        colorComponentSeen_ = false;
+        red_ = green_ = blue_ = 0;
+        return;
+    }
+    if (word == "fldinst") {
+        if (s.destination != Destination::Skip) {
+            flushText();
+            s.destination = Destination::FieldInstruction;
+            s.fieldInstructionGroup = true;
+            fieldInstruction_.clear();
+        }
+        return;
+    }
+    if (word == "fldrslt" || word == "field")
+        return; // their text is the document's
+    for (const char* name : skipped) {
+        if (word == name) {
+            s.destination = Destination::Skip;
+            return;
+        }
+    }
+    if (starred && s.destination != Destination::Skip) {
+        // An optional destination this reader does not know.
+        flushText();
+        s.destination = Destination::Skip;
+        return;
+    }
+    if (s.destination == Destination::Skip)
+        return;
+
+    // The font table's own words.
+    if (s.destination == Destination::FontTable) {
+        if (word == "f") {
+            fontEntryNumber_ = parameter;
+            fontEntry_ = FontEntry();
+            fontNameBytes_.clear();
+        } else if (word == "froman") {
+            fontEntry_.familyClass = FontFamilyClass::Roman;
+        } else if (word == "fswiss") {
+            fontEntry_.familyClass = FontFamilyClass::Swiss;
+        } else if (word == "fmodern") {
+            fontEntry_.familyClass = FontFamilyClass::Modern;
+        } else if (word == "fscript") {
+            fontEntry_.familyClass = FontFamilyClass::Script;
+        } else if (word == "fdecor") {
+            fontEntry_.familyClass = FontFamilyClass::Decorative;
+        } else if (word == "ftech") {
+            fontEntry_.familyClass = FontFamilyClass::Technical;
+        } else if (word == "fcharset") {
+            fontEntry_.charset = parameter;
+        }
+        return;
+    }
+    if (s.destination == Destination::ColorTable) {
+        if (word == "red" || word == "green" || word == "blue") {
+            const int value = std::clamp(parameter, 0, 255);
+            (word == "red" ? red_ : word == "green" ? green_ : blue_) = value;
+            colorComponentSeen_ = true;
+        }
+        return;
+    }
+
+    // Document settings.
+    if (word == "ansi") {
+        codePage_ = PSEncoding::WindowsLatin1;
+    } else if (word == "mac") {
+        codePage_ = PSEncoding::MacRoman;
+    } else if (word == "next" || word == "NeXT") {
+        codePage_ = PSEncoding::NextStep;
+    } else if (word == "ansicpg") {
+        codePage_ = parameter == 10000 ? PSEncoding::MacRoman : PSEncoding::WindowsLatin1;
+    } else if (word == "deff") {
+        defaultFont_ = parameter;
+    } else if (word == "uc") {
+        s.unicodeSkip = std::clamp(parameter, 0, 16);
+
+        // Characters.
+    } else if (word == "u") {
+        int unit = parameter;
+        if (unit < 0)
+            unit += 65536;
+        if (unit >= 0 && unit <= 0xFFFF) {
+            char16_t c = static_cast<char16_t>(unit);
+            // Symbol fonts written elsewhere put their codes at U+F020..U+F0FF.
+            if (c >= 0xF020 && c <= 0xF0FF && currentEncoding() == PSEncoding::Symbol)
+                c = static_cast<char16_t>(unicodeForCode(PSEncoding::Symbol, static_cast<unsigned char>(c - 0xF000)));
+            if (c != 0)
+                emitCharacter(c);
+        }
+        bytesToSkip_ = s.unicodeSkip;
+    } else if (word == "par" || word == "page" || word == "sect" || word == "row") {
+        endParagraph();
+    } else if (word == "line") {
+        emitCharacter(QChar::LineSeparator);
+    } else if (word == "tab" || word == "cell") {
+        emitCharacter(u'\t');
+    } else if (word == "emdash") {
+        emitCharacter(0x2014);
+    } else if (word == "endash") {
+        emitCharacter(0x2013);
+    } else if (word == "emspace") {
+        emitCharacter(0x2003);
+    } else if (word == "enspace") {
+        emitCharacter(0x2002);
+    } else if (word == "bullet") {
+        emitCharacter(0x2022);
+    } else if (word == "lquote") {
+        emitCharacter(0x2018);
+    } else if (word == "rquote") {
+        emitCharacter(0x2019);
+    } else if (word == "ldblquote") {
+        emitCharacter(0x201C);
+    } else if (word == "rdblquote") {
+        emitCharacter(0x201D);
+
+        // Character formatting.
+    } else if (word == "plain") {
+        const QString link = s.chars.link;
+        s.chars = CharState();
+        s.chars.link = link;
+        markFormatChanged();
+    } else if (word == "f") {
+        s.chars.font = parameter;
+        markFormatChanged();
+    } else if (word == "fs") {
+        s.chars.halfPoints = hasParameter ? std::clamp(parameter, 2, 2000) : 24;
+        markFormatChanged();
+    } else if (word == "b") {
+        s.chars.bold = on != 0;
+        markFormatChanged();
+    } else if (word == "i") {
+        s.chars.italic = on != 0;
+        markFormatChanged();
+    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash"
+        || word == "ulth") {
+        s.chars.underline = on != 0;
+        markFormatChanged();
+    } else if (word == "ulnone") {
+        s.chars.underline = false;
+        markFormatChanged();
+    } else if (word == "cf") {
+        s.chars.color = std::max(parameter, 0);
+        markFormatChanged();
+    } else if (word == "v") {
+        flushText();
+        s.chars.hidden = on != 0;
+
+        // Paragraph formatting.
+    } else if (word == "pard") {
+        s.para = ParaState();
+    } else if (word == "ql") {
+        s.para.alignment = Qt::AlignLeft;
+    } else if (word == "qr") {
+        s.para.alignment = Qt::AlignRight;
+    } else if (word == "qc") {
+        s.para.alignment = Qt::AlignHCenter;
+    } else if (word == "qj") {
+        s.para.alignment = Qt::AlignJustify;
+    } else if (word == "li") {
+        s.para.leftIndent = parameter;
+    } else if (word == "ri") {
+        s.para.rightIndent = parameter;
+    } else if (word == "fi") {
+        s.para.firstIndent = parameter;
+    } else if (word == "sb") {
+        s.para.spaceBefore = parameter;
+    } else if (word == "sa") {
+        s.para.spaceAfter = parameter;
+    } else if (word == "tqr") {
+        s.para.nextTabType = QTextOption::RightTab;
+    } else if (word == "tqc") {
+        s.para.nextTabType = QTextOption::CenterTab;
+    } else if (word == "tqdec") {
+        s.para.nextTabType = QTextOption::DelimiterTab;
+    } else if (word == "tx") {
+        if (s.para.tabs.size() < kMaximumTabStops && parameter >= 0) {
+            QTextOption::Tab tab(parameter / 20.0, s.para.nextTabType);
+            if (tab.type == QTextOption::DelimiterTab)
+                tab.delimiter = QLatin1Char('.');
+            s.para.tabs.append(tab);
+        }
+        s.para.nextTabType = QTextOption::LeftTab;
+    }
+}
+
+void RTFReader::textByte(unsigned char byte)
+{
+    if (stack_.empty())
+        return; // text before the first group
+    if (bytesToSkip_ > 0) {
+        --bytesToSkip_;
+        return;
+    }
+    const Destination destination = state().destination;
+    if (destination == Destination::Skip)
+        return;
+    if (destination == Destination::FontTable) {
+        if (byte == ';')
+            fontTableText(QLatin1Char(';'));
+        else
+            fontNameBytes_.append(static_cast<char>(byte));
+        return;
+    }
+    if (destination == Destination::ColorTable) {
+        if (byte == ';')
+            colorTableText(QLatin1Char(';'));
+        return;
+    }
+    if (byte == '\t') {
+        emitCharacter(u'\t');
+        return;
+    }
+    if (byte < 0x20)
+        return;
+    const PSEncoding encoding = destination == Destination::FieldInstruction ? codePage_ : currentEncoding();
+    const char32_t c = unicodeForCode(encoding, byte);
+    if (c == 0 || c > 0xFFFF)
+        return;
+    emitCharacter(static_cast<char16_t>(c));
+}
+
+// ---- text -------------------------------------------------------------------
+
+PSEncoding RTFReader::currentEncoding()
+{
+    if (!encoding_)
+        encoding_ = encodingOfCurrentFont();
+    return *encoding_;
+}
+
+PSEncoding RTFReader::encodingOfCurrentFont()
+{
+    const CharState& chars = state().chars;
+    const int number = chars.font < 0 ? defaultFont_ : chars.font;
+    const auto found = fonts_.constFind(number);
+    if (found == fonts_.constEnd())
+        return codePage_;
+    const Font font = resolveFont(chars);
+    if (font.encoding() == PSEncoding::Symbol || font.encoding() == PSEncoding::ZapfDingbats)
+        return font.encoding();
+    if (found->charset == 2)
+        return PSEncoding::Symbol;
+    if (found->charset == 0 && codePage_ == PSEncoding::NextStep)
+        return codePage_;
+    return encodingOfCharset(found->charset).value_or(codePage_);
+}
+
+void RTFReader::emitCharacter(char16_t c)
+{
+    if (stack_.empty())
+        return;
+    GroupState& s = state();
+    if (s.destination == Destination::FieldInstruction) {
+        if (fieldInstruction_.size() < 4096)
+            fieldInstruction_.append(QChar(c));
+        return;
+    }
+    if (s.destination != Destination::Body || s.chars.hidden)
+        return;
+    // Control characters other than the tab, and the object replacement
+    // character, are no text of a document.
+    if ((c < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter)
+        return;
+    if (formatDirty_) {
+        const QTextCharFormat format = currentCharFormat();
+        if (format != pendingFormat_) {
+            flushText();
+            pendingFormat_ = format;
+        }
+        formatDirty_ = false;
+    }
+    pending_.append(QChar(c));
+}
+
+void RTFReader::flushText()
+{
+    if (pending_.isEmpty())
+        return;
+    cursor_.insertText(pending_, pendingFormat_);
+    pending_.clear();
+}
+
+void RTFReader::finishDocument()
+{
+    if (documentFinished_ || stack_.empty())
+        return;
+    documentFinished_ = true;
+    flushText();
+    cursor_.setBlockFormat(currentBlockFormat());
+    cursor_.setBlockCharFormat(currentCharFormat());
+}
+
+void RTFReader::endParagraph()
+{
+    if (state().destination != Destination::Body || state().chars.hidden)
+        return;
+    flushText();
+    cursor_.setBlockFormat(currentBlockFormat());
+    const QTextCharFormat format = currentCharFormat();
+    cursor_.setBlockCharFormat(format);
+    cursor_.insertBlock(currentBlockFormat(), format);
+}
+
+Font RTFReader::resolveFont(const CharState& chars)
+{
+    const int number = chars.font < 0 ? defaultFont_ : chars.font;
+    const auto found = fonts_.constFind(number);
+    const double size = chars.halfPoints / 2.0;
+    if (found == fonts_.constEnd())
+        return standardFontForForeignName(u"Helvetica", FontFamilyClass::Swiss, chars.bold, chars.italic, size);
+    return standardFontForForeignName(found->name, found->familyClass, chars.bold, chars.italic, size);
+}
+
+QTextCharFormat RTFReader::currentCharFormat()
+{
+    const CharState& chars = state().chars;
+    QTextCharFormat format = charFormatForFont(resolveFont(chars));
+    if (chars.underline)
+        format.setFontUnderline(true);
+    if (chars.color >= 0 && chars.color < static_cast<int>(colors_.size()) && colors_[chars.color].isValid())
+        format.setForeground(colors_[chars.color]);
+    setTextLink(format, chars.link);
+    return format;
+}
+
+QTextBlockFormat RTFReader::currentBlockFormat() const
+{
+    const ParaState& para = stack_.empty() ? ParaState() : stack_.back().para;
+    QTextBlockFormat format;
+    format.setAlignment(para.alignment);
+    const auto points = [](int twips) { return std::clamp(twips, -200000, 200000) / 20.0; };
+    if (para.leftIndent != 0)
+        format.setLeftMargin(points(para.leftIndent));
+    if (para.rightIndent != 0)
+        format.setRightMargin(points(para.rightIndent));
+    if (para.firstIndent != 0)
+        format.setTextIndent(points(para.firstIndent));
+    if (para.spaceBefore != 0)
+        format.setTopMargin(points(para.spaceBefore));
+    if (para.spaceAfter != 0)
+        format.setBottomMargin(points(para.spaceAfter));
+    if (!para.tabs.isEmpty())
+        format.setTabPositions(para.tabs);
+    return format;
+}
+
+// ---- tables -----------------------------------------------------------------
+
+void RTFReader::fontTableText(QChar c)
+{
+    if (c != QLatin1Char(';'))
+        return;
+    const PSEncoding encoding = encodingOfCharset(fontEntry_.charset).value_or(codePage_);
+    fontEntry_.name = decodeText(encoding == PSEncoding::Symbol ? codePage_ : encoding, fontNameBytes_).trimmed();
+    if (!fonts_.contains(fontEntryNumber_) && fonts_.size() < 4096)
+        fonts_.insert(fontEntryNumber_, fontEntry_);
+    fontNameBytes_.clear();
+    fontEntry_ = FontEntry();
+    markFormatChanged();
+}
+
+void RTFReader::colorTableText(QChar c)
+{
+    if (c != QLatin1Char(';'))
+        return;
+    // The first entry, usually empty, is the automatic colour (index 0).
+    if (colors_.size() < 4096)
+        colors_.push_back(colorComponentSeen_ ? QColor(red_, green_, blue_) : QColor());
+    red_ = green_ = blue_ = 0;
+    colorComponentSeen_ = false;
+}
+
+void RTFReader::finishFieldInstruction()
+{
+    // HYPERLINK "target" [switches]: the field's result carries the link.
+    const QString instruction = fieldInstruction_.trimmed();
+    fieldInstruction_.clear();
+    if (!instruction.startsWith(QLatin1StringView("HYPERLINK"), Qt::CaseInsensitive))
+        return;
+    QString target;
+    qsizetype i = 9;
+    while (i < instruction.size() && instruction[i].isSpace())
+        ++i;
+    if (i < instruction.size() && instruction[i] == QLatin1Char('"')) {
+        for (++i; i < instruction.size() && instruction[i] != QLatin1Char('"'); ++i) {
+            if (instruction[i] == QLatin1Char('\\') && i + 1 < instruction.size())
+                ++i;
+            target.append(instruction[i]);
+        }
+    } else {
+        while (i < instruction.size() && !instruction[i].isSpace())
+            target.append(instruction[i++]);
+    }
+    if (target.isEmpty())
+        return;
+    // The instruction's group has closed: the field's group holds the link
+    // for its result.
+    state().chars.link = target;
+    markFormatChanged();
+}
+
+} // namespace
+
+bool isRTFData(QByteArrayView data)
+{
+    return data.startsWith(QByteArrayView("{\\rtf"));
+}
+
+RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor)
+{
+    RTFReader reader(rtf, cursor);
+    return reader.run();
+}
+
+RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    return insertRTF(rtf, cursor);
+}
+
+} // namespace moldra

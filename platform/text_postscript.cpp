@@ -1,0 +1,221 @@
+#include "platform/text_postscript.h"
+
+#include "platform/ps_context.h"
+#include "platform/ps_encoding.h"
+#include "platform/rich_text.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace moldra {
+
+namespace {
+
+// Writes one line's glyphs; keeps the font and colour already set.
+class TextPainter {
+public:
+    TextPainter(PSContext& context, QPointF topLeft)
+        : context_(context)
+        , topLeft_(topLeft)
+    {
+    }
+
+    void drawLine(const QTextBlock& block, const QTextLine& line, bool lastLine);
+
+private:
+    // A run of glyphs shown with one xshow.
+    struct Run {
+        QPointF start;
+        QByteArray codes;
+        std::vector<float> displacements;
+    };
+
+    void selectFormat(const QTextCharFormat& format, const Font& font);
+    void flush();
+    void glyphByName(QPointF origin, const char* name);
+    void underline(const Font& font, float from, float to, float baseline);
+
+    PSContext& context_;
+    QPointF topLeft_;
+    QString fontName_;
+    double fontSize_ = 0;
+    QColor color_;
+    bool colorSet_ = false;
+    Run run_;
+};
+
+void TextPainter::selectFormat(const QTextCharFormat& format, const Font& font)
+{
+    const QColor color = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().toRgb()
+                                                                         : QColor(Qt::black);
+    if (!colorSet_ || color != color_) {
+        flush();
+        context_.setColor(Color::calibratedRGB(float(color.redF()), float(color.greenF()), float(color.blueF())));
+        color_ = color;
+        colorSet_ = true;
+    }
+    if (font.fontName() != fontName_ || font.pointSize() != fontSize_) {
+        flush();
+        context_.writeSequence(
+            PSSequence().literalName(font.fontName().toLatin1()).real(float(font.pointSize())).op("selectfont"));
+        fontName_ = font.fontName();
+        fontSize_ = font.pointSize();
+    }
+}
+
+void TextPainter::flush()
+{
+    if (run_.codes.isEmpty())
+        return;
+    PSSequence sequence;
+    sequence.real(float(run_.start.x())).real(float(run_.start.y())).op("moveto").string(run_.codes).op("[");
+    for (const float d : run_.displacements)
+        sequence.real(d);
+    sequence.op("] xshow");
+    context_.writeSequence(sequence);
+    run_ = Run();
+}
+
+void TextPainter::glyphByName(QPointF origin, const char* name)
+{
+    flush();
+    context_.writeSequence(
+        PSSequence().real(float(origin.x())).real(float(origin.y())).op("moveto").literalName(name).op("glyphshow"));
+}
+
+void TextPainter::underline(const Font& font, float from, float to, float baseline)
+{
+    flush();
+    const QFontMetricsF metrics(charFormatForFont(font).font(), pointLayoutDevice());
+    // Where Qt's own text drawing puts it, so that an editor showing the
+    // text underlines it alike: the offset rounded up to a whole point and
+    // half a point more, but within the descent.
+    qreal offset = std::ceil(metrics.underlinePos()) + 0.5;
+    if (metrics.underlinePos() <= metrics.descent())
+        offset = std::min(offset, metrics.descent() - 0.5);
+    const float y = baseline - float(offset);
+    context_.writeSequence(PSSequence()
+            .real(float(metrics.lineWidth()))
+            .op("setlinewidth 0 setlinecap")
+            .real(from)
+            .real(y)
+            .op("moveto")
+            .real(to)
+            .real(y)
+            .op("lineto stroke"));
+}
+
+void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool lastLine)
+{
+    const QTextLayout* layout = block.layout();
+    const QString text = block.text();
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    const QPointF blockOrigin = layout->position();
+    const float baseline = float(topLeft_.y() - (blockOrigin.y() + line.y() + line.ascent()));
+    auto xAt = [&](int position) { return float(topLeft_.x() + blockOrigin.x() + line.cursorToX(position)); };
+
+    // Underlined stretches, drawn after their glyphs.
+    struct Stretch {
+        Font font;
+        float from, to;
+    };
+    std::vector<Stretch> underlines;
+
+    QTextBlock::iterator fragmentIt = block.begin();
+    for (int i = start; i < end;) {
+        const int blockPosition = block.position();
+        while (!fragmentIt.atEnd()
+            && fragmentIt.fragment().position() + fragmentIt.fragment().length() <= blockPosition + i)
+            ++fragmentIt;
+        if (fragmentIt.atEnd())
+            break;
+        const QTextCharFormat format = fragmentIt.fragment().charFormat();
+        const Font font = fontOfCharFormat(format);
+        const int fragmentEnd = std::min(end, fragmentIt.fragment().position() + fragmentIt.fragment().length()
+                - blockPosition);
+        selectFormat(format, font);
+        const bool symbolic = font.encoding() == PSEncoding::Symbol || font.encoding() == PSEncoding::ZapfDingbats;
+        const float runStartX = xAt(i);
+        for (int j = i; j < fragmentEnd;) {
+            char32_t c = text[j].unicode();
+            int next = j + 1;
+            if (QChar::isHighSurrogate(c) && next < fragmentEnd && text[next].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[j], text[next]);
+                ++next;
+            }
+            const float x = xAt(j);
+            const float advance = (next < end ? xAt(next) : float(x + font.widthOfText(text.mid(j, next - j))))
+                - x;
+            const QPointF origin(x, baseline);
+            if (c == 0x00AD) {
+                // A soft hyphen shows only where it breaks the line.
+                if (!(next == end && !lastLine))
+                    c = 0;
+                else
+                    c = u'-';
+            }
+            int code = -1;
+            const char* name = nullptr;
+            if (c == 0 || c == u'\t' || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
+                || QChar::category(c) == QChar::Other_Control || QChar::category(c) == QChar::Other_Format) {
+                // Nothing to draw.
+            } else if (symbolic) {
+                code = codeForUnicode(font.encoding(), c);
+            } else {
+                code = codeForUnicode(PSEncoding::Standard, c);
+                if (code < 0) {
+                    name = latinGlyphNameForUnicode(c);
+                    if (!name)
+                        code = '?';
+                }
+            }
+            if (name) {
+                glyphByName(origin, name);
+            } else if (code >= 0) {
+                if (run_.codes.isEmpty())
+                    run_.start = origin;
+                run_.codes.append(static_cast<char>(code));
+                run_.displacements.push_back(advance);
+            } else {
+                flush();
+            }
+            j = next;
+        }
+        if (format.fontUnderline())
+            underlines.push_back({ font, runStartX, xAt(fragmentEnd) });
+        i = fragmentEnd;
+    }
+    flush();
+    for (const Stretch& stretch : underlines)
+        underline(stretch.font, stretch.from, stretch.to, baseline);
+}
+
+} // namespace
+
+void drawTextDocument(PSContext& context, const QTextDocument& document, QPointF topLeft)
+{
+    if (document.isEmpty())
+        return;
+    (void)document.size(); // lays the whole document out
+    context.writeOperator("gsave");
+    TextPainter painter(context, topLeft);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        const bool lastBlock = !block.next().isValid();
+        for (int n = 0; n < layout->lineCount(); ++n)
+            painter.drawLine(block, layout->lineAt(n), lastBlock && n == layout->lineCount() - 1);
+    }
+    context.writeOperator("grestore");
+}
+
+} // namespace moldra

@@ -39,6 +39,11 @@ public:
     // follows a graphic's bounds while a mouse loop moves the graphic.
     virtual Object* nudger() const { return nullptr; }
     virtual void loadBounds(const Rect& bounds) { (void)bounds; }
+    // The inspectors of paragraph texts, aligned text blocks and date
+    // markers. Not owned.
+    virtual Object* textInspector() const { return nullptr; }
+    virtual Object* addressInspector() const { return nullptr; }
+    virtual Object* dateInspector() const { return nullptr; }
 };
 
 // The application's inspector controller when it takes the role, else none.

@@ -1,0 +1,40 @@
+// TextGraphic: what it asks of the page canvas, when a text is made by a
+// click or from a string.
+#include "graphics/text_graphic.h"
+
+#include "canvas/graphic_view.h"
+
+#include "platform/event.h"
+#include "platform/event_pump.h"
+
+namespace moldra {
+
+bool TextGraphic::createIn(const Event& event, GraphicView* view)
+{
+    Event up = event;
+    if (!event.is(EventType::LeftMouseUp)) {
+        EventPump& pump = EventPump::shared();
+        do
+            up = pump.nextEventMatchingMask(LeftMouseUpMask);
+        while (up && !up.is(EventType::LeftMouseUp));
+        if (!up)
+            up = event; // the application is quitting: the press's point
+    }
+    const Point p = view ? view->pagePointOfEvent(up) : up.location;
+    bounds_ = Rect(p.x, p.y, 0, 0);
+    recalcOuterBounds();
+    deselect();
+    return view && pointInRect(p, view->bounds());
+}
+
+TextGraphic* TextGraphic::initRawRTFInAndKeepIt(const QString& string, GraphicView* view, bool)
+{
+    init();
+    const Rect viewBounds = view ? view->bounds() : Rect();
+    bounds_ = Rect(36, viewBounds.size.height - 36 - 128, viewBounds.size.width - 72, 128);
+    recalcOuterBounds();
+    setTextFont(string, nullptr);
+    return this;
+}
+
+} // namespace moldra

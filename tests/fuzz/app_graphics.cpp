@@ -7,9 +7,11 @@
 // (tests/fuzz/corpus/app_graphics) and exit.
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/effect_shapes.h"
+#include "graphics/address_graphic.h"
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
 #include "graphics/curve.h"
+#include "graphics/date_text.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
 #include "graphics/layer.h"
@@ -18,6 +20,7 @@
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
+#include "graphics/text_graphic.h"
 #include "product/animation_record.h"
 #include "webexport/html_record.h"
 
@@ -243,6 +246,33 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     polygon->finishRecording();
     polygon->setFill(1);
     out.emplace_back("polygon", Archiver::archivedDataWithRootObject(polygon));
+    // Texts: a paragraph text, an aligned block, a date marker, and text
+    // parts of the older layouts (the linked flag after the RTF, or none).
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}{\\colortbl;\\red255\\green0\\blue0;}"
+                           "\\pard\\qc\\f0\\fs24\\cf1 Text {\\b bold}\\par\n\\u8364?}";
+    auto text = std::make_shared<TextGraphic>();
+    text->initFromData(&rtf);
+    text->setFramed(true);
+    out.emplace_back("text", Archiver::archivedDataWithRootObject(text));
+    auto address = std::make_shared<AddressGraphic>();
+    address->newTextInFontXYWHInterHeightAlign(QStringLiteral("A\nB"), nullptr, *Font::fontWithNameSize(u"Courier", 10),
+        1, 2, 100, 30, 0, 2);
+    out.emplace_back("address", Archiver::archivedDataWithRootObject(address));
+    auto date = std::make_shared<DateText>();
+    date->initFrameInFont(Rect(0, 0, 100, 20), nullptr, *Font::fontWithNameSize(u"Times-Roman", 12));
+    out.emplace_back("date", Archiver::archivedDataWithRootObject(date));
+    for (int v : { 250, 315 }) {
+        auto old = ArchiveFixtureWriter::legacyObject({ { "TextGraphic", v }, { "Graphic", 421 } }, [v, rtf](Archiver& a) {
+            auto frame = std::make_shared<Graphic>();
+            frame->init();
+            frame->encodeWithCoder(a);
+            a.encodeValuesOfObjCTypes("i", std::int32_t(rtf.size()));
+            a.encodeArrayOfObjCType("c", std::size_t(rtf.size()), rtf.constData());
+            if (v >= 301)
+                a.encodeValuesOfObjCTypes("c", char(1));
+        });
+        out.emplace_back(QStringLiteral("text_v%1").arg(v), fixture(old));
+    }
     auto inner = std::make_shared<Group>();
     inner->initListBounds({ plainShape<Circle>(), richGraphic() }, Rect(0, 0, 40, 60));
     auto group = std::make_shared<Group>();

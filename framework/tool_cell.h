@@ -14,7 +14,8 @@ class ClassInfo;
 class ToolMatrixRole;
 
 // The graphic class a cell's image name stands for: none for "pointer", no
-// name, or a name that is not a graphic class the page can create.
+// name, a name that is not a graphic class the page can create, or a text
+// class (until texts are edited in place).
 const ClassInfo* toolClassForImageName(const QString& name);
 
 // The tool the matrix's selected cell stands for: nullopt when no cell is

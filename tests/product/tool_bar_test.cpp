@@ -61,9 +61,8 @@ TEST(ToolBar, StripHoldsTheBuiltInToolsUnderTheToolCellContract)
         SCOPED_TRACE(cell->imageName().toStdString());
         EXPECT_FALSE(cell->image().isNull());
         if (cell->tag() == ToolMatrix::paraTextTag || cell->tag() == ToolMatrix::metaTextTag) {
-            // The text tools wait for their classes, disabled.
+            // The text tools wait for their classes and in-place editing, disabled.
             EXPECT_EQ(cell->imageName(), cell->tag() == ToolMatrix::paraTextTag ? QStringLiteral("TextGraphic") : QStringLiteral("TYGraphic"));
-            EXPECT_EQ(ClassRegistry::find(cell->imageName().toStdString()), nullptr);
             EXPECT_FALSE(cell->isEnabled());
         } else {
             EXPECT_TRUE(cell->isEnabled());

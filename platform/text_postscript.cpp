@@ -5,6 +5,7 @@
 #include "platform/rich_text.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -17,6 +18,41 @@
 namespace moldra {
 
 namespace {
+
+// The layout's x of every position from `from` to `to` (both included) on
+// the line. Asking the line for each position shapes the whole line each
+// time; the glyph run of the stretch gives them all at once where each
+// character is one glyph in logical order (left-to-right text below the
+// Hebrew block, no surrogates or controls), else the line is asked.
+std::vector<qreal> positionsOnLine(const QTextLine& line, const QString& text, int from, int to)
+{
+    std::vector<qreal> xs(std::size_t(to - from + 1));
+    bool oneGlyphEach = true;
+    for (int k = from; k < to && oneGlyphEach; ++k) {
+        const char16_t c = text[k].unicode();
+        oneGlyphEach = c >= 0x20 && c < 0x0590 && c != 0x00AD && c != 0x007F;
+    }
+    if (oneGlyphEach && to > from) {
+        // Blanks that end the line have no glyph.
+        int shown = to;
+        if (to == line.textStart() + line.textLength()) {
+            while (shown > from && text[shown - 1].isSpace())
+                --shown;
+        }
+        const QList<QGlyphRun> runs = shown > from ? line.glyphRuns(from, shown - from) : QList<QGlyphRun>();
+        if (runs.size() == 1 && runs.front().positions().size() == shown - from) {
+            const QList<QPointF> positions = runs.front().positions();
+            for (int k = from; k < shown; ++k)
+                xs[std::size_t(k - from)] = positions[k - from].x();
+            for (int k = shown; k <= to; ++k)
+                xs[std::size_t(k - from)] = line.cursorToX(k);
+            return xs;
+        }
+    }
+    for (int k = from; k <= to; ++k)
+        xs[std::size_t(k - from)] = line.cursorToX(k);
+    return xs;
+}
 
 // Writes one line's glyphs; keeps the font and colour already set.
 class TextPainter {
@@ -120,7 +156,6 @@ void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool 
     const int end = start + line.textLength();
     const QPointF blockOrigin = layout->position();
     const float baseline = float(topLeft_.y() - (blockOrigin.y() + line.y() + line.ascent()));
-    auto xAt = [&](int position) { return float(topLeft_.x() + blockOrigin.x() + line.cursorToX(position)); };
 
     // Underlined stretches, drawn after their glyphs.
     struct Stretch {
@@ -143,7 +178,9 @@ void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool 
                 - blockPosition);
         selectFormat(format, font);
         const bool symbolic = font.encoding() == PSEncoding::Symbol || font.encoding() == PSEncoding::ZapfDingbats;
-        const float runStartX = xAt(i);
+        const std::vector<qreal> xs = positionsOnLine(line, text, i, fragmentEnd);
+        auto xOf = [&](int position) { return float(topLeft_.x() + blockOrigin.x() + xs[position - i]); };
+        const float runStartX = xOf(i);
         for (int j = i; j < fragmentEnd;) {
             char32_t c = text[j].unicode();
             int next = j + 1;
@@ -151,9 +188,8 @@ void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool 
                 c = QChar::surrogateToUcs4(text[j], text[next]);
                 ++next;
             }
-            const float x = xAt(j);
-            const float advance = (next < end ? xAt(next) : float(x + font.widthOfText(text.mid(j, next - j))))
-                - x;
+            const float x = xOf(j);
+            const float advance = xOf(next) - x;
             const QPointF origin(x, baseline);
             if (c == 0x00AD) {
                 // A soft hyphen shows only where it breaks the line.
@@ -190,7 +226,7 @@ void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool 
             j = next;
         }
         if (format.fontUnderline())
-            underlines.push_back({ font, runStartX, xAt(fragmentEnd) });
+            underlines.push_back({ font, runStartX, xOf(fragmentEnd) });
         i = fragmentEnd;
     }
     flush();

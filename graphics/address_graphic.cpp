@@ -2,8 +2,6 @@
 
 #include "graphics/graphic_roles.h"
 
-#include "framework/app_kestrin.h"
-
 #include "platform/archiver.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
@@ -27,12 +25,6 @@ QTextDocument* sharedAddressText()
 Qt::Alignment qtAlignment(int align)
 {
     return align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
-const InspectorControllerRole* addressInspectorController()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? dynamic_cast<const InspectorControllerRole*>(app->inspector()) : nullptr;
 }
 
 } // namespace
@@ -140,7 +132,7 @@ void AddressGraphic::changeInterHeight(const float* height)
 
 Object* AddressGraphic::defaultInspector() const
 {
-    const InspectorControllerRole* controller = addressInspectorController();
+    const InspectorControllerRole* controller = inspectorController();
     return controller ? controller->addressInspector() : nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include "graphics/graphic_roles.h"
 
-#include "framework/app_kestrin.h"
 #include "framework/bit_order.h"
 #include "framework/date_library.h"
 
@@ -79,8 +78,7 @@ QString DateText::title() const
 
 Object* DateText::defaultInspector() const
 {
-    const AppKestrin* app = AppKestrin::shared();
-    const auto* controller = app ? dynamic_cast<const InspectorControllerRole*>(app->inspector()) : nullptr;
+    const InspectorControllerRole* controller = inspectorController();
     return controller ? controller->dateInspector() : nullptr;
 }
 

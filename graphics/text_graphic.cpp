@@ -2,8 +2,6 @@
 
 #include "graphics/graphic_roles.h"
 
-#include "framework/app_kestrin.h"
-
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
 #include "platform/cursor.h"
@@ -37,12 +35,6 @@ namespace {
 // them after the application object is gone.
 QTextDocument* sharedDrawText = nullptr;
 QTextDocument* sharedDrawText2 = nullptr;
-
-const InspectorControllerRole* textInspectorController()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? dynamic_cast<const InspectorControllerRole*>(app->inspector()) : nullptr;
-}
 
 const char* const kRTFTypes[] = { "text/rtf", "application/rtf" };
 
@@ -535,7 +527,7 @@ QString TextGraphic::title() const
 
 Object* TextGraphic::defaultInspector() const
 {
-    const InspectorControllerRole* controller = textInspectorController();
+    const InspectorControllerRole* controller = inspectorController();
     return controller ? controller->textInspector() : nullptr;
 }
 

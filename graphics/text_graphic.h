@@ -13,6 +13,7 @@
 
 #include "graphics/graphic.h"
 
+#include "platform/font_metrics.h"
 #include "platform/geometry.h"
 
 #include <QByteArray>

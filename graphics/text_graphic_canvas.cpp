@@ -2,7 +2,7 @@
 // click or from a string.
 #include "graphics/text_graphic.h"
 
-#include "canvas/graphic_view.h"
+#include "graphics/page_canvas_role.h"
 
 #include "platform/event.h"
 #include "platform/event_pump.h"
@@ -20,17 +20,19 @@ bool TextGraphic::createIn(const Event& event, GraphicView* view)
         if (!up)
             up = event; // the application is quitting: the press's point
     }
-    const Point p = view ? view->pagePointOfEvent(up) : up.location;
+    const PageCanvasRole* canvas = pageCanvas(view);
+    const Point p = canvas ? canvas->pagePointOfEvent(up) : up.location;
     bounds_ = Rect(p.x, p.y, 0, 0);
     recalcOuterBounds();
     deselect();
-    return view && pointInRect(p, view->bounds());
+    return canvas && pointInRect(p, canvas->bounds());
 }
 
 TextGraphic* TextGraphic::initRawRTFInAndKeepIt(const QString& string, GraphicView* view, bool)
 {
     init();
-    const Rect viewBounds = view ? view->bounds() : Rect();
+    const PageCanvasRole* canvas = pageCanvas(view);
+    const Rect viewBounds = canvas ? canvas->bounds() : Rect();
     bounds_ = Rect(36, viewBounds.size.height - 36 - 128, viewBounds.size.width - 72, 128);
     recalcOuterBounds();
     setTextFont(string, nullptr);

@@ -750,27 +750,69 @@ void RTFReader::colorTableText(QChar c)
     colorComponentSeen_ = false;
 }
 
+// The words of a field instruction: quoted arguments (a backslash takes the
+// next character as it is) and bare words; a switch is a bare word starting
+// with a backslash.
+struct FieldWord {
+    QString text;
+    bool quoted = false;
+    bool isSwitch() const { return !quoted && text.startsWith(QLatin1Char('\\')); }
+};
+
+std::vector<FieldWord> fieldWords(const QString& instruction)
+{
+    std::vector<FieldWord> words;
+    qsizetype i = 0;
+    while (i < instruction.size()) {
+        if (instruction[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        FieldWord word;
+        if (instruction[i] == QLatin1Char('"')) {
+            word.quoted = true;
+            for (++i; i < instruction.size() && instruction[i] != QLatin1Char('"'); ++i) {
+                if (instruction[i] == QLatin1Char('\\') && i + 1 < instruction.size())
+                    ++i;
+                word.text.append(instruction[i]);
+            }
+            ++i;
+        } else {
+            while (i < instruction.size() && !instruction[i].isSpace())
+                word.text.append(instruction[i++]);
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
 void RTFReader::finishFieldInstruction()
 {
-    // HYPERLINK "target" [switches]: the field's result carries the link.
-    const QString instruction = fieldInstruction_.trimmed();
+    // HYPERLINK "target" or HYPERLINK \l "place" [other switches]: the
+    // field's result carries the link. Other fields show their result only.
+    const std::vector<FieldWord> words = fieldWords(fieldInstruction_);
     fieldInstruction_.clear();
-    if (!instruction.startsWith(QLatin1StringView("HYPERLINK"), Qt::CaseInsensitive))
+    if (words.empty() || words.front().quoted
+        || words.front().text.compare(QLatin1StringView("HYPERLINK"), Qt::CaseInsensitive) != 0)
         return;
-    QString target;
-    qsizetype i = 9;
-    while (i < instruction.size() && instruction[i].isSpace())
-        ++i;
-    if (i < instruction.size() && instruction[i] == QLatin1Char('"')) {
-        for (++i; i < instruction.size() && instruction[i] != QLatin1Char('"'); ++i) {
-            if (instruction[i] == QLatin1Char('\\') && i + 1 < instruction.size())
+    QString target, place;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const FieldWord& word = words[i];
+        if (word.isSwitch()) {
+            // \l names a place in the document; \o, \t and \m take an
+            // argument this reader has no use for.
+            const QString name = word.text.mid(1).toLower();
+            if ((name == u"l" || name == u"o" || name == u"t" || name == u"m") && i + 1 < words.size()) {
+                if (name == u"l")
+                    place = words[i + 1].text;
                 ++i;
-            target.append(instruction[i]);
+            }
+        } else if (target.isEmpty()) {
+            target = word.text;
         }
-    } else {
-        while (i < instruction.size() && !instruction[i].isSpace())
-            target.append(instruction[i++]);
     }
+    if (target.isEmpty() && !place.isEmpty())
+        target = QLatin1Char('#') + place;
     if (target.isEmpty())
         return;
     // The instruction's group has closed: the field's group holds the link

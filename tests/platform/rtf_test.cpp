@@ -271,12 +271,16 @@ TEST(RTFTest, FieldsOtherThanLinksKeepOnlyTheirResult)
                            R"({\field{\*\fldinst INCLUDEPICTURE "/etc/passwd" \\d}{\fldrslt pic}})"
                            R"({\field{\*\fldinst{INCLUDETEXT "file:///etc/hosts"}}{\fldrslt text}})"
                            R"({\field{\*\fldinst{HYPERLINK ""}}{\fldrslt none}})"
-                           R"({\field{\*\fldinst{ HYPERLINK page.html }}{\fldrslt bare}}})";
+                           R"({\field{\*\fldinst{ HYPERLINK page.html }}{\fldrslt bare}})"
+                           R"({\field{\*\fldinst{HYPERLINK \\l "_Toc1" \\o "tip"}}{\fldrslt toc}})"
+                           R"({\field{\*\fldinst{HYPERLINK \\o "tip" "http://a.b/c d"}}{\fldrslt tip}}})";
     EXPECT_EQ(read(rtf),
         QStringList({
             "para left li 0 ri 0 fi 0 sb 0 sa 0 tabs",
             "  [pictextnone] Helvetica 12 auto",
             "  [bare] Helvetica 12 auto link page.html",
+            "  [toc] Helvetica 12 auto link #_Toc1",
+            "  [tip] Helvetica 12 auto link http://a.b/c d",
         }));
 }
 

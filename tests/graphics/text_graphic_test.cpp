@@ -2,8 +2,12 @@
 #include "graphics/date_text.h"
 #include "graphics/text_graphic.h"
 
+#include "framework/app_kestrin.h"
 #include "framework/date_library.h"
 
+#include "graphics/graphic_roles.h"
+
+#include "platform/application.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
 #include "platform/event.h"
@@ -445,6 +449,48 @@ TEST_F(DateTextTest, ArchivesKeepTheDayAndMarkTheMarkerForUpdate)
     EXPECT_TRUE(v299->alwaysUpdate());
     EXPECT_TRUE(v299->needsUpdate());
     EXPECT_EQ(v299->dateFormatTag(), 2);
+}
+
+// ---- Inspectors and titles -------------------------------------------------
+
+class TextInspectors : public Object, public InspectorControllerRole {
+public:
+    Object* graphicInspector() const override { return general.get(); }
+    Object* graphicInspector2() const override { return general.get(); }
+    Object* textInspector() const override { return text.get(); }
+    Object* addressInspector() const override { return address.get(); }
+    Object* dateInspector() const override { return date.get(); }
+    bool appliesTo(Object*, Graphic*) const override { return true; }
+    void graphicComplete(Graphic*) override { }
+
+    ObjectPtr general = std::make_shared<Object>();
+    ObjectPtr text = std::make_shared<Object>();
+    ObjectPtr address = std::make_shared<Object>();
+    ObjectPtr date = std::make_shared<Object>();
+};
+
+TEST(TextGraphicTest, EachKindHasItsInspectorAndTitle)
+{
+    Application* previous = Application::shared();
+    Application::setShared(nullptr);
+    {
+        AppKestrin app;
+        auto controller = std::make_shared<TextInspectors>();
+        app.setInspector(controller);
+        auto text = std::make_shared<TextGraphic>();
+        auto block = std::make_shared<AddressGraphic>();
+        auto date = std::make_shared<DateText>();
+        EXPECT_EQ(text->firstInspector(), controller->text.get());
+        EXPECT_EQ(block->firstInspector(), controller->address.get());
+        EXPECT_EQ(date->firstInspector(), controller->date.get());
+        EXPECT_EQ(date->defaultInspector(), controller->date.get());
+
+        EXPECT_EQ(text->title(), QStringLiteral("Text"));
+        EXPECT_EQ(date->title(), QStringLiteral("Date Marker"));
+        text->setLink(std::make_shared<Object>());
+        EXPECT_EQ(text->title(), QStringLiteral("Linked Text"));
+    }
+    Application::setShared(previous);
 }
 
 // ---- Drawing ----------------------------------------------------------------

@@ -222,6 +222,65 @@ void setTextLink(QTextCharFormat& format, const QString& link)
         format.setProperty(TextLinkProperty, link);
 }
 
+namespace {
+
+// The stretch from `start` for `length` characters cut to [0, size), as
+// [from, to); computed without overflow whatever the numbers.
+std::pair<qint64, qint64> clampedStretch(qint64 start, qint64 length, qint64 size)
+{
+    if (length <= 0 || start >= size)
+        return { size, size };
+    const qint64 from = std::max<qint64>(start, 0);
+    qint64 to;
+    if (start < 0)
+        to = std::min<qint64>(start + length, size); // start < 0 < length: no overflow
+    else
+        to = length >= size - start ? size : start + length;
+    return { from, std::max(to, from) };
+}
+
+} // namespace
+
+bool applyTextLink(QTextDocument& document, qint64 start, qint64 length, const QString& link)
+{
+    const qint64 size = document.characterCount() - 1; // without the last paragraph's end
+    const auto [from, to] = clampedStretch(start, length, size);
+    if (to <= from || link.isEmpty())
+        return false;
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    setTextLink(format, link);
+    cursor.mergeCharFormat(format);
+    return true;
+}
+
+std::vector<TextLinkRange> textLinksInRange(const QTextDocument& document, int from, int length)
+{
+    std::vector<TextLinkRange> links;
+    const auto [first, last] = clampedStretch(from, length, document.characterCount() - 1);
+    const int start = int(first);
+    const int end = int(last);
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int a = std::max(fragment.position(), start);
+            const int b = std::min(fragment.position() + fragment.length(), end);
+            const QString link = textLinkOf(fragment.charFormat());
+            if (a >= b || link.isEmpty())
+                continue;
+            // Runs of one link split by other attributes are one link.
+            if (!links.empty() && links.back().link == link && links.back().start + links.back().length == a - from)
+                links.back().length += b - a;
+            else
+                links.push_back({ a - from, b - a, link });
+        }
+    }
+    return links;
+}
+
 bool isBoldFont(const Font& font)
 {
     const StandardFont* entry = entryOf(font);

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace moldra {
 
@@ -67,6 +68,22 @@ Font fontOfCharFormat(const QTextCharFormat& format);
 QString textLinkOf(const QTextCharFormat& format);
 // An empty link text removes the link.
 void setTextLink(QTextCharFormat& format, const QString& link);
+
+// A text link over a stretch of characters.
+struct TextLinkRange {
+    int start = 0;  // counted from the start of the stretch asked for
+    int length = 0;
+    QString link;
+    bool operator==(const TextLinkRange&) const = default;
+};
+// Puts a link over characters of the document. Links come from archives and
+// other programs: the range is clamped to the text, and an empty range or
+// an empty link changes nothing. Answers whether anything was linked.
+bool applyTextLink(QTextDocument& document, qint64 start, qint64 length, const QString& link);
+// The links over the characters from `from` on for `length` characters,
+// each as long as the characters carrying the same link text; characters
+// with an empty link text carry none.
+std::vector<TextLinkRange> textLinksInRange(const QTextDocument& document, int from, int length);
 
 // Font sizes a document accepts: anything outside is clamped into it.
 inline constexpr double kMinimumFontSize = 1.0;

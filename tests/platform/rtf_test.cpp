@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace moldra {
 namespace {
 
@@ -327,6 +329,47 @@ TEST(RTFTest, DamagedInputKeepsWhatWasReadAndSaysWhatWasWrong)
         EXPECT_EQ(result.ok, result.error.isEmpty()) << c.name;
         EXPECT_EQ(document->toPlainText(), c.text) << c.name;
     }
+}
+
+} // namespace
+} // namespace moldra
+
+namespace moldra {
+namespace {
+
+// Links come from archives and other programs' data: ranges past the text
+// are clamped, empty ones and empty links ignored; reading them back merges
+// a link's runs and leaves out characters without one.
+TEST(TextLinksTest, LinksOverRangesAreClampedAndReadBackWhole)
+{
+    auto document = makeRichTextDocument();
+    QTextCursor cursor(document.get());
+    cursor.insertText(QStringLiteral("Hello "), charFormatForFont(*Font::fontWithNameSize(u"Times-Roman", 12)));
+    cursor.insertText(QStringLiteral("bold"), charFormatForFont(*Font::fontWithNameSize(u"Times-Bold", 12)));
+    cursor.insertText(QStringLiteral(" world"), charFormatForFont(*Font::fontWithNameSize(u"Times-Roman", 12)));
+
+    EXPECT_TRUE(applyTextLink(*document, 2, 6, QStringLiteral("a.html"))); // across two runs
+    EXPECT_TRUE(applyTextLink(*document, 12, 1000, QStringLiteral("LOCAL 2"))); // past the end
+    EXPECT_FALSE(applyTextLink(*document, 40, 5, QStringLiteral("far"))); // wholly past the end
+    EXPECT_FALSE(applyTextLink(*document, -9, 3, QStringLiteral("before")));
+    EXPECT_FALSE(applyTextLink(*document, 1, 0, QStringLiteral("empty")));
+    EXPECT_FALSE(applyTextLink(*document, 1, 2, QString()));
+    EXPECT_FALSE(applyTextLink(*document, 1, std::numeric_limits<qint64>::max(), QString()));
+    constexpr qint64 huge = std::numeric_limits<qint64>::max();
+    EXPECT_FALSE(applyTextLink(*document, huge - 1, huge, QStringLiteral("x")));
+    EXPECT_FALSE(applyTextLink(*document, -huge, 3, QStringLiteral("x")));
+
+    EXPECT_EQ(textLinksInRange(*document, 0, 16),
+        std::vector<TextLinkRange>({ { 2, 6, QStringLiteral("a.html") }, { 12, 4, QStringLiteral("LOCAL 2") } }));
+    // Counted from the stretch asked for, and cut to it.
+    EXPECT_EQ(textLinksInRange(*document, 4, 10),
+        std::vector<TextLinkRange>({ { 0, 4, QStringLiteral("a.html") }, { 8, 2, QStringLiteral("LOCAL 2") } }));
+    EXPECT_TRUE(textLinksInRange(*document, 100, 5).empty());
+    EXPECT_EQ(textLinksInRange(*document, 14, std::numeric_limits<int>::max()).size(), 1u);
+
+    // Typing two characters in front moves them along.
+    QTextCursor(document.get()).insertText(QStringLiteral("**"));
+    EXPECT_EQ(textLinksInRange(*document, 0, 100).front(), (TextLinkRange { 4, 6, QStringLiteral("a.html") }));
 }
 
 } // namespace

@@ -44,6 +44,17 @@ public:
     virtual Object* textInspector() const { return nullptr; }
     virtual Object* addressInspector() const { return nullptr; }
     virtual Object* dateInspector() const { return nullptr; }
+
+    // What an effect graphic asks while it is made: the controller looks at
+    // it (setCurrTYG), writes the panel's values into it (loadValuesIntoTYG)
+    // and lets it remember the inspector shown (setInspectorsOf).
+    virtual void setCurrTYG(Graphic* graphic) { (void)graphic; }
+    virtual void loadValuesIntoTYG(Graphic* graphic) { (void)graphic; }
+    virtual void setInspectorsOf(Graphic* graphic) { (void)graphic; }
+    // An effect graphic's first and second inspectors, by its effects.
+    // Not owned; none when nothing fits.
+    virtual Object* findFirstAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }
+    virtual Object* findSecondAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }
 };
 
 // The application's inspector controller when it takes the role, else none.

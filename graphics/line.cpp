@@ -43,6 +43,17 @@ bool Line::isValid()
     return app ? app->graphicNotValid() : false;
 }
 
+Object* Line::firstInspector() const
+{
+    return defaultInspector();
+}
+
+Object* Line::defaultInspector() const
+{
+    const InspectorControllerRole* controller = inspectorController();
+    return controller ? controller->graphicInspector2() : nullptr;
+}
+
 int Line::cornerMask() const
 {
     return gFlags_.downhill ? knobBit(KnobUpperLeft) | knobBit(KnobLowerRight)

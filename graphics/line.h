@@ -29,6 +29,10 @@ public:
     // zoom; the inspector controller is then told the line is complete.
     // Otherwise the application's graphicNotValid answers.
     bool isValid() override;
+    // The line attributes inspector: a line's own inspector, first and by
+    // default.
+    Object* firstInspector() const override;
+    Object* defaultInspector() const override;
 
     int startCorner() const { return startCorner_; }
     void setStartCorner(int corner) { startCorner_ = corner; }

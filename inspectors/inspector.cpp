@@ -1,6 +1,7 @@
 #include "inspectors/inspector.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/selector_change.h"
 #include "framework/slider_dual_acting.h"
 #include "inspectors/inspector_controller.h"
 #include "platform/color.h"
@@ -179,6 +180,23 @@ void InspectorGV::loadViewSlist(GraphicView*, const std::vector<GraphicPtr>&)
 
 void InspectorGV::loadValueOf(Object*)
 {
+}
+
+void InspectorGV::changeSelection(const char* getter, const char* setter, int type, const char* name,
+    const AttributeValue& value)
+{
+    GraphicView* canvas = graphicView();
+    if (!canvas)
+        return;
+    auto change = std::make_shared<SelectorChange>(canvas, getter, setter, type, QString::fromLatin1(name));
+    recordAround(*change, [this, setter, &value] { controller()->graphicsPerformWith(setter, value); });
+}
+
+void InspectorGV::recordAround(Change& change, const std::function<void()>& edit)
+{
+    change.startChange();
+    edit();
+    change.endChange();
 }
 
 } // namespace moldra

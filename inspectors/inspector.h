@@ -24,17 +24,20 @@
 //   unload, deactivateAllWells   when the inspector leaves its bay
 #pragma once
 
+#include "platform/attribute_value.h"
 #include "platform/object.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace moldra {
 
+class Change;
 class ColorWell;
 class Graphic;
 class GraphicView;
@@ -140,6 +143,16 @@ public:
     InspectorGV* loadView(GraphicView*) { return this; }
     // The common action of several controls; the sender is the control.
     virtual void loadValueOf(Object* control);
+
+protected:
+    // The undoable edit of one attribute of the selection: a SelectorChange
+    // of the canvas with the getter, the setter, the value's type code and
+    // the undo name, started; the setter with the value to every selected
+    // graphic through the controller; the change ended.
+    void changeSelection(const char* getter, const char* setter, int type, const char* name,
+        const AttributeValue& value);
+    // Runs the edit between the start and the end of the change.
+    static void recordAround(Change& change, const std::function<void()>& edit);
 };
 
 } // namespace moldra

@@ -7,7 +7,7 @@
 // question about "the document" is answered from the main window's delegate
 // or by walking the window list from its last element to its first.
 //
-// Subsystems that do not exist yet (the inspector controller, the art-library
+// Subsystems that do not exist yet (the art-library
 // menus, the pattern palette, the layers panel, the services, the PostScript
 // user-code window, the colour, font and data-link panels, the Animator) are
 // reached by class name or by action name: while nothing answers, the call
@@ -168,8 +168,8 @@ public:
     int bitDepth() const override;
 
     // --- Inspector -----------------------------------------------------------------
-    // The inspector controller ("TyphraController", made by name on first
-    // use); none while no such class exists.
+    // The inspector controller, made on first use when the launch has not
+    // made it (no progress steps then).
     Object* typhraController();
     void orderFrontInspectorPanel(Object* sender) override;
     void orderFrontNewInspector(Object* sender);

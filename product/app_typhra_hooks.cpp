@@ -7,6 +7,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "inspectors/typhra_controller.h"
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
@@ -204,10 +205,10 @@ int AppTyphra::bitDepth() const
 
 Object* AppTyphra::typhraController()
 {
-    // The product's controller, once its class exists.
-    if (!inspector())
-        if (ObjectPtr controller = ClassRegistry::create("TyphraController"))
-            setInspector(std::move(controller));
+    if (!inspector()) {
+        float done = 0.0f;
+        TyphraController::create(nullptr, &done);
+    }
     return inspector();
 }
 
@@ -322,9 +323,6 @@ bool AppTyphra::validateMenuItem(MenuItem& item)
         return true;
     if (action == "freeUndoBuffers:")
         return canUndo();
-    // The inspector panel comes with its controller's class.
-    if (action == "orderFrontInspectorPanel:")
-        return ClassRegistry::find("TyphraController") != nullptr;
     if (action == "loadAnimator:")
         return animatorAvailable();
     return AppKestrin::validateMenuItem(item);

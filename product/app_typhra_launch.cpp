@@ -5,6 +5,7 @@
 
 #include "framework/defaults_helpers.h"
 #include "framework/splash_time_monitor.h"
+#include "inspectors/typhra_controller.h"
 #include "product/app_delegate_moldra.h"
 #include "product/defaults_mx.h"
 
@@ -69,7 +70,8 @@ void AppTyphra::applicationDidFinishLaunching(Object*)
     p += 0.08f;
 
     step(p, "Loading Inspector...");
-    typhraController();
+    if (!inspector())
+        TyphraController::create(splash.get(), &p);
     p += 0.1f;
 
     step(p, "Just about done...");

@@ -126,7 +126,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     Menu* tools = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("Tools")));
     ASSERT_TRUE(tools);
     tools->update();
-    for (const char* missing : {"Inspector...", "Colors...", "Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "Inspector..."));
+    for (const char* missing : {"Colors...", "Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

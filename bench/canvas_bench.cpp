@@ -29,7 +29,15 @@
 //   Change,           and 200 % with its pictures made and current, one
 //   EffectDrag        graphic's attribute changed, one graphic dragged with
 //                     real mouse events; each counts the pictures (server
-//                     jobs) it made.
+//                     jobs) it made;
+//   InspectorLoad     the inspector panel choosing and loading its inspector
+//                     for a selection of all 1,000 graphics of the window's
+//                     page (the bay emptied before each run, so the view is
+//                     swapped in each time);
+//   InspectorChange   one control of the graphic inspector (the line cap)
+//                     clicked with real events while the 1,000 graphics are
+//                     selected, at 100 %: the undoable change of all of them
+//                     and the page mended on screen, until the click returns.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -56,6 +64,9 @@
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 
+#include "inspectors/graphic_inspector.h"
+#include "inspectors/typhra_controller.h"
+
 #include "framework/change_manager.h"
 #include "framework/defaults_kn.h"
 #include "product/defaults_mx.h"
@@ -64,6 +75,7 @@
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/color.h"
+#include "platform/matrix.h"
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
 #include "platform/unarchiver.h"
@@ -959,6 +971,94 @@ void BM_EffectDrag(benchmark::State& state)
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
 }
 BENCHMARK(BM_EffectDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// ----- The inspector panel ----------------------------------------------------------
+
+std::shared_ptr<TyphraController>& inspectorPanelHolder()
+{
+    static std::shared_ptr<TyphraController> controller;
+    return controller;
+}
+
+TyphraController& inspectorPanel()
+{
+    std::shared_ptr<TyphraController>& controller = inspectorPanelHolder();
+    if (!controller)
+        controller = TyphraController::create(nullptr, nullptr);
+    return *controller;
+}
+
+void BM_InspectorLoad(benchmark::State& state)
+{
+    WindowPage& p = windowPage(int(state.range(0)));
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    p.view->selectAll(p.view.get());
+    TyphraController& controller = inspectorPanel();
+    controller.setGraphicView(p.view.get());
+    Inspector* line = controller.lineInspector();
+    controller.loadInspector(line);
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.emptyBay(0);
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        controller.loadInspectorsIn(p.view->selectedGraphics(), p.view.get());
+        total += ms(Clock::now() - start);
+        ++runs;
+    }
+    if (controller.inspectorInBay(0) != line)
+        fail(state, "the panel did not show the inspector of the selection");
+    state.counters["load_ms"] = total / std::max(runs, 1);
+    p.view->deselectAll(p.view.get());
+}
+BENCHMARK(BM_InspectorLoad)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InspectorChange(benchmark::State& state)
+{
+    WindowPage& p = windowPage(int(state.range(0)));
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    p.view->selectAll(p.view.get());
+    TyphraController& controller = inspectorPanel();
+    controller.setGraphicView(p.view.get());
+    auto* line = dynamic_cast<GraphicInspector*>(controller.lineInspector());
+    controller.loadInspector(line);
+    Matrix* caps = line ? line->lineCapButton() : nullptr;
+    if (!caps) {
+        fail(state, "the graphic inspector has no line cap control");
+        return;
+    }
+    auto click = [caps](int column) {
+        const QPointF at = caps->cellFrameAtRowColumn(0, column).center();
+        for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent event(type, at, caps->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(caps, &event);
+        }
+    };
+    double total = 0, rendering = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const int cap = 1 + runs % 2;
+        p.view->rendering = Clock::duration::zero();
+        const Clock::time_point start = Clock::now();
+        click(cap);
+        total += ms(Clock::now() - start);
+        rendering += ms(p.view->rendering);
+        ++runs;
+        const auto plain = std::find_if(p.graphics.begin(), p.graphics.end(),
+            [](const GraphicPtr& g) { return !dynamic_cast<Group*>(g.get()); });
+        if (plain == p.graphics.end() || (*plain)->lineCap() != cap) {
+            fail(state, "the click did not change the selection");
+            break;
+        }
+    }
+    state.counters["change_ms"] = total / std::max(runs, 1);
+    state.counters["render_ms"] = rendering / std::max(runs, 1);
+    p.view->deselectAll(p.view.get());
+    p.view->flushWindow();
+}
+BENCHMARK(BM_InspectorChange)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The number of graphics of a canvas read back, -1 when it is no canvas.
 int graphicsReadBack(const ObjectPtr& object)
@@ -1069,6 +1169,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The windows go while the application still runs.
+    moldra::inspectorPanelHolder().reset();
     moldra::windowPages().clear();
     return moldra::failedCheck ? 1 : 0;
 }

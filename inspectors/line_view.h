@@ -14,6 +14,10 @@
 namespace moldra {
 
 class LineView : public QWidget, public Responder {
+public:
+    // Built by its inspector, never by name.
+    static constexpr bool neverMadeByName = true;
+
     MOLDRA_OBJECT(LineView)
 public:
     explicit LineView(QWidget* parent = nullptr);

@@ -15,6 +15,10 @@ class Object;
 
 class ControlAction {
 public:
+    // Controls are built by the panels that hold them; an archive never
+    // makes one (see factoryFor in platform/object.h).
+    static constexpr bool neverMadeByName = true;
+
     // Not owned; none sends the action along the responder chain.
     Object* target() const { return target_; }
     void setTarget(Object* target) { target_ = target; }

@@ -120,10 +120,16 @@ namespace detail {
 struct ClassRegistrar {
     explicit ClassRegistrar(ClassInfo& info) { ClassRegistry::add(info); }
 };
+// A class that says `static constexpr bool neverMadeByName = true;` (the
+// controls: widgets their panels build) gets no factory, so neither a name
+// nor an archive can make one.
+template <class T>
+concept NeverMadeByName = requires { requires T::neverMadeByName; };
+
 template <class T>
 ClassInfo::Factory factoryFor()
 {
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && !NeverMadeByName<T>)
         return [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
     else
         return {};

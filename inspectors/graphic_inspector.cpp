@@ -2,6 +2,7 @@
 
 #include "canvas/graphic_view.h"
 #include "graphics/graphic.h"
+#include "inspectors/button_row.h"
 
 #include "platform/color_well.h"
 #include "platform/matrix.h"
@@ -30,26 +31,7 @@ MOLDRA_DEFINE_CLASS(GraphicInspector, InspectorGV, 0,
 
 namespace {
 
-// One row of push-on cells whose tags are their columns.
-Matrix* makeRow(QWidget* parent, const char* name, std::initializer_list<const char*> titles, Object* target,
-    const char* action)
-{
-    ButtonCell prototype;
-    prototype.setButtonType(PushOnPushOffButton);
-    prototype.setRefusesFirstResponder(true);
-    auto* row = new Matrix(1, int(titles.size()), prototype, parent);
-    row->setObjectName(QString::fromLatin1(name));
-    row->setCellSize(QSize(40, 22));
-    row->sizeToCells();
-    int column = 0;
-    for (const char* title : titles) {
-        row->cellAtRowColumn(0, column)->setTag(column);
-        row->cellAtRowColumn(0, column)->setTitle(QString::fromUtf8(title));
-        ++column;
-    }
-    row->setTargetAndAction(target, action);
-    return row;
-}
+constexpr QSize rowCell(40, 22);
 
 NumberField* makeLimitField(QWidget* parent, const char* name, Object* target, const char* action)
 {
@@ -87,19 +69,22 @@ QWidget* GraphicInspector::makeInterface()
     fillColorWell_ = new ColorWell(content);
     fillColorWell_->setObjectName(QStringLiteral("FillColorWell"));
     form->addRow(QStringLiteral("Fill color"), fillColorWell_);
-    filledButton_ = makeRow(content, "FilledButton", { "None", "EO", "NZ" }, this, "alterFill:");
+    filledButton_ = makeButtonRow(content, "FilledButton", { "None", "EO", "NZ" }, this, "alterFill:", rowCell);
     form->addRow(QStringLiteral("Fill"), filledButton_);
-    lineCapButton_ = makeRow(content, "LineCapButton", { "Butt", "Round", "Square" }, this, "alterLineCap:");
+    lineCapButton_ = makeButtonRow(content, "LineCapButton", { "Butt", "Round", "Square" },
+        this, "alterLineCap:", rowCell);
     form->addRow(QStringLiteral("Cap"), lineCapButton_);
-    lineJoinButton_ = makeRow(content, "LineJoinButton", { "Miter", "Round", "Bevel" }, this, "alterLineJoin:");
+    lineJoinButton_ = makeButtonRow(content, "LineJoinButton", { "Miter", "Round", "Bevel" },
+        this, "alterLineJoin:", rowCell);
     form->addRow(QStringLiteral("Join"), lineJoinButton_);
-    lineArrowButton_ = makeRow(content, "LineArrowButton", { "\u2014", "\u2190", "\u2192", "\u2194" }, this,
-        "alterLineArrow:");
+    lineArrowButton_ = makeButtonRow(content, "LineArrowButton", { "\u2014", "\u2190", "\u2192", "\u2194" },
+        this, "alterLineArrow:", rowCell);
     form->addRow(QStringLiteral("Arrows"), lineArrowButton_);
-    closePathButton_ = makeRow(content, "ClosePathButton", { "Open", "Closed" }, this, "alterClosePath:");
+    closePathButton_ = makeButtonRow(content, "ClosePathButton", { "Open", "Closed" },
+        this, "alterClosePath:", rowCell);
     form->addRow(QStringLiteral("Path"), closePathButton_);
-    dashMatrix_ = makeRow(content, "DashMatrix", { "\u2014", "\u2024\u2024", "- -", "-\u2024-", "\u2014\u2024", "\u2013 \u2013" },
-        this, "alterDash:");
+    dashMatrix_ = makeButtonRow(content, "DashMatrix",
+        { "\u2014", "\u2024\u2024", "- -", "-\u2024-", "\u2014\u2024", "\u2013 \u2013" }, this, "alterDash:", rowCell);
     form->addRow(QStringLiteral("Dash"), dashMatrix_);
     miterField_ = makeLimitField(content, "MiterField", this, "alterMiterLimit:");
     form->addRow(QStringLiteral("Miter limit"), miterField_);

@@ -17,7 +17,8 @@ MOLDRA_DEFINE_CLASS(InspectorContGV, InspectorController, 0,
     info.addAction("showNow:", actionOf(&InspectorContGV::showNow));
     info.addAction("loadTransferInspector", actionOf(&InspectorContGV::loadTransferInspector));
     info.addAction("loadScreenInspector", actionOf(&InspectorContGV::loadScreenInspector));
-    info.addAction("flushInspectors", [](Object& self, Object*) { static_cast<InspectorContGV&>(self).flushInspectors(); });)
+    info.addAction("flushInspectors",
+        [](Object& self, Object*) { static_cast<InspectorContGV&>(self).flushInspectors(); });)
 
 InspectorContGV::InspectorContGV() = default;
 

@@ -220,7 +220,8 @@ void ScaleRotInspector::adjustRotation(Object*)
     GraphicView* canvas = graphicView();
     if (!canvas || !rotSlider_)
         return;
-    auto change = std::make_shared<SelectorChange>(canvas, "rotation", "changeRotation:", 2, QStringLiteral("Rotation"));
+    auto change
+        = std::make_shared<SelectorChange>(canvas, "rotation", "changeRotation:", 2, QStringLiteral("Rotation"));
     recordAround(*change, [this] {
         float angle = rotSlider_->floatValue();
         if (!rotSlider_->isDecimal()) {

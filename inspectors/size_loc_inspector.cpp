@@ -8,6 +8,7 @@
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "graphics/graphic.h"
+#include "inspectors/button_row.h"
 #include "inspectors/inspector_controller.h"
 
 #include "platform/event.h"
@@ -55,19 +56,8 @@ protected:
 // Tags 0 left, 1 right, 2 up, 3 down.
 Matrix* makeArrows(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    ButtonCell prototype;
-    prototype.setButtonType(MomentaryPushButton);
-    prototype.setRefusesFirstResponder(true);
-    auto* arrows = new Matrix(1, 4, prototype, parent);
-    arrows->setObjectName(QString::fromLatin1(name));
-    arrows->setCellSize(QSize(28, 24));
-    arrows->sizeToCells();
-    const char* const titles[] = { "\u2190", "\u2192", "\u2191", "\u2193" };
-    for (int tag = 0; tag < 4; ++tag) {
-        arrows->cellAtRowColumn(0, tag)->setTag(tag);
-        arrows->cellAtRowColumn(0, tag)->setTitle(QString::fromUtf8(titles[tag]));
-    }
-    arrows->setTargetAndAction(target, action);
+    Matrix* arrows = makeButtonRow(parent, name, { "\u2190", "\u2192", "\u2191", "\u2193" }, target, action,
+        QSize(28, 24), MomentaryPushButton);
     arrows->installEventFilter(new ClickModifiers(arrows));
     return arrows;
 }

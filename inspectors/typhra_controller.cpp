@@ -6,6 +6,7 @@
 #include "framework/document_kestrin.h"
 #include "framework/time_monitor.h"
 #include "graphics/graphic.h"
+#include "inspectors/button_row.h"
 #include "inspectors/inspector.h"
 
 #include "platform/button.h"
@@ -38,7 +39,6 @@ MOLDRA_DEFINE_CLASS(TyphraController, InspectorContGV, 0,
     info.addAction("modeChosen:", actionOf(&TyphraController::modeChosen));
     info.addAction("tagLineRotChosen:", actionOf(&TyphraController::tagLineRotChosen));
     info.addAction("loadHtmlInspector:", actionOf(&TyphraController::loadHtmlInspector));
-    info.addAction("flushInspectors", [](Object& self, Object*) { static_cast<TyphraController&>(self).flushInspectors(); });
     info.addAction("hideShowOutline:", actionOf(&TyphraController::hideShowOutline));
     info.addAction("hideShowFill:", actionOf(&TyphraController::hideShowFill));
     info.addAction("hideShowMultiple:", actionOf(&TyphraController::hideShowMultiple));
@@ -56,25 +56,7 @@ QString moldraText(const QString& key)
     return localizedString(QStringLiteral("Moldra"), key, QString());
 }
 
-Matrix* makeButtonRow(QWidget* parent, const char* name, std::initializer_list<const char*> titles, Object* target,
-    const char* action)
-{
-    ButtonCell prototype;
-    prototype.setButtonType(PushOnPushOffButton);
-    prototype.setRefusesFirstResponder(true);
-    auto* row = new Matrix(1, int(titles.size()), prototype, parent);
-    row->setObjectName(QString::fromLatin1(name));
-    row->setCellSize(QSize(52, 24));
-    row->sizeToCells();
-    int tag = 0;
-    for (const char* title : titles) {
-        row->cellAtRowColumn(0, tag)->setTag(tag);
-        row->cellAtRowColumn(0, tag)->setTitle(QString::fromLatin1(title));
-        ++tag;
-    }
-    row->setTargetAndAction(target, action);
-    return row;
-}
+constexpr QSize modeCell(52, 24);
 
 } // namespace
 
@@ -162,9 +144,9 @@ bool TyphraController::makePanel()
     auto* layout = new QVBoxLayout(content);
 
     modeMatrix_ = makeButtonRow(content, "ModeMatrix", { "Outline", "Fill", "Multiple", "Skew", "Shadow" }, this,
-        "modeChosen:");
+        "modeChosen:", modeCell);
     tagLineRotMatrix_ = makeButtonRow(content, "TagLineRotMatrix", { "Text", "Line", "Scale" }, this,
-        "tagLineRotChosen:");
+        "tagLineRotChosen:", modeCell);
     for (Matrix* row : { modeMatrix_.data(), tagLineRotMatrix_.data() })
         row->deselectAllCells();
     layout->addWidget(modeMatrix_);
@@ -422,11 +404,6 @@ void TyphraController::loadHtmlInspector(Object*)
 {
     loadInspector(htmlInspector());
     orderFront(this);
-}
-
-void TyphraController::flushInspectors()
-{
-    InspectorContGV::flushInspectors();
 }
 
 // --- The choice rules ---------------------------------------------------------------------------

@@ -90,7 +90,6 @@ public:
     Inspector* htmlInspector() { return child(QStringLiteral("HTML"), 1); }
     Inspector* textLinkInspector() { return child(QStringLiteral("TextUrl"), 1); }
     void loadHtmlInspector(Object* sender);
-    void flushInspectors();
 
     // --- The choice rules --------------------------------------------------------------
 

@@ -5,13 +5,12 @@
 
 #include "inspectors/graphic_inspector.h"
 
-#include "platform/color_panel.h"
+#include "support/color_pick.h"
+
 #include "platform/color_well.h"
 #include "platform/matrix.h"
 #include "platform/text_field.h"
 
-#include <QColorDialog>
-#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -20,21 +19,6 @@
 
 namespace moldra::test {
 namespace {
-
-// Picks a colour in the shared colour panel as the user does: the code typed
-// into its HTML field in one key event.
-void pickInPanel(const QString& html)
-{
-    QColorDialog* panel = ColorPanel::shared().widget();
-    for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
-        if (edit->text().startsWith(QLatin1Char('#'))) {
-            edit->selectAll();
-            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, html, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, html, Qt::NoModifier);
-            return;
-        }
-    FAIL() << "the panel has no HTML field";
-}
 
 class GraphicInspectorTest : public InspectorPanelTest {
 protected:

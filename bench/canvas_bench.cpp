@@ -67,6 +67,7 @@
 #include "inspectors/graphic_inspector.h"
 #include "inspectors/typhra_controller.h"
 
+#include "framework/app_kestrin.h"
 #include "framework/change_manager.h"
 #include "framework/defaults_kn.h"
 #include "product/defaults_mx.h"
@@ -994,8 +995,7 @@ void BM_InspectorLoad(benchmark::State& state)
     p.view->selectAll(p.view.get());
     TyphraController& controller = inspectorPanel();
     controller.setGraphicView(p.view.get());
-    Inspector* line = controller.lineInspector();
-    controller.loadInspector(line);
+    Inspector* chosen = InspectorContGV::asInspector(p.view->selectedGraphics().front()->firstInspector());
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -1007,7 +1007,7 @@ void BM_InspectorLoad(benchmark::State& state)
         total += ms(Clock::now() - start);
         ++runs;
     }
-    if (controller.inspectorInBay(0) != line)
+    if (!chosen || controller.inspectorInBay(0) != chosen)
         fail(state, "the panel did not show the inspector of the selection");
     state.counters["load_ms"] = total / std::max(runs, 1);
     p.view->deselectAll(p.view.get());
@@ -1143,7 +1143,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     moldra::QtApplication app(argc, argv);
-    moldra::Application application;
+    // The framework's application: graphics find the inspector panel's
+    // controller through it.
+    moldra::AppKestrin application;
     // The user's own defaults stay untouched; the product's registered ones
     // apply.
     QTemporaryDir home;

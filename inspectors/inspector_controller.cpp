@@ -8,8 +8,6 @@
 
 #include "platform/panel.h"
 
-#include "platform/logging.h"
-
 #include <QApplication>
 #include <QVBoxLayout>
 
@@ -71,9 +69,8 @@ std::shared_ptr<Inspector> InspectorController::makeInspector(const QString& nam
     const ClassInfo* info = ClassRegistry::find(className);
     if (!info || !info->isSubclassOf(Inspector::staticClassInfo())) {
         // Inspectors of later work are asked for before they exist; the bay
-        // then shows the empty inspector.
+        // then shows the empty inspector, and nothing is reported.
         lastMissingInspector_ = name;
-        qCDebug(lcInspectors, "no inspector class %s", className.c_str());
         return nullptr;
     }
     auto inspector = std::dynamic_pointer_cast<Inspector>(info->create());

@@ -3,6 +3,7 @@
 
 #include "effects/meta_graphic.h"
 
+#include "graphics/graphic_roles.h"
 #include "graphics/rectangle.h"
 
 #include "framework/app_kestrin.h"
@@ -95,9 +96,12 @@ Graphic* MetaGraphic::init()
 {
     Graphic::init();
     getDefaultValues();
-    // The inspectors' current values would win over the defaults here
-    // (setCurrTYG:, loadValuesIntoTYG:); until the inspectors exist a new
-    // graphic keeps the class defaults.
+    // The values the user last chose in the inspectors win over the defaults.
+    InspectorControllerRole* controller = inspectorController();
+    if (controller) {
+        controller->setCurrTYG(this);
+        controller->loadValuesIntoTYG(this);
+    }
     if (noSpecialEffects()) {
         tyFlags_.useOutline = 1;
     } else {
@@ -106,6 +110,8 @@ Graphic* MetaGraphic::init()
     }
     ty2Flags_.mustRedrawCache = 0;
     ty2Flags_.mustResizeCache = 0;
+    if (controller)
+        controller->setInspectorsOf(this);
     return this;
 }
 

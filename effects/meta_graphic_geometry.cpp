@@ -316,16 +316,19 @@ float MetaGraphic::naturalAspectRatio() const
 
 Object* MetaGraphic::firstInspector() const
 {
-    // The inspector controller's choice for effect graphics comes with the
-    // inspectors; until then only a remembered inspector is answered.
     if (lastFirstInspector_ && KNGetDefaultBoolValue(QStringLiteral("RemembersLastLoadedInspector")))
         return lastFirstInspector_;
-    return nullptr;
+    // The inspector of the graphic's effects, chosen by the controller.
+    InspectorControllerRole* controller = inspectorController();
+    return controller ? controller->findFirstAppropriateInspectorFor(const_cast<MetaGraphic*>(this)) : nullptr;
 }
 
 Object* MetaGraphic::secondInspector() const
 {
-    return lastSecondInspector_;
+    if (lastSecondInspector_)
+        return lastSecondInspector_;
+    InspectorControllerRole* controller = inspectorController();
+    return controller ? controller->findSecondAppropriateInspectorFor(const_cast<MetaGraphic*>(this)) : nullptr;
 }
 
 void MetaGraphic::finalInit() { }

@@ -70,7 +70,7 @@ Object* InspectorContGV::sizeLocInspector() const
 
 Object* InspectorContGV::boxGraphicInspector() const
 {
-    return const_cast<InspectorContGV*>(this)->child(QStringLiteral("BoxGraphic"), 1);
+    return madeOnRequest(QStringLiteral("BoxGraphic"), 1);
 }
 
 bool InspectorContGV::shows(Inspector* inspector) const

@@ -10,6 +10,7 @@
 
 #include "canvas/canvas_roles.h"
 #include "graphics/graphic_roles.h"
+#include "inspectors/inspector.h"
 #include "inspectors/inspector_controller.h"
 
 namespace moldra {
@@ -51,9 +52,9 @@ public:
     Inspector* screen() { return child(QStringLiteral("Screen"), 1); }
     Inspector* alignInspector() { return child(QStringLiteral("Align"), 1); }
     Inspector* objectRadiusInspector() { return child(QStringLiteral("ObjectRadius"), 1); }
-    Inspector* textInspector() { return child(QStringLiteral("TextGraphic"), 1); }
-    Inspector* addressInspector() { return textInspector(); }
-    Inspector* dateInspector() { return child(QStringLiteral("DateText"), 0); }
+    Object* textInspector() const override { return madeOnRequest(QStringLiteral("TextGraphic"), 1); }
+    Object* addressInspector() const override { return textInspector(); }
+    Object* dateInspector() const override { return madeOnRequest(QStringLiteral("DateText"), 0); }
     // The object answered as an inspector, or none.
     static Inspector* asInspector(Object* object);
 
@@ -116,6 +117,12 @@ public:
     void showNow(Object* sender);
 
 protected:
+    // The child of the name, made on the first request (graphics ask
+    // through their role, which answers as a const operation).
+    Inspector* madeOnRequest(const QString& name, int bay) const
+    {
+        return const_cast<InspectorContGV*>(this)->child(name, bay);
+    }
     // What the shown bays are, for the choice rules.
     bool shows(Inspector* inspector) const;
 

@@ -1,6 +1,7 @@
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "canvas/change.h"
+#include "effects/meta_graphic.h"
 #include "inspectors/inspector.h"
 
 #include "platform/button.h"
@@ -43,7 +44,13 @@ GraphicPtr InspectorPanelTest::put(const char* className, const Rect& bounds)
     if (!graphic)
         return nullptr;
     graphic->init();
-    graphic->setBounds(bounds);
+    if (auto* effect = dynamic_cast<MetaGraphic*>(graphic.get())) {
+        // An effect graphic is placed by its drawing rectangle.
+        effect->setDrawRect(bounds);
+        effect->getReadyToDisplay();
+    } else {
+        graphic->setBounds(bounds);
+    }
     page()->insertGraphic(graphic);
     page()->deselectAll(nullptr);
     return graphic;
@@ -69,6 +76,9 @@ void InspectorPanelTest::select(const GraphicPtr& graphic)
 {
     const Rect b = graphic->bounds();
     clickPage(Point(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2));
+    // A graphic without a fill is hit on its outline.
+    if (page()->selectedGraphic() != graphic.get())
+        clickPage(Point(b.origin.x, b.origin.y + b.size.height / 2));
     ASSERT_EQ(page()->selectedGraphic(), graphic.get());
 }
 

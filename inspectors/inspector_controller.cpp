@@ -214,8 +214,12 @@ void InspectorController::reallyAddInspectorTo(Inspector* inspector, int bay)
         view->setParent(host);
         host->layout()->addWidget(view);
         view->show();
-        if (inspectorPanel_ && inspectorPanel_->contentView())
-            inspectorPanel_->contentView()->adjustSize();
+        // The panel takes the size its controls ask for.
+        if (QWidget* content = inspectorPanel_ ? inspectorPanel_->contentView() : nullptr) {
+            content->adjustSize();
+            const QSize wanted = content->sizeHint();
+            inspectorPanel_->setContentSize(Size(float(wanted.width()), float(wanted.height())));
+        }
     }
 }
 

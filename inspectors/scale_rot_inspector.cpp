@@ -56,7 +56,7 @@ SliderDualActing* makeScaleSlider(QWidget* parent, QGridLayout* grid, int row, c
 
 Button* makePushButton(QWidget* parent, const char* title, const char* name, Object* target, const char* action)
 {
-    auto* button = new Button(MomentaryPushButton, QString::fromLatin1(title), parent);
+    auto* button = new Button(MomentaryPushButton, QString::fromUtf8(title), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setTargetAndAction(target, action);
     return button;

@@ -66,7 +66,7 @@ NumberField* makeField(QWidget* parent, const char* name, Object* target, const 
 {
     auto* field = new NumberField(parent);
     field->setObjectName(QString::fromLatin1(name));
-    field->setFloatingPointFormat(true, 5, 2);
+    field->setFloatingPointFormat(false, 5, 3);
     // Empty means "no value": nothing is changed.
     field->setAllowsEmpty(true);
     field->setTargetAndAction(target, action);

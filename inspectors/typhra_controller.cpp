@@ -15,6 +15,7 @@
 #include "platform/string_table.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -164,7 +165,7 @@ bool TyphraController::makePanel()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    auto* switches = new QHBoxLayout;
+    auto* switches = new QGridLayout;
     const char* const titles[5] = { "Outline", "Fill", "Multiple", "Skew", "Shadow" };
     const char* const actions[5] = { "hideShowOutline:", "hideShowFill:", "hideShowMultiple:", "hideShowSkew:",
         "hideShowShadow:" };
@@ -172,10 +173,9 @@ bool TyphraController::makePanel()
         auto* effect = new Button(SwitchButton, QString::fromLatin1(titles[row]), content);
         effect->setObjectName(QString::fromLatin1(titles[row]) + QStringLiteral("Switch"));
         effect->setTargetAndAction(this, actions[row]);
-        switches->addWidget(effect);
+        switches->addWidget(effect, row / 3, row % 3);
         effectSwitches_[row] = effect;
     }
-    switches->addStretch();
     layout->addLayout(switches);
 
     auto* bayOne = new QWidget(content);

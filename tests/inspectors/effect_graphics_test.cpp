@@ -19,13 +19,6 @@ namespace {
 
 class EffectGraphicsTest : public InspectorPanelTest {
 protected:
-    Button* effectSwitch(const char* name) const { return control<Button>(name); }
-    void toggle(const char* name)
-    {
-        Button* effect = effectSwitch(name);
-        ASSERT_TRUE(effect) << name;
-        QTest::mouseClick(effect, Qt::LeftButton);
-    }
     // An effect rectangle with exactly these effects.
     GraphicPtr effectRectangle(const Rect& bounds, bool outline, bool fill, bool shadow)
     {

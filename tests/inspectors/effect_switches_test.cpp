@@ -12,16 +12,7 @@
 namespace moldra::test {
 namespace {
 
-class EffectSwitchesTest : public InspectorPanelTest {
-protected:
-    Button* effectSwitch(const char* name) const { return control<Button>(name); }
-    void toggle(const char* name)
-    {
-        Button* effect = effectSwitch(name);
-        ASSERT_TRUE(effect) << name;
-        QTest::mouseClick(effect, Qt::LeftButton);
-    }
-};
+class EffectSwitchesTest : public InspectorPanelTest { };
 
 TEST_F(EffectSwitchesTest, TheSwitchesFollowTheSelectionAndEachClickIsUndoable)
 {

@@ -105,6 +105,13 @@ void InspectorPanelTest::clickButton(const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void InspectorPanelTest::toggle(const char* name)
+{
+    Button* effect = effectSwitch(name);
+    ASSERT_TRUE(effect) << name;
+    QTest::mouseClick(effect, Qt::LeftButton);
+}
+
 void InspectorPanelTest::type(const char* field, const QString& text)
 {
     auto* edit = control<QLineEdit>(field);

@@ -8,6 +8,7 @@
 
 #include "inspectors/typhra_controller.h"
 
+#include "platform/button.h"
 #include "platform/geometry.h"
 #include "platform/panel.h"
 
@@ -50,6 +51,9 @@ protected:
     // Real events on the panel's controls.
     void clickCell(Matrix* matrix, int tag, Qt::KeyboardModifiers keys = Qt::NoModifier);
     void clickButton(const char* name);
+    // An effect switch of the panel ("FillSwitch"), and a click on it.
+    Button* effectSwitch(const char* name) const { return control<Button>(name); }
+    void toggle(const char* name);
     void type(const char* field, const QString& text);
 
     // The undo list of the document, and its steps.

@@ -1,0 +1,86 @@
+#include "inspectors/effect_controls.h"
+
+#include "framework/slider_dual_acting.h"
+#include "inspectors/button_row.h"
+#include "platform/button.h"
+#include "platform/color_well.h"
+#include "platform/matrix.h"
+#include "platform/number_field.h"
+
+#include <QHBoxLayout>
+#include <QString>
+
+namespace moldra {
+
+NumberField* makeNumberField(QWidget* parent, const char* name, Object* target, const char* action)
+{
+    auto* field = new NumberField(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setMaximumWidth(64);
+    field->setTargetAndAction(target, action);
+    return field;
+}
+
+namespace {
+
+Button* makeButton(ButtonType type, QWidget* parent, const char* name, const char* title, Object* target,
+    const char* action)
+{
+    auto* button = new Button(type, QString::fromUtf8(title), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setTargetAndAction(target, action);
+    return button;
+}
+
+} // namespace
+
+Button* makePushButton(QWidget* parent, const char* name, const char* title, Object* target, const char* action)
+{
+    return makeButton(MomentaryPushButton, parent, name, title, target, action);
+}
+
+Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object* target, const char* action)
+{
+    return makeButton(SwitchButton, parent, name, title, target, action);
+}
+
+ColorWell* makeWell(QWidget* parent, const char* name, Object* target, const char* action)
+{
+    auto* well = new ColorWell(parent);
+    well->setObjectName(QString::fromLatin1(name));
+    well->setTargetAndAction(target, action);
+    return well;
+}
+
+Matrix* makeChoiceRow(QWidget* parent, const char* name, std::initializer_list<const char*> titles, Object* target,
+    const char* action)
+{
+    return makeButtonRow(parent, name, titles, target, action, QSize(44, 22));
+}
+
+Matrix* makeStepMethodRow(QWidget* parent, const char* name, Object* target, const char* action)
+{
+    return makeChoiceRow(parent, name, { "Linear", "Sine", "Exp", "Log" }, target, action);
+}
+
+SliderDualActing* makeFineSlider(QWidget* parent, const char* name, QWidget** row)
+{
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* slider = new SliderDualActing(box);
+    slider->setObjectName(QString::fromLatin1(name));
+    slider->setMinimumWidth(112);
+    auto* field = new NumberField(box);
+    field->setObjectName(QString::fromLatin1(name) + QStringLiteral("Field"));
+    field->setMaximumWidth(56);
+    slider->setTextPal(field);
+    line->addWidget(slider, 1);
+    line->addWidget(field);
+    line->addWidget(makeStepButtons(slider, box));
+    if (row)
+        *row = box;
+    return slider;
+}
+
+} // namespace moldra

@@ -1,0 +1,129 @@
+#include "inspectors/effect_inspector.h"
+
+#include "canvas/change_support.h"
+#include "canvas/flip_sel_change.h"
+#include "canvas/graphic_view.h"
+#include "canvas/selector_change.h"
+#include "effects/meta_graphic.h"
+#include "framework/document_kestrin.h"
+#include "platform/accessors.h"
+#include "platform/color_well.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(EffectInspector, InspectorGV, 0)
+
+namespace {
+
+// The pairs the drag controls set in one edit, read as one point so that
+// their undo records keep both values.
+void registerPairGetters()
+{
+    static const bool registered = [] {
+        registerGetter<MetaGraphic>("deltaXAndY", [](const MetaGraphic& g) { return Point(g.deltaX(), g.deltaY()); });
+        registerGetter<MetaGraphic>("xAndYShearPtr", [](const MetaGraphic& g) { return Point(g.xShear(), g.yShear()); });
+        registerGetter<MetaGraphic>("xAndYShadPtr", [](const MetaGraphic& g) { return Point(g.shadX(), g.shadY()); });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+EffectInspector::EffectInspector()
+{
+    registerPairGetters();
+}
+
+EffectInspector::~EffectInspector() = default;
+
+int EffectInspector::boundedCount(int count)
+{
+    return std::clamp(count, 1, kEffectCountLimit);
+}
+
+void EffectInspector::showIn(QWidget* control, bool show)
+{
+    if (control && control->isHidden() == show)
+        control->setVisible(show);
+}
+
+bool EffectInspector::isShown(const QWidget* control)
+{
+    return control && !control->isHidden();
+}
+
+void EffectInspector::changeSelection(const char* getter, const char* setter, int type, const char* name,
+    const AttributeValue& value)
+{
+    GraphicView* canvas = graphicView();
+    if (!canvas)
+        return;
+    auto change = std::make_shared<SelectorChange>(canvas, getter, setter, type, QString::fromLatin1(name));
+    recordAround(*change, [this, setter, &value] { performOnSelection(setter, value); });
+}
+
+void EffectInspector::changeSelectionAnd(const char* getter, const char* setter, int type, const char* name,
+    const AttributeValue& value, const std::function<void()>& alsoInside)
+{
+    GraphicView* canvas = graphicView();
+    if (!canvas) {
+        alsoInside();
+        return;
+    }
+    auto change = std::make_shared<SelectorChange>(canvas, getter, setter, type, QString::fromLatin1(name));
+    recordAround(*change, [&] {
+        alsoInside();
+        performOnSelection(setter, value);
+    });
+}
+
+void EffectInspector::recordAround(Change& change, const std::function<void()>& edit)
+{
+    change.startChange();
+    edit();
+    change.endChange();
+}
+
+void EffectInspector::performOnSelection(std::string_view setter, const AttributeValue& value, bool draw)
+{
+    GraphicView* canvas = graphicView();
+    if (!canvas)
+        return;
+    canvas->graphicsPerformWithAndDraw(setter, value, draw);
+    if (!draw)
+        return;
+    const Window* window = canvas->window();
+    if (auto* document = dynamic_cast<DocumentKestrin*>(window ? window->delegate() : nullptr))
+        document->attributesChanged();
+    flushCanvasWindow(canvas);
+}
+
+void EffectInspector::flipColors(ColorWell* first, ColorWell* second, const char* get1, const char* get2,
+    const char* set1, const char* set2, const char* name)
+{
+    GraphicView* canvas = graphicView();
+    if (!canvas || !first || !second)
+        return;
+    auto change = std::make_shared<FlipSelChange>(canvas, get1, get2, set1, set2, 5, QString::fromLatin1(name));
+    recordAround(*change, [&] {
+        const Color wasFirst = first->color();
+        const Color wasSecond = second->color();
+        first->setColor(wasSecond);
+        second->setColor(wasFirst);
+        performOnSelection(set2, wasFirst, false);
+        performOnSelection(set1, wasSecond);
+    });
+}
+
+Graphic* EffectInspector::selectedGraphic() const
+{
+    GraphicView* canvas = graphicView();
+    return canvas ? canvas->selectedGraphic() : nullptr;
+}
+
+} // namespace moldra

@@ -13,8 +13,12 @@
 #include "product/defaults_mx.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace moldra::test {
 
@@ -171,6 +175,22 @@ void EffectInspectorTest::drag(QWidget* control, const std::vector<QPointF>& poi
     for (std::size_t i = 1; i < points.size(); ++i)
         dragTo(control, widgetPoint(points[i]), keys);
     release(control, widgetPoint(points.back()), keys);
+}
+
+void EffectInspectorTest::expectPageIsFullRender(const char* when)
+{
+    const QImage cache = view->cacheImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(cache.size(), full.size()) << when;
+    int worst = 0;
+    for (int row = 0; row < cache.height(); ++row) {
+        const auto* a = reinterpret_cast<const QRgb*>(cache.constScanLine(row));
+        const auto* b = reinterpret_cast<const QRgb*>(full.constScanLine(row));
+        for (int column = 0; column < cache.width(); ++column)
+            worst = std::max({ worst, std::abs(qRed(a[column]) - qRed(b[column])),
+                std::abs(qGreen(a[column]) - qGreen(b[column])), std::abs(qBlue(a[column]) - qBlue(b[column])) });
+    }
+    EXPECT_LE(worst, 1) << when;
 }
 
 QString EffectInspectorTest::lastChangeName()

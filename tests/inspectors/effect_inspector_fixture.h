@@ -87,6 +87,10 @@ protected:
     // corner), moves through the others, a release at the last.
     static void drag(QWidget* control, const std::vector<QPointF>& points, Qt::KeyboardModifiers keys = {});
 
+    // The page cache equals a render of the whole page in one piece, to
+    // within one step of each colour channel.
+    void expectPageIsFullRender(const char* when);
+
     int doneChanges() const { return doc->done; }
     // The name the undo menu item gives the last step.
     QString lastChangeName();

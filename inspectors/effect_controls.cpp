@@ -2,6 +2,7 @@
 
 #include "framework/slider_dual_acting.h"
 #include "inspectors/button_row.h"
+#include "inspectors/line_width_view.h"
 #include "platform/button.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
@@ -42,6 +43,15 @@ Button* makePushButton(QWidget* parent, const char* name, const char* title, Obj
 Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object* target, const char* action)
 {
     return makeButton(SwitchButton, parent, name, title, target, action);
+}
+
+LineWidthView* makeLineWidth(QWidget* parent, const char* name, Object* target, const char* action)
+{
+    auto* view = new LineWidthView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setMinimumWidth(125);
+    view->setTargetAndAction(target, action);
+    return view;
 }
 
 ColorWell* makeWell(QWidget* parent, const char* name, Object* target, const char* action)

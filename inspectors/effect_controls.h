@@ -11,6 +11,7 @@ namespace moldra {
 
 class Button;
 class ColorWell;
+class LineWidthView;
 class Matrix;
 class NumberField;
 class Object;
@@ -19,6 +20,8 @@ class SliderDualActing;
 NumberField* makeNumberField(QWidget* parent, const char* name, Object* target, const char* action);
 Button* makePushButton(QWidget* parent, const char* name, const char* title, Object* target, const char* action);
 Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object* target, const char* action);
+// The line-width strip, wide enough for 25 segments.
+LineWidthView* makeLineWidth(QWidget* parent, const char* name, Object* target, const char* action);
 ColorWell* makeWell(QWidget* parent, const char* name, Object* target, const char* action);
 // A row of cells tagged 0, 1, ... with the titles.
 Matrix* makeChoiceRow(QWidget* parent, const char* name, std::initializer_list<const char*> titles, Object* target,

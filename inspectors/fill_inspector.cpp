@@ -109,9 +109,7 @@ QWidget* FillInspector::makeFillSettings(QWidget* parent)
     column(fillLineSuper)->addWidget(fillLineStuff_);
     auto* lines = new QGridLayout(fillLineStuff_);
     lines->setContentsMargins(0, 0, 0, 0);
-    fillLineWidthView_ = new LineWidthView(fillLineStuff_);
-    fillLineWidthView_->setObjectName(QStringLiteral("FillLineWidthView"));
-    fillLineWidthView_->setMinimumWidth(125);
+    fillLineWidthView_ = makeLineWidth(fillLineStuff_, "FillLineWidthView", nullptr, "");
     lines->addWidget(new QLabel(QStringLiteral("Line width"), fillLineStuff_), 0, 0);
     lines->addWidget(fillLineWidthView_, 0, 1);
     fillUnderLinesSwitch_ = makeSwitch(fillLineStuff_, "FillUnderLinesSwitch", "Fill under", this,

@@ -29,15 +29,6 @@ OutlineInspector::~OutlineInspector() = default;
 
 namespace {
 
-LineWidthView* makeLineWidth(QWidget* parent, const char* name, Object* target, const char* action)
-{
-    auto* view = new LineWidthView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setMinimumWidth(125);
-    view->setTargetAndAction(target, action);
-    return view;
-}
-
 // A box that holds one group, closing up when the group hides.
 QWidget* makeBox(QWidget* parent, std::initializer_list<QWidget*> inside)
 {

@@ -21,7 +21,7 @@
 
 namespace moldra {
 
-class ShadowInspector : public EffectInspector {
+class ShadowInspector : public EffectInspector, public ShearViewOwner {
     MOLDRA_OBJECT(ShadowInspector)
 public:
     ShadowInspector();
@@ -38,9 +38,9 @@ public:
     // The control takes the two field values.
     void updateView();
     // The fields show the values (a drag in progress).
-    void setShear(float x, float y);
+    void setShear(float x, float y) override;
     // The pair applied to the selection; the fields show it.
-    void setShearAndDisplay(float x, float y);
+    void setShearAndDisplay(float x, float y) override;
     // The pair applied to the selection; the control shows it.
     void setShearAndView(float x, float y);
     // The control and the selection back to (1, -1).

@@ -1,7 +1,5 @@
 #include "inspectors/shadow_view.h"
 
-#include "inspectors/effect_inspector.h"
-#include "inspectors/shadow_inspector.h"
 #include "platform/color.h"
 
 #include <QPainter>
@@ -12,7 +10,7 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(ShadowView, PickerView, 0)
+MOLDRA_DEFINE_CLASS(ShadowView, ShearView, 0)
 
 namespace {
 
@@ -47,49 +45,12 @@ void paintSun(QPainter& painter, QPointF at, const QColor& color)
 
 } // namespace
 
-ShadowView::ShadowView(QWidget* parent) : PickerView(parent)
+ShadowView::ShadowView(QWidget* parent) : ShearView(parent, Point(0, -1))
 {
     setFixedSize(sizeHint());
 }
 
 ShadowView::~ShadowView() = default;
-
-void ShadowView::setShear(float x, float y)
-{
-    xShear_ = x;
-    yShear_ = y;
-    update();
-}
-
-bool ShadowView::commandClick()
-{
-    setShear(0, -1);
-    if (controller_)
-        controller_->setShearAndDisplay(0, -1);
-    return true;
-}
-
-void ShadowView::takeLightAt(QPointF point)
-{
-    // The pointer is the light: the shadow goes the other way.
-    const QPointF away = centre() - point;
-    xShear_ = float(away.x() / kScale);
-    yShear_ = EffectInspector::nonZeroY(float(away.y() / kScale));
-}
-
-void ShadowView::dragTo(QPointF point)
-{
-    takeLightAt(point);
-    if (controller_)
-        controller_->setShear(xShear_, yShear_);
-}
-
-void ShadowView::releaseAt(QPointF point)
-{
-    takeLightAt(point);
-    if (controller_)
-        controller_->setShearAndDisplay(xShear_, yShear_);
-}
 
 void ShadowView::paintFace(QPainter& painter)
 {
@@ -98,7 +59,7 @@ void ShadowView::paintFace(QPainter& painter)
     painter.drawLine(QPointF(-30, -30), QPointF(30, -30));
     painter.drawLine(QPointF(0, -60), QPointF(0, 60));
     painter.drawLine(QPointF(-90, 0), QPointF(90, 0));
-    const QPointF shadow(kScale * xShear_, kScale * yShear_);
+    const QPointF shadow(kScale * xShear(), kScale * yShear());
     // While the light is dragged the arrow is drawn light, the sun black.
     paintArrow(painter, shadow, 5, isTracking() ? Color::lightGray().toQColor() : QColor(Qt::black));
     paintSun(painter, -shadow, Qt::black);

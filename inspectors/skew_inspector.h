@@ -20,7 +20,7 @@
 
 namespace moldra {
 
-class SkewInspector : public EffectInspector {
+class SkewInspector : public EffectInspector, public ShearViewOwner {
     MOLDRA_OBJECT(SkewInspector)
 public:
     SkewInspector();
@@ -36,9 +36,9 @@ public:
     // The control takes the two field values.
     void updateView();
     // The fields show the values (a drag in progress).
-    void setShear(float x, float y);
+    void setShear(float x, float y) override;
     // The pair applied to the selection; the fields show it.
-    void setShearAndDisplay(float x, float y);
+    void setShearAndDisplay(float x, float y) override;
     // The pair applied to the selection; the control shows it.
     void setShearAndView(float x, float y);
 

@@ -1,7 +1,5 @@
 #include "inspectors/skew_view.h"
 
-#include "inspectors/effect_inspector.h"
-#include "inspectors/skew_inspector.h"
 #include "platform/color.h"
 
 #include <QPainter>
@@ -9,7 +7,7 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(SkewView, PickerView, 0)
+MOLDRA_DEFINE_CLASS(SkewView, ShearView, 0)
 
 namespace {
 
@@ -32,48 +30,12 @@ void paintSkewBox(QPainter& painter, QPointF corner, double half, double handle)
 
 } // namespace
 
-SkewView::SkewView(QWidget* parent) : PickerView(parent)
+SkewView::SkewView(QWidget* parent) : ShearView(parent, Point(0, 1))
 {
     setFixedSize(sizeHint());
 }
 
 SkewView::~SkewView() = default;
-
-void SkewView::setShear(float x, float y)
-{
-    xShear_ = x;
-    yShear_ = y;
-    update();
-}
-
-bool SkewView::commandClick()
-{
-    setShear(0, 1);
-    if (controller_)
-        controller_->setShearAndDisplay(0, 1);
-    return true;
-}
-
-void SkewView::takeShearAt(QPointF point)
-{
-    const QPointF fromCentre = point - centre();
-    xShear_ = float(fromCentre.x() / kScale);
-    yShear_ = EffectInspector::nonZeroY(float(fromCentre.y() / kScale));
-}
-
-void SkewView::dragTo(QPointF point)
-{
-    takeShearAt(point);
-    if (controller_)
-        controller_->setShear(xShear_, yShear_);
-}
-
-void SkewView::releaseAt(QPointF point)
-{
-    takeShearAt(point);
-    if (controller_)
-        controller_->setShearAndDisplay(xShear_, yShear_);
-}
 
 void SkewView::paintFace(QPainter& painter)
 {
@@ -82,7 +44,7 @@ void SkewView::paintFace(QPainter& painter)
     painter.drawLine(QPointF(0, -60), QPointF(0, 60));
     painter.drawLine(QPointF(-30, 30), QPointF(30, 30));
     painter.drawLine(QPointF(-30, -30), QPointF(30, -30));
-    paintSkewBox(painter, QPointF(kScale * xShear_, kScale * yShear_), 20, 3);
+    paintSkewBox(painter, QPointF(kScale * xShear(), kScale * yShear()), 20, 3);
 }
 
 } // namespace moldra

@@ -193,6 +193,24 @@ void EffectInspectorTest::expectPageIsFullRender(const char* when)
     EXPECT_LE(worst, 1) << when;
 }
 
+void EffectInspectorTest::expectEachIsOneUndoStep(const std::vector<ControlCase>& cases)
+{
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = doneChanges();
+        c.use();
+        EXPECT_TRUE(c.changed());
+        EXPECT_EQ(doneChanges(), steps + 1);
+        EXPECT_EQ(lastChangeName(), QString::fromLatin1(c.name));
+        undo();
+        EXPECT_FALSE(c.changed());
+        EXPECT_FALSE(c.shown()) << "the controls reload after undo";
+        redo();
+        EXPECT_TRUE(c.changed());
+        EXPECT_TRUE(c.shown()) << "and after redo";
+    }
+}
+
 QString EffectInspectorTest::lastChangeName()
 {
     MenuItem item(QStringLiteral("?"), "undoChange:");

@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,18 @@ protected:
     // The page cache equals a render of the whole page in one piece, to
     // within one step of each colour channel.
     void expectPageIsFullRender(const char* when);
+
+    // A control used once: `changed` tells whether the selection holds the
+    // new value, `shown` whether the inspector shows it.
+    struct ControlCase {
+        const char* name;
+        std::function<void()> use;
+        std::function<bool()> changed;
+        std::function<bool()> shown;
+    };
+    // Each use is one undo step with its name; undo takes the value back and
+    // redo puts it again, and each time the inspector reloads.
+    void expectEachIsOneUndoStep(const std::vector<ControlCase>& cases);
 
     int doneChanges() const { return doc->done; }
     // The name the undo menu item gives the last step.

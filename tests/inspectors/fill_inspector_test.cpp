@@ -84,13 +84,7 @@ TEST_F(FillInspectorTest, EachControlIsOneUndoStepWithItsNameAndTheControlsFollo
     first->changeFillEndColor(Color::black());
     first->changeFillUnderLineColor(Color::white());
     inspector->takeValuesFromTYG(first.get());
-    struct Case {
-        const char* name;
-        std::function<void()> use;
-        std::function<bool()> changed;
-        std::function<bool()> shown;
-    };
-    const std::vector<Case> cases = {
+    expectEachIsOneUndoStep({
         { "Fill Start Color", [&] { pickColor(inspector->startColorWell(), QStringLiteral("#ff0000")); },
             [&] { return first->fillStartColor().redComponent() > 0.99f; },
             [&] { return inspector->startColorWell()->color().redComponent() > 0.99f; } },
@@ -123,21 +117,7 @@ TEST_F(FillInspectorTest, EachControlIsOneUndoStepWithItsNameAndTheControlsFollo
         { "Fill Under Color", [&] { pickColor(inspector->underColorWell(), QStringLiteral("#0000ff")); },
             [&] { return first->fillUnderLineColor().redComponent() < 0.01f; },
             [&] { return inspector->underColorWell()->color().redComponent() < 0.01f; } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int steps = doneChanges();
-        c.use();
-        EXPECT_TRUE(c.changed());
-        EXPECT_EQ(doneChanges(), steps + 1);
-        EXPECT_EQ(lastChangeName(), QString::fromLatin1(c.name));
-        undo();
-        EXPECT_FALSE(c.changed());
-        EXPECT_FALSE(c.shown()) << "the controls reload after undo";
-        redo();
-        EXPECT_TRUE(c.changed());
-        EXPECT_TRUE(c.shown()) << "and after redo";
-    }
+    });
 }
 
 TEST_F(FillInspectorTest, TheTopCopySwitchShowsOnlyForCopiesAndTypedStepsAreKeptToTheLimit)

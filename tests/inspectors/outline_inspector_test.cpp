@@ -48,13 +48,7 @@ TEST_F(OutlineInspectorTest, EachControlIsOneUndoStepWithItsNameAndTheControlsFo
     first->changeOutlineTopCopy(false);
     first->changeFillIfNeeded(false);
     inspector->takeValuesFromTYG(first.get());
-    struct Case {
-        const char* name;
-        std::function<void()> use;
-        std::function<bool()> changed; // the graphic holds the new value
-        std::function<bool()> shown;   // the controls show the new value
-    };
-    const std::vector<Case> cases = {
+    expectEachIsOneUndoStep({
         { "Outline Width", [&] { clickWidth(inspector->lineWidthView(), 3); },
             [&] { return first->outWidth() == 3; }, [&] { return inspector->lineWidthView()->floatValue() == 3; } },
         { "Neon Width", [&] { clickWidth(inspector->startLineWidthView(), 9); },
@@ -84,21 +78,7 @@ TEST_F(OutlineInspectorTest, EachControlIsOneUndoStepWithItsNameAndTheControlsFo
         { "Flip Outline Colors", [&] { click(panel->findChild<QWidget*>(QStringLiteral("FlipColorsButton"))); },
             [&] { return first->outColor().greenComponent() > 0.99f && first->outEndColor().redComponent() > 0.99f; },
             [&] { return inspector->startColorWell()->color().greenComponent() > 0.99f; } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int steps = doneChanges();
-        c.use();
-        EXPECT_TRUE(c.changed());
-        EXPECT_EQ(doneChanges(), steps + 1);
-        EXPECT_EQ(lastChangeName(), QString::fromLatin1(c.name));
-        undo();
-        EXPECT_FALSE(c.changed());
-        EXPECT_FALSE(c.shown()) << "the controls reload after undo";
-        redo();
-        EXPECT_TRUE(c.changed());
-        EXPECT_TRUE(c.shown()) << "and after redo";
-    }
+    });
 }
 
 TEST_F(OutlineInspectorTest, TheNeonSwitchShowsTheNeonGroupAndUndoHidesIt)

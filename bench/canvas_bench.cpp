@@ -37,7 +37,11 @@
 //   InspectorChange   one control of the graphic inspector (the line cap)
 //                     clicked with real events while the 1,000 graphics are
 //                     selected, at 100 %: the undoable change of all of them
-//                     and the page mended on screen, until the click returns.
+//                     and the page mended on screen, until the click returns;
+//   EffectInspector-  the drag controls of the effect inspectors (fill
+//   Drag              highlight, copies offset, shadow light, skew corner)
+//                     dragged with real mouse events, ten effect graphics
+//                     selected: each step, and the release mending the page.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -57,6 +61,12 @@
 #include "canvas/own_picture_role.h"
 
 #include "effects/effect_shapes.h"
+
+#include "inspectors/fill_inspector.h"
+#include "inspectors/inspector_controller.h"
+#include "inspectors/multiple_inspector.h"
+#include "inspectors/shadow_inspector.h"
+#include "inspectors/skew_inspector.h"
 
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
@@ -93,6 +103,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -1059,6 +1070,259 @@ void BM_InspectorChange(benchmark::State& state)
     p.view->flushWindow();
 }
 BENCHMARK(BM_InspectorChange)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- The drag controls of the effect inspectors ------------------------------------
+
+// The four controls whose drags the effect inspectors follow, each in its
+// inspector shown in a window of its own, inspecting the page's canvas.
+struct InspectorWindow {
+    InspectorWindow() = default;
+    InspectorWindow(const InspectorWindow&) = delete;
+    InspectorWindow& operator=(const InspectorWindow&) = delete;
+
+    InspectorController controller;
+    std::shared_ptr<EffectInspector> inspector;
+    std::unique_ptr<QWidget> window;
+    QWidget* control = nullptr;
+    // Paints of the control.
+    int paints = 0;
+    // Drags made, there and back in turn, so every release changes the
+    // graphics, whichever run it belongs to.
+    int drags = 0;
+};
+
+// Counts the paints of the control it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) { }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int& paints_;
+};
+
+struct DragControl {
+    const char* name;
+    std::function<std::shared_ptr<EffectInspector>()> make;
+    std::function<QWidget*(EffectInspector&)> control;
+    // The path of a drag, in the control's widget pixels.
+    QPointF from, to;
+};
+
+const DragControl& dragControl(int index)
+{
+    static const DragControl controls[] = {
+        { "fill highlight", [] { return std::make_shared<FillInspector>(); },
+            [](EffectInspector& i) -> QWidget* { return static_cast<FillInspector&>(i).fillOffsetView(); },
+            { 8, 8 }, { 56, 56 } },
+        { "copies offset", [] { return std::make_shared<MultipleInspector>(); },
+            [](EffectInspector& i) -> QWidget* { return static_cast<MultipleInspector&>(i).multipleView(); },
+            { 30, 30 }, { 90, 90 } },
+        { "shadow light", [] { return std::make_shared<ShadowInspector>(); },
+            [](EffectInspector& i) -> QWidget* { return static_cast<ShadowInspector&>(i).shadowView(); },
+            { 40, 30 }, { 140, 90 } },
+        { "skew corner", [] { return std::make_shared<SkewInspector>(); },
+            [](EffectInspector& i) -> QWidget* { return static_cast<SkewInspector&>(i).skewView(); },
+            { 40, 30 }, { 120, 90 } },
+    };
+    return controls[index];
+}
+
+InspectorWindow& inspectorWindow(int index, GraphicView& view)
+{
+    // Kept for the program's life: widgets must not outlive the application
+    // in static destructors.
+    static auto* windows = new std::map<int, std::unique_ptr<InspectorWindow>>;
+    std::unique_ptr<InspectorWindow>& made = (*windows)[index];
+    if (made)
+        return *made;
+    made = std::make_unique<InspectorWindow>();
+    const DragControl& d = dragControl(index);
+    made->controller.setGraphicView(&view);
+    made->inspector = d.make();
+    made->inspector->setController(&made->controller);
+    made->window = std::make_unique<QWidget>();
+    made->inspector->view()->setParent(made->window.get());
+    made->inspector->view()->show();
+    made->window->resize(made->inspector->view()->sizeHint());
+    made->window->show();
+    for (int wait = 0; wait < 100 && !(made->window->windowHandle() && made->window->windowHandle()->isExposed());
+         ++wait)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    made->control = d.control(*made->inspector);
+    // The highlight shows for radial fills, as the ten selected have.
+    if (auto* fill = dynamic_cast<FillInspector*>(made->inspector.get()))
+        fill->hideShowOffsetView(true);
+    made->control->installEventFilter(new PaintCounter(made->paints));
+    QApplication::processEvents();
+    return *made;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The page of effect graphics with the skew on too, so that every control
+// changes what the graphics draw; ten graphics near its middle selected.
+WindowPage& inspectedPage()
+{
+    WindowPage& p = windowPage("effect inspectors", [] {
+        GraphicList graphics = makeEffectGraphics(kEffectGraphics);
+        for (const GraphicPtr& g : graphics)
+            g->changeUseSkew(true);
+        return graphics;
+    });
+    if (p.view->selectedGraphics().size() != 10) {
+        p.view->deselectAll(p.view.get());
+        GraphicList byDistance = p.graphics;
+        auto distance = [](const GraphicPtr& g) {
+            const Rect b = g->bounds();
+            const double dx = b.midX() - kPageWidth / 2, dy = b.midY() - kPageHeight / 2;
+            return dx * dx + dy * dy;
+        };
+        std::sort(byDistance.begin(), byDistance.end(),
+            [&](const GraphicPtr& a, const GraphicPtr& b) { return distance(a) < distance(b); });
+        for (int i = 0; i < 10; ++i) {
+            // Filled about the highlight, so that the highlight shows.
+            byDistance[std::size_t(i)]->changeFillDirection(3);
+            byDistance[std::size_t(i)]->select();
+        }
+        p.view->getSelection();
+        p.view->cache(p.view->bounds());
+    }
+    return p;
+}
+
+// What the selected graphics hold that the controls change.
+QByteArray settingsOf(const GraphicList& graphics)
+{
+    QByteArray out;
+    for (const GraphicPtr& g : graphics)
+        out += QByteArray::number(g->fillOffset()->x) + ' ' + QByteArray::number(g->fillOffset()->y) + ' '
+            + QByteArray::number(g->deltaX()) + ' ' + QByteArray::number(g->deltaY()) + ' '
+            + QByteArray::number(g->shadX()) + ' ' + QByteArray::number(g->shadY()) + ' '
+            + QByteArray::number(g->xShear()) + ' ' + QByteArray::number(g->yShear()) + ';';
+    return out;
+}
+
+// A drag of each effect inspector's drag control (argument: fill highlight,
+// copies offset, shadow light, skew corner) with ten effect graphics of the
+// page of 200 selected, at 100 %, with real mouse events sent to the
+// control: step_ms the mean time from a move reaching the control until the
+// control and the inspector's fields are painted (step_cpu_ms this
+// process's CPU for it), step_max_ms the longest, release_ms from the
+// release reaching the control until the page shows the ten graphics
+// changed (pictures_per_release pictures made again), with its CPU as the
+// renders count it (release_critical_cpu_ms this thread's and the busiest
+// server's, release_servers_cpu_ms all servers'). Its set-up fails the
+// program when a drag step paints the page, makes a picture or changes a
+// graphic, when the release does not change them, or when the page after it
+// is not a full render.
+void BM_EffectInspectorDrag(benchmark::State& state)
+{
+    WindowPage& p = inspectedPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    InspectorWindow& w = inspectorWindow(int(state.range(0)), *p.view);
+    const DragControl& d = dragControl(int(state.range(0)));
+    state.SetLabel(d.name);
+    const GraphicList selected = p.view->selectedGraphics();
+    constexpr int steps = 30;
+
+    // One drag, there or back; answers false when a check fails.
+    double stepTotal = 0, stepCpu = 0, stepLongest = 0, release = 0, releaseCpu = 0, releaseServers = 0;
+    long long pictures = 0;
+    int stepCount = 0;
+    int& drags = w.drags;
+    auto dragOnce = [&](bool check) {
+        const QPointF from = drags % 2 ? d.to : d.from;
+        const QPointF to = drags % 2 ? d.from : d.to;
+        ++drags;
+        const QByteArray before = settingsOf(selected);
+        const std::size_t pagePaints = p.view->shown.size();
+        const long long picturesBefore = ownPicturesRendered();
+        const int controlPaints = w.paints;
+        sendMouse(w.control, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        QApplication::processEvents();
+        for (int i = 1; i <= steps; ++i) {
+            const QPointF at = from + (to - from) * (double(i) / steps);
+            const Clock::time_point start = Clock::now();
+            const double cpu = threadCpuSeconds();
+            sendMouse(w.control, QEvent::MouseMove, at, Qt::LeftButton);
+            QApplication::processEvents();
+            const double one = ms(Clock::now() - start);
+            stepTotal += one;
+            stepCpu += (threadCpuSeconds() - cpu) * 1e3;
+            stepLongest = std::max(stepLongest, one);
+            ++stepCount;
+        }
+        if (check) {
+            if (p.view->shown.size() != pagePaints || ownPicturesRendered() != picturesBefore) {
+                fail(state, std::string(d.name) + ": a drag step drew the page");
+                return false;
+            }
+            if (w.paints - controlPaints < steps) {
+                fail(state, std::string(d.name) + ": the control did not follow every step");
+                return false;
+            }
+            if (settingsOf(selected) != before) {
+                fail(state, std::string(d.name) + ": the selection changed before the release");
+                return false;
+            }
+        }
+        const long long atRelease = ownPicturesRendered();
+        const Clock::time_point start = Clock::now();
+        const CpuSample cpu = measureCpu([&] {
+            sendMouse(w.control, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            QApplication::processEvents();
+        });
+        release += ms(Clock::now() - start);
+        releaseCpu += cpu.critical * 1e3;
+        releaseServers += cpu.servers * 1e3;
+        pictures += ownPicturesRendered() - atRelease;
+        if (check && settingsOf(selected) == before) {
+            fail(state, std::string(d.name) + ": the release did not change the selection");
+            return false;
+        }
+        return true;
+    };
+
+    {
+        WholeRenders whole;
+        if (!dragOnce(true))
+            return;
+        const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, std::string(d.name) + ": the page after the release differs from a full render by "
+                    + std::to_string(difference));
+            return;
+        }
+    }
+    stepTotal = stepCpu = stepLongest = release = releaseCpu = releaseServers = 0;
+    pictures = 0;
+    stepCount = 0;
+    const int warmDrags = drags;
+    for (auto _ : state) {
+        if (!dragOnce(false))
+            return;
+    }
+    const int runs = std::max(drags - warmDrags, 1);
+    state.counters["step_ms"] = stepTotal / std::max(stepCount, 1);
+    state.counters["step_cpu_ms"] = stepCpu / std::max(stepCount, 1);
+    state.counters["step_max_ms"] = stepLongest;
+    state.counters["release_ms"] = release / runs;
+    state.counters["release_critical_cpu_ms"] = releaseCpu / runs;
+    state.counters["release_servers_cpu_ms"] = releaseServers / runs;
+    state.counters["pictures_per_release"] = double(pictures) / runs;
+}
+BENCHMARK(BM_EffectInspectorDrag)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The number of graphics of a canvas read back, -1 when it is no canvas.
 int graphicsReadBack(const ObjectPtr& object)

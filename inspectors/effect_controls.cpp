@@ -40,6 +40,13 @@ Button* makePushButton(QWidget* parent, const char* name, const char* title, Obj
     return makeButton(MomentaryPushButton, parent, name, title, target, action);
 }
 
+Button* makeFlipButton(QWidget* parent, Object* target)
+{
+    Button* flip = makePushButton(parent, "FlipColorsButton", "\u21c4", target, "flipColors:");
+    flip->setFixedWidth(32);
+    return flip;
+}
+
 Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object* target, const char* action)
 {
     return makeButton(SwitchButton, parent, name, title, target, action);
@@ -58,6 +65,7 @@ ColorWell* makeWell(QWidget* parent, const char* name, Object* target, const cha
 {
     auto* well = new ColorWell(parent);
     well->setObjectName(QString::fromLatin1(name));
+    well->setFixedSize(well->sizeHint());
     well->setTargetAndAction(target, action);
     return well;
 }

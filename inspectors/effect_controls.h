@@ -19,6 +19,9 @@ class SliderDualActing;
 
 NumberField* makeNumberField(QWidget* parent, const char* name, Object* target, const char* action);
 Button* makePushButton(QWidget* parent, const char* name, const char* title, Object* target, const char* action);
+// The small button between two wells that swaps their colours
+// ("flipColors:").
+Button* makeFlipButton(QWidget* parent, Object* target);
 Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object* target, const char* action);
 // The line-width strip, wide enough for 25 segments.
 LineWidthView* makeLineWidth(QWidget* parent, const char* name, Object* target, const char* action);

@@ -64,7 +64,7 @@ QWidget* FillInspector::makeInterface()
     endColorWell_ = makeWell(colorSuper_, "EndColorWell", this, "loadValueOf:");
     wells->addWidget(new QLabel(QStringLiteral("Colors"), colorSuper_));
     wells->addWidget(startColorWell_);
-    wells->addWidget(makePushButton(colorSuper_, "FlipColorsButton", "\u21c4", this, "flipColors:"));
+    wells->addWidget(makeFlipButton(colorSuper_, this));
     wells->addWidget(endColorWell_);
     layout->addWidget(colorSuperDuper);
 

@@ -48,7 +48,7 @@ QWidget* MultipleInspector::makeInterface()
     endColorWell_ = makeWell(content, "EndColorWell", this, "loadValueOf:");
     grid->addWidget(new QLabel(QStringLiteral("Colors"), content), 4, 0);
     grid->addWidget(startColorWell_, 4, 1);
-    grid->addWidget(makePushButton(content, "FlipColorsButton", "\u21c4", this, "flipColors:"), 4, 2);
+    grid->addWidget(makeFlipButton(content, this), 4, 2);
     grid->addWidget(endColorWell_, 4, 3);
     stepMethodMatrix_ = makeStepMethodRow(content, "StepMethodMatrix", this, "loadValueOf:");
     grid->addWidget(stepMethodMatrix_, 5, 0, 1, 4);

@@ -56,7 +56,7 @@ QWidget* OutlineInspector::makeInterface()
     endColorWell_ = makeWell(content, "EndColorWell", this, "loadValueOf:");
     grid->addWidget(new QLabel(QStringLiteral("Colors"), content), 1, 0);
     grid->addWidget(startColorWell_, 1, 1);
-    grid->addWidget(makePushButton(content, "FlipColorsButton", "\u21c4", this, "flipColors:"), 1, 2);
+    grid->addWidget(makeFlipButton(content, this), 1, 2);
     grid->addWidget(endColorWell_, 1, 3);
     neonSwitch_ = makeSwitch(content, "NeonSwitch", "Neon", this, "setUseNeon:");
     grid->addWidget(neonSwitch_, 2, 0, 1, 4);

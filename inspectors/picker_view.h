@@ -28,6 +28,9 @@ public:
     explicit PickerView(QWidget* parent = nullptr);
     ~PickerView() override;
 
+    // Controls are built by their panels, never by name or from an archive.
+    static constexpr bool neverMadeByName = true;
+
     Window* window() const override;
     using QWidget::window;
     bool acceptsFirstMouse() const { return true; }

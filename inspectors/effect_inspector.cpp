@@ -1,14 +1,12 @@
 #include "inspectors/effect_inspector.h"
 
-#include "canvas/change_support.h"
 #include "canvas/flip_sel_change.h"
 #include "canvas/graphic_view.h"
 #include "canvas/selector_change.h"
 #include "effects/meta_graphic.h"
-#include "framework/document_kestrin.h"
+#include "inspectors/inspector_controller.h"
 #include "platform/accessors.h"
 #include "platform/color_well.h"
-#include "platform/window.h"
 
 #include <algorithm>
 #include <memory>
@@ -57,16 +55,6 @@ bool EffectInspector::isShown(const QWidget* control)
     return control && !control->isHidden();
 }
 
-void EffectInspector::changeSelection(const char* getter, const char* setter, int type, const char* name,
-    const AttributeValue& value)
-{
-    GraphicView* canvas = graphicView();
-    if (!canvas)
-        return;
-    auto change = std::make_shared<SelectorChange>(canvas, getter, setter, type, QString::fromLatin1(name));
-    recordAround(*change, [this, setter, &value] { performOnSelection(setter, value); });
-}
-
 void EffectInspector::changeSelectionAnd(const char* getter, const char* setter, int type, const char* name,
     const AttributeValue& value, const std::function<void()>& alsoInside)
 {
@@ -82,25 +70,10 @@ void EffectInspector::changeSelectionAnd(const char* getter, const char* setter,
     });
 }
 
-void EffectInspector::recordAround(Change& change, const std::function<void()>& edit)
-{
-    change.startChange();
-    edit();
-    change.endChange();
-}
-
 void EffectInspector::performOnSelection(std::string_view setter, const AttributeValue& value, bool draw)
 {
-    GraphicView* canvas = graphicView();
-    if (!canvas)
-        return;
-    canvas->graphicsPerformWithAndDraw(setter, value, draw);
-    if (!draw)
-        return;
-    const Window* window = canvas->window();
-    if (auto* document = dynamic_cast<DocumentKestrin*>(window ? window->delegate() : nullptr))
-        document->attributesChanged();
-    flushCanvasWindow(canvas);
+    if (InspectorController* owner = controller())
+        owner->graphicsPerformWithAndDraw(setter, value, draw);
 }
 
 void EffectInspector::flipColors(ColorWell* first, ColorWell* second, const char* get1, const char* get2,

@@ -18,7 +18,6 @@
 
 namespace moldra {
 
-class Change;
 class ColorWell;
 
 class EffectInspector : public InspectorGV {
@@ -39,21 +38,15 @@ public:
     static bool isShown(const QWidget* control);
 
 protected:
-    // The undoable edit of one attribute of the selection: a SelectorChange
-    // of the canvas with the getter, the setter, the value's type code and
-    // the undo name, started; the setter with the value to every selected
-    // graphic; the change ended.
-    void changeSelection(const char* getter, const char* setter, int type, const char* name,
-        const AttributeValue& value);
-    // The same with `alsoInside` run inside the change, before the setter
+    // The undoable edit of one attribute of the selection (changeSelection)
+    // with `alsoInside` run inside the change, before the setter
     // (a control of the inspector showing the value). Without a canvas only
     // `alsoInside` runs.
     void changeSelectionAnd(const char* getter, const char* setter, int type, const char* name,
         const AttributeValue& value, const std::function<void()>& alsoInside);
-    // Runs the edit between the start and the end of the change.
-    static void recordAround(Change& change, const std::function<void()>& edit);
-    // The setter with the value to every selected graphic that answers it;
-    // with drawing, the page shows the result and the document hears of it.
+    // The setter with the value to every selected graphic that answers it,
+    // through the controller; with drawing, the page shows the result and
+    // the document hears of it.
     void performOnSelection(std::string_view setter, const AttributeValue& value, bool draw = true);
 
     // The two wells' colours swapped on the selection as one edit named

@@ -38,12 +38,14 @@ TEST_F(EffectGraphicsTest, AnEffectRectangleShowsTheInspectorOfItsEffects)
     const GraphicPtr bare = effectRectangle(Rect(300, 300, 100, 50), false, false, false);
     ASSERT_TRUE(fancy && bare);
 
-    // The fill comes first; its inspector comes with later work.
+    // By its effects the fill's inspector comes first; but the rectangle,
+    // made with its outline alone, remembers the outline's inspector, which
+    // the panel showed as it was put on the page.
+    EXPECT_EQ(controller->findFirstAppropriateInspectorFor(fancy.get()), controller->fillObj());
     select(fancy);
-    EXPECT_EQ(controller->lastMissingInspector(), QStringLiteral("Fill"));
-    EXPECT_EQ(shown(), controller->nullInspector(0));
-    EXPECT_EQ(panelTitle(), QStringLiteral(" "));
-    EXPECT_EQ(controller->modeMatrix()->selectedTag(), -1);
+    EXPECT_EQ(shown(), controller->outline());
+    EXPECT_EQ(panelTitle(), QStringLiteral("Outline"));
+    EXPECT_EQ(controller->modeMatrix()->selectedTag(), 0);
     EXPECT_TRUE(effectSwitch("OutlineSwitch")->state());
     EXPECT_TRUE(effectSwitch("FillSwitch")->state());
     EXPECT_FALSE(effectSwitch("SkewSwitch")->state());
@@ -70,7 +72,7 @@ TEST_F(EffectGraphicsTest, SwitchingAnEffectOnAndOffIsUndoable)
     toggle("SkewSwitch");
     EXPECT_TRUE(fancy->useSkew());
     EXPECT_EQ(lastChangeName(), QStringLiteral("Use Skew"));
-    EXPECT_EQ(controller->lastMissingInspector(), QStringLiteral("Skew"));
+    EXPECT_EQ(panelTitle(), QStringLiteral("Skew"));
     toggle("SkewSwitch");
     EXPECT_FALSE(fancy->useSkew());
     undo();

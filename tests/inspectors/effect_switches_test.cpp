@@ -29,9 +29,8 @@ TEST_F(EffectSwitchesTest, TheSwitchesFollowTheSelectionAndEachClickIsUndoable)
     toggle("FillSwitch");
     EXPECT_TRUE(framed->useFill());
     EXPECT_EQ(lastChangeName(), QStringLiteral("Use Fill"));
-    // Switched on, the switch's inspector shows; it comes with later work.
-    EXPECT_EQ(controller->lastMissingInspector(), QStringLiteral("Fill"));
-    EXPECT_EQ(shown(), controller->nullInspector(0));
+    // Switched on, the switch's inspector shows.
+    EXPECT_EQ(shown(), controller->fillObj());
     undo();
     EXPECT_FALSE(framed->useFill());
     EXPECT_FALSE(effectSwitch("FillSwitch")->state()) << "undo reloads the switches";

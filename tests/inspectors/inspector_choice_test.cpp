@@ -106,12 +106,10 @@ TEST_F(InspectorChoiceTest, TheButtonsShowTheirInspectors)
     // The inspector shown last is the one the graphic remembers.
     EXPECT_EQ(box->firstInspector(), controller->lineInspector());
 
-    // An effect inspector of later work: its name is asked for, the bay
-    // shows the empty inspector and no mode stays lit.
+    // An effect's mode button shows its inspector and stays lit.
     clickCell(controller->modeMatrix(), 1);
-    EXPECT_EQ(controller->lastMissingInspector(), QStringLiteral("Fill"));
-    EXPECT_EQ(shown(), controller->nullInspector(0));
-    EXPECT_EQ(controller->modeMatrix()->selectedTag(), -1);
+    EXPECT_EQ(shown(), controller->fillObj());
+    EXPECT_EQ(controller->modeMatrix()->selectedTag(), 1);
 
     clickCell(controller->tagLineRotMatrix(), 2);
     EXPECT_EQ(shown(), controller->scaleRotInspector());

@@ -13,12 +13,23 @@
 
 namespace moldra {
 
+namespace {
+
+// The control named and sending its action to the target.
+template <class Control>
+Control* named(Control* control, const char* name, Object* target, const char* action)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setTargetAndAction(target, action);
+    return control;
+}
+
+} // namespace
+
 NumberField* makeNumberField(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    auto* field = new NumberField(parent);
-    field->setObjectName(QString::fromLatin1(name));
+    auto* field = named(new NumberField(parent), name, target, action);
     field->setMaximumWidth(64);
-    field->setTargetAndAction(target, action);
     return field;
 }
 
@@ -27,10 +38,7 @@ namespace {
 Button* makeButton(ButtonType type, QWidget* parent, const char* name, const char* title, Object* target,
     const char* action)
 {
-    auto* button = new Button(type, QString::fromUtf8(title), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setTargetAndAction(target, action);
-    return button;
+    return named(new Button(type, QString::fromUtf8(title), parent), name, target, action);
 }
 
 } // namespace
@@ -54,19 +62,15 @@ Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object*
 
 LineWidthView* makeLineWidth(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    auto* view = new LineWidthView(parent);
-    view->setObjectName(QString::fromLatin1(name));
+    auto* view = named(new LineWidthView(parent), name, target, action);
     view->setMinimumWidth(125);
-    view->setTargetAndAction(target, action);
     return view;
 }
 
 ColorWell* makeWell(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    auto* well = new ColorWell(parent);
-    well->setObjectName(QString::fromLatin1(name));
+    auto* well = named(new ColorWell(parent), name, target, action);
     well->setFixedSize(well->sizeHint());
-    well->setTargetAndAction(target, action);
     return well;
 }
 

@@ -1,11 +1,10 @@
 #include "inspectors/line_view.h"
 
 #include "framework/slider_dual_acting.h"
+#include "inspectors/sunken_well.h"
 #include "platform/window_widget.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace moldra {
 
@@ -89,12 +88,7 @@ void LineView::display()
 void LineView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    QStyleOptionFrame bezel;
-    bezel.initFrom(this);
-    bezel.lineWidth = 1;
-    bezel.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &bezel, &painter, this);
+    paintSunkenWell(*this, painter);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Qt::black);
     pen.setWidthF(double(lineWidth()));

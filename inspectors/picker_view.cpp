@@ -1,13 +1,12 @@
 #include "inspectors/picker_view.h"
 
 #include "framework/app_kestrin.h"
+#include "inspectors/sunken_well.h"
 #include "platform/cursor.h"
 #include "platform/window_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace moldra {
 
@@ -34,20 +33,10 @@ QPointF PickerView::yUp(QPointF widgetPoint) const
     return { widgetPoint.x(), height() - widgetPoint.y() };
 }
 
-void PickerView::paintBezel(QPainter& painter)
-{
-    painter.fillRect(rect(), Qt::white);
-    QStyleOptionFrame bezel;
-    bezel.initFrom(this);
-    bezel.lineWidth = 1;
-    bezel.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &bezel, &painter, this);
-}
-
 void PickerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintBezel(painter);
+    paintSunkenWell(*this, painter);
     painter.setRenderHint(QPainter::Antialiasing);
     // The faces are drawn about the centre with y up.
     painter.translate(width() / 2.0, height() / 2.0);

@@ -52,9 +52,6 @@ protected:
     // Paints the control's face (the painter's origin at the centre, y up).
     virtual void paintFace(QPainter& painter) = 0;
 
-    // The white bezel over the bounds.
-    void paintBezel(QPainter& painter);
-
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

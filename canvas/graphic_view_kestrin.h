@@ -23,6 +23,7 @@
 //                                     lists, the nudge inspector
 //   graphic_view_kestrin_guides.cpp   the guides: adding, finding, snapping,
 //                                     drawing them with the template image
+//   graphic_view_kestrin_arrange.cpp  align and distribute
 //   graphic_view_kestrin_mouse.cpp    the page's mouse-down and the zoom tool
 //   graphic_view_archive.cpp          the framework layer's archive block
 //   graphic_view_pending.cpp          what later work builds: the page's
@@ -204,20 +205,50 @@ public:
     void setFrameSize(Size size) override;
     const std::vector<std::shared_ptr<Guide>>& guideList() const { return guideList_; }
 
+    // ===== Align and distribute (graphic_view_kestrin_arrange.cpp) =====
+
+    // The settings the Align & Distribute inspector sets before it asks for
+    // align or distribute (not archived, 0 for a new page):
+    //   toWhat      1: the first selected graphic snaps to the grid first;
+    //               reads 0 whenever grid snapping is off
+    //   leftRight   0 none, 1 left edges, 2 centres, 3 right edges
+    //   topBottom   0 none, 1 tops, 2 centres, 3 bottoms
+    int alignToWhat() const { return gridIsEnabled() ? alignment_.toWhat : 0; }
+    int alignLeftRight() const { return alignment_.leftRight; }
+    int alignTopBottom() const { return alignment_.topBottom; }
+    void setAlignToWhat(int value) { alignment_.toWhat = std::uint16_t(value & 1); }
+    void setAlignLeftRight(int value) { alignment_.leftRight = std::uint16_t(value & 3); }
+    void setAlignTopBottom(int value) { alignment_.topBottom = std::uint16_t(value & 3); }
+    // The selection's first graphic is the reference: (after snapping it to
+    // the grid, with toWhat 1) every other selected graphic that may move
+    // takes its chosen edges or centres. One "Align" step; nothing with an
+    // empty selection.
+    void align(Object* sender);
+    // Moves the first selected graphic so that its chosen edges or centres
+    // (codes as above, 0 leaves that axis) lie on the nearest grid lines;
+    // on whole points when snapping is off or there is no grid spacing.
+    void gridAlignVertHorz(int vertical, int horizontal);
+    // With three or more selected: the chosen edges or centres of the
+    // selected graphics evenly spaced between the outermost two on each
+    // chosen axis, each move rounded up to whole points. One "Distribute"
+    // step; nothing with fewer than three.
+    void distribute(Object* sender);
+    // The selection in ascending order of the horizontal (vertical) key of
+    // leftRight (topBottom), into `list`; among equal keys the later
+    // selected graphic comes first.
+    void sortXList(GraphicList& list) const;
+    void sortYList(GraphicList& list) const;
+    // The steps between the keys of the outermost graphics (left and right,
+    // bottom and top bounds) over count - 1 gaps.
+    void getDxDyOfLeftRightBottomTopCount(float* dx, float* dy, const Rect* left, const Rect* right,
+        const Rect* bottom, const Rect* top, int count) const;
+
     // ===== Mouse editing and guide dragging (graphic_view_kestrin_mouse.cpp, _guides.cpp) =====
 
     void mouseDown(const Event& event) override;
     void moveGuide(const Event& event, Guide* guide);
 
     // ===== Later work's operations (placeholders in graphic_view_pending.cpp) =====
-
-    // --- Arrangement commands ---
-    int alignToWhat() const { return alignment_.toWhat; }
-    int alignLeftRight() const { return alignment_.leftRight; }
-    int alignTopBottom() const { return alignment_.topBottom; }
-    void setAlignToWhat(int value) { alignment_.toWhat = std::uint16_t(value & 1); }
-    void setAlignLeftRight(int value) { alignment_.leftRight = std::uint16_t(value & 3); }
-    void setAlignTopBottom(int value) { alignment_.topBottom = std::uint16_t(value & 3); }
 
     // --- Graphics embedded in EPS ---
     void encodeSelection();

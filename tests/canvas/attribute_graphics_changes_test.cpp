@@ -5,7 +5,9 @@
 // a change which would alter nothing records nothing.
 #include "change_fixture.h"
 
+#include "canvas/align_graphics_change.h"
 #include "canvas/attribute_changes.h"
+#include "canvas/distribute_graphics_change.h"
 
 #include "platform/object.h"
 
@@ -187,6 +189,14 @@ INSTANTIATE_TEST_SUITE_P(Attributes, AttributeChangeTest,
         AttributeCase { "DimensionsGraphicsChange", "DimensionsChangeDetail", "Dimensions", [](Graphic&, int) { },
             changeOfSelection<DimensionsGraphicsChange>(),
             [](Graphic& g, int step) { g.setBounds(offsetRect(g.bounds(), 5, float(3 + step))); },
+            [](const Graphic& g) { return rectText(g.bounds()); }, false, false },
+        AttributeCase { "AlignGraphicsChange", "DimensionsChangeDetail", "Align", [](Graphic&, int) { },
+            changeOfSelection<AlignGraphicsChange>(),
+            [](Graphic& g, int step) { g.setBounds(offsetRect(g.bounds(), float(2 + step), 0)); },
+            [](const Graphic& g) { return rectText(g.bounds()); }, false, false },
+        AttributeCase { "DistributeGraphicsChange", "DimensionsChangeDetail", "Distribute", [](Graphic&, int) { },
+            changeOfSelection<DistributeGraphicsChange>(),
+            [](Graphic& g, int step) { g.setBounds(offsetRect(g.bounds(), 0, float(4 + step))); },
             [](const Graphic& g) { return rectText(g.bounds()); }, false, false },
         AttributeCase { "AspectRatioGraphicsChange", "DimensionsChangeDetail", "Natural Size", [](Graphic&, int) { },
             changeOfSelection<AspectRatioGraphicsChange>(),

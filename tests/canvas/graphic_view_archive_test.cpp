@@ -480,8 +480,8 @@ TEST_F(PageArchiveTest, OldPagesHandOnlyAPositiveZoomToTheApplication)
     Application::setShared(previous);
 }
 
-// A stored grid spacing of 0 would divide by zero when the grid is drawn
-// or snapped to: it reads as no grid.
+// A stored grid spacing of 0 would divide by zero when the grid is drawn,
+// snapped to or aligned to: it reads as no grid.
 TEST_F(PageArchiveTest, ZeroGridSpacingReadsAsNoGrid)
 {
     const std::vector<ObjectPtr> pages {
@@ -512,6 +512,20 @@ TEST_F(PageArchiveTest, ZeroGridSpacingReadsAsNoGrid)
         EXPECT_EQ(page->gupLength(), 0);
         EXPECT_EQ(page->grid(Point(3.4f, 7.6f)), Point(3, 8));
         EXPECT_FLOAT_EQ(page->gridSpacing(), 1);
+
+        // Snapping turned on again keeps the spacing of 0: aligning to the
+        // grid then keeps to whole points, where the box stands already.
+        page->setGridEnabled(true);
+        auto box = std::make_shared<Rectangle>();
+        box->init();
+        box->setBounds(Rect(3, 8, 10, 10));
+        page->insertGraphic(box);
+        page->getSelection();
+        page->setAlignToWhat(1);
+        page->setAlignLeftRight(1);
+        page->setAlignTopBottom(3);
+        page->align(nullptr);
+        EXPECT_EQ(box->bounds().origin, Point(3, 8));
     }
 }
 

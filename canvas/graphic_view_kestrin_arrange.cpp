@@ -1,0 +1,201 @@
+// GraphicViewKestrin: aligning the selected graphics to the first of them
+// (optionally snapped to the grid first) and distributing them evenly.
+//
+// Page coordinates have y growing upwards: a rectangle's top is y + height,
+// its bottom y.
+
+#include "canvas/graphic_view_kestrin.h"
+
+#include "canvas/align_graphics_change.h"
+#include "canvas/distribute_graphics_change.h"
+
+#include "graphics/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace moldra {
+
+namespace {
+
+// The horizontal key of a code: 1 left edge, 2 centre, 3 right edge; 0 for
+// no horizontal choice.
+double keyX(const Rect& b, int leftRight)
+{
+    switch (leftRight) {
+    case 1: return b.origin.x;
+    case 2: return double(b.origin.x) + double(b.size.width) / 2;
+    case 3: return double(b.origin.x) + double(b.size.width);
+    default: return 0;
+    }
+}
+
+// The vertical key: 1 top, 2 centre, 3 bottom; 0 for no vertical choice.
+double keyY(const Rect& b, int topBottom)
+{
+    switch (topBottom) {
+    case 1: return double(b.origin.y) + double(b.size.height);
+    case 2: return double(b.origin.y) + double(b.size.height) / 2;
+    case 3: return b.origin.y;
+    default: return 0;
+    }
+}
+
+// The selection from the last graphic to the first, each inserted before
+// the first graphic of a strictly greater key.
+void sortByKey(const GraphicList& selection, GraphicList& list, const std::function<double(const Rect&)>& key)
+{
+    list.clear();
+    if (selection.empty())
+        return;
+    list.push_back(selection.back());
+    for (auto it = selection.rbegin() + 1; it != selection.rend(); ++it) {
+        const double k = key((*it)->bounds());
+        const auto greater = std::find_if(list.begin(), list.end(),
+            [&](const GraphicPtr& g) { return key(g->bounds()) > k; });
+        list.insert(greater, *it);
+    }
+}
+
+// The steps between the keys of the outermost bounds over count - 1 gaps.
+std::pair<double, double> keySteps(int leftRight, int topBottom, const Rect* left, const Rect* right,
+    const Rect* bottom, const Rect* top, int count)
+{
+    const double gaps = count > 1 ? count - 1 : 1;
+    const double dx = left && right ? keyX(*right, leftRight) - keyX(*left, leftRight) : 0;
+    const double dy = bottom && top ? keyY(*top, topBottom) - keyY(*bottom, topBottom) : 0;
+    return { dx / gaps, dy / gaps };
+}
+
+// Up to whole points. What lies within a millionth of a point above a whole
+// point is the arithmetic's noise (three steps of a third make a little more
+// than the whole): the outermost graphics must not move for it.
+double roundedUp(double offset)
+{
+    return std::ceil(offset - 1e-6);
+}
+
+void moveGraphic(Graphic& graphic, double dx, double dy, bool ifItCan)
+{
+    const Point delta { float(dx), float(dy) };
+    if (ifItCan)
+        graphic.moveByIfCan(&delta);
+    else
+        graphic.moveBy(&delta);
+}
+
+} // namespace
+
+void GraphicViewKestrin::gridAlignVertHorz(int vertical, int horizontal)
+{
+    if (slist_.empty())
+        return;
+    Graphic& first = *slist_.front();
+    const Rect b = first.bounds();
+    // A stored spacing of 0 or less (an old page can hold one) is no grid:
+    // dividing by it would send the graphic to no place at all.
+    const double s = gridSpacing_;
+    const bool onGrid = gridIsEnabled() && s > 0 && std::isfinite(s);
+    const auto snapped = [&](double c) { return onGrid ? std::floor(c / s + 0.5) * s : std::floor(c + 0.5); };
+    const double y = keyY(b, vertical);
+    const double x = keyX(b, horizontal);
+    const double dy = vertical ? snapped(y) - y : 0;
+    const double dx = horizontal ? snapped(x) - x : 0;
+    moveGraphic(first, dx, dy, true);
+}
+
+void GraphicViewKestrin::align(Object*)
+{
+    if (slist_.empty())
+        return;
+    const GraphicList selection = slist_;
+    const int topBottom = alignTopBottom();
+    const int leftRight = alignLeftRight();
+
+    const auto change = std::make_shared<AlignGraphicsChange>(this);
+    change->startChange();
+    Rect redraw = getBBoxOfArray(selection);
+    bool moved = false;
+    if (alignToWhat() == 1) {
+        gridAlignVertHorz(topBottom, leftRight);
+        redraw = unionRect(redraw, selection.front()->extendedBounds());
+        moved = true;
+    }
+    if (selection.size() > 1 && (topBottom || leftRight)) {
+        const Rect f = selection.front()->bounds();
+        if (topBottom) {
+            for (std::size_t i = 1; i < selection.size(); ++i)
+                moveGraphic(*selection[i], 0, keyY(f, topBottom) - keyY(selection[i]->bounds(), topBottom), true);
+        }
+        if (leftRight) {
+            for (std::size_t i = 1; i < selection.size(); ++i)
+                moveGraphic(*selection[i], keyX(f, leftRight) - keyX(selection[i]->bounds(), leftRight), 0, true);
+        }
+        moved = true;
+    }
+    change->endChange();
+    if (moved) {
+        cache(unionRect(redraw, getBBoxOfArray(selection)));
+        flushWindow();
+    }
+}
+
+void GraphicViewKestrin::sortXList(GraphicList& list) const
+{
+    const int leftRight = alignLeftRight();
+    sortByKey(slist_, list, [leftRight](const Rect& b) { return keyX(b, leftRight); });
+}
+
+void GraphicViewKestrin::sortYList(GraphicList& list) const
+{
+    const int topBottom = alignTopBottom();
+    sortByKey(slist_, list, [topBottom](const Rect& b) { return keyY(b, topBottom); });
+}
+
+void GraphicViewKestrin::getDxDyOfLeftRightBottomTopCount(float* dx, float* dy, const Rect* left,
+    const Rect* right, const Rect* bottom, const Rect* top, int count) const
+{
+    const auto [x, y] = keySteps(alignLeftRight(), alignTopBottom(), left, right, bottom, top, count);
+    if (dx)
+        *dx = float(x);
+    if (dy)
+        *dy = float(y);
+}
+
+void GraphicViewKestrin::distribute(Object*)
+{
+    if (slist_.size() < 3)
+        return;
+    const GraphicList selection = slist_;
+    const int n = int(selection.size());
+    const int topBottom = alignTopBottom();
+    const int leftRight = alignLeftRight();
+
+    const auto change = std::make_shared<DistributeGraphicsChange>(this);
+    change->startChange();
+    const Rect before = getBBoxOfArray(selection);
+    GraphicList xs, ys;
+    sortXList(xs);
+    sortYList(ys);
+    const Rect l = xs.front()->bounds(), r = xs.back()->bounds();
+    const Rect b = ys.front()->bounds(), t = ys.back()->bounds();
+    const auto [dx, dy] = keySteps(leftRight, topBottom, &l, &r, &b, &t, n);
+    const double baseX = keyX(l, leftRight);
+    const double baseY = keyY(b, topBottom);
+    for (int i = 0; i < n; ++i) {
+        Graphic& g = *ys[std::size_t(i)];
+        const auto j = std::find(xs.begin(), xs.end(), ys[std::size_t(i)]) - xs.begin();
+        const Rect bounds = g.bounds();
+        // A graphic that may not move still takes its place in the spacing.
+        const double mx = leftRight ? roundedUp(baseX + double(j) * dx - keyX(bounds, leftRight)) : 0;
+        const double my = topBottom ? roundedUp(baseY + double(i) * dy - keyY(bounds, topBottom)) : 0;
+        moveGraphic(g, mx, my, false);
+    }
+    cache(unionRect(before, getBBoxOfArray(selection)));
+    flushWindow();
+    change->endChange();
+}
+
+} // namespace moldra

@@ -80,6 +80,12 @@ void registerGraphicAccessors(const ClassInfo& info)
     setter(info, "setDrawMode:", &Graphic::setDrawMode);
     getter(info, "note", &Graphic::note);
     setter(info, "setNote:", &Graphic::setNote);
+    // The look of a box graphic: its type (button, groove, white bezel) and
+    // style (its own colours or not).
+    getter(info, "graphicType", &Graphic::graphicType);
+    setter(info, "setGraphicType:", &Graphic::setGraphicType);
+    getter(info, "graphicStyle", &Graphic::graphicStyle);
+    setter(info, "setGraphicStyle:", &Graphic::setGraphicStyle);
 
     // Line and fill.
     getter(info, "lineWidth", &Graphic::lineWidth);

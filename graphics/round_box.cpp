@@ -23,7 +23,8 @@ Graphic* RoundBox::init()
 
 void RoundBox::setRadius(float radius)
 {
-    radius_ = radius;
+    // A negative radius would give corners the interpreter refuses to draw.
+    radius_ = std::max(radius, 0.0f);
 }
 
 float RoundBox::radius() const

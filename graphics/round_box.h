@@ -19,7 +19,7 @@ public:
     // Graphic::init, then radius 50.
     Graphic* init() override;
     // The corner radius in per cent of the smaller side of the bounds; any
-    // value is kept.
+    // value is kept but a negative one, which is held at 0.
     void setRadius(float radius) override;
     float radius() const override;
     // 1: resizing with the aspect constraint keeps it square.

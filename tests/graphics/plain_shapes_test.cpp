@@ -221,9 +221,9 @@ TEST_F(PlainShapesTest, NaturalAspectRatioAndKnobsAndRadius)
 
     auto box = made<RoundBox>(Rect(0, 0, 10, 10));
     EXPECT_EQ(box->radius(), 50.0f);
-    // Not limited.
+    // Not limited above; no radius below 0.
     box->setRadius(-20);
-    EXPECT_EQ(box->radius(), -20.0f);
+    EXPECT_EQ(box->radius(), 0.0f);
     box->setRadius(400);
     EXPECT_EQ(box->radius(), 400.0f);
 }

@@ -1,8 +1,8 @@
 #include "inspectors/align_view.h"
 
+#include "inspectors/sunken_well.h"
+
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 
 namespace moldra {
 
@@ -74,12 +74,7 @@ AlignView::Layout AlignView::layout() const
 void AlignView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    QStyleOptionFrame bezel;
-    bezel.initFrom(this);
-    bezel.lineWidth = 1;
-    bezel.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &bezel, &painter, this);
+    paintSunkenWell(*this, painter);
     if (isDistribute_)
         drawDistribute(painter);
     else

@@ -1,5 +1,6 @@
 #include "page_inspector_fixture.h"
 
+#include "support/color_pick.h"
 #include "support/mouse_events.h"
 
 #include "canvas/change.h"
@@ -8,10 +9,7 @@
 #include "platform/color_panel.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
-#include "platform/text_field.h"
 
-#include <QColorDialog>
-#include <QLineEdit>
 #include <QTest>
 
 namespace moldra::test {
@@ -93,33 +91,13 @@ void PageInspectorTest::clickCell(Matrix* matrix, int row, int column)
     release(matrix, centre);
 }
 
-void PageInspectorTest::type(TextField* field, const QString& text)
-{
-    ASSERT_TRUE(field);
-    field->setFocus();
-    field->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 void PageInspectorTest::pick(ColorWell* well, const QString& html)
 {
     ASSERT_TRUE(well);
     if (!well->isActive())
         QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(20, 14));
     ASSERT_TRUE(well->isActive());
-    QColorDialog* panel = ColorPanel::shared().widget();
-    for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
-        if (edit->text().startsWith(QLatin1Char('#'))) {
-            edit->selectAll();
-            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, html, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, html, Qt::NoModifier);
-            return;
-        }
-    FAIL() << "the panel has no HTML field";
+    pickInPanel(html);
 }
 
 QString PageInspectorTest::lastStep() const

@@ -17,7 +17,6 @@ namespace moldra {
 class Button;
 class ColorWell;
 class Matrix;
-class TextField;
 } // namespace moldra
 
 namespace moldra::test {
@@ -45,10 +44,9 @@ protected:
     // Exactly these graphics selected, first to last in the selection.
     void select(const GraphicList& graphics);
 
-    // Real clicks and typing.
+    // Real clicks.
     static void click(QWidget* control);
     static void clickCell(Matrix* matrix, int row, int column);
-    static void type(TextField* field, const QString& text);
     // A colour picked in the colour panel for the well, as the user does.
     static void pick(ColorWell* well, const QString& html);
 

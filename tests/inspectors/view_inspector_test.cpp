@@ -6,6 +6,7 @@
 #include "page_inspector_fixture.h"
 
 #include "support/mouse_events.h"
+#include "support/typing.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -52,11 +53,11 @@ TEST_F(ViewInspectorTest, TheTitleIsOneUndoableStepAndAnEmptyFieldClearsIt)
     auto* field = control<TextField>("pageTitleField");
     EXPECT_EQ(field->stringValue(), "") << "a page without a title";
     const int before = steps();
-    type(field, "Cover");
+    typeAndReturn(field, "Cover");
     EXPECT_EQ(page->pageTitle(), "Cover");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(lastStep(), "Page Name");
-    type(field, "");
+    typeAndReturn(field, "");
     EXPECT_TRUE(page->pageTitle().isNull());
     undo();
     EXPECT_EQ(page->pageTitle(), "Cover");
@@ -79,15 +80,15 @@ TEST_F(ViewInspectorTest, GridSwitchesAndSpacingAreOneRunOfGridChanges)
     EXPECT_EQ(sizeField()->floatValue(), 10);
 
     // A different edit ends the run the grid set-up above began.
-    type(control<TextField>("pageTitleField"), "Grid");
+    typeAndReturn(control<TextField>("pageTitleField"), "Grid");
     const int before = steps();
     click(snap);
     EXPECT_TRUE(page->gridIsEnabled());
     EXPECT_EQ(lastStep(), "Grid Change");
     click(visible);
     EXPECT_TRUE(page->gridIsVisible());
-    type(sizeField(), "20");
-    type(sizeField(), "30");
+    typeAndReturn(sizeField(), "20");
+    typeAndReturn(sizeField(), "30");
     EXPECT_EQ(page->gridSpacingRegardless(), 30);
     EXPECT_EQ(steps(), before + 1) << "one run of grid edits";
     // The run's undo goes back to the grid before the run.
@@ -106,7 +107,7 @@ TEST_F(ViewInspectorTest, GridSwitchesAndSpacingAreOneRunOfGridChanges)
     EXPECT_EQ(sizeField()->floatValue(), 30);
 
     // A spacing of 0 is refused by the field: nothing reaches the page.
-    type(sizeField(), "0");
+    typeAndReturn(sizeField(), "0");
     EXPECT_EQ(page->gridSpacingRegardless(), 30);
 }
 
@@ -124,7 +125,7 @@ TEST_F(ViewInspectorTest, TheStepButtonsFollowTheLadder)
     // In inches the field's 0.125 is 9 points: up goes to 12 points, which
     // the field shows as 0.2.
     KNWriteDefaultIntValue(QStringLiteral("RulerUnits"), 0);
-    type(sizeField(), "0.125");
+    typeAndReturn(sizeField(), "0.125");
     EXPECT_EQ(page->gridSpacingRegardless(), 9);
     click(control<Button>("increaseGridButton"));
     EXPECT_EQ(page->gridSpacingRegardless(), 12);
@@ -150,7 +151,7 @@ TEST_F(ViewInspectorTest, AGreySliderDragIsOneStepOnRelease)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slider);
         // Something else first, so the drag's step stands alone.
-        type(control<TextField>("pageTitleField"), c.slider);
+        typeAndReturn(control<TextField>("pageTitleField"), c.slider);
         const Color before = c.pageColour();
         const int stepsBefore = steps();
         auto* slider = control<Slider>(c.slider);

@@ -256,5 +256,20 @@ TEST(AlignView, ThePreviewPlacesTheShapesAsTheChoiceWould)
     }
 }
 
+// The inspector controller makes inspectors by name ("<name>Inspector").
+TEST(ArrangementInspectors, AreMadeByTheirNames)
+{
+    const struct {
+        const char* name;
+        const char* title;
+    } inspectors[] = { { "Align", "Align & Distribute" }, { "View", "Page & Grid" }, { "BoxGraphic", "Box" } };
+    for (const auto& each : inspectors) {
+        const auto made = std::dynamic_pointer_cast<InspectorGV>(
+            ClassRegistry::create(std::string(each.name) + "Inspector"));
+        ASSERT_TRUE(made) << each.name;
+        EXPECT_EQ(made->inspectorName(), each.title);
+    }
+}
+
 } // namespace
 } // namespace moldra::test

@@ -262,7 +262,8 @@ TEST(ArrangementInspectors, AreMadeByTheirNames)
     const struct {
         const char* name;
         const char* title;
-    } inspectors[] = { { "Align", "Align & Distribute" }, { "View", "Page & Grid" }, { "BoxGraphic", "Box" } };
+    } inspectors[] = { { "Align", "Align & Distribute" }, { "View", "Page & Grid" }, { "BoxGraphic", "Box" },
+        { "ObjectRadius", "Corner Radius" } };
     for (const auto& each : inspectors) {
         const auto made = std::dynamic_pointer_cast<InspectorGV>(
             ClassRegistry::create(std::string(each.name) + "Inspector"));

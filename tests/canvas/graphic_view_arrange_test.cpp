@@ -4,6 +4,8 @@
 // two, and each is one undo step that undo and redo take back and forth.
 #include "change_fixture.h"
 
+#include "support/arrangement.h"
+
 #include "canvas/align_graphics_change.h"
 #include "canvas/distribute_graphics_change.h"
 
@@ -74,14 +76,6 @@ protected:
 };
 
 double left(const Rect& b) { return b.origin.x; }
-double right(const Rect& b) { return double(b.origin.x) + b.size.width; }
-double hCentre(const Rect& b) { return double(b.origin.x) + b.size.width / 2.0; }
-double top(const Rect& b) { return double(b.origin.y) + b.size.height; }
-double bottom(const Rect& b) { return b.origin.y; }
-double vCentre(const Rect& b) { return double(b.origin.y) + b.size.height / 2.0; }
-
-double keyX(const Rect& b, int code) { return code == 1 ? left(b) : code == 2 ? hCentre(b) : right(b); }
-double keyY(const Rect& b, int code) { return code == 1 ? top(b) : code == 2 ? vCentre(b) : bottom(b); }
 
 // The lefts at 200, 0 and 50 in the order of the selection: aligning the
 // left edges brings them to the first one's, distributing them spaces them
@@ -108,14 +102,9 @@ TEST_F(ArrangeTest, LeftEdgesAlignedToTheFirstOrDistributed)
 // every graphic's.
 TEST_F(ArrangeTest, EachEdgeAndCentreWithAndWithoutTheGrid)
 {
-    struct Row {
-        bool grid;
-        int leftRight, topBottom;
-        double x, y; // the first graphic's keys after the command
-    };
     // The first graphic (23, 41, 40, 30): left 23, centre 43, right 63;
     // top 71, centre 56, bottom 41.
-    const Row rows[] = {
+    const AlignRow rows[] = {
         { false, 1, 0, 23, 0 },
         { false, 2, 0, 43, 0 },
         { false, 3, 0, 63, 0 },
@@ -131,7 +120,7 @@ TEST_F(ArrangeTest, EachEdgeAndCentreWithAndWithoutTheGrid)
         { true, 0, 3, 0, 40 },
         { true, 3, 1, 60, 70 },
     };
-    for (const Row& row : rows) {
+    for (const AlignRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "grid " << row.grid << " lr " << row.leftRight << " tb " << row.topBottom);
         view->forgetGlist();
         view->selectedGraphics().clear();
@@ -141,18 +130,7 @@ TEST_F(ArrangeTest, EachEdgeAndCentreWithAndWithoutTheGrid)
         setSnapping(row.grid);
         choose(1, row.leftRight, row.topBottom);
         expectOneStep([&] { view->align(nullptr); }, "Align");
-        for (std::size_t i = 0; i < g.size(); ++i) {
-            const Rect b = g[i]->bounds();
-            EXPECT_EQ(b.size, before[i].size);
-            if (row.leftRight)
-                EXPECT_DOUBLE_EQ(keyX(b, row.leftRight), row.x) << i;
-            else
-                EXPECT_EQ(b.origin.x, before[i].origin.x) << i;
-            if (row.topBottom)
-                EXPECT_DOUBLE_EQ(keyY(b, row.topBottom), row.y) << i;
-            else
-                EXPECT_EQ(b.origin.y, before[i].origin.y) << i;
-        }
+        expectAligned(g, before, row);
     }
 }
 
@@ -208,7 +186,7 @@ TEST_F(ArrangeTest, DistributeByCentresTopsAndBothAxes)
         const std::vector<Rect> after = boundsOf(g);
         for (int axis = 0; axis < 2; ++axis) {
             const int code = axis == 0 ? row.leftRight : row.topBottom;
-            const auto key = [&](const Rect& b) { return axis == 0 ? keyX(b, code) : keyY(b, code); };
+            const auto key = [&](const Rect& b) { return axis == 0 ? alignKeyX(b, code) : alignKeyY(b, code); };
             std::vector<double> keysBefore, keysAfter;
             for (std::size_t i = 0; i < g.size(); ++i) {
                 keysBefore.push_back(key(start[i]));

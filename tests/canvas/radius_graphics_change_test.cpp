@@ -5,6 +5,7 @@
 
 #include "canvas/radius_graphics_change.h"
 #include "effects/effect_shapes.h"
+#include "support/effect_shape.h"
 #include "platform/attribute_value.h"
 
 namespace moldra::test {
@@ -14,12 +15,7 @@ class RadiusGraphicsChangeTest : public ChangeTest {
 protected:
     std::shared_ptr<MRoundBox> roundBox(const Rect& bounds, float radius, bool relative)
     {
-        auto g = std::make_shared<MRoundBox>();
-        g->init();
-        g->setDrawRect(bounds);
-        g->setBounds(bounds);
-        g->getReadyToDisplay();
-        g->deselect();
+        auto g = effectShape<MRoundBox>(bounds);
         g->changeRadius(&radius);
         g->changeRadiusIsRelative(relative);
         view->insertGraphic(g);

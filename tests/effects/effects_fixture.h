@@ -12,6 +12,7 @@
 #include "platform/ps_context.h"
 #include "platform/unarchiver.h"
 
+#include "support/effect_shape.h"
 #include "support/private_defaults.h"
 
 #include <QByteArray>
@@ -31,13 +32,7 @@ protected:
     template <class T>
     std::shared_ptr<T> made(const Rect& drawRect)
     {
-        auto g = std::make_shared<T>();
-        g->init();
-        g->setDrawRect(drawRect);
-        g->setBounds(drawRect);
-        g->getReadyToDisplay();
-        g->deselect();
-        return g;
+        return effectShape<T>(drawRect);
     }
 
     // The graphic archived alone and read back.

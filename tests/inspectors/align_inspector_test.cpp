@@ -4,6 +4,8 @@
 // undoable step; the preview pictures the choice.
 #include "page_inspector_fixture.h"
 
+#include "support/arrangement.h"
+
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/graphic.h"
 #include "inspectors/align_inspector.h"
@@ -46,16 +48,6 @@ protected:
 
     AlignInspector inspector;
 };
-
-double keyX(const Rect& b, int code)
-{
-    return code == 1 ? b.origin.x : code == 2 ? b.origin.x + b.size.width / 2.0 : b.origin.x + b.size.width;
-}
-
-double keyY(const Rect& b, int code)
-{
-    return code == 1 ? b.origin.y + b.size.height : code == 2 ? b.origin.y + b.size.height / 2.0 : b.origin.y;
-}
 
 TEST_F(AlignInspectorTest, TheButtonIsEnabledOnlyWhenThereIsSomethingToDo)
 {
@@ -118,14 +110,9 @@ TEST_F(AlignInspectorTest, TheControlsShowThePagesSettingsAndThePreviewFollowsAt
 // the canvas's align, which undo and redo take back and forth.
 TEST_F(AlignInspectorTest, AligningThreeGraphicsAlongEachEdgeAndCentre)
 {
-    struct Row {
-        bool grid;
-        int leftRight, topBottom;
-        double x, y; // the first graphic's keys after the step
-    };
     // The first graphic (123, 341, 40, 30): left 123, centre 143, right 163;
     // top 371, centre 356, bottom 341.
-    const Row rows[] = {
+    const AlignRow rows[] = {
         { false, 1, 0, 123, 0 },
         { false, 2, 0, 143, 0 },
         { false, 3, 0, 163, 0 },
@@ -137,7 +124,7 @@ TEST_F(AlignInspectorTest, AligningThreeGraphicsAlongEachEdgeAndCentre)
         { true, 3, 3, 160, 340 },
     };
     page->setGridSpacing(10);
-    for (const Row& row : rows) {
+    for (const AlignRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "grid " << row.grid << " lr " << row.leftRight << " tb " << row.topBottom);
         page->forgetGlist();
         page->selectedGraphics().clear();
@@ -155,20 +142,8 @@ TEST_F(AlignInspectorTest, AligningThreeGraphicsAlongEachEdgeAndCentre)
         EXPECT_EQ(steps(), stepsBefore + 1);
         EXPECT_EQ(lastStep(), "Align");
         EXPECT_EQ(page->alignToWhat(), row.grid ? 1 : 0);
-        std::vector<Rect> after;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const Rect b = g[i]->bounds();
-            after.push_back(b);
-            EXPECT_EQ(b.size, before[i].size);
-            if (row.leftRight)
-                EXPECT_DOUBLE_EQ(keyX(b, row.leftRight), row.x) << i;
-            else
-                EXPECT_EQ(b.origin.x, before[i].origin.x) << i;
-            if (row.topBottom)
-                EXPECT_DOUBLE_EQ(keyY(b, row.topBottom), row.y) << i;
-            else
-                EXPECT_EQ(b.origin.y, before[i].origin.y) << i;
-        }
+        expectAligned(g, before, row);
+        const std::vector<Rect> after { g[0]->bounds(), g[1]->bounds(), g[2]->bounds() };
         undo();
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(g[i]->bounds(), before[i]) << "undo " << i;
@@ -195,9 +170,9 @@ TEST_F(AlignInspectorTest, DistributingThreeGraphics)
     EXPECT_EQ(g[1]->bounds().origin.x, 0);
     EXPECT_EQ(g[2]->bounds().origin.x, 100);
     // Tops 30, 80 and 160: the middle one goes half way, to 95.
-    EXPECT_EQ(keyY(g[0]->bounds(), 1), 30);
-    EXPECT_EQ(keyY(g[2]->bounds(), 1), 160);
-    EXPECT_EQ(keyY(g[1]->bounds(), 1), 95);
+    EXPECT_EQ(alignKeyY(g[0]->bounds(), 1), 30);
+    EXPECT_EQ(alignKeyY(g[2]->bounds(), 1), 160);
+    EXPECT_EQ(alignKeyY(g[1]->bounds(), 1), 95);
     undo();
     EXPECT_EQ(g[2]->bounds(), Rect(50, 120, 40, 40));
     EXPECT_EQ(g[1]->bounds(), Rect(0, 60, 50, 20));

@@ -9,6 +9,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/effect_shapes.h"
+#include "support/effect_shape.h"
 #include "framework/slider_dual_acting.h"
 #include "graphics/graphic.h"
 #include "inspectors/object_radius_inspector.h"
@@ -28,23 +29,12 @@ protected:
     void SetUp() override
     {
         PageInspectorTest::SetUp();
-        box = roundBox(Rect(100, 100, 100, 60));
+        box = effectShape<MRoundBox>(Rect(100, 100, 100, 60));
         const float fifteen = 15;
         box->changeRadius(&fifteen);
         page->insertGraphic(box);
         select({ box });
         show(inspector);
-    }
-
-    static std::shared_ptr<MRoundBox> roundBox(const Rect& bounds)
-    {
-        auto g = std::make_shared<MRoundBox>();
-        g->init();
-        g->setDrawRect(bounds);
-        g->setBounds(bounds);
-        g->getReadyToDisplay();
-        g->deselect();
-        return g;
     }
 
     NumberField* field() { return controlOf<NumberField>(inspector, "radiusField"); }
@@ -125,13 +115,13 @@ TEST_F(ObjectRadiusInspectorTest, TheControlsShowTheRadiusTheBoxTook)
 TEST_F(ObjectRadiusInspectorTest, ANewBoxTakesTheModeAndTheNumberInIt)
 {
     typeAndReturn(field(), "20");
-    const auto inPoints = roundBox(Rect(0, 0, 100, 60));
+    const auto inPoints = effectShape<MRoundBox>(Rect(0, 0, 100, 60));
     EXPECT_EQ(inspector.initializeGraphic(inPoints.get()), &inspector);
     EXPECT_FALSE(inPoints->radiusIsRelative());
     EXPECT_EQ(inPoints->radius(), 20);
 
     clickCell(modes(), 0, 1);
-    const auto inPercent = roundBox(Rect(0, 0, 100, 60));
+    const auto inPercent = effectShape<MRoundBox>(Rect(0, 0, 100, 60));
     inspector.initializeGraphic(inPercent.get());
     EXPECT_TRUE(inPercent->radiusIsRelative());
     EXPECT_FLOAT_EQ(inPercent->radius(), 0.2f * half(*inPercent)) << "20 %, not 20 points";

@@ -1,6 +1,7 @@
 #include "effects/effect_shapes.h"
 
 #include "graphics/circle.h"
+#include "graphics/graphic_roles.h"
 #include "graphics/ps_wraps.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
@@ -157,6 +158,17 @@ void MRoundBox::takeEffectsFrom(const Graphic* other)
     const float kept = radius_;
     MetaGraphic::takeEffectsFrom(other);
     radius_ = kept;
+}
+
+Object* MRoundBox::firstInspector() const
+{
+    const InspectorControllerRole* controller = inspectorController();
+    return controller ? controller->objectRadiusInspector() : nullptr;
+}
+
+Object* MRoundBox::defaultInspector() const
+{
+    return firstInspector();
 }
 
 void MRoundBox::encodeWithCoder(Archiver& coder) const

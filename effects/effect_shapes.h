@@ -52,6 +52,9 @@ public:
     void drawResizing() override;
     // The effects of the other graphic, the radius kept.
     void takeEffectsFrom(const Graphic* other) override;
+    // The controller's corner radius inspector.
+    Object* firstInspector() const override;
+    Object* defaultInspector() const override;
 
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;

@@ -35,6 +35,9 @@ public:
     // none. Not owned.
     virtual Object* boxGraphicInspector() const { return nullptr; }
     virtual Object* sizeLocInspector() const { return nullptr; }
+    // The corner radius inspector: a rounded box's first inspector. Not
+    // owned; none where the controller has none.
+    virtual Object* objectRadiusInspector() const { return nullptr; }
     // The nudge inspector while it is shown, else none. Not owned. It
     // follows a graphic's bounds while a mouse loop moves the graphic.
     virtual Object* nudger() const { return nullptr; }

@@ -17,6 +17,15 @@ MOLDRA_DEFINE_CLASS(InspectorContGV, InspectorController, 0,
     info.addAction("showNow:", actionOf(&InspectorContGV::showNow));
     info.addAction("loadTransferInspector", actionOf(&InspectorContGV::loadTransferInspector));
     info.addAction("loadScreenInspector", actionOf(&InspectorContGV::loadScreenInspector));
+    // The document's Grid and Align commands, with its canvas as the sender.
+    info.addAction("loadGridInspectorForView:",
+        [](Object& self, Object* view) {
+            static_cast<InspectorContGV&>(self).loadGridInspectorForView(dynamic_cast<GraphicView*>(view));
+        });
+    info.addAction("loadAlignInspector:",
+        [](Object& self, Object* view) {
+            static_cast<InspectorContGV&>(self).loadAlignInspector(dynamic_cast<GraphicView*>(view));
+        });
     info.addAction("flushInspectors",
         [](Object& self, Object*) { static_cast<InspectorContGV&>(self).flushInspectors(); });)
 

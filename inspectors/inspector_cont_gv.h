@@ -51,7 +51,7 @@ public:
     Inspector* transfer() { return child(QStringLiteral("Transfer"), 0); }
     Inspector* screen() { return child(QStringLiteral("Screen"), 1); }
     Inspector* alignInspector() { return child(QStringLiteral("Align"), 1); }
-    Inspector* objectRadiusInspector() { return child(QStringLiteral("ObjectRadius"), 1); }
+    Object* objectRadiusInspector() const override { return madeOnRequest(QStringLiteral("ObjectRadius"), 1); }
     Object* textInspector() const override { return madeOnRequest(QStringLiteral("TextGraphic"), 1); }
     Object* addressInspector() const override { return textInspector(); }
     Object* dateInspector() const override { return madeOnRequest(QStringLiteral("DateText"), 0); }

@@ -42,17 +42,16 @@ TEST_F(InspectorChoiceTest, EachSelectionShowsTheInspectorThatFitsIt)
     EXPECT_EQ(control<Matrix>("LineCapButton")->selectedColumn(), 2);
 
     // Nothing selected: the first such update leaves the bay as it is, the
-    // second shows the page inspector. That comes with later work: its name
-    // is asked for and the bay shows the empty inspector meanwhile.
+    // second shows the page inspector, with the page button lit.
     ASSERT_FALSE(controller->secondTime()) << "the document's own update showed the page last";
     clickPage(Point(500, 600));
     ASSERT_TRUE(page()->selectedGraphics().empty());
     EXPECT_EQ(shown(), lineInspector);
     select(line);
     clickPage(Point(500, 600));
-    EXPECT_EQ(controller->lastMissingInspector(), QStringLiteral("View"));
-    EXPECT_EQ(shown(), controller->nullInspector(0));
-    EXPECT_EQ(panelTitle(), QStringLiteral(" "));
+    EXPECT_EQ(shown(), controller->viewInspector());
+    EXPECT_EQ(panelTitle(), QStringLiteral("Page & Grid"));
+    EXPECT_TRUE(controller->viewButton()->state());
     EXPECT_EQ(controller->tagLineRotMatrix()->selectedTag(), -1);
 
     // A plain rectangle: scale and rotation, with its size in the fields.
@@ -78,8 +77,7 @@ TEST_F(InspectorChoiceTest, TheDocumentAsksForThePageInspectorAtOnce)
     document->updateInspector();
     EXPECT_EQ(shown(), controller->scaleRotInspector());
     clickPage(Point(500, 600));
-    EXPECT_EQ(controller->lastMissingInspector(), QStringLiteral("View"));
-    EXPECT_EQ(shown(), controller->nullInspector(0));
+    EXPECT_EQ(shown(), controller->viewInspector());
 }
 
 TEST_F(InspectorChoiceTest, TheNudgeInspectorStaysWhateverIsSelected)

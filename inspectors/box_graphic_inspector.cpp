@@ -1,7 +1,6 @@
 #include "inspectors/box_graphic_inspector.h"
 
 #include "canvas/graphic_view.h"
-#include "canvas/selector_change.h"
 #include "graphics/graphic.h"
 #include "inspectors/inspector_controls.h"
 #include "platform/attribute_value.h"
@@ -105,16 +104,6 @@ void BoxGraphicInspector::loadValuesIntoTYG(Graphic* graphic)
         graphic->changeBorderColor(borderColorWell_->color());
         graphic->changeColor(bgColorWell_->color());
     }
-}
-
-void BoxGraphicInspector::changeSelection(const char* getter, const char* setter, int type, const char* name,
-    const AttributeValue& value)
-{
-    GraphicView* page = graphicView();
-    if (!page)
-        return;
-    recordEdit(std::make_shared<SelectorChange>(page, getter, setter, type, QString::fromLatin1(name)),
-        [&] { page->graphicsPerformWith(setter, value); });
 }
 
 void BoxGraphicInspector::changeBoxType(Object*)

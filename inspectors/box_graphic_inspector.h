@@ -20,7 +20,6 @@
 
 namespace moldra {
 
-class AttributeValue;
 class Button;
 
 class BoxGraphicInspector : public InspectorGV {
@@ -48,10 +47,6 @@ protected:
     QWidget* makeInterface() override;
 
 private:
-    // One undo step: the setter with the value to every selected graphic.
-    void changeSelection(const char* getter, const char* setter, int type, const char* name,
-        const AttributeValue& value);
-
     Button* styleIsCustomSwitch_ = nullptr;
     Matrix* boxTypeMatrix_ = nullptr;
     ColorWell* bgColorWell_ = nullptr;

@@ -1,6 +1,5 @@
 #include "inspectors/inspector_controls.h"
 
-#include "canvas/change.h"
 #include "platform/color.h"
 #include "platform/color_well.h"
 #include "platform/event_pump.h"
@@ -52,15 +51,6 @@ bool wellFollowsGreySlider(const Slider& slider, ColorWell& well)
 {
     well.setColor(Color::calibratedWhite(slider.floatValue(), 1));
     return !mouseIsDragging();
-}
-
-void recordEdit(const std::shared_ptr<Change>& change, const std::function<void()>& edit)
-{
-    if (change)
-        change->startChange();
-    edit();
-    if (change)
-        change->endChange();
 }
 
 } // namespace moldra

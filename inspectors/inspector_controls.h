@@ -1,17 +1,11 @@
-// What the page, box and radius inspectors share in building their
-// controls and turning them into edits.
+// What the page and box inspectors share in building their grey controls
+// and turning a slider's drag into one edit.
 #pragma once
-
-#include <QString>
-
-#include <functional>
-#include <memory>
 
 class QWidget;
 
 namespace moldra {
 
-class Change;
 class ColorWell;
 class Matrix;
 class Slider;
@@ -28,9 +22,5 @@ bool mouseIsDragging();
 // due: not while the knob is dragged (the well alone follows it), but once
 // the mouse goes up or the slider is keyed, so a drag is one edit.
 bool wellFollowsGreySlider(const Slider& slider, ColorWell& well);
-
-// Starts the change, makes the edit, ends the change: one undo step (or
-// none, when the change finds nothing to record).
-void recordEdit(const std::shared_ptr<Change>& change, const std::function<void()>& edit);
 
 } // namespace moldra

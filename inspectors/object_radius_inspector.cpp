@@ -4,7 +4,7 @@
 #include "canvas/radius_graphics_change.h"
 #include "framework/slider_dual_acting.h"
 #include "graphics/graphic.h"
-#include "inspectors/inspector_controls.h"
+#include "inspectors/inspector_controller.h"
 #include "platform/attribute_value.h"
 #include "platform/matrix.h"
 #include "platform/number_field.h"
@@ -113,17 +113,17 @@ Inspector* ObjectRadiusInspector::initializeGraphic(Graphic* graphic)
 void ObjectRadiusInspector::changeSelectedRadius(bool withMode)
 {
     GraphicView* page = graphicView();
-    if (!page || !isLoaded())
+    if (!page || !controller() || !isLoaded())
         return;
     const bool relative = isRelative();
     const float value = radiusSlider_->floatValue();
-    recordEdit(std::make_shared<RadiusGraphicsChange>(page), [&] {
+    recordAround(*std::make_shared<RadiusGraphicsChange>(page), [&] {
         if (withMode)
-            page->graphicsPerformWith("changeRadiusIsRelative:", relative);
+            controller()->graphicsPerformWith("changeRadiusIsRelative:", relative);
         if (relative)
-            page->graphicsPerformWith("changeRelativeRadius:", value / 100);
+            controller()->graphicsPerformWith("changeRelativeRadius:", value / 100);
         else
-            page->graphicsPerformWith("changeRadius:", value);
+            controller()->graphicsPerformWith("changeRadius:", value);
     });
     // The number the box took: a box refuses a negative radius.
     if (page->selectedGraphics().size() == 1)

@@ -160,7 +160,7 @@ void ViewInspector::loadInspectorIn(const std::vector<GraphicPtr>&, GraphicView*
 void ViewInspector::changePageTitle(Object*)
 {
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<ViewNameChange>(page),
+        recordAround(*std::make_shared<ViewNameChange>(page),
             [&] { page->setPageTitle(pageTitleField_->stringValue()); });
 }
 
@@ -169,7 +169,7 @@ void ViewInspector::changePageTitle(Object*)
 void ViewInspector::changeSnapTo(Object*)
 {
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<GridChange>(page), [&] {
+        recordAround(*std::make_shared<GridChange>(page), [&] {
             page->setGridEnabled(gridSnapSwitch_->state() != 0);
             showStoredSpacing(*page);
         });
@@ -178,14 +178,14 @@ void ViewInspector::changeSnapTo(Object*)
 void ViewInspector::changeGridVisibleTo(Object*)
 {
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<GridChange>(page),
+        recordAround(*std::make_shared<GridChange>(page),
             [&] { page->setGridVisible(gridVisibleSwitch_->state() != 0); });
 }
 
 void ViewInspector::changeGridSpacing(Object*)
 {
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<GridChange>(page),
+        recordAround(*std::make_shared<GridChange>(page),
             [&] { page->setGridSpacing(fconvertToPoints(gridSizeField_->floatValue())); });
 }
 
@@ -207,7 +207,7 @@ void ViewInspector::findNextGridSizeGoing(bool up)
 void ViewInspector::setGridTo(int points)
 {
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<GridChange>(page), [&] {
+        recordAround(*std::make_shared<GridChange>(page), [&] {
             gridSizeField_->setFloatValue(convertToUnits(points));
             page->setGridSpacing(float(points));
         });
@@ -227,7 +227,7 @@ void ViewInspector::changeGridColor(Object*)
 {
     setSliderAndMatrixWithColorWell(gridGraySlider_, nullptr, gridColorWell_);
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<GridChange>(page), [&] { page->setGridColor(gridColorWell_->color()); });
+        recordAround(*std::make_shared<GridChange>(page), [&] { page->setGridColor(gridColorWell_->color()); });
 }
 
 void ViewInspector::changeGridGray(Object*)
@@ -235,7 +235,7 @@ void ViewInspector::changeGridGray(Object*)
     if (!wellFollowsGreySlider(*gridGraySlider_, *gridColorWell_))
         return;
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<GridChange>(page), [&] { page->setGridColor(gridColorWell_->color()); });
+        recordAround(*std::make_shared<GridChange>(page), [&] { page->setGridColor(gridColorWell_->color()); });
 }
 
 // ----- Background ----------------------------------------------------------------
@@ -244,7 +244,7 @@ void ViewInspector::changeBgColor(Object*)
 {
     setSliderAndMatrixWithColorWell(bgGraySlider_, bgGrayMatrix_, bgColorWell_);
     if (GraphicViewKestrin* page = canvas())
-        recordEdit(std::make_shared<ViewColorChange>(page), [&] { page->setBgColor(bgColorWell_->color()); });
+        recordAround(*std::make_shared<ViewColorChange>(page), [&] { page->setBgColor(bgColorWell_->color()); });
 }
 
 void ViewInspector::changeBgGray(Object* sender)

@@ -1,6 +1,7 @@
 #include "graphics/curve.h"
 
 #include "graphics/finite_geometry.h"
+#include "graphics/line_geometry.h"
 #include "graphics/ps_wraps.h"
 
 #include "platform/archiver.h"
@@ -30,30 +31,8 @@ bool curveHit(const Graphic& g, Point p)
 
 void drawQuarterCurve(const Rect& frame, bool downhill, bool up)
 {
-    const float x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
-    if (!up) {
-        if (!downhill)
-            PSCurve(x, y, x, y + h, x, y + h, x + w, y + h);
-        else
-            PSCurve(x, y + h, x + w, y + h, x + w, y + h, x + w, y);
-    } else {
-        if (!downhill)
-            PSCurve(x, y, x + w, y, x + w, y, x + w, y + h);
-        else
-            PSCurve(x, y + h, x, y, x, y, x + w, y);
-    }
-}
-
-float quarterCurveArrowAngle(int corner, bool downhill, bool up)
-{
-    if (!up) {
-        if (!downhill)
-            return corner == KnobLowerLeft ? -90 : 0;
-        return corner == KnobUpperLeft ? 180 : corner == KnobLowerRight ? -90 : 0;
-    }
-    if (!downhill)
-        return corner == KnobUpperRight ? 90 : corner == KnobLowerLeft ? 180 : 0;
-    return corner == KnobUpperLeft ? 90 : 0;
+    const std::array<Point, 4> c = quarterCurvePoints(frame, downhill, up);
+    PSCurve(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y);
 }
 
 // ----- Curve2 --------------------------------------------------------------------------
@@ -74,55 +53,10 @@ void Curve2::constrainCornerToAspectRatio(int corner, float ratio)
 
 int Curve2::moveCornerToConstrain(int corner, Point p, bool)
 {
-    float& x = bounds_.origin.x;
-    float& y = bounds_.origin.y;
-    float& w = bounds_.size.width;
-    float& h = bounds_.size.height;
-    int now = corner;
-
-    if ((corner & 0xC) == 0xC) {
-        w = p.x - x;
-        if (w <= 0) {
-            now &= ~0xC;
-            x += w;
-            w = -w;
-        }
-    } else if ((corner & 0x4) == 0) {
-        w = x + w - p.x;
-        x = p.x;
-        if (w <= 0) {
-            now |= 0xC;
-            x += w;
-            w = -w;
-        }
-    }
-
     bool crossed = false;
-    if ((corner & 0x3) == 0x3) {
-        h = p.y - y;
-        if (h <= 0) {
-            now &= ~0x3;
-            crossed = true;
-        }
-    } else if ((corner & 0x1) == 0) {
-        h = y + h - p.y;
-        y = p.y;
-        if (h <= 0) {
-            now |= 0x3;
-            crossed = true;
-        }
-    }
-    if (crossed) {
-        y += h;
-        h = -h;
+    const int now = lineMoveCorner(bounds_, corner, p, &crossed);
+    if (crossed)
         up_ = !up_;
-    }
-
-    if (now != KnobLowerLeft) {
-        now &= 0xF;
-        if (now == 0)
-            now = KnobLowerLeft;
-    }
     recalcOuterBounds();
     return followCornerChange(corner, now);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "graphics/line.h"
+#include "graphics/line_geometry.h"
 
 namespace moldra {
 
@@ -67,9 +68,8 @@ public:
 };
 
 // What the three curves share: the stroke between the end points with the
-// control points on the corner `up` picks, and the tangent directions at
-// the ends.
+// control points on the corner `up` picks (the tangent directions at the
+// ends are quarterCurveArrowAngle, graphics/line_geometry.h).
 void drawQuarterCurve(const Rect& frame, bool downhill, bool up);
-float quarterCurveArrowAngle(int corner, bool downhill, bool up);
 
 } // namespace moldra

@@ -71,18 +71,12 @@ bool Line::draw()
     if (!(b.size.width >= 1 || b.size.height >= 1))
         return false;
     drawLine();
-    // A start corner off the line's diagonal (only a damaged archive gives
-    // one) counts as its lower end, so that the heads still sit on the line.
-    const int upper = gFlags_.downhill ? KnobUpperLeft : KnobUpperRight;
-    const int start = startCorner_ == upper ? upper : oppositeCorner(upper);
-    const auto head = [&](int corner) {
+    for (int corner : lineArrowCorners(gFlags_.downhill, startCorner_, int(gFlags_.arrow))) {
+        if (corner == 0)
+            continue;
         const Point p = lineCornerPoint(b, corner);
         PSArrow(p.x, p.y, arrowAngle(corner));
-    };
-    if (gFlags_.arrow & 1)
-        head(start);
-    if (gFlags_.arrow & 2)
-        head(oppositeCorner(start));
+    }
     return true;
 }
 
@@ -97,75 +91,26 @@ void Line::drawLine()
 
 float Line::arrowAngle(int corner) const
 {
-    const float a = lineDegrees(std::atan2(bounds_.size.height, bounds_.size.width));
-    switch (corner) {
-    case KnobUpperLeft:
-        return 180 - a;
-    case KnobLowerRight:
-        return -a;
-    case KnobLowerLeft:
-        return a + 180;
-    default:
-        return a;
-    }
+    return lineArrowAngle(bounds_.size, corner);
 }
 
 bool Line::hit(Point p) const
 {
     if (g2Flags_.hidden || !gFlags_.active || gFlags_.locked)
         return false;
-    const float lw = linewidth_;
-    const float tol = lw + 6;
-    const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
-    Rect test = bounds_;
-    if (tol > w) {
-        test.size.width = w + 2 * tol;
-        test.origin.x -= tol;
-    }
-    if (tol > h) {
-        test.size.height = h + 2 * tol;
-        test.origin.y -= tol;
-    }
-    if (!mouseInRect(p, test, false))
-        return false;
-    const double dx = double(p.x) - x;
-    double dy = double(p.y) - y;
-    if (gFlags_.downhill)
-        dy = h - dy;
-    double d;
-    if (dx == 0 || w == 0)
-        d = std::abs(double(p.x) - x);
-    else
-        d = std::sqrt(dx * dx + dy * dy) * std::sin(std::abs(std::atan(double(h) / w) - std::atan(dy / dx)));
-    return d - tol <= lw;
+    return lineHitTest(bounds_, gFlags_.downhill, linewidth_, p);
 }
 
 int Line::oppositeCorner(int corner)
 {
-    switch (corner) {
-    case KnobUpperLeft:
-        return KnobLowerRight;
-    case KnobLowerRight:
-        return KnobUpperLeft;
-    case KnobUpperRight:
-        return KnobLowerLeft;
-    case KnobLowerLeft:
-        return KnobUpperRight;
-    default:
-        return corner;
-    }
+    return lineOppositeCorner(corner);
 }
 
 int Line::followCornerChange(int moved, int now)
 {
-    if (now == moved)
-        return now;
-    const bool sameDiagonal = (moved == KnobLowerLeft && now == KnobUpperRight)
-        || (moved == KnobUpperRight && now == KnobLowerLeft) || (moved == KnobLowerRight && now == KnobUpperLeft)
-        || (moved == KnobUpperLeft && now == KnobLowerRight);
-    if (!sameDiagonal)
-        gFlags_.downhill = gFlags_.downhill ? 0 : 1;
-    startCorner_ = moved == startCorner_ ? now : oppositeCorner(now);
+    bool downhill = gFlags_.downhill;
+    lineFollowCornerChange(moved, now, downhill, startCorner_);
+    gFlags_.downhill = downhill ? 1 : 0;
     return now;
 }
 
@@ -176,25 +121,7 @@ int Line::moveCornerToConstrain(int corner, Point p, bool constrain)
 
 void Line::constrainCornerToAspectRatio(int corner, float ratio)
 {
-    float& w = bounds_.size.width;
-    float& h = bounds_.size.height;
-    const Size stepped = lineAngleStep(bounds_.size, ratio);
-    switch (corner) {
-    case KnobLowerRight:
-        bounds_.origin.y -= stepped.height - h;
-        break;
-    case KnobLowerLeft:
-        bounds_.origin.x -= stepped.width - w;
-        bounds_.origin.y -= stepped.height - h;
-        break;
-    case KnobUpperLeft:
-        bounds_.origin.x -= stepped.width - w;
-        break;
-    default:
-        break;
-    }
-    w = stepped.width;
-    h = stepped.height;
+    bounds_ = lineFrameConstrained(bounds_, corner, ratio);
     recalcOuterBounds();
 }
 

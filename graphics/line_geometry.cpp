@@ -38,4 +38,185 @@ Size lineAngleStep(Size size, float ratio)
     return Size(w, h);
 }
 
+Rect lineFrameConstrained(const Rect& frame, int corner, float ratio)
+{
+    Rect r = frame;
+    const Size stepped = lineAngleStep(frame.size, ratio);
+    switch (corner) {
+    case KnobLowerRight:
+        r.origin.y -= stepped.height - frame.size.height;
+        break;
+    case KnobLowerLeft:
+        r.origin.x -= stepped.width - frame.size.width;
+        r.origin.y -= stepped.height - frame.size.height;
+        break;
+    case KnobUpperLeft:
+        r.origin.x -= stepped.width - frame.size.width;
+        break;
+    default:
+        break;
+    }
+    r.size = stepped;
+    return r;
+}
+
+float lineArrowAngle(Size size, int corner)
+{
+    const float a = lineDegrees(std::atan2(size.height, size.width));
+    switch (corner) {
+    case KnobUpperLeft:
+        return 180 - a;
+    case KnobLowerRight:
+        return -a;
+    case KnobLowerLeft:
+        return a + 180;
+    default:
+        return a;
+    }
+}
+
+int lineOppositeCorner(int corner)
+{
+    switch (corner) {
+    case KnobUpperLeft:
+        return KnobLowerRight;
+    case KnobLowerRight:
+        return KnobUpperLeft;
+    case KnobUpperRight:
+        return KnobLowerLeft;
+    case KnobLowerLeft:
+        return KnobUpperRight;
+    default:
+        return corner;
+    }
+}
+
+std::array<int, 2> lineArrowCorners(bool downhill, int startCorner, int arrow)
+{
+    const int upper = downhill ? KnobUpperLeft : KnobUpperRight;
+    const int start = startCorner == upper ? upper : lineOppositeCorner(upper);
+    return { (arrow & 1) ? start : 0, (arrow & 2) ? lineOppositeCorner(start) : 0 };
+}
+
+int lineFollowCornerChange(int moved, int now, bool& downhill, std::int32_t& startCorner)
+{
+    if (now == moved)
+        return now;
+    const bool sameDiagonal = (moved == KnobLowerLeft && now == KnobUpperRight)
+        || (moved == KnobUpperRight && now == KnobLowerLeft) || (moved == KnobLowerRight && now == KnobUpperLeft)
+        || (moved == KnobUpperLeft && now == KnobLowerRight);
+    if (!sameDiagonal)
+        downhill = !downhill;
+    startCorner = moved == startCorner ? now : lineOppositeCorner(now);
+    return now;
+}
+
+int lineMoveCorner(Rect& frame, int corner, Point p, bool* crossedVertically)
+{
+    float& x = frame.origin.x;
+    float& y = frame.origin.y;
+    float& w = frame.size.width;
+    float& h = frame.size.height;
+    int now = corner;
+
+    if ((corner & 0xC) == 0xC) {
+        w = p.x - x;
+        if (w <= 0) {
+            now &= ~0xC;
+            x += w;
+            w = -w;
+        }
+    } else if ((corner & 0x4) == 0) {
+        w = x + w - p.x;
+        x = p.x;
+        if (w <= 0) {
+            now |= 0xC;
+            x += w;
+            w = -w;
+        }
+    }
+
+    bool crossed = false;
+    if ((corner & 0x3) == 0x3) {
+        h = p.y - y;
+        if (h <= 0) {
+            now &= ~0x3;
+            crossed = true;
+        }
+    } else if ((corner & 0x1) == 0) {
+        h = y + h - p.y;
+        y = p.y;
+        if (h <= 0) {
+            now |= 0x3;
+            crossed = true;
+        }
+    }
+    if (crossed) {
+        y += h;
+        h = -h;
+    }
+    if (crossedVertically)
+        *crossedVertically = crossed;
+
+    if (now != KnobLowerLeft) {
+        now &= 0xF;
+        if (now == 0)
+            now = KnobLowerLeft;
+    }
+    return now;
+}
+
+bool lineHitTest(const Rect& frame, bool downhill, float lineWidth, Point p)
+{
+    const float lw = lineWidth;
+    const float tol = lw + 6;
+    const float x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
+    Rect test = frame;
+    if (tol > w) {
+        test.size.width = w + 2 * tol;
+        test.origin.x -= tol;
+    }
+    if (tol > h) {
+        test.size.height = h + 2 * tol;
+        test.origin.y -= tol;
+    }
+    if (!mouseInRect(p, test, false))
+        return false;
+    const double dx = double(p.x) - x;
+    double dy = double(p.y) - y;
+    if (downhill)
+        dy = h - dy;
+    double d;
+    if (dx == 0 || w == 0)
+        d = std::abs(double(p.x) - x);
+    else
+        d = std::sqrt(dx * dx + dy * dy) * std::sin(std::abs(std::atan(double(h) / w) - std::atan(dy / dx)));
+    return d - tol <= lw;
+}
+
+std::array<Point, 4> quarterCurvePoints(const Rect& frame, bool downhill, bool up)
+{
+    const float x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
+    if (!up) {
+        if (!downhill)
+            return { Point(x, y), Point(x, y + h), Point(x, y + h), Point(x + w, y + h) };
+        return { Point(x, y + h), Point(x + w, y + h), Point(x + w, y + h), Point(x + w, y) };
+    }
+    if (!downhill)
+        return { Point(x, y), Point(x + w, y), Point(x + w, y), Point(x + w, y + h) };
+    return { Point(x, y + h), Point(x, y), Point(x, y), Point(x + w, y) };
+}
+
+float quarterCurveArrowAngle(int corner, bool downhill, bool up)
+{
+    if (!up) {
+        if (!downhill)
+            return corner == KnobLowerLeft ? -90 : 0;
+        return corner == KnobUpperLeft ? 180 : corner == KnobLowerRight ? -90 : 0;
+    }
+    if (!downhill)
+        return corner == KnobUpperRight ? 90 : corner == KnobLowerLeft ? 180 : 0;
+    return corner == KnobUpperLeft ? 90 : 0;
+}
+
 } // namespace moldra

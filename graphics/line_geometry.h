@@ -1,8 +1,13 @@
-// Arithmetic shared by the line family: angles with the family's value of
-// pi, the 15-degree steps, and the points of the corners.
+// Arithmetic shared by the line family (the plain lines and curves, and the
+// lines and curves with effects): angles with the family's value of pi, the
+// 15-degree steps, the points of the corners, the corner moves, the arrow
+// heads and the hit test.
 #pragma once
 
 #include "platform/geometry.h"
+
+#include <array>
+#include <cstdint>
 
 namespace moldra {
 
@@ -20,5 +25,44 @@ Point lineCornerPoint(const Rect& frame, int corner);
 // 15 degrees and its length kept, each side rounded to a whole unit; with
 // the ratio 999 the shorter side then becomes 0 (a tie counts as vertical).
 Size lineAngleStep(Size size, float ratio);
+
+// The frame of a straight line stepped as lineAngleStep says, the end
+// opposite the moved corner kept where it is.
+Rect lineFrameConstrained(const Rect& frame, int corner, float ratio);
+
+// The direction, in degrees, of a straight line's arrow head at a corner.
+float lineArrowAngle(Size size, int corner);
+
+// 3 and 12, 15 and 16 swap; any other code is its own opposite.
+int lineOppositeCorner(int corner);
+
+// The corners that get arrow heads: the start (arrow bit 1) and the end
+// (bit 2). A start corner off the line's diagonal (only a damaged archive
+// gives one) counts as its lower end. Unused places hold 0.
+std::array<int, 2> lineArrowCorners(bool downhill, int startCorner, int arrow);
+
+// After a corner move turned `moved` into `now`: the downhill bit turns over
+// when the line went to the other diagonal, and the start corner follows the
+// end it belongs to. Answers `now`.
+int lineFollowCornerChange(int moved, int now, bool& downhill, std::int32_t& startCorner);
+
+// The corner arithmetic of the line family: the horizontal side of the
+// corner follows the pointer and swaps sides when the width becomes 0 or
+// less, the vertical side likewise with the height. Answers the new corner
+// code (16 for 0); `crossedVertically` tells whether the height went
+// through 0.
+int lineMoveCorner(Rect& frame, int corner, Point p, bool* crossedVertically);
+
+// Near a straight line: within twice the line width and 6 units of the
+// (endless) line through the end points, inside the frame widened by the
+// tolerance.
+bool lineHitTest(const Rect& frame, bool downhill, float lineWidth, Point p);
+
+// The quarter-curve from one end to the other with both control points on
+// the corner `up` picks: start, first control point, second control point,
+// end.
+std::array<Point, 4> quarterCurvePoints(const Rect& frame, bool downhill, bool up);
+// The tangent direction at an end of a quarter-curve.
+float quarterCurveArrowAngle(int corner, bool downhill, bool up);
 
 } // namespace moldra

@@ -39,22 +39,20 @@ bool StraightLine::draw()
     const Point far = horizontal ? Point(x + w, y) : Point(x, y + h);
     const float farAngle = horizontal ? 0 : 90;
     const float nearAngle = horizontal ? 180 : -90;
-    const int arrow = int(gFlags_.arrow);
-    const bool fromLowerLeft = startCorner_ == KnobLowerLeft;
-    const bool fromFar = startCorner_ == KnobUpperRight;
-    if (((arrow & 2) && fromLowerLeft) || ((arrow & 1) && fromFar))
+    const StraightLineHeads heads = straightLineHeads(int(gFlags_.arrow), startCorner_);
+    if (heads.far)
         PSArrow(far.x, far.y, farAngle);
-    if (((arrow & 1) && fromLowerLeft) || ((arrow & 2) && fromFar))
+    if (heads.origin)
         PSArrow(x, y, nearAngle);
     return true;
 }
 
-int StraightLine::moveCornerToConstrain(int corner, Point p, bool)
+int moveStraightLineCorner(Rect& frame, std::int32_t& startCorner, int corner, Point p)
 {
-    float& x = bounds_.origin.x;
-    float& y = bounds_.origin.y;
-    float& w = bounds_.size.width;
-    float& h = bounds_.size.height;
+    float& x = frame.origin.x;
+    float& y = frame.origin.y;
+    float& w = frame.size.width;
+    float& h = frame.size.height;
     const bool fromLowerLeft = corner == KnobUpperRight;
     const Point fixed = fromLowerLeft ? Point(x, y) : Point(x + w, y + h);
     const float across = std::abs(std::trunc(p.x - fixed.x));
@@ -78,7 +76,7 @@ int StraightLine::moveCornerToConstrain(int corner, Point p, bool)
     }
     int result = corner;
     if (w < 0 || h < 0) {
-        startCorner_ = startCorner_ == KnobLowerLeft ? KnobUpperRight : KnobLowerLeft;
+        startCorner = startCorner == KnobLowerLeft ? KnobUpperRight : KnobLowerLeft;
         if (w < 0) {
             x += w;
             w = -w;
@@ -89,6 +87,28 @@ int StraightLine::moveCornerToConstrain(int corner, Point p, bool)
         }
         result = corner == KnobUpperRight ? KnobLowerLeft : KnobUpperRight;
     }
+    return result;
+}
+
+StraightLineHeads straightLineHeads(int arrow, int startCorner)
+{
+    const bool fromOrigin = startCorner == KnobLowerLeft;
+    const bool fromFar = startCorner == KnobUpperRight;
+    return { ((arrow & 2) && fromOrigin) || ((arrow & 1) && fromFar),
+        ((arrow & 1) && fromOrigin) || ((arrow & 2) && fromFar) };
+}
+
+Size straightLineSize(Size size, bool wholePoints)
+{
+    const auto whole = [wholePoints](float v) { return wholePoints ? std::floor(v) : v; };
+    if (size.width > size.height)
+        return Size(whole(size.width), 1);
+    return Size(1, whole(size.height));
+}
+
+int StraightLine::moveCornerToConstrain(int corner, Point p, bool)
+{
+    const int result = moveStraightLineCorner(bounds_, startCorner_, corner, p);
     recalcOuterBounds();
     return result;
 }
@@ -97,10 +117,7 @@ void StraightLine::constrainCornerToAspectRatio(int, float) { }
 
 void StraightLine::sizeTo(Size size)
 {
-    if (size.width > size.height)
-        bounds_.size = Size(std::floor(size.width), 1);
-    else
-        bounds_.size = Size(1, std::floor(size.height));
+    bounds_.size = straightLineSize(size, true);
     recalcOuterBounds();
 }
 

@@ -5,6 +5,8 @@
 
 #include "graphics/line.h"
 
+#include <cstdint>
+
 namespace moldra {
 
 class StraightLine : public Line {
@@ -27,5 +29,21 @@ public:
     // The longer side in whole units, the other 1 (a tie is vertical).
     void sizeTo(Size size) override;
 };
+
+// What the straight lines share (this one and the one with effects): the
+// corner move that keeps a line horizontal or vertical, answering the
+// corner code and turning the line round (its start corner swapped between
+// 15 and 16) when it crosses its fixed end; and the size of a straight line,
+// the longer side rounded down to whole points when asked.
+int moveStraightLineCorner(Rect& frame, std::int32_t& startCorner, int corner, Point p);
+Size straightLineSize(Size size, bool wholePoints);
+// Which ends of a straight line get arrow heads: arrow bit 1 marks the
+// start, bit 2 the end; the start is the origin's end for start corner 16,
+// the far end for 15.
+struct StraightLineHeads {
+    bool far = false;
+    bool origin = false;
+};
+StraightLineHeads straightLineHeads(int arrow, int startCorner);
 
 } // namespace moldra

@@ -13,9 +13,10 @@
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
 #include "canvas/effect_resize_change.h"
+#include "canvas/line_resize_change.h"
 #include "canvas/resize_graphics_change.h"
 
-#include "effects/meta_graphic.h"
+#include "effects/effect_lines.h"
 
 #include "framework/defaults_helpers.h"
 
@@ -247,10 +248,15 @@ void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool com
     }
     if (!made->canCreate())
         return;
-    const std::shared_ptr<Graphic> g = std::dynamic_pointer_cast<Graphic>(made->create());
+    std::shared_ptr<Graphic> g = std::dynamic_pointer_cast<Graphic>(made->create());
     if (!g)
         return; // a tool that names no graphic class makes nothing
-    g->init();
+    // A graphic's init may answer another graphic in its place (the line
+    // with effects makes a straight line while Alternate is held).
+    if (Graphic* initialised = g->init(); initialised && initialised != g.get()) {
+        if (auto substitute = std::dynamic_pointer_cast<Graphic>(initialised->shared_from_this()))
+            g = std::move(substitute);
+    }
     if (CanvasInspectorRole* inspector = canvasInspector())
         inspector->initializeGraphic(g.get());
     if (!g->createIn(event, this))
@@ -531,7 +537,10 @@ std::shared_ptr<Change> GraphicView::resizeChangeFor(const GraphicPtr& graphic)
         return nullptr;
     // Paths and arcs record their moved points with their own changes, which
     // come with those graphics; until then their resize is recorded by
-    // bounds like any other graphic's. An effect graphic scales.
+    // bounds like any other graphic's. A line with effects moves its end
+    // points; any other effect graphic scales.
+    if (std::dynamic_pointer_cast<MLine>(graphic))
+        return std::make_shared<LineResizeChange>(this, graphic);
     if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic))
         return std::make_shared<EffectResizeChange>(this, effect);
     return std::make_shared<ResizeGraphicsChange>(this, graphic);

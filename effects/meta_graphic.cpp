@@ -236,7 +236,25 @@ void MetaGraphic::setDrawRect(const Rect& rect)
 
 void MetaGraphic::takeEffectsFrom(const Graphic* other)
 {
+    // The flag words carry the look (fill, line cap and join, arrows) but
+    // also where the graphic stands and how the page holds it: those stay
+    // this graphic's own, or pasting would turn a line over, mirror or hide
+    // a graphic, or lock it.
+    const GFlags ownFlags = gFlags_;
+    const G2Flags ownFlags2 = g2Flags_;
+    const bool creating = ty2Flags_.creating;
     Graphic::takeEffectsFrom(other);
+    gFlags_.selected = ownFlags.selected;
+    gFlags_.active = ownFlags.active;
+    gFlags_.locked = ownFlags.locked;
+    gFlags_.downhill = ownFlags.downhill;
+    g2Flags_.rotationSet = ownFlags2.rotationSet;
+    g2Flags_.flipH = ownFlags2.flipH;
+    g2Flags_.flipV = ownFlags2.flipV;
+    g2Flags_.hidden = ownFlags2.hidden;
+    g2Flags_.layerNotZero = ownFlags2.layerNotZero;
+    g2Flags_.cantMove = ownFlags2.cantMove;
+    g2Flags_.lockDrawsMinimum = ownFlags2.lockDrawsMinimum;
     const auto* source = dynamic_cast<const MetaGraphic*>(other);
     if (source) {
         tyFlags_ = source->tyFlags_;
@@ -247,8 +265,11 @@ void MetaGraphic::takeEffectsFrom(const Graphic* other)
         bgColor_ = source->bgColor_;
         numCopies_ = source->number();
         multipleStepMethod_ = source->multipleStepMethod_;
-        changeDeltaX(&source->deltaX_);
-        changeDeltaY(&source->deltaY_);
+        // In the sign the inspectors show, which both graphics read and
+        // take alike whatever they store (a line keeps its offsets negated).
+        const float dx = source->deltaX(), dy = source->deltaY();
+        changeDeltaX(&dx);
+        changeDeltaY(&dy);
         multipleReduction_ = source->multipleReduction_;
         multipleEndColor_ = source->multipleEndColor_;
         multipleStartColor_ = source->multipleStartColor_;
@@ -279,6 +300,7 @@ void MetaGraphic::takeEffectsFrom(const Graphic* other)
         // The picture is this graphic's own; the flags it copied do not
         // describe it.
         ty2Flags_.mustRedrawCache = 0;
+        ty2Flags_.creating = creating ? 1 : 0;
     }
     ty2Flags_.mustResizeCache = 1;
 }

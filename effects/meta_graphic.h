@@ -242,13 +242,13 @@ public:
 
     float deltaX() const override { return deltaX_; }
     float deltaY() const override { return deltaY_; }
-    float* deltaXPtr() { return &deltaX_; }
-    float* deltaYPtr() { return &deltaY_; }
+    virtual float* deltaXPtr() { return &deltaX_; }
+    virtual float* deltaYPtr() { return &deltaY_; }
     void changeDeltaX(const float* value) override;
     void changeDeltaY(const float* value) override;
     // The address of a pair shared by all effect graphics, filled with this
     // graphic's values; valid until the next call.
-    Point* deltaXAndY();
+    virtual Point* deltaXAndY();
     void changeDeltaXandY(const Point* value) override;
     int number() const override { return numCopies_; }
     void changeNumber(int value) override;
@@ -404,6 +404,8 @@ public:
     void setPatternNameOnly(const QString& name) override;
     // "Default_Pattern" when none is held.
     QString patternName() const override;
+    // The name held, or none.
+    const std::optional<QByteArray>& heldPatternName() const { return patternName_; }
     void patternWillBeRemoved(const QString& name) override;
 
     // ===== Creation, resizing, moving (meta_graphic_geometry.cpp) =====
@@ -461,6 +463,9 @@ public:
     Graphic* patternAcceptorAt(Point p) override;
 
 protected:
+    // The page area every effect covers, which the picture shows: the
+    // bounds (the lines keep it in their outer bounds).
+    virtual Rect pictureExtent() const { return bounds_; }
     // The graphic's own coordinate system placed on the page: the matrix
     // the outline is drawn under for the front copy, with the origin of the
     // picture (or of the page) at (ox, oy).

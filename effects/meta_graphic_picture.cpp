@@ -100,10 +100,11 @@ Rect MetaGraphic::pictureRectAtZoom(float zoom) const
     // anti-aliasing colours a pixel next to an edge that lies on a pixel's
     // border.
     const double z = zoom;
-    const double left = std::floor(z * bounds_.origin.x) - 1;
-    const double bottom = std::floor(z * bounds_.origin.y) - 1;
-    const double right = std::ceil(z * (double(bounds_.origin.x) + bounds_.size.width)) + 1;
-    const double top = std::ceil(z * (double(bounds_.origin.y) + bounds_.size.height)) + 1;
+    const Rect extent = pictureExtent();
+    const double left = std::floor(z * extent.origin.x) - 1;
+    const double bottom = std::floor(z * extent.origin.y) - 1;
+    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
+    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
     return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
 }
 
@@ -120,7 +121,8 @@ QImage MetaGraphic::pictureAtZoom(float zoom, Rect* pageRect)
     // extent the settings give now.
     if (ty2Flags_.mustResizeCache)
         getReadyToDisplay();
-    if (zoom * bounds_.size.width < 1 || zoom * bounds_.size.height < 1 || !isFiniteRect(bounds_))
+    const Rect extent = pictureExtent();
+    if (zoom * extent.size.width < 1 || zoom * extent.size.height < 1 || !isFiniteRect(extent))
         return {};
     const Rect where = pictureRectAtZoom(zoom);
     const double width = std::round(double(where.size.width) * zoom);

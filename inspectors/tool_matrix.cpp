@@ -14,8 +14,8 @@ MOLDRA_DEFINE_CLASS(ToolMatrix, Matrix, 0)
 const QStringList& ToolMatrix::builtInToolNames()
 {
     static const QStringList names { QStringLiteral("pointer"), QStringLiteral("MRectangle"),
-        QStringLiteral("MRoundBox"), QStringLiteral("MCircle"), QStringLiteral("Line"), QStringLiteral("StraightLine"),
-        QStringLiteral("Curve"), QStringLiteral("CurveUp"), QStringLiteral("Scribble"), QStringLiteral("Polygon"),
+        QStringLiteral("MRoundBox"), QStringLiteral("MCircle"), QStringLiteral("MLine"), QStringLiteral("StraightLine"),
+        QStringLiteral("MCurve"), QStringLiteral("CurveUp"), QStringLiteral("Scribble"), QStringLiteral("Polygon"),
         QStringLiteral("BoxGraphic"), QStringLiteral("TextGraphic"), QStringLiteral("TYGraphic") };
     return names;
 }

@@ -25,8 +25,9 @@ public:
 
     // The built-in tools in one row: the selection tool "pointer" at (0, 0),
     // then the effect shapes MRectangle, MRoundBox and MCircle (Command
-    // makes their plain twins), Line, StraightLine, Curve, CurveUp,
-    // Scribble, Polygon, BoxGraphic, the paragraph-text tool "TextGraphic"
+    // makes their plain twins), the effect line MLine (Alternate makes the
+    // straight line with effects), StraightLine, the effect curve MCurve,
+    // CurveUp, Scribble, Polygon, BoxGraphic, the paragraph-text tool "TextGraphic"
     // (tag 10) and the Super Text tool "TYGraphic" (tag 11). A cell whose
     // class is no graphic class the registry can make is disabled. Every
     // cell is push-on/push-off and refuses first responder; the selection

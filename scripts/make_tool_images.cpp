@@ -48,7 +48,7 @@ const std::map<QString, std::function<void(QPainter&)>>& drawings()
         { QStringLiteral("MRectangle"), [](QPainter& p) { p.drawRect(QRectF(4.5, 6.5, 15, 11)); } },
         { QStringLiteral("MRoundBox"), [](QPainter& p) { p.drawRoundedRect(QRectF(4.5, 6.5, 15, 11), 4, 4); } },
         { QStringLiteral("MCircle"), [](QPainter& p) { p.drawEllipse(QRectF(4.5, 5.5, 15, 13)); } },
-        { QStringLiteral("Line"),
+        { QStringLiteral("MLine"),
             [](QPainter& p) {
                 p.drawLine(QPointF(4, 20), QPointF(18, 6));
                 QPainterPath head;
@@ -60,7 +60,7 @@ const std::map<QString, std::function<void(QPainter&)>>& drawings()
                 p.drawPath(head);
             } },
         { QStringLiteral("StraightLine"), [](QPainter& p) { p.drawLine(QPointF(4, 12.5), QPointF(20, 12.5)); } },
-        { QStringLiteral("Curve"),
+        { QStringLiteral("MCurve"),
             [](QPainter& p) {
                 QPainterPath curve;
                 curve.moveTo(4, 20);

@@ -3,6 +3,8 @@
 // 2 link, 4 generic, as the answers), the point under the mouse in page
 // coordinates and the modifier keys held.
 //
+// Files travel as URLs ("text/uri-list"), as from a file manager.
+//
 // Colours travel as Qt's colour type ("application/x-color"), so a colour
 // dragged from any Qt colour control drops on a page; a CMYK colour keeps its
 // space.
@@ -12,6 +14,9 @@
 #include "platform/geometry.h"
 
 #include <QDropEvent>
+#include <QStringList>
+
+#include <cstdint>
 
 #include <optional>
 
@@ -30,6 +35,12 @@ public:
 
     // The dragged colour, when the drag carries one.
     std::optional<Color> color() const;
+    // The dragged files' paths, in order: the local files of the dragged
+    // URLs. Empty when the drag carries no file names.
+    QStringList filenames() const;
+    bool hasFilenames() const;
+    // The modifier flags held (Command on Qt's Control key).
+    std::uint32_t modifierFlags() const;
     // Puts a colour on drag data, as a colour control dragging it does.
     static void setColor(QMimeData& data, const Color& color);
 

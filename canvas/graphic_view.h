@@ -559,6 +559,13 @@ public:
     // The undo record of a colour dropped on the graphic at the point, or
     // none for a region the table does not name.
     std::shared_ptr<Change> colorChangeForGraphicAt(Graphic* graphic, Point* p);
+    // Whether the page takes the effect file at the point: none only asks.
+    // The modifiers are those of the drag (Control, Alternate or Command
+    // ask for the file's graphic itself). No here; the product's page
+    // applies effect files.
+    virtual bool acceptsEffectAtPoint(const QString* path, Point p, std::uint32_t modifiers);
+    // The extension of an effect file, compared exactly.
+    static bool isEffectFile(const QString& path);
 
     // --- Object links ---
     void updateTrackedLinks(const Rect& rect) override;
@@ -596,6 +603,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // What a drag of an effect file answers: copy when it asks for the
+    // file's graphic, generic for its effects, none where nothing takes it.
+    unsigned effectOperation(const DraggingInfo& info);
     // Built with the mouse editing and the keyboard nudge: they turn Qt's
     // events into mouseDown and keyDown.
     void mousePressEvent(QMouseEvent* event) override;

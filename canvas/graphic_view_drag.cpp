@@ -1,8 +1,10 @@
-// GraphicView: the canvas as a drop target, for colours. A colour dropped on
-// a graphic changes the region under the pointer (its outline, neon end,
-// shadow, copy colours, fill start or end, or plain fill) as one undoable
-// step. Patterns, effect files, files and pictures come with their own
-// classes; until then the canvas refuses them.
+// GraphicView: the canvas as a drop target, for colours and effect files. A
+// colour dropped on a graphic changes the region under the pointer (its
+// outline, neon end, shadow, copy colours, fill start or end, or plain fill)
+// as one undoable step; an effect file ("moldraFX") goes to
+// acceptsEffectAtPoint, which the product's page answers. Patterns, other
+// files and pictures come with their own classes; until then the canvas
+// refuses them.
 
 #include "canvas/graphic_view.h"
 
@@ -12,12 +14,17 @@
 
 #include "graphics/graphic.h"
 
+#include "effects/effect_files.h"
+
+#include "platform/event.h"
 #include "platform/window.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QUrl>
 
 #include <cmath>
 
@@ -147,6 +154,28 @@ void DraggingInfo::setColor(QMimeData& data, const Color& color)
     data.setData(exactColorType, text);
 }
 
+QStringList DraggingInfo::filenames() const
+{
+    QStringList paths;
+    if (!data_ || !data_->hasUrls())
+        return paths;
+    for (const QUrl& url : data_->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool DraggingInfo::hasFilenames() const
+{
+    return data_ && data_->hasUrls();
+}
+
+std::uint32_t DraggingInfo::modifierFlags() const
+{
+    return modifierFlagsFromQt(modifiers_);
+}
+
 // ----- The dragging steps -------------------------------------------------------------------
 
 void GraphicView::registerForDragging()
@@ -163,6 +192,15 @@ int GraphicView::draggingEntered(DraggingInfo* info)
         return NoOperation;
     if (info->color() && acceptsColorAtPoint(nullptr, info->draggingLocation()))
         return GenericOperation;
+    if (info->hasFilenames()) {
+        const QStringList files = info->filenames();
+        if (files.isEmpty() || !isEffectFile(files.front())) {
+            gv2Flags_.dragCopyOk = 1;
+        } else {
+            gv2Flags_.hasFXFile = 1;
+            return int(effectOperation(*info));
+        }
+    }
     gv2Flags_.dragLinkOk = linkManager_ ? 1 : 0;
     return int(placingOperation(info->draggingSourceOperationMask(), gv2Flags_));
 }
@@ -173,6 +211,8 @@ int GraphicView::draggingUpdated(DraggingInfo* info)
         return NoOperation;
     if (info->color())
         return acceptsColorAtPoint(nullptr, info->draggingLocation()) ? GenericOperation : NoOperation;
+    if (gv2Flags_.hasFXFile)
+        return int(effectOperation(*info));
     return int(placingOperation(info->draggingSourceOperationMask(), gv2Flags_));
 }
 
@@ -182,7 +222,32 @@ bool GraphicView::performDragOperation(DraggingInfo* info)
         return false;
     if (const std::optional<Color> color = info->color())
         return acceptsColorAtPoint(&*color, info->draggingLocation());
+    if (gv2Flags_.hasFXFile) {
+        const QStringList files = info->filenames();
+        if (files.isEmpty())
+            return false;
+        const QString path = files.front();
+        return acceptsEffectAtPoint(&path, info->draggingLocation(), info->modifierFlags());
+    }
     return false;
+}
+
+bool GraphicView::acceptsEffectAtPoint(const QString*, Point, std::uint32_t)
+{
+    return false;
+}
+
+bool GraphicView::isEffectFile(const QString& path)
+{
+    return QFileInfo(path).suffix() == QLatin1String(kEffectFileExtension);
+}
+
+unsigned GraphicView::effectOperation(const DraggingInfo& info)
+{
+    if (!acceptsEffectAtPoint(nullptr, info.draggingLocation(), info.modifierFlags()))
+        return NoOperation;
+    const bool wantsGraphic = info.modifierFlags() & (ControlKeyFlag | AlternateKeyFlag | CommandKeyFlag);
+    return wantsGraphic ? CopyOperation : GenericOperation;
 }
 
 void GraphicView::concludeDragOperation(DraggingInfo*) { }

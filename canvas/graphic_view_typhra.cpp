@@ -10,13 +10,18 @@
 
 #include "platform/menu_item.h"
 
+#include <algorithm>
+
 namespace moldra {
 
 // Registers no version of its own: the readers go by the version recorded
 // for "GraphicView".
 MOLDRA_DEFINE_CLASS(GraphicViewTyphra, GraphicViewKestrin, 0,
     info.addAction("changeFont:", actionOf(&GraphicViewTyphra::changeFont));
-    info.addAction("doPrint:", actionOf(&GraphicViewTyphra::doPrint));)
+    info.addAction("doPrint:", actionOf(&GraphicViewTyphra::doPrint));
+    info.addAction("copyEffects:", actionOf(&GraphicViewTyphra::copyEffects));
+    info.addAction("pasteEffects:", actionOf(&GraphicViewTyphra::pasteEffects));
+    info.addAction("unscaleObjects:", actionOf(&GraphicViewTyphra::unscaleObjects));)
 
 GraphicViewTyphra::GraphicViewTyphra() = default;
 GraphicViewTyphra::~GraphicViewTyphra() = default;
@@ -123,10 +128,13 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
         const Graphic* graphic = selectedGraphic();
         return graphic && graphic->isKindOf("MetaGraphic");
     }
-    // Pasting needs an effects copy, and copying needs effect graphics,
-    // which no page holds yet; the scale of effect graphics alike.
-    if (action == "pasteEffects:" || action == "unscaleObjects:")
-        return false;
+    if (action == "pasteEffects:")
+        return !slist_.empty() && effectsCopy();
+    if (action == "unscaleObjects:") {
+        return std::any_of(slist_.begin(), slist_.end(), [](const GraphicPtr& g) {
+            return g->isKindOf("MetaGraphic") && (g->xscale() != 1.0f || g->yscale() != 1.0f);
+        });
+    }
     if (action == "makeOutline:") {
         const Graphic* graphic = selectedGraphic();
         return graphic && graphic->isKindOf("TYGraphic");

@@ -9,9 +9,12 @@
 // from an older document. Its archive is the framework canvas's; reading
 // recomputes the layer new graphics get.
 //
-// Effect copying, effect files and new text graphics belong with the
-// effect and text graphics; until those classes exist their menu items
-// stay disabled.
+// Effects (graphic_view_typhra_effects.cpp): copying the effects of one
+// effect graphic and pasting them onto the selection, effect files
+// ("moldraFX") saved, applied and dropped on the page, and undoing the scale
+// of effect graphics, each pasting or unscaling one undo step. New text
+// graphics belong with the text graphics; until then their items stay
+// disabled.
 #pragma once
 
 #include "canvas/graphic_view_kestrin.h"
@@ -19,6 +22,8 @@
 #include <memory>
 
 namespace moldra {
+
+class MetaGraphic;
 
 class GraphicViewTyphra : public GraphicViewKestrin {
     MOLDRA_OBJECT(GraphicViewTyphra)
@@ -90,6 +95,39 @@ public:
     // the old canvas's list is emptied. None for none.
     static std::shared_ptr<GraphicViewTyphra> newFromGraphicView(GraphicView* old);
     void doNewStuff(GraphicView* old);
+
+    // ===== Effects (graphic_view_typhra_effects.cpp) =====
+
+    // The effect graphic read from a file or written to one (see
+    // effects/effect_files.h): none for an empty path or an unreadable file.
+    static bool saveGraphicToFXFile(const std::shared_ptr<const Graphic>& graphic, const QString& path,
+        QString* error = nullptr);
+    static std::shared_ptr<Graphic> graphicFromFXFile(const QString& path);
+    // The effects copy, shared by every page of every document; none until
+    // effects are first copied.
+    static const std::shared_ptr<MetaGraphic>& effectsCopy();
+    static void forgetEffectsCopy();
+
+    // With one effect graphic selected, a copy of it (its attributes only)
+    // becomes the effects copy; otherwise nothing.
+    void copyEffects(Object* sender);
+    // The effects copy's effects onto the selection, as one step.
+    void pasteEffects(Object* sender);
+    void pasteEffectsWithGraphic(const Graphic* graphic);
+    // Writes the one selected effect graphic to the file; false, writing
+    // nothing, without exactly one effect graphic selected or when the
+    // write fails (the reason in `error`).
+    bool saveFXFile(const QString& path, QString* error = nullptr);
+    // The effects of the file's effect graphic onto the selection; false,
+    // changing nothing, when the file holds none.
+    bool loadEffectsFile(const QString& path);
+    // An effect file dropped at the point: with Control, Alternate or
+    // Command the file's graphic is placed there; otherwise its effects go
+    // to the frontmost effect graphic under the point, which becomes the
+    // selection. An unreadable file is refused with a message.
+    bool acceptsEffectAtPoint(const QString* path, Point p, std::uint32_t modifiers) override;
+    // Every selected effect graphic back to scale 1, as one step.
+    void unscaleObjects(Object* sender);
 
     // ===== Commands =====
 

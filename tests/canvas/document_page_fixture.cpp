@@ -23,7 +23,7 @@ MOLDRA_DEFINE_CLASS(ToolCells, Object, 0)
 const ClassInfo* PageDocument::viewClass() const
 {
     // The framework's own page, not the fixture's mark view.
-    return DocumentKestrin::viewClass();
+    return pageClass ? pageClass : DocumentKestrin::viewClass();
 }
 
 void PageDocument::changeWasDone()

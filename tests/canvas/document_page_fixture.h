@@ -32,6 +32,9 @@ public:
     void changeWasRedone() override;
 
     int done = 0, undone = 0, redone = 0;
+    // The class of the page new documents show; the framework's page when
+    // none (tests of the product's page set it for their run).
+    static inline const ClassInfo* pageClass = nullptr;
 };
 
 // The tool palette's matrix as the application sees it: one selected cell

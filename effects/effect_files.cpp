@@ -1,0 +1,103 @@
+#include "effects/effect_files.h"
+
+#include "effects/meta_graphic.h"
+
+#include "platform/archive_error.h"
+#include "platform/archiver.h"
+#include "platform/files.h"
+#include "platform/logging.h"
+#include "platform/unarchiver.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace moldra {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+std::shared_ptr<Graphic> graphicFromData(const QByteArray& data, QString* error)
+{
+    ObjectPtr root;
+    try {
+        root = Unarchiver::unarchiveObjectWithData(data);
+    } catch (const ArchiveError& e) {
+        setError(error, QString::fromUtf8(e.what()));
+        return nullptr;
+    } catch (const std::exception& e) {
+        setError(error, QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    auto graphic = std::dynamic_pointer_cast<Graphic>(root);
+    if (!graphic)
+        setError(error, QStringLiteral("the archive holds no graphic"));
+    return graphic;
+}
+
+std::shared_ptr<MetaGraphic> effectGraphicOf(std::shared_ptr<Graphic> graphic, QString* error)
+{
+    if (!graphic)
+        return nullptr;
+    auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic);
+    if (!effect)
+        setError(error, QStringLiteral("the archive holds no effect graphic"));
+    return effect;
+}
+
+} // namespace
+
+bool saveGraphicToFXFile(const std::shared_ptr<const Graphic>& graphic, const QString& path, QString* error)
+{
+    if (!graphic || path.isEmpty()) {
+        setError(error, QStringLiteral("no graphic or no file name"));
+        return false;
+    }
+    const QByteArray data = Archiver::archivedDataWithRootObject(graphic);
+    return writeFileAtomically(path, data, error);
+}
+
+std::shared_ptr<Graphic> graphicFromFXFile(const QString& path, QString* error)
+{
+    if (path.isEmpty())
+        return nullptr;
+    const RegularFileRead read = readRegularFile(path, kLargestEffectFile);
+    if (!read.ok()) {
+        switch (read.status) {
+        case RegularFileRead::Status::Missing:
+            setError(error, QStringLiteral("no such file"));
+            break;
+        case RegularFileRead::Status::NotRegular:
+            setError(error, QStringLiteral("not a regular file"));
+            break;
+        case RegularFileRead::Status::TooLarge:
+            setError(error, QStringLiteral("too large for an effect file"));
+            break;
+        default:
+            setError(error, systemErrorText(read.errorNumber));
+            break;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<Graphic> graphic = graphicFromData(read.data, error);
+    if (!graphic)
+        qCInfo(lcGraphicFiles, "%s is no effect file", qUtf8Printable(QFileInfo(path).fileName()));
+    return graphic;
+}
+
+std::shared_ptr<MetaGraphic> effectGraphicFromFXFile(const QString& path, QString* error)
+{
+    return effectGraphicOf(graphicFromFXFile(path, error), error);
+}
+
+std::shared_ptr<MetaGraphic> effectGraphicFromFXData(const QByteArray& data, QString* error)
+{
+    return effectGraphicOf(graphicFromData(data, error), error);
+}
+
+} // namespace moldra

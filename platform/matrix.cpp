@@ -24,6 +24,7 @@ ButtonCell::ButtonCell(const ButtonCell& other)
     , state_(other.state_)
     , enabled_(other.enabled_)
     , refusesFirstResponder_(other.refusesFirstResponder_)
+    , imageAbove_(other.imageAbove_)
 {
 }
 
@@ -38,6 +39,7 @@ ButtonCell& ButtonCell::operator=(const ButtonCell& other)
     state_ = other.state_;
     enabled_ = other.enabled_;
     refusesFirstResponder_ = other.refusesFirstResponder_;
+    imageAbove_ = other.imageAbove_;
     matrix_ = keep;
     changed();
     return *this;
@@ -82,6 +84,12 @@ void ButtonCell::setEnabled(bool enabled)
 void ButtonCell::setRefusesFirstResponder(bool refuses)
 {
     refusesFirstResponder_ = refuses;
+    changed();
+}
+
+void ButtonCell::setImageAboveTitle(bool above)
+{
+    imageAbove_ = above;
     changed();
 }
 
@@ -212,6 +220,14 @@ QRect Matrix::cellFrameAtRowColumn(int row, int column) const
         cellSize_.width(), cellSize_.height() };
 }
 
+void Matrix::swapCells(int row1, int column1, int row2, int column2)
+{
+    if (!cellAtRowColumn(row1, column1) || !cellAtRowColumn(row2, column2))
+        return;
+    std::swap(cells_[std::size_t(row1 * columns_ + column1)], cells_[std::size_t(row2 * columns_ + column2)]);
+    update();
+}
+
 bool Matrix::placeAt(QPoint point, int* row, int* column) const
 {
     for (int r = 0; r < rows_; ++r)
@@ -317,7 +333,22 @@ void Matrix::paintEvent(QPaintEvent*)
             else
                 option.state |= QStyle::State_Raised;
             style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-            if (!cell.image().isNull()) {
+            if (cell.imageAboveTitle() && !cell.title().isEmpty()) {
+                // The title along the bottom, the image centred above it.
+                const int line = option.fontMetrics.height() + 2;
+                QRect textRect = option.rect;
+                textRect.setTop(option.rect.bottom() - line);
+                style()->drawItemText(&painter, textRect, Qt::AlignCenter, option.palette, cell.isEnabled(),
+                    cell.title(), QPalette::ButtonText);
+                if (!cell.image().isNull()) {
+                    QRect imageRect = option.rect;
+                    imageRect.setBottom(textRect.top() - 1);
+                    const QSize size = cell.image().size().boundedTo(imageRect.size());
+                    QRect place(QPoint(0, 0), size);
+                    place.moveCenter(imageRect.center());
+                    painter.drawImage(place, cell.image());
+                }
+            } else if (!cell.image().isNull()) {
                 QPixmap pixmap = QPixmap::fromImage(cell.image());
                 if (!cell.isEnabled())
                     pixmap = style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);

@@ -75,6 +75,10 @@ public:
     void setEnabled(bool enabled);
     bool refusesFirstResponder() const { return refusesFirstResponder_; }
     void setRefusesFirstResponder(bool refuses);
+    // Shown with its image above its title (a palette of named pictures);
+    // otherwise the image alone, or the title alone when there is none.
+    bool imageAboveTitle() const { return imageAbove_; }
+    void setImageAboveTitle(bool above);
 
     // The matrix that shows the cell, or none.
     Matrix* controlView() const { return matrix_; }
@@ -91,6 +95,7 @@ private:
     int state_ = 0;
     bool enabled_ = true;
     bool refusesFirstResponder_ = false;
+    bool imageAbove_ = false;
     Matrix* matrix_ = nullptr;
 };
 
@@ -136,6 +141,11 @@ public:
     void sizeToCells();
     // The cell area of a place, in widget pixels.
     QRect cellFrameAtRowColumn(int row, int column) const;
+    // The place under a widget point; false outside every cell.
+    bool getRowColumnForPoint(QPoint point, int* row, int* column) const { return placeAt(point, row, column); }
+    // The cells of two places change places (the selection stays at its
+    // place). Nothing for a place outside the matrix.
+    void swapCells(int row1, int column1, int row2, int column2);
 
     // --- Selection ---------------------------------------------------------------
 

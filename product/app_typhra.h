@@ -191,6 +191,9 @@ public:
     // Each document window to the front, then "moveTools" to the main
     // window's delegate.
     void arrangeInFront(Object* sender);
+    // The effects panel (FXManager), brought to the front
+    // (document_typhra_effects.cpp).
+    void loadFX(Object* sender);
     // The user-code document's find-selection, else the selection tool.
     void select(Object* sender) override;
 

@@ -41,7 +41,8 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("showHelp:", actionOf(&AppTyphra::showHelp));
     info.addAction("loadAnimator:", actionOf(&AppTyphra::loadAnimator));
     info.addAction("arrangeInFront:", actionOf(&AppTyphra::arrangeInFront));
-    info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));)
+    info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
+    info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));)
 
 namespace {
 

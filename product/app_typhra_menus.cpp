@@ -75,6 +75,7 @@ void AppTyphra::buildMainMenu()
         {"Save As...", "saveAs:", "S"},
         {"Save To...", "saveTo:", ""},
         {"Save To Template...", "saveTemplate:", ""},
+        {"Save Effects...", "saveFX:", ""},
         {"Save All", "saveAll:", ""},
         {"Revert", "revertToSaved:", ""},
         {"Close", "close:", "w"},
@@ -87,6 +88,9 @@ void AppTyphra::buildMainMenu()
         {"Redo", "redoChange:", "Z"},
         {"Delete", "delete:", ""},
         {"Select All", "selectAll:", "a"},
+        {"Copy Effects", "copyEffects:", ""},
+        {"Paste Effects", "pasteEffects:", ""},
+        {"Unscale", "unscaleObjects:", ""},
         {"Free Undo Buffers", "freeUndoBuffers:", ""},
     }));
     mainMenu_->addSubmenu(makeMenu("Tools", {

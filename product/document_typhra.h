@@ -213,6 +213,13 @@ public:
     SavePanel& saveToPanel() override;
     void changeSaveType(QComboBox* popUp) override;
     void saveTemplate(Object* sender);
+    // Save Effects: the selected effect graphic written as an effect file
+    // chosen in a save panel (kept for the run, starting in the user's
+    // effects folder); the effects panel adds the file. A failed save is
+    // reported with an alert and leaves no file behind
+    // (document_typhra_effects.cpp).
+    void saveFX(Object* sender);
+    static SavePanel& saveFXPanel();
     // Names a never-saved document SAVED_<n>.moldra in the home folder and
     // saves it; answers whether it was written.
     bool emergencySave();

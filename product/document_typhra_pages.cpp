@@ -21,6 +21,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("showOrHideTools:", actionOf(&DocumentTyphra::showOrHideTools));
     info.addAction("setCurrentGraphic:", actionOf(&DocumentTyphra::setCurrentGraphic));
     info.addAction("saveTemplate:", actionOf(&DocumentTyphra::saveTemplate));
+    info.addAction("saveFX:", actionOf(&DocumentTyphra::saveFX));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)

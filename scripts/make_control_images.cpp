@@ -1,5 +1,6 @@
 // Draws the images of the controls, resources/images/<name>.png: the knob
-// of the rotary slider. Run by scripts/make_tool_images.sh; the images are
+// of the rotary slider, and the picture the effects panel shows for a file
+// that holds no effects. Run by scripts/make_tool_images.sh; the images are
 // kept in the repository, so this only runs when they are redrawn.
 #include <QGuiApplication>
 #include <QImage>
@@ -31,7 +32,25 @@ int main(int argc, char** argv)
         p.setBrush(light);
         p.drawEllipse(QRectF(0.6, 0.6, 10.8, 10.8));
     }
-    if (!ball.save(folder + QStringLiteral("/RotSliderBall.png"))) {
+    // 80 x 50: a grey frame with a dashed outline and a question mark, on a
+    // transparent ground.
+    QImage noEffects(80, 50, QImage::Format_ARGB32_Premultiplied);
+    noEffects.fill(Qt::transparent);
+    {
+        QPainter p(&noEffects);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(110, 110, 110), 1.5, Qt::DashLine));
+        p.setBrush(QColor(225, 225, 225));
+        p.drawRoundedRect(QRectF(10.5, 6.5, 59, 37), 6, 6);
+        QFont font = p.font();
+        font.setPixelSize(24);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(QColor(90, 90, 90));
+        p.drawText(QRectF(10, 6, 60, 38), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    if (!ball.save(folder + QStringLiteral("/RotSliderBall.png"))
+        || !noEffects.save(folder + QStringLiteral("/effects.png"))) {
         std::fprintf(stderr, "cannot write the images into %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,200 @@
+// The effects panel: the files of the user's folder shown as named previews
+// three to a row, a cell dragged out onto a page applying its effects as one
+// step, files dropped on the panel added under names of their own, a
+// clip-art file refused with a message, and the panel's width kept.
+
+#include "canvas_fixture.h"
+#include "document_page_fixture.h"
+
+#include "canvas/graphic_view_typhra.h"
+
+#include "effects/effect_files.h"
+#include "effects/effect_lines.h"
+#include "effects/effect_shapes.h"
+#include "effects/fx_manager.h"
+
+#include "inspectors/fx_matrix.h"
+
+#include "platform/matrix.h"
+#include "platform/named_image.h"
+#include "platform/panel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace moldra::test {
+namespace {
+
+class EffectsPanelTest : public DocumentPageTest {
+protected:
+    void SetUp() override
+    {
+        PageDocument::pageClass = &GraphicViewTyphra::staticClassInfo();
+        DocumentPageTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        DocumentPageTest::TearDown();
+        PageDocument::pageClass = nullptr;
+    }
+
+    std::shared_ptr<MRectangle> effects(const Color& outline)
+    {
+        auto g = std::make_shared<MRectangle>();
+        g->init();
+        g->setDrawRect(Rect(0, 0, 50, 30));
+        g->setBounds(Rect(0, 0, 50, 30));
+        g->changeUseNeon(true);
+        g->changeOutColor(outline);
+        g->getReadyToDisplay();
+        return g;
+    }
+
+    // `count` effect files in the user's folder, named A, B, C ...
+    void fill(int count)
+    {
+        const QString folder = FXManager::personalSaveDirectory();
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(saveGraphicToFXFile(effects(Color::red()), folder + u'/' + QChar('A' + i) + ".moldraFX"));
+    }
+
+    FXMatrix* matrix() const { return dynamic_cast<FXMatrix*>(manager->matrix()); }
+
+    bool dropOn(QWidget* target, const QMimeData& data, QPoint at)
+    {
+        const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+    std::unique_ptr<FXManager> manager = std::make_unique<FXManager>();
+};
+
+TEST_F(EffectsPanelTest, TheFilesShowAsNamedPreviewsThreeToARow)
+{
+    fill(7);
+    const QString folder = FXManager::personalSaveDirectory();
+    QFile broken(folder + "/Broken Effect With A Long Name.moldraFX");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an archive");
+    broken.close();
+    manager->loadFXPanel();
+    ASSERT_TRUE(manager->panel() && matrix());
+    EXPECT_TRUE(manager->panel()->isVisible());
+    Matrix& m = *matrix();
+    // Eight files: three rows, the last cell empty, disabled, tagged 8.
+    ASSERT_EQ(m.numberOfColumns(), 3);
+    ASSERT_EQ(m.numberOfRows(), 3);
+    for (int i = 0; i < 9; ++i) {
+        const ButtonCell* cell = m.cellAtRowColumn(i / 3, i % 3);
+        EXPECT_EQ(cell->tag(), i);
+        EXPECT_EQ(cell->isEnabled(), i < 8) << i;
+        EXPECT_EQ(manager->pathForTag(i).isEmpty(), i >= 8);
+    }
+    EXPECT_EQ(m.cellAtRowColumn(0, 0)->title(), "A");
+    EXPECT_FALSE(m.cellAtRowColumn(0, 0)->image().isNull());
+    EXPECT_NE(m.cellAtRowColumn(0, 0)->image(), imageNamed(QStringLiteral("effects.tiff")));
+    // The damaged file: its title shortened to fit, never below ten
+    // characters, and the placeholder picture.
+    const int index = int(manager->fxArray().indexOf(broken.fileName()));
+    ASSERT_GE(index, 0);
+    const ButtonCell* damaged = m.cellAtRowColumn(index / 3, index % 3);
+    EXPECT_TRUE(QString("Broken Effect With A Long Name").startsWith(damaged->title()));
+    EXPECT_GE(damaged->title().size(), 10);
+    EXPECT_LT(damaged->title().size(), 30);
+    EXPECT_EQ(damaged->image(), imageNamed(QStringLiteral("effects.tiff")));
+
+    // The panel stays 265 points wide and at least 90 high.
+    EXPECT_EQ(manager->windowWillResizeToSize(*manager->panel(), Size(400, 50)), Size(265, 90));
+    EXPECT_EQ(manager->windowWillResizeToSize(*manager->panel(), Size(100, 300)), Size(265, 300));
+}
+
+TEST_F(EffectsPanelTest, ACellDraggedOntoAGraphicAppliesItsEffectsAsOneStep)
+{
+    fill(1);
+    manager->loadFXPanel();
+    ASSERT_TRUE(matrix());
+    auto target = std::make_shared<MCircle>();
+    target->init();
+    target->setDrawRect(Rect(100, 100, 80, 60));
+    target->setBounds(Rect(100, 100, 80, 60));
+    target->getReadyToDisplay();
+    target->deselect();
+    view->insertGraphic(target);
+    view->cache(view->bounds());
+
+    // A real press on the cell starts the drag of that cell (this platform
+    // ends a drag at once); the page takes what the drag carries.
+    const QPoint cellCentre = matrix()->cellFrameAtRowColumn(0, 0).center();
+    matrix()->cellAtRowColumn(0, 1)->setTag(5);
+    QTest::mousePress(matrix(), Qt::LeftButton, Qt::NoModifier, matrix()->cellFrameAtRowColumn(0, 1).center());
+    QTest::mouseRelease(matrix(), Qt::LeftButton, Qt::NoModifier, matrix()->cellFrameAtRowColumn(0, 1).center());
+    EXPECT_EQ(matrix()->tag(), 5);
+    matrix()->cellAtRowColumn(0, 1)->setTag(1);
+    QTest::mousePress(matrix(), Qt::LeftButton, Qt::NoModifier, cellCentre);
+    QTest::mouseRelease(matrix(), Qt::LeftButton, Qt::NoModifier, cellCentre);
+    EXPECT_EQ(matrix()->tag(), 0);
+    EXPECT_FALSE(matrix()->weAreDragging()) << "the drag is over";
+    bool filled = false;
+    const std::unique_ptr<QMimeData> data = matrix()->dragDataForCell(*matrix()->cellAtRowColumn(0, 0), &filled);
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(QFileInfo(data->urls().front().toLocalFile()).fileName(), "A.moldraFX");
+    const int steps = doc->done;
+    ASSERT_TRUE(dropOn(view, *data, view->widgetPointFromPage(Point(140, 130)).toPoint()));
+    EXPECT_TRUE(target->useNeon());
+    EXPECT_EQ(target->outColor(), Color::red());
+    EXPECT_EQ(doc->done, steps + 1);
+    expectScreenIsFullRender("after the drop");
+    undo();
+    EXPECT_FALSE(target->useNeon());
+    expectScreenIsFullRender("after the undo");
+}
+
+TEST_F(EffectsPanelTest, DroppedFilesAreAddedUnderNamesOfTheirOwnAndClipArtIsRefused)
+{
+    fill(1);
+    const QString folder = FXManager::personalSaveDirectory();
+    manager->loadFXPanel();
+    ASSERT_TRUE(matrix());
+    ASSERT_TRUE(saveGraphicToFXFile(effects(Color::blue()), temp.path() + "/A.moldraFX"));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(temp.path() + "/A.moldraFX") });
+    ASSERT_TRUE(dropOn(matrix(), data, QPoint(5, 5)));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/A_1.moldraFX"));
+    ASSERT_EQ(manager->fxArray().size(), 2 + QDir(FXManager::applicationDirectory()).entryList(QDir::Files).size());
+    EXPECT_EQ(matrix()->cellAtRowColumn(0, 1)->title(), "A_1");
+    EXPECT_TRUE(matrix()->cellAtRowColumn(0, 1)->isEnabled());
+
+    // A clip-art file: refused, with a message; other files are no drop.
+    QFile clip(temp.path() + "/Art.moldraImage");
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.close();
+    QMimeData art;
+    art.setUrls({ QUrl::fromLocalFile(temp.path() + "/Art.moldraImage") });
+    answerAlert("AlertDefaultButton");
+    EXPECT_FALSE(dropOn(matrix(), art, QPoint(5, 5)));
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_FALSE(alertMessage.isEmpty());
+    QMimeData text;
+    text.setUrls({ QUrl::fromLocalFile(temp.path() + "/notes.txt") });
+    EXPECT_FALSE(dropOn(matrix(), text, QPoint(5, 5)));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+} // namespace
+} // namespace moldra::test

@@ -75,12 +75,7 @@ float MCurve::arrowAngle(int corner) const
 
 bool MCurve::draw()
 {
-    const bool lockedMinimum = gFlags_.locked && g2Flags_.lockDrawsMinimum;
-    if (DrawStatus == 1 || lockedMinimum) {
-        if (lockedMinimum)
-            setUpForLocked();
-        else
-            setUpForResize();
+    if (setUpForQuickDrawing()) {
         doTransforms(0);
         drawLine();
         KNstroke();

@@ -110,14 +110,21 @@ void MLine::setUpForResize()
     KNsetlinewidth(neon ? outEndWidth_ : outWidth_);
 }
 
-bool MLine::draw()
+bool MLine::setUpForQuickDrawing()
 {
     const bool lockedMinimum = gFlags_.locked && g2Flags_.lockDrawsMinimum;
-    if (DrawStatus == 1 || lockedMinimum) {
-        if (lockedMinimum)
-            setUpForLocked();
-        else
-            setUpForResize();
+    if (DrawStatus != 1 && !lockedMinimum)
+        return false;
+    if (lockedMinimum)
+        setUpForLocked();
+    else
+        setUpForResize();
+    return true;
+}
+
+bool MLine::draw()
+{
+    if (setUpForQuickDrawing()) {
         doTransforms(0);
         drawLine();
         return true;

@@ -162,16 +162,7 @@ bool MLine::createIn(const Event& event, GraphicView* canvas)
     yscale_ = 1;
     drawRect_ = bounds_;
     getCopyRect();
-    const bool ok = isValid();
-    if (ok) {
-        select();
-        activate();
-    } else {
-        deselect();
-        deactivate();
-        view->cacheAndUpdateLinks(view->bounds(), false);
-    }
-    return ok;
+    return keepIfValid(view);
 }
 
 void MLine::resizeByIn(const Event& event, int corner, GraphicView* canvas)

@@ -61,6 +61,9 @@ public:
     // The graphics state of the quick drawings.
     void setUpForLocked();
     void setUpForResize();
+    // While a resize runs, or locked and drawing the minimum: the graphics
+    // state of that quick drawing set up, and true.
+    bool setUpForQuickDrawing();
     // While a resize runs, or locked and drawing the minimum, a single
     // stroke; otherwise every effect.
     bool draw() override;

@@ -80,12 +80,7 @@ bool MStraightLine::draw()
 {
     if (turned())
         return MLine::draw();
-    const bool lockedMinimum = gFlags_.locked && g2Flags_.lockDrawsMinimum;
-    if (DrawStatus == 1 || lockedMinimum) {
-        if (lockedMinimum)
-            setUpForLocked();
-        else
-            setUpForResize();
+    if (setUpForQuickDrawing()) {
         const Point e = farEnd();
         PSLine(bounds_.origin.x, bounds_.origin.y, e.x, e.y);
         return true;

@@ -33,6 +33,8 @@
 
 namespace moldra {
 
+class PageCanvasRole;
+
 // The effect switches. Bits from 0 upwards, as the archive lists them.
 struct TyFlags {
     std::uint16_t RESERVED0 : 1 = 0;
@@ -411,6 +413,9 @@ public:
     // ===== Creation, resizing, moving (meta_graphic_geometry.cpp) =====
 
     bool createIn(const Event& event, GraphicView* view) override;
+    // The end of a creation: a valid graphic is selected and active; one
+    // too small is neither, and the page under it is drawn again.
+    bool keepIfValid(PageCanvasRole* view);
     virtual void setInitialBounds();
     bool isValid() override;
     virtual bool scaleWhenCornerMoved() const;

@@ -45,6 +45,11 @@ bool MetaGraphic::createIn(const Event& event, GraphicView* canvas)
         bounds_ = integralRect(bounds_);
     drawRect_ = bounds_;
     getReadyToDisplay();
+    return keepIfValid(view);
+}
+
+bool MetaGraphic::keepIfValid(PageCanvasRole* view)
+{
     const bool ok = isValid();
     if (ok) {
         select();

@@ -152,4 +152,15 @@ void DocumentPageTest::expectScreenIsFullRender(const char* when)
     EXPECT_LE(largestDifference(view->screenImage(), view->withKnobsOver(full)), 1) << when << ": the screen";
 }
 
+void DocumentPageTest::undoAndRedo(const std::function<void(bool undone)>& check, const char* what)
+{
+    SCOPED_TRACE(what);
+    undo();
+    check(true);
+    expectScreenIsFullRender("after the undo");
+    redo();
+    check(false);
+    expectScreenIsFullRender("after the redo");
+}
+
 } // namespace moldra::test

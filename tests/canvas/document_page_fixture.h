@@ -15,6 +15,7 @@
 
 #include <QEvent>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -94,6 +95,9 @@ protected:
     // The page cache and the screen equal a render of the whole page in one
     // piece, to within one step of each colour channel.
     void expectScreenIsFullRender(const char* when);
+    // Undo, then redo, of the last step: each leaves the page as a full
+    // render shows it, and `check` sees the state before and after.
+    void undoAndRedo(const std::function<void(bool undone)>& check, const char* what);
 
     std::shared_ptr<PageDocument> doc;
     GraphicViewKestrin* view = nullptr;

@@ -48,19 +48,6 @@ protected:
         chooseTool(QStringLiteral("pointer"));
         return std::dynamic_pointer_cast<MetaGraphic>(view->glist().front());
     }
-
-    // Undo, then redo, of the last step: each leaves the page as a full
-    // render shows it, and `check` sees the state before and after.
-    void undoAndRedo(const std::function<void(bool undone)>& check, const char* what)
-    {
-        SCOPED_TRACE(what);
-        undo();
-        check(true);
-        expectScreenIsFullRender("after the undo");
-        redo();
-        check(false);
-        expectScreenIsFullRender("after the redo");
-    }
 };
 
 TEST_F(EffectPageTest, TheEffectToolsDrawEffectGraphicsAndCommandTheirPlainTwins)

@@ -69,19 +69,6 @@ protected:
         return item.isEnabled();
     }
 
-    // Undo, then redo, of the last step: each leaves the page as a full
-    // render shows it, and `check` sees the state before and after.
-    void undoAndRedo(const std::function<void(bool undone)>& check, const char* what)
-    {
-        SCOPED_TRACE(what);
-        undo();
-        check(true);
-        expectScreenIsFullRender("after the undo");
-        redo();
-        check(false);
-        expectScreenIsFullRender("after the redo");
-    }
-
     // Drags files over the page to `p` and drops them there, as a file
     // manager does: answers whether the page took them.
     bool dropFiles(const QStringList& paths, Point p, Qt::KeyboardModifiers keys = Qt::NoModifier)

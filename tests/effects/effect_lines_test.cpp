@@ -382,5 +382,66 @@ TEST_F(EffectLinesTest, ArchivesRoundTripWithTheirOwnFields)
     EXPECT_EQ(sBack->startCorner(), KnobUpperRight);
 }
 
+TEST_F(EffectLinesTest, OlderLayoutsOfTheLineClassesRead)
+{
+    // A line of version 299 (reversed flag words, the older colours, the y
+    // offset stored negated), its start corner after the effects.
+    OldArchive line;
+    line.className = "MLine";
+    line.version = line.metaVersion = 299;
+    line.bounds = Rect(10, 20, 80, 40);
+    line.ty = 1 << 1;
+    line.deltaX = 2;
+    line.deltaY = 3;
+    line.tail = [](Archiver& a) { a.encodeValuesOfObjCTypes("i", std::int32_t(KnobUpperRight)); };
+    Unarchiver lineReader(oldArchive(line));
+    auto g = lineReader.decodeObject<MLine>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->bounds(), line.bounds);
+    EXPECT_EQ(g->drawRect(), line.bounds) << "a line draws in its bounds, whatever the archive's outline said";
+    EXPECT_EQ(g->startCorner(), KnobUpperRight);
+    EXPECT_TRUE(g->useOutline());
+    EXPECT_EQ(g->deltaX(), -2);
+    EXPECT_EQ(g->deltaY(), 3);
+    EXPECT_TRUE(containsRect(g->extendedBounds(), g->bounds()));
+
+    // A curve of version 400 under a line of 400: its bulge and radius after
+    // the start corner.
+    OldArchive curve;
+    curve.className = "MCurve";
+    curve.between = { { "MLine", 400 } };
+    curve.version = curve.metaVersion = 400;
+    curve.tail = [](Archiver& a) {
+        a.encodeValuesOfObjCTypes("i", std::int32_t(KnobLowerLeft));
+        a.encodeValuesOfObjCTypes("cf", char(1), 12.5f);
+    };
+    Unarchiver curveReader(oldArchive(curve));
+    auto c = curveReader.decodeObject<MCurve>();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->up());
+    EXPECT_EQ(c->radius(), 12.5f);
+    EXPECT_EQ(c->startCorner(), KnobLowerLeft);
+
+    // A straight line of 420 under the current line.
+    OldArchive straight;
+    straight.className = "MStraightLine";
+    straight.between = { { "MLine", 420 } };
+    straight.bounds = Rect(0, 0, 1, 30);
+    straight.tail = [](Archiver& a) { a.encodeValuesOfObjCTypes("i", std::int32_t(KnobUpperRight)); };
+    Unarchiver straightReader(oldArchive(straight));
+    auto s = straightReader.decodeObject<MStraightLine>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->startCorner(), KnobUpperRight);
+    EXPECT_EQ(s->cornerMask(), 1 << KnobUpperRight | 1 << KnobLowerLeft);
+
+    // A curve's radius that is no number is a damaged archive.
+    curve.tail = [](Archiver& a) {
+        a.encodeValuesOfObjCTypes("i", std::int32_t(KnobLowerLeft));
+        a.encodeValuesOfObjCTypes("cf", char(0), NAN);
+    };
+    Unarchiver damaged(oldArchive(curve));
+    EXPECT_THROW(damaged.decodeObject<MCurve>(), ArchiveError);
+}
+
 } // namespace
 } // namespace moldra::test

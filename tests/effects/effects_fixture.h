@@ -8,6 +8,7 @@
 
 #include "framework/app_kestrin.h"
 
+#include "platform/archive_fixture_writer.h"
 #include "platform/archiver.h"
 #include "platform/ps_context.h"
 #include "platform/unarchiver.h"
@@ -18,7 +19,9 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace moldra::test {
 
@@ -61,5 +64,32 @@ protected:
 
 // How often `needle` occurs in `text`.
 int occurrences(const QByteArray& text, const QByteArray& needle);
+
+// Old layouts, written as the program wrote them then.
+struct OldArchive {
+    // The subclass, and the classes between it and MetaGraphic with the
+    // versions recorded for them.
+    std::string className = "MRectangle";
+    ArchiveFixtureWriter::ClassChain between;
+    int version = 420;     // the subclass's
+    int metaVersion = 420; // MetaGraphic's
+    std::uint16_t ty = 0;
+    std::uint16_t ty2 = 0;
+    int dash = 0;
+    Rect bounds { 10, 10, 100, 50 };
+    Rect drawRect { 0, 0, 60, 20 };
+    float deltaY = 1;
+    int fillDirection = 0;
+    Color fillStart = Color::red();
+    Color fillEnd = Color::blue();
+    int copies = 4;
+    float deltaX = 1;
+    // What the subclasses write after MetaGraphic's part.
+    std::function<void(Archiver&)> tail;
+};
+
+// An effect graphic's archive in the layout of the versions given, as the
+// program wrote it then (the test-only writer).
+QByteArray oldArchive(const OldArchive& o);
 
 } // namespace moldra::test

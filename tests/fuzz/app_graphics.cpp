@@ -1,11 +1,15 @@
 // Unarchives arbitrary bytes with every class of the application registered,
-// seeded with graphics, layers and pages of the current and the older layouts.
+// seeded with graphics, layers and pages of the current and the older
+// layouts, and reads them as an effect file ("moldraFX") is read: an effect
+// graphic that comes back draws and gives its area.
 // Damaged archives must raise ArchiveError, never crash, hang or allocate
 // without bound; a graphic that reads must archive again and read back.
 //
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_graphics) and exit.
 #include "canvas/graphic_view_kestrin.h"
+#include "effects/effect_files.h"
+#include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
 #include "graphics/address_graphic.h"
 #include "graphics/box_graphic.h"
@@ -223,6 +227,28 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     const float radius = 8;
     effectBox->changeRadius(&radius);
     out.emplace_back("effect_round_box", Archiver::archivedDataWithRootObject(effectBox));
+    // Lines with effects, as effect files hold them: a downhill line with
+    // copies and a shadow, a closed curve bulging up, a straight line.
+    auto effectLine = std::make_shared<MLine>();
+    effectLine->init();
+    effectLine->setBounds(Rect(10, 10, 80, 40));
+    effectLine->setStartCorner(KnobUpperLeft);
+    effectLine->setLineArrow(3);
+    effectLine->changeUseMultiple(true);
+    effectLine->changeUseShadow(true);
+    effectLine->getReadyToDisplay();
+    out.emplace_back("effect_line", Archiver::archivedDataWithRootObject(effectLine));
+    auto effectCurve = std::make_shared<MCurve>();
+    effectCurve->init();
+    effectCurve->setBounds(Rect(0, 0, 50, 30));
+    effectCurve->setUp(true);
+    effectCurve->changeClosePath(true);
+    effectCurve->setRadius(40);
+    out.emplace_back("effect_curve", Archiver::archivedDataWithRootObject(effectCurve));
+    auto effectStraight = std::make_shared<MStraightLine>();
+    effectStraight->init();
+    effectStraight->setBounds(Rect(5, 5, 60, 1));
+    out.emplace_back("effect_straight_line", Archiver::archivedDataWithRootObject(effectStraight));
     auto box = std::make_shared<BoxGraphic>();
     box->init();
     box->setBounds(Rect(5, 5, 60, 20));
@@ -312,8 +338,25 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     return out;
 }
 
+// The bytes as an effect file: none or an effect graphic, never a throw;
+// one that comes back draws with its effects.
+void exerciseEffectFile(const QByteArray& bytes)
+{
+    const std::shared_ptr<MetaGraphic> effect = effectGraphicFromFXData(bytes);
+    if (!effect || std::int64_t(effect->number()) * effect->outlineNeonNumber() > 10000)
+        return;
+    effect->centerAt(Point(40, 25));
+    effect->getReadyToDisplay();
+    effect->extendedBounds();
+    PSTextContext context;
+    PSContextScope scope(context);
+    effect->setGraphicsState();
+    effect->draw();
+}
+
 void exercise(const QByteArray& bytes)
 {
+    exerciseEffectFile(bytes);
     ObjectPtr root;
     try {
         root = Unarchiver::unarchiveObjectWithData(bytes);

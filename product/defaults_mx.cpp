@@ -60,7 +60,9 @@ void DefaultsMX::loadDictionary(DefaultsDictionary& d)
     };
 
     text("GroupArtDirectory", QStringLiteral("/LocalLibrary/Moldra/MoldraImages"));
-    text("GroupFXDirectory", QStringLiteral("/LocalLibrary/Moldra/MoldraFXs"));
+    // The effects a group shares: where Linux keeps data an administrator
+    // installs for every user.
+    text("GroupFXDirectory", QStringLiteral("/usr/local/share/Moldra/MoldraFXs"));
     text("JPEG_Compression", QString::number(75));
     text("SuperTextFontSize", QStringLiteral("24"));
     text("SuperTextFontName", QStringLiteral(""));

@@ -77,7 +77,7 @@ TEST_F(DefaultsMXTest, FreshUserReadsTheProductsValues)
 {
     DefaultsMX::registerDefaults();
     EXPECT_EQ(KNGetDefaultStringValue("GroupArtDirectory"), "/LocalLibrary/Moldra/MoldraImages");
-    EXPECT_EQ(KNGetDefaultStringValue("GroupFXDirectory"), "/LocalLibrary/Moldra/MoldraFXs");
+    EXPECT_EQ(KNGetDefaultStringValue("GroupFXDirectory"), "/usr/local/share/Moldra/MoldraFXs");
     EXPECT_EQ(KNGetDefaultIntValue("JPEG_Compression"), 75);
     EXPECT_EQ(KNGetDefaultFloatValue("SuperTextFontSize"), 24.0f);
     EXPECT_EQ(KNGetDefaultStringValue("SuperTextFontName"), "");

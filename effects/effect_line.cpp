@@ -4,6 +4,7 @@
 #include "effects/effect_lines.h"
 #include "effects/meta_graphic_support.h"
 
+#include "graphics/graphic_roles.h"
 #include "graphics/line.h"
 #include "graphics/line_geometry.h"
 #include "graphics/ps_wraps.h"
@@ -65,9 +66,13 @@ float MLine::naturalAspectRatio() const
 
 Object* MLine::firstInspector() const
 {
-    // The inspector controller's line inspector comes with the inspector
-    // panel; until then only a remembered inspector is answered.
     return lastFirstInspector_ ? lastFirstInspector_ : defaultInspector();
+}
+
+Object* MLine::defaultInspector() const
+{
+    const InspectorControllerRole* controller = inspectorController();
+    return controller ? controller->graphicInspector2() : nullptr;
 }
 
 // ----- Drawing ----------------------------------------------------------------------

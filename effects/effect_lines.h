@@ -47,6 +47,8 @@ public:
     float naturalAspectRatio() const override;
     // The remembered first inspector, or the default one.
     Object* firstInspector() const override;
+    // The controller's line inspector.
+    Object* defaultInspector() const override;
 
     int startCorner() const { return startCorner_; }
     void setStartCorner(int corner) { startCorner_ = corner; }

@@ -4,6 +4,7 @@
 // them), and documents read as they were saved.
 #include "inspectors/inspector_panel_fixture.h"
 
+#include "effects/meta_graphic.h"
 #include "inspectors/graphic_inspector.h"
 
 #include "platform/button.h"
@@ -63,6 +64,33 @@ TEST_F(EffectGraphicsTest, AnEffectRectangleShowsTheInspectorOfItsEffects)
     select(bare);
     EXPECT_EQ(shown(), controller->scaleRotInspector());
     EXPECT_EQ(panelTitle(), QStringLiteral("Scale & Rotation"));
+}
+
+TEST_F(EffectGraphicsTest, LinesWithEffectsShowTheLineInspectorFirst)
+{
+    // Each where a click in the middle of its bounds meets it (a flat curve
+    // passes close to its middle).
+    const std::pair<const char*, Rect> lines[] = {
+        { "MLine", Rect(100, 100, 144, 72) },
+        { "MCurve", Rect(100, 300, 144, 6) },
+        { "MStraightLine", Rect(300, 100, 144, 72) },
+    };
+    for (const auto& [className, bounds] : lines) {
+        SCOPED_TRACE(className);
+        // A line is placed by its bounds, which its end points span.
+        const GraphicPtr line = std::dynamic_pointer_cast<Graphic>(ClassRegistry::create(className));
+        ASSERT_TRUE(line);
+        line->init();
+        line->setBounds(bounds);
+        static_cast<MetaGraphic&>(*line).getReadyToDisplay();
+        page()->insertGraphic(line);
+        line->changeUseFill(true);
+        EXPECT_EQ(line->firstInspector(), controller->lineInspector());
+        select(line);
+        EXPECT_EQ(shown(), controller->lineInspector());
+        EXPECT_EQ(panelTitle(), QStringLiteral("Graphic"));
+        clickPage(Point(500, 600));
+    }
 }
 
 TEST_F(EffectGraphicsTest, SwitchingAnEffectOnAndOffIsUndoable)

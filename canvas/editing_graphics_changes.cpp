@@ -1,0 +1,101 @@
+#include "canvas/editing_graphics_changes.h"
+
+#include "canvas/change_support.h"
+#include "canvas/graphic_view.h"
+
+#include "graphics/graphic.h"
+#include "graphics/text_editing_role.h"
+
+#include "framework/app_kestrin.h"
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(StartEditingGraphicsChange, Change, 0)
+MOLDRA_DEFINE_CLASS(EndEditingGraphicsChange, Change, 0)
+
+namespace {
+
+InPlaceEditingRole* editingRole(Graphic* graphic)
+{
+    return dynamic_cast<InPlaceEditingRole*>(graphic);
+}
+
+void startEditMode(short type)
+{
+    if (AppKestrin* app = AppKestrin::shared())
+        app->startEditMode(type);
+}
+
+void endEditMode()
+{
+    if (AppKestrin* app = AppKestrin::shared())
+        app->endEditMode();
+}
+
+} // namespace
+
+StartEditingGraphicsChange::StartEditingGraphicsChange(std::shared_ptr<Graphic> graphic, short typeOfGraphic)
+    : graphic_(std::move(graphic))
+    , typeOfGraphic_(typeOfGraphic)
+{
+}
+
+QString StartEditingGraphicsChange::changeName() const
+{
+    return operationName("Begin Editing");
+}
+
+void StartEditingGraphicsChange::undoChange()
+{
+    if (InPlaceEditingRole* text = editingRole(graphic_.get()))
+        text->resignFieldEditor();
+    endEditMode();
+    Change::undoChange();
+}
+
+void StartEditingGraphicsChange::redoChange()
+{
+    if (InPlaceEditingRole* text = editingRole(graphic_.get()))
+        text->prepareFieldEditor();
+    startEditMode(typeOfGraphic_);
+    Change::redoChange();
+}
+
+EndEditingGraphicsChange::EndEditingGraphicsChange(GraphicView* view, std::shared_ptr<Graphic> graphic,
+    short typeOfGraphic)
+    : graphicView_(view)
+    , graphic_(std::move(graphic))
+    , typeOfGraphic_(typeOfGraphic)
+{
+}
+
+QString EndEditingGraphicsChange::changeName() const
+{
+    return operationName("End Editing");
+}
+
+void EndEditingGraphicsChange::undoChange()
+{
+    InPlaceEditingRole* text = editingRole(graphic_.get());
+    if (text && text->isEmpty())
+        if (GraphicView* view = graphicView())
+            view->insertGraphic(graphic_);
+    if (text)
+        text->prepareFieldEditor();
+    startEditMode(typeOfGraphic_);
+    Change::undoChange();
+}
+
+void EndEditingGraphicsChange::redoChange()
+{
+    InPlaceEditingRole* text = editingRole(graphic_.get());
+    if (text)
+        text->resignFieldEditor();
+    endEditMode();
+    if (text && text->isEmpty())
+        if (GraphicView* view = graphicView())
+            view->removeGraphic(graphic_);
+    Change::redoChange();
+}
+
+} // namespace moldra

@@ -3,10 +3,8 @@
 // kerning and effects, rendered by the PostScript server, checked once by eye
 // and kept in tests/effects/data.
 
-#include "effects_fixture.h"
 #include "kept_picture.h"
-
-#include "effects/ty_graphic.h"
+#include "super_text_fixture.h"
 
 #include <QImage>
 
@@ -15,22 +13,77 @@
 namespace moldra::test {
 namespace {
 
-class SuperTextLayoutTest : public EffectsTest {
-protected:
-    static std::shared_ptr<TYGraphic> superText(const QString& text, int layout, Point centre,
-        const char* fontName = "Times-Bold", float size = 24)
-    {
-        auto g = std::make_shared<TYGraphic>();
-        g->init();
-        g->setFont(*Font::fontWithNameSize(QString::fromLatin1(fontName), size));
-        g->setEffect(layout);
-        g->setStringValue(text);
-        g->getReadyToDisplay();
-        g->centerAt(centre);
-        g->deselect();
-        return g;
-    }
-};
+using SuperTextLayoutTest = SuperTextTest;
+
+TEST_F(SuperTextLayoutTest, StraightCopiesAreCentredBackCopyFirst)
+{
+    auto g = superText("Copies");
+    const float zero = 0, four = 4;
+    g->changeUseMultiple(true);
+    g->changeNumber(3);
+    g->changeDeltaX(&four);
+    g->changeDeltaY(&zero);
+    g->getReadyToDisplay();
+    float w = 0, yOff = 0;
+    g->getXYAboveBelowYOff(&w, nullptr, nullptr, nullptr, &yOff);
+    const QByteArray ps = printed(*g);
+    // The back copy stands 4 points right of the centred text, each next
+    // one 4 points further left: the top copy 4 points left of it.
+    EXPECT_TRUE(ps.contains(PSSequence().real(-w / 2 + 4).real(yOff).op("T").text())) << ps.constData();
+    EXPECT_EQ(occurrences(ps, "(Copies) show"), 3);
+    EXPECT_EQ(occurrences(ps, PSSequence().real(-4).real(-0.0f).op("T").text()), 3);
+}
+
+TEST_F(SuperTextLayoutTest, RoseStepsSpreadThePetals)
+{
+    const struct {
+        float angle;
+        int petals;
+        float step;
+    } cases[] = { { 360, 5, 72 }, { 90, 4, 30 }, { 270, 6, 45 }, { 270, 3, 135 }, { 45, 1, 45 }, { -360, 4, -90 } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(TYGraphic::roseStep(c.angle, c.petals), c.step) << c.angle << " " << c.petals;
+}
+
+TEST_F(SuperTextLayoutTest, ARoseOfNoPetalsDrawsNothingAndARadiusMustBePositive)
+{
+    auto rose = superText("Rose", TYGraphic::Rose);
+    rose->changeNumberRoseCopies(0);
+    EXPECT_FALSE(printed(*rose).contains("show"));
+    rose->changeNumberRoseCopies(3);
+    EXPECT_EQ(occurrences(printed(*rose), "(Rose) show"), 3);
+
+    auto arc = superText("Arc", TYGraphic::InnerArc);
+    arc->changeUseDefaultRadius(false);
+    const float fifty = 50, zero = 0, negative = -10;
+    arc->changeRadius(&fifty);
+    arc->changeRadius(&zero);
+    arc->changeRadius(&negative);
+    EXPECT_EQ(arc->radius(), 50);
+}
+
+TEST_F(SuperTextLayoutTest, TheBackgroundIsTwoPointsLargerAndTwoAndAHalfTaller)
+{
+    auto g = superText("Back");
+    g->changeUseBgColor(true);
+    g->changeBgColor(Color::yellow());
+    const Rect d = g->drawRect();
+    const float w = d.size.width + 4, h = d.size.height + 4;
+    EXPECT_TRUE(printed(*g).contains(PSSequence().real(-w / 2).real(-h / 2).real(w).real(h + 2.5f).op("rectfill").text()));
+}
+
+TEST_F(SuperTextLayoutTest, KerningMovesEachCharacterAndWidensTheGraphic)
+{
+    auto g = superText("AV");
+    const float plainWidth = g->bounds().size.width;
+    EXPECT_TRUE(printed(*g).contains("(AV) show"));
+    const KernRange apart { 1, 1, 10 };
+    g->kernTo(&apart);
+    g->getReadyToDisplay();
+    const QByteArray ps = printed(*g);
+    EXPECT_TRUE(ps.contains("0 0 rmoveto\n(A) show\n10 0 rmoveto\n(V) show")) << ps.constData();
+    EXPECT_EQ(g->bounds().size.width, plainWidth + 10);
+}
 
 TEST_F(SuperTextLayoutTest, EachLayoutWithKerningAndEffectsLooksAsKept)
 {

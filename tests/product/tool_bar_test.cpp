@@ -60,11 +60,13 @@ TEST(ToolBar, StripHoldsTheBuiltInToolsUnderTheToolCellContract)
         const ButtonCell* cell = matrix->cellAtRowColumn(0, column);
         SCOPED_TRACE(cell->imageName().toStdString());
         EXPECT_FALSE(cell->image().isNull());
-        if (cell->tag() == ToolMatrix::paraTextTag || cell->tag() == ToolMatrix::metaTextTag) {
-            // The text tools wait for their classes and in-place editing, disabled.
-            EXPECT_EQ(cell->imageName(), cell->tag() == ToolMatrix::paraTextTag ? QStringLiteral("TextGraphic") : QStringLiteral("TYGraphic"));
+        if (cell->tag() == ToolMatrix::paraTextTag) {
+            // The paragraph text tool waits for in-place editing, disabled.
+            EXPECT_EQ(cell->imageName(), QStringLiteral("TextGraphic"));
             EXPECT_FALSE(cell->isEnabled());
         } else {
+            if (cell->tag() == ToolMatrix::metaTextTag)
+                EXPECT_EQ(cell->imageName(), QStringLiteral("TYGraphic"));
             EXPECT_TRUE(cell->isEnabled());
             const ClassInfo* tool = toolClassForImageName(cell->imageName());
             ASSERT_TRUE(tool);
@@ -158,12 +160,12 @@ TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
     QToolTip::hideText();
 }
 
-TEST_F(ToolBarDocumentTest, SelectAndTheMissingTextToolsEndInTheSelectionTool)
+TEST_F(ToolBarDocumentTest, SelectAndTheMissingTextToolEndInTheSelectionTool)
 {
     DocumentTyphra* document = openWindow();
     ToolBar* bar = document->tools();
     Matrix* matrix = bar->tools();
-    for (const char* action : { "select:", "editParaText:", "editMetaText:" }) {
+    for (const char* action : { "select:", "editParaText:" }) {
         SCOPED_TRACE(action);
         clickCell(matrix, 0, columnOf(QStringLiteral("Polygon")));
         ASSERT_TRUE(document->currentGraphic());
@@ -174,6 +176,11 @@ TEST_F(ToolBarDocumentTest, SelectAndTheMissingTextToolsEndInTheSelectionTool)
     // A disabled text cell takes no click.
     clickCell(matrix, 0, columnOf(QStringLiteral("TextGraphic")));
     EXPECT_EQ(matrix->selectedCell(), matrix->cellAtRowColumn(0, 0));
+    // Super Text edits in place: its mode chooses its tool.
+    ASSERT_TRUE(bar->performAction("editMetaText:", nullptr));
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "TYGraphic");
+    EXPECT_EQ(matrix->selectedCell(), matrix->cellWithTag(ToolMatrix::metaTextTag));
 }
 
 TEST_F(ToolBarDocumentTest, APluginAddsItsButtonAndItsGraphicClass)

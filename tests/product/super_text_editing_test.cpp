@@ -1,0 +1,160 @@
+// Super Text on the page with real events: the tool bar's Super Text cell,
+// a click on the page, typing into the field editor, ending the editing,
+// and undo and redo of each step by its name; the page then matches a full
+// render.
+#include "product/app_fixture.h"
+
+#include "effects/ty_graphic.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "canvas/change.h"
+#include "canvas/flipped_view.h"
+
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace moldra::test {
+namespace {
+
+class SuperTextEditingTest : public AppTyphraTest {
+protected:
+    void SetUp() override
+    {
+        AppTyphraTest::SetUp();
+        typhra->newDocument(nullptr);
+        document = openDocuments().front();
+        document->window()->makeKeyAndOrderFront();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
+        page = document->currentPage();
+        ASSERT_TRUE(page);
+    }
+
+    // A click with the Super Text tool: a new Super Text being edited.
+    TYGraphic* clickNewText(Point at)
+    {
+        clickTool(*document, QStringLiteral("TYGraphic"));
+        drag(*document, at, at);
+        text = page->graphics().empty() ? nullptr : dynamic_cast<TYGraphic*>(page->graphics().front().get());
+        return text;
+    }
+
+    // The field editor while `text` is being edited.
+    QTextEdit* editor() const
+    {
+        QTextEdit* fe = text ? text->fieldEditor() : nullptr;
+        return fe && fe->isVisible() ? fe : nullptr;
+    }
+
+    QString undoName() const
+    {
+        const Change* last = document->lastChange();
+        return last ? last->changeName() : QString();
+    }
+
+    void expectPageMatchesFullRender(const char* when)
+    {
+        const QImage cache = page->cacheImage().convertToFormat(QImage::Format_RGB32);
+        const QImage full = page->renderPageArea(page->bounds(), false).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(cache.size(), full.size()) << when;
+        int worst = 0;
+        for (int y = 0; y < cache.height(); ++y)
+            for (int x = 0; x < cache.width(); ++x) {
+                const QRgb a = cache.pixel(x, y), b = full.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+            }
+        EXPECT_LE(worst, 1) << when;
+    }
+
+    DocumentTyphra* document = nullptr;
+    GraphicViewKestrin* page = nullptr;
+    TYGraphic* text = nullptr;
+};
+
+TEST_F(SuperTextEditingTest, AClickWithTheToolMakesATextThatTypingFillsAndUndoTakesBack)
+{
+    clickNewText(Point(120, 300));
+    ASSERT_TRUE(text);
+    QTextEdit* fe = editor();
+    ASSERT_TRUE(fe) << "editing begins at once";
+    EXPECT_EQ(fe->parentWidget(), static_cast<QWidget*>(page->editView()));
+    EXPECT_TRUE(fe->hasFocus());
+    EXPECT_EQ(undoName(), QStringLiteral("New Super Text")) << "creating and beginning to edit are one step";
+
+    QTest::keyClicks(fe, QStringLiteral("Hello"));
+    EXPECT_TRUE(text->isEmpty()) << "the text goes in when editing ends";
+    QTest::keyClick(fe, Qt::Key_Return);
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Hello"));
+    EXPECT_EQ(undoName(), QStringLiteral("End Editing"));
+    EXPECT_TRUE(text->isSelected());
+    EXPECT_GT(text->bounds().size.width, 40);
+    EXPECT_NEAR(text->bounds().minX(), 120, 4);
+    expectPageMatchesFullRender("after editing");
+
+    // Undo reopens the editor on the text; undo again takes the text away.
+    document->undoChange(nullptr);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello"));
+    document->undoChange(nullptr);
+    EXPECT_FALSE(editor());
+    EXPECT_TRUE(page->graphics().empty());
+    expectPageMatchesFullRender("after undoing the creation");
+
+    document->redoChange(nullptr);
+    ASSERT_EQ(page->graphics().size(), 1u);
+    document->redoChange(nullptr);
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Hello"));
+    expectPageMatchesFullRender("after redoing");
+}
+
+TEST_F(SuperTextEditingTest, EndingAnEmptyEditTakesTheTextOffThePageAndUndoBringsItBack)
+{
+    clickNewText(Point(200, 200));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(editor());
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(page->graphics().empty());
+    EXPECT_EQ(undoName(), QStringLiteral("End Editing"));
+    document->undoChange(nullptr);
+    ASSERT_EQ(page->graphics().size(), 1u);
+    EXPECT_EQ(page->graphics().front().get(), text);
+    ASSERT_TRUE(editor()) << "the editor is back, in Super Text mode";
+    EXPECT_EQ(document->currentGraphic(), ClassRegistry::find("TYGraphic"));
+    document->redoChange(nullptr);
+    EXPECT_TRUE(page->graphics().empty());
+    EXPECT_FALSE(editor());
+}
+
+TEST_F(SuperTextEditingTest, AClickOnTheTextWithTheToolEditsItAgain)
+{
+    clickNewText(Point(150, 400));
+    ASSERT_TRUE(text && editor());
+    QTest::keyClicks(editor(), QStringLiteral("Again"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_EQ(text->stringValue(), QStringLiteral("Again"));
+    // The tool is still Super Text: a click on the text edits it.
+    const Point inside(text->bounds().midX(), text->bounds().midY());
+    drag(*document, inside, inside);
+    ASSERT_EQ(page->graphics().size(), 1u);
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Again"));
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClicks(editor(), QStringLiteral("!"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Again!"));
+    document->undoChange(nullptr);
+    document->undoChange(nullptr);
+    EXPECT_EQ(undoName(), QStringLiteral("End Editing"));
+}
+
+} // namespace
+} // namespace moldra::test

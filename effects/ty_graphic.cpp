@@ -283,6 +283,15 @@ void TYGraphic::setKernArray(const std::vector<float>& values)
     ty2Flags_.mustResizeCache = 1;
 }
 
+void TYGraphic::restoreKerning(bool use, const std::optional<std::vector<float>>& values)
+{
+    kernArray_.reset();
+    if (values)
+        setKernArray(*values);
+    tyFlags_.useKern = use;
+    ty2Flags_.mustResizeCache = 1;
+}
+
 void TYGraphic::changeUseKern(bool use)
 {
     const bool was = tyFlags_.useKern;

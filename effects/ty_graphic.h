@@ -145,6 +145,9 @@ public:
     // are zero, extra ones dropped).
     void setKernArray(const std::vector<float>& values);
     const std::optional<std::vector<float>>& kernArray() const { return kernArray_; }
+    // The switch and the values exactly as given (undo); the values keep
+    // the text's length.
+    void restoreKerning(bool use, const std::optional<std::vector<float>>& values);
     bool kerningActive() const { return tyFlags_.useKern && kernArray_.has_value(); }
 
     // ===== Metrics, size and centre (ty_graphic_metrics.cpp) =====

@@ -71,9 +71,13 @@ public:
     // --- Opening files by kind -------------------------------------------------
     // The document opened (or found open) for `path`, or none. Document
     // folders and their archive open; the kinds that open with later work
-    // (clip art, the earlier product's images and documents, patterns, and
+    // (clip art, the earlier product's documents, patterns, and
     // files a page would import) are refused with an alert.
     ObjectPtr documentFromFile(const QString& path);
+    // An image file of the earlier product: its Super Text goes into the
+    // front document at (50, 50) as a new graphic; a file that cannot be
+    // read is said so. Answers the document (app_typhra_old_images.cpp).
+    ObjectPtr readOldImageFromFileIntoNew(const QString& path);
     bool applicationOpenFile(Object* application, const QString& filename) override;
     // documentFromFile of the file `name` in `directory`.
     ObjectPtr openFile(const QString& directory, const QString& name);

@@ -53,9 +53,11 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
             return openDocument(info.path(), true);
         return openDocument(clean, true);
     }
-    // Clip art ("moldraImage"), the earlier product's images ("TYimage") and
-    // documents ("typhra"), patterns ("pattern") and files that a page
-    // imports (any other extension).
+    if (extension == QLatin1String("TYimage"))
+        return readOldImageFromFileIntoNew(clean);
+    // Clip art ("moldraImage"), the earlier product's documents ("typhra"),
+    // patterns ("pattern") and files that a page imports (any other
+    // extension).
     refuseKind(clean);
     return nullptr;
 }

@@ -7,6 +7,10 @@
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
+#include "support/super_text_record.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "effects/ty_graphic.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,7 +83,7 @@ TEST_F(AppFilesTest, AnOpenDocumentIsBroughtForwardNotLoadedTwice)
 
 TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
 {
-    for (const char* name : {"clip.moldraImage", "old.TYimage", "old.typhra", "stripes.pattern", "photo.png", "README"}) {
+    for (const char* name : {"clip.moldraImage", "old.typhra", "stripes.pattern", "photo.png", "README"}) {
         SCOPED_TRACE(name);
         const QString file = path(QString::fromLatin1(name));
         QFile made(file);
@@ -96,6 +100,49 @@ TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
         // Nothing was written next to the file.
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).filter(QString::fromLatin1(name)).size(), 1);
     }
+}
+
+TEST_F(AppFilesTest, TheEarlierProductsImageGoesIntoTheFrontDocumentAsANewSuperText)
+{
+    Record record;
+    record.text = "Old image";
+    const QString file = path(QStringLiteral("old.TYimage"));
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write(imageFile(record));
+    made.close();
+
+    // With no document open, an untitled one takes it.
+    ObjectPtr opened = typhra->documentFromFile(file);
+    ASSERT_TRUE(opened);
+    DocumentTyphra* document = asDocument(opened);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->window()->isKeyWindow());
+    GraphicViewKestrin* page = document->currentPage();
+    ASSERT_EQ(page->graphics().size(), 1u);
+    auto* text = dynamic_cast<TYGraphic*>(page->graphics().front().get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Old image"));
+    EXPECT_NEAR(text->bounds().midX(), 50, 1);
+    EXPECT_NEAR(text->bounds().midY(), 50, 1);
+    EXPECT_TRUE(document->isDirty()) << "the page changed";
+    document->undoChange(nullptr);
+    EXPECT_TRUE(page->graphics().empty());
+
+    // A second one goes into the same document; a damaged one is said so.
+    EXPECT_EQ(typhra->documentFromFile(file), opened);
+    EXPECT_EQ(page->graphics().size(), 1u);
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(imageFile(record).left(40));
+    damaged.close();
+    alertsAnswered = 0;
+    answerAlert("AlertDefaultButton");
+    EXPECT_EQ(typhra->documentFromFile(file), opened);
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(alertMessage, QStringLiteral("Can't open file."));
+    EXPECT_EQ(page->graphics().size(), 1u);
+    EXPECT_EQ(openDocuments().size(), 1u);
 }
 
 TEST_F(AppFilesTest, AFolderThatIsNotThereGivesInvalidPath)

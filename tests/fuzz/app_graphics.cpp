@@ -11,6 +11,7 @@
 #include "effects/effect_files.h"
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
+#include "effects/ty_graphic.h"
 #include "graphics/address_graphic.h"
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
@@ -42,6 +43,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -179,6 +181,18 @@ QByteArray fixture(const ObjectPtr& root)
     return w.archiverData();
 }
 
+// How many strokes and fills an effect graphic's drawing takes, about: the
+// copies times the neon strokes, and for Super Text also times its
+// characters, its fill steps and its rose's petals.
+std::int64_t drawingWork(const MetaGraphic& effect)
+{
+    std::int64_t work = std::int64_t(effect.number()) * effect.outlineNeonNumber();
+    if (const auto* text = dynamic_cast<const TYGraphic*>(&effect))
+        work *= std::max<std::int64_t>(1, text->stringValue().size()) * std::max(1, text->numFillSteps())
+            * std::max(1, text->numberRoseCopies());
+    return work;
+}
+
 std::vector<std::pair<QString, QByteArray>> seeds()
 {
     auto layer = std::make_shared<Layer>();
@@ -299,6 +313,34 @@ std::vector<std::pair<QString, QByteArray>> seeds()
         });
         out.emplace_back(QStringLiteral("text_v%1").arg(v), fixture(old));
     }
+    // Super Text: kerned, a rose with copies and neon; a full circle with
+    // its own radius, skewed and shadowed.
+    auto rose = std::make_shared<TYGraphic>();
+    rose->init();
+    rose->setFont(*Font::fontWithNameSize(u"Times-Bold", 24));
+    rose->setStringValue(QStringLiteral("Super \u00e9"));
+    const KernRange kerns { 1, 3, 2.5f };
+    rose->kernTo(&kerns);
+    rose->setEffect(TYGraphic::Rose);
+    rose->changeNumberRoseCopies(4);
+    rose->changeUseMultiple(true);
+    rose->changeUseOutline(true);
+    rose->changeUseNeon(true);
+    out.emplace_back("super_text_rose", Archiver::archivedDataWithRootObject(rose));
+    auto circle = std::make_shared<TYGraphic>();
+    circle->init();
+    circle->setFont(*Font::fontWithNameSize(u"Helvetica-Oblique", 18));
+    circle->setStringValue(QStringLiteral("All round"));
+    circle->setEffect(TYGraphic::FullCircle);
+    circle->changeUseDefaultRadius(false);
+    const float circleRadius = 40;
+    circle->changeRadius(&circleRadius);
+    circle->changeUseSkew(true);
+    circle->changeUseShadow(true);
+    circle->changeUseFill(true);
+    circle->setNote(QStringLiteral("Futura-Book"));
+    circle->changeRESERVED0(true);
+    out.emplace_back("super_text_circle", Archiver::archivedDataWithRootObject(circle));
     auto inner = std::make_shared<Group>();
     inner->initListBounds({ plainShape<Circle>(), richGraphic() }, Rect(0, 0, 40, 60));
     auto group = std::make_shared<Group>();
@@ -381,7 +423,7 @@ void exercise(const QByteArray& bytes)
         // work: the drawing of many copies of many strokes is the unit
         // tests' to time, not each input's).
         if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic);
-            effect && std::int64_t(effect->number()) * effect->outlineNeonNumber() <= 10000) {
+            effect && drawingWork(*effect) <= 10000) {
             effect->getReadyToDisplay();
             PSTextContext context;
             PSContextScope scope(context);

@@ -201,6 +201,18 @@ public:
     virtual void insertGraphic(const GraphicPtr& graphic);
     // Ignored for none or a graphic that is not on the page.
     virtual void removeGraphic(const GraphicPtr& graphic);
+    // Lists of graphics in and out of the page (graphic_view_lists.cpp);
+    // none records an undo step, callers wrap them in a change of their
+    // own. addGraphics puts the graphics in front of everything and selects
+    // exactly them: with reverseOrder the list's last one ends frontmost,
+    // without it the first. removeGraphics takes them off the page and out
+    // of the selection.
+    void addGraphics(const GraphicList& list) { addGraphicsReverseOrder(list, true); }
+    void addGraphicsReverseOrder(const GraphicList& list, bool reverseOrder);
+    void removeGraphics(const GraphicList& list);
+    // Empties the selection; answers whether something was selected, and
+    // then puts the extended box of what was in `box`.
+    bool deselectSlist(Rect* box);
     // Rebuilds `slist` from the graphics' own selected flags.
     void getSelection() override;
     void selectAll(Object* sender) override;

@@ -18,6 +18,7 @@ namespace moldra {
 // for "GraphicView".
 MOLDRA_DEFINE_CLASS(GraphicViewTyphra, GraphicViewKestrin, 0,
     info.addAction("changeFont:", actionOf(&GraphicViewTyphra::changeFont));
+    info.addAction("convertTextType:", actionOf(&GraphicViewTyphra::convertTextType));
     info.addAction("doPrint:", actionOf(&GraphicViewTyphra::doPrint));
     info.addAction("copyEffects:", actionOf(&GraphicViewTyphra::copyEffects));
     info.addAction("pasteEffects:", actionOf(&GraphicViewTyphra::pasteEffects));
@@ -135,10 +136,9 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
             return g->isKindOf("MetaGraphic") && (g->xscale() != 1.0f || g->yscale() != 1.0f);
         });
     }
-    if (action == "makeOutline:") {
-        const Graphic* graphic = selectedGraphic();
-        return graphic && graphic->isKindOf("TYGraphic");
-    }
+    // Outlines of Super Text are paths, which come later.
+    if (action == "makeOutline:")
+        return false;
     return GraphicViewKestrin::validateMenuItem(item);
 }
 

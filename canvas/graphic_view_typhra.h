@@ -14,7 +14,7 @@
 // ("moldraFX") saved, applied and dropped on the page, and undoing the scale
 // of effect graphics, each pasting or unscaling one undo step. New text
 // graphics belong with the text graphics; until then their items stay
-// disabled.
+// disabled, as does making outlines of Super Text until there are paths.
 #pragma once
 
 #include "canvas/graphic_view_kestrin.h"
@@ -134,6 +134,10 @@ public:
     // Records one "Font Change" around the selection's font change,
     // whichever view is first responder.
     void changeFont(Object* sender);
+    // The selected Super Text graphics become paragraph texts, the
+    // paragraph texts Super Text; the converted graphics are selected, all
+    // in one "Convert Text" step (graphic_view_typhra_text.cpp).
+    void convertTextType(Object* sender);
     bool validateMenuItem(MenuItem& item) override;
     // Hooks for page backgrounds; nothing here.
     GraphicViewTyphra* addPageBackground() { return this; }

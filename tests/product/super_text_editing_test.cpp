@@ -5,6 +5,7 @@
 #include "product/app_fixture.h"
 
 #include "effects/ty_graphic.h"
+#include "graphics/text_graphic.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/change.h"
@@ -154,6 +155,63 @@ TEST_F(SuperTextEditingTest, AClickOnTheTextWithTheToolEditsItAgain)
     document->undoChange(nullptr);
     document->undoChange(nullptr);
     EXPECT_EQ(undoName(), QStringLiteral("End Editing"));
+}
+
+TEST_F(SuperTextEditingTest, ConvertingTextKindsIsOneUndoStepThatGivesBackTheOriginals)
+{
+    clickNewText(Point(100, 500));
+    ASSERT_TRUE(text && editor());
+    QTest::keyClicks(editor(), QStringLiteral("Convert me"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    const GraphicPtr original = page->graphics().front();
+    const Rect b = original->bounds();
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}{\\colortbl;\\red255\\green0\\blue0;}"
+                           "\\pard\\qc\\f0\\fs24\\cf1 Rich {\\b bold}}";
+    auto paragraph = std::make_shared<TextGraphic>();
+    paragraph->initFromData(&rtf);
+    paragraph->moveTo(Point(300, 200));
+    page->insertGraphic(paragraph);
+    page->selectAll(nullptr);
+    const Rect p = paragraph->bounds();
+    const QByteArray paragraphRtf = paragraph->richTextData();
+
+    typhra->sendAction("convertTextType:", nullptr, nullptr);
+    EXPECT_EQ(undoName(), QStringLiteral("Convert Text"));
+    ASSERT_EQ(page->graphics().size(), 2u);
+    ASSERT_EQ(page->selectedGraphics().size(), 2u);
+    TextGraphic* madeText = nullptr;
+    TYGraphic* madeSuper = nullptr;
+    for (const GraphicPtr& g : page->graphics()) {
+        if (!madeText)
+            madeText = dynamic_cast<TextGraphic*>(g.get());
+        if (!madeSuper)
+            madeSuper = dynamic_cast<TYGraphic*>(g.get());
+    }
+    ASSERT_TRUE(madeText && madeSuper);
+    EXPECT_EQ(madeText->stringValue(), QStringLiteral("Convert me"));
+    EXPECT_EQ(madeText->bounds(), Rect(b.origin.x, b.origin.y - 24, b.size.width + 24, b.size.height + 24));
+    EXPECT_EQ(madeSuper->stringValue(), QStringLiteral("Rich bold"));
+    EXPECT_NEAR(madeSuper->bounds().minX(), p.minX(), 1);
+    EXPECT_NEAR(madeSuper->bounds().maxY(), p.maxY(), 1);
+    expectPageMatchesFullRender("after converting");
+
+    // And back: the paragraph text is Super Text again.
+    typhra->sendAction("convertTextType:", nullptr, nullptr);
+    for (const GraphicPtr& g : page->graphics())
+        EXPECT_TRUE(g->isKindOf("TYGraphic") != g->isKindOf("TextGraphic"));
+
+    document->undoChange(nullptr);
+    document->undoChange(nullptr);
+    ASSERT_EQ(page->graphics().size(), 2u);
+    EXPECT_EQ(page->graphics()[0], paragraph) << "the originals, in their places";
+    EXPECT_EQ(page->graphics()[1], original);
+    EXPECT_EQ(paragraph->richTextData(), paragraphRtf) << "every run of the paragraph kept";
+    EXPECT_EQ(paragraph->bounds(), p);
+    EXPECT_EQ(original->bounds(), b);
+    expectPageMatchesFullRender("after undoing");
+    document->redoChange(nullptr);
+    EXPECT_EQ(undoName(), QStringLiteral("Convert Text"));
+    EXPECT_TRUE(madeText->isSelected());
 }
 
 } // namespace

@@ -44,11 +44,10 @@ void GraphicViewTyphra::convertTextType(Object*)
     }
     if (converted.empty())
         return;
-    const auto change = std::make_shared<ConvertTextGraphicsChange>(this);
+    const auto change = std::make_shared<ConvertTextGraphicsChange>(this, converted, made);
     change->startChange();
     removeGraphics(converted);
     addGraphics(made);
-    change->noteConversion(converted, made);
     change->endChange();
     updateInspector();
 }

@@ -329,25 +329,25 @@ std::optional<std::pair<int, int>> clampedRange(const KernRange* range, int leng
 
 void TYGraphic::kernBy(const KernRange* range)
 {
-    const auto r = clampedRange(range, int(string_.size()));
-    if (!r || !std::isfinite(range->amount))
-        return;
-    if (!kerningActive())
-        changeUseKern(true);
-    for (int i = r->first; i <= r->second; ++i)
-        (*kernArray_)[std::size_t(i)] += range->amount;
-    ty2Flags_.mustResizeCache = 1;
+    setKernOver(range, true);
 }
 
 void TYGraphic::kernTo(const KernRange* range)
+{
+    setKernOver(range, false);
+}
+
+void TYGraphic::setKernOver(const KernRange* range, bool add)
 {
     const auto r = clampedRange(range, int(string_.size()));
     if (!r || !std::isfinite(range->amount))
         return;
     if (!kerningActive())
         changeUseKern(true);
-    for (int i = r->first; i <= r->second; ++i)
-        (*kernArray_)[std::size_t(i)] = range->amount;
+    for (int i = r->first; i <= r->second; ++i) {
+        float& value = (*kernArray_)[std::size_t(i)];
+        value = add ? value + range->amount : range->amount;
+    }
     ty2Flags_.mustResizeCache = 1;
 }
 

@@ -243,6 +243,10 @@ public:
 private:
     // Resizes an existing array to the text's length, new entries zero.
     void fitKernArrayToString();
+    // kernBy (add) and kernTo over the range clamped to the text.
+    void setKernOver(const KernRange* range, bool add);
+    // The text centred on the origin as a path, filled or stroked.
+    void textPath(bool charPathFlag);
     // Draws one copy of the whole text at the origin (straight and rose).
     struct Steps;
     void drawCopy(const Steps& steps, int copy, const Color* petalColor);

@@ -205,13 +205,18 @@ void TYGraphic::kernCharpathAndFill(bool charPathFlag)
     }
 }
 
-void TYGraphic::drawPath()
+void TYGraphic::textPath(bool charPathFlag)
 {
     float x = 0, yOff = 0;
     getXYAboveBelowYOff(&x, nullptr, nullptr, nullptr, &yOff);
     KNmoveto(-x / 2, yOff);
     setTextFont();
-    kernCharpathAndFill(false);
+    kernCharpathAndFill(charPathFlag);
+}
+
+void TYGraphic::drawPath()
+{
+    textPath(false);
 }
 
 void TYGraphic::drawPathAndStroke()
@@ -222,11 +227,7 @@ void TYGraphic::drawPathAndStroke()
 
 void TYGraphic::drawPathAndFill()
 {
-    float x = 0, yOff = 0;
-    getXYAboveBelowYOff(&x, nullptr, nullptr, nullptr, &yOff);
-    KNmoveto(-x / 2, yOff);
-    setTextFont();
-    kernCharpathAndFill(true);
+    textPath(true);
     KNfill();
 }
 

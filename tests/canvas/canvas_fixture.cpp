@@ -27,6 +27,16 @@ std::shared_ptr<GraphicViewKestrin> CanvasTest::makeCanvas(float width, float he
     return view;
 }
 
+GraphicPtr filledBox(const Rect& bounds, const Color& fill)
+{
+    auto g = made<Rectangle>(bounds);
+    g->deselect();
+    g->setFill(2);
+    g->setFramed(true);
+    g->changeColor(fill);
+    return g;
+}
+
 int largestDifferenceIn(const QImage& a, const QImage& b, const QRect& area)
 {
     if (a.isNull() || b.isNull())

@@ -41,6 +41,9 @@ std::shared_ptr<T> made(const Rect& bounds)
     return g;
 }
 
+// A filled, outlined rectangle of the colour, not selected.
+GraphicPtr filledBox(const Rect& bounds, const Color& fill);
+
 // A graphic that draws through a picture of its own: a solid square,
 // half-transparent blue.
 class PictureGraphic : public Rectangle, public OwnPictureRole {

@@ -10,16 +10,6 @@ namespace {
 
 class GraphicViewListsTest : public CanvasTest {
 protected:
-    static GraphicPtr box(const Rect& bounds, const Color& fill)
-    {
-        auto g = made<Rectangle>(bounds);
-        g->deselect();
-        g->setFill(2);
-        g->setFramed(true);
-        g->changeColor(fill);
-        return g;
-    }
-
     static void expectWholePage(GraphicViewKestrin& view, const char* when)
     {
         const QImage whole = view.renderPageArea(Rect(), false);
@@ -31,12 +21,12 @@ protected:
 TEST_F(GraphicViewListsTest, AddingPutsTheListInFrontSelectedAndRemovingTakesItOff)
 {
     auto view = makeCanvas(200, 150);
-    const GraphicPtr old = box(Rect(5, 5, 60, 60), Color::calibratedRGB(0.9f, 0.9f, 0.2f));
+    const GraphicPtr old = filledBox(Rect(5, 5, 60, 60), Color::calibratedRGB(0.9f, 0.9f, 0.2f));
     old->select();
     view->insertGraphic(old);
-    const GraphicPtr a = box(Rect(10, 10, 50, 40), Color::red());
-    const GraphicPtr b = box(Rect(30, 20, 50, 40), Color::calibratedRGB(0.2f, 0.8f, 0.2f));
-    const GraphicPtr c = box(Rect(50, 30, 50, 40), Color::calibratedRGB(0.2f, 0.3f, 0.9f));
+    const GraphicPtr a = filledBox(Rect(10, 10, 50, 40), Color::red());
+    const GraphicPtr b = filledBox(Rect(30, 20, 50, 40), Color::calibratedRGB(0.2f, 0.8f, 0.2f));
+    const GraphicPtr c = filledBox(Rect(50, 30, 50, 40), Color::calibratedRGB(0.2f, 0.3f, 0.9f));
 
     // Read back to front: the last one ends frontmost; only the list is selected.
     view->addGraphics({ a, b, c });
@@ -72,8 +62,8 @@ TEST_F(GraphicViewListsTest, AddingPutsTheListInFrontSelectedAndRemovingTakesItO
 TEST_F(GraphicViewListsTest, DeselectingTheSelectionAnswersWhetherThereWasOneAndItsBox)
 {
     auto view = makeCanvas(200, 150);
-    const GraphicPtr a = box(Rect(10, 10, 20, 20), Color::red());
-    const GraphicPtr b = box(Rect(100, 60, 30, 20), Color::red());
+    const GraphicPtr a = filledBox(Rect(10, 10, 20, 20), Color::red());
+    const GraphicPtr b = filledBox(Rect(100, 60, 30, 20), Color::red());
     view->insertGraphic(a);
     view->insertGraphic(b);
 

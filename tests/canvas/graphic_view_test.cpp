@@ -89,12 +89,7 @@ protected:
     // A filled, outlined rectangle, not selected.
     static GraphicPtr box(const Rect& bounds, const Color& fill = Color::calibratedRGB(0.2f, 0.5f, 0.9f))
     {
-        auto g = made<Rectangle>(bounds);
-        g->deselect();
-        g->setFill(2);
-        g->setFramed(true);
-        g->changeColor(fill);
-        return g;
+        return filledBox(bounds, fill);
     }
 
     static GraphicPtr groupOf(const GraphicList& list)

@@ -310,10 +310,10 @@ TEST_F(ToolPalette, ClickingACellChoosesTheClassItsImageNames)
     boxCell->setImage(boxImage, QStringLiteral("BoxGraphic"));
 }
 
-TEST_F(ToolPalette, SelectAndTheTextToolsWithoutTheirClassesEndInTheSelectionTool)
+TEST_F(ToolPalette, SelectAndTheParagraphTextToolEndInTheSelectionToolAndSuperTextPicksItsTool)
 {
     app->tools();
-    for (const char* action : { "select:", "editParaText:", "editMetaText:" }) {
+    for (const char* action : { "select:", "editParaText:" }) {
         SCOPED_TRACE(action);
         click(columnOf(QStringLiteral("Scribble")));
         ASSERT_NE(app->currentGraphic(), nullptr);
@@ -322,12 +322,17 @@ TEST_F(ToolPalette, SelectAndTheTextToolsWithoutTheirClassesEndInTheSelectionToo
         EXPECT_EQ(matrix->selectedRow(), 0);
         EXPECT_EQ(matrix->selectedColumn(), 0);
     }
-    // The text tools' cells stay disabled while their classes do not exist.
-    for (int tag : { ToolMatrix::paraTextTag, ToolMatrix::metaTextTag })
-        EXPECT_FALSE(matrix->cellWithTag(tag)->isEnabled());
-    const int textColumn = columnOf(QStringLiteral("TextGraphic"));
-    click(textColumn);
+    // The paragraph text tool's cell stays disabled until it edits in place.
+    EXPECT_FALSE(matrix->cellWithTag(ToolMatrix::paraTextTag)->isEnabled());
+    click(columnOf(QStringLiteral("TextGraphic")));
     EXPECT_EQ(matrix->selectedColumn(), 0);
+
+    // Super Text has its class and its cell.
+    EXPECT_TRUE(matrix->cellWithTag(ToolMatrix::metaTextTag)->isEnabled());
+    ASSERT_TRUE(palette->performAction("editMetaText:", nullptr));
+    ASSERT_NE(app->currentGraphic(), nullptr);
+    EXPECT_EQ(app->currentGraphic()->name(), "TYGraphic");
+    EXPECT_EQ(matrix->selectedCell(), matrix->cellWithTag(ToolMatrix::metaTextTag));
 }
 
 } // namespace

@@ -55,12 +55,14 @@ TEST_F(AppHooksTest, ToolHooksActOnTheMainWindowsDocument)
     typhra->select(nullptr);
     EXPECT_EQ(document->currentGraphic(), nullptr);
 
-    // The text tools wait for their classes: both modes end in selection.
-    for (short mode : {short(0), short(3)}) {
-        clickTool(*document, QStringLiteral("MCircle"));
-        typhra->startEditMode(mode);
-        EXPECT_EQ(document->currentGraphic(), nullptr) << mode;
-    }
+    // Editing Super Text (mode 3) picks its tool; the paragraph text tool
+    // waits for its cell, so mode 0 ends in selection.
+    clickTool(*document, QStringLiteral("MCircle"));
+    typhra->startEditMode(3);
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "TYGraphic");
+    typhra->startEditMode(0);
+    EXPECT_EQ(document->currentGraphic(), nullptr);
 
     const bool hidden = document->toolsHidden();
     EXPECT_TRUE(app->sendAction("showTools:", nullptr, nullptr));

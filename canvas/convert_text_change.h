@@ -15,7 +15,7 @@ class ConvertTextGraphicsChange : public DeleteGraphicsChange {
     MOLDRA_OBJECT(ConvertTextGraphicsChange)
 public:
     ConvertTextGraphicsChange() = default;
-    // The change for `converted`, which `made` replace.
+    // The change for `converted` (in page order), which `made` replace.
     ConvertTextGraphicsChange(GraphicView* view, const GraphicList& converted, const GraphicList& made);
 
     QString changeName() const override;

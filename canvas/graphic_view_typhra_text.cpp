@@ -44,7 +44,10 @@ void GraphicViewTyphra::convertTextType(Object*)
     }
     if (converted.empty())
         return;
-    const auto change = std::make_shared<ConvertTextGraphicsChange>(this, converted, made);
+    // The change puts the originals back at their places in page order, the
+    // order of the selection; the walk above went the other way.
+    const GraphicList inPageOrder(converted.rbegin(), converted.rend());
+    const auto change = std::make_shared<ConvertTextGraphicsChange>(this, inPageOrder, made);
     change->startChange();
     removeGraphics(converted);
     addGraphics(made);

@@ -5,6 +5,7 @@
 #include "product/app_fixture.h"
 
 #include "effects/ty_graphic.h"
+#include "graphics/rectangle.h"
 #include "graphics/text_graphic.h"
 
 #include "canvas/graphic_view_kestrin.h"
@@ -159,6 +160,13 @@ TEST_F(SuperTextEditingTest, AClickOnTheTextWithTheToolEditsItAgain)
 
 TEST_F(SuperTextEditingTest, ConvertingTextKindsIsOneUndoStepThatGivesBackTheOriginals)
 {
+    // A graphic that is no text, behind both texts: it stays, and the texts
+    // come back in front of it in their order.
+    auto shape = std::make_shared<Rectangle>();
+    shape->init();
+    shape->setBounds(Rect(400, 50, 40, 40));
+    shape->deselect();
+    page->insertGraphic(shape);
     clickNewText(Point(100, 500));
     ASSERT_TRUE(text && editor());
     QTest::keyClicks(editor(), QStringLiteral("Convert me"));
@@ -177,7 +185,8 @@ TEST_F(SuperTextEditingTest, ConvertingTextKindsIsOneUndoStepThatGivesBackTheOri
 
     typhra->sendAction("convertTextType:", nullptr, nullptr);
     EXPECT_EQ(undoName(), QStringLiteral("Convert Text"));
-    ASSERT_EQ(page->graphics().size(), 2u);
+    ASSERT_EQ(page->graphics().size(), 3u);
+    EXPECT_EQ(page->graphics().back(), shape);
     ASSERT_EQ(page->selectedGraphics().size(), 2u);
     TextGraphic* madeText = nullptr;
     TYGraphic* madeSuper = nullptr;
@@ -198,13 +207,12 @@ TEST_F(SuperTextEditingTest, ConvertingTextKindsIsOneUndoStepThatGivesBackTheOri
     // And back: the paragraph text is Super Text again.
     typhra->sendAction("convertTextType:", nullptr, nullptr);
     for (const GraphicPtr& g : page->graphics())
-        EXPECT_TRUE(g->isKindOf("TYGraphic") != g->isKindOf("TextGraphic"));
+        if (g != shape)
+            EXPECT_TRUE(g->isKindOf("TYGraphic") != g->isKindOf("TextGraphic"));
 
     document->undoChange(nullptr);
     document->undoChange(nullptr);
-    ASSERT_EQ(page->graphics().size(), 2u);
-    EXPECT_EQ(page->graphics()[0], paragraph) << "the originals, in their places";
-    EXPECT_EQ(page->graphics()[1], original);
+    EXPECT_EQ(page->graphics(), (GraphicList { paragraph, original, shape })) << "the originals, in their places";
     EXPECT_EQ(paragraph->richTextData(), paragraphRtf) << "every run of the paragraph kept";
     EXPECT_EQ(paragraph->bounds(), p);
     EXPECT_EQ(original->bounds(), b);

@@ -250,6 +250,8 @@ private:
     // Draws one copy of the whole text at the origin (straight and rose).
     struct Steps;
     void drawCopy(const Steps& steps, int copy, const Color* petalColor);
+    // gsave, then the shadow's place, colour and shear.
+    void beginShadow(const Steps& steps);
     void drawStraight(const Steps& steps);
     void drawRose(const Steps& steps);
     void drawRadial(const Steps& steps);

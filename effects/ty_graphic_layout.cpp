@@ -371,15 +371,21 @@ void TYGraphic::drawCopy(const Steps& s, int c, const Color* petalColor)
     }
 }
 
+void TYGraphic::beginShadow(const Steps& s)
+{
+    // The shadow stands under the bottom copy, or under the top one.
+    const float k = tyFlags_.shadowTopCopy ? float(s.n - 1) : 0;
+    writeOps("gsave");
+    KNtranslate(-k * s.dx, -k * s.dy);
+    setColor(shadColor_);
+    PSshear(shadX_, shadY_);
+}
+
 void TYGraphic::drawStraight(const Steps& s)
 {
     KNtranslate(-s.w / 2 + s.half * s.dx, s.yOff + s.half * s.dy);
     if (tyFlags_.useShadow) {
-        const float k = tyFlags_.shadowTopCopy ? float(s.n - 1) : 0;
-        writeOps("gsave");
-        KNtranslate(-k * s.dx, -k * s.dy);
-        setColor(shadColor_);
-        PSshear(shadX_, shadY_);
+        beginShadow(s);
         if (tyFlags_.useOutline) {
             KNsetlinewidth(tyFlags_.useNeon ? outEndWidth_ : outWidth_);
             KNnewmove(0, -s.shadowOffset);
@@ -505,11 +511,7 @@ void TYGraphic::drawRadial(const Steps& s)
     const float r = outer ? R + s.above : R;
 
     if (tyFlags_.useShadow) {
-        const float k = tyFlags_.shadowTopCopy ? float(s.n - 1) : 0;
-        writeOps("gsave");
-        KNtranslate(-k * s.dx, -k * s.dy);
-        setColor(shadColor_);
-        PSshear(shadX_, shadY_);
+        beginShadow(s);
         walk(r - s.shadowOffset, [&](const Character& ch, float) { showBytes(ch.bytes); });
         writeOps("grestore");
     }

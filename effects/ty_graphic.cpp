@@ -5,6 +5,7 @@
 
 #include "framework/defaults_helpers.h"
 
+#include "platform/accessors.h"
 #include "platform/cursor.h"
 #include "platform/logging.h"
 #include "platform/ps_encoding.h"
@@ -17,7 +18,10 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(TYGraphic, MetaGraphic, 420)
+// The font size as the Super Text inspector's undo record reads and sets it.
+MOLDRA_DEFINE_CLASS(TYGraphic, MetaGraphic, 420,
+    registerGetter<TYGraphic>(info, "fontSizePtr", &TYGraphic::fontSize);
+    registerSetter<TYGraphic>(info, "getNewFontSize:", &TYGraphic::getNewFontSize);)
 
 TYGraphic::TYGraphic() = default;
 

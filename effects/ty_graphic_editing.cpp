@@ -328,8 +328,10 @@ void TYGraphic::updateEditingViewRect(const Rect& pageRect)
 
 void TYGraphic::updateTheInspector()
 {
-    // The Super Text inspector comes with the inspector controller; until
-    // then the panel follows the canvas's selection.
+    InspectorControllerRole* controller = inspectorController();
+    if (controller && controller->showFontKernInspectorFor(this))
+        return;
+    // Without a Super Text inspector the panel follows the canvas's selection.
     if (const std::unique_ptr<TextEditingCanvasRole> canvas = textEditingCanvas(graphicView_))
         canvas->updateInspector();
 }
@@ -338,9 +340,14 @@ void TYGraphic::updateTheInspector()
 
 Object* TYGraphic::defaultInspector() const
 {
-    // The Radius, Rose and Super Text inspectors come with the inspector
-    // controller.
-    return nullptr;
+    InspectorControllerRole* controller = inspectorController();
+    if (!controller)
+        return nullptr;
+    if (isRadialEffect())
+        return controller->radiusInspector();
+    if (effect_ == Rose)
+        return controller->roseInspector();
+    return controller->fontKernInspector();
 }
 
 Object* TYGraphic::firstInspector() const
@@ -354,8 +361,10 @@ Object* TYGraphic::firstInspector() const
 
 Object* TYGraphic::secondInspector() const
 {
-    if (effect_ != Straight)
-        return defaultInspector();
+    if (effect_ != Straight) {
+        InspectorControllerRole* controller = inspectorController();
+        return controller ? controller->fontKernInspector() : nullptr;
+    }
     return MetaGraphic::secondInspector();
 }
 

@@ -58,6 +58,17 @@ public:
     // Not owned; none when nothing fits.
     virtual Object* findFirstAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }
     virtual Object* findSecondAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }
+
+    // The inspectors of Super Text: its text, font and kerning, its rose
+    // layout and its radial layouts. Not owned; none where the controller
+    // has none.
+    virtual Object* fontKernInspector() { return nullptr; }
+    virtual Object* roseInspector() { return nullptr; }
+    virtual Object* radiusInspector() { return nullptr; }
+    // A Super Text graphic began to be edited in place: the controller looks
+    // at it and shows the Super Text inspector, loaded from the graphic when
+    // it has text. Answers false where the controller has no such inspector.
+    virtual bool showFontKernInspectorFor(Graphic* graphic) { (void)graphic; return false; }
 };
 
 // The application's inspector controller when it takes the role, else none.

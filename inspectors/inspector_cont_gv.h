@@ -38,7 +38,7 @@ public:
     Inspector* viewInspector();
     Object* sizeLocInspector() const override;
     Object* boxGraphicInspector() const override;
-    virtual Inspector* fontKernInspector() { return nullptr; }
+    Inspector* fontKernInspector() override { return nullptr; }
     // Made on first request; none while their classes do not exist.
     Inspector* multiple() { return child(QStringLiteral("Multiple"), 0); }
     Inspector* fillObj() { return child(QStringLiteral("Fill"), 1); }

@@ -8,7 +8,9 @@
 #include "platform/matrix.h"
 #include "platform/number_field.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QString>
 
 namespace moldra {
@@ -102,6 +104,16 @@ SliderDualActing* makeFineSlider(QWidget* parent, const char* name, QWidget** ro
     line->addWidget(makeStepButtons(slider, box));
     if (row)
         *row = box;
+    return slider;
+}
+
+SliderDualActing* makeLabelledFineSlider(QWidget* parent, QGridLayout* grid, int row, const char* name,
+    const char* label)
+{
+    QWidget* box = nullptr;
+    SliderDualActing* slider = makeFineSlider(parent, name, &box);
+    grid->addWidget(new QLabel(QString::fromUtf8(label), parent), row, 0);
+    grid->addWidget(box, row, 1);
     return slider;
 }
 

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+class QGridLayout;
 class QWidget;
 
 namespace moldra {
@@ -37,5 +38,8 @@ Matrix* makeStepMethodRow(QWidget* parent, const char* name, Object* target, con
 // buttons, in a row of its own answered as `row`; the caller sets up its
 // range and up action.
 SliderDualActing* makeFineSlider(QWidget* parent, const char* name, QWidget** row);
+// The same row put in a grid's row after a label.
+SliderDualActing* makeLabelledFineSlider(QWidget* parent, QGridLayout* grid, int row, const char* name,
+    const char* label);
 
 } // namespace moldra

@@ -300,6 +300,21 @@ void InspectorController::graphicsPerformAndDraw(std::string_view setter, bool d
         afterEdit(*view);
 }
 
+void InspectorController::graphicsPerformMessageAndDraw(const std::function<void(Graphic&)>& message, bool draw)
+{
+    GraphicView* view = graphicView();
+    if (!view)
+        return;
+    view->graphicsPerformAndDraw(message, draw);
+    if (draw)
+        afterEdit(*view);
+}
+
+void InspectorController::graphicsPerformMessage(const std::function<void(Graphic&)>& message)
+{
+    graphicsPerformMessageAndDraw(message, true);
+}
+
 void InspectorController::graphicsPerformWith(std::string_view setter, const AttributeValue& argument)
 {
     graphicsPerformWithAndDraw(setter, argument, true);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -115,6 +116,10 @@ public:
     void graphicsPerformAndDraw(std::string_view setter, bool draw);
     virtual void graphicsPerformWith(std::string_view setter, const AttributeValue& argument);
     virtual void graphicsPerform(std::string_view setter);
+    // An edit that no single setter makes (kerning over a range), sent to
+    // every selected graphic the same way.
+    void graphicsPerformMessageAndDraw(const std::function<void(Graphic&)>& message, bool draw);
+    virtual void graphicsPerformMessage(const std::function<void(Graphic&)>& message);
 
 protected:
     // Builds the panel and its bays; the framework's has one bay above the

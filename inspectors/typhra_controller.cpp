@@ -59,6 +59,12 @@ QString moldraText(const QString& key)
 
 constexpr QSize modeCell(52, 24);
 
+// The full circle and the inner and outer arcs of Super Text.
+bool isRadialLayout(const Graphic& graphic)
+{
+    return graphic.effect() >= 2 && graphic.effect() <= 4;
+}
+
 } // namespace
 
 TyphraController::TyphraController() = default;
@@ -408,12 +414,25 @@ void TyphraController::loadHtmlInspector(Object*)
 
 // --- The choice rules ---------------------------------------------------------------------------
 
+Inspector* TyphraController::superTextLayoutInspector(Graphic* graphic)
+{
+    if (!graphic->isKindOf("TYGraphic"))
+        return nullptr;
+    if (graphic->effect() == 1)
+        return roseObj();
+    if (isRadialLayout(*graphic))
+        return radiusObj();
+    return nullptr;
+}
+
 Object* TyphraController::findFirstAppropriateInspectorFor(Graphic* graphic)
 {
     if (!graphic)
         return nullptr;
     if (graphic->isKindOf("Image"))
         return graphic->defaultInspector();
+    if (Object* layout = superTextLayoutInspector(graphic))
+        return layout;
     if (graphic->useFill())
         return fillObj();
     if (graphic->useMultiple())
@@ -429,6 +448,8 @@ Object* TyphraController::findSecondAppropriateInspectorFor(Graphic* graphic)
 {
     if (!graphic)
         return nullptr;
+    if (Object* layout = superTextLayoutInspector(graphic))
+        return layout;
     if (graphic->useSkew())
         return skew();
     if (graphic->rotation() != 0 || graphic->xscale() != 1 || graphic->yscale() != 1)
@@ -450,6 +471,9 @@ bool TyphraController::appliesTo(Object* object, Graphic* graphic) const
         return false;
     if (is("TextGraphic") && !graphic->isKindOf("TextGraphic"))
         return false;
+    const bool superText = graphic->isKindOf("TYGraphic");
+    if (is("FontKern") && !superText)
+        return false;
     if (is("ObjectRadius") && !graphic->isKindOf("MRoundBox"))
         return false;
     if (inspector == nullInspector(0) || inspector == nullInspector(1) || is("View"))
@@ -458,8 +482,8 @@ bool TyphraController::appliesTo(Object* object, Graphic* graphic) const
         || (is("Skew") && !graphic->useSkew()) || (is("Shadow") && !graphic->useShadow())
         || (is("Fill") && !graphic->useFill()))
         return false;
-    // The rose and radius layouts belong to Super Text graphics.
-    if ((is("Radius") || is("Rose")) && !graphic->isKindOf("TYGraphic"))
+    if ((is("Radius") && !(superText && isRadialLayout(*graphic)))
+        || (is("Rose") && !(superText && graphic->effect() == 1)))
         return false;
     if ((is("TIFFImage") || is("EPSImage")) && !graphic->isKindOf("Image"))
         return false;

@@ -10,12 +10,13 @@
 // with or without redrawing, writes the panel's values into new effect
 // graphics (loadValuesIntoTYG) and resets the effect defaults.
 //
-// Inspectors of later work (the page, Super Text, effect, box, arc, image and
+// Inspectors of later work (the page, effect, box, arc, image and
 // link inspectors) are made by name and are none while their classes do not
 // exist: a choice that falls on one shows the empty inspector.
 //
-// typhra_controller.cpp         construction, the panel, the choice
-// typhra_controller_values.cpp  switches, values into and out of graphics, reset
+// typhra_controller.cpp             construction, the panel, the choice
+// typhra_controller_values.cpp      switches, values into and out of graphics, reset
+// typhra_controller_super_text.cpp  making Super Text and showing its inspector
 #pragma once
 
 #include "inspectors/inspector_cont_gv.h"
@@ -111,6 +112,23 @@ public:
     // redrawing and without an undo record; false without a canvas.
     bool loadAttributesOf(Inspector* inspector);
 
+    void graphicsPerformMessage(const std::function<void(Graphic&)>& message) override;
+
+    // --- Super Text ---------------------------------------------------------------------
+
+    Object* roseInspector() override { return roseObj(); }
+    Object* radiusInspector() override { return radiusObj(); }
+    // The graphic looked at, the Super Text inspector shown (and loaded from
+    // the graphic when it has text).
+    bool showFontKernInspectorFor(Graphic* graphic) override;
+    // A new Super Text of the Super Text inspector's text (none for no text)
+    // with the panel's values, placed in the middle of the canvas's visible
+    // area as one undoable creation.
+    void newTYG(Object* sender);
+    // A new Super Text of the text in the layout the mode names (a decimal
+    // number) on the canvas; 0 without a mode or a text, else 1.
+    int createNewTextEffectWithIn(const QString& mode, const QString& text, GraphicView* view);
+
     // --- Effect switches and reset -------------------------------------------------------
 
     void hideShowOutline(Object* sender);
@@ -127,6 +145,8 @@ protected:
     bool makePanel() override;
 
 private:
+    // The rose or radius inspector of a Super Text in those layouts, else none.
+    Inspector* superTextLayoutInspector(Graphic* graphic);
     struct EffectRow;
     static const EffectRow& effectRow(int row);
     // One switch's undoable change, then its inspector shown or removed.

@@ -7,6 +7,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/selector_change.h"
 #include "graphics/graphic.h"
+#include "inspectors/font_kern_inspector.h"
 #include "inspectors/inspector.h"
 #include "inspectors/scale_rot_inspector.h"
 
@@ -73,6 +74,11 @@ void TyphraController::graphicsPerform(std::string_view setter)
     graphicsPerformAndDraw(setter, !displayDisabled_);
 }
 
+void TyphraController::graphicsPerformMessage(const std::function<void(Graphic&)>& message)
+{
+    graphicsPerformMessageAndDraw(message, !displayDisabled_);
+}
+
 // --- Panel and graphics ----------------------------------------------------------------
 
 void TyphraController::takeValuesFromTYG(Graphic* graphic)
@@ -82,6 +88,9 @@ void TyphraController::takeValuesFromTYG(Graphic* graphic)
     withoutDisplay([this, graphic] {
         if (Inspector* scale = scaleRotInspector())
             scale->takeValuesFromTYG(graphic);
+        if (graphic->isKindOf("TYGraphic"))
+            if (Inspector* text = existingChild(QStringLiteral("FontKern")))
+                text->takeValuesFromTYG(graphic);
         for (int row = 0; row < 5; ++row)
             if (Button* effect = effectSwitch(row))
                 effect->setState(isOn(*graphic, effectRow(row).getter) ? 1 : 0);
@@ -94,6 +103,15 @@ void TyphraController::loadValuesIntoTYG(Graphic* graphic)
         return;
     if (Inspector* line = lineInspector())
         line->initializeGraphic(graphic);
+    if (graphic->isKindOf("TYGraphic")) {
+        // The layout shown in the Super Text inspector, then that layout's values.
+        auto* text = dynamic_cast<FontKernInspector*>(fontKern());
+        const int layout = text && text->isLoaded() ? text->modeMatrix()->selectedTag() : -1;
+        if (text)
+            text->initializeGraphic(graphic);
+        if (Inspector* values = layout == 1 ? roseObj() : layout >= 2 && layout <= 4 ? radiusObj() : nullptr)
+            values->loadValuesIntoTYG(graphic);
+    }
     for (int row = 0; row < 5; ++row) {
         Button* effect = effectSwitch(row);
         if (!effect)
@@ -121,6 +139,13 @@ void TyphraController::loadAllValues()
     Graphic* graphic = selectedGraphic();
     if (!graphic)
         return;
+    if (graphic->isKindOf("TYGraphic")) {
+        const int layout = graphic->effect();
+        if (Inspector* rose = roseObj(); rose && layout != 1)
+            rose->loadValuesIntoTYG(graphic);
+        if (Inspector* radius = radiusObj(); radius && !(layout >= 2 && layout <= 4))
+            radius->loadValuesIntoTYG(graphic);
+    }
     for (int row = 0; row < 5; ++row) {
         Button* effect = effectSwitch(row);
         if (effect && effect->state() == 0)
@@ -227,14 +252,30 @@ void TyphraController::resetDefaults()
             change->endChange();
         }
     }
-    if (graphic)
-        graphic->setEffect(0);
+    if (graphic) {
+        // A Super Text shown goes back to the straight layout as a step of
+        // its own too; other graphics have no layout to lose.
+        if (graphic->isKindOf("TYGraphic") && graphic->effect() != 0 && view && view->selectedGraphic() == graphic) {
+            auto change = std::make_shared<SelectorChange>(view, "effect", "setEffect:", 1, QStringLiteral("Text Path"));
+            change->startChange();
+            graphicsPerformWithAndDraw("setEffect:", 0, false);
+            change->endChange();
+        } else {
+            graphic->setEffect(0);
+        }
+    }
     if (auto* scale = dynamic_cast<ScaleRotInspector*>(scaleRotInspector()))
         scale->resetDefaults();
-    for (Inspector* inspector : { skew(), shadow() })
+    for (Inspector* inspector : { skew(), shadow(), existingChild(QStringLiteral("Radius")) })
         if (inspector)
             inspector->performAction("resetDefaults", this);
+    auto* text = dynamic_cast<FontKernInspector*>(existingChild(QStringLiteral("FontKern")));
+    if (text && text->isLoaded())
+        text->modeMatrix()->selectCellWithTag(0);
     loadValues();
+    // Kerning goes too, in a "Clear Kerning" step that keeps the values.
+    if (text && text->isLoaded() && view && selectionHasSuperText(*view, true))
+        text->resetKernArray(this);
     displayDisabled_ = false;
 }
 

@@ -14,13 +14,14 @@
 
 #include "platform/window.h"
 
+#include "support/full_render.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace moldra::test {
 namespace {
@@ -62,17 +63,7 @@ protected:
 
     void expectPageMatchesFullRender(const char* when)
     {
-        const QImage cache = page->cacheImage().convertToFormat(QImage::Format_RGB32);
-        const QImage full = page->renderPageArea(page->bounds(), false).convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(cache.size(), full.size()) << when;
-        int worst = 0;
-        for (int y = 0; y < cache.height(); ++y)
-            for (int x = 0; x < cache.width(); ++x) {
-                const QRgb a = cache.pixel(x, y), b = full.pixel(x, y);
-                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                    std::abs(qBlue(a) - qBlue(b)) });
-            }
-        EXPECT_LE(worst, 1) << when;
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << when;
     }
 
     DocumentTyphra* document = nullptr;

@@ -41,6 +41,10 @@ public:
     // here.
     virtual void mouseDown(const Event& event);
 
+    // Asked by the window before another responder becomes first responder;
+    // false keeps this one. A text editor ends its editing here.
+    virtual bool resignFirstResponder() { return true; }
+
 private:
     Responder* next_ = nullptr;
 };

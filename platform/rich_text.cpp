@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace moldra {
@@ -145,6 +146,26 @@ QPaintDevice* pointLayoutDevice()
     return pointDeviceInstance();
 }
 
+namespace {
+
+// Devices of whole dots an inch, made on first use and kept.
+QPaintDevice* deviceOfDots(int dots)
+{
+    if (dots == 72)
+        return pointDeviceInstance();
+    static std::map<int, QImage> devices;
+    auto [it, made] = devices.try_emplace(dots, 1, 1, QImage::Format_ARGB32);
+    if (made) {
+        // Qt rounds dots per metre back to dots per inch.
+        const int perMetre = int(std::lround(dots / 0.0254));
+        it->second.setDotsPerMeterX(perMetre);
+        it->second.setDotsPerMeterY(perMetre);
+    }
+    return &it->second;
+}
+
+} // namespace
+
 Font defaultTextFont()
 {
     static const Font font = *Font::fontWithNameSize(u"Helvetica", 12);
@@ -167,10 +188,17 @@ std::unique_ptr<QTextDocument> makeRichTextDocument()
 
 void prepareRichTextDocument(QTextDocument& document, const Font& font)
 {
-    document.documentLayout()->setPaintDevice(pointLayoutDevice());
+    prepareRichTextDocumentAtZoom(document, 1.0, font);
+}
+
+double prepareRichTextDocumentAtZoom(QTextDocument& document, double zoom, const Font& font)
+{
+    const int dots = std::clamp(int(std::lround(72.0 * (std::isfinite(zoom) ? zoom : 1.0))), 1, 72 * 64);
+    document.documentLayout()->setPaintDevice(deviceOfDots(dots));
     document.setUseDesignMetrics(true);
     document.setDocumentMargin(0);
     document.setDefaultFont(layoutQFont(font.isValid() ? font : defaultTextFont()));
+    return dots / 72.0;
 }
 
 void setCharFormatFont(QTextCharFormat& format, const Font& requested)

@@ -55,6 +55,11 @@ std::unique_ptr<QTextDocument> makeRichTextDocument();
 // text, and gives it `font` as its default font. Run once on any document
 // that is laid out or edited for drawing.
 void prepareRichTextDocument(QTextDocument& document, const Font& font = defaultTextFont());
+// The same for an editor that shows the text at a zoom: it lays out on a
+// device of 72 x zoom dots an inch (rounded to whole dots, as Qt measures
+// devices), so its pixels are the zoomed page's and its lines break where
+// the drawing's do. Answers the scale it got (dots / 72).
+double prepareRichTextDocumentAtZoom(QTextDocument& document, double zoom, const Font& font = defaultTextFont());
 
 // Character formats and fonts.
 QTextCharFormat charFormatForFont(const Font& font);

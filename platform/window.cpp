@@ -641,6 +641,19 @@ QTextEdit* Window::fieldEditor(bool createWhenNeeded, Object* client)
     return fieldEditor_;
 }
 
+bool Window::makeFirstResponder(Responder* responder)
+{
+    Responder* wanted = responder == this ? nullptr : responder;
+    if (wanted == firstResponder_)
+        return true;
+    // Resigning may make another responder first meanwhile (an editor that
+    // ends its editing hands the keys to its view); the one asked for wins.
+    if (Responder* old = firstResponder_; old && !old->resignFirstResponder())
+        return false;
+    firstResponder_ = wanted;
+    return true;
+}
+
 void Window::endEditingFor(Object*)
 {
     if (fieldEditor_ && fieldEditor_->hasFocus())

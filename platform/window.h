@@ -54,8 +54,10 @@ public:
     // The responder that receives actions first; the window itself until
     // another responder is made first responder. Not owned.
     Responder* firstResponder() const { return firstResponder_ ? firstResponder_ : const_cast<Window*>(this); }
-    // Null makes the window its own first responder again.
-    void makeFirstResponder(Responder* responder) { firstResponder_ = responder == this ? nullptr : responder; }
+    // Null makes the window its own first responder again. The responder
+    // that was first is asked to resign first; when it refuses nothing
+    // changes and the answer is false.
+    bool makeFirstResponder(Responder* responder);
 
     // The window's delegate (a document, for a document window). Not owned.
     // It hears of the window's events when it derives from WindowDelegate.

@@ -1,5 +1,8 @@
 #include "framework/app_kestrin.h"
 
+#include "framework/font_manager.h"
+#include "framework/spelling_panel.h"
+
 #include "framework/app_delegate_kestrin.h"
 #include "framework/app_roles.h"
 #include "framework/defaults_kn.h"
@@ -28,7 +31,12 @@ MOLDRA_DEFINE_CLASS(AppKestrin, Application, 0,
     info.addAction("doHelp:", actionOf(&AppKestrin::doHelp));
     info.addAction("runDefaultsPanelFor:", actionOf(&AppKestrin::runDefaultsPanelFor));
     info.addAction("explodeMenus:", actionOf(&AppKestrin::explodeMenus));
-    info.addAction("bugReport:", actionOf(&AppKestrin::bugReport));)
+    info.addAction("bugReport:", actionOf(&AppKestrin::bugReport));
+    // The font panel and the Font menu belong to the font manager.
+    info.addAction("orderFrontFontPanel:", [](Object&, Object* sender) { FontManager::shared()->orderFrontFontPanel(sender); });
+    info.addAction("addFontTrait:", [](Object&, Object* sender) { FontManager::shared()->addFontTrait(sender); });
+    info.addAction("modifyFont:", [](Object&, Object* sender) { FontManager::shared()->modifyFont(sender); });
+    info.addAction("showGuessPanel:", [](Object&, Object*) { SpellingPanel::shared()->orderFront(); });)
 
 namespace {
 

@@ -250,6 +250,9 @@ public:
     void windowDidResize(Window& sender) override;
     void windowDidMove(Window& sender) override;
     void windowDidBecomeKey(Window& sender) override;
+    // Hook of windowDidBecomeKey: the view becomes first responder. A
+    // product page keeps the editor first while it edits a text.
+    virtual void takeFirstResponderOnBecomingKey(Window& sender);
     void windowDidResignKey(Window& sender) override;
     bool windowShouldClose(Window& sender) override;
     // A window closed without asking (by the program) closes its document.

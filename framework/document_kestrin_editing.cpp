@@ -128,12 +128,17 @@ void DocumentKestrin::windowDidBecomeKey(Window& sender)
 {
     if (printInfo_)
         PrintInfo::setSharedPrintInfo(printInfo_);
-    if (auto* responder = dynamic_cast<Responder*>(view_.get()))
-        sender.makeFirstResponder(responder);
+    takeFirstResponderOnBecomingKey(sender);
     if (verticalRulerIsVisible() || horizontalRulerIsVisible())
         setAcceptsMouseMovedEvents(true);
     performAfterDelay(this, cursorRetryDelay, [this] { resetCursor(cursorRetries); });
     moveTools();
+}
+
+void DocumentKestrin::takeFirstResponderOnBecomingKey(Window& sender)
+{
+    if (auto* responder = dynamic_cast<Responder*>(view_.get()))
+        sender.makeFirstResponder(responder);
 }
 
 void DocumentKestrin::windowDidResignKey(Window&)

@@ -4,14 +4,35 @@
 // spell checker: "checkSpelling:" and "ignoreSpelling:" go, with the same
 // sender, to the view of the delegate of the editor's window.
 //
+// In place, the editor is lent to one object at a time, its delegate (a
+// text graphic): the delegate hears when the editor resigns first responder
+// (editing ends) and when its frame changes. The editor sizes itself to its
+// text between a minimum and a maximum size, growing to the right only when
+// it is resizable horizontally, and downwards when it is resizable
+// vertically; its text wraps at the container width, which follows the
+// editor's width or stays fixed.
+//
 // Made only with a parent widget, never by name: it is a widget.
 #pragma once
 
+#include "platform/geometry.h"
 #include "platform/responder.h"
 
 #include <QTextEdit>
 
+#include <memory>
+
 namespace moldra {
+
+// What the object an editor is lent to hears of it.
+class FieldEditorDelegate {
+public:
+    virtual ~FieldEditorDelegate() = default;
+    // The editor resigned first responder: editing ends.
+    virtual void textDidEndEditing(QTextEdit& editor) = 0;
+    // The editor's frame changed while it was placed.
+    virtual void editorFrameChanged(QTextEdit& editor) = 0;
+};
 
 class DrawSpellText : public QTextEdit, public Responder {
     MOLDRA_OBJECT(DrawSpellText)
@@ -25,10 +46,75 @@ public:
 
     void checkSpelling(Object* sender);
     void ignoreSpelling(Object* sender);
+    // The font manager's change (a FontConversionRole sender) applied to
+    // each run of the selection, or to the typing attributes when nothing
+    // is selected.
+    void changeFont(Object* sender);
+
+    // ---- In place ----
+    // The delegate is an Object that takes FieldEditorDelegate; it is held
+    // weakly, so a delegate that goes away is simply no longer told.
+    void setFieldDelegate(const std::shared_ptr<Object>& delegate);
+    FieldEditorDelegate* fieldDelegate() const;
+    // Asks the delegate to end editing (once, however often it is asked).
+    bool resignFirstResponder() override;
+
+    // Growing with the text (sizes in the editor's pixels).
+    void setMinSize(Size size) { minSize_ = size; }
+    void setMaxSize(Size size) { maxSize_ = size; }
+    Size minSize() const { return minSize_; }
+    Size maxSize() const { return maxSize_; }
+    void setHorizontallyResizable(bool resizable) { horizontallyResizable_ = resizable; }
+    void setVerticallyResizable(bool resizable) { verticallyResizable_ = resizable; }
+    bool isHorizontallyResizable() const { return horizontallyResizable_; }
+    // The width the text wraps at, exactly (a text's width need not be a
+    // whole number of pixels, and its lines must break where the drawing's
+    // do).
+    void setContainerWidth(double width);
+    double containerWidth() const { return containerWidth_; }
+    // Resizes the editor to its text within its minimum and maximum sizes.
+    void sizeToFit();
+    // Shows the text as a field editor in place: no frame, no background,
+    // no scroll bars, no undo of its own (the document's undo list marks
+    // only the beginning and the end of editing).
+    void setUpForEditingInPlace();
+
+    // ---- The text ruler ----
+    // The ruler stands in the horizontal ruler's place while text is edited;
+    // its state goes with the editor.
+    void toggleRuler(Object* sender);
+    bool isRulerVisible() const { return rulerVisible_; }
+
+protected:
+    // Undo and Redo are the document's (the editor keeps no undo of its
+    // own): their keys go to the menu.
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // Rich text from the pasteboard comes as RTF, read by our own reader,
+    // so pasted characters keep the fonts the drawing knows; anything else
+    // is pasted as plain text in the typing attributes.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // The canvas of the editor's window: its delegate's view, or none.
     Object* canvas() const;
+    void frameChanged();
+    // Qt's editor wraps at whole pixels; the document then gets the exact
+    // width again.
+    void applyContainerWidth();
+
+    std::weak_ptr<Object> delegate_;
+    Size minSize_;
+    Size maxSize_ { 1e6f, 1e6f };
+    double containerWidth_ = 0;
+    bool horizontallyResizable_ = false;
+    bool verticallyResizable_ = true;
+    bool resigning_ = false;
+    bool sizing_ = false;
+    bool rulerVisible_ = false;
 };
 
 } // namespace moldra

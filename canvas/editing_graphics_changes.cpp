@@ -55,9 +55,11 @@ void StartEditingGraphicsChange::undoChange()
 
 void StartEditingGraphicsChange::redoChange()
 {
+    // The mode first: choosing a tool ends any editing in the window, and
+    // the editor must stay open.
+    startEditMode(typeOfGraphic_);
     if (InPlaceEditingRole* text = editingRole(graphic_.get()))
         text->prepareFieldEditor();
-    startEditMode(typeOfGraphic_);
     Change::redoChange();
 }
 
@@ -80,9 +82,10 @@ void EndEditingGraphicsChange::undoChange()
     if (text && text->isEmpty())
         if (GraphicView* view = graphicView())
             view->insertGraphic(graphic_);
+    // The mode first, as in redo of the beginning.
+    startEditMode(typeOfGraphic_);
     if (text)
         text->prepareFieldEditor();
-    startEditMode(typeOfGraphic_);
     Change::undoChange();
 }
 

@@ -14,6 +14,7 @@
 #include "framework/app_kestrin.h"
 #include "framework/change_manager.h"
 #include "framework/defaults_helpers.h"
+#include "framework/font_manager.h"
 #include "framework/tiled_scroll_view.h"
 
 #include "platform/accessors.h"
@@ -736,7 +737,10 @@ void GraphicView::updateFontManager()
         setSelectedFontIsMultiple(first->font(), multiple);
 }
 
-void GraphicView::setSelectedFontIsMultiple(const Font&, bool) { }
+void GraphicView::setSelectedFontIsMultiple(const Font& font, bool multiple)
+{
+    FontManager::shared()->setSelectedFontIsMultiple(font, multiple);
+}
 
 bool GraphicView::graphicHasFont(const Graphic* graphic) const
 {

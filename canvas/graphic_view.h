@@ -52,6 +52,7 @@
 #include "framework/app_roles.h"
 #include "framework/document_view_role.h"
 #include "graphics/page_canvas_role.h"
+#include "graphics/paragraph_editing_role.h"
 
 #include "platform/color.h"
 #include "platform/geometry.h"
@@ -151,7 +152,7 @@ struct GV3Flags {
 // It takes the roles through which the graphics' own mouse loops
 // (PageCanvasRole) and the framework's document (DocumentViewRole) reach it.
 class GraphicView : public QWidget, public Responder, public CanvasRole, public PageCanvasRole,
-                    public DocumentViewRole {
+                    public DocumentViewRole, public ParagraphEditingCanvasRole {
     MOLDRA_OBJECT(GraphicView)
 public:
     // The class version written into archives.
@@ -198,9 +199,9 @@ public:
     bool isDirty() const;
 
     // None is ignored. Selected graphics go first into the selection too.
-    virtual void insertGraphic(const GraphicPtr& graphic);
+    void insertGraphic(const GraphicPtr& graphic) override;
     // Ignored for none or a graphic that is not on the page.
-    virtual void removeGraphic(const GraphicPtr& graphic);
+    void removeGraphic(const GraphicPtr& graphic) override;
     // Lists of graphics in and out of the page (graphic_view_lists.cpp);
     // none records an undo step, callers wrap them in a change of their
     // own. addGraphics puts the graphics in front of everything and selects
@@ -359,8 +360,8 @@ public:
     // Between page points and widget pixels.
     QPointF widgetPointFromPage(Point p) const;
     Point pagePointFromWidget(const QPointF& p) const;
-    QRectF widgetRectFromPage(const Rect& r) const;
-    Rect pageRectFromWidget(const QRectF& r) const;
+    QRectF widgetRectFromPage(const Rect& r) const override;
+    Rect pageRectFromWidget(const QRectF& r) const override;
     // The event's location in page coordinates.
     Point pagePointOfEvent(const Event& event) const override;
 
@@ -597,6 +598,16 @@ public:
     void showOverPageCache(Graphic* graphic) override;
     void setNeedsDisplay() override;
     QWidget* textEditingView() const override;
+    // Editing in place (graphic_view_text_editing.cpp).
+    Responder* canvasResponder() override { return this; }
+    std::shared_ptr<Graphic> graphicOnPage(const Graphic* graphic) const override;
+    void takeOutOfSelection(Graphic& graphic) override;
+    void editingViewChanged() override;
+    void flushCanvasWindow() override { flushWindow(); }
+    void recordStartEditing(const std::shared_ptr<Graphic>& graphic, short type,
+        const std::function<void()>& edit) override;
+    void recordEndEditing(const std::shared_ptr<Graphic>& graphic, short type,
+        const std::function<void()>& edit) override;
 
     // ===== Flag words, for the archive and the undo records =====
 

@@ -3,6 +3,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 
+#include "canvas/flipped_view.h"
+
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
 
@@ -291,6 +293,9 @@ void GraphicViewKestrin::setZoomAndScrollToSelectedNoCacheAbove(float zoom, bool
     // divide by zero everywhere below.
     if (zoom == oldZoom || !(zoom > 0) || !std::isfinite(zoom))
         return;
+    // A text being edited is laid out for the old zoom: editing ends first.
+    if (Window* w = window(); w && editView() && !editView()->isHidden())
+        w->makeFirstResponder(this);
     const bool tooBig = zoom > limit && !alwaysCache();
     const std::shared_ptr<Change> change = newZoomChange();
     if (change)

@@ -8,6 +8,7 @@
 #include "platform/unarchiver.h"
 
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTextDocument>
 
 namespace moldra {
@@ -83,6 +84,12 @@ AddressGraphic* AddressGraphic::newTextInFontXYWHInterHeight(const QString& text
     const Font& font, float x, float y, float w, float h, float interHeight)
 {
     return newTextInFontXYWHInterHeightAlign(text, view, font, x, y, w, h, interHeight, 0);
+}
+
+TextGraphic* AddressGraphic::initializeFieldEditor(QTextEdit& editor)
+{
+    editor.setAlignment(qtAlignment(align_));
+    return this;
 }
 
 QTextDocument* AddressGraphic::drawText() const

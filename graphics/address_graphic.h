@@ -38,6 +38,10 @@ public:
     void setInterHeight(const float* height) override;
     void changeInterHeight(const float* height) override;
 
+    // The editor takes the block's alignment (and no colour or address
+    // drops).
+    TextGraphic* initializeFieldEditor(QTextEdit& editor) override;
+
     Object* defaultInspector() const override;
     Object* firstInspector() const override;
 

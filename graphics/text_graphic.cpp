@@ -308,6 +308,12 @@ void TextGraphic::setRichTextData(const QByteArray& data)
     richTextData_.detach();
 }
 
+void TextGraphic::restoreRichTextData(const QByteArray& data)
+{
+    setRichTextData(data);
+    font_.reset();
+}
+
 QString TextGraphic::stringValue() const
 {
     if (isEmpty())

@@ -7,20 +7,32 @@
 // Only the RTF is kept per graphic. The text is laid out at the graphic's
 // width from its top edge down, and clipped to its bounds as a view clips.
 //
-// Editing in place and text links belong to the editor; the fields that
-// editing uses (`editView`, `fe`, `lastEditingFrame`) are kept here.
+// A text is edited where it stands: the window's field editor is lent to it,
+// placed over it in the canvas's editing view and loaded with its RTF; when
+// editing ends the edited RTF comes back and the editor is taken away. The
+// undo list records only the beginning and the end of editing. While the
+// text is in the editor its links travel as a character attribute; outside
+// it they are link records in the graphic's HTML record (the link operations
+// are defined beside that record, in webexport/).
 #pragma once
 
 #include "graphics/graphic.h"
+#include "graphics/text_editing_role.h"
+
+#include "framework/draw_spell_text.h"
 
 #include "platform/font_metrics.h"
 #include "platform/geometry.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
+#include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QMimeData;
 class QTextCursor;
@@ -29,7 +41,10 @@ class QWidget;
 
 namespace moldra {
 
-class TextGraphic : public Graphic {
+class HTMLRecord;
+class ParagraphEditingCanvasRole;
+
+class TextGraphic : public Graphic, public FieldEditorDelegate, public InPlaceEditingRole {
     MOLDRA_OBJECT(TextGraphic)
 public:
     TextGraphic();
@@ -71,6 +86,9 @@ public:
     // A block 36 points in from the view's left and top edges, as wide as
     // the view less 72, holding the string. (The flag is not used.)
     TextGraphic* initRawRTFInAndKeepIt(const QString& string, GraphicView* view, bool keep);
+    // The same block holding RTF data (or 8-bit text), as tall as its text
+    // needs below its top edge; none for data that holds no character.
+    TextGraphic* initRTFDataIn(const QByteArray& data, GraphicView* view);
     // Alignment -23 keeps the text's own alignment; no font is the user's.
     TextGraphic* setTextFontAlignment(const QString& string, const Font* font, int alignment);
     TextGraphic* setTextFont(const QString& string, const Font* font);
@@ -81,6 +99,10 @@ public:
     // ---- Text ----
     const QByteArray& richTextData() const { return richTextData_; }
     void setRichTextData(const QByteArray& data);
+    // The font of the first character of a document.
+    static Font fontAtStart(const QTextDocument& document);
+    // The RTF put back as it was (undo): the cached font follows it.
+    void restoreRichTextData(const QByteArray& data);
     // The plain string; a null string for an empty text.
     QString stringValue() const override;
     QString string() const override { return stringValue(); }
@@ -114,7 +136,7 @@ public:
     // nothing for an empty text.
     void writeASCIIToData(QByteArray& data) const;
 
-    bool isEmpty() const { return richTextData_.isEmpty(); }
+    bool isEmpty() const override { return richTextData_.isEmpty(); }
     bool hasText() const override;
     bool isOpaque() const override;
     bool isValid() override;
@@ -134,16 +156,50 @@ public:
     void setGraphicView(GraphicView* view) override;
     GraphicView* graphicView() const { return graphicView_; }
 
-    // ---- Editing state ----
+    // ---- Editing in place ----
     // The editor lent to this text while it is edited; none otherwise. The
     // text draws nothing while it has one.
-    QWidget* fieldEditor() const { return fe_; }
-    void setFieldEditor(QWidget* editor) { fe_ = editor; }
-    QWidget* editView() const { return editView_; }
-    void setEditView(QWidget* view) { editView_ = view; }
+    QTextEdit* fieldEditor() const { return fe_.data(); }
+    bool isBeingEdited() const { return !fe_.isNull(); }
+    QWidget* editView() const { return editView_.data(); }
     const Rect& lastEditingFrame() const { return lastEditingFrame_; }
-    void setLastEditingFrame(const Rect& frame) { lastEditingFrame_ = frame; }
     bool isFormEntry() const { return false; }
+    // The type the editing records carry: 0 paragraph text, 1 Super Text.
+    virtual short typeOfGraphic() const { return 0; }
+
+    // Starts editing on the canvas (a linked text refuses): one "Begin
+    // Editing" record around placing the editor; with a mouse-down, the
+    // click places the insertion point.
+    bool editIn(const Event* event, GraphicView* view) override;
+    // Places the field editor over the text, loaded with it (also called by
+    // the undo records). Nothing without a canvas that can edit.
+    void prepareFieldEditor() override;
+    // Takes the edited text back and removes the editor; nothing when the
+    // text is not being edited.
+    void resignFieldEditor() override;
+    // The editor resigned: one "End Editing" record around taking the text
+    // back; a text left empty leaves the page (the record keeps it).
+    void textDidEndEditing(QTextEdit& editor) override;
+    // Wipes what a shrinking editor leaves behind.
+    void editorFrameChanged(QTextEdit& editor) override;
+    // Redraws a rectangle of the editing view (its pixels) on the canvas.
+    void updateEditingViewRect(const Rect& rect);
+    // A hook run while the editor is prepared; nothing here.
+    virtual TextGraphic* initializeFieldEditor(QTextEdit& editor);
+
+    // ---- Text links (webexport/text_graphic_links.cpp) ----
+    using LinkRecordList = std::vector<std::shared_ptr<HTMLRecord>>;
+    // Puts the link records over the document's characters, each range
+    // shifted by the offset and clamped to the text; nothing for none.
+    static void insertLinksIntoOffset(const LinkRecordList* list, QTextDocument& text, unsigned offset);
+    void insertLinksIntoEditingText(QTextDocument& text) const;
+    // New link records for the link runs of the range (counted from its
+    // start); none when there is no link.
+    static std::shared_ptr<LinkRecordList> linkListInRangeInStorage(unsigned location, unsigned length,
+        const QTextDocument& storage);
+    // The links of the whole text become the HTML record's chapter list
+    // (none when there is none); a text without a record keeps no links.
+    void retrieveLinksListFromText(const QTextDocument& text);
 
     // ---- Object links ----
     ObjectPtr link() const override { return link_; }
@@ -163,8 +219,6 @@ protected:
     // Data intake: RTF stored byte for byte, anything else read as text
     // (UTF-8 when it is valid UTF-8, else the platform's 8-bit encoding).
     void takeData(const QByteArray& data);
-    // The font of the first character of a document.
-    static Font fontAtStart(const QTextDocument& document);
     // Loads the RTF into a document.
     void loadInto(QTextDocument& document) const;
     // Lays a document out at a width.
@@ -172,9 +226,9 @@ protected:
 
     QByteArray richTextData_;
     mutable std::optional<Font> font_;
-    QWidget* editView_ = nullptr;          // not owned
+    QPointer<QWidget> editView_;           // not owned
     GraphicView* graphicView_ = nullptr;   // not owned
-    QWidget* fe_ = nullptr;                // not owned
+    QPointer<QTextEdit> fe_;               // not owned: the window's
     ObjectPtr link_;
     QString name_;
     bool isFormEntry_ = false;
@@ -184,6 +238,15 @@ protected:
 
 private:
     static QTextDocument* tempText();
+    // The canvas this text is edited on, in its editing role; none when it
+    // is on none.
+    ParagraphEditingCanvasRole* editingCanvas() const;
+    // The editor's frame in page points, as the new bounds.
+    Rect boundsFromEditorFrame(const Rect& old) const;
+
+    // The font the editor's document was prepared with, at the zoom.
+    float editingZoom_ = 1;
+    bool editorGrowsSideways_ = false;
 };
 
 } // namespace moldra

@@ -7,6 +7,11 @@
 #include "platform/event.h"
 #include "platform/event_pump.h"
 
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
 namespace moldra {
 
 bool TextGraphic::createIn(const Event& event, GraphicView* view)
@@ -36,6 +41,24 @@ TextGraphic* TextGraphic::initRawRTFInAndKeepIt(const QString& string, GraphicVi
     bounds_ = Rect(36, viewBounds.size.height - 36 - 128, viewBounds.size.width - 72, 128);
     recalcOuterBounds();
     setTextFont(string, nullptr);
+    return this;
+}
+
+TextGraphic* TextGraphic::initRTFDataIn(const QByteArray& data, GraphicView* view)
+{
+    init();
+    const PageCanvasRole* canvas = pageCanvas(view);
+    const Rect viewBounds = canvas ? canvas->bounds() : Rect();
+    const float width = std::max(1.0f, viewBounds.size.width - 72);
+    takeData(data);
+    QTextDocument& document = *drawText2();
+    if (document.isEmpty())
+        return nullptr;
+    layOutAtWidth(document, width);
+    const float height = std::max(128.0f, float(std::ceil(document.size().height())));
+    const float top = viewBounds.size.height - 36;
+    bounds_ = Rect(36, top - height, width, height);
+    recalcOuterBounds();
     return this;
 }
 

@@ -1,0 +1,317 @@
+// TextGraphic: editing in place. The window's field editor is lent to the
+// text, placed over it in the canvas's editing view, and laid out as the
+// drawing lays the text out (in points, at the canvas's zoom), so the lines
+// typed are the lines drawn.
+#include "graphics/text_graphic.h"
+
+#include "graphics/page_canvas_role.h"
+#include "graphics/paragraph_editing_role.h"
+
+#include "framework/draw_spell_text.h"
+#include "framework/font_manager.h"
+
+#include "platform/assertion.h"
+#include "platform/event.h"
+#include "platform/rich_text.h"
+#include "platform/rtf.h"
+#include "platform/window.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+// The document of the window that holds a canvas: it keeps the undo list.
+Object* documentOf(Window* window)
+{
+    return window ? window->delegate() : nullptr;
+}
+
+// Recording stays off for the lifetime of one of these (nested as the undo
+// list nests it), however the scope is left.
+class ChangesDisabled {
+public:
+    ChangesDisabled(Object* document, Object* sender) : document_(document), sender_(sender)
+    {
+        if (document_)
+            document_->performAction("disableChanges:", sender_);
+    }
+    ~ChangesDisabled()
+    {
+        if (document_)
+            document_->performAction("enableChanges:", sender_);
+    }
+    ChangesDisabled(const ChangesDisabled&) = delete;
+    ChangesDisabled& operator=(const ChangesDisabled&) = delete;
+
+private:
+    Object* document_;
+    Object* sender_;
+};
+
+Rect rectOfWidget(const QRect& r)
+{
+    return Rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+}
+
+// A page length shown as whole editor pixels: the page length itself while
+// the editor still shows that many pixels, else the pixels at the zoom.
+float lengthFromPixels(float pageLength, int pixels, float zoom)
+{
+    if (std::lround(pageLength * zoom) == pixels)
+        return pageLength;
+    return float(pixels) / zoom;
+}
+
+} // namespace
+
+ParagraphEditingCanvasRole* TextGraphic::editingCanvas() const
+{
+    return graphicView_ ? paragraphEditingCanvas(graphicView_) : nullptr;
+}
+
+bool TextGraphic::editIn(const Event* event, GraphicView* view)
+{
+    // 1. A linked text shows another document's selection.
+    if (link_)
+        return false;
+    ParagraphEditingCanvasRole* canvas = view ? paragraphEditingCanvas(view) : nullptr;
+    if (!canvas)
+        return false;
+    // 2.
+    graphicView_ = view;
+    editView_ = canvas->textEditingView();
+    std::shared_ptr<Graphic> self = canvas->graphicOnPage(this);
+    if (!self)
+        self = std::dynamic_pointer_cast<Graphic>(weak_from_this().lock());
+    if (!self)
+        return false;
+    // 3.-6.
+    canvas->recordStartEditing(self, typeOfGraphic(), [this, event] {
+        prepareFieldEditor();
+        if (!event || !fe_)
+            return;
+        // The click places the insertion point where it fell.
+        const Point inView = event->locationIn(fe_->viewport());
+        fe_->setTextCursor(fe_->cursorForPosition(QPoint(int(std::lround(inView.x)), int(std::lround(inView.y)))));
+    });
+    return true;
+}
+
+void TextGraphic::prepareFieldEditor()
+{
+    ParagraphEditingCanvasRole* canvas = editingCanvas();
+    if (!canvas || !editView_)
+        return;
+    Responder* canvasResponder = canvas->canvasResponder();
+    Window* w = canvasResponder ? canvasResponder->window() : nullptr;
+    if (!w)
+        return;
+    const std::shared_ptr<Object> self = weak_from_this().lock();
+    // 1.
+    const Font f = FontManager::shared()->selectedFont();
+    // 2.
+    ChangesDisabled disabled(documentOf(w), this);
+    // 3. The window's editor, taken from any other text that still has it.
+    w->endEditingFor(this);
+    auto* editor = dynamic_cast<DrawSpellText*>(w->fieldEditor(true, this));
+    if (!editor)
+        return;
+    if (FieldEditorDelegate* other = editor->fieldDelegate(); other && other != this)
+        other->textDidEndEditing(*editor);
+    fe_ = editor;
+    // 4.
+    if (isSelected())
+        canvas->takeOutOfSelection(*this);
+    // 5.
+    editor->setUpForEditingInPlace();
+    editor->setAcceptRichText(!isMonoFont());
+    const float zoom = canvas->zoom();
+    editingZoom_ = float(prepareRichTextDocumentAtZoom(*editor->document(), zoom, f));
+    // 6. The text may grow to the page's right edge and, keeping its top,
+    // down to the page's bottom edge.
+    const PageCanvasRole* page = pageCanvas(graphicView_);
+    const Rect vb = page ? page->bounds() : Rect();
+    const Size maxSize((vb.maxX() - bounds_.origin.x) * zoom, (bounds_.maxY() - vb.origin.y) * zoom);
+    // 7. A text just placed by a click.
+    if (bounds_.size.width == 0 && bounds_.size.height == 0) {
+        const float size = float(f.pointSize());
+        bounds_.origin.y -= std::floor(size / 2);
+        bounds_.size = Size(5, size);
+        recalcOuterBounds();
+    }
+    // 8.
+    const QRectF frame = canvas->widgetRectFromPage(bounds_);
+    editor->setParent(editView_);
+    editor->setMinSize(Size(bounds_.size.width * zoom, bounds_.size.height * zoom));
+    editor->setMaxSize(maxSize);
+    editor->setGeometry(frame.toAlignedRect().x(), frame.toAlignedRect().y(),
+        std::max(1, int(std::lround(frame.width()))), std::max(1, int(std::lround(frame.height()))));
+    editor->setVerticallyResizable(true);
+    // 9.
+    lastEditingFrame_ = Rect();
+    QTextDocument& text = *editor->document();
+    if (!isEmpty()) {
+        // 11. Lines wrap at the text's width, exactly as drawn.
+        editorGrowsSideways_ = false;
+        editor->setHorizontallyResizable(false);
+        editor->setContainerWidth((bounds_.size.width + 0.001) * zoom);
+        readRTF(richTextData_, text);
+        insertLinksIntoEditingText(text);
+    } else {
+        // 12. A new text grows to the right up to the page's edge.
+        editorGrowsSideways_ = true;
+        editor->setHorizontallyResizable(true);
+        editor->setContainerWidth(std::max(1.0f, maxSize.width));
+        text.clear();
+        QTextCursor cursor(&text);
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignLeft);
+        cursor.setBlockFormat(block);
+        QTextCharFormat typing = charFormatForFont(f);
+        typing.setForeground(Qt::black);
+        typing.setFontUnderline(false);
+        typing.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        cursor.setBlockCharFormat(typing);
+        editor->setCurrentCharFormat(typing);
+    }
+    // 10. After the text is in, so what the hook sets applies to it (an
+    // address block's alignment).
+    initializeFieldEditor(*editor);
+    // 13.
+    editor->setFieldDelegate(self);
+    editor->show();
+    editor->sizeToFit();
+    canvas->editingViewChanged();
+    w->makeFirstResponder(editor);
+    editor->setFocus(Qt::OtherFocusReason);
+    canvasResponder->tryToPerform("showTextRuler:", editor);
+    QTextCursor start(&text);
+    editor->setTextCursor(start);
+    lastEditingFrame_ = rectOfWidget(editor->geometry());
+    // 14. The editor shows the only copy of the text.
+    if (PageCanvasRole* page = pageCanvas(graphicView_))
+        page->cacheAndUpdateLinks(extendedBounds(), true);
+    canvas->flushCanvasWindow();
+    // 15. (ChangesDisabled)
+}
+
+TextGraphic* TextGraphic::initializeFieldEditor(QTextEdit&)
+{
+    return this;
+}
+
+void TextGraphic::editorFrameChanged(QTextEdit& editor)
+{
+    if (&editor != fe_.data())
+        return;
+    const Rect n = rectOfWidget(editor.geometry());
+    const Rect l = lastEditingFrame_;
+    if (!(l.size.width == 0 && l.size.height == 0 && l.origin.x == 0 && l.origin.y == 0)) {
+        if (l.size.width > n.size.width)
+            updateEditingViewRect(Rect(n.origin.x + n.size.width, l.origin.y, l.size.width, l.size.height));
+        if (l.size.height > n.size.height)
+            updateEditingViewRect(Rect(l.origin.x, n.origin.y + n.size.height, l.size.width, l.size.height));
+    }
+    lastEditingFrame_ = n;
+    if (ParagraphEditingCanvasRole* canvas = editingCanvas())
+        canvas->editingViewChanged();
+}
+
+void TextGraphic::updateEditingViewRect(const Rect& rect)
+{
+    ParagraphEditingCanvasRole* canvas = editingCanvas();
+    PageCanvasRole* page = pageCanvas(graphicView_);
+    if (!canvas || !page)
+        return;
+    page->drawRect(canvas->pageRectFromWidget(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height)));
+    canvas->flushCanvasWindow();
+}
+
+Rect TextGraphic::boundsFromEditorFrame(const Rect& old) const
+{
+    const QRect frame = fe_->geometry();
+    const float zoom = editingZoom_ > 0 ? editingZoom_ : 1;
+    const float width = editorGrowsSideways_ ? lengthFromPixels(old.size.width, frame.width(), zoom) : old.size.width;
+    const float height = lengthFromPixels(old.size.height, frame.height(), zoom);
+    // The text keeps its left and top edges.
+    return Rect(old.origin.x, old.maxY() - height, width, height);
+}
+
+void TextGraphic::resignFieldEditor()
+{
+    // 1.
+    if (!fe_)
+        return;
+    QTextEdit* editor = fe_.data();
+    ParagraphEditingCanvasRole* canvas = editingCanvas();
+    Responder* canvasResponder = canvas ? canvas->canvasResponder() : nullptr;
+    Window* w = canvasResponder ? canvasResponder->window() : nullptr;
+    // 2.
+    ChangesDisabled disabled(documentOf(w), this);
+    // 3.
+    richTextData_.clear();
+    // 4.
+    if (editor->parentWidget() != editView_.data())
+        handleFailure("resignFieldEditor", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 2"));
+    if (!editView_ || !canvasResponder || editView_->parentWidget() != dynamic_cast<QWidget*>(canvasResponder))
+        handleFailure("resignFieldEditor", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 3"));
+    // 5.
+    Rect redraw = extendedBounds();
+    QTextDocument& text = *editor->document();
+    if (!text.isEmpty()) {
+        setRichTextData(writeRTF(text));
+        retrieveLinksListFromText(text);
+        bounds_ = boundsFromEditorFrame(bounds_);
+        recalcOuterBounds();
+        redraw = unionRect(extendedBounds(), redraw);
+    }
+    // 6.
+    canvasResponder->tryToPerform("hideRuler:", nullptr);
+    editor->hide();
+    editor->setParent(nullptr);
+    if (auto* spell = dynamic_cast<DrawSpellText*>(editor))
+        spell->setFieldDelegate(nullptr);
+    font_ = fontAtStart(text);
+    if (isEmpty())
+        font_ = fontOfCharFormat(editor->currentCharFormat());
+    text.clear();
+    editor->setTextCursor(QTextCursor(&text));
+    fe_ = nullptr;
+    if (w && w->firstResponder() == dynamic_cast<Responder*>(editor))
+        w->makeFirstResponder(canvasResponder);
+    canvas->editingViewChanged();
+    // 7.
+    if (PageCanvasRole* page = pageCanvas(graphicView_))
+        page->cacheAndUpdateLinks(redraw, true);
+    canvas->flushCanvasWindow();
+    // 8. (ChangesDisabled)
+}
+
+void TextGraphic::textDidEndEditing(QTextEdit& editor)
+{
+    // 1.
+    if (&editor != fe_.data())
+        handleFailure("textDidEndEditing:", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 1"));
+    ParagraphEditingCanvasRole* canvas = editingCanvas();
+    std::shared_ptr<Graphic> self = canvas ? canvas->graphicOnPage(this) : nullptr;
+    if (!self)
+        self = std::dynamic_pointer_cast<Graphic>(weak_from_this().lock());
+    if (!canvas || !self) {
+        resignFieldEditor();
+        return;
+    }
+    // 2.-5. The record keeps the graphic alive off the page.
+    canvas->recordEndEditing(self, typeOfGraphic(), [this, canvas, self] {
+        resignFieldEditor();
+        if (isEmpty())
+            canvas->removeGraphic(self);
+    });
+}
+
+} // namespace moldra

@@ -10,6 +10,7 @@
 
 #include "canvas/dragging_info.h"
 #include "canvas/fill_color_drop_change.h"
+#include "canvas/text_attribute_changes.h"
 #include "canvas/selector_change.h"
 
 #include "graphics/graphic.h"
@@ -340,6 +341,12 @@ std::shared_ptr<Change> GraphicView::colorChangeForGraphicAt(Graphic* graphic, P
         { "Fill Start Color", "fillStartColor", "changeFillStartColor:" },
         { "Fill End Color", "fillEndColor", "changeFillEndColor:" },
     };
+    // A colour dropped on a paragraph text recolours its characters: the
+    // text's runs are recorded.
+    if (graphic->isKindOf("TextGraphic")) {
+        auto text = std::dynamic_pointer_cast<Graphic>(graphic->weak_from_this().lock());
+        return text ? std::make_shared<TextColorGraphicsChange>(this, text) : nullptr;
+    }
     const int code = graphic->whatWillBeColoredAt(*p);
     if (code < 1 || code > 8)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "canvas/graphic_view_kestrin.h"
 
 #include "canvas/selector_change.h"
+#include "canvas/text_attribute_changes.h"
 
 #include "graphics/graphic.h"
 
@@ -123,7 +124,12 @@ void GraphicViewKestrin::setTextAlignment(int alignment)
             return;
         }
     }
-    performRecorded(*this, "textAlignment", "setTextAlignment:", 1, "Text Alignment", AttributeValue(alignment));
+    // A paragraph text's RTF is recorded, so undo gives every paragraph its
+    // own alignment back.
+    const auto change = std::make_shared<TextAlignmentGraphicsChange>(this);
+    change->startChange();
+    graphicsPerformWithAndDraw("setTextAlignment:", AttributeValue(alignment), true);
+    change->endChange();
     flushWindow();
 }
 
@@ -135,7 +141,12 @@ void GraphicViewKestrin::setTextBorder(int border)
 
 void GraphicViewKestrin::setTextColor(const Color& color)
 {
-    performRecorded(*this, "textColor", "setTextColor:", 4, "Text Color", AttributeValue(color));
+    // A paragraph text's RTF is recorded, so undo gives every run its own
+    // colour back.
+    const auto change = std::make_shared<TextColorGraphicsChange>(this);
+    change->startChange();
+    graphicsPerformWithAndDraw("setTextColor:", AttributeValue(color), true);
+    change->endChange();
     flushWindow();
 }
 

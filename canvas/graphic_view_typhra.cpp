@@ -4,6 +4,7 @@
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/selector_change.h"
+#include "canvas/text_attribute_changes.h"
 
 #include "graphics/graphic.h"
 #include "graphics/group.h"
@@ -22,7 +23,10 @@ MOLDRA_DEFINE_CLASS(GraphicViewTyphra, GraphicViewKestrin, 0,
     info.addAction("doPrint:", actionOf(&GraphicViewTyphra::doPrint));
     info.addAction("copyEffects:", actionOf(&GraphicViewTyphra::copyEffects));
     info.addAction("pasteEffects:", actionOf(&GraphicViewTyphra::pasteEffects));
-    info.addAction("unscaleObjects:", actionOf(&GraphicViewTyphra::unscaleObjects));)
+    info.addAction("unscaleObjects:", actionOf(&GraphicViewTyphra::unscaleObjects));
+    info.addAction("checkSpelling:", actionOf(&GraphicViewTyphra::checkSpelling));
+    info.addAction("ignoreSpelling:", actionOf(&GraphicViewTyphra::ignoreSpelling));
+    info.addAction("showGuessPanel:", actionOf(&GraphicViewTyphra::showGuessPanel));)
 
 GraphicViewTyphra::GraphicViewTyphra() = default;
 GraphicViewTyphra::~GraphicViewTyphra() = default;
@@ -115,7 +119,9 @@ void GraphicViewTyphra::changeFont(Object* sender)
 {
     // Recorded whichever view is first responder: the font panel sends its
     // action to the page while a text field of a panel has the focus too.
-    const auto change = std::make_shared<SelectorChange>(this, "font", "setFont:", 10, QStringLiteral("Font Change"));
+    // A paragraph text's RTF is recorded, so undo gives every run its own
+    // font back.
+    const auto change = std::make_shared<TextFontGraphicsChange>(this);
     change->startChangeIn(this);
     graphicsPerformAndDraw([sender](Graphic& graphic) { graphic.changeFont(sender); }, true);
     change->endChange();

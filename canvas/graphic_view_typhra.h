@@ -129,6 +129,30 @@ public:
     // Every selected effect graphic back to scale 1, as one step.
     void unscaleObjects(Object* sender);
 
+    // ===== Text (graphic_view_typhra_text_editing.cpp) =====
+
+    // A paragraph text made from RTF data (isRTF) or text, inserted as one
+    // "New" step; false when the data holds no text.
+    bool newRTFIsRTF(const QByteArray& data, bool isRTF);
+    // A paragraph text holding the string in the font panel's font; false for
+    // an empty string.
+    bool newText(const QString& string);
+    // Whether a text is being edited in place (the editing view holds the
+    // editor).
+    bool isEditing() const;
+    // While editing the editor is first responder, otherwise the page.
+    void adjustFirstResponderIfNecessary();
+
+    // Spelling: the text being edited is checked from its selection on;
+    // then the page's texts in reading order, each opened in turn, once
+    // round the page. Opening and leaving a text records nothing unless the
+    // user changed it meanwhile.
+    int spellDocumentTag();
+    void checkSpelling(Object* sender);
+    // The sender's word (the spelling panel's) is ignored in this page.
+    void ignoreSpelling(Object* sender);
+    void showGuessPanel(Object* sender);
+
     // ===== Commands =====
 
     // Records one "Font Change" around the selection's font change,

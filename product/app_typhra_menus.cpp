@@ -93,6 +93,22 @@ void AppTyphra::buildMainMenu()
         {"Unscale", "unscaleObjects:", ""},
         {"Free Undo Buffers", "freeUndoBuffers:", ""},
     }));
+    {
+        std::shared_ptr<Menu> text = makeMenu("Text", {
+            {"Bold", "addFontTrait:", "b"},
+            {"Italic", "addFontTrait:", "i"},
+            {"Bigger", "modifyFont:", "+"},
+            {"Smaller", "modifyFont:", "-"},
+            {"Check Spelling", "checkSpelling:", ";"},
+            {"Show Spelling...", "showGuessPanel:", ":"},
+            {"Insert Date", "insertDate:", ""},
+        });
+        // The font manager reads the trait or size step from the tag.
+        const int tags[] = { 2, 1, 3, 4 };
+        for (int i = 0; i < 4; ++i)
+            text->itemAtIndex(i)->setTag(tags[i]);
+        mainMenu_->addSubmenu(text);
+    }
     mainMenu_->addSubmenu(makeMenu("Tools", {
         {"Hide Tools", "showOrHideTools:", ""},
         {"Show Ruler", "hideRuler:", "r"},

@@ -100,6 +100,9 @@ public:
     // --- Window delegate ---------------------------------------------------------------
 
     void windowDidBecomeKey(Window& sender) override;
+    // The current page fixes its first responder (the editor while a text
+    // is edited).
+    void takeFirstResponderOnBecomingKey(Window& sender) override;
     void windowDidMove(Window& sender) override;
     // The framework's limits; while the tool bar shows, the window stays at
     // least as wide as the tool bar.
@@ -111,6 +114,10 @@ public:
     // --- Inspector and tools --------------------------------------------------------
 
     void updateInspector();
+    // A date marker of today, 224 points in from the current page's right
+    // edge and 48 below its top, in the font panel's font, as one "New"
+    // step (document_typhra_insert.cpp).
+    void insertDate(Object* sender);
     // The tool chosen in this window's tool bar; none means selection.
     const ClassInfo* currentGraphic() const { return currentGraphic_; }
     // `sender` is the tool matrix (or none for the selection tool).

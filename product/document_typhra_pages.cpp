@@ -2,6 +2,8 @@
 // delegate and the inspector placement.
 #include "product/document_typhra.h"
 
+#include "canvas/graphic_view_typhra.h"
+
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -24,6 +26,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("saveFX:", actionOf(&DocumentTyphra::saveFX));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
+    info.addAction("insertDate:", actionOf(&DocumentTyphra::insertDate));
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
 
 namespace {
@@ -179,6 +182,14 @@ void DocumentTyphra::windowDidBecomeKey(Window& sender)
     // tools.
     DocumentKestrin::windowDidBecomeKey(sender);
     updateInspector();
+}
+
+void DocumentTyphra::takeFirstResponderOnBecomingKey(Window& sender)
+{
+    if (auto* page = dynamic_cast<GraphicViewTyphra*>(currentPage()))
+        page->adjustFirstResponderIfNecessary();
+    else
+        DocumentKestrin::takeFirstResponderOnBecomingKey(sender);
 }
 
 void DocumentTyphra::windowDidMove(Window&)

@@ -10,11 +10,7 @@ const ClassInfo* toolClassForImageName(const QString& name)
     if (name.isEmpty() || name == u"pointer")
         return nullptr;
     const ClassInfo* info = ClassRegistry::find(name.toStdString());
-    // Only a graphic class can be created on a page. Texts are no tool yet:
-    // a text made by a click needs in-place editing, which the page does
-    // not offer yet.
-    if (info && info->isSubclassOf("TextGraphic"))
-        return nullptr;
+    // Only a graphic class can be created on a page.
     return info && info->isSubclassOf("Graphic") && info->canCreate() ? info : nullptr;
 }
 

@@ -313,7 +313,7 @@ TEST_F(ToolPalette, ClickingACellChoosesTheClassItsImageNames)
 TEST_F(ToolPalette, SelectAndTheParagraphTextToolEndInTheSelectionToolAndSuperTextPicksItsTool)
 {
     app->tools();
-    for (const char* action : { "select:", "editParaText:" }) {
+    for (const char* action : { "select:" }) {
         SCOPED_TRACE(action);
         click(columnOf(QStringLiteral("Scribble")));
         ASSERT_NE(app->currentGraphic(), nullptr);
@@ -322,12 +322,12 @@ TEST_F(ToolPalette, SelectAndTheParagraphTextToolEndInTheSelectionToolAndSuperTe
         EXPECT_EQ(matrix->selectedRow(), 0);
         EXPECT_EQ(matrix->selectedColumn(), 0);
     }
-    // The paragraph text tool's cell stays disabled until it edits in place.
-    EXPECT_FALSE(matrix->cellWithTag(ToolMatrix::paraTextTag)->isEnabled());
-    click(columnOf(QStringLiteral("TextGraphic")));
-    EXPECT_EQ(matrix->selectedColumn(), 0);
-
-    // Super Text has its class and its cell.
+    // Both text tools have their classes and their cells.
+    EXPECT_TRUE(matrix->cellWithTag(ToolMatrix::paraTextTag)->isEnabled());
+    ASSERT_TRUE(palette->performAction("editParaText:", nullptr));
+    ASSERT_NE(app->currentGraphic(), nullptr);
+    EXPECT_EQ(app->currentGraphic()->name(), "TextGraphic");
+    EXPECT_EQ(matrix->selectedColumn(), columnOf(QStringLiteral("TextGraphic")));
     EXPECT_TRUE(matrix->cellWithTag(ToolMatrix::metaTextTag)->isEnabled());
     ASSERT_TRUE(palette->performAction("editMetaText:", nullptr));
     ASSERT_NE(app->currentGraphic(), nullptr);

@@ -55,14 +55,15 @@ TEST_F(AppHooksTest, ToolHooksActOnTheMainWindowsDocument)
     typhra->select(nullptr);
     EXPECT_EQ(document->currentGraphic(), nullptr);
 
-    // Editing Super Text (mode 3) picks its tool; the paragraph text tool
-    // waits for its cell, so mode 0 ends in selection.
+    // Editing Super Text (mode 3) and paragraph text (mode 0) pick their
+    // tools.
     clickTool(*document, QStringLiteral("MCircle"));
     typhra->startEditMode(3);
     ASSERT_TRUE(document->currentGraphic());
     EXPECT_EQ(document->currentGraphic()->name(), "TYGraphic");
     typhra->startEditMode(0);
-    EXPECT_EQ(document->currentGraphic(), nullptr);
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "TextGraphic");
 
     const bool hidden = document->toolsHidden();
     EXPECT_TRUE(app->sendAction("showTools:", nullptr, nullptr));

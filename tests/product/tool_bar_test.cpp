@@ -60,18 +60,14 @@ TEST(ToolBar, StripHoldsTheBuiltInToolsUnderTheToolCellContract)
         const ButtonCell* cell = matrix->cellAtRowColumn(0, column);
         SCOPED_TRACE(cell->imageName().toStdString());
         EXPECT_FALSE(cell->image().isNull());
-        if (cell->tag() == ToolMatrix::paraTextTag) {
-            // The paragraph text tool waits for in-place editing, disabled.
+        if (cell->tag() == ToolMatrix::paraTextTag)
             EXPECT_EQ(cell->imageName(), QStringLiteral("TextGraphic"));
-            EXPECT_FALSE(cell->isEnabled());
-        } else {
-            if (cell->tag() == ToolMatrix::metaTextTag)
-                EXPECT_EQ(cell->imageName(), QStringLiteral("TYGraphic"));
-            EXPECT_TRUE(cell->isEnabled());
-            const ClassInfo* tool = toolClassForImageName(cell->imageName());
-            ASSERT_TRUE(tool);
-            EXPECT_EQ(QString::fromStdString(tool->name()), cell->imageName());
-        }
+        if (cell->tag() == ToolMatrix::metaTextTag)
+            EXPECT_EQ(cell->imageName(), QStringLiteral("TYGraphic"));
+        EXPECT_TRUE(cell->isEnabled());
+        const ClassInfo* tool = toolClassForImageName(cell->imageName());
+        ASSERT_TRUE(tool);
+        EXPECT_EQ(QString::fromStdString(tool->name()), cell->imageName());
     }
     EXPECT_TRUE(matrix->cellWithTag(ToolMatrix::paraTextTag));
     EXPECT_TRUE(matrix->cellWithTag(ToolMatrix::metaTextTag));
@@ -160,12 +156,12 @@ TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
     QToolTip::hideText();
 }
 
-TEST_F(ToolBarDocumentTest, SelectAndTheMissingTextToolEndInTheSelectionTool)
+TEST_F(ToolBarDocumentTest, SelectEndsInTheSelectionToolAndTheTextToolsAreChosenByCellOrAction)
 {
     DocumentTyphra* document = openWindow();
     ToolBar* bar = document->tools();
     Matrix* matrix = bar->tools();
-    for (const char* action : { "select:", "editParaText:" }) {
+    for (const char* action : { "select:" }) {
         SCOPED_TRACE(action);
         clickCell(matrix, 0, columnOf(QStringLiteral("Polygon")));
         ASSERT_TRUE(document->currentGraphic());
@@ -173,9 +169,16 @@ TEST_F(ToolBarDocumentTest, SelectAndTheMissingTextToolEndInTheSelectionTool)
         EXPECT_EQ(document->currentGraphic(), nullptr);
         EXPECT_EQ(matrix->selectedCell(), matrix->cellAtRowColumn(0, 0));
     }
-    // A disabled text cell takes no click.
+    // The paragraph text tool is chosen like any other, by its cell or by
+    // editParaText:.
     clickCell(matrix, 0, columnOf(QStringLiteral("TextGraphic")));
-    EXPECT_EQ(matrix->selectedCell(), matrix->cellAtRowColumn(0, 0));
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "TextGraphic");
+    clickCell(matrix, 0, 0);
+    ASSERT_TRUE(bar->performAction("editParaText:", nullptr));
+    ASSERT_TRUE(document->currentGraphic());
+    EXPECT_EQ(document->currentGraphic()->name(), "TextGraphic");
+    clickCell(matrix, 0, 0);
     // Super Text edits in place: its mode chooses its tool.
     ASSERT_TRUE(bar->performAction("editMetaText:", nullptr));
     ASSERT_TRUE(document->currentGraphic());

@@ -41,7 +41,11 @@
 //   EffectInspector-  the drag controls of the effect inspectors (fill
 //   Drag              highlight, copies offset, shadow light, skew corner)
 //                     dragged with real mouse events, ten effect graphics
-//                     selected: each step, and the release mending the page.
+//                     selected: each step, and the release mending the page;
+//   TextPage,         a page of 200 paragraph texts of 200 words: the whole
+//   TextTyping,       page at 100 %; one character typed into a text being
+//   TextEndEditing    edited, to the editor shown again; ending the edit, to
+//                     the page mended at 100 %.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -73,12 +77,14 @@
 #include "graphics/group.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
+#include "graphics/text_graphic.h"
 
 #include "inspectors/graphic_inspector.h"
 #include "inspectors/typhra_controller.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/change_manager.h"
+#include "framework/draw_spell_text.h"
 #include "framework/defaults_kn.h"
 #include "product/defaults_mx.h"
 
@@ -92,17 +98,20 @@
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
+#include "platform/window_delegate.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -1323,6 +1332,203 @@ void BM_EffectInspectorDrag(benchmark::State& state)
     state.counters["pictures_per_release"] = double(pictures) / runs;
 }
 BENCHMARK(BM_EffectInspectorDrag)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- Paragraph texts ---------------------------------------------------------------
+
+// 200 paragraph texts of 200 words each (Helvetica 12, four justified),
+// one in each cell of a 10 x 20 grid over the page, clipped to its cell.
+GraphicList makeTextGraphics(int count, int words)
+{
+    static const char* const vocabulary[] = { "page", "layout", "text", "moves", "with", "the", "lines", "of",
+        "paragraph", "drawing", "and", "every", "word", "breaks", "where", "paper", "says", "so", "quickly", "here" };
+    bench::Random random(161);
+    GraphicList out;
+    constexpr int columns = 10;
+    for (int i = 0; i < count; ++i) {
+        QString string;
+        for (int w = 0; w < words; ++w) {
+            if (w > 0)
+                string += u' ';
+            string += QString::fromLatin1(vocabulary[random.below(20)]);
+        }
+        auto text = std::make_shared<TextGraphic>();
+        text->init();
+        const Rect cell(16 + float(i % columns) * 58, 16 + float(i / columns) * 38, 56, 36);
+        text->setBounds(cell);
+        text->setTextFont(string, nullptr);
+        text->setBounds(cell);
+        if (i % 4 == 0)
+            text->setTextAlignment(3);
+        text->deselect();
+        out.push_back(text);
+    }
+    return out;
+}
+
+constexpr int kTextGraphics = 200;
+constexpr int kTextWords = 200;
+
+// The undo list of the text page's window, which lends texts the editor a
+// document gives them.
+class EditingUndoList : public ChangeManager, public WindowDelegate {
+public:
+    ~EditingUndoList() override { delete editor; }
+    QTextEdit* windowWillReturnFieldEditorToObject(Window&, Object*) override
+    {
+        if (!editor)
+            editor = new DrawSpellText(nullptr);
+        return editor;
+    }
+    QPointer<QTextEdit> editor;
+};
+
+struct TextPage {
+    TextPage() = default;
+    TextPage(const TextPage&) = delete;
+    TextPage& operator=(const TextPage&) = delete;
+    ~TextPage()
+    {
+        if (text)
+            text->resignFieldEditor();
+        if (area) {
+            area->takeWidget();
+            view->setParent(nullptr);
+        }
+    }
+
+    EditingUndoList undoList;
+    Window window { Rect(40, 40, kWindowContent.width, kWindowContent.height),
+        TitledWindowMask | ClosableWindowMask | ResizableWindowMask };
+    QScrollArea* area = nullptr;
+    std::shared_ptr<GraphicViewKestrin> view;
+    GraphicList graphics;
+    std::shared_ptr<TextGraphic> text; // the one edited
+};
+
+TextPage& textPage()
+{
+    static std::unique_ptr<TextPage> made;
+    if (made)
+        return *made;
+    made = std::make_unique<TextPage>();
+    TextPage& p = *made;
+    p.view = std::make_shared<GraphicViewKestrin>();
+    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    p.graphics = makeTextGraphics(kTextGraphics, kTextWords);
+    p.area = new QScrollArea;
+    p.area->setFrameShape(QFrame::NoFrame);
+    p.area->setWidgetResizable(false);
+    p.area->setWidget(p.view.get());
+    p.window.setDelegate(&p.undoList);
+    p.window.setContentView(p.area);
+    p.window.setContentSize(kWindowContent);
+    p.window.orderFront();
+    Application::shared()->setKeyWindow(&p.window);
+    Application::shared()->setMainWindow(&p.window);
+    putOnPage(*p.view, p.graphics);
+    p.text = std::static_pointer_cast<TextGraphic>(middleGraphic(p.graphics));
+    p.view->scrollPointToCenter(Point(p.text->bounds().midX(), p.text->bounds().midY()));
+    QApplication::processEvents();
+    return p;
+}
+
+// The whole text page rendered into the page cache at 100 %.
+void BM_TextPage(benchmark::State& state)
+{
+    TextPage& p = textPage();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        p.view->cache(p.view->bounds());
+        total += secondsSince(start);
+    }
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["page_ms"] = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 1e3;
+}
+BENCHMARK(BM_TextPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Notes when a widget has painted.
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+    bool painted = false;
+};
+
+// One character typed into the middle text while it is edited: type_ms from
+// the key press to the editor painted again with it.
+void BM_TextTyping(benchmark::State& state)
+{
+    TextPage& p = textPage();
+    if (!p.text->isBeingEdited())
+        p.text->editIn(nullptr, p.view.get());
+    QTextEdit* editor = p.text->fieldEditor();
+    if (!editor) {
+        fail(state, "the text did not open in the editor");
+        return;
+    }
+    PaintWatch watch;
+    editor->viewport()->installEventFilter(&watch);
+    double total = 0, worst = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        watch.painted = false;
+        const auto start = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &release);
+        while (!watch.painted)
+            QApplication::processEvents();
+        const double seconds = secondsSince(start);
+        total += seconds;
+        worst = std::max(worst, seconds);
+        ++runs;
+    }
+    editor->viewport()->removeEventFilter(&watch);
+    state.counters["type_ms"] = total / std::max(runs, 1) * 1e3;
+    state.counters["type_max_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_TextTyping)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ending the edit of the middle text, as a click beside it ends it (the page
+// becomes first responder): end_ms to the page mended at 100 %. Its set-up
+// fails the program when the mended page is not a full render.
+void BM_TextEndEditing(benchmark::State& state)
+{
+    TextPage& p = textPage();
+    const auto open = [&p] {
+        if (!p.text->isBeingEdited())
+            p.text->editIn(nullptr, p.view.get());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+        QApplication::sendEvent(p.text->fieldEditor(), &press);
+    };
+    open();
+    p.window.makeFirstResponder(p.view.get());
+    const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+    if (difference < 0 || difference > 1) {
+        fail(state, "the page mended after editing differs from a full render by " + std::to_string(difference));
+        return;
+    }
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        open();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        p.window.makeFirstResponder(p.view.get());
+        total += secondsSince(start);
+        ++runs;
+    }
+    state.counters["end_ms"] = total / std::max(runs, 1) * 1e3;
+}
+BENCHMARK(BM_TextEndEditing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The number of graphics of a canvas read back, -1 when it is no canvas.
 int graphicsReadBack(const ObjectPtr& object)

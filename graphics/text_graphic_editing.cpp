@@ -77,13 +77,12 @@ ParagraphEditingCanvasRole* TextGraphic::editingCanvas() const
 
 bool TextGraphic::editIn(const Event* event, GraphicView* view)
 {
-    // 1. A linked text shows another document's selection.
+    // A linked text shows another document's selection.
     if (link_)
         return false;
     ParagraphEditingCanvasRole* canvas = view ? paragraphEditingCanvas(view) : nullptr;
     if (!canvas)
         return false;
-    // 2.
     graphicView_ = view;
     editView_ = canvas->textEditingView();
     std::shared_ptr<Graphic> self = canvas->graphicOnPage(this);
@@ -91,7 +90,6 @@ bool TextGraphic::editIn(const Event* event, GraphicView* view)
         self = std::dynamic_pointer_cast<Graphic>(weak_from_this().lock());
     if (!self)
         return false;
-    // 3.-6.
     canvas->recordStartEditing(self, typeOfGraphic(), [this, event] {
         prepareFieldEditor();
         if (!event || !fe_)
@@ -113,11 +111,9 @@ void TextGraphic::prepareFieldEditor()
     if (!w)
         return;
     const std::shared_ptr<Object> self = weak_from_this().lock();
-    // 1.
     const Font f = FontManager::shared()->selectedFont();
-    // 2.
     ChangesDisabled disabled(documentOf(w), this);
-    // 3. The window's editor, taken from any other text that still has it.
+    // The window's editor, taken from any other text that still has it.
     w->endEditingFor(this);
     auto* editor = dynamic_cast<DrawSpellText*>(w->fieldEditor(true, this));
     if (!editor)
@@ -125,27 +121,24 @@ void TextGraphic::prepareFieldEditor()
     if (FieldEditorDelegate* other = editor->fieldDelegate(); other && other != this)
         other->textDidEndEditing(*editor);
     fe_ = editor;
-    // 4.
     if (isSelected())
         canvas->takeOutOfSelection(*this);
-    // 5.
     editor->setUpForEditingInPlace();
     editor->setAcceptRichText(!isMonoFont());
     const float zoom = canvas->zoom();
     editingZoom_ = float(prepareRichTextDocumentAtZoom(*editor->document(), zoom, f));
-    // 6. The text may grow to the page's right edge and, keeping its top,
+    // The text may grow to the page's right edge and, keeping its top,
     // down to the page's bottom edge.
     const PageCanvasRole* page = pageCanvas(graphicView_);
     const Rect vb = page ? page->bounds() : Rect();
     const Size maxSize((vb.maxX() - bounds_.origin.x) * zoom, (bounds_.maxY() - vb.origin.y) * zoom);
-    // 7. A text just placed by a click.
+    // A text just placed by a click.
     if (bounds_.size.width == 0 && bounds_.size.height == 0) {
         const float size = float(f.pointSize());
         bounds_.origin.y -= std::floor(size / 2);
         bounds_.size = Size(5, size);
         recalcOuterBounds();
     }
-    // 8.
     const QRectF frame = canvas->widgetRectFromPage(bounds_);
     editor->setParent(editView_);
     editor->setMinSize(Size(bounds_.size.width * zoom, bounds_.size.height * zoom));
@@ -153,18 +146,17 @@ void TextGraphic::prepareFieldEditor()
     editor->setGeometry(frame.toAlignedRect().x(), frame.toAlignedRect().y(),
         std::max(1, int(std::lround(frame.width()))), std::max(1, int(std::lround(frame.height()))));
     editor->setVerticallyResizable(true);
-    // 9.
     lastEditingFrame_ = Rect();
     QTextDocument& text = *editor->document();
     if (!isEmpty()) {
-        // 11. Lines wrap at the text's width, exactly as drawn.
+        // Lines wrap at the text's width, exactly as drawn.
         editorGrowsSideways_ = false;
         editor->setHorizontallyResizable(false);
         editor->setContainerWidth((bounds_.size.width + 0.001) * zoom);
         readRTF(richTextData_, text);
         insertLinksIntoEditingText(text);
     } else {
-        // 12. A new text grows to the right up to the page's edge.
+        // A new text grows to the right up to the page's edge.
         editorGrowsSideways_ = true;
         editor->setHorizontallyResizable(true);
         editor->setContainerWidth(std::max(1.0f, maxSize.width));
@@ -180,10 +172,9 @@ void TextGraphic::prepareFieldEditor()
         cursor.setBlockCharFormat(typing);
         editor->setCurrentCharFormat(typing);
     }
-    // 10. After the text is in, so what the hook sets applies to it (an
+    // The hook runs once the text is in, so what it sets applies to it (an
     // address block's alignment).
     initializeFieldEditor(*editor);
-    // 13.
     editor->setFieldDelegate(self);
     editor->show();
     editor->sizeToFit();
@@ -194,11 +185,10 @@ void TextGraphic::prepareFieldEditor()
     QTextCursor start(&text);
     editor->setTextCursor(start);
     lastEditingFrame_ = rectOfWidget(editor->geometry());
-    // 14. The editor shows the only copy of the text.
+    // The editor shows the only copy of the text.
     if (PageCanvasRole* page = pageCanvas(graphicView_))
         page->cacheAndUpdateLinks(extendedBounds(), true);
     canvas->flushCanvasWindow();
-    // 15. (ChangesDisabled)
 }
 
 TextGraphic* TextGraphic::initializeFieldEditor(QTextEdit&)
@@ -245,23 +235,18 @@ Rect TextGraphic::boundsFromEditorFrame(const Rect& old) const
 
 void TextGraphic::resignFieldEditor()
 {
-    // 1.
     if (!fe_)
         return;
     QTextEdit* editor = fe_.data();
     ParagraphEditingCanvasRole* canvas = editingCanvas();
     Responder* canvasResponder = canvas ? canvas->canvasResponder() : nullptr;
     Window* w = canvasResponder ? canvasResponder->window() : nullptr;
-    // 2.
     ChangesDisabled disabled(documentOf(w), this);
-    // 3.
     richTextData_.clear();
-    // 4.
     if (editor->parentWidget() != editView_.data())
         handleFailure("resignFieldEditor", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 2"));
     if (!editView_ || !canvasResponder || editView_->parentWidget() != dynamic_cast<QWidget*>(canvasResponder))
         handleFailure("resignFieldEditor", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 3"));
-    // 5.
     Rect redraw = extendedBounds();
     QTextDocument& text = *editor->document();
     if (!text.isEmpty()) {
@@ -271,7 +256,6 @@ void TextGraphic::resignFieldEditor()
         recalcOuterBounds();
         redraw = unionRect(extendedBounds(), redraw);
     }
-    // 6.
     canvasResponder->tryToPerform("hideRuler:", nullptr);
     editor->hide();
     editor->setParent(nullptr);
@@ -286,16 +270,13 @@ void TextGraphic::resignFieldEditor()
     if (w && w->firstResponder() == dynamic_cast<Responder*>(editor))
         w->makeFirstResponder(canvasResponder);
     canvas->editingViewChanged();
-    // 7.
     if (PageCanvasRole* page = pageCanvas(graphicView_))
         page->cacheAndUpdateLinks(redraw, true);
     canvas->flushCanvasWindow();
-    // 8. (ChangesDisabled)
 }
 
 void TextGraphic::textDidEndEditing(QTextEdit& editor)
 {
-    // 1.
     if (&editor != fe_.data())
         handleFailure("textDidEndEditing:", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 1"));
     ParagraphEditingCanvasRole* canvas = editingCanvas();
@@ -306,7 +287,7 @@ void TextGraphic::textDidEndEditing(QTextEdit& editor)
         resignFieldEditor();
         return;
     }
-    // 2.-5. The record keeps the graphic alive off the page.
+    // The record keeps the graphic alive off the page.
     canvas->recordEndEditing(self, typeOfGraphic(), [this, canvas, self] {
         resignFieldEditor();
         if (isEmpty())

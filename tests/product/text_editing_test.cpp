@@ -238,6 +238,46 @@ TEST_F(TextEditingTest, ALinkKeepsItsCharactersThroughEditing)
     EXPECT_EQ(first->HREF(), QStringLiteral("http://a.example/"));
 }
 
+TEST_F(TextEditingTest, NewTextsFromDataOrAStringAreEachOneStep)
+{
+    const Rect view = page->bounds();
+    const int done = doneChanges();
+    // RTF is read as RTF: its runs, not its source, 36 points in from the
+    // page's left and top edges and as wide as the page less 72.
+    ASSERT_TRUE(page->newRTFIsRTF(QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\fs24 Read {\\b as} RTF}"), true));
+    ASSERT_EQ(page->graphics().size(), 1u);
+    auto fromRTF = std::dynamic_pointer_cast<TextGraphic>(page->graphics().front());
+    ASSERT_TRUE(fromRTF);
+    EXPECT_EQ(fromRTF->stringValue(), QStringLiteral("Read as RTF"));
+    EXPECT_EQ(fromRTF->bounds().origin.x, 36);
+    EXPECT_EQ(fromRTF->bounds().maxY(), view.size.height - 36);
+    EXPECT_EQ(fromRTF->bounds().size.width, view.size.width - 72);
+    EXPECT_EQ(doneChanges(), done + 1);
+
+    // Plain text, and a string in the font panel's font.
+    ASSERT_TRUE(page->newRTFIsRTF(QByteArrayLiteral("plain words"), false));
+    ASSERT_TRUE(page->newText(QStringLiteral("typed words")));
+    ASSERT_EQ(page->graphics().size(), 3u);
+    // The newest graphic stands first on the page.
+    EXPECT_EQ(std::dynamic_pointer_cast<TextGraphic>(page->graphics()[1])->stringValue(), QStringLiteral("plain words"));
+    const auto typed = std::dynamic_pointer_cast<TextGraphic>(page->graphics()[0]);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->stringValue(), QStringLiteral("typed words"));
+    EXPECT_EQ(typed->font().fontName(), FontManager::shared()->selectedFont().fontName());
+    EXPECT_EQ(doneChanges(), done + 3);
+
+    // Data or a string holding no character makes nothing.
+    EXPECT_FALSE(page->newRTFIsRTF(QByteArrayLiteral("{\\rtf1\\ansi }"), true));
+    EXPECT_FALSE(page->newRTFIsRTF(QByteArray(), false));
+    EXPECT_FALSE(page->newText(QString()));
+    EXPECT_EQ(page->graphics().size(), 3u);
+    EXPECT_EQ(doneChanges(), done + 3);
+
+    undo();
+    ASSERT_EQ(page->graphics().size(), 2u);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextGraphic>(page->graphics()[0])->stringValue(), QStringLiteral("plain words"));
+}
+
 TEST_F(TextEditingTest, InsertDateAddsATodayMarkerAsOneStep)
 {
     const int done = doneChanges();

@@ -127,8 +127,17 @@ void DrawSpellText::setContainerWidth(double width)
     applyContainerWidth();
 }
 
+void DrawSpellText::clearContainerWidth()
+{
+    containerWidth_ = 0;
+    setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
 void DrawSpellText::applyContainerWidth()
 {
+    // No width set: the editor wraps as Qt's editor does.
+    if (containerWidth_ <= 0)
+        return;
     if (lineWrapMode() != QTextEdit::FixedPixelWidth)
         setLineWrapMode(QTextEdit::FixedPixelWidth);
     const int whole = std::max(1, int(std::ceil(containerWidth_)));

@@ -71,6 +71,9 @@ public:
     // whole number of pixels, and its lines must break where the drawing's
     // do).
     void setContainerWidth(double width);
+    // Back to wrapping at the editor's own width, as before any width was
+    // set (the next text lent the editor may not set one).
+    void clearContainerWidth();
     double containerWidth() const { return containerWidth_; }
     // Resizes the editor to its text within its minimum and maximum sizes.
     void sizeToFit();

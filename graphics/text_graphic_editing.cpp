@@ -259,8 +259,10 @@ void TextGraphic::resignFieldEditor()
     canvasResponder->tryToPerform("hideRuler:", nullptr);
     editor->hide();
     editor->setParent(nullptr);
-    if (auto* spell = dynamic_cast<DrawSpellText*>(editor))
+    if (auto* spell = dynamic_cast<DrawSpellText*>(editor)) {
         spell->setFieldDelegate(nullptr);
+        spell->clearContainerWidth();
+    }
     font_ = fontAtStart(text);
     if (isEmpty())
         font_ = fontOfCharFormat(editor->currentCharFormat());

@@ -1,8 +1,11 @@
 #include "framework/draw_spell_text.h"
 
 #include "framework/app_roles.h"
+#include "framework/ruler_view.h"
+#include "framework/tiled_scroll_view.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
+#include "platform/text_ruler.h"
 #include "platform/window.h"
 #include "platform/window_widget.h"
 
@@ -22,6 +25,7 @@ MOLDRA_DEFINE_CLASS(DrawSpellText, Responder, 0,
     info.addAction("checkSpelling:", actionOf(&DrawSpellText::checkSpelling));
     info.addAction("ignoreSpelling:", actionOf(&DrawSpellText::ignoreSpelling));
     info.addAction("toggleRuler:", actionOf(&DrawSpellText::toggleRuler));
+    info.addAction("updateRuler", actionOf(&DrawSpellText::updateRuler));
     info.addAction("changeFont:", actionOf(&DrawSpellText::changeFont));)
 
 namespace {
@@ -191,6 +195,40 @@ void DrawSpellText::setUpForEditingInPlace()
 void DrawSpellText::toggleRuler(Object*)
 {
     rulerVisible_ = !rulerVisible_;
+    placeRuler(rulerVisible_);
+}
+
+void DrawSpellText::updateRuler(Object*)
+{
+    if (ruler_)
+        ruler_->update();
+}
+
+TextRuler* DrawSpellText::ruler() const
+{
+    return rulerVisible_ ? ruler_.data() : nullptr;
+}
+
+void DrawSpellText::placeRuler(bool show)
+{
+    if (!show) {
+        if (ruler_)
+            if (auto* scroll = dynamic_cast<TiledScrollView*>(ruler_->parentWidget()); scroll && scroll->textRuler() == ruler_)
+                scroll->setTextRuler(nullptr);
+        return;
+    }
+    TiledScrollView* scroll = nullptr;
+    for (QWidget* up = parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = dynamic_cast<TiledScrollView*>(up);
+    // Not placed in a scroll view: nowhere to show it.
+    if (!scroll)
+        return;
+    if (!ruler_)
+        ruler_ = new TextRuler(scroll);
+    ruler_->setEditor(this);
+    if (const auto* client = dynamic_cast<const RulerClientRole*>(canvas()))
+        ruler_->setUnits(client->units());
+    scroll->setTextRuler(ruler_);
 }
 
 void DrawSpellText::frameChanged()
@@ -217,12 +255,14 @@ void DrawSpellText::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
     applyContainerWidth();
+    updateRuler(nullptr);
     frameChanged();
 }
 
 void DrawSpellText::moveEvent(QMoveEvent* event)
 {
     QTextEdit::moveEvent(event);
+    updateRuler(nullptr);
     frameChanged();
 }
 

@@ -18,11 +18,14 @@
 #include "platform/geometry.h"
 #include "platform/responder.h"
 
+#include <QPointer>
 #include <QTextEdit>
 
 #include <memory>
 
 namespace moldra {
+
+class TextRuler;
 
 // What the object an editor is lent to hears of it.
 class FieldEditorDelegate {
@@ -83,10 +86,16 @@ public:
     void setUpForEditingInPlace();
 
     // ---- The text ruler ----
-    // The ruler stands in the horizontal ruler's place while text is edited;
-    // its state goes with the editor.
+    // The ruler stands in the horizontal ruler's place of the scroll view
+    // the editor is placed in while rich text is edited, showing and
+    // changing the paragraphs of the selection; its state goes with the
+    // editor.
     void toggleRuler(Object* sender);
     bool isRulerVisible() const { return rulerVisible_; }
+    // The scroll view moved: the ruler follows the text.
+    void updateRuler(Object* sender);
+    // The ruler while it is shown, or none.
+    TextRuler* ruler() const;
 
 protected:
     // Undo and Redo are the document's (the editor keeps no undo of its
@@ -108,6 +117,8 @@ private:
     // Qt's editor wraps at whole pixels; the document then gets the exact
     // width again.
     void applyContainerWidth();
+    // Puts the ruler into the enclosing scroll view, or takes it out.
+    void placeRuler(bool show);
 
     std::weak_ptr<Object> delegate_;
     Size minSize_;
@@ -118,6 +129,7 @@ private:
     bool resigning_ = false;
     bool sizing_ = false;
     bool rulerVisible_ = false;
+    QPointer<TextRuler> ruler_;
 };
 
 } // namespace moldra

@@ -595,6 +595,11 @@ void TiledScrollView::tile()
         hClipRuler_->setGeometry(strip);
         if (RulerView* ruler = horizontalRuler())
             ruler->resize(viewSize.width() + whole(verticalRulerWidth_), strip.height());
+    } else if (textRuler_) {
+        const int thickness = std::min(textRuler_->sizeHint().height(), rest.height());
+        textRuler_->setGeometry(rest.left(), rest.top(), rest.width(), thickness);
+        textRuler_->raise();
+        rest.setTop(rest.top() + thickness);
     }
     if (verticalRulerIsVisible_ && vClipRuler_) {
         const int thickness = std::min(whole(verticalRulerWidth_), rest.width());
@@ -616,6 +621,21 @@ void TiledScrollView::tile()
         cornerView_->hide();
     contentView_->setGeometry(rest);
     reflectScrolledClipView(contentView_);
+}
+
+void TiledScrollView::setTextRuler(QWidget* ruler)
+{
+    if (textRuler_ == ruler)
+        return;
+    if (textRuler_)
+        textRuler_->hide();
+    textRuler_ = ruler;
+    if (textRuler_) {
+        if (textRuler_->parentWidget() != this)
+            textRuler_->setParent(this);
+        textRuler_->show();
+    }
+    tile();
 }
 
 void TiledScrollView::resizeRulers()
@@ -676,10 +696,9 @@ void TiledScrollView::scrollClipViewToPoint(ClipView* clipView, QPoint point)
         vClipRuler_->setBoundsOrigin(QPoint(vClipRuler_->boundsOrigin().x(), point.y()));
     clipView->setBoundsOrigin(point);
     reflectScrolledClipView(clipView);
-    // A text object being edited keeps its own ruler in step; nothing
-    // answers these until there are text graphics.
+    // A text object being edited keeps its own ruler in step.
     if (Window* win = window())
-        if (Responder* first = win->firstResponder(); first && first->respondsToAction("isRulerVisible"))
+        if (Responder* first = win->firstResponder(); first && first->respondsToAction("updateRuler"))
             first->tryToPerform("updateRuler", nullptr);
 }
 

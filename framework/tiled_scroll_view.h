@@ -206,6 +206,11 @@ public:
     // rulers are shown.
     void showHideRulers(Object* sender);
     void showHideCornerClip(bool show);
+    // A text's own ruler: while it is set and the horizontal ruler is
+    // hidden, it takes the horizontal ruler's strip. None gives the strip
+    // back to the page.
+    void setTextRuler(QWidget* ruler);
+    QWidget* textRuler() const { return textRuler_; }
     void adjustSizes() { adjustSizesAndResize(true); }
     // Lets the window's delegate fit the window's frame size
     // (windowWillResizeToSize), keeping its origin, then re-lays out.
@@ -289,6 +294,7 @@ private:
     ClipView* hClipRuler_ = nullptr;
     ClipView* vClipRuler_ = nullptr;
     QPushButton* cornerView_ = nullptr;
+    QPointer<QWidget> textRuler_;
     RulerClass rulerClass_ = nullptr;
     float horizontalRulerWidth_ = 0;
     float verticalRulerWidth_ = 0;

@@ -54,6 +54,16 @@ private:
     Object* sender_;
 };
 
+// Up the canvas's responder chain, then to the window's delegate (the
+// document), which the chain itself does not reach.
+void askAlongChain(Responder* from, Window* window, std::string_view action, Object* argument)
+{
+    if (from && from->tryToPerform(action, argument))
+        return;
+    if (Object* document = documentOf(window); document && document->respondsToAction(action))
+        document->performAction(action, argument);
+}
+
 Rect rectOfWidget(const QRect& r)
 {
     return Rect(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
@@ -181,7 +191,7 @@ void TextGraphic::prepareFieldEditor()
     canvas->editingViewChanged();
     w->makeFirstResponder(editor);
     editor->setFocus(Qt::OtherFocusReason);
-    canvasResponder->tryToPerform("showTextRuler:", editor);
+    askAlongChain(canvasResponder, w, "showTextRuler:", editor);
     QTextCursor start(&text);
     editor->setTextCursor(start);
     lastEditingFrame_ = rectOfWidget(editor->geometry());
@@ -256,7 +266,7 @@ void TextGraphic::resignFieldEditor()
         recalcOuterBounds();
         redraw = unionRect(extendedBounds(), redraw);
     }
-    canvasResponder->tryToPerform("hideRuler:", nullptr);
+    askAlongChain(canvasResponder, w, "hideRuler:", nullptr);
     editor->hide();
     editor->setParent(nullptr);
     if (auto* spell = dynamic_cast<DrawSpellText*>(editor)) {

@@ -1,0 +1,146 @@
+// The ruler of a paragraph text edited in place, with real events: it takes
+// the horizontal ruler's place while the rulers are shown, the Ruler command
+// toggles it with the vertical ruler, and dragging its left margin indents
+// the paragraph in the editor and then in the text's RTF; undoing the end
+// of editing opens the editor and its ruler on the indented text.
+#include "product/text_editing_fixture.h"
+
+#include "framework/draw_spell_text.h"
+#include "framework/tiled_scroll_view.h"
+#include "graphics/text_graphic.h"
+#include "platform/menu_item.h"
+#include "platform/rich_text.h"
+#include "platform/rtf.h"
+#include "platform/text_ruler.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class TextRulerTest : public TextEditingTest {
+protected:
+    void toggleRulers()
+    {
+        MenuItem item(QStringLiteral("Show Ruler"), "hideRuler:");
+        ASSERT_TRUE(app->sendAction("hideRuler:", nullptr, &item));
+    }
+    TiledScrollView* scroll() const { return document->scrollView(); }
+
+    // The first paragraph's left margin of the text as stored.
+    static double storedLeftMargin(const TextGraphic& text)
+    {
+        QTextDocument stored;
+        prepareRichTextDocument(stored, Font());
+        readRTF(text.richTextData(), stored);
+        return stored.begin().blockFormat().leftMargin();
+    }
+};
+
+TEST_F(TextRulerTest, WhileATextIsEditedTheRulerCommandShowsTheVerticalAndTheTextRuler)
+{
+    const auto text = addText(Rect(100, 500, 200, 40), QStringLiteral("Some words"));
+    doubleClick(Point(120, 530));
+    ASSERT_TRUE(text->isBeingEdited());
+    DrawSpellText* editor = editorOf(*text);
+    const QRect pageAlone = scroll()->contentView()->geometry();
+
+    toggleRulers();
+    EXPECT_TRUE(scroll()->verticalRulerIsVisible());
+    EXPECT_FALSE(scroll()->horizontalRulerIsVisible());
+    TextRuler* ruler = editor->ruler();
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_TRUE(ruler->isVisible());
+    EXPECT_EQ(scroll()->textRuler(), ruler);
+    // It stands along the top, where the horizontal ruler would; the page
+    // begins below it.
+    EXPECT_EQ(ruler->geometry().top(), pageAlone.top());
+    EXPECT_EQ(scroll()->contentView()->geometry().top(), ruler->geometry().bottom() + 1);
+    EXPECT_TRUE(document->acceptsMouseMovedEvents());
+
+    // The same command again: back where it started.
+    toggleRulers();
+    EXPECT_FALSE(scroll()->eitherRulerIsVisible());
+    EXPECT_EQ(editor->ruler(), nullptr);
+    EXPECT_EQ(scroll()->textRuler(), nullptr);
+    EXPECT_FALSE(ruler->isVisible());
+    EXPECT_EQ(scroll()->contentView()->geometry().top(), pageAlone.top()) << "the strip is the page's again";
+    EXPECT_FALSE(document->acceptsMouseMovedEvents());
+    EXPECT_TRUE(text->isBeingEdited());
+
+    // Shown again, then editing ends: the horizontal ruler comes back.
+    toggleRulers();
+    ASSERT_EQ(editor->ruler(), ruler);
+    click(Point(500, 100));
+    ASSERT_FALSE(text->isBeingEdited());
+    EXPECT_TRUE(scroll()->bothRulersAreVisible());
+    EXPECT_EQ(scroll()->textRuler(), nullptr);
+    EXPECT_FALSE(ruler->isVisible());
+}
+
+TEST_F(TextRulerTest, DraggingTheLeftMarginIndentsTheParagraphInTheEditorAndTheRTF)
+{
+    const auto text = addText(Rect(100, 500, 200, 40), QStringLiteral("Some words"));
+    const QByteArray before = text->richTextData();
+    toggleRulers();
+    ASSERT_TRUE(scroll()->bothRulersAreVisible());
+
+    // Editing begins: the text's ruler replaces the horizontal ruler.
+    doubleClick(Point(120, 530));
+    ASSERT_TRUE(text->isBeingEdited());
+    DrawSpellText* editor = editorOf(*text);
+    EXPECT_TRUE(scroll()->verticalRulerIsVisible());
+    EXPECT_FALSE(scroll()->horizontalRulerIsVisible());
+    TextRuler* ruler = editor->ruler();
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_TRUE(ruler->isVisible());
+
+    // The markers stand at the text's left and right edges.
+    const double zoom = ruler->zoom();
+    const QPoint editorLeft = ruler->mapFrom(ruler->window(), editor->viewport()->mapTo(ruler->window(), QPoint(0, 0)));
+    const int left = *ruler->markerX(TextRuler::Marker::LeftMargin);
+    EXPECT_EQ(left, editorLeft.x());
+    EXPECT_EQ(*ruler->markerX(TextRuler::Marker::FirstLine), left);
+    EXPECT_NEAR(*ruler->markerX(TextRuler::Marker::RightMargin) - left, 200 * zoom, 1);
+
+    // Half an inch to the right.
+    const int y = ruler->height() - 5;
+    const int half = int(std::lround(36 * zoom));
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(left, y));
+    QTest::mouseMove(ruler, QPoint(left + half / 2, y));
+    QTest::mouseMove(ruler, QPoint(left + half, y));
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(left + half, y));
+    ASSERT_TRUE(text->isBeingEdited()) << "the ruler does not end editing";
+    EXPECT_DOUBLE_EQ(editor->document()->begin().blockFormat().leftMargin(), 36 * zoom);
+    EXPECT_EQ(*ruler->markerX(TextRuler::Marker::LeftMargin), left + half);
+    EXPECT_EQ(*ruler->markerX(TextRuler::Marker::FirstLine), left + half) << "the first line goes along";
+
+    click(Point(500, 100));
+    ASSERT_FALSE(text->isBeingEdited());
+    EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 36);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Some words"));
+
+    // Undoing the end opens the editor again on the text as it stands,
+    // indent and ruler with it; undoing the beginning closes it, and the
+    // horizontal ruler is back.
+    undo();
+    ASSERT_TRUE(text->isBeingEdited());
+    editor = editorOf(*text);
+    ASSERT_NE(editor->ruler(), nullptr);
+    EXPECT_FALSE(scroll()->horizontalRulerIsVisible());
+    EXPECT_DOUBLE_EQ(editor->document()->begin().blockFormat().leftMargin(), 36 * zoom);
+    EXPECT_EQ(*editor->ruler()->markerX(TextRuler::Marker::LeftMargin), left + half);
+    undo();
+    ASSERT_FALSE(text->isBeingEdited());
+    EXPECT_TRUE(scroll()->bothRulersAreVisible());
+    EXPECT_EQ(scroll()->textRuler(), nullptr);
+    EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 36);
+    EXPECT_NE(text->richTextData(), before);
+}
+
+} // namespace
+} // namespace moldra::test

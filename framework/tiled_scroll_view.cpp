@@ -588,6 +588,9 @@ void TiledScrollView::tile()
 
     QRect rest = contentView_->geometry();
     const QSize viewSize = documentView() ? documentView()->size() : QSize(0, 0);
+    // The text's ruler shows only in place of the horizontal one.
+    if (textRuler_)
+        textRuler_->setVisible(!horizontalRulerIsVisible_);
     if (horizontalRulerIsVisible_ && hClipRuler_) {
         const int thickness = std::min(whole(horizontalRulerWidth_), rest.height());
         const QRect strip(rest.left(), rest.top(), rest.width(), thickness);
@@ -630,11 +633,8 @@ void TiledScrollView::setTextRuler(QWidget* ruler)
     if (textRuler_)
         textRuler_->hide();
     textRuler_ = ruler;
-    if (textRuler_) {
-        if (textRuler_->parentWidget() != this)
-            textRuler_->setParent(this);
-        textRuler_->show();
-    }
+    if (textRuler_ && textRuler_->parentWidget() != this)
+        textRuler_->setParent(this);
     tile();
 }
 

@@ -51,6 +51,8 @@ DrawSpellText::DrawSpellText(QWidget* parent)
 
 DrawSpellText::~DrawSpellText()
 {
+    // A ruler left in the scroll view would keep its strip with no text.
+    placeRuler(false);
     // The window must not keep a first responder that is gone.
     if (Window* shownIn = window(); shownIn && shownIn->firstResponder() == this)
         shownIn->makeFirstResponder(nullptr);

@@ -27,10 +27,8 @@ TEST_F(TextInspectorPanelTest, ASelectedTextOrDateShowsItsInspectorAndItsControl
     ASSERT_TRUE(date);
     date->setDateFormat(1);
 
-    // A graphic put on the page is selected, and the paragraph text's
-    // inspector, once shown, stays for a date marker (a paragraph text too):
-    // the panel shows the page first (two clicks on the empty page), then
-    // the date marker.
+    // A graphic put on the page is selected: the panel shows the page first
+    // (two clicks on the empty page), then the date marker.
     clickPage(Point(500, 700));
     clickPage(Point(500, 700));
     ASSERT_EQ(dynamic_cast<TextGraphicInspector*>(shown()), nullptr);
@@ -55,6 +53,31 @@ TEST_F(TextInspectorPanelTest, ASelectedTextOrDateShowsItsInspectorAndItsControl
     EXPECT_EQ(lastChangeName(), QStringLiteral("Text Alignment"));
     undo();
     EXPECT_EQ(text->textAlignment(), 0);
+}
+
+// A date marker is a paragraph text by class, yet the paragraph text's
+// inspector, once shown, gives way to the date marker's own, and comes back
+// for the next paragraph text.
+TEST_F(TextInspectorPanelTest, TextAndDateMarkerSelectedInTurnEachShowTheirOwnInspector)
+{
+    const auto text = std::dynamic_pointer_cast<TextGraphic>(put("TextGraphic", Rect(100, 400, 200, 60)));
+    ASSERT_TRUE(text);
+    text->setTextFont(QStringLiteral("A paragraph"), nullptr);
+    text->setBounds(Rect(100, 400, 200, 60));
+    const auto date = std::dynamic_pointer_cast<DateText>(put("DateText", Rect(100, 200, 200, 30)));
+    ASSERT_TRUE(date);
+    date->setDateFormat(2);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        select(text);
+        ASSERT_TRUE(dynamic_cast<TextGraphicInspector*>(shown())) << "a paragraph text shows the text inspector";
+        EXPECT_EQ(panelTitle(), QStringLiteral("Paragraph Text"));
+        select(date);
+        auto* dateInspector = dynamic_cast<DateTextInspector*>(shown());
+        ASSERT_TRUE(dateInspector) << "a date marker shows the date inspector after the text inspector";
+        EXPECT_EQ(dateInspector->formatMatrix()->selectedTag(), 2) << "it shows the marker's own format";
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/text_postscript.h"
 #include "platform/unarchiver.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -555,6 +557,45 @@ void TextGraphic::setLink(ObjectPtr link)
 
 // ---- Drawing ----------------------------------------------------------------
 
+namespace {
+
+// Cuts a laid-out document after its first line that starts below `height`
+// (layout coordinates, from the top). Lines past the clip draw nothing, but
+// the interpreter still handles every glyph of them, and a text that has
+// outgrown its bounds may hold many times what it shows. Lines break
+// greedily, so cutting at a line's end leaves every line above where it
+// was; the one line kept below the clip takes any ink that reaches up from
+// it, and whether it is still justified does not show.
+void cutLinesBelow(QTextDocument& document, qreal height)
+{
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    (void)document.size(); // lays the whole document out
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || !block.isVisible())
+            continue;
+        const qreal top = layout->blockBoundingRect(block).top();
+        for (int n = 0; n < lines->lineCount(); ++n) {
+            const QTextLine line = lines->lineAt(n);
+            if (top + line.y() <= height)
+                continue;
+            const int cut = block.position() + line.textStart() + line.textLength();
+            if (cut >= document.characterCount() - 1)
+                return;
+            const bool undo = document.isUndoRedoEnabled();
+            document.setUndoRedoEnabled(false);
+            QTextCursor cursor(&document);
+            cursor.setPosition(cut);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            document.setUndoRedoEnabled(undo);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 bool TextGraphic::draw()
 {
     if (fe_ || isEmpty())
@@ -569,6 +610,7 @@ bool TextGraphic::draw()
     loadInto(document);
     layOutAtWidth(document, bounds_.size.width);
     const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
+    cutLinesBelow(document, h);
     context->writeSequence(PSSequence().op("gsave").real(x).real(y).real(w).real(h).op("rectclip"));
     drawTextDocument(*context, document, QPointF(x, y + h));
     context->writeOperator("grestore");

@@ -522,5 +522,56 @@ TEST(TextGraphicPictureTest, DrawsTextBlocksAndDates)
     test::expectMatchesFixture(picture, QStringLiteral("text"));
 }
 
+// A justified text of two paragraphs that has outgrown its bounds draws
+// exactly what a text with room for all of it shows through the same
+// rectangle, whether the bounds end in the first paragraph or the second,
+// and leaves out of its PostScript the lines far below them.
+TEST(TextGraphicPictureTest, AnOvergrownTextDrawsWhatItsBoundsShowAndNoMore)
+{
+    QString first, second;
+    static const char* const words[] = { "page", "layout", "lines", "of", "paragraph", "drawing", "every", "word" };
+    for (int w = 0; w < 40; ++w)
+        first += QString::fromLatin1(words[w % 8]) + u' ';
+    for (int w = 0; w < 260; ++w)
+        second += QString::fromLatin1(words[(w * 3) % 8]) + u' ';
+    second += QStringLiteral("zebra");
+    const QByteArray rtf = rtfOf(first + u'\n' + second);
+    constexpr float top = 240, left = 20, width = 120;
+    for (const float height : { 40.0f, 200.0f }) {
+        SCOPED_TRACE(height);
+        const Rect shown(left, top - height, width, height);
+        auto text = textFrom(rtf);
+        text->setTextAlignment(3);
+        text->setBounds(shown);
+        const QByteArray program = test::programDrawing({ text });
+        EXPECT_FALSE(program.contains("zebra")) << "the last line, far below the bounds, is left out";
+
+        // The whole text, its top where the short one's is, seen through
+        // the short one's rectangle.
+        auto whole = textFrom(rtf);
+        whole->setTextAlignment(3);
+        whole->setBounds(Rect(left, top - 2000, width, 2000));
+        PSTextContext context;
+        {
+            PSContextScope scope(context);
+            PSInit();
+            context.writeSequence(PSSequence().op("gsave").real(left).real(top - height).real(width).real(height).op("rectclip"));
+            whole->draw(Rect());
+            context.writeOperator("grestore");
+        }
+        const QByteArray through = context.takeText();
+        ASSERT_TRUE(through.contains("zebra"));
+        const QImage expected = test::renderColorPicture(through, 160, 260);
+        const QImage picture = test::renderColorPicture(program, 160, 260);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_FALSE(expected.isNull());
+        QImage blank(expected.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        ASSERT_GT(test::largestChannelDifference(expected, blank), 100) << "the text shows through the rectangle";
+        EXPECT_LE(test::largestChannelDifference(picture, expected), 1);
+        EXPECT_GE(test::largestChannelDifference(picture, expected), 0);
+    }
+}
+
 } // namespace
 } // namespace moldra

@@ -15,18 +15,28 @@
 namespace moldra::test {
 namespace {
 
-class TextInspectorPanelTest : public InspectorPanelTest { };
+// A paragraph text and, below it, a date marker in the given format, put on
+// the page.
+class TextInspectorPanelTest : public InspectorPanelTest {
+protected:
+    void SetUp() override
+    {
+        InspectorPanelTest::SetUp();
+        text = std::dynamic_pointer_cast<TextGraphic>(put("TextGraphic", Rect(100, 400, 200, 60)));
+        ASSERT_TRUE(text);
+        text->setTextFont(QStringLiteral("Centred by the panel"), nullptr);
+        text->setBounds(Rect(100, 400, 200, 60));
+        date = std::dynamic_pointer_cast<DateText>(put("DateText", Rect(100, 200, 200, 30)));
+        ASSERT_TRUE(date);
+        date->setDateFormat(1);
+    }
+
+    std::shared_ptr<TextGraphic> text;
+    std::shared_ptr<DateText> date;
+};
 
 TEST_F(TextInspectorPanelTest, ASelectedTextOrDateShowsItsInspectorAndItsControlsChangeIt)
 {
-    const auto text = std::dynamic_pointer_cast<TextGraphic>(put("TextGraphic", Rect(100, 400, 200, 60)));
-    ASSERT_TRUE(text);
-    text->setTextFont(QStringLiteral("Centred by the panel"), nullptr);
-    text->setBounds(Rect(100, 400, 200, 60));
-    const auto date = std::dynamic_pointer_cast<DateText>(put("DateText", Rect(100, 200, 200, 30)));
-    ASSERT_TRUE(date);
-    date->setDateFormat(1);
-
     // A graphic put on the page is selected: the panel shows the page first
     // (two clicks on the empty page), then the date marker.
     clickPage(Point(500, 700));
@@ -60,14 +70,7 @@ TEST_F(TextInspectorPanelTest, ASelectedTextOrDateShowsItsInspectorAndItsControl
 // for the next paragraph text.
 TEST_F(TextInspectorPanelTest, TextAndDateMarkerSelectedInTurnEachShowTheirOwnInspector)
 {
-    const auto text = std::dynamic_pointer_cast<TextGraphic>(put("TextGraphic", Rect(100, 400, 200, 60)));
-    ASSERT_TRUE(text);
-    text->setTextFont(QStringLiteral("A paragraph"), nullptr);
-    text->setBounds(Rect(100, 400, 200, 60));
-    const auto date = std::dynamic_pointer_cast<DateText>(put("DateText", Rect(100, 200, 200, 30)));
-    ASSERT_TRUE(date);
     date->setDateFormat(2);
-
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         select(text);

@@ -3,6 +3,9 @@
 #include "platform/font_table.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextLayout>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -199,6 +202,55 @@ double prepareRichTextDocumentAtZoom(QTextDocument& document, double zoom, const
     document.setDocumentMargin(0);
     document.setDefaultFont(layoutQFont(font.isValid() ? font : defaultTextFont()));
     return dots / 72.0;
+}
+
+double paragraphLengthScale(const QTextDocument& document)
+{
+    const QPaintDevice* device = document.documentLayout()->paintDevice();
+    return device ? device->logicalDpiX() / 72.0 : 1.0;
+}
+
+namespace {
+
+// Points per tab position: Qt scales tab stops by the device's dots over a
+// reference of its own (the primary screen's logical dots an inch), so the
+// factor is measured once per screen resolution by laying out a tab.
+double pointsPerTabPosition()
+{
+    static double measuredFor = -1;
+    static double factor = 0.75;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double screenDpi = screen ? screen->logicalDotsPerInchY() : 0;
+    if (screenDpi == measuredFor)
+        return factor;
+    constexpr double kProbe = 960;
+    QTextDocument probe;
+    prepareRichTextDocument(probe);
+    QTextCursor cursor(&probe);
+    QTextBlockFormat format;
+    format.setTabPositions({ QTextOption::Tab(kProbe, QTextOption::LeftTab) });
+    cursor.setBlockFormat(format);
+    cursor.insertText(QStringLiteral("\tx"));
+    probe.setTextWidth(4 * kProbe);
+    probe.documentLayout()->documentSize();
+    const QTextLayout* layout = probe.begin().layout();
+    const double landed = layout && layout->lineCount() > 0 ? layout->lineAt(0).cursorToX(1) : 0;
+    if (landed > 0)
+        factor = landed / kProbe;
+    measuredFor = screenDpi;
+    return factor;
+}
+
+} // namespace
+
+double tabPositionOfPoints(double points)
+{
+    return points / pointsPerTabPosition();
+}
+
+double pointsOfTabPosition(double position)
+{
+    return position * pointsPerTabPosition();
 }
 
 void setCharFormatFont(QTextCharFormat& format, const Font& requested)

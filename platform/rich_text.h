@@ -61,6 +61,20 @@ void prepareRichTextDocument(QTextDocument& document, const Font& font = default
 // the drawing's do. Answers the scale it got (dots / 72).
 double prepareRichTextDocumentAtZoom(QTextDocument& document, double zoom, const Font& font = defaultTextFont());
 
+// Lengths of paragraphs. A document's margins and indents are in its
+// layout's dots: points x the dots per point of the device it lays out on
+// (1 for drawing, the zoom for an editor), as Qt lays them out unscaled.
+// RTF read into a document is scaled so and written back unscaled, so the
+// RTF never depends on the zoom.
+double paragraphLengthScale(const QTextDocument& document);
+// Qt scales a tab stop's position itself, by the device's dots over the
+// screen's reference dots an inch, and counts it from each line's start.
+// A tab stop at `points` is kept in the block format as the position that
+// lands it that many points (x the zoom) from the line's start on any
+// device.
+double tabPositionOfPoints(double points);
+double pointsOfTabPosition(double position);
+
 // Character formats and fonts.
 QTextCharFormat charFormatForFont(const Font& font);
 void setCharFormatFont(QTextCharFormat& format, const Font& font);

@@ -554,7 +554,7 @@ void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int param
         s.para.nextTabType = QTextOption::DelimiterTab;
     } else if (word == "tx") {
         if (s.para.tabs.size() < kMaximumTabStops && parameter >= 0) {
-            QTextOption::Tab tab(parameter / 20.0, s.para.nextTabType);
+            QTextOption::Tab tab(tabPositionOfPoints(parameter / 20.0), s.para.nextTabType);
             if (tab.type == QTextOption::DelimiterTab)
                 tab.delimiter = QLatin1Char('.');
             s.para.tabs.append(tab);
@@ -708,7 +708,9 @@ QTextBlockFormat RTFReader::currentBlockFormat() const
     const ParaState& para = stack_.empty() ? ParaState() : stack_.back().para;
     QTextBlockFormat format;
     format.setAlignment(para.alignment);
-    const auto points = [](int twips) { return std::clamp(twips, -200000, 200000) / 20.0; };
+    // Margins and indents in the document's layout dots.
+    const double scale = cursor_.document() ? paragraphLengthScale(*cursor_.document()) : 1.0;
+    const auto points = [scale](int twips) { return std::clamp(twips, -200000, 200000) / 20.0 * scale; };
     if (para.leftIndent != 0)
         format.setLeftMargin(points(para.leftIndent));
     if (para.rightIndent != 0)

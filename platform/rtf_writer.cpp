@@ -77,12 +77,15 @@ private:
     std::optional<RunFormat> written_; // what the reader's state is now
     std::optional<RunFormat> beforeLink_;
     QString link_;
+    double lengthScale_ = 1; // the document's layout dots per point
 };
 
 QByteArray RTFWriter::write(const QTextDocument& document, int from, int to)
 {
     const int end = to < 0 ? document.characterCount() - 1 : std::min(to, document.characterCount() - 1);
     from = std::clamp(from, 0, std::max(end, 0));
+    if (const double scale = paragraphLengthScale(document); scale > 0)
+        lengthScale_ = scale;
     bool firstParagraph = true;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= end;
          block = block.next()) {
@@ -135,10 +138,10 @@ void RTFWriter::writeParagraphFormat(const QTextBlockFormat& format)
             body_.append("\\tqc");
         else if (tab.type == QTextOption::DelimiterTab)
             body_.append("\\tqdec");
-        body_.append("\\tx" + QByteArray::number(std::max(twips(tab.position), 0)));
+        body_.append("\\tx" + QByteArray::number(std::max(twips(pointsOfTabPosition(tab.position)), 0)));
     }
-    const auto number = [this](const char* word, qreal points) {
-        if (const int value = twips(points); value != 0)
+    const auto number = [this](const char* word, qreal length) {
+        if (const int value = twips(length / lengthScale_); value != 0)
             body_.append("\\" + QByteArray(word) + QByteArray::number(value));
     };
     number("li", format.leftMargin());

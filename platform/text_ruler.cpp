@@ -1,5 +1,7 @@
 #include "platform/text_ruler.h"
 
+#include "platform/rich_text.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPaintDevice>
@@ -97,8 +99,7 @@ double TextRuler::zoom() const
 {
     // The editor lays out at 72 dots an inch at zoom 1.
     const QTextDocument* text = editor_ ? editor_->document() : nullptr;
-    const QPaintDevice* device = text ? text->documentLayout()->paintDevice() : nullptr;
-    return device ? device->logicalDpiX() / 72.0 : 1.0;
+    return text ? paragraphLengthScale(*text) : 1.0;
 }
 
 double TextRuler::textOriginX() const
@@ -151,7 +152,7 @@ std::optional<int> TextRuler::markerX(Marker marker, int tabIndex) const
         const QList<QTextOption::Tab> tabs = format.tabPositions();
         if (tabIndex < 0 || tabIndex >= tabs.size())
             return std::nullopt;
-        at = tabs[tabIndex].position;
+        at = pointsOfTabPosition(tabs[tabIndex].position) * zoom();
         break;
     }
     }
@@ -223,7 +224,7 @@ void TextRuler::dragTo(QPoint position)
         QList<QTextOption::Tab> tabs = format.tabPositions();
         if (drag_->tabIndex >= tabs.size())
             return;
-        tabs[drag_->tabIndex].position = std::clamp(at, 0.0, std::max(0.0, width));
+        tabs[drag_->tabIndex].position = tabPositionOfPoints(std::clamp(at, 0.0, std::max(0.0, width)) / zoom());
         changes.setTabPositions(tabs);
         break;
     }
@@ -244,7 +245,7 @@ void TextRuler::mousePressEvent(QMouseEvent* event)
     const double at = pointsAt(position.x());
     if (at < 0 || at > lineWidth())
         return;
-    tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
+    tabs.append(QTextOption::Tab(tabPositionOfPoints(at / zoom()), QTextOption::LeftTab));
     QTextBlockFormat changes;
     changes.setTabPositions(tabs);
     apply(changes);

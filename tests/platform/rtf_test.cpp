@@ -2,7 +2,9 @@
 #include "platform/rtf.h"
 
 #include <QStringList>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -23,7 +25,7 @@ QStringList describe(const QTextDocument& document)
         const QTextBlockFormat b = block.blockFormat();
         QString tabs;
         for (const auto& tab : b.tabPositions())
-            tabs += QStringLiteral(" %1/%2").arg(tab.position).arg(int(tab.type));
+            tabs += QStringLiteral(" %1/%2").arg(pointsOfTabPosition(tab.position)).arg(int(tab.type));
         const Qt::Alignment a = b.alignment() & Qt::AlignHorizontal_Mask;
         lines << QStringLiteral("para %1 li %2 ri %3 fi %4 sb %5 sa %6 tabs%7")
                      .arg(a & Qt::AlignRight      ? "right"
@@ -115,6 +117,41 @@ TEST(RTFTest, RoundTripsTheAttributesTheProgramUses)
     EXPECT_EQ(describe(*back), describe(*document)) << rtf.constData();
     EXPECT_EQ(back->toPlainText(), document->toPlainText());
     EXPECT_EQ(writeRTF(*back), rtf);
+}
+
+// A paragraph's lengths land where the RTF puts them, in points times the
+// zoom the document lays out at: "b" after a tab stop at 100 points, the
+// paragraph's lines 36 points in; and the RTF written back is the same at
+// every zoom.
+TEST(RTFTest, TabStopsAndIndentsLandAtTheirPointsAtEveryZoom)
+{
+    const QByteArray tabbed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\n"
+                              "\\pard\\tx2000\\f0\\fs24 a\\tab b\\par\n"
+                              "\\pard\\tx2000\\li720 c\\par}";
+    QByteArray atZoomOne;
+    for (const double zoom : { 1.0, 2.0, 1.5, 0.5 }) {
+        SCOPED_TRACE(zoom);
+        QTextDocument document;
+        prepareRichTextDocumentAtZoom(document, zoom);
+        ASSERT_TRUE(readRTF(tabbed, document).ok);
+        document.setTextWidth(400 * zoom);
+        document.documentLayout()->documentSize();
+        const QTextLine first = document.begin().layout()->lineAt(0);
+        EXPECT_NEAR(first.cursorToX(2), 100 * zoom, 0.1) << "b after the tab";
+        const QTextLine indented = document.begin().next().layout()->lineAt(0);
+        EXPECT_NEAR(indented.x(), 36 * zoom, 0.01) << "the indented paragraph";
+
+        const QByteArray written = writeRTF(document);
+        EXPECT_TRUE(written.contains("\\tx2000")) << written.constData();
+        EXPECT_TRUE(written.contains("\\li720 ")) << written.constData();
+        if (atZoomOne.isEmpty())
+            atZoomOne = written;
+        EXPECT_EQ(written, atZoomOne) << "the RTF does not depend on the zoom";
+        QTextDocument again;
+        prepareRichTextDocumentAtZoom(again, zoom);
+        readRTF(written, again);
+        EXPECT_EQ(writeRTF(again), written) << "read and written again, byte for byte";
+    }
 }
 
 TEST(RTFTest, AnEmptyDocumentRoundTripsToOneEmptyParagraph)

@@ -236,6 +236,29 @@ TEST(TextPostScriptTest, WritesEachLineAtItsBaseline)
     EXPECT_TRUE(text.trimmed().endsWith("grestore"));
 }
 
+// Drawn by the server, the glyph after a tab stop at 100 points starts at
+// 100 points from the text's left edge (the picture is at twice the size).
+TEST(TextPostScriptTest, AGlyphAfterATabStopStandsAtTheStop)
+{
+    auto document = makeRichTextDocument();
+    QTextCursor cursor(document.get());
+    QTextBlockFormat tabbed;
+    tabbed.setTabPositions({ QTextOption::Tab(tabPositionOfPoints(100), QTextOption::LeftTab) });
+    cursor.setBlockFormat(tabbed);
+    cursor.insertText(QStringLiteral("a\tl"), charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 12)));
+    document->setTextWidth(260);
+    const QImage printed = renderedPostScript(*document);
+    ASSERT_FALSE(printed.isNull());
+    // The leftmost ink right of the "a": the stem of the "l", whose left
+    // side bearing is under a point.
+    int leftmost = -1;
+    for (int x = int((kTopLeft.x() + 40) * kScale); x < printed.width() && leftmost < 0; ++x)
+        for (int y = 0; y < printed.height() && leftmost < 0; ++y)
+            if (printed.pixelColor(x, y).value() < 128)
+                leftmost = x;
+    EXPECT_NEAR(leftmost / kScale, kTopLeft.x() + 100 + 1, 1.0);
+}
+
 TEST(TextPostScriptTest, AnEmptyDocumentWritesNothing)
 {
     auto document = makeRichTextDocument();

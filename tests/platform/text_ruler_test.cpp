@@ -128,17 +128,17 @@ TEST_F(TextRulerWidget, AClickAddsALeftTabStopThatDragsAlongAndOff)
     const int left = x(TextRuler::Marker::LeftMargin);
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(left + 100, marginRow));
     ASSERT_EQ(paragraph(0).tabPositions().size(), 1);
-    EXPECT_DOUBLE_EQ(paragraph(0).tabPositions()[0].position, 100);
+    EXPECT_DOUBLE_EQ(pointsOfTabPosition(paragraph(0).tabPositions()[0].position), 100);
     EXPECT_EQ(paragraph(0).tabPositions()[0].type, QTextOption::LeftTab);
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(left + 50, marginRow));
     ASSERT_EQ(paragraph(0).tabPositions().size(), 2);
-    EXPECT_DOUBLE_EQ(paragraph(0).tabPositions()[0].position, 50) << "kept in order";
+    EXPECT_DOUBLE_EQ(pointsOfTabPosition(paragraph(0).tabPositions()[0].position), 50) << "kept in order";
 
     // The stop at 100 moves to 150; the one at 50 is dragged off the ruler.
     drag(QPoint(x(TextRuler::Marker::Tab, 1), marginRow), QPoint(left + 150, marginRow));
     drag(QPoint(x(TextRuler::Marker::Tab, 0), marginRow), QPoint(left + 50, ruler->height() + 20));
     ASSERT_EQ(paragraph(0).tabPositions().size(), 1);
-    EXPECT_DOUBLE_EQ(paragraph(0).tabPositions()[0].position, 150);
+    EXPECT_DOUBLE_EQ(pointsOfTabPosition(paragraph(0).tabPositions()[0].position), 150);
 
     // A click on the ticks' half adds nothing; the editor's text is untouched.
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(left + 200, 2));

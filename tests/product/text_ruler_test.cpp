@@ -13,9 +13,11 @@
 #include "platform/rtf.h"
 #include "platform/text_ruler.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,50 @@ TEST_F(TextRulerTest, DraggingTheLeftMarginIndentsTheParagraphInTheEditorAndTheR
     EXPECT_EQ(scroll()->textRuler(), nullptr);
     EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 36);
     EXPECT_NE(text->richTextData(), before);
+}
+
+// At twice the size, the editor lays the text out in its zoomed pixels: an
+// indent of half an inch is 72 pixels in, a tab stop at 100 points 200
+// pixels; the ruler sets lengths in the page's points, and the text's RTF
+// keeps points whatever the zoom it was edited at.
+TEST_F(TextRulerTest, AtTwiceTheSizeTheEditorAndTheRulerKeepTheTextsPoints)
+{
+    const auto text = addText(Rect(100, 500, 300, 40), QStringLiteral("a b"));
+    text->setRichTextData("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}"
+                          "\\pard\\tx2000\\li720\\f0\\fs24 a\\tab b\\par}");
+    page->setZoom(2);
+    toggleRulers();
+    doubleClick(Point(150, 530));
+    ASSERT_TRUE(text->isBeingEdited());
+    DrawSpellText* editor = editorOf(*text);
+    TextRuler* ruler = editor->ruler();
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_DOUBLE_EQ(ruler->zoom(), 2);
+    editor->document()->documentLayout()->documentSize();
+    const QTextLine line = editor->document()->begin().layout()->lineAt(0);
+    EXPECT_DOUBLE_EQ(line.x(), 72) << "the indent";
+    EXPECT_NEAR(line.cursorToX(2), 72 + 200, 0.5) << "b at the tab stop";
+
+    // The ruler shows them there; the left margin dragged another half inch
+    // (72 pixels) right, a tab stop added 150 points in.
+    const QPoint editorLeft = ruler->mapFrom(ruler->window(), editor->viewport()->mapTo(ruler->window(), QPoint(0, 0)));
+    const int left = *ruler->markerX(TextRuler::Marker::LeftMargin);
+    EXPECT_EQ(left, editorLeft.x() + 72);
+    EXPECT_EQ(*ruler->markerX(TextRuler::Marker::Tab, 0), editorLeft.x() + 200);
+    const int y = ruler->height() - 5;
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(left, y));
+    QTest::mouseMove(ruler, QPoint(left + 36, y));
+    QTest::mouseMove(ruler, QPoint(left + 72, y));
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(left + 72, y));
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(editorLeft.x() + 300, y));
+    EXPECT_DOUBLE_EQ(editor->document()->begin().layout()->lineAt(0).x(), 144);
+
+    click(Point(500, 100));
+    ASSERT_FALSE(text->isBeingEdited());
+    EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 72);
+    const QByteArray stored = text->richTextData();
+    EXPECT_TRUE(stored.contains("\\tx2000\\tx3000")) << stored.constData();
+    EXPECT_TRUE(stored.contains("\\li1440 ")) << stored.constData();
 }
 
 } // namespace

@@ -243,14 +243,35 @@ double pointsPerTabPosition()
 
 } // namespace
 
-double tabPositionOfPoints(double points)
+namespace {
+
+// Where the first line of a paragraph starts, in points.
+double firstLineStart(const QTextBlockFormat& format, double lengthScale)
 {
-    return points / pointsPerTabPosition();
+    return (format.leftMargin() + format.textIndent()) / (lengthScale > 0 ? lengthScale : 1.0);
 }
 
-double pointsOfTabPosition(double position)
+} // namespace
+
+QList<QTextOption::Tab> tabStopsInPoints(const QTextBlockFormat& format, double lengthScale)
 {
-    return position * pointsPerTabPosition();
+    QList<QTextOption::Tab> stops = format.tabPositions();
+    const double start = firstLineStart(format, lengthScale);
+    for (QTextOption::Tab& stop : stops)
+        stop.position = stop.position * pointsPerTabPosition() + start;
+    return stops;
+}
+
+void setTabStopsInPoints(QTextBlockFormat& format, const QList<QTextOption::Tab>& stops, double lengthScale)
+{
+    QList<QTextOption::Tab> positions = stops;
+    const double start = firstLineStart(format, lengthScale);
+    for (QTextOption::Tab& position : positions)
+        position.position = (position.position - start) / pointsPerTabPosition();
+    if (positions.isEmpty())
+        format.clearProperty(QTextFormat::TabPositions);
+    else
+        format.setTabPositions(positions);
 }
 
 void setCharFormatFont(QTextCharFormat& format, const Font& requested)

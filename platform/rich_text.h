@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringView>
 #include <QTextCharFormat>
+#include <QTextFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -67,13 +68,16 @@ double prepareRichTextDocumentAtZoom(QTextDocument& document, double zoom, const
 // RTF read into a document is scaled so and written back unscaled, so the
 // RTF never depends on the zoom.
 double paragraphLengthScale(const QTextDocument& document);
-// Qt scales a tab stop's position itself, by the device's dots over the
-// screen's reference dots an inch, and counts it from each line's start.
-// A tab stop at `points` is kept in the block format as the position that
-// lands it that many points (x the zoom) from the line's start on any
-// device.
-double tabPositionOfPoints(double points);
-double pointsOfTabPosition(double position);
+// A paragraph's tab stops in points from its left edge, where RTF counts
+// them, whatever its indents. Qt counts a tab stop from the start of each
+// line (after the margin, and the first line's indent on the first line) and
+// scales it by the device's dots over the screen's reference resolution; the
+// block format keeps the position that lands each stop at its points (x the
+// zoom) on the paragraph's first line, so only the later lines of a paragraph
+// with a first-line indent find their stops shifted by that indent.
+QList<QTextOption::Tab> tabStopsInPoints(const QTextBlockFormat& format, double lengthScale);
+// Sets them; the format's margins and indent must be set first.
+void setTabStopsInPoints(QTextBlockFormat& format, const QList<QTextOption::Tab>& stops, double lengthScale);
 
 // Character formats and fonts.
 QTextCharFormat charFormatForFont(const Font& font);

@@ -554,7 +554,7 @@ void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int param
         s.para.nextTabType = QTextOption::DelimiterTab;
     } else if (word == "tx") {
         if (s.para.tabs.size() < kMaximumTabStops && parameter >= 0) {
-            QTextOption::Tab tab(tabPositionOfPoints(parameter / 20.0), s.para.nextTabType);
+            QTextOption::Tab tab(parameter / 20.0, s.para.nextTabType);
             if (tab.type == QTextOption::DelimiterTab)
                 tab.delimiter = QLatin1Char('.');
             s.para.tabs.append(tab);
@@ -722,7 +722,7 @@ QTextBlockFormat RTFReader::currentBlockFormat() const
     if (para.spaceAfter != 0)
         format.setBottomMargin(points(para.spaceAfter));
     if (!para.tabs.isEmpty())
-        format.setTabPositions(para.tabs);
+        setTabStopsInPoints(format, para.tabs, scale);
     return format;
 }
 

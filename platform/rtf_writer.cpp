@@ -131,14 +131,14 @@ void RTFWriter::writeParagraphFormat(const QTextBlockFormat& format)
         body_.append("\\qj");
     else
         body_.append("\\ql");
-    for (const QTextOption::Tab& tab : format.tabPositions()) {
+    for (const QTextOption::Tab& tab : tabStopsInPoints(format, lengthScale_)) {
         if (tab.type == QTextOption::RightTab)
             body_.append("\\tqr");
         else if (tab.type == QTextOption::CenterTab)
             body_.append("\\tqc");
         else if (tab.type == QTextOption::DelimiterTab)
             body_.append("\\tqdec");
-        body_.append("\\tx" + QByteArray::number(std::max(twips(pointsOfTabPosition(tab.position)), 0)));
+        body_.append("\\tx" + QByteArray::number(std::max(twips(tab.position), 0)));
     }
     const auto number = [this](const char* word, qreal length) {
         if (const int value = twips(length / lengthScale_); value != 0)

@@ -149,10 +149,10 @@ std::optional<int> TextRuler::markerX(Marker marker, int tabIndex) const
         at = lineWidth() - format.rightMargin();
         break;
     case Marker::Tab: {
-        const QList<QTextOption::Tab> tabs = format.tabPositions();
+        const QList<QTextOption::Tab> tabs = tabStopsInPoints(format, zoom());
         if (tabIndex < 0 || tabIndex >= tabs.size())
             return std::nullopt;
-        at = pointsOfTabPosition(tabs[tabIndex].position) * zoom();
+        at = tabs[tabIndex].position * zoom();
         break;
     }
     }
@@ -182,13 +182,30 @@ std::optional<TextRuler::Drag> TextRuler::markerAt(QPoint position) const
     return std::nullopt;
 }
 
-void TextRuler::apply(const QTextBlockFormat& changes)
+void TextRuler::apply(const QTextBlockFormat& changes, const std::optional<QList<QTextOption::Tab>>& tabStops)
 {
     if (!editor_)
         return;
-    // The cursor's selection spans every paragraph it touches.
-    QTextCursor cursor = editor_->textCursor();
-    cursor.mergeBlockFormat(changes);
+    // Every paragraph the selection touches. Tab stops are counted from the
+    // paragraph's edge whatever its indents, so each paragraph keeps its
+    // own (or takes the ones given) in points across a change of margins.
+    const double z = zoom();
+    const QTextCursor selection = editor_->textCursor();
+    QTextDocument* text = editor_->document();
+    const QTextBlock last = text->findBlock(selection.selectionEnd());
+    QTextCursor cursor(text);
+    cursor.beginEditBlock();
+    for (QTextBlock block = text->findBlock(selection.selectionStart()); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        const QList<QTextOption::Tab> stops = tabStops ? *tabStops : tabStopsInPoints(format, z);
+        format.merge(changes);
+        setTabStopsInPoints(format, stops, z);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
     update();
 }
 
@@ -221,12 +238,12 @@ void TextRuler::dragTo(QPoint position)
         break;
     }
     case Marker::Tab: {
-        QList<QTextOption::Tab> tabs = format.tabPositions();
+        QList<QTextOption::Tab> tabs = tabStopsInPoints(format, zoom());
         if (drag_->tabIndex >= tabs.size())
             return;
-        tabs[drag_->tabIndex].position = tabPositionOfPoints(std::clamp(at, 0.0, std::max(0.0, width)) / zoom());
-        changes.setTabPositions(tabs);
-        break;
+        tabs[drag_->tabIndex].position = std::clamp(at, 0.0, std::max(0.0, width)) / zoom();
+        apply(changes, tabs);
+        return;
     }
     }
     apply(changes);
@@ -241,14 +258,12 @@ void TextRuler::mousePressEvent(QMouseEvent* event)
     if (drag_ || position.y() < height() / 2)
         return;
     // A new left tab stop where the click is.
-    QList<QTextOption::Tab> tabs = currentFormat().tabPositions();
+    QList<QTextOption::Tab> tabs = tabStopsInPoints(currentFormat(), zoom());
     const double at = pointsAt(position.x());
     if (at < 0 || at > lineWidth())
         return;
-    tabs.append(QTextOption::Tab(tabPositionOfPoints(at / zoom()), QTextOption::LeftTab));
-    QTextBlockFormat changes;
-    changes.setTabPositions(tabs);
-    apply(changes);
+    tabs.append(QTextOption::Tab(at / zoom(), QTextOption::LeftTab));
+    apply(QTextBlockFormat(), tabs);
     drag_ = Drag { Marker::Tab, int(tabs.size()) - 1 };
 }
 
@@ -267,14 +282,12 @@ void TextRuler::mouseReleaseEvent(QMouseEvent* event)
     if (ended.marker != Marker::Tab || !editor_)
         return;
     // Tab stops stay in order; one dragged off the ruler is gone.
-    QList<QTextOption::Tab> tabs = currentFormat().tabPositions();
+    QList<QTextOption::Tab> tabs = tabStopsInPoints(currentFormat(), zoom());
     const int y = event->position().toPoint().y();
     if ((y < 0 || y >= height()) && ended.tabIndex < tabs.size())
         tabs.removeAt(ended.tabIndex);
     std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
-    QTextBlockFormat changes;
-    changes.setTabPositions(tabs);
-    apply(changes);
+    apply(QTextBlockFormat(), tabs);
 }
 
 void TextRuler::paintEvent(QPaintEvent*)

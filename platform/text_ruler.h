@@ -13,7 +13,9 @@
 // the ruler is removed.
 #pragma once
 
+#include <QList>
 #include <QPointer>
+#include <QTextOption>
 #include <QWidget>
 
 #include <optional>
@@ -66,8 +68,9 @@ private:
     double pointsAt(int x) const;
     std::optional<Drag> markerAt(QPoint position) const;
     void dragTo(QPoint position);
-    // Merges the format into every paragraph of the editor's selection.
-    void apply(const QTextBlockFormat& changes);
+    // Merges the format into every paragraph of the editor's selection,
+    // with the tab stops given (in points) or else each paragraph's own.
+    void apply(const QTextBlockFormat& changes, const std::optional<QList<QTextOption::Tab>>& tabStops = std::nullopt);
 
     QPointer<QTextEdit> editor_;
     int units_ = 0;

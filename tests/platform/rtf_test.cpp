@@ -24,8 +24,8 @@ QStringList describe(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat b = block.blockFormat();
         QString tabs;
-        for (const auto& tab : b.tabPositions())
-            tabs += QStringLiteral(" %1/%2").arg(pointsOfTabPosition(tab.position)).arg(int(tab.type));
+        for (const auto& tab : tabStopsInPoints(b, paragraphLengthScale(document)))
+            tabs += QStringLiteral(" %1/%2").arg(tab.position).arg(int(tab.type));
         const Qt::Alignment a = b.alignment() & Qt::AlignHorizontal_Mask;
         lines << QStringLiteral("para %1 li %2 ri %3 fi %4 sb %5 sa %6 tabs%7")
                      .arg(a & Qt::AlignRight      ? "right"
@@ -94,7 +94,7 @@ TEST(RTFTest, RoundTripsTheAttributesTheProgramUses)
     justified.setTextIndent(-9);
     justified.setTopMargin(6);
     justified.setBottomMargin(3);
-    justified.setTabPositions({ QTextOption::Tab(72, QTextOption::LeftTab), QTextOption::Tab(144, QTextOption::RightTab) });
+    setTabStopsInPoints(justified, { QTextOption::Tab(72, QTextOption::LeftTab), QTextOption::Tab(144, QTextOption::RightTab) }, 1);
     cursor.insertBlock(justified);
     run("Helvetica", 12, QStringLiteral("Caf\u00e9 \u20ac \u201cquotes\u201d \u4e2d\u6587 tab\there"), plain);
     run("Helvetica", 12, QStringLiteral("line\u2028break"), [](QTextCharFormat& f) { f.setForeground(QColor(0, 128, 255)); });
@@ -120,14 +120,16 @@ TEST(RTFTest, RoundTripsTheAttributesTheProgramUses)
 }
 
 // A paragraph's lengths land where the RTF puts them, in points times the
-// zoom the document lays out at: "b" after a tab stop at 100 points, the
-// paragraph's lines 36 points in; and the RTF written back is the same at
-// every zoom.
+// zoom the document lays out at: a glyph after a tab stop at 100 points
+// stands 100 points from the paragraph's edge, indented or not; an indented
+// paragraph's lines start 36 points in; and the RTF written back is the same
+// at every zoom.
 TEST(RTFTest, TabStopsAndIndentsLandAtTheirPointsAtEveryZoom)
 {
     const QByteArray tabbed = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\n"
                               "\\pard\\tx2000\\f0\\fs24 a\\tab b\\par\n"
-                              "\\pard\\tx2000\\li720 c\\par}";
+                              "\\pard\\tx2000\\li720 c\\tab d\\par\n"
+                              "\\pard\\tx720\\li720\\fi-720 e\\tab f\\par}";
     QByteArray atZoomOne;
     for (const double zoom : { 1.0, 2.0, 1.5, 0.5 }) {
         SCOPED_TRACE(zoom);
@@ -140,6 +142,10 @@ TEST(RTFTest, TabStopsAndIndentsLandAtTheirPointsAtEveryZoom)
         EXPECT_NEAR(first.cursorToX(2), 100 * zoom, 0.1) << "b after the tab";
         const QTextLine indented = document.begin().next().layout()->lineAt(0);
         EXPECT_NEAR(indented.x(), 36 * zoom, 0.01) << "the indented paragraph";
+        EXPECT_NEAR(indented.cursorToX(2), 100 * zoom, 0.1) << "d after the tab, from the paragraph's edge";
+        const QTextLine hanging = document.begin().next().next().layout()->lineAt(0);
+        EXPECT_NEAR(hanging.x(), 0, 0.01) << "the hanging first line";
+        EXPECT_NEAR(hanging.cursorToX(2), 36 * zoom, 0.1) << "f after the tab";
 
         const QByteArray written = writeRTF(document);
         EXPECT_TRUE(written.contains("\\tx2000")) << written.constData();

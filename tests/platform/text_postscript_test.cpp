@@ -243,7 +243,7 @@ TEST(TextPostScriptTest, AGlyphAfterATabStopStandsAtTheStop)
     auto document = makeRichTextDocument();
     QTextCursor cursor(document.get());
     QTextBlockFormat tabbed;
-    tabbed.setTabPositions({ QTextOption::Tab(tabPositionOfPoints(100), QTextOption::LeftTab) });
+    setTabStopsInPoints(tabbed, { QTextOption::Tab(100, QTextOption::LeftTab) }, 1);
     cursor.setBlockFormat(tabbed);
     cursor.insertText(QStringLiteral("a\tl"), charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 12)));
     document->setTextWidth(260);

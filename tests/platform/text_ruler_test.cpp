@@ -4,11 +4,13 @@
 #include "platform/rich_text.h"
 #include "platform/text_ruler.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -128,22 +130,35 @@ TEST_F(TextRulerWidget, AClickAddsALeftTabStopThatDragsAlongAndOff)
     const int left = x(TextRuler::Marker::LeftMargin);
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(left + 100, marginRow));
     ASSERT_EQ(paragraph(0).tabPositions().size(), 1);
-    EXPECT_DOUBLE_EQ(pointsOfTabPosition(paragraph(0).tabPositions()[0].position), 100);
+    EXPECT_DOUBLE_EQ(tabStopsInPoints(paragraph(0), 1)[0].position, 100);
     EXPECT_EQ(paragraph(0).tabPositions()[0].type, QTextOption::LeftTab);
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(left + 50, marginRow));
     ASSERT_EQ(paragraph(0).tabPositions().size(), 2);
-    EXPECT_DOUBLE_EQ(pointsOfTabPosition(paragraph(0).tabPositions()[0].position), 50) << "kept in order";
+    EXPECT_DOUBLE_EQ(tabStopsInPoints(paragraph(0), 1)[0].position, 50) << "kept in order";
 
     // The stop at 100 moves to 150; the one at 50 is dragged off the ruler.
     drag(QPoint(x(TextRuler::Marker::Tab, 1), marginRow), QPoint(left + 150, marginRow));
     drag(QPoint(x(TextRuler::Marker::Tab, 0), marginRow), QPoint(left + 50, ruler->height() + 20));
     ASSERT_EQ(paragraph(0).tabPositions().size(), 1);
-    EXPECT_DOUBLE_EQ(pointsOfTabPosition(paragraph(0).tabPositions()[0].position), 150);
+    EXPECT_DOUBLE_EQ(tabStopsInPoints(paragraph(0), 1)[0].position, 150);
 
     // A click on the ticks' half adds nothing; the editor's text is untouched.
     QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(left + 200, 2));
     EXPECT_EQ(paragraph(0).tabPositions().size(), 1);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+
+    // Tab stops are counted from the paragraph's edge: moving the margin
+    // leaves the stop where it stands on the ruler and in the layout.
+    drag(QPoint(left, marginRow), QPoint(left + 30, marginRow));
+    EXPECT_DOUBLE_EQ(paragraph(0).leftMargin(), 30);
+    EXPECT_DOUBLE_EQ(tabStopsInPoints(paragraph(0), 1)[0].position, 150);
+    EXPECT_EQ(x(TextRuler::Marker::Tab, 0), left + 150);
+    QTextCursor end(editor->document()->begin());
+    end.movePosition(QTextCursor::EndOfBlock);
+    end.insertText(QStringLiteral("\tx"));
+    editor->document()->documentLayout()->documentSize();
+    const QTextLine line = editor->document()->begin().layout()->lineAt(0);
+    EXPECT_NEAR(line.cursorToX(line.textStart() + 4), 150, 0.1) << "x after the tab";
 }
 
 } // namespace

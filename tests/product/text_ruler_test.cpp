@@ -146,7 +146,7 @@ TEST_F(TextRulerTest, DraggingTheLeftMarginIndentsTheParagraphInTheEditorAndTheR
 
 // At twice the size, the editor lays the text out in its zoomed pixels: an
 // indent of half an inch is 72 pixels in, a tab stop at 100 points 200
-// pixels; the ruler sets lengths in the page's points, and the text's RTF
+// pixels from the paragraph's edge; the ruler sets lengths in the page's points, and the text's RTF
 // keeps points whatever the zoom it was edited at.
 TEST_F(TextRulerTest, AtTwiceTheSizeTheEditorAndTheRulerKeepTheTextsPoints)
 {
@@ -164,7 +164,7 @@ TEST_F(TextRulerTest, AtTwiceTheSizeTheEditorAndTheRulerKeepTheTextsPoints)
     editor->document()->documentLayout()->documentSize();
     const QTextLine line = editor->document()->begin().layout()->lineAt(0);
     EXPECT_DOUBLE_EQ(line.x(), 72) << "the indent";
-    EXPECT_NEAR(line.cursorToX(2), 72 + 200, 0.5) << "b at the tab stop";
+    EXPECT_NEAR(line.cursorToX(2), 200, 0.5) << "b at the tab stop, from the paragraph's edge";
 
     // The ruler shows them there; the left margin dragged another half inch
     // (72 pixels) right, a tab stop added 150 points in.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace moldra {
@@ -217,8 +218,10 @@ namespace {
 // factor is measured once per screen resolution by laying out a tab.
 double pointsPerTabPosition()
 {
+    static std::mutex guard;
     static double measuredFor = -1;
     static double factor = 0.75;
+    const std::lock_guard<std::mutex> lock(guard);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double screenDpi = screen ? screen->logicalDotsPerInchY() : 0;
     if (screenDpi == measuredFor)

@@ -8,7 +8,10 @@
 
 #include "platform/logging.h"
 
+#include <algorithm>
 #include <atomic>
+#include <exception>
+#include <thread>
 
 namespace moldra {
 
@@ -16,34 +19,88 @@ namespace {
 
 std::atomic<long long> rendered { 0 };
 
-} // namespace
-
-QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom)
+void ensureProcedureSet(PSServerPool& pool)
 {
-    if (pixels.isEmpty() || !(zoom > 0))
-        return {};
-    PSServerPool& pool = GraphicView::serverPool();
     const QByteArray& procedures = PSProcedureSetText();
     if (pool.prologue() != procedures) {
         const PSJobResult result = pool.setPrologue(procedures);
         if (!result.ok())
             qCWarning(lcRender) << "The PostScript server refused the procedure set:" << result.message;
     }
+}
+
+// One picture job on the pool. Safe on any thread: it reads nothing but its
+// arguments, and the pool takes requests from several threads at once.
+QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialias)
+{
+    if (picture.pixels.isEmpty() || !(picture.zoom > 0))
+        return {};
     PSRenderJob job;
-    job.postScript = postScript;
-    job.pageSize = QSizeF(pixels.width() / double(zoom), pixels.height() / double(zoom));
-    job.scale = zoom;
-    job.window = QRect(QPoint(0, 0), pixels);
+    job.postScript = picture.postScript;
+    job.pageSize = QSizeF(picture.pixels.width() / double(picture.zoom), picture.pixels.height() / double(picture.zoom));
+    job.scale = picture.zoom;
+    job.window = QRect(QPoint(0, 0), picture.pixels);
     job.transparent = true;
-    job.antialias = GraphicView::antialias();
-    job.usesAlpha = usesAlpha;
+    job.antialias = antialias;
+    job.usesAlpha = picture.usesAlpha;
     ++rendered;
-    const PSRenderResult result = pool.render(job);
-    if (!result.ok() || result.image.isNull()) {
-        qCWarning(lcRender) << "A graphic's picture could not be rendered:" << result.errorName << result.message;
+    try {
+        const PSRenderResult result = pool.render(job);
+        if (!result.ok() || result.image.isNull()) {
+            qCWarning(lcRender) << "A graphic's picture could not be rendered:" << result.errorName << result.message;
+            return {};
+        }
+        return result.image;
+    } catch (const std::exception& error) {
+        qCWarning(lcRender) << "A graphic's picture could not be rendered:" << error.what();
         return {};
     }
-    return result.image;
+}
+
+} // namespace
+
+QImage OwnPictureRole::preparePicture(float zoom, Rect* pageRect, OwnPictureJob*)
+{
+    return pictureAtZoom(zoom, pageRect);
+}
+
+QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
+{
+    return made;
+}
+
+QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom)
+{
+    if (pixels.isEmpty() || !(zoom > 0))
+        return {};
+    PSServerPool& pool = GraphicView::serverPool();
+    ensureProcedureSet(pool);
+    return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect() }, GraphicView::antialias());
+}
+
+std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs)
+{
+    std::vector<QImage> made(jobs.size());
+    if (jobs.empty())
+        return made;
+    PSServerPool& pool = GraphicView::serverPool();
+    ensureProcedureSet(pool);
+    const bool antialias = GraphicView::antialias();
+    // As many jobs at once as the pool has servers: each worker takes the
+    // next job until none is left, and writes only its own answers.
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            made[i] = renderOne(pool, jobs[i], antialias);
+    };
+    const std::size_t workers = std::min<std::size_t>(jobs.size(), std::size_t(std::max(pool.size(), 1)));
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < workers; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::jthread& helper : helpers)
+        helper.join();
+    return made;
 }
 
 long long ownPicturesRendered()

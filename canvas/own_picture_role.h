@@ -14,7 +14,19 @@
 #include <QImage>
 #include <QSize>
 
+#include <vector>
+
 namespace moldra {
+
+// A picture still to be made: what renderOwnPicture takes, and the page
+// rectangle the picture will cover.
+struct OwnPictureJob {
+    QByteArray postScript;
+    bool usesAlpha = false;
+    QSize pixels;
+    float zoom = 0;
+    Rect pageRect;
+};
 
 class OwnPictureRole {
 public:
@@ -24,6 +36,17 @@ public:
     // ARGB, zoom device pixels a point), and in `pageRect` the page rectangle
     // it covers. A null image: the graphic draws as PostScript this time.
     virtual QImage pictureAtZoom(float zoom, Rect* pageRect) = 0;
+
+    // pictureAtZoom in two steps, so that a render can make the pictures of
+    // many graphics side by side on the server pool. The first answers the
+    // kept picture (with `pageRect`), or a null image and in `job` the job
+    // that makes it (`job->pixels` empty: no picture, the graphic draws as
+    // PostScript). The second, given what the job rendered (a null image when
+    // it failed), keeps it and answers it as pictureAtZoom would. Both run on
+    // the thread that owns the graphic; only the job is rendered elsewhere.
+    // By default the first is pictureAtZoom and no job is ever asked for.
+    virtual QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job);
+    virtual QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect);
 };
 
 // Renders a graphic's picture on the page's server pool: `postScript` (with
@@ -32,7 +55,11 @@ public:
 // null image when the server failed; the failure is logged.
 QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom);
 
-// How many pictures renderOwnPicture has rendered in this process: each is
+// Renders the jobs side by side on the page's server pool; an answer for
+// each, in order, as renderOwnPicture gives it.
+std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs);
+
+// How many pictures renderOwnPicture and renderOwnPictures have rendered in this process: each is
 // a server job of its own.
 long long ownPicturesRendered();
 

@@ -184,27 +184,56 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 
 std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QRectF& wanted) const
 {
-    std::vector<Run> runs(1);
     const auto toJob = [this](const Rect& r) {
         return QRectF(r.origin.x - page_.minX(), r.origin.y - page_.minY(), r.size.width, r.size.height);
     };
+    // The graphics that meet the area, back to front. Their pictures are
+    // asked for first, and those still to be made are rendered side by side
+    // on the pool before the runs are put together: a page shown for the
+    // first time makes all its pictures at once rather than one after another.
+    struct Met {
+        Graphic* graphic = nullptr;
+        QRectF extended;
+        OwnPictureRole* own = nullptr;
+        QImage picture;
+        Rect where;
+        std::size_t job = 0; // index into `jobs` + 1; 0: none
+    };
+    std::vector<Met> met;
+    std::vector<OwnPictureJob> jobs;
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
         Graphic& graphic = **it;
         const QRectF extended = toJob(graphic.extendedBounds());
         if (!extended.intersects(wanted))
             continue;
-        if (auto* own = dynamic_cast<OwnPictureRole*>(&graphic)) {
-            Rect where;
-            QImage picture = own->pictureAtZoom(zoom_, &where);
-            if (!picture.isNull()) {
-                Run run;
-                run.picture = true;
-                run.image = std::move(picture);
-                run.pictureRect = toJob(where);
-                runs.push_back(std::move(run));
-                runs.emplace_back();
-                continue;
+        Met entry;
+        entry.graphic = &graphic;
+        entry.extended = extended;
+        if ((entry.own = dynamic_cast<OwnPictureRole*>(&graphic))) {
+            OwnPictureJob job;
+            entry.picture = entry.own->preparePicture(zoom_, &entry.where, &job);
+            if (entry.picture.isNull() && !job.pixels.isEmpty()) {
+                jobs.push_back(std::move(job));
+                entry.job = jobs.size();
             }
+        }
+        met.push_back(std::move(entry));
+    }
+    std::vector<QImage> made = renderOwnPictures(jobs);
+
+    std::vector<Run> runs(1);
+    for (Met& entry : met) {
+        Graphic& graphic = *entry.graphic;
+        if (entry.job != 0)
+            entry.picture = entry.own->takePicture(jobs[entry.job - 1], std::move(made[entry.job - 1]), &entry.where);
+        if (!entry.picture.isNull()) {
+            Run run;
+            run.picture = true;
+            run.image = std::move(entry.picture);
+            run.pictureRect = toJob(entry.where);
+            runs.push_back(std::move(run));
+            runs.emplace_back();
+            continue;
         }
         PSScreenContext context;
         {
@@ -213,7 +242,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             graphic.draw(Rect());
         }
         const bool usesAlpha = context.usesAlpha();
-        Item item { &graphic, extended, context.takeJob() };
+        Item item { &graphic, entry.extended, context.takeJob() };
         if (leftOut().contains(item.text, zoom_))
             continue;
         Run& run = runs.back();

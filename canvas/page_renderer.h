@@ -7,7 +7,8 @@
 // with a picture of its own (OwnPictureRole, own_picture_role.h) ends the run and
 // is laid over what lies behind it, in its place; the graphics in front of it
 // render on a transparent ground and are laid over in turn. collectRuns is
-// where a graphic either joins the current run or hands over its picture: a
+// where a graphic either joins the current run or hands over its picture (the
+// pictures one render needs are made side by side on the pool first): a
 // new kind of picture (an effect graphic's cache) is added there and nowhere
 // else.
 //

@@ -183,6 +183,8 @@ public:
     // minimum, when not cacheable, when pattern-filled or when it would be
     // larger than the picture limit (the graphic then draws directly).
     QImage pictureAtZoom(float zoom, Rect* pageRect) override;
+    QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
+    QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return picture_; }
@@ -546,8 +548,10 @@ protected:
     // stands for (doTransforms places the graphic relative to it).
     bool drawingPicture_ = false;
     Point pictureOrigin_;
-    // Where the outline stood in the picture when it was made.
+    // Where the outline stood in the picture when it was made, and where it
+    // stands in the one being made (preparePicture to takePicture).
     Point pictureOffset_;
+    Point pendingPictureOffset_;
 };
 
 } // namespace moldra

@@ -110,6 +110,15 @@ Rect MetaGraphic::pictureRectAtZoom(float zoom) const
 
 QImage MetaGraphic::pictureAtZoom(float zoom, Rect* pageRect)
 {
+    OwnPictureJob job;
+    const QImage kept = preparePicture(zoom, pageRect, &job);
+    if (!kept.isNull() || job.pixels.isEmpty())
+        return kept;
+    return takePicture(job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom), pageRect);
+}
+
+QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
+{
     if (!gFlags_.active || g2Flags_.hidden)
         return {};
     // The cheap frames of a resize and of a locked graphic are PostScript.
@@ -155,10 +164,24 @@ QImage MetaGraphic::pictureAtZoom(float zoom, Rect* pageRect)
         write(PSSequence().op("grestore"));
         drawingPicture_ = false;
     }
-    const bool usesAlpha = context.usesAlpha();
-    QImage made = renderOwnPicture(context.takeJob(), usesAlpha, pixels, zoom);
+    job->usesAlpha = context.usesAlpha();
+    job->postScript = context.takeJob();
+    job->pixels = pixels;
+    job->zoom = zoom;
+    job->pageRect = where;
+    pendingPictureOffset_ = offset;
+    return {};
+}
+
+QImage MetaGraphic::takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect)
+{
+    // A failed job leaves the flags raised: the graphic draws as PostScript
+    // and the picture is tried again at the next render.
     if (made.isNull())
         return {};
+    const Rect where = job.pageRect;
+    const float zoom = job.zoom;
+    const Point offset = pendingPictureOffset_;
     ty2Flags_.wasResized = 0;
     ty2Flags_.mustRedrawCache = 0;
     ty2Flags_.mustResizeCache = 0;

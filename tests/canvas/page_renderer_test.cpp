@@ -4,6 +4,8 @@
 
 #include "canvas_fixture.h"
 
+#include "canvas/own_picture_role.h"
+
 #include "bench/mixed_graphics.h"
 
 #include "graphics/rectangle.h"
@@ -105,6 +107,97 @@ TEST_F(PageRendererTest, AGraphicWhosePostScriptFailsIsLeftOutAndTheRestOfThePag
         EXPECT_LE(largestDifference(damaged->renderPageArea(Rect(), true), expectedClear), 1);
     }
     EXPECT_EQ(RenderWarnings::count, 3) << "each failing graphic is logged once";
+}
+
+// A graphic with a picture rendered by the server: a blue square over its
+// bounds, or, when `failing`, PostScript the server refuses (the graphic then
+// draws as its rectangle). This one makes its picture as it is asked for it.
+class ServerPictureGraphic : public Rectangle, public OwnPictureRole {
+public:
+    QImage pictureAtZoom(float zoom, Rect* pageRect) override
+    {
+        const OwnPictureJob job = jobAt(zoom);
+        *pageRect = job.pageRect;
+        return renderOwnPicture(job.postScript, false, job.pixels, zoom);
+    }
+    bool failing = false;
+
+protected:
+    OwnPictureJob jobAt(float zoom) const
+    {
+        const QSize pixels(int(std::ceil(bounds().width() * zoom)), int(std::ceil(bounds().height() * zoom)));
+        const QByteArray text = failing ? QByteArray("nosuchoperator\n")
+                                        : "0 0 1 setrgbcolor 0 0 " + QByteArray::number(bounds().width()) + ' '
+                + QByteArray::number(bounds().height()) + " rectfill\n";
+        return OwnPictureJob { text, false, pixels, zoom, bounds() };
+    }
+};
+
+// The same picture handed to the renderer as a job, made with the other
+// pictures of the render.
+class PreparedPictureGraphic : public ServerPictureGraphic {
+public:
+    QImage preparePicture(float zoom, Rect*, OwnPictureJob* job) override
+    {
+        *job = jobAt(zoom);
+        return {};
+    }
+    QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override
+    {
+        *pageRect = job.pageRect;
+        ++taken;
+        failed += made.isNull() ? 1 : 0;
+        return made;
+    }
+    int taken = 0;
+    int failed = 0;
+};
+
+TEST_F(PageRendererTest, PicturesMadeTogetherGiveThePageTheyGiveMadeOneByOne)
+{
+    const RenderWarnings warnings;
+    const GraphicList shapes = bench::makeGraphics(40);
+    // More pictures than the pool has servers, among the shapes; one fails.
+    const auto pageWith = [&](auto make) {
+        GraphicList graphics = shapes;
+        for (int i = 0; i < 12; ++i) {
+            // Each of its own size: a picture handed to the wrong graphic shows.
+            auto g = make(Rect(float(20 + 37 * i), float(30 + 23 * i), float(30 + 4 * i), 40));
+            g->failing = i == 5;
+            g->deselect();
+            graphics.insert(graphics.begin() + 3 * i, g);
+        }
+        return graphics;
+    };
+    const GraphicList oneByOne = pageWith([](Rect r) { return made<ServerPictureGraphic>(r); });
+    const GraphicList together = pageWith([](Rect r) { return made<PreparedPictureGraphic>(r); });
+    const QImage expected = pageOf(oneByOne)->renderPageArea(Rect(), false);
+    ASSERT_FALSE(expected.isNull());
+
+    // Inserting the graphics renders too: what the two renders below ask.
+    auto page = pageOf(together);
+    const auto counts = [&] {
+        std::vector<std::pair<int, int>> takenAndFailed;
+        for (std::size_t i = 0; i < 12; ++i) {
+            const auto& g = static_cast<const PreparedPictureGraphic&>(*together[3 * i]);
+            takenAndFailed.emplace_back(g.taken, g.failed);
+        }
+        return takenAndFailed;
+    };
+    const auto countsBefore = counts();
+    const long long before = ownPicturesRendered();
+    EXPECT_EQ(largestDifference(page->renderPageArea(Rect(), false), expected), 0);
+    page->cache(page->bounds());
+    EXPECT_EQ(largestDifference(page->cacheImage(), expected), 0);
+    EXPECT_EQ(ownPicturesRendered() - before, 24) << "each picture made once a render";
+    const auto countsAfter = counts();
+    for (std::size_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(countsAfter[i].first - countsBefore[i].first, 2);
+        EXPECT_EQ(countsAfter[i].second - countsBefore[i].second, i == 5 ? 2 : 0)
+            << "the failed picture draws as its rectangle";
+    }
+    EXPECT_GT(RenderWarnings::count, 0) << "the failed picture is logged";
 }
 
 } // namespace

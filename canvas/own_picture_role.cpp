@@ -31,7 +31,7 @@ void ensureProcedureSet(PSServerPool& pool)
 
 // One picture job on the pool. Safe on any thread: it reads nothing but its
 // arguments, and the pool takes requests from several threads at once.
-QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialias)
+QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialias, int maxBands = 0)
 {
     if (picture.pixels.isEmpty() || !(picture.zoom > 0))
         return {};
@@ -43,6 +43,7 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
     job.transparent = true;
     job.antialias = antialias;
     job.usesAlpha = picture.usesAlpha;
+    job.maxBands = maxBands;
     ++rendered;
     try {
         const PSRenderResult result = pool.render(job);
@@ -88,10 +89,13 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs)
     const bool antialias = GraphicView::antialias();
     // As many jobs at once as the pool has servers: each worker takes the
     // next job until none is left, and writes only its own answers.
+    // When the jobs alone keep every server busy, a job split into bands
+    // only runs its PostScript once a band for the same pixels.
+    const int maxBands = jobs.size() >= std::size_t(std::max(pool.size(), 1)) ? 1 : 0;
     std::atomic<std::size_t> next { 0 };
     const auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++)
-            made[i] = renderOne(pool, jobs[i], antialias);
+            made[i] = renderOne(pool, jobs[i], antialias, maxBands);
     };
     const std::size_t workers = std::min<std::size_t>(jobs.size(), std::size_t(std::max(pool.size(), 1)));
     std::vector<std::jthread> helpers;

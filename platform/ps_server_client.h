@@ -88,6 +88,9 @@ struct PSRenderJob {
     // runs it inside its transparency compositor, which a job without alpha
     // is spared.
     bool usesAlpha = false;
+    // The pool splits the job into no more bands than this (0: as many as
+    // it sees fit); many small jobs rendered side by side keep one each.
+    int maxBands = 0;
     // Milliseconds; 0 takes the client's (or pool's) default.
     int timeoutMs = 0;
 

@@ -487,7 +487,7 @@ PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRe
     {
         std::lock_guard lock(mutex_);
         minBandPixels = minBandPixels_;
-        maxBands = maxBands_;
+        maxBands = job.maxBands > 0 ? std::min(job.maxBands, maxBands_) : maxBands_;
     }
     const qint64 pixels = qint64(area.width()) * area.height();
     qint64 bands = minBandPixels > 0 ? pixels / minBandPixels : 1;

@@ -1,12 +1,17 @@
 #include "platform/responder.h"
 
+#include "platform/window.h"
+
 #include <stdexcept>
 
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(Responder, Object, 0)
 
-Responder::~Responder() = default;
+Responder::~Responder()
+{
+    Window::forgetResponder(this);
+}
 
 void Responder::setNextResponder(Responder* next)
 {

@@ -65,10 +65,26 @@ QString qtTitle(const QString& title)
     return escaped + QStringLiteral("[*]");
 }
 
+// Every window alive, so that a responder going away can be forgotten by
+// the windows it was first responder of. Windows live on the GUI thread.
+std::vector<Window*>& liveWindows()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+
 } // namespace
+
+void Window::forgetResponder(const Responder* responder)
+{
+    for (Window* window : liveWindows())
+        if (window->firstResponder_ == responder)
+            window->firstResponder_ = nullptr;
+}
 
 Window::Window()
 {
+    liveWindows().push_back(this);
     if (Application* app = Application::shared())
         app->addWindow(this);
 }
@@ -81,6 +97,7 @@ Window::Window(const Rect& contentRect, unsigned styleMask)
 
 Window::~Window()
 {
+    std::erase(liveWindows(), this);
     if (!frameAutosaveName_.isEmpty())
         autosaveNames().remove(frameAutosaveName_);
     if (application_)

@@ -49,6 +49,10 @@ public:
     Window(const Rect& contentRect, unsigned styleMask);
     ~Window() override;
 
+    // A responder that goes away stops being any window's first responder,
+    // so no window keeps asking a destroyed one to resign.
+    static void forgetResponder(const Responder* responder);
+
     Window* window() const override { return const_cast<Window*>(this); }
 
     // The responder that receives actions first; the window itself until

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -217,6 +218,20 @@ TEST(Window, IsItsOwnFirstResponderUntilAnotherIsMade)
     EXPECT_EQ(w.firstResponder(), &w);
     EXPECT_EQ(w.window(), &w);
     EXPECT_EQ(v.window(), nullptr);
+}
+
+TEST(Window, ForgetsAFirstResponderThatGoesAway)
+{
+    // The window asks its first responder to resign before another takes its
+    // place; one destroyed meanwhile must not be asked.
+    Window w;
+    auto gone = std::make_unique<View>();
+    View next;
+    w.makeFirstResponder(gone.get());
+    gone.reset();
+    EXPECT_EQ(w.firstResponder(), &w);
+    EXPECT_TRUE(w.makeFirstResponder(&next));
+    EXPECT_EQ(w.firstResponder(), &next);
 }
 
 TEST(MenuValidation, EnablesAnItemOnlyWhenItsReceiverAnswersAndAgrees)

@@ -415,9 +415,6 @@ public:
     // ===== Creation, resizing, moving (meta_graphic_geometry.cpp) =====
 
     bool createIn(const Event& event, GraphicView* view) override;
-    // The end of a creation: a valid graphic is selected and active; one
-    // too small is neither, and the page under it is drawn again.
-    bool keepIfValid(PageCanvasRole* view);
     virtual void setInitialBounds();
     bool isValid() override;
     virtual bool scaleWhenCornerMoved() const;

@@ -48,20 +48,6 @@ bool MetaGraphic::createIn(const Event& event, GraphicView* canvas)
     return keepIfValid(view);
 }
 
-bool MetaGraphic::keepIfValid(PageCanvasRole* view)
-{
-    const bool ok = isValid();
-    if (ok) {
-        select();
-        activate();
-    } else {
-        deselect();
-        deactivate();
-        view->cacheAndUpdateLinks(view->bounds(), true);
-    }
-    return ok;
-}
-
 void MetaGraphic::setInitialBounds()
 {
     bounds_.size = Size(0, 0);

@@ -52,6 +52,7 @@ class Cursor;
 class Font;
 class Group;
 class GraphicView;
+class PageCanvasRole;
 class HTMLRecord;
 class HtmlRecordBase;
 class Unarchiver;
@@ -282,6 +283,9 @@ public:
     // ===== Creation, resizing, moving (graphic_geometry.cpp) =====
 
     virtual bool createIn(const Event& event, GraphicView* view);
+    // The end of a creation: a valid graphic is selected and active; one
+    // too small is neither, and the page under it is drawn again.
+    bool keepIfValid(PageCanvasRole* view);
     virtual void resizeByIn(const Event& event, int corner, GraphicView* view);
     virtual int moveCornerToConstrain(int corner, Point p, bool constrain);
     virtual int reallyMoveCornerToConstrain(int corner, Point p, bool constrain);

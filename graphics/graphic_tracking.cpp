@@ -27,7 +27,11 @@ bool Graphic::createIn(const Event& event, GraphicView* canvas)
     recalcOuterBounds();
 
     resizeByIn(event, KnobCreating, canvas);
+    return keepIfValid(view);
+}
 
+bool Graphic::keepIfValid(PageCanvasRole* view)
+{
     const bool valid = isValid();
     if (valid) {
         select();

@@ -30,10 +30,13 @@ function(moldra_test_folder name folder)
   list(TRANSFORM T_SUPPORT PREPEND ${PROJECT_SOURCE_DIR}/tests/support/)
   add_executable(${name} ${srcs} ${T_SUPPORT} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test Qt6::Widgets)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    MOLDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    MOLDRA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/${folder}/data")
+  # The folder of the program's kept fixtures comes from a generated header,
+  # included only where it is used: a path on every command line would keep
+  # ccache from sharing objects between checkouts in different folders.
+  set(paths_dir ${CMAKE_BINARY_DIR}/test_paths/${folder})
+  file(CONFIGURE OUTPUT ${paths_dir}/test_data_dir.h CONTENT
+    "#pragma once\n#define MOLDRA_TEST_DATA_DIR \"${PROJECT_SOURCE_DIR}/tests/${folder}/data\"\n")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests ${paths_dir})
   moldra_warnings(${name})
   gtest_discover_tests(${name}
     # A test that waits on a window nobody closes fails after two minutes

@@ -6,6 +6,7 @@
 #include "platform/ps_server_pool.h"
 
 #include "support/ps_interpreter.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "platform/ps_context.h"
 
 #include "support/ps_interpreter.h"
+#include "test_data_dir.h"
 
 #include <QByteArray>
 #include <QImage>

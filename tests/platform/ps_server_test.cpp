@@ -626,8 +626,10 @@ TEST(PSServerPoolTest, HostileJobsStayWithinThePoolsMemoryBound)
         EXPECT_EQ(result.errorName, "VMerror") << result.message.toStdString();
     // What a job leaves in global VM outlives it; past half its share its
     // server is replaced.
+    // 300 MB of strings take their time on a loaded machine: the limit here is
+    // the hungry jobs', not the default one.
     PSJobResult kept = pool.query(
-        "true setglobal globaldict /kept [ 3000 { 100000 string } repeat ] put false setglobal");
+        "true setglobal globaldict /kept [ 3000 { 100000 string } repeat ] put false setglobal", false, 60000);
     EXPECT_TRUE(kept.ok()) << kept.message.toStdString();
     EXPECT_EQ(pool.query("globaldict /kept known =").output, "false\n");
     done = true;

@@ -41,7 +41,10 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("deleteBackward:", actionOf(&GraphicView::deleteBackward));
     info.addAction("selectAll:", actionOf(&GraphicView::selectAll));
     info.addAction("deselectAll:", actionOf(&GraphicView::deselectAll));
-    info.addAction("cleanUpDirt:", actionOf(&GraphicView::cleanUpDirt));)
+    info.addAction("cleanUpDirt:", actionOf(&GraphicView::cleanUpDirt));
+    info.addAction("cut:", actionOf(&GraphicView::cut));
+    info.addAction("copy:", actionOf(&GraphicView::copy));
+    info.addAction("paste:", actionOf(&GraphicView::paste));)
 
 CanvasInspectorRole* canvasInspector()
 {

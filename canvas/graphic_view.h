@@ -57,6 +57,7 @@
 #include "platform/color.h"
 #include "platform/geometry.h"
 #include "platform/responder.h"
+#include "platform/services.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -152,7 +153,7 @@ struct GV3Flags {
 // It takes the roles through which the graphics' own mouse loops
 // (PageCanvasRole) and the framework's document (DocumentViewRole) reach it.
 class GraphicView : public QWidget, public Responder, public CanvasRole, public PageCanvasRole,
-                    public DocumentViewRole, public ParagraphEditingCanvasRole {
+                    public DocumentViewRole, public ParagraphEditingCanvasRole, public ServicesRequestorRole {
     MOLDRA_OBJECT(GraphicView)
 public:
     // The class version written into archives.
@@ -538,8 +539,131 @@ public:
     virtual void setLastLayerSelected(int number);
     virtual int lastLayerSelected() const;
 
-    // --- Pasteboard and services ---
+    // --- Graphics lists and clip-art files (graphic_view_graphics_list.cpp) ---
+    // The archive of graphics/graphics_list.h: the list with the patterns it
+    // uses (found through the canvas; none without one).
+    static void coreWriteListView(Archiver& coder, const GraphicList& list, GraphicView* view);
+    // The graphics of a list; registers the patterns that came with it.
+    // Throws ArchiveError for anything that is no list of graphics.
+    static GraphicList coreRead(Unarchiver& coder);
+    // The archive appended to `data` (true), or written to a clip-art file
+    // atomically (false, with the system's reason, when it fails).
+    static bool writeMoldraListToDataForView(const GraphicList& list, QByteArray& data, GraphicView* view);
+    static bool writeMoldraListToFileForView(const GraphicList& list, const QString& path, GraphicView* view,
+        QString* error = nullptr);
+    // One graphic of a list read from data or a file (graphicFromList); none,
+    // with the reason, for data or a file that holds no readable list.
+    static GraphicPtr loadMoldraListFromData(const QByteArray& data, QString* error = nullptr);
+    static GraphicPtr graphicFromFile(const QString& path, QString* error = nullptr);
+    // Places the file's graphic on the page as one "New" step, the document
+    // marked changed; false (nothing changed) when the file holds no list.
+    static bool loadMoldraListFromFileForView(const QString& path, GraphicView* view, QString* error = nullptr);
+    // Each graphic unlocked; the only one of a list of one, else a new group
+    // of them all; none for an empty list.
+    static GraphicPtr graphicFromList(const GraphicList& list);
+    // addGraphics, the graphics first moved as one towards the middle of
+    // the page (floor of half the room left on each axis where the list's
+    // box is smaller than the page).
+    void addGraphicsToCenter(const GraphicList& list);
+
+    // --- Pasteboard (graphic_view_pasteboard.cpp) ---
+    // Copy: the selection to the general pasteboard, as the private list
+    // type (written now) and EPS and TIFF (rendered when someone asks).
+    void copy(Object* sender);
+    // Copy, then delete, as one "Cut" step.
+    void cut(Object* sender);
+    // Pastes the general pasteboard: the program's own graphics with the
+    // cascade of repeated pastes, else text (or a picture) from another
+    // program as one new graphic. One undo step.
+    virtual void paste(Object* sender);
+    void pasteAndLink(Object* sender, int linkMode);
+    // Copies every graphic of the page (the selection is put back).
+    void copyAll(Object* sender);
+    // The declaration of the types on the pasteboard (the private list type
+    // always; EPS and TIFF when `types` is empty or asks for them) and the
+    // list's data; none when the selection is empty.
+    GraphicView* copyToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types);
+    GraphicView* copyToPasteboard(Pasteboard& pasteboard) { return copyToPasteboardTypes(pasteboard, {}); }
+    // The selection's graphics-list archive; null for an empty selection.
+    QByteArray copySelection();
+    // The native paste: the graphics of the private type, put in front and
+    // selected as one "Paste" step; none (nothing recorded) when the data is
+    // not a readable list, which is said in `error`. Other data goes to the
+    // foreign paste at `p` (the middle of the visible area for the zero
+    // point).
+    GraphicList pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p, QString* error = nullptr);
+    GraphicList pasteFromPasteboard(Pasteboard& pasteboard) { return pasteFromPasteboardAndLinkAt(pasteboard, 0, Point()); }
+    // Text (RTF or plain) becomes a paragraph text placed at `p` as one "New"
+    // step; true when a graphic was placed. A picture is refused with a
+    // message until pictures can be placed.
+    bool pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p);
+    // Every graphic of the page hears whether it may be pasted here; the
+    // page moves graphics of missing layers to layer 0.
     virtual bool allowPasteOf(Graphic* graphic);
+    // A selection wholly off the page moves back to its middle (snapped).
+    void moveSlistIntoBounds();
+    // The next paste starts a new cascade.
+    void decrementPasteCount() { --lastPastedChangeCount_; }
+    // The graphics of the general pasteboard's private type added in front
+    // and selected, nothing recorded (for pasting a whole page); true when
+    // any were read.
+    bool pasteAll(Object* sender);
+    // EPS or TIFF of the selection (the whole page without one) written to a
+    // file atomically; false for an empty page or a failed picture or write.
+    bool writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection);
+    // One picture of the selection (the page without one) on the pasteboard.
+    void copyEPSToPasteboard(Pasteboard& pasteboard);
+    void copyTIFFToPasteboard(Pasteboard& pasteboard);
+    QByteArray copySelectionAsPS();
+    QByteArray copySelectionAsTIFF();
+    // The default "TiffNoAlpha" is a number above 0.
+    static bool noAlpha();
+    // The pasteboard's lazy renderer: EPS or TIFF of the private list on the
+    // same pasteboard, drawn by a scratch page; other types get no data.
+    static void pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type);
+    // The list of the data rendered by a scratch page as EPS (PostScript) or
+    // TIFF and set on the pasteboard; false when the data holds no list.
+    static bool convertToPasteboard(const QByteArray& listData, const QString& type, Pasteboard& pasteboard);
+    // A clip-art file's EPS on the pasteboard; false when it holds no list.
+    static bool convertFileToPasteboard(const QString& path, Pasteboard& pasteboard);
+    // The process name as the data of the QZE application type.
+    static void writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard);
+    // Logs that nothing supplies it, and answers nothing.
+    QByteArray dataForQZEUsingList(const GraphicList& list);
+    // Cut and copy with a selection; paste while the general pasteboard
+    // holds graphics, text or a picture.
+    bool validateMenuItem(MenuItem& item) override;
+    // The cascade state, for tests.
+    int consecutivePastes() const { return consecutivePastes_; }
+    static Point pasteOffset();
+
+    // --- Text in reading order (graphic_view_text_export.cpp) ---
+    // The RTF of every text graphic, from the top of the page down and left
+    // to right, appended to the document; true.
+    bool writeRTFToText(QTextDocument& text);
+    // The same as RTF data, and as plain text.
+    void appendRTFToData(QByteArray& data);
+    void appendASCIIToData(QByteArray& data);
+    static bool hasText(const Graphic* graphic);
+    static bool textGraphicIn(const GraphicList& list);
+    // Reading order: higher tops first, equal tops from left to right,
+    // equal keys in their order.
+    static GraphicList sort(const GraphicList& list);
+    // The members of `list` that pass the test, sorted, in front of `out`;
+    // then each group in `out` whose members pass the list test replaced by
+    // its own sorted members, every group removed.
+    static void groupSortIntoUsingGraphicTestAndListTest(const GraphicList& list, GraphicList& out,
+        const std::function<bool(const Graphic*)>& graphicTest,
+        const std::function<bool(const GraphicList&)>& listTest);
+    // The page's text graphics in reading order, groups opened.
+    GraphicList textGraphicsInReadingOrder() const;
+
+    // --- Services (graphic_view_pasteboard.cpp) ---
+    Object* validRequestorForSendTypeReturnType(const QString& sendType, const QString& returnType) override;
+    bool writeSelectionToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types) override;
+    // The service's result as one "Service Call" step, in place of the
+    // selection when the service took it.
+    bool readSelectionFromPasteboard(Pasteboard& pasteboard) override;
     // EPS and TIFF of the graphics list (graphic_view_data.cpp), at zoom 1:
     // EPS of the best bounding box grown by a point to the right and
     // downwards; TIFF of the best bounding box at one pixel per point, in the
@@ -579,6 +703,37 @@ public:
     virtual bool acceptsEffectAtPoint(const QString* path, Point p, std::uint32_t modifiers);
     // The extension of an effect file, compared exactly.
     static bool isEffectFile(const QString& path);
+
+    // --- Drag and drop: files, text and fonts (graphic_view_drag_files.cpp) ---
+    // The file as a graphic placed at `p`: clip art ("moldraImage"), the
+    // earlier product's images ("TYimage"), EPS carrying graphics, text
+    // files. Answers 1 when placed, 0 when nothing was done or shown, -1
+    // after an alert. A link wish needs a link manager; without one the file
+    // is placed as without it.
+    int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p);
+    // Kinds 1 (clip art) and 2 (earlier product); 0 silently when there is no
+    // graphic.
+    int createImageForDraggedFileAtAndLinkType(const QString& path, Point p, bool link, int kind);
+    // Pictures and text files; alert "Unable to import that image into
+    // Moldra." (-1) when the graphic cannot be made or placed, 0 for a file
+    // that cannot be shown.
+    int createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link);
+    // A picture file as a graphic; none until there are image graphics. The
+    // framework page answers an EPS that carries its graphics with them.
+    virtual GraphicPtr graphicForImageFileIsLink(const QString& path, bool link);
+    GraphicPtr graphicForMoldraImageFile(const QString& path, QString* error = nullptr);
+    // The earlier product's Super Text, one point to the right of where its
+    // reader puts it.
+    GraphicPtr graphicForTyphraImageFileAt(const QString& path, Point p);
+    // A picture: a type the image graphics read, or "ps"/"eps".
+    virtual bool isNXImageFile(const QString& path) const;
+    virtual bool canImportOtherImageType(const QString&) const { return false; }
+    virtual GraphicPtr importOtherImageType(const QString&) { return nullptr; }
+    // The frontmost text graphic hit at the point (window coordinates) takes
+    // the font panel's font as one "Font Change"; none only asks.
+    bool acceptFontAtPoint(const Font* font, Point windowPoint);
+    // The canvas offers no drag of its own.
+    bool dragOutEPSFrom(const Event&) { return false; }
 
     // --- Object links ---
     void updateTrackedLinks(const Rect& rect) override;
@@ -681,7 +836,8 @@ protected:
     int lastCopiedChangeCount_ = 0;
     int lastCutChangeCount_ = 0;
     QPointer<FlippedView> editView_;
-    GraphicPtr originalPaste_;
+    // Not owned: a graphic that is gone leaves the cascade's step as it was.
+    std::weak_ptr<Graphic> originalPaste_;
     DataLinkManager* linkManager_ = nullptr; // not owned
     std::optional<Rect> invalidRect_;
     std::optional<Rect> dragRect_;
@@ -757,7 +913,5 @@ Event periodicEventWithLocationSetToPoint(const Event& event, Point p);
 // the second). Answers YES, which leaves the item enabled; the titles come
 // with the canvas commands.
 bool updateMenuItem(MenuItem& item, const QString& firstTitle, const QString& secondTitle, bool condition);
-// True when the list is empty or starts with a pattern.
-bool isPatternList(const std::vector<ObjectPtr>& list);
 
 } // namespace moldra

@@ -1,10 +1,9 @@
-// GraphicView: the canvas as a drop target, for colours and effect files. A
-// colour dropped on a graphic changes the region under the pointer (its
-// outline, neon end, shadow, copy colours, fill start or end, or plain fill)
-// as one undoable step; an effect file ("moldraFX") goes to
-// acceptsEffectAtPoint, which the product's page answers. Patterns, other
-// files and pictures come with their own classes; until then the canvas
-// refuses them.
+// GraphicView: the canvas as a drop target. A colour dropped on a graphic
+// changes the region under the pointer (its outline, neon end, shadow, copy
+// colours, fill start or end, or plain fill) as one undoable step; an effect
+// file ("moldraFX") goes to acceptsEffectAtPoint, which the product's page
+// answers; other files and dragged text are placed when the drop is
+// concluded (graphic_view_drag_files.cpp). Patterns come with their class.
 
 #include "canvas/graphic_view.h"
 
@@ -14,10 +13,12 @@
 #include "canvas/selector_change.h"
 
 #include "graphics/graphic.h"
+#include "graphics/text_graphic.h"
 
 #include "effects/effect_files.h"
 
 #include "platform/event.h"
+#include "platform/pasteboard.h"
 #include "platform/window.h"
 
 #include <QDragEnterEvent>
@@ -69,6 +70,14 @@ Qt::DropAction actionOf(unsigned operation)
     if (operation & LinkOperation)
         return Qt::LinkAction;
     return Qt::MoveAction;
+}
+
+bool matchesPicture(const QMimeData& data)
+{
+    for (const QString& type : imagePasteboardTypes())
+        if (data.hasFormat(pasteboardMimeType(type)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -193,7 +202,13 @@ int GraphicView::draggingEntered(DraggingInfo* info)
         return NoOperation;
     if (info->color() && acceptsColorAtPoint(nullptr, info->draggingLocation()))
         return GenericOperation;
-    if (info->hasFilenames()) {
+    const QMimeData* data = info->draggingPasteboard();
+    if (!info->color() && !info->hasFilenames() && data
+        && (TextGraphic::canInitWithPasteboard(data) || matchesPicture(*data))) {
+        // Text becomes a paragraph text; a picture is refused at the drop
+        // with a message until there are image graphics.
+        gv2Flags_.dragCopyOk = 1;
+    } else if (info->hasFilenames()) {
         const QStringList files = info->filenames();
         if (files.isEmpty() || !isEffectFile(files.front())) {
             gv2Flags_.dragCopyOk = 1;
@@ -230,7 +245,8 @@ bool GraphicView::performDragOperation(DraggingInfo* info)
         const QString path = files.front();
         return acceptsEffectAtPoint(&path, info->draggingLocation(), info->modifierFlags());
     }
-    return false;
+    // The rest is done when the drop is concluded.
+    return true;
 }
 
 bool GraphicView::acceptsEffectAtPoint(const QString*, Point, std::uint32_t)
@@ -251,7 +267,26 @@ unsigned GraphicView::effectOperation(const DraggingInfo& info)
     return wantsGraphic ? CopyOperation : GenericOperation;
 }
 
-void GraphicView::concludeDragOperation(DraggingInfo*) { }
+void GraphicView::concludeDragOperation(DraggingInfo* info)
+{
+    if (!info || info->color() || gv2Flags_.hasFXFile)
+        return;
+    const Point p = info->draggingLocation();
+    const bool link = draggingUpdated(info) == int(LinkOperation);
+    bool handled = false;
+    for (const QString& path : info->filenames())
+        if (loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), link, p) != 0)
+            handled = true;
+    if (!handled) {
+        const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(info->draggingPasteboard());
+        if (!pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))
+            return;
+    }
+    if (Window* w = window())
+        w->makeKeyAndOrderFront();
+    setCurrentGraphic(nullptr);
+    updateInspector();
+}
 
 void GraphicView::dragEnterEvent(QDragEnterEvent* event)
 {

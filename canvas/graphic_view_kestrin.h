@@ -26,10 +26,10 @@
 //   graphic_view_kestrin_arrange.cpp  align and distribute
 //   graphic_view_kestrin_mouse.cpp    the page's mouse-down and the zoom tool
 //   graphic_view_archive.cpp          the framework layer's archive block
+//   graphic_view_kestrin_embedding.cpp  graphics embedded in EPS, paste
 //   graphic_view_pending.cpp          what later work builds: the page's
 //                                     mouse-down and the zoom tool, guides,
-//                                     the arrangement commands, graphics
-//                                     embedded in EPS, path commands
+//                                     the arrangement commands, path commands
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -248,12 +248,25 @@ public:
     void mouseDown(const Event& event) override;
     void moveGuide(const Event& event, Guide* guide);
 
-    // ===== Later work's operations (placeholders in graphic_view_pending.cpp) =====
+    // ===== Graphics embedded in EPS (graphic_view_kestrin_embedding.cpp) =====
 
-    // --- Graphics embedded in EPS ---
+    // The graphics list being drawn (the page's, or the list an EPS of a
+    // copy put in its place) archived, compressed and encoded, kept for the
+    // output being made; nothing when it cannot be compressed (logged).
     void encodeSelection();
+    // The kept block into the current PostScript output, once.
     void writeEncodedObjects();
-    void setShouldNotEmbed(bool value) { shouldNotEmbed_ = value; }
+    // Shared by every page: set, no output carries graphics.
+    static void setShouldNotEmbed(bool value) { shouldNotEmbed_ = value; }
+    static bool shouldNotEmbed() { return shouldNotEmbed_; }
+    // The graphic (one, or a group of several) of the block an EPS or
+    // PostScript file carries; none for a file without a valid block.
+    static GraphicPtr graphicForEmbeddedFile(const QString& path);
+    // An EPS ("ps", "eps") carrying graphics opens as them.
+    GraphicPtr graphicForImageFileIsLink(const QString& path, bool link) override;
+
+    // Paste with the class-wide inPaste flag set, then the inspector.
+    void paste(Object* sender) override;
 
     // ===== Printing and EPS (graphic_view_kestrin_printing.cpp) =====
 
@@ -298,7 +311,7 @@ protected:
     GVKAlignment alignment_;
 
     // Graphics embedded in EPS are left out while set.
-    bool shouldNotEmbed_ = false;
+    static inline bool shouldNotEmbed_ = false;
 
     static inline bool inPaste_ = false;
 };

@@ -1,7 +1,7 @@
 // The page canvas's operations that other code already calls and that later
 // work builds. Until then each does nothing and answers failure or none,
-// except where the answer is fixed already (`updateMenuItem`, `allowPasteOf`,
-// `reinitTemplateFromFile`, `isPatternList`). An operation nothing calls yet
+// except where the answer is fixed already (`updateMenuItem`,
+// `reinitTemplateFromFile`). An operation nothing calls yet
 // is declared by the work that builds it.
 
 #include "canvas/graphic_view.h"
@@ -15,19 +15,11 @@ namespace moldra {
 
 bool updateMenuItem(MenuItem&, const QString&, const QString&, bool) { return true; }
 
-// ===== Graphics lists =====
-
-bool isPatternList(const std::vector<ObjectPtr>& list) { return list.empty(); }
-
 // ===== Layers =====
 
 Layer* GraphicView::layerForNum(int) const { return nullptr; }
 void GraphicView::setLastLayerSelected(int) { }
 int GraphicView::lastLayerSelected() const { return 0; }
-
-// ===== Pasteboard =====
-
-bool GraphicView::allowPasteOf(Graphic*) { return true; }
 
 // ===== Object links =====
 
@@ -37,10 +29,5 @@ void GraphicView::updateLinksPanel() { }
 // ===== Template image =====
 
 bool GraphicView::reinitTemplateFromFile(const QString&) { return true; }
-
-// ===== Graphics embedded in EPS =====
-
-void GraphicViewKestrin::encodeSelection() { }
-void GraphicViewKestrin::writeEncodedObjects() { }
 
 } // namespace moldra

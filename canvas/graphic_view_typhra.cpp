@@ -26,7 +26,8 @@ MOLDRA_DEFINE_CLASS(GraphicViewTyphra, GraphicViewKestrin, 0,
     info.addAction("unscaleObjects:", actionOf(&GraphicViewTyphra::unscaleObjects));
     info.addAction("checkSpelling:", actionOf(&GraphicViewTyphra::checkSpelling));
     info.addAction("ignoreSpelling:", actionOf(&GraphicViewTyphra::ignoreSpelling));
-    info.addAction("showGuessPanel:", actionOf(&GraphicViewTyphra::showGuessPanel));)
+    info.addAction("showGuessPanel:", actionOf(&GraphicViewTyphra::showGuessPanel));
+    info.addAction("removeGremlins:", actionOf(&GraphicViewTyphra::removeGremlins));)
 
 GraphicViewTyphra::GraphicViewTyphra() = default;
 GraphicViewTyphra::~GraphicViewTyphra() = default;

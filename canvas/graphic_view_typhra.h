@@ -153,6 +153,21 @@ public:
     void ignoreSpelling(Object* sender);
     void showGuessPanel(Object* sender);
 
+    // ===== Pasting and stray graphics (graphic_view_typhra_gremlins.cpp) =====
+
+    // A pasted graphic of a layer the page does not have goes to layer 0;
+    // every graphic may be pasted.
+    bool allowPasteOf(Graphic* graphic) override;
+    // Stray: at most 1 point in both directions; at most 1 point in one
+    // direction unless a line with effects; or wholly off the page.
+    bool isGremlin(const Graphic& graphic) const;
+    // Every stray graphic taken off the page and out of its groups (a group
+    // left empty too) as one "Remove Stray Graphics" step; an alert says how
+    // many went.
+    void removeGremlins(Object* sender);
+    // How many the last clean-up removed.
+    static int gremlinsRemoved();
+
     // ===== Commands =====
 
     // Records one "Font Change" around the selection's font change,

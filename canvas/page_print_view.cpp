@@ -74,6 +74,11 @@ bool PagePrintView::drawPage(int, const Rect& rect, PSContext&, QString*)
     return true;
 }
 
+void PagePrintView::endHeaderComments(PSContext&)
+{
+    page_.endHeaderComments();
+}
+
 void PagePrintView::endPrologue(PSContext&)
 {
     page_.endPrologue();

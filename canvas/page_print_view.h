@@ -34,6 +34,7 @@ public:
     int pageCount() const override;
     Rect rectForPage(int page) const override;
     bool drawPage(int page, const Rect& rect, PSContext& context, QString* error) override;
+    void endHeaderComments(PSContext& context) override;
     void endPrologue(PSContext& context) override;
     void beginTrailer(PSContext& context) override;
     void drawSheetBorderWithSize(Size paperSize, PSContext& context) override;

@@ -3,6 +3,8 @@
 #include "effects/effect_files.h"
 #include "effects/fx_panel_role.h"
 #include "effects/meta_graphic.h"
+#include "graphics/graphics_list.h"
+#include "platform/archive_error.h"
 
 #include "canvas/own_picture_role.h"
 
@@ -37,11 +39,6 @@ constexpr float kPanelWidth = 265;
 constexpr float kPanelLeastHeight = 90;
 constexpr int kShortestTitle = 10;
 const QSize kPreviewSize(80, 50);
-
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
 
 QString extension()
 {
@@ -304,10 +301,27 @@ QString FXManager::copyTheFXFile(const QString& path)
 bool FXManager::copyFXFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    if (suffix == QLatin1String("moldraImage")) {
-        runAlert(kestrinLib("Effects"), kestrinLib("Clip art files cannot be added to the effects yet."),
-            kestrinLib("OK"));
-        return false;
+    if (suffix == QLatin1String(kClipArtExtension)) {
+        // One effect graphic of a clip-art file becomes an effect file; a
+        // list of several (a group) or of other graphics is refused.
+        const std::optional<QByteArray> data = readGraphicsListFile(path);
+        if (!data)
+            return false;
+        GraphicList graphics;
+        try {
+            graphics = graphicsListFromData(*data).graphics;
+        } catch (const ArchiveError&) {
+            return false;
+        }
+        auto effect = graphics.size() == 1 ? std::dynamic_pointer_cast<MetaGraphic>(graphics.front()) : nullptr;
+        if (!effect)
+            return false;
+        effect->unlockGraphic();
+        const QString target = uniquePersonalFXPath(QFileInfo(path).completeBaseName());
+        if (!saveGraphicToFXFile(effect, target))
+            return false;
+        updateForFile(target);
+        return true;
     }
     if (suffix != extension())
         return false;

@@ -97,8 +97,8 @@ public:
     static QString copyTheFXFile(const QString& path);
     // A dropped file added to the library: an effect file (extension
     // "moldraFX", compared exactly) that holds an effect graphic is copied;
-    // anything else is refused (false), a clip-art file ("moldraImage") with
-    // a message, since graphics-list files cannot be read yet.
+    // a clip-art file ("moldraImage") holding one effect graphic is written
+    // as a new effect file of its name; anything else is refused (false).
     bool copyFXFile(const QString& path);
 
 private:

@@ -65,6 +65,12 @@ void FontManager::setSelectedFontIsMultiple(const Font& font, bool multiple)
     showSelectedFont();
 }
 
+void FontManager::setWhatToDo(int what)
+{
+    conversion_ = what == 1 ? Conversion::Replace : Conversion::None;
+    wanted_ = what == 1 ? selectedFont_ : Font();
+}
+
 Font FontManager::convertFont(const Font& font) const
 {
     if (!font.isValid())

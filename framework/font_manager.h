@@ -45,6 +45,9 @@ public:
     void setSelectedFontIsMultiple(const Font& font, bool multiple);
 
     Font convertFont(const Font& font) const override;
+    // What the next conversion does: 1 gives each font the panel's font;
+    // anything else leaves fonts as they are.
+    void setWhatToDo(int what);
     Conversion conversion() const { return conversion_; }
 
     // Sends "changeFont:" with the conversion; answers whether some object

@@ -359,4 +359,28 @@ std::optional<QString> safeChildPath(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
+std::optional<QByteArray> readOutsideFile(const QString& path, qint64 maxBytes, QString* error)
+{
+    const RegularFileRead read = readRegularFile(path, maxBytes);
+    if (read.ok())
+        return read.data;
+    if (error) {
+        switch (read.status) {
+        case RegularFileRead::Status::Missing:
+            *error = QStringLiteral("no such file");
+            break;
+        case RegularFileRead::Status::NotRegular:
+            *error = QStringLiteral("not a regular file");
+            break;
+        case RegularFileRead::Status::TooLarge:
+            *error = QStringLiteral("larger than %1 MB").arg(maxBytes / (1024 * 1024));
+            break;
+        default:
+            *error = systemErrorText(read.errorNumber);
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace moldra

@@ -81,6 +81,10 @@ struct RegularFileRead {
     bool ok() const { return status == Status::Read; }
 };
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
+// readRegularFile for a reader that only needs the bytes or the reason
+// ("no such file", "not a regular file", "larger than 16 MB", the system's
+// text).
+std::optional<QByteArray> readOutsideFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
 // Swaps two existing paths (files or folders) in one step, so that at every
 // instant each name holds one of the two. Unsupported when the file system

@@ -86,6 +86,7 @@ struct PlacedPage {
 
 PrintView::~PrintView() = default;
 
+void PrintView::endHeaderComments(PSContext&) { }
 void PrintView::endPrologue(PSContext&) { }
 void PrintView::beginTrailer(PSContext&) { }
 void PrintView::drawSheetBorderWithSize(Size, PSContext&) { }
@@ -243,6 +244,8 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
                                                                         : "%%Orientation: Portrait\n";
         job += "%%PageOrder: Ascend\n";
         job += "%%EndComments\n";
+        view_->endHeaderComments(context);
+        job += taken(context);
 
         job += "%%BeginProlog\n";
         view_->endPrologue(context);

@@ -60,6 +60,8 @@ public:
     // Hooks into the job's structure; each writes into `context`, which is
     // also the current context. The default writes nothing.
     //
+    // Right after the header comments: comment lines of the view's own.
+    virtual void endHeaderComments(PSContext& context);
     // At the end of the prologue: procedure sets and definitions the
     // pages use.
     virtual void endPrologue(PSContext& context);

@@ -1,6 +1,7 @@
 #include "platform/process_runner.h"
 
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <algorithm>
@@ -43,6 +44,33 @@ ProcessResult runProcess(const ProcessRequest& request)
             process.write(*request.inputData);
         process.closeWriteChannel(); // pending bytes are still written first
     }
+    if (request.maxOutputBytes >= 0) {
+        // Read as it comes, so that the output is measured before it is all
+        // in memory.
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray output;
+        while (process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(50);
+            output += process.readAllStandardOutput();
+            if (output.size() > request.maxOutputBytes) {
+                result.outputTooLarge = true;
+                result.errorText = QStringLiteral("%1 wrote more than %2 bytes").arg(request.program).arg(request.maxOutputBytes);
+                process.kill();
+                process.waitForFinished(-1);
+                return result;
+            }
+            if (request.timeoutMs >= 0 && clock.elapsed() > request.timeoutMs)
+                break;
+        }
+        output += process.readAllStandardOutput();
+        if (output.size() > request.maxOutputBytes) {
+            result.outputTooLarge = true;
+            result.errorText = QStringLiteral("%1 wrote more than %2 bytes").arg(request.program).arg(request.maxOutputBytes);
+            return result;
+        }
+        result.standardOutput = output;
+    }
     if (!process.waitForFinished(request.timeoutMs < 0 ? -1 : request.timeoutMs)) {
         if (process.state() != QProcess::NotRunning) {
             result.timedOut = true;
@@ -51,7 +79,7 @@ ProcessResult runProcess(const ProcessRequest& request)
             result.errorText = QStringLiteral("%1 did not finish in %2 ms").arg(request.program).arg(request.timeoutMs);
         }
     }
-    result.standardOutput = process.readAllStandardOutput();
+    result.standardOutput += process.readAllStandardOutput();
     result.standardError = process.readAllStandardError();
     if (!result.timedOut) {
         result.crashed = process.exitStatus() == QProcess::CrashExit;

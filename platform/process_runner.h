@@ -26,19 +26,23 @@ struct ProcessRequest {
     std::optional<QByteArray> inputData; // ... or these bytes (ignored when inputFile is set)
     std::optional<QString> outputFile;   // standard output to this file instead of capturing it
     int timeoutMs = -1;                  // < 0: wait as long as it takes
+    // The program is killed once its standard output passes this many bytes
+    // (< 0: no limit), for programs that expand outside input.
+    qint64 maxOutputBytes = -1;
 };
 
 struct ProcessResult {
     bool started = false;  // false: not found, not executable, or the input file unreadable
     bool timedOut = false; // killed when the time ran out
     bool crashed = false;  // ended by a signal
+    bool outputTooLarge = false; // killed when its output passed maxOutputBytes
     int exitCode = -1;     // meaningful when it started and ended normally
     QByteArray standardOutput; // empty when sent to outputFile
     QByteArray standardError;
     QString errorText; // why it failed, for a log or an alert; empty on success
 
     // Started, ended normally in time, with status 0.
-    bool succeeded() const { return started && !timedOut && !crashed && exitCode == 0; }
+    bool succeeded() const { return started && !timedOut && !crashed && !outputTooLarge && exitCode == 0; }
 };
 
 // Runs the program and waits for it to end (or for the timeout).

@@ -70,14 +70,22 @@ public:
 
     // --- Opening files by kind -------------------------------------------------
     // The document opened (or found open) for `path`, or none. Document
-    // folders and their archive open; the kinds that open with later work
-    // (clip art, the earlier product's documents, patterns, and
-    // files a page would import) are refused with an alert.
+    // folders and their archive open; clip art goes into the front
+    // document; any other file into a new document's page. The kinds that
+    // open with later work (the earlier product's documents, patterns) are
+    // refused with an alert.
     ObjectPtr documentFromFile(const QString& path);
     // An image file of the earlier product: its Super Text goes into the
     // front document at (50, 50) as a new graphic; a file that cannot be
     // read is said so. Answers the document (app_typhra_old_images.cpp).
     ObjectPtr readOldImageFromFileIntoNew(const QString& path);
+    // A clip-art file's graphics placed in the front document (a new
+    // untitled one when none is open), its window key and in front.
+    ObjectPtr readImageFromFile(const QString& path);
+    ObjectPtr readImageFromFileIntoNew(const QString& path) { return readImageFromFile(path); }
+    // A file of any other kind: a new untitled document whose page imports
+    // it (a text file, an EPS carrying graphics), even when it cannot.
+    ObjectPtr importIntoNewDocument(const QString& path);
     bool applicationOpenFile(Object* application, const QString& filename) override;
     // documentFromFile of the file `name` in `directory`.
     ObjectPtr openFile(const QString& directory, const QString& name);

@@ -11,6 +11,8 @@
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
 
+#include "canvas/graphic_view_kestrin.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -55,11 +57,38 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
     }
     if (extension == QLatin1String("TYimage"))
         return readOldImageFromFileIntoNew(clean);
-    // Clip art ("moldraImage"), the earlier product's documents ("typhra"),
-    // patterns ("pattern") and files that a page imports (any other
-    // extension).
-    refuseKind(clean);
-    return nullptr;
+    if (extension == QLatin1String("moldraImage"))
+        return readImageFromFile(clean);
+    // The earlier product's documents ("typhra") and patterns ("pattern")
+    // open with their readers.
+    if (extension == QLatin1String("typhra") || extension == QLatin1String("pattern")) {
+        refuseKind(clean);
+        return nullptr;
+    }
+    return importIntoNewDocument(clean);
+}
+
+ObjectPtr AppTyphra::readImageFromFile(const QString& path)
+{
+    if (!documentTYInWindow(topDocument()))
+        newDocument(nullptr);
+    Window* window = topDocument();
+    DocumentTyphra* document = documentTYInWindow(window);
+    if (!document)
+        return nullptr;
+    document->readImage(path);
+    window->makeKeyAndOrderFront();
+    return document->shared_from_this();
+}
+
+ObjectPtr AppTyphra::importIntoNewDocument(const QString& path)
+{
+    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newDocument();
+    if (!document)
+        return nullptr;
+    if (GraphicViewKestrin* page = document->currentPage())
+        page->loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), false, Point());
+    return document;
 }
 
 bool AppTyphra::applicationOpenFile(Object*, const QString& filename)
@@ -103,9 +132,8 @@ ObjectPtr AppTyphra::openTutorial(const QString& name)
 
 void AppTyphra::open(Object*)
 {
-    // Only the kinds that open: clip art and the earlier product's
-    // documents are refused until they can be read.
-    const QStringList types {QString::fromLatin1(DocumentKestrin::documentExtension)};
+    // The earlier product's documents are left out until they can be read.
+    const QStringList types {QStringLiteral("moldraImage"), QString::fromLatin1(DocumentKestrin::documentExtension)};
     QString start;
     if (!openPanel_) {
         // The shared panel: the folder it ends in is the current folder.

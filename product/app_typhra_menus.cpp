@@ -71,10 +71,12 @@ void AppTyphra::buildMainMenu()
         {"New", "new:", "n"},
         {"New From Template...", "newOrTemplate:", ""},
         {"Open...", "open:", "o"},
+        {"Open Image...", "openImage:", ""},
         {"Save", "save:", "s"},
         {"Save As...", "saveAs:", "S"},
         {"Save To...", "saveTo:", ""},
         {"Save To Template...", "saveTemplate:", ""},
+        {"Save Image...", "saveImage:", ""},
         {"Save Effects...", "saveFX:", ""},
         {"Save All", "saveAll:", ""},
         {"Revert", "revertToSaved:", ""},
@@ -86,11 +88,15 @@ void AppTyphra::buildMainMenu()
     mainMenu_->addSubmenu(makeMenu("Edit", {
         {"Undo", "undoChange:", "z"},
         {"Redo", "redoChange:", "Z"},
+        {"Cut", "cut:", "x"},
+        {"Copy", "copy:", "c"},
+        {"Paste", "paste:", "v"},
         {"Delete", "delete:", ""},
         {"Select All", "selectAll:", "a"},
         {"Copy Effects", "copyEffects:", ""},
         {"Paste Effects", "pasteEffects:", ""},
         {"Unscale", "unscaleObjects:", ""},
+        {"Remove Stray Graphics", "removeGremlins:", ""},
         {"Free Undo Buffers", "freeUndoBuffers:", ""},
     }));
     {

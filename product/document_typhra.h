@@ -240,6 +240,22 @@ public:
     // The archive as this class writes it (for copies and benchmarks).
     QByteArray archiveData();
 
+    // --- Graphics-list files (document_typhra_images.cpp) ------------------------------
+
+    // The current page's selection written as a clip-art file; "Can't
+    // save file." (with the reason) and false without a selection or when
+    // the write fails.
+    bool writeImageTo(const QString& path);
+    // Save Image...: the Save Image panel, then writeImageTo.
+    void saveImage(Object* sender);
+    // The file's graphics placed on the current page as one "New" step;
+    // "Can't open file." (with the reason) and false otherwise.
+    bool readImage(const QString& path);
+    // Open Image...: an open panel for clip-art files, then readImage.
+    bool openImage(Object* sender);
+    // Says that a selection cannot be saved this way; saves nothing.
+    void saveSelectionTo(const QString& path);
+
     // --- Printing (document_typhra_print.cpp) ---------------------------------------
 
     // The Print command: the print panel with the file-name-and-date switch;

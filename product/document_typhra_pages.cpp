@@ -27,6 +27,8 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("insertDate:", actionOf(&DocumentTyphra::insertDate));
+    info.addAction("saveImage:", actionOf(&DocumentTyphra::saveImage));
+    info.addAction("openImage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).openImage(sender); });
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
 
 namespace {

@@ -59,10 +59,10 @@ void DocumentTyphra::saveTo(Object*)
     } else if (extension == QLatin1String(documentExtension)) {
         saveToFile(path);
     } else if (extension == u"moldraImage") {
-        runAlert(kestrinLibText("Save To"),
-            localizedString(QStringLiteral("Moldra"),
-                QStringLiteral("Saving graphics as a Moldra image is not available.")),
-            kestrinLibText("OK"));
+        // The whole page unless the selection alone was asked for.
+        if (!selection && page)
+            page->selectAll(this);
+        writeImageTo(path);
     }
 }
 

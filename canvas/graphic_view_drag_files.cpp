@@ -1,0 +1,179 @@
+// GraphicView: files dropped on the page (clip art, the earlier product's
+// images, EPS carrying graphics, text files), data dragged from other
+// programs, and a font dropped on a text.
+//
+// Every file comes from outside: it is read only when it is a regular file
+// of a sane size, and its contents through the readers' checks. A file that
+// should hold graphics and does not is refused with a message.
+
+#include "canvas/graphic_view.h"
+
+#include "canvas/dragging_info.h"
+
+#include "effects/ty_graphic.h"
+
+#include "graphics/graphic.h"
+#include "graphics/graphics_list.h"
+#include "graphics/text_graphic.h"
+
+#include "framework/font_manager.h"
+
+#include "platform/alert.h"
+#include "platform/files.h"
+#include "platform/pasteboard.h"
+#include "platform/string_table.h"
+#include "platform/window.h"
+#include "platform/window_widget.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+namespace moldra {
+
+namespace {
+
+// Text files are read whole into one text graphic.
+constexpr qint64 kLargestTextFile = 16 * 1024 * 1024;
+
+QString kestrinLibText(const QString& key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), key);
+}
+
+void alertUnableToImport()
+{
+    runAlert(QString(), kestrinLibText(QStringLiteral("Unable to import that image into Moldra.")),
+        kestrinLibText(QStringLiteral("OK")));
+}
+
+void alertUnreadable(const QString& path, const QString& reason)
+{
+    const QString format = localizedString(QStringLiteral("Moldra"), QStringLiteral("Can't open %@: %@."));
+    runAlert(kestrinLibText(QStringLiteral("Open")),
+        QString(format).replace(format.indexOf(QStringLiteral("%@")), 2, QFileInfo(path).fileName())
+            .replace(QStringLiteral("%@"), reason),
+        kestrinLibText(QStringLiteral("OK")));
+}
+
+bool isRTFFile(const QString& path)
+{
+    return QFileInfo(path).suffix() == u"rtf";
+}
+
+// What the desktop calls plain text (any text/* type).
+bool isPlainTextFile(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    return type.inherits(QStringLiteral("text/plain"));
+}
+
+} // namespace
+
+int GraphicView::loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p)
+{
+    if (extension == QLatin1String(kClipArtExtension))
+        return createImageForDraggedFileAtAndLinkType(path, p, doLink, 1);
+    if (extension == u"TYimage")
+        return createImageForDraggedFileAtAndLinkType(path, p, doLink, 2);
+    return createGraphicForDraggedFileAtAndLink(path, p, doLink);
+}
+
+int GraphicView::createImageForDraggedFileAtAndLinkType(const QString& path, Point p, bool link, int kind)
+{
+    // A link needs the document's link manager.
+    if (link && !linkManager_)
+        return 0;
+    if (kind == 2) {
+        const GraphicPtr graphic = graphicForTyphraImageFileAt(path, p);
+        if (!graphic)
+            return 0;
+        return placeGraphicAtMove(graphic, p, false) ? 1 : 0;
+    }
+    QString error;
+    const GraphicPtr graphic = graphicForMoldraImageFile(path, &error);
+    if (!graphic) {
+        alertUnreadable(path, error);
+        return -1;
+    }
+    return placeGraphicAt(graphic, p) ? 1 : 0;
+}
+
+int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link)
+{
+    if (!linkManager_)
+        link = false;
+    const bool picture = isNXImageFile(path);
+    if (!picture && !isRTFFile(path) && !isPlainTextFile(path))
+        return 0;
+    GraphicPtr graphic;
+    if (picture) {
+        graphic = graphicForImageFileIsLink(path, link);
+    } else if (const std::optional<QByteArray> data = readOutsideFile(path, kLargestTextFile)) {
+        auto text = std::make_shared<TextGraphic>();
+        if (text->initFromData(&*data))
+            graphic = text;
+    }
+    if (!graphic || !placeGraphicAt(graphic, p)) {
+        alertUnableToImport();
+        return -1;
+    }
+    return 1;
+}
+
+GraphicPtr GraphicView::graphicForImageFileIsLink(const QString&, bool)
+{
+    // Image graphics come with their own class.
+    return nullptr;
+}
+
+GraphicPtr GraphicView::graphicForMoldraImageFile(const QString& path, QString* error)
+{
+    return graphicFromFile(path, error);
+}
+
+GraphicPtr GraphicView::graphicForTyphraImageFileAt(const QString& path, Point p)
+{
+    std::shared_ptr<TYGraphic> graphic = TYGraphic::newTYGfromTYImageFileAt(path, p);
+    if (!graphic)
+        return nullptr;
+    graphic->getReadyToDisplay();
+    graphic->freeCache();
+    const Point right(1, 0);
+    graphic->moveBy(&right);
+    return graphic;
+}
+
+bool GraphicView::isNXImageFile(const QString& path) const
+{
+    static const QStringList pictures { QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("eps"),
+        QStringLiteral("ps") };
+    const QString extension = QFileInfo(path).suffix();
+    return pictures.contains(extension) || canImportOtherImageType(extension);
+}
+
+bool GraphicView::acceptFontAtPoint(const Font* font, Point windowPoint)
+{
+    QPointF at(windowPoint.x, windowPoint.y);
+    if (QWidget* top = QWidget::window(); top && top != this)
+        at = mapFrom(top, at);
+    const Point p = pagePointFromWidget(at);
+    GraphicPtr target;
+    for (const GraphicPtr& graphic : glist_)
+        if (graphic->isEditable() && graphic->hit(p)) {
+            target = graphic;
+            break;
+        }
+    if (!target)
+        return false;
+    if (!font)
+        return true;
+    raiseWindow();
+    selectGraphicAndDraw(target, false);
+    FontManager* manager = FontManager::shared();
+    manager->setWhatToDo(1);
+    performAction("changeFont:", manager);
+    updateInspector();
+    return true;
+}
+
+} // namespace moldra

@@ -1,0 +1,455 @@
+// GraphicView: copy, cut and paste through the pasteboards, the cascade of
+// repeated pastes, the pictures rendered for other programs when they ask,
+// and the canvas as a requestor of services.
+//
+// A copy writes only the graphics-list archive of the selection; EPS and
+// TIFF are declared and drawn by a scratch page from that archive the first
+// time anybody reads them (pasteboardProvideDataForType), so copying costs
+// no rendering. Whatever comes from a pasteboard may come from another
+// program: the list is read through the archive's allow-list and checks, and
+// data that holds no list is refused with a message.
+
+#include "canvas/graphic_view.h"
+
+#include "canvas/cut_graphics_change.h"
+#include "canvas/graphic_view_typhra.h"
+#include "canvas/multiple_change.h"
+#include "canvas/paste_graphics_change.h"
+#include "canvas/pasteboard_types.h"
+
+#include "graphics/graphic.h"
+#include "graphics/graphics_list.h"
+#include "graphics/group.h"
+#include "graphics/text_graphic.h"
+
+#include "framework/app_kestrin.h"
+#include "framework/change_manager.h"
+#include "framework/defaults_helpers.h"
+
+#include "platform/alert.h"
+#include "platform/archive_error.h"
+#include "platform/archiver.h"
+#include "platform/files.h"
+#include "platform/logging.h"
+#include "platform/menu_item.h"
+#include "platform/pasteboard.h"
+#include "platform/string_table.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+// The cascade's step and the first graphic of its second paste, shared by
+// every page. The graphic is not owned: when it is gone the step stays.
+Point sharedPasteOffset;
+std::weak_ptr<Graphic> secondPaste;
+
+const QString privateType = QString::fromLatin1(kGraphicsListPboardType);
+const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
+const QString tiffType = QString::fromLatin1(kTIFFPboardType);
+
+QString kestrinLibText(const char* key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
+}
+
+QString moldraText(const char* key)
+{
+    return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
+}
+
+// Data that should hold the program's graphics but does not.
+void reportUnreadableList(const QString& reason)
+{
+    qCWarning(lcCanvas, "Pasteboard data refused: %s", qUtf8Printable(reason));
+    runAlert(kestrinLibText("Paste"), moldraText("The graphics on the pasteboard cannot be read."),
+        kestrinLibText("OK"));
+}
+
+GraphicList readList(const QByteArray& data, QString* error)
+{
+    try {
+        return graphicsListFromData(data).graphics;
+    } catch (const ArchiveError& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+Point GraphicView::pasteOffset()
+{
+    return sharedPasteOffset;
+}
+
+// ---------------------------------------------------------------------------
+// Copy and cut
+
+QByteArray GraphicView::copySelection()
+{
+    if (slist_.empty())
+        return QByteArray();
+    QByteArray data;
+    writeMoldraListToDataForView(slist_, data, this);
+    return data;
+}
+
+GraphicView* GraphicView::copyToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
+{
+    if (slist_.empty())
+        return nullptr;
+    QStringList declared { privateType };
+    if (types.isEmpty() || types.contains(postScriptType))
+        declared.append(postScriptType);
+    if (types.isEmpty() || types.contains(tiffType))
+        declared.append(tiffType);
+    if (QCoreApplication::applicationName() == QLatin1String("Moldra")) {
+        declared.append(QString::fromLatin1(kQZEPboardType));
+        declared.append(QString::fromLatin1(kQZEApplicationInfoPboardType));
+    }
+    pasteboard.declareTypesOwner(declared, &GraphicView::pasteboardProvideDataForType);
+    const QByteArray data = copySelection();
+    if (!data.isNull())
+        pasteboard.setDataForType(data, privateType);
+    return this;
+}
+
+void GraphicView::copy(Object*)
+{
+    if (slist_.empty())
+        return;
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    copyToPasteboard(pasteboard);
+    lastPastedChangeCount_ = lastCopiedChangeCount_ = pasteboard.changeCount();
+    consecutivePastes_ = 1;
+    originalPaste_ = slist_.front();
+}
+
+void GraphicView::cut(Object* sender)
+{
+    if (slist_.empty())
+        return;
+    const auto change = std::make_shared<CutGraphicsChange>(this);
+    change->startChangeIn(this);
+    copy(sender);
+    lastCutChangeCount_ = lastCopiedChangeCount_;
+    delete_(sender);
+    consecutivePastes_ = 0;
+    change->endChange();
+}
+
+void GraphicView::copyAll(Object* sender)
+{
+    const GraphicList saved = slist_;
+    slist_ = glist_;
+    copy(sender);
+    slist_ = saved;
+}
+
+// ---------------------------------------------------------------------------
+// Paste
+
+bool GraphicView::allowPasteOf(Graphic*)
+{
+    return true;
+}
+
+GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p, QString* error)
+{
+    if (!linkManager_)
+        linkMode = 0;
+    if (linkMode == 0 && pasteboard.includesType(privateType)) {
+        const GraphicList list = readList(pasteboard.dataForType(privateType), error);
+        if (list.empty())
+            return {};
+        deselectAll(this);
+        GraphicList accepted;
+        for (const GraphicPtr& graphic : list)
+            if (allowPasteOf(graphic.get()))
+                accepted.push_back(graphic);
+        const auto change = std::make_shared<PasteGraphicsChange>(this, accepted);
+        change->startChangeIn(this);
+        for (auto it = accepted.rbegin(); it != accepted.rend(); ++it) {
+            const GraphicPtr& graphic = *it;
+            graphic->select();
+            slist_.insert(slist_.begin(), graphic);
+            glist_.insert(glist_.begin(), graphic);
+            graphic->wasAddedTo(this);
+            // Links come with their manager; every other graphic pasted is
+            // a new graphic of this document.
+            graphic->resetIdentifier();
+            if (isGroupLike(graphic.get()))
+                setGroupInSlist(true);
+        }
+        change->endChange();
+        return list;
+    }
+    if (p.x == 0 && p.y == 0) {
+        // Half the visible size, from the page's origin.
+        const Rect visible = visibleRect();
+        p = Point(std::floor(visible.width() / 2 + 0.5f), std::floor(visible.height() / 2 + 0.5f));
+    }
+    pasteForeignDataFromPasteboardAndLinkAt(pasteboard, linkMode, p);
+    return {};
+}
+
+bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int, Point p)
+{
+    // Pictures become image graphics once there are image graphics; text
+    // becomes a paragraph text.
+    GraphicPtr graphic;
+    if (TextGraphic::canInitWithPasteboard(pasteboard.mimeData())) {
+        auto text = std::make_shared<TextGraphic>();
+        if (text->initWithPasteboard(pasteboard.mimeData()))
+            graphic = text;
+    }
+    if (!graphic) {
+        if (!matchTypes(pasteboard.types(), imagePasteboardTypes()).isEmpty())
+            runAlert(kestrinLibText("Paste"), moldraText("Pictures cannot be pasted into Moldra yet."),
+                kestrinLibText("OK"));
+        return false;
+    }
+    deselectAll(this);
+    return placeGraphicAt(graphic, p) != nullptr;
+}
+
+void GraphicView::pasteAndLink(Object*, int linkMode)
+{
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    QString error;
+    const GraphicList list = pasteFromPasteboardAndLinkAt(pasteboard, linkMode, Point(), &error);
+    if (!error.isEmpty())
+        reportUnreadableList(error);
+    if (list.empty() || !pasteboard.includesType(privateType))
+        return;
+    const int changeCount = pasteboard.changeCount();
+    if (changeCount != lastPastedChangeCount_) {
+        // New contents land where they were.
+        consecutivePastes_ = 0;
+        lastPastedChangeCount_ = changeCount;
+        originalPaste_ = list.front();
+    } else {
+        const int n = consecutivePastes_;
+        if (n == 1) {
+            const float step = gvFlags_.gridDisabled ? 9.0f : gridSpacing_;
+            sharedPasteOffset = Point(step, -step);
+            secondPaste = list.front();
+        } else if (n == 2) {
+            // The user's placement of the second paste becomes the step;
+            // when either graphic is gone the last step stays.
+            const GraphicPtr original = originalPaste_.lock();
+            const GraphicPtr second = secondPaste.lock();
+            if (original && second)
+                sharedPasteOffset = Point(second->bounds().origin.x - original->bounds().origin.x,
+                    second->bounds().origin.y - original->bounds().origin.y);
+        }
+        const Point move(sharedPasteOffset.x * float(n), sharedPasteOffset.y * float(n));
+        for (const GraphicPtr& graphic : slist_)
+            graphic->moveBy(&move);
+    }
+    moveSlistIntoBounds();
+    ++consecutivePastes_;
+    recacheSelection();
+    flushWindow();
+    setCurrentGraphic(nullptr);
+}
+
+void GraphicView::paste(Object* sender)
+{
+    pasteAndLink(sender, 0);
+}
+
+void GraphicView::moveSlistIntoBounds()
+{
+    const Rect box = getBBoxOfArray(slist_);
+    if (!isEmptyRect(intersectionRect(box, bounds_)))
+        return;
+    const Point toMiddle(bounds_.width() / 2 - (box.minX() + box.width() / 2),
+        bounds_.height() / 2 - (box.minY() + box.height() / 2));
+    const Point step = grid(toMiddle);
+    graphicsPerformAndDraw([step](Graphic& graphic) { graphic.moveBy(&step); }, false);
+}
+
+bool GraphicView::pasteAll(Object*)
+{
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    if (!pasteboard.includesType(privateType))
+        return false;
+    QString error;
+    const GraphicList list = readList(pasteboard.dataForType(privateType), &error);
+    if (!error.isEmpty())
+        reportUnreadableList(error);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        (*it)->select();
+        slist_.insert(slist_.begin(), *it);
+        glist_.insert(glist_.begin(), *it);
+        (*it)->wasAddedTo(this);
+        if (isGroupLike(it->get()))
+            setGroupInSlist(true);
+    }
+    return !list.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Pictures of the graphics
+
+bool GraphicView::writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection)
+{
+    const GraphicList list = justSelection && !slist_.empty() ? slist_ : glist_;
+    if (list.empty())
+        return false;
+    const QByteArray data = tiff ? dataForTIFFUsingList(list) : dataForPSUsingList(list);
+    return !data.isEmpty() && writeFileAtomically(path, data);
+}
+
+void GraphicView::copyEPSToPasteboard(Pasteboard& pasteboard)
+{
+    pasteboard.declareTypesOwner({ postScriptType });
+    pasteboard.setDataForType(dataForPSUsingList(slist_.empty() ? glist_ : slist_), postScriptType);
+}
+
+void GraphicView::copyTIFFToPasteboard(Pasteboard& pasteboard)
+{
+    pasteboard.declareTypesOwner({ tiffType });
+    pasteboard.setDataForType(dataForTIFFUsingList(slist_.empty() ? glist_ : slist_), tiffType);
+}
+
+QByteArray GraphicView::copySelectionAsPS()
+{
+    return slist_.empty() ? QByteArray() : dataForPSUsingList(slist_);
+}
+
+QByteArray GraphicView::copySelectionAsTIFF()
+{
+    return slist_.empty() ? QByteArray() : dataForTIFFUsingList(slist_);
+}
+
+bool GraphicView::noAlpha()
+{
+    const QString text = KNGetDefaultStringValue(QStringLiteral("TiffNoAlpha"));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && value > 0;
+}
+
+void GraphicView::pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type)
+{
+    if (type != postScriptType && type != tiffType)
+        return;
+    const QByteArray data = pasteboard.dataForType(privateType);
+    if (data.isEmpty())
+        return;
+    convertToPasteboard(data, type, pasteboard);
+}
+
+bool GraphicView::convertToPasteboard(const QByteArray& listData, const QString& type, Pasteboard& pasteboard)
+{
+    QString error;
+    const GraphicList list = readList(listData, &error);
+    if (list.empty()) {
+        if (!error.isEmpty())
+            qCWarning(lcCanvas, "No picture of the pasteboard's graphics: %s", qUtf8Printable(error));
+        return false;
+    }
+    // A scratch page draws the list at zoom 1; it lives for this call.
+    auto page = std::make_shared<GraphicViewTyphra>();
+    page->initWithFrame(Rect(0, 0, 792, 1008));
+    AppKestrin* app = AppKestrin::shared();
+    if (app) {
+        app->setLoadZoom(1.0f);
+        app->setIsLoadingDocument(true);
+    }
+    const QByteArray picture = type == tiffType ? page->dataForTIFFUsingList(list) : page->dataForPSUsingList(list);
+    if (app)
+        app->setIsLoadingDocument(false);
+    if (picture.isEmpty())
+        return false;
+    return pasteboard.setDataForType(picture, type);
+}
+
+bool GraphicView::convertFileToPasteboard(const QString& path, Pasteboard& pasteboard)
+{
+    const std::optional<QByteArray> data = readGraphicsListFile(path);
+    if (!data)
+        return false;
+    pasteboard.declareTypesOwner({ postScriptType });
+    return convertToPasteboard(*data, postScriptType, pasteboard);
+}
+
+void GraphicView::writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard)
+{
+    pasteboard.setDataForType(QCoreApplication::applicationName().toUtf8(),
+        QString::fromLatin1(kQZEApplicationInfoPboardType));
+}
+
+QByteArray GraphicView::dataForQZEUsingList(const GraphicList&)
+{
+    qCInfo(lcCanvas, "dataForQZEUsingList: implement in subclass");
+    return QByteArray();
+}
+
+// ---------------------------------------------------------------------------
+// Menu items
+
+bool GraphicView::validateMenuItem(MenuItem& item)
+{
+    const std::string& action = item.action();
+    if (action == "cut:" || action == "copy:")
+        return !slist_.empty();
+    if (action == "paste:")
+        return !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
+    return Responder::validateMenuItem(item);
+}
+
+// ---------------------------------------------------------------------------
+// Services
+
+Object* GraphicView::validRequestorForSendTypeReturnType(const QString& sendType, const QString& returnType)
+{
+    const bool sends = sendType.isEmpty()
+        || ((sendType == postScriptType || sendType == tiffType || sendType == privateType) && !slist_.empty());
+    const bool takes = returnType.isEmpty() || imagePasteboardTypes().contains(returnType) || returnType == privateType;
+    return sends && takes ? this : nullptr;
+}
+
+bool GraphicView::writeSelectionToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
+{
+    if (!types.contains(postScriptType) && !types.contains(tiffType) && !types.contains(privateType))
+        return false;
+    if (!copyToPasteboardTypes(pasteboard, types))
+        return false;
+    gv2Flags_.serviceActsOnSelection = 1;
+    return true;
+}
+
+bool GraphicView::readSelectionFromPasteboard(Pasteboard& pasteboard)
+{
+    const auto change = std::make_shared<MultipleChange>(
+        localizedString(QStringLiteral("kestrinLibOperations"), QStringLiteral("Service Call")));
+    change->startChangeIn(this);
+    Point p;
+    if (gv2Flags_.serviceActsOnSelection) {
+        const Rect box = getBBoxOfArrayExtended(slist_, false);
+        p = Point(box.minX() + std::floor(box.width() / 2 + 0.5f), box.minY() + std::floor(box.height() / 2 + 0.5f));
+        delete_(this);
+        gv2Flags_.serviceActsOnSelection = 0;
+    }
+    QString error;
+    pasteFromPasteboardAndLinkAt(pasteboard, 0, p, &error);
+    change->endChange();
+    if (!error.isEmpty())
+        reportUnreadableList(error);
+    return true;
+}
+
+} // namespace moldra

@@ -1,0 +1,67 @@
+// GraphicViewTyphra: graphics pasted onto the page keep only layers the page
+// has, and stray graphics (too small to see, or off the page) are removed.
+
+#include "canvas/graphic_view_typhra.h"
+
+#include "canvas/remove_gremlins_change.h"
+
+#include "graphics/graphic.h"
+
+#include "platform/alert.h"
+#include "platform/format.h"
+#include "platform/string_table.h"
+
+namespace moldra {
+
+namespace {
+
+int removedCount = 0;
+
+} // namespace
+
+bool GraphicViewTyphra::allowPasteOf(Graphic* graphic)
+{
+    if (graphic && !layerForNum(graphic->layerNumber()))
+        graphic->setLayerNumber(0);
+    return true;
+}
+
+bool GraphicViewTyphra::isGremlin(const Graphic& graphic) const
+{
+    const Rect b = graphic.bounds();
+    const bool narrow = b.width() <= 1;
+    const bool low = b.height() <= 1;
+    if (narrow && low)
+        return true;
+    if (narrow != low)
+        return !graphic.isKindOf("MLine");
+    return isEmptyRect(intersectionRect(b, bounds_));
+}
+
+int GraphicViewTyphra::gremlinsRemoved()
+{
+    return removedCount;
+}
+
+void GraphicViewTyphra::removeGremlins(Object*)
+{
+    const auto change = std::make_shared<RemoveGremlinsChange>(this);
+    change->startChangeIn(this);
+    removedCount = change->removeGremlins([this](const Graphic& graphic) { return isGremlin(graphic); });
+    if (removedCount == 0)
+        change->disable();
+    change->endChange();
+    updateInspector();
+    const auto text = [](const char* table, const char* key) {
+        return localizedString(QString::fromLatin1(table), QString::fromLatin1(key));
+    };
+    if (removedCount > 0)
+        runAlert(text("Moldra", "Stray Graphics Removed"),
+            stringWithFormat(text("Moldra", "%d stray graphics were removed"), removedCount),
+            text("kestrinLib", "OK"));
+    else
+        runAlert(text("Moldra", "Stray Graphics"), text("Moldra", "No stray graphics were removed"),
+            text("kestrinLib", "OK"));
+}
+
+} // namespace moldra

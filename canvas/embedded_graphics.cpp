@@ -31,7 +31,6 @@ class BlockWriter {
 public:
     BlockWriter()
     {
-        out_ += "% ";
         out_ += kEmbeddedGraphicsMarker;
         out_ += "\n% ";
     }

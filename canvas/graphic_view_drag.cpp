@@ -74,10 +74,7 @@ Qt::DropAction actionOf(unsigned operation)
 
 bool matchesPicture(const QMimeData& data)
 {
-    for (const QString& type : imagePasteboardTypes())
-        if (data.hasFormat(pasteboardMimeType(type)))
-            return true;
-    return false;
+    return Pasteboard::pasteboardForData(&data)->holdsPicture();
 }
 
 } // namespace

@@ -214,7 +214,7 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
             graphic = text;
     }
     if (!graphic) {
-        if (!matchTypes(pasteboard.types(), imagePasteboardTypes()).isEmpty())
+        if (pasteboard.holdsPicture())
             runAlert(kestrinLibText("Paste"), moldraText("Pictures cannot be pasted into Moldra yet."),
                 kestrinLibText("OK"));
         return false;

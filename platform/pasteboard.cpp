@@ -192,6 +192,19 @@ bool Pasteboard::includesType(const QString& type) const
     return data && data->hasFormat(pasteboardMimeType(type));
 }
 
+bool Pasteboard::holdsPicture() const
+{
+    const QMimeData* data = mimeData();
+    if (!data)
+        return false;
+    if (data->hasImage())
+        return true;
+    for (const QString& type : imagePasteboardTypes())
+        if (data->hasFormat(pasteboardMimeType(type)))
+            return true;
+    return false;
+}
+
 int Pasteboard::declareTypesOwner(const QStringList& types, Provider provider)
 {
     if (kind_ == Kind::View)

@@ -61,6 +61,8 @@ public:
     bool hasFormat(const QString& mimeType) const override;
     // Stores the data of a declared type.
     void store(const QString& mimeType, const QByteArray& data);
+    // The declared types that have data now (set, or provided when read).
+    QStringList providedFormats() const { return QMimeData::formats(); }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
@@ -95,6 +97,9 @@ public:
     // The type names on the pasteboard, in the order they were declared.
     QStringList types() const;
     bool includesType(const QString& type) const;
+    // Whether it offers a picture (one of imagePasteboardTypes, or an image
+    // another part of this program put there).
+    bool holdsPicture() const;
     // New contents of the given types: what was there goes. Answers the new
     // change count; 0 (nothing changed) on a read-only view.
     int declareTypesOwner(const QStringList& types, Provider provider = {});

@@ -165,7 +165,7 @@ TEST_F(EffectsPanelTest, ACellDraggedOntoAGraphicAppliesItsEffectsAsOneStep)
     expectScreenIsFullRender("after the undo");
 }
 
-TEST_F(EffectsPanelTest, DroppedFilesAreAddedUnderNamesOfTheirOwnAndClipArtIsRefused)
+TEST_F(EffectsPanelTest, DroppedFilesAreAddedUnderNamesOfTheirOwnClipArtOfOneEffectGraphicToo)
 {
     fill(1);
     const QString folder = FXManager::personalSaveDirectory();
@@ -180,20 +180,30 @@ TEST_F(EffectsPanelTest, DroppedFilesAreAddedUnderNamesOfTheirOwnAndClipArtIsRef
     EXPECT_EQ(matrix()->cellAtRowColumn(0, 1)->title(), "A_1");
     EXPECT_TRUE(matrix()->cellAtRowColumn(0, 1)->isEnabled());
 
-    // A clip-art file: refused, with a message; other files are no drop.
-    QFile clip(temp.path() + "/Art.moldraImage");
-    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
-    clip.close();
+    // A clip-art file of one effect graphic becomes an effect file of its
+    // name; one of two graphics (a group), an empty file and other files
+    // are refused without a word.
+    ASSERT_TRUE(GraphicView::writeMoldraListToFileForView({ effects(Color::calibratedRGB(0, 1, 0)) }, temp.path() + "/Art.moldraImage",
+        nullptr));
     QMimeData art;
     art.setUrls({ QUrl::fromLocalFile(temp.path() + "/Art.moldraImage") });
-    answerAlert("AlertDefaultButton");
-    EXPECT_FALSE(dropOn(matrix(), art, QPoint(5, 5)));
-    EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_FALSE(alertMessage.isEmpty());
-    QMimeData text;
-    text.setUrls({ QUrl::fromLocalFile(temp.path() + "/notes.txt") });
-    EXPECT_FALSE(dropOn(matrix(), text, QPoint(5, 5)));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(dropOn(matrix(), art, QPoint(5, 5)));
+    const std::shared_ptr<MetaGraphic> added = effectGraphicFromFXFile(folder + "/Art.moldraFX");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->outColor(), Color::calibratedRGB(0, 1, 0));
+
+    ASSERT_TRUE(GraphicView::writeMoldraListToFileForView({ effects(Color::red()), effects(Color::blue()) },
+        temp.path() + "/Two.moldraImage", nullptr));
+    QFile clip(temp.path() + "/Empty.moldraImage");
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.close();
+    for (const char* name : { "/Two.moldraImage", "/Empty.moldraImage", "/notes.txt" }) {
+        QMimeData refused;
+        refused.setUrls({ QUrl::fromLocalFile(temp.path() + name) });
+        EXPECT_FALSE(dropOn(matrix(), refused, QPoint(5, 5))) << name;
+    }
+    EXPECT_EQ(alertsAnswered, 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 }
 
 } // namespace

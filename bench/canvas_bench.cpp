@@ -93,8 +93,13 @@
 #include "platform/archiver.h"
 #include "platform/color.h"
 #include "platform/matrix.h"
+#include "platform/pasteboard.h"
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
@@ -310,6 +315,65 @@ double qpainterSeconds(const GraphicList& graphics, double zoom, double minimum,
 }
 
 // ----- Benchmarks ------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Copy and paste of a page of 1,000 mixed graphics: the copy writes only the
+// graphics list; EPS and TIFF are rendered when someone reads them.
+
+void copyAllOf(Page& p)
+{
+    p.view->selectedGraphics() = p.graphics;
+    p.view->copy(nullptr);
+    p.view->selectedGraphics().clear();
+}
+
+void BM_CopyGraphics(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    for (auto _ : state)
+        copyAllOf(p);
+    state.counters["bytes"] =
+        double(Pasteboard::generalPasteboard().dataForType(QString::fromLatin1(kGraphicsListPboardType)).size());
+}
+BENCHMARK(BM_CopyGraphics)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Into another page: the graphics read from the pasteboard and put on the
+// page (the native paste), and the whole command with the page's render.
+void BM_PasteGraphics(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    copyAllOf(p);
+    auto other = std::make_shared<GraphicViewKestrin>();
+    other->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    const bool command = state.range(1) != 0;
+    for (auto _ : state) {
+        if (command)
+            other->paste(nullptr);
+        else
+            other->pasteFromPasteboard(Pasteboard::generalPasteboard());
+        state.PauseTiming();
+        other->selectedGraphics().clear();
+        other->glist().clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteGraphics)->Args({ 1000, 0 })->Args({ 1000, 1 })->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// EPS (0) or TIFF (1) of the copied graphics, rendered when read.
+void BM_PasteboardPicture(benchmark::State& state)
+{
+    Page& p = page(int(state.range(0)));
+    const QString type = QString::fromLatin1(state.range(1) ? kTIFFPboardType : kPostScriptPboardType);
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyAllOf(p);
+        state.ResumeTiming();
+        const QByteArray picture = QGuiApplication::clipboard()->mimeData()->data(type);
+        if (picture.isEmpty())
+            state.SkipWithError("no picture");
+    }
+}
+BENCHMARK(BM_PasteboardPicture)->Args({ 1000, 0 })->Args({ 1000, 1 })->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CanvasPage(benchmark::State& state)
 {

@@ -83,7 +83,7 @@ TEST_F(AppFilesTest, AnOpenDocumentIsBroughtForwardNotLoadedTwice)
 
 TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
 {
-    for (const char* name : {"clip.moldraImage", "old.typhra", "stripes.pattern", "photo.png", "README"}) {
+    for (const char* name : {"old.typhra", "stripes.pattern"}) {
         SCOPED_TRACE(name);
         const QString file = path(QString::fromLatin1(name));
         QFile made(file);
@@ -99,6 +99,33 @@ TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
         EXPECT_TRUE(openDocuments().empty());
         // Nothing was written next to the file.
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).filter(QString::fromLatin1(name)).size(), 1);
+    }
+}
+
+TEST_F(AppFilesTest, AFileOfAnyOtherKindOpensAsANewDocumentThatImportsIt)
+{
+    struct Case {
+        const char* name;
+        const char* contents;
+        std::size_t graphics;
+    };
+    // A text file becomes a text graphic; a file the page cannot show
+    // still makes its document, empty, and says nothing.
+    for (const Case& c : { Case { "README", "Some words\n", 1 }, Case { "photo.png", "data", 0 } }) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write(c.contents);
+        made.close();
+        const std::size_t before = openDocuments().size();
+        ObjectPtr opened = typhra->documentFromFile(file);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(openDocuments().size(), before + 1);
+        DocumentTyphra* document = asDocument(opened);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->currentPage()->graphics().size(), c.graphics);
+        EXPECT_EQ(alertsAnswered, 0);
     }
 }
 
@@ -253,8 +280,8 @@ TEST_F(AppFilesTest, OpenPanelOpensTheChosenDocument)
         typeIntoSavePanel(dialog, QStringLiteral("A.moldra"));
     });
     typhra->open(typhra);
-    // Only documents open today: the filter offers nothing else.
-    EXPECT_EQ(filters, QStringList({QStringLiteral("*.moldra")}));
+    // Clip art and documents open today: the filter offers nothing else.
+    EXPECT_EQ(filters, QStringList({QStringLiteral("*.moldraImage *.moldra")}));
     EXPECT_EQ(openDocuments().size(), 1u);
     EXPECT_TRUE(docForName(a));
     EXPECT_TRUE(typhra->haveOpenedDocument());

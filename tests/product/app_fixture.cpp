@@ -1,6 +1,7 @@
 #include "product/app_fixture.h"
 
 #include "framework/defaults_kn.h"
+#include "framework/font_manager.h"
 #include "inspectors/tool_matrix.h"
 #include "platform/matrix.h"
 #include "platform/window.h"
@@ -18,6 +19,10 @@ void AppTyphraTest::SetUp()
 {
     TyphraDocumentTest::SetUp();
     installProductApplication();
+    // The font panel's font is the program's: a text selected in one test
+    // would otherwise give the next test's new texts its font.
+    static const Font startingFont = FontManager::shared()->selectedFont();
+    FontManager::shared()->setSelectedFontIsMultiple(startingFont, false);
 }
 
 void AppTyphraTest::installProductApplication()

@@ -73,13 +73,22 @@ MenuItem* Menu::insertItemWithTitleActionKeyEquivalentAtIndex(
     return insertItem(std::move(item), index);
 }
 
+MenuItem* Menu::addSeparatorItem()
+{
+    return insertItem(MenuItem::separatorItem(), numberOfItems());
+}
+
 MenuItem* Menu::insertItem(std::shared_ptr<MenuItem> item, int index)
 {
     index = std::clamp(index, 0, numberOfItems());
     MenuItem* raw = item.get();
     auto* action = new QAction(menu_);
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(action, &QAction::triggered, action, [this, raw] { choose(*raw); });
+    if (raw->isSeparatorItem()) {
+        action->setSeparator(true);
+    } else {
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(action, &QAction::triggered, action, [this, raw] { choose(*raw); });
+    }
     QAction* before = index < numberOfItems() ? actionForItem(items_[size_t(index)].get()) : nullptr;
     menu_->insertAction(before, action);
     items_.insert(items_.begin() + index, std::move(item));
@@ -151,7 +160,7 @@ MenuItem* Menu::itemAtIndex(int index) const
 MenuItem* Menu::itemWithTag(int tag) const
 {
     for (const auto& item : items_)
-        if (item->tag() == tag)
+        if (item->tag() == tag && !item->isSeparatorItem())
             return item.get();
     return nullptr;
 }
@@ -159,7 +168,7 @@ MenuItem* Menu::itemWithTag(int tag) const
 MenuItem* Menu::itemWithTitle(const QString& title) const
 {
     for (const auto& item : items_)
-        if (item->title() == title)
+        if (item->title() == title && !item->isSeparatorItem())
             return item.get();
     return nullptr;
 }
@@ -182,6 +191,8 @@ void Menu::update()
 {
     Application* app = Application::shared();
     for (const auto& item : items_) {
+        if (item->isSeparatorItem())
+            continue;
         if (submenuOfItem(item.get()))
             item->setEnabled(true);
         else if (app)
@@ -195,7 +206,7 @@ void Menu::update()
 void Menu::refresh(MenuItem& item)
 {
     QAction* action = actionForItem(&item);
-    if (!action)
+    if (!action || item.isSeparatorItem())
         return;
     action->setText(qtText(item.title()));
     action->setEnabled(item.isEnabled());
@@ -206,14 +217,14 @@ void Menu::refresh(MenuItem& item)
 void Menu::restoreForKeys()
 {
     for (const auto& item : items_)
-        if (!submenuOfItem(item.get()))
+        if (!submenuOfItem(item.get()) && !item->isSeparatorItem())
             if (QAction* action = actionForItem(item.get()))
                 action->setEnabled(true);
 }
 
 bool Menu::choose(MenuItem& item)
 {
-    if (submenuOfItem(&item))
+    if (submenuOfItem(&item) || item.isSeparatorItem())
         return false;
     Application* app = Application::shared();
     if (!app)

@@ -11,6 +11,10 @@
 // shows the new title. Between showings the actions stay enabled, so that
 // key equivalents reach the validation at the moment they are typed.
 //
+// Key equivalents: one character typed with Ctrl ("z"; a capital letter
+// adds Shift, "Z"), or the name of a key in Qt's portable form typed with
+// Ctrl ("PgDown").
+//
 // A submenu hangs from an item of its parent whose target is the submenu
 // itself (and whose action is "submenuAction:"); such items are always
 // enabled.
@@ -50,6 +54,8 @@ public:
     MenuItem* addItemWithTitleActionKeyEquivalent(const QString& title, std::string action, const QString& keyEquivalent);
     MenuItem* insertItemWithTitleActionKeyEquivalentAtIndex(
         const QString& title, std::string action, const QString& keyEquivalent, int index);
+    // Adds a line that parts one group of items from the next.
+    MenuItem* addSeparatorItem();
     // Makes `submenu` hang from `item`, an item of this menu; none removes
     // the submenu. The menu keeps the submenu alive.
     void setSubmenuForItem(const std::shared_ptr<Menu>& submenu, MenuItem* item);

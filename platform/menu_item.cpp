@@ -11,4 +11,12 @@ MenuItem::MenuItem(QString title, std::string action, int tag)
 {
 }
 
+std::shared_ptr<MenuItem> MenuItem::separatorItem()
+{
+    auto item = std::make_shared<MenuItem>();
+    item->separator_ = true;
+    item->enabled_ = false;
+    return item;
+}
+
 } // namespace moldra

@@ -5,6 +5,8 @@
 #include "platform/object.h"
 
 #include <QString>
+
+#include <memory>
 #include <string>
 
 namespace moldra {
@@ -14,6 +16,9 @@ class MenuItem : public Object {
 public:
     MenuItem() = default;
     MenuItem(QString title, std::string action, int tag = 0);
+    // A line between groups of items: no title, no action, never chosen.
+    static std::shared_ptr<MenuItem> separatorItem();
+    bool isSeparatorItem() const { return separator_; }
 
     const QString& title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
@@ -45,6 +50,7 @@ private:
     QString keyEquivalent_;
     int tag_ = 0;
     bool enabled_ = true;
+    bool separator_ = false;
     Object* target_ = nullptr;
 };
 

@@ -64,6 +64,15 @@ const ActionHandler* ClassInfo::findAction(std::string_view action) const
     return nullptr;
 }
 
+std::vector<std::string> ClassInfo::actionNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(actions_.size());
+    for (const auto& [name, handler] : actions_)
+        names.push_back(name);
+    return names;
+}
+
 void ClassRegistry::add(ClassInfo& info)
 {
     auto& r = registry();

@@ -49,6 +49,8 @@ public:
     void addAction(std::string name, ActionHandler handler);
     // The handler for an action, searched up the superclass chain.
     const ActionHandler* findAction(std::string_view action) const;
+    // The names of the actions this class answers itself, in name order.
+    std::vector<std::string> actionNames() const;
 
 private:
     std::string name_;

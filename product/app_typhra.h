@@ -248,6 +248,12 @@ public:
     // Gives a document window its menu bar when it has none, keeping the
     // size of its contents.
     void attachMenuBar(Window& window);
+    // Orders the menu's own window out while a document window is on
+    // screen, and front again once none is.
+    void showMenuWindowWhileNoDocument();
+    // The panel with the colours, with its opacity control as "AllowAlpha"
+    // says.
+    void orderFrontColorPicker(Object* sender);
 
 private:
     void buildMainMenu();

@@ -11,6 +11,7 @@
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/color_panel.h"
 #include "platform/cursor.h"
 #include "platform/file_panels.h"
 #include "platform/files.h"
@@ -42,7 +43,8 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("loadAnimator:", actionOf(&AppTyphra::loadAnimator));
     info.addAction("arrangeInFront:", actionOf(&AppTyphra::arrangeInFront));
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
-    info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));)
+    info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));
+    info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));)
 
 namespace {
 
@@ -241,6 +243,13 @@ void AppTyphra::resetDefaults(Object*)
 {
     if (Object* controller = inspector())
         controller->performAction("resetDefaultsAndDisplay:", this);
+}
+
+void AppTyphra::orderFrontColorPicker(Object*)
+{
+    ColorPanel& panel = ColorPanel::shared();
+    panel.setShowsAlpha(KNGetDefaultBoolValue(QStringLiteral("AllowAlpha")));
+    panel.orderFront();
 }
 
 Object* AppTyphra::patternPalette()

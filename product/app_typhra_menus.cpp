@@ -1,7 +1,10 @@
-// The main menu: every command whose receiver exists, and the panel commands
-// of panels still to come, which stay disabled because nothing answers them
-// yet. Each document window shows the menu as its menu bar; a small window
-// of its own shows it while no document is open.
+// The main menu, laid out as users of drawing programs on Linux look for it:
+// Info, File, Edit, Arrange, Page, Text, Tools, HTML and Windows, each in
+// groups parted by lines, with the usual keys. An item sends its action
+// along the responder chain; an item whose command nobody answers yet stays
+// disabled, and comes alive when the command is registered. Each document
+// window shows the menu as its menu bar; a small window of its own shows it
+// while no document window is open.
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 
@@ -12,31 +15,73 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace moldra {
 
 namespace {
 
+// One line of a menu: an item, a submenu (`submenu` set) or a separator
+// (no title).
 struct Item {
-    const char* title;
-    const char* action;
-    const char* key;
+    Item() = default;
+    Item(const char* title, const char* action, const char* key = "", int tag = 0)
+        : title(title), action(action), key(key), tag(tag)
+    {
+    }
+
+    const char* title = nullptr;
+    const char* action = "";
+    const char* key = "";
+    int tag = 0;
+    std::shared_ptr<Menu> submenu;
 };
+
+const Item separator;
 
 std::shared_ptr<Menu> makeMenu(const char* title, std::initializer_list<Item> items)
 {
     auto menu = std::make_shared<Menu>(appTexts::moldra(title));
-    for (const Item& item : items)
-        menu->addItemWithTitleActionKeyEquivalent(appTexts::moldra(item.title),
-            item.action, QString::fromLatin1(item.key));
+    for (const Item& item : items) {
+        if (!item.title) {
+            menu->addSeparatorItem();
+        } else if (item.submenu) {
+            menu->addSubmenu(item.submenu);
+        } else {
+            MenuItem* added = menu->addItemWithTitleActionKeyEquivalent(appTexts::moldra(item.title),
+                item.action, QString::fromLatin1(item.key));
+            added->setTag(item.tag);
+        }
+    }
     return menu;
 }
 
-// Gives every document window that is shown the main menu as its menu bar.
+Item submenu(const char* title, std::initializer_list<Item> items)
+{
+    Item item(title, "");
+    item.submenu = makeMenu(title, items);
+    return item;
+}
+
+// The application's window whose widget `watched` is, or none.
+Window* windowOfWidget(const QObject* watched)
+{
+    if (!watched->isWidgetType() || !static_cast<const QWidget*>(watched)->isWindow())
+        return nullptr;
+    if (Application* app = Application::shared())
+        for (Window* window : app->windows())
+            if (window->widget() == watched)
+                return window;
+    return nullptr;
+}
+
+// Gives every document window that is shown the main menu as its menu bar,
+// and shows the menu's own window exactly while no document window is.
 class MenuBarFilter : public QObject {
 public:
     explicit MenuBarFilter(AppTyphra& app) : app_(app) { }
@@ -44,17 +89,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-            for (Window* window : app_.windows())
-                if (window->widget() == watched && documentInWindow(window)) {
-                    app_.attachMenuBar(*window);
-                    break;
-                }
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        Window* window = windowOfWidget(watched);
+        if (!window || window == app_.mainMenuWindow())
+            return false;
+        if (type == QEvent::Show && documentInWindow(window))
+            app_.attachMenuBar(*window);
+        // After the event: a closing window has let go of its document by
+        // the time it hides, and is hidden only once the event is over.
+        if (!pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                app_.showMenuWindowWhileNoDocument();
+            });
+        }
         return false;
     }
 
 private:
     AppTyphra& app_;
+    bool pending_ = false;
 };
 
 } // namespace
@@ -63,86 +120,203 @@ void AppTyphra::buildMainMenu()
 {
     mainMenu_ = std::make_shared<Menu>(QStringLiteral("Moldra"));
     mainMenu_->addSubmenu(makeMenu("Info", {
-        {"Info Panel...", "info:", ""},
+        {"Info Panel...", "info:"},
         {"Preferences...", "runDefaultsPanelFor:", ","},
+        separator,
         {"Help...", "showHelp:", "?"},
+        {"Demo", "autoLoadEffects:"},
     }));
     mainMenu_->addSubmenu(makeMenu("File", {
         {"New", "new:", "n"},
-        {"New From Template...", "newOrTemplate:", ""},
+        {"New From Template...", "newOrTemplate:"},
         {"Open...", "open:", "o"},
-        {"Open Image...", "openImage:", ""},
+        separator,
+        {"Close", "close:", "w"},
         {"Save", "save:", "s"},
         {"Save As...", "saveAs:", "S"},
-        {"Save To...", "saveTo:", ""},
-        {"Save To Template...", "saveTemplate:", ""},
-        {"Save Image...", "saveImage:", ""},
-        {"Save Effects...", "saveFX:", ""},
-        {"Save All", "saveAll:", ""},
-        {"Revert", "revertToSaved:", ""},
-        {"Close", "close:", "w"},
+        {"Save To...", "saveTo:"},
+        {"Save To Template...", "saveTemplate:"},
+        {"Save All", "saveAll:"},
+        {"Revert to Saved", "revertToSaved:"},
+        separator,
+        {"Import...", "import:"},
+        {"Open Image...", "openImage:"},
+        {"Save Image...", "saveImage:"},
+        {"Save Effects...", "saveFX:"},
+        {"Prepare for Mailing", "prepareForMailing:"},
+        separator,
         {"Page Layout...", "changeLayout:", "P"},
         {"Print...", "printDocument:", "p"},
+        separator,
         {"Quit", "terminate:", "q"},
     }));
     mainMenu_->addSubmenu(makeMenu("Edit", {
         {"Undo", "undoChange:", "z"},
         {"Redo", "redoChange:", "Z"},
+        separator,
         {"Cut", "cut:", "x"},
         {"Copy", "copy:", "c"},
         {"Paste", "paste:", "v"},
-        {"Delete", "delete:", ""},
+        {"Paste and Link", "pasteAndLink:"},
+        {"Paste Link", "link:"},
+        {"Delete", "delete:"},
+        separator,
         {"Select All", "selectAll:", "a"},
-        {"Copy Effects", "copyEffects:", ""},
-        {"Paste Effects", "pasteEffects:", ""},
-        {"Unscale", "unscaleObjects:", ""},
-        {"Remove Stray Graphics", "removeGremlins:", ""},
-        {"Free Undo Buffers", "freeUndoBuffers:", ""},
+        {"Deselect All", "deselectAll:", "A"},
+        {"Select All of Type", "selectAllOfType:"},
+        {"Select Next", "selectNext:"},
+        {"Select Previous", "selectPrev:"},
+        separator,
+        {"Copy Effects", "copyEffects:"},
+        {"Paste Effects", "pasteEffects:"},
+        separator,
+        {"Remove Stray Graphics", "removeGremlins:"},
+        {"Free Undo Buffers", "freeUndoBuffers:"},
     }));
-    {
-        std::shared_ptr<Menu> text = makeMenu("Text", {
-            {"Bold", "addFontTrait:", "b"},
-            {"Italic", "addFontTrait:", "i"},
-            {"Bigger", "modifyFont:", "+"},
-            {"Smaller", "modifyFont:", "-"},
-            {"Check Spelling", "checkSpelling:", ";"},
-            {"Show Spelling...", "showGuessPanel:", ":"},
-            {"Insert Date", "insertDate:", ""},
-        });
-        // The font manager reads the trait or size step from the tag.
-        const int tags[] = { 2, 1, 3, 4 };
-        for (int i = 0; i < 4; ++i)
-            text->itemAtIndex(i)->setTag(tags[i]);
-        mainMenu_->addSubmenu(text);
-    }
-    mainMenu_->addSubmenu(makeMenu("Tools", {
-        {"Hide Tools", "showOrHideTools:", ""},
-        {"Show Ruler", "hideRuler:", "r"},
-        {"Inspector...", "orderFrontInspectorPanel:", "1"},
-        {"Colors...", "orderFrontColorPicker:", ""},
+    mainMenu_->addSubmenu(makeMenu("Arrange", {
+        {"Bring to Front", "bringToFront:", "}"},
+        {"Bring Closer", "bringCloser:", "]"},
+        {"Send Further", "sendFurther:", "["},
+        {"Send to Back", "sendToBack:", "{"},
+        separator,
+        {"Group", "group:", "g"},
+        {"Ungroup", "ungroup:", "G"},
+        {"Box Group", "boxGroup:"},
+        {"Mask Group", "clipGroup:"},
+        separator,
+        {"Lock", "lock:", "l"},
+        {"Unlock All", "unlock:", "L"},
+        separator,
+        {"Align...", "changeAlign:"},
+        submenu("Align Edges", {
+            {"Left Edges", "alignLeftEdges:"},
+            {"Right Edges", "alignRightEdges:"},
+            {"Top Edges", "alignTopEdges:"},
+            {"Bottom Edges", "alignBottomEdges:"},
+            {"Vertical Centers", "alignVerticalCenters:"},
+            {"Horizontal Centers", "alignHorizontalCenters:"},
+        }),
+        {"Align to Grid", "alignToGrid:"},
+        {"Size to Grid", "sizeToGrid:"},
+        {"Nudge...", "nudgeInspector:"},
+        separator,
+        {"Flip Horizontal", "flipH:"},
+        {"Flip Vertical", "flipV:"},
+        {"Aspect Ratio", "changeAspectRatio:"},
+        {"Unscale", "unscaleObjects:"},
+        separator,
+        submenu("Path", {
+            {"Add Point", "addPoint:"},
+            {"Delete Point", "deletePoint:"},
+            {"Split Path", "splitPath:"},
+            {"Join Paths", "joinPaths:"},
+            {"Reverse Path", "reversePath:"},
+            separator,
+            {"Tighten", "tighten:"},
+            {"Loosen", "loosen:"},
+            {"Collapse", "collapse:"},
+            {"Keep Loosening", "animate:"},
+            separator,
+            {"Make Spline", "makeSpline:"},
+            {"Make Outlines", "makeOutline:"},
+            {"Bind Text", "bindText:"},
+        }),
+    }));
+    // The grid toggles start with their second title (tag 1); the page's
+    // validation sets the title that says what the item will do.
+    mainMenu_->addSubmenu(makeMenu("Page", {
+        {"Add Page", "addPage:"},
+        {"Duplicate Page", "duplicatePage:"},
+        {"Copy Page", "copyPage:"},
+        {"Paste Page", "pastePage:"},
+        {"Remove Page", "removeCurrentPage:"},
+        separator,
+        {"Next Page", "nextPage:", "PgDown"},
+        {"Previous Page", "previousPage:", "PgUp"},
+        {"Page Order...", "reorderPages:"},
+        {"Slide Show", "animatePages:"},
+        {"Insert Page Number", "insertPageNum:"},
+        separator,
+        {"Grid...", "changeGrid:"},
+        {"Show Grid", "hideGrid:", "", 1},
+        {"Turn Grid On", "enableGrid:", "", 1},
+        separator,
+        {"Template Image...", "loadTemplateImage:"},
+        {"Hide Image", "hideShowBgImage:"},
+        {"Remove Template Image", "removeTemplateImage:"},
+    }));
+    // The font manager reads the trait or the size step from the tag.
+    mainMenu_->addSubmenu(makeMenu("Text", {
         {"Font Panel...", "orderFrontFontPanel:", "t"},
-        {"Patterns...", "orderFrontPatternPalette:", ""},
-        {"Pattern Editor...", "orderFrontPatternEditor:", ""},
-        {"Effects...", "loadFX:", ""},
-        {"PostScript Window...", "orderFrontUserCodeWindow:", ""},
-        {"Autotrace...", "autoTrace:", ""},
-        {"Links...", "orderFrontDataLinkPanel:", ""},
-        {"Animator...", "loadAnimator:", ""},
+        {"Bold", "addFontTrait:", "b", 2},
+        {"Italic", "addFontTrait:", "i", 1},
+        {"Bigger", "modifyFont:", "+", 3},
+        {"Smaller", "modifyFont:", "-", 4},
+        separator,
+        {"Align Left", "leftJustifyText:"},
+        {"Center", "centerText:"},
+        {"Align Right", "rightJustifyText:"},
+        separator,
+        {"Find...", "orderFrontFindPanel:", "f"},
+        {"Find Next", "findNext:"},
+        {"Find Previous", "findPrevious:"},
+        {"Replace and Find", "replaceAndFind:"},
+        separator,
+        {"Check Spelling", "checkSpelling:", ";"},
+        {"Show Spelling...", "showGuessPanel:", ":"},
+        separator,
+        {"Insert Date", "insertDate:"},
+        {"Convert Text", "convertTextType:"},
+    }));
+    mainMenu_->addSubmenu(makeMenu("Tools", {
+        {"Inspector...", "orderFrontInspectorPanel:", "1"},
+        {"Colors...", "orderFrontColorPicker:", "C"},
+        {"Effects...", "loadFX:"},
+        {"Patterns...", "orderFrontPatternPalette:"},
+        {"Pattern Editor...", "orderFrontPatternEditor:"},
+        {"Layers...", "loadLayerInspector:"},
+        {"Links...", "orderFrontDataLinkPanel:"},
+        separator,
+        {"PostScript Window...", "orderFrontUserCodeWindow:"},
+        {"Autotrace...", "autoTrace:"},
+        {"Animator...", "loadAnimator:"},
+        separator,
+        {"Hide Tools", "showOrHideTools:"},
+        {"Show Ruler", "hideRuler:", "r"},
+        {"Zoom In", "zoomIn:"},
+        {"Zoom Out", "zoomOut:"},
+    }));
+    mainMenu_->addSubmenu(makeMenu("HTML", {
+        {"Make Doc HTML", "changeIsHTML:"},
+        {"Show Table Preview", "changeShowTables:"},
+        {"Align to Table", "alignToTable:"},
+        {"Page HTML Settings...", "inspectPageHTML:"},
+        {"Link Inspector...", "loadHTMLInspector:"},
+        separator,
+        {"Export as HTML...", "saveHTML:"},
+        {"HTML Preferences...", "runHtmlPreferences:"},
+        separator,
+        {"New HTML Document", "newHTML:"},
+        {"HTML Help", "HTMLHelp:"},
+        {"HTML Sample", "HTMLSample:"},
     }));
     mainMenu_->addSubmenu(makeMenu("Windows", {
-        {"Arrange in Front", "arrangeInFront:", ""},
+        {"Arrange in Front", "arrangeInFront:"},
+        {"Redraw", "refreshWindow:"},
     }));
 
-    // The menu's own window, for when no document shows the menu bar.
-    menuWindow_ = std::make_unique<Panel>(Rect(0, 0, 360, 1), TitledWindowMask | MiniaturizableWindowMask);
+    // The menu's own window, for when no document shows the menu bar: the
+    // bar alone, as wide as its titles, in the top left corner of the screen.
+    QMenuBar* bar = mainMenu_->createMenuBar();
+    const float width = float(std::max(360, bar->sizeHint().width()));
+    menuWindow_ = std::make_unique<Panel>(Rect(0, 0, width, 1), TitledWindowMask | MiniaturizableWindowMask);
     auto* panel = static_cast<Panel*>(menuWindow_.get());
     panel->setHidesOnDeactivate(false);
     menuWindow_->setTitle(QStringLiteral("Moldra"));
-    menuWindow_->setMenuBar(mainMenu_->createMenuBar());
+    menuWindow_->setMenuBar(bar);
     menuWindow_->setContentView(new QWidget());
-    // Only the menu bar shows, in the top left corner of the screen.
     const Rect visible = mainScreenVisibleFrame();
-    const Rect frame = menuWindow_->frameRectForContentRect(Rect(0, 0, 360, 1));
+    const Rect frame = menuWindow_->frameRectForContentRect(Rect(0, 0, width, 1));
     menuWindow_->setFrame(Rect(visible.origin.x, visible.maxY() - frame.height(), frame.width(), frame.height()));
 }
 
@@ -161,6 +335,20 @@ void AppTyphra::attachMenuBar(Window& window)
     const Size content = window.contentSize();
     window.setMenuBar(mainMenu_->createMenuBar());
     window.setContentSize(content);
+}
+
+void AppTyphra::showMenuWindowWhileNoDocument()
+{
+    if (!menuWindow_)
+        return;
+    bool documentShown = false;
+    for (Window* window : windows())
+        if (window != menuWindow_.get() && documentInWindow(window) && window->isVisible())
+            documentShown = true;
+    if (documentShown && menuWindow_->isVisible())
+        menuWindow_->orderOut();
+    else if (!documentShown && !menuWindow_->isVisible())
+        menuWindow_->orderFront();
 }
 
 } // namespace moldra

@@ -138,8 +138,35 @@ TEST(Menu, ItemsWithAnExplicitTargetAndByIndex)
     desk.edit->removeItem(both);
     EXPECT_EQ(desk.edit->numberOfItems(), 4);
 
+    // A key named in Qt's portable form is typed with Ctrl.
+    MenuItem* next = desk.edit->addItemWithTitleActionKeyEquivalent(QStringLiteral("Next"), "next:", QStringLiteral("PgDown"));
+    EXPECT_EQ(desk.action(next)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    desk.edit->removeItem(next);
+
     // A menu owns a widget: no archive may make one by name.
     EXPECT_EQ(ClassRegistry::create("Menu"), nullptr);
+}
+
+TEST(Menu, SeparatorsPartGroupsAndAreNeverChosen)
+{
+    Desk desk;
+    desk.superview.answers.insert("");
+    MenuItem* line = desk.edit->addSeparatorItem();
+    MenuItem* after = desk.edit->addItemWithTitleActionKeyEquivalent(QStringLiteral("After"), "copy:", {});
+    ASSERT_TRUE(line->isSeparatorItem());
+    EXPECT_TRUE(desk.action(line)->isSeparator());
+    EXPECT_EQ(desk.edit->qmenu()->actions().indexOf(desk.action(line)), 4);
+    EXPECT_EQ(desk.edit->indexOfItem(after), 5);
+
+    QMenu* menu = desk.openEdit();
+    EXPECT_FALSE(line->isEnabled());
+    EXPECT_TRUE(desk.action(after)->isEnabled());
+    EXPECT_FALSE(desk.edit->performActionForItemAtIndex(desk.edit->indexOfItem(line)));
+    EXPECT_TRUE(desk.superview.performed.empty());
+    // Neither a tag nor an empty title finds the line.
+    EXPECT_EQ(desk.edit->itemWithTag(0), desk.undo);
+    EXPECT_EQ(desk.edit->itemWithTitle(QString()), nullptr);
+    menu->hide();
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     for (const auto& item : file->itemArray())
         titles << item->title();
     for (const char* title : {"New", "New From Template...", "Open...", "Save", "Save As...", "Save To...",
-             "Save To Template...", "Revert", "Close", "Page Layout...", "Print...", "Quit"})
+             "Save To Template...", "Revert to Saved", "Close", "Page Layout...", "Print...", "Quit"})
         EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
 
     file->update();
@@ -130,7 +130,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     ASSERT_TRUE(tools);
     tools->update();
     EXPECT_TRUE(enabled(tools, "Inspector..."));
-    for (const char* missing : {"Colors...", "Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "Colors..."));
+    for (const char* missing : {"Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

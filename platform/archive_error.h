@@ -11,6 +11,11 @@
 
 namespace moldra {
 
+// How deep objects may nest in an archive, one level an object inside the one
+// that holds it. The reader refuses deeper archives and the writer refuses
+// to write them, so every archive written can be read back.
+inline constexpr int kMaximumArchiveDepth = 200;
+
 enum class ArchiveErrorKind {
     NotAnArchive,      // the data does not start with the archive header
     UnsupportedFormat, // the header names a format version this build cannot read
@@ -22,7 +27,7 @@ enum class ArchiveErrorKind {
     UnknownClass,      // an object's class is not registered or cannot be made
     UnexpectedClass,   // an object is not of the class the reader needs
     BadReference,      // a back-reference to an object or class not yet read
-    TooDeep,           // objects nested deeper than the unarchiver allows
+    TooDeep,           // objects nested deeper than kMaximumArchiveDepth
     Malformed,         // anything else: a bad record tag, a class recorded twice,
                        // a value out of its range, bytes after the root object
 };

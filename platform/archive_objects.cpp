@@ -1,7 +1,10 @@
 #include "platform/archive_objects.h"
 
 #include "platform/archiver.h"
+#include "platform/read_repairs.h"
 #include "platform/unarchiver.h"
+
+#include <cmath>
 
 namespace moldra {
 
@@ -144,6 +147,13 @@ void ColorObject::initWithCoder(Unarchiver& coder)
     float c[4];
     float alpha = 1;
     coder.decodeValuesOfObjCTypes("cfffff", space, c[0], c[1], c[2], c[3], alpha);
+    for (float v : { c[0], c[1], c[2], c[3], alpha })
+        if (!std::isfinite(v)) {
+            // The colour keeps each such component at 0 (an infinity at
+            // its end): the object that holds the colour is damaged.
+            ReadRepairs::noteInHolderOfObjectBeingRead(RepairKind::Colour);
+            break;
+        }
     switch (static_cast<ColorSpace>(space)) {
     case ColorSpace::CalibratedWhite:
         value_ = Color::calibratedWhite(c[0], alpha);

@@ -115,10 +115,20 @@ void Archiver::writeObject(const std::shared_ptr<const Object>& object)
     }
     // Numbered before its body is written, so that the body (or anything it
     // refers to) may refer back to it.
+    // An archive nested deeper than a reader takes is refused here, before it
+    // can be saved and found unreadable (and before the recursion can run
+    // out of stack).
+    if (depth_ >= depthLimit())
+        throw ArchiveError(ArchiveErrorKind::TooDeep, "objects nested too deep to be read back (" + object->className()
+                + " at depth " + std::to_string(depth_) + ")");
     objectNumbers_.emplace(object.get(), static_cast<std::uint32_t>(keptAlive_.size()));
     keptAlive_.push_back(object);
     data_.append(fmt::newObject);
     writeClass(object->classInfo());
+    struct DepthGuard {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    } guard { ++depth_ };
     object->encodeWithCoder(*this);
     data_.append(fmt::endOfObjectTag);
 }

@@ -62,8 +62,13 @@ public:
     void encodeArrayOfObjCType(ArrayType<std::type_identity_t<T>> type, std::size_t count, const T* values)
     {
         beginArray(type.code(), count);
-        for (std::size_t i = 0; i < count; ++i)
-            writeValue(type.code(), values[i]);
+        if constexpr (std::is_integral_v<T> && sizeof(T) == 1) {
+            // Bytes as they stand, at once (a text's RTF may run to megabytes).
+            appendRawBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(values), qsizetype(count)));
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                writeValue(type.code(), values[i]);
+        }
     }
 
     // An object (or nil) as a record of type "@".
@@ -88,6 +93,8 @@ protected:
     virtual int versionForClass(const ClassInfo& info) const;
     // Appends bytes as they stand; for test writers of damaged archives.
     void appendRawBytes(const QByteArray& bytes) { data_.append(bytes); }
+    // How deep objects may nest; test writers of damaged archives lift it.
+    virtual int depthLimit() const { return kMaximumArchiveDepth; }
 
 private:
     void beginValues(std::string_view codes);
@@ -141,6 +148,7 @@ private:
     std::map<const Object*, std::uint32_t> objectNumbers_;
     std::vector<std::shared_ptr<const Object>> keptAlive_;
     std::map<std::string, std::uint32_t, std::less<>> classNumbers_;
+    int depth_ = 0; // objects being written, one inside the other
 };
 
 } // namespace moldra

@@ -232,18 +232,56 @@ int writeExclusively(const QByteArray& name, const QByteArray& data, int* create
 
 } // namespace
 
-int replaceFileAtomically(const QString& path, const QByteArray& data)
+QString markedTemporaryTemplate(const QString& path, const QString& purpose)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.left(slash + 1) + QStringLiteral(".%1.~moldra-%2-XXXXXX").arg(path.mid(slash + 1), purpose);
+}
+
+bool isMarkedTemporaryName(const QString& name, const QString& finalName, const QString& purpose)
+{
+    const QString prefix = QStringLiteral(".%1.~moldra-%2-").arg(finalName, purpose);
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Moves the written temporary to its name without replacing anything there:
+// 0, or EEXIST when the name is taken.
+int moveInWithoutReplacing(const QByteArray& temporary, const QByteArray& name)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot: a link fails just as well on a taken name.
+    if (::link(temporary.constData(), name.constData()) != 0)
+        return errno;
+    ::unlink(temporary.constData());
+    return 0;
+}
+
+int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 {
     // A link is followed: the file it names is replaced, the link stays.
     QString target = path;
     const QFileInfo info(path);
-    if (info.isSymLink() && info.exists())
+    if (replace && info.isSymLink() && info.exists())
         target = info.canonicalFilePath();
     const QByteArray name = QFile::encodeName(target);
     struct stat old;
-    const bool replacing = ::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = replace && ::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    QByteArray temporaryPattern = QFile::encodeName(markedTemporaryTemplate(target, QStringLiteral("tmp")));
+    temporaryPattern.chop(6);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temporary = name + '.' + randomSuffix();
+        const QByteArray temporary = temporaryPattern + randomSuffix();
         int createError = 0;
         int failure = writeExclusively(temporary, data, &createError);
         if (createError == EEXIST)
@@ -252,13 +290,29 @@ int replaceFileAtomically(const QString& path, const QByteArray& data)
             return createError;
         if (failure == 0 && replacing && ::chmod(temporary.constData(), old.st_mode & 07777) != 0)
             failure = errno;
-        if (failure == 0 && ::rename(temporary.constData(), name.constData()) != 0)
-            failure = errno;
+        if (failure == 0) {
+            if (!replace)
+                failure = moveInWithoutReplacing(temporary, name);
+            else if (::rename(temporary.constData(), name.constData()) != 0)
+                failure = errno;
+        }
         if (failure != 0)
             ::unlink(temporary.constData());
         return failure;
     }
     return EEXIST;
+}
+
+} // namespace
+
+int replaceFileAtomically(const QString& path, const QByteArray& data)
+{
+    return writeAtomically(path, data, true);
+}
+
+int createFileAtomically(const QString& path, const QByteArray& data)
+{
+    return writeAtomically(path, data, false);
 }
 
 QString systemErrorText(int errorNumber)

@@ -52,8 +52,20 @@ std::optional<CreatedFile> createExclusiveFile(const QString& path, QString* err
 std::optional<CreatedFile> createTemporaryFile(const QString& folder, const QString& pattern, int* counter = nullptr,
                                                QString* error = nullptr);
 
+// What this program writes before it moves it into place has a name of its
+// own beside its final name: hidden, with a marker nobody types and six
+// random letters or digits, ".<name>.~moldra-<purpose>-XXXXXX" (purpose "tmp"
+// for the temporary file of an atomic write, others for folders a save
+// makes). Only names of this form are taken for what a killed write left:
+// never a user's own "Plan.moldra.backup".
+QString markedTemporaryTemplate(const QString& path, const QString& purpose);
+// True when `name` (a file name, no folder) is markedTemporaryTemplate's
+// form for `finalName` and `purpose`, with any six letters or digits.
+bool isMarkedTemporaryName(const QString& name, const QString& finalName, const QString& purpose);
+
 // Replaces the whole file at `path` through a temporary file in the same
-// folder ("<name>.XXXXXX"), flushed to the disk and renamed into place: on
+// folder (markedTemporaryTemplate(path, "tmp")), flushed to the disk and
+// renamed into place: on
 // any failure the old file stays as it was, the temporary is removed, and
 // `error` tells why, with the system's own reason.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
@@ -61,6 +73,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 // A file that exists keeps its permissions; a new one gets 0666 less the
 // umask.
 int replaceFileAtomically(const QString& path, const QByteArray& data);
+// The same for a new file: nothing that has the name meanwhile is replaced
+// (EEXIST), and a link there is not followed.
+int createFileAtomically(const QString& path, const QByteArray& data);
 // The same for a writer that streams into the device (QSaveFile); it answers
 // false (and may set the error text) to abandon the write.
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&, QString* error)>& writer,

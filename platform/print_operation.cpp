@@ -17,6 +17,26 @@
 
 namespace moldra {
 
+QByteArray dscCommentText(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    for (char& c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            c = ' ';
+    }
+    constexpr qsizetype longest = 200;
+    if (bytes.size() > longest) {
+        // Cut where a character starts: never inside one (a byte 10xxxxxx
+        // continues the character before it).
+        qsizetype cut = longest;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    return bytes;
+}
+
 namespace {
 
 const QString defaultSpooler = QStringLiteral("lp");
@@ -37,28 +57,6 @@ QString& spoolerSetting()
 constexpr int spoolerTimeoutMs = 120000;
 
 bool isFinite(float v) { return std::isfinite(v); }
-
-// Text for a header comment: one line of printable characters, so nothing
-// from a title can end the comment and start PostScript of its own.
-QByteArray commentText(const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    for (char& c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
-            c = ' ';
-    }
-    // DSC lines are at most 255 characters long.
-    if (bytes.size() > 200) {
-        bytes.truncate(200);
-        // Do not leave half a UTF-8 sequence at the end.
-        while (!bytes.isEmpty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
-            bytes.chop(1);
-        if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
-            bytes.chop(1);
-    }
-    return bytes;
-}
 
 void endLine(QByteArray& text)
 {
@@ -231,9 +229,9 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
         const QByteArray width = ps::formatReal(paper.width), height = ps::formatReal(paper.height);
 
         job += "%!PS-Adobe-3.0\n";
-        job += "%%Title: " + commentText(jobTitle()) + '\n';
-        job += "%%Creator: " + commentText(creator) + '\n';
-        job += "%%CreationDate: " + commentText(date) + '\n';
+        job += "%%Title: " + dscCommentText(jobTitle()) + '\n';
+        job += "%%Creator: " + dscCommentText(creator) + '\n';
+        job += "%%CreationDate: " + dscCommentText(date) + '\n';
         job += "%%Pages: " + ps::formatInteger(count) + '\n';
         const Rect box = integralRect(onPaper);
         job += "%%BoundingBox: " + ps::formatInteger(std::lround(box.minX())) + ' '
@@ -311,7 +309,7 @@ bool PrintOperation::spool(const QByteArray& job)
     const QString program = spoolerProgram();
     ProcessRequest request(program);
     // The job comes on standard input: no file name, and no temporary file.
-    const QString title = QString::fromUtf8(commentText(jobTitle()));
+    const QString title = QString::fromUtf8(dscCommentText(jobTitle()));
     if (!title.isEmpty())
         request.arguments << QStringLiteral("-t") << title;
     request.inputData = job;

@@ -42,6 +42,12 @@ namespace moldra {
 
 class PSContext;
 
+// Text for a header comment of PostScript (a title, a creator): one line of
+// printable characters, so nothing in it can end the comment and start
+// PostScript of its own, and at most 200 bytes of UTF-8 cut between two
+// characters (comment lines are at most 255 bytes long).
+QByteArray dscCommentText(const QString& text);
+
 // What a print job prints. Page numbers start at 1.
 class PrintView {
 public:

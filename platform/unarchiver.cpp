@@ -1,5 +1,7 @@
 #include "platform/unarchiver.h"
 
+#include "platform/read_repairs.h"
+
 #include "platform/archive_objects.h"
 
 #include <bit>
@@ -120,6 +122,13 @@ Color Unarchiver::decodeLegacyColor()
 {
     float red = 0, green = 0, blue = 0, alpha = 1;
     decodeValuesOfObjCTypes("ffff", red, green, blue, alpha);
+    for (float c : { red, green, blue, alpha })
+        if (!std::isfinite(c)) {
+            // The colour makes it 0 (or 1); the object that holds the
+            // values is damaged.
+            ReadRepairs::noteInObjectBeingRead(RepairKind::Colour);
+            break;
+        }
     return Color::calibratedRGB(red, green, blue, alpha);
 }
 
@@ -278,6 +287,7 @@ ObjectPtr Unarchiver::readObject()
             int& depth;
             ~DepthGuard() { --depth; }
         } guard { ++depth_ };
+        const ReadRepairs::Reading reading(object.get());
         object->initWithCoder(*this);
     }
     std::size_t at = pos_;

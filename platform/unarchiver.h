@@ -41,7 +41,7 @@ namespace moldra {
 class Unarchiver {
 public:
     // Objects nested deeper than this are refused (TooDeep).
-    static constexpr int maximumDepth = 200;
+    static constexpr int maximumDepth = kMaximumArchiveDepth;
 
     // Checks the header; raises ArchiveError when the data is no archive of
     // a format this build reads.

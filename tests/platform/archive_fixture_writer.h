@@ -62,6 +62,8 @@ public:
     }
 
     void appendRaw(const QByteArray& bytes) { appendRawBytes(bytes); }
+    // Writes objects nested deeper than any reader takes.
+    void liftDepthLimit() { depthLifted_ = true; }
     static QByteArray u32(std::uint32_t v)
     {
         QByteArray b;
@@ -71,6 +73,7 @@ public:
     }
 
 protected:
+    int depthLimit() const override { return depthLifted_ ? 1 << 30 : Archiver::depthLimit(); }
     int versionForClass(const ClassInfo& info) const override
     {
         auto it = versions_.find(info.name());
@@ -78,6 +81,7 @@ protected:
     }
 
 private:
+    bool depthLifted_ = false;
     class LegacyObject : public Object {
     public:
         LegacyObject(ClassChain chain, Body body)

@@ -459,12 +459,46 @@ QByteArray raw(const QByteArray& body)
     return w.archiverData();
 }
 
-QByteArray nested(int depth)
+ObjectPtr nestedArrays(int depth)
 {
     ObjectPtr inner;
     for (int i = 0; i < depth; ++i)
         inner = std::make_shared<ArrayObject>(std::vector<ObjectPtr> { inner });
-    return Archiver::archivedDataWithRootObject(inner);
+    return inner;
+}
+
+// Arrays nested `depth` deep, written past the writer's own limit.
+QByteArray nested(int depth)
+{
+    ArchiveFixtureWriter w;
+    w.liftDepthLimit();
+    w.encodeRootObject(nestedArrays(depth));
+    return w.archiverData();
+}
+
+TEST(Archiver, WritesOnlyWhatTheReaderTakesBack)
+{
+    // As deep as the reader reads: written and read back.
+    EXPECT_TRUE(Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(nestedArrays(kMaximumArchiveDepth))));
+    // One level more, and far more (the writer's recursion would run out of
+    // stack long before 30,000 levels were written): refused before, with
+    // the reader's error.
+    for (int depth : { kMaximumArchiveDepth + 1, 30000 }) {
+        ObjectPtr deep = nestedArrays(depth);
+        try {
+            Archiver::archivedDataWithRootObject(deep);
+            ADD_FAILURE() << depth << " levels written";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.kind(), ArchiveErrorKind::TooDeep) << e.what();
+        }
+        // Taken apart from the inside, so that freeing it does not recurse
+        // as deep either.
+        while (auto array = std::dynamic_pointer_cast<ArrayObject>(deep)) {
+            ObjectPtr next = array->elements().empty() ? nullptr : array->elements().front();
+            array->elements().clear();
+            deep = next;
+        }
+    }
 }
 
 TEST(Unarchiver, DamagedInputRaisesTheMatchingError)

@@ -195,6 +195,34 @@ TEST_F(FilesTest, AtomicReplaceKeepsPermissionsAndSaysWhyItFailed)
     EXPECT_TRUE(error.endsWith(systemErrorText(ENOENT))) << error.toStdString();
 }
 
+TEST_F(FilesTest, TemporariesCarryAMarkedNameThatNoOtherNameMatches)
+{
+    const QString pattern = markedTemporaryTemplate(root.path() + "/Plan.moldra", "tmp");
+    EXPECT_EQ(pattern, root.path() + "/.Plan.moldra.~moldra-tmp-XXXXXX");
+    EXPECT_EQ(markedTemporaryTemplate("Plan.moldra", "new"), ".Plan.moldra.~moldra-new-XXXXXX");
+    EXPECT_TRUE(isMarkedTemporaryName(".Plan.moldra.~moldra-tmp-a1B2c3", "Plan.moldra", "tmp"));
+    // What a user names a file is never taken for one.
+    for (const char* name : { "Plan.moldra.backup", "Plan.moldra.export", "Plan.moldra.a1B2c3", ".Plan.moldra.new-backup",
+             ".Plan.moldra.~moldra-tmp-a1B2c", ".Plan.moldra.~moldra-tmp-a1B2c3d", ".Plan.moldra.~moldra-new-a1B2c3",
+             ".Plan.moldra.~moldra-tmp-a1B2-3", ".Other.moldra.~moldra-tmp-a1B2c3" })
+        EXPECT_FALSE(isMarkedTemporaryName(name, "Plan.moldra", "tmp")) << name;
+}
+
+TEST_F(FilesTest, ANewFileIsWrittenWholeAndNeverOverAnother)
+{
+    const QString path = root.path() + "/new.moldraFX";
+    ASSERT_EQ(createFileAtomically(path, "first"), 0);
+    EXPECT_EQ(readAll(path), "first");
+    // The name is taken now: nothing is replaced, and no temporary stays.
+    EXPECT_EQ(createFileAtomically(path, "second"), EEXIST);
+    EXPECT_EQ(readAll(path), "first");
+    ASSERT_TRUE(QFile::link(root.path() + "/elsewhere", root.path() + "/link.moldraFX"));
+    EXPECT_EQ(createFileAtomically(root.path() + "/link.moldraFX", "x"), EEXIST);
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/elsewhere"));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList { "link.moldraFX", "new.moldraFX" }));
+}
+
 TEST_F(FilesTest, OnlyRegularFilesWithinTheLimitAreRead)
 {
     const QString file = root.path() + "/file";

@@ -299,5 +299,28 @@ TEST_F(FakeSpooler, ASpoolerThatIsMissingOrRefusesIsAClearError)
     EXPECT_TRUE(read("job").startsWith("%!PS-Adobe-3.0\n"));
 }
 
+TEST(DscCommentText, LongTextsAreCutBetweenTwoCharacters)
+{
+    // 200 bytes at most: a character that would straddle the cut goes whole.
+    const struct {
+        QString text;
+        qsizetype kept; // characters kept
+    } cases[] = {
+        { QString(199, u'a') + QStringLiteral("\u00e9z"), 199 },         // 2 bytes at 199 and 200
+        { QString(198, u'a') + QStringLiteral("\u20acz"), 198 },         // 3 bytes at 198 to 200
+        { QString(197, u'a') + QStringLiteral("\U0001F600z"), 197 },     // 4 bytes at 197 to 200 (2 units)
+        { QString(198, u'a') + QStringLiteral("\u00e9z"), 199 },         // ends exactly at 200
+        { QString(250, u'\u00e9'), 100 },
+        { QStringLiteral("short \u00e9"), 7 },
+    };
+    for (const auto& c : cases) {
+        const QByteArray cut = dscCommentText(c.text);
+        EXPECT_LE(cut.size(), 200);
+        // Whole characters only: the bytes read back as the text's start.
+        EXPECT_EQ(QString::fromUtf8(cut), c.text.left(c.kept)) << cut.constData();
+    }
+    EXPECT_EQ(dscCommentText(QStringLiteral("two\nlines\r%%EOF")), QByteArray("two lines %%EOF"));
+}
+
 } // namespace
 } // namespace moldra

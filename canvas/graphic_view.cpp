@@ -9,6 +9,7 @@
 #include "canvas/flipped_view.h"
 
 #include "graphics/graphic.h"
+#include "graphics/group.h"
 #include "graphics/ps_init.h"
 
 #include "framework/app_kestrin.h"
@@ -20,6 +21,7 @@
 #include "platform/accessors.h"
 #include "platform/alert.h"
 #include "platform/font_metrics.h"
+#include "platform/format.h"
 #include "platform/string_table.h"
 #include "platform/application.h"
 #include "platform/window.h"
@@ -665,6 +667,18 @@ int GraphicView::askToScaleGraphic()
     auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
     return runAlert(text("Load Image"), text("The image is too large to fit. Scale it to fit?"), text("Scale"),
         text("Don't Scale"), text("Cancel"));
+}
+
+bool GraphicView::checkGroupNesting(const GraphicList& list)
+{
+    if (Group::canGroup(list))
+        return true;
+    const QString table = QStringLiteral("kestrinLib");
+    auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
+    runAlert(text("Group"), stringWithFormat(text("Groups can be nested at most %d deep: this group would be deeper."),
+                                Group::maximumNesting),
+        text("OK"));
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -288,6 +288,10 @@ public:
     // "Cancel"); answers the alert's return.
     int askToScaleGraphic();
     void raiseWindow();
+    // True when a group of the graphics may be made (Group::canGroup);
+    // otherwise says "Group" that groups nest no deeper, and answers false.
+    // Every command that makes a group asks this first.
+    static bool checkGroupNesting(const GraphicList& list);
 
     // ===== Hooks of subclasses (graphic_view.cpp) =====
 

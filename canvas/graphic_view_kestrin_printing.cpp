@@ -11,6 +11,7 @@
 #include "framework/document_kestrin.h"
 
 #include "platform/print_info.h"
+#include "platform/print_operation.h"
 #include "platform/ps_context.h"
 #include "platform/window.h"
 
@@ -29,16 +30,6 @@ namespace {
 bool embedsGraphics()
 {
     return KNGetDefaultBoolValue(QStringLiteral("EmbedMoldraObjectsInEPS"));
-}
-
-// One comment line of printable characters.
-QByteArray commentText(const QString& text)
-{
-    QByteArray bytes = text.toUtf8().left(200);
-    for (char& c : bytes)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    return bytes;
 }
 
 DocumentKestrin* documentOfPage(const GraphicViewKestrin& page)
@@ -142,11 +133,11 @@ QByteArray GraphicViewKestrin::dataWithEPSInsideRect(const Rect& rect)
     out += "%%HiResBoundingBox: " + ps::formatReal(rect.minX()) + ' ' + ps::formatReal(rect.minY()) + ' '
         + ps::formatReal(rect.maxX()) + ' ' + ps::formatReal(rect.maxY()) + '\n';
     const QString title = printedFileName();
-    out += "%%Title: " + commentText(title.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(title).fileName())
+    out += "%%Title: " + dscCommentText(title.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(title).fileName())
         + '\n';
-    out += "%%Creator: " + commentText(QCoreApplication::applicationName()) + '\n';
+    out += "%%Creator: " + dscCommentText(QCoreApplication::applicationName()) + '\n';
     out += "%%CreationDate: "
-        + commentText(QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        + dscCommentText(QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
         + '\n';
     out += "%%Pages: 1\n";
     out += "%%EndComments\n";

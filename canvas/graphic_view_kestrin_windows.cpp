@@ -86,7 +86,7 @@ void GraphicViewKestrin::readNewImageList(const GraphicList& list)
         if (graphic)
             graphics.push_back(graphic);
     }
-    if (graphics.empty())
+    if (graphics.empty() || (graphics.size() > 1 && !checkGroupNesting(graphics)))
         return;
     dirty();
     deselectAll(this);

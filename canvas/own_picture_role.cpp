@@ -31,7 +31,8 @@ void ensureProcedureSet(PSServerPool& pool)
 
 // One picture job on the pool. Safe on any thread: it reads nothing but its
 // arguments, and the pool takes requests from several threads at once.
-QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialias, int maxBands = 0)
+QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialias, int maxBands = 0,
+    char* graphicFailed = nullptr)
 {
     if (picture.pixels.isEmpty() || !(picture.zoom > 0))
         return {};
@@ -47,6 +48,8 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
     ++rendered;
     try {
         const PSRenderResult result = pool.render(job);
+        if (graphicFailed)
+            *graphicFailed = result.status == PSJobStatus::PostScriptError || result.status == PSJobStatus::Timeout;
         if (!result.ok() || result.image.isNull()) {
             qCWarning(lcRender) << "A graphic's picture could not be rendered:" << result.errorName << result.message;
             return {};
@@ -79,9 +82,11 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect() }, GraphicView::antialias());
 }
 
-std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs)
+std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed)
 {
     std::vector<QImage> made(jobs.size());
+    if (graphicFailed)
+        graphicFailed->assign(jobs.size(), 0);
     if (jobs.empty())
         return made;
     PSServerPool& pool = GraphicView::serverPool();
@@ -95,7 +100,7 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs)
     std::atomic<std::size_t> next { 0 };
     const auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++)
-            made[i] = renderOne(pool, jobs[i], antialias, maxBands);
+            made[i] = renderOne(pool, jobs[i], antialias, maxBands, graphicFailed ? &(*graphicFailed)[i] : nullptr);
     };
     const std::size_t workers = std::min<std::size_t>(jobs.size(), std::size_t(std::max(pool.size(), 1)));
     std::vector<std::jthread> helpers;

@@ -56,8 +56,12 @@ public:
 QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom);
 
 // Renders the jobs side by side on the page's server pool; an answer for
-// each, in order, as renderOwnPicture gives it.
-std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs);
+// each, in order, as renderOwnPicture gives it. With `graphicFailed`, also
+// for each whether its job failed by its own PostScript (an error, or past
+// the time limit) rather than by the servers: sending it again would fail
+// (or wait) as long again.
+std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs,
+    std::vector<char>* graphicFailed = nullptr);
 
 // How many pictures renderOwnPicture and renderOwnPictures have rendered in this process: each is
 // a server job of its own.

@@ -213,19 +213,33 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             OwnPictureJob job;
             entry.picture = entry.own->preparePicture(zoom_, &entry.where, &job);
             if (entry.picture.isNull() && !job.pixels.isEmpty()) {
+                // A picture that failed at this zoom is not asked for again,
+                // nor is the graphic sent as PostScript instead: it would
+                // fail (or wait out the time limit) as long again.
+                if (leftOut().contains(job.postScript, zoom_))
+                    continue;
                 jobs.push_back(std::move(job));
                 entry.job = jobs.size();
             }
         }
         met.push_back(std::move(entry));
     }
-    std::vector<QImage> made = renderOwnPictures(jobs);
+    std::vector<char> failedByGraphic;
+    std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic);
 
     std::vector<Run> runs(1);
     for (Met& entry : met) {
         Graphic& graphic = *entry.graphic;
-        if (entry.job != 0)
-            entry.picture = entry.own->takePicture(jobs[entry.job - 1], std::move(made[entry.job - 1]), &entry.where);
+        if (entry.job != 0) {
+            const OwnPictureJob& job = jobs[entry.job - 1];
+            if (failedByGraphic[entry.job - 1]) {
+                if (leftOut().add(job.postScript, zoom_))
+                    qCWarning(lcRender).nospace() << "The picture of a " << graphic.className().c_str()
+                                                  << " could not be made and is left out of the page at this zoom.";
+                continue;
+            }
+            entry.picture = entry.own->takePicture(job, std::move(made[entry.job - 1]), &entry.where);
+        }
         if (!entry.picture.isNull()) {
             Run run;
             run.picture = true;

@@ -15,8 +15,10 @@
 // A graphic whose PostScript fails (an error the server reports, or a server
 // that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");
 // the rest of its run is rendered again without it, so one damaged graphic
-// blanks nothing else. PostScript that failed at a zoom is not sent again at
-// that zoom; a graphic that changes is tried again.
+// blanks nothing else. A picture whose job fails by its own PostScript (an
+// error, or past the time limit) leaves its graphic out the same way.
+// PostScript that failed at a zoom, a picture's included, is not sent again
+// at that zoom; a graphic that changes is tried again.
 #pragma once
 
 #include "platform/geometry.h"

@@ -42,7 +42,7 @@ void MCurve::setRadius(float percentage)
     const float least = std::min(bounds_.size.width, bounds_.size.height);
     const float r = least * percentage / 100;
     if (least != 0 && std::isfinite(r))
-        radius_ = r;
+        radius_ = heldWithin(r, kLargestEffectLength);
 }
 
 float MCurve::radius() const
@@ -135,7 +135,10 @@ void MCurve::initWithCoder(Unarchiver& coder)
     up_ = up != 0;
     if (!std::isfinite(radius))
         throw ArchiveError(ArchiveErrorKind::Malformed, "MCurve: a radius that is not a finite number", coder.offset());
-    radius_ = radius;
+    bool damaged = false;
+    radius_ = finiteWithin(radius, kLargestEffectLength, 0.0f, damaged);
+    if (damaged)
+        reportDamagedGeometry(*this);
 }
 
 } // namespace moldra

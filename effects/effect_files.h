@@ -34,6 +34,11 @@ std::shared_ptr<Graphic> graphicFromFXFile(const QString& path, QString* error =
 // The same, and the root must be an effect graphic.
 std::shared_ptr<MetaGraphic> effectGraphicFromFXFile(const QString& path, QString* error = nullptr);
 
+// The bytes of an effect file read as above, when they hold an effect
+// graphic; empty, with the reason, otherwise (a copy of the file is made
+// from these, never from the file again).
+QByteArray effectFileData(const QString& path, QString* error = nullptr);
+
 // The same from bytes already read (the fuzz target reads this way).
 std::shared_ptr<MetaGraphic> effectGraphicFromFXData(const QByteArray& data, QString* error = nullptr);
 

@@ -86,6 +86,8 @@ public:
     // outer bounds.
     void getCopyRect() override;
     void getReadyToDisplay() override;
+    // A line's bounds hold its end points, as a plain line's do.
+    bool boundsAreDerived() const override { return false; }
     void updateRects() override;
     // Nothing: the outer bounds are the copy area.
     void recalcOuterBounds() override;

@@ -92,7 +92,7 @@ void MRoundBox::changeRadius(const float* radius)
 {
     if (!radius || !std::isfinite(*radius))
         return;
-    radius_ = std::max(*radius, 0.0f);
+    radius_ = std::clamp(*radius, 0.0f, kLargestEffectLength);
     raiseRedraw();
 }
 
@@ -187,7 +187,10 @@ void MRoundBox::initWithCoder(Unarchiver& coder)
         if (!std::isfinite(r))
             throw ArchiveError(ArchiveErrorKind::Malformed, "MRoundBox: a radius that is not a finite number",
                 coder.offset());
-        radius_ = std::max(r, 0.0f);
+        bool damaged = false;
+        radius_ = std::max(finiteWithin(r, kLargestEffectLength, 0.0f, damaged), 0.0f);
+        if (damaged)
+            reportDamagedGeometry(*this);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/defaults_helpers.h"
 
 #include "platform/alert.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/logging.h"
 #include "platform/matrix.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cerrno>
 #include <cmath>
 
 namespace moldra {
@@ -39,6 +41,11 @@ constexpr float kPanelWidth = 265;
 constexpr float kPanelLeastHeight = 90;
 constexpr int kShortestTitle = 10;
 const QSize kPreviewSize(80, 50);
+
+QString kestrinLib(const char* key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
+}
 
 QString extension()
 {
@@ -290,12 +297,28 @@ QString FXManager::uniquePersonalFXPath(const QString& baseName)
     return path;
 }
 
-QString FXManager::copyTheFXFile(const QString& path)
+QString FXManager::copyTheFXFile(const QString& path, QString* whyNot)
 {
-    const QString target = uniquePersonalFXPath(QFileInfo(path).completeBaseName());
-    if (!QFile::copy(path, target))
+    // Read as the effects reader reads it (a regular file, within the size
+    // limit, an effect graphic at its root), never waited for, and the copy
+    // is those bytes written whole or not at all, under a name nothing took.
+    const QByteArray data = effectFileData(path, whyNot);
+    if (data.isEmpty())
         return {};
-    return target;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString target = uniquePersonalFXPath(QFileInfo(path).completeBaseName());
+        const int failure = createFileAtomically(target, data);
+        if (failure == 0)
+            return target;
+        if (failure != EEXIST) {
+            if (whyNot)
+                *whyNot = systemErrorText(failure);
+            return {};
+        }
+    }
+    if (whyNot)
+        *whyNot = systemErrorText(EEXIST);
+    return {};
 }
 
 bool FXManager::copyFXFile(const QString& path)
@@ -325,9 +348,14 @@ bool FXManager::copyFXFile(const QString& path)
     }
     if (suffix != extension())
         return false;
-    const QString copy = copyTheFXFile(path);
-    if (copy.isEmpty())
+    QString whyNot;
+    const QString copy = copyTheFXFile(path, &whyNot);
+    if (copy.isEmpty()) {
+        runAlert(kestrinLib("Effects"),
+            stringWithFormat(kestrinLib("%@ cannot be added to the effects: %@"), QFileInfo(path).fileName(), whyNot),
+            kestrinLib("OK"));
         return false;
+    }
     updateForFile(copy);
     return true;
 }

@@ -92,13 +92,15 @@ public:
     // The first name in the user's folder that no file has: the base name,
     // then "base_1", "base_2" ..., with the effects extension.
     static QString uniquePersonalFXPath(const QString& baseName);
-    // A copy of the file in the user's folder under a unique name; empty
-    // when it fails.
-    static QString copyTheFXFile(const QString& path);
+    // A copy of the file in the user's folder under a unique name; empty,
+    // with the reason in `whyNot`, when the file is no effect file (read as
+    // effectFileData reads it) or the copy cannot be written.
+    static QString copyTheFXFile(const QString& path, QString* whyNot = nullptr);
     // A dropped file added to the library: an effect file (extension
     // "moldraFX", compared exactly) that holds an effect graphic is copied;
     // a clip-art file ("moldraImage") holding one effect graphic is written
-    // as a new effect file of its name; anything else is refused (false).
+    // as a new effect file of its name; anything else is refused (false), an
+    // effect file that cannot be read or copied with the reason.
     bool copyFXFile(const QString& path);
 
 private:

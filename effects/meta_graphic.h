@@ -23,6 +23,7 @@
 #pragma once
 
 #include "canvas/own_picture_role.h"
+#include "graphics/finite_geometry.h"
 #include "graphics/graphic.h"
 
 #include <QByteArray>
@@ -85,6 +86,18 @@ struct Ty2Flags {
 inline constexpr int kEffectCountLimit = 1000;
 inline constexpr int kEffectCountArchiveLimit = 1'000'000;
 
+// The ranges of the other numbers, kept by the setters (fields, drags,
+// pasted effects) and by the readers (documents, effect files, which
+// replace a value beyond them and say so): lengths and offsets in points
+// (widths, copy and shadow offsets, radii) as far as a graphic's own
+// coordinates go; shears and the copies' reduction, factors, as far as a
+// graphic's scales; the rose's angle in degrees. The layouts run from 0 to
+// kLastEffectLayout.
+inline constexpr float kLargestEffectLength = largestCoordinate;
+inline constexpr float kLargestEffectFactor = largestScale;
+inline constexpr float kLargestEffectAngle = 360000.0f;
+inline constexpr int kLastEffectLayout = 4;
+
 class MetaGraphic : public Graphic, public OwnPictureRole {
     MOLDRA_OBJECT(MetaGraphic)
 public:
@@ -137,6 +150,12 @@ public:
     int versionForStream(const Unarchiver& coder) const;
     void writeinfo(Archiver& coder) const;
     void readinfo(Unarchiver& coder);
+    // Values read beyond the ranges above are held to them (and reported);
+    // a layout out of range becomes the plain one (and is reported).
+    void repairReadValues();
+    // The bounds reach round the outline with every effect: made again
+    // (getReadyToDisplay) before the graphic is next drawn.
+    bool boundsAreDerived() const override { return true; }
 
     // ===== Drawing the effects (meta_graphic_rendering.cpp) =====
 

@@ -14,8 +14,11 @@
 #include "effects/meta_graphic.h"
 
 #include "framework/bit_order.h"
+#include "graphics/finite_geometry.h"
 
 #include "platform/archiver.h"
+#include "platform/logging.h"
+#include "platform/read_repairs.h"
 #include "platform/unarchiver.h"
 
 #include <cmath>
@@ -262,6 +265,34 @@ void MetaGraphic::readinfo(Unarchiver& coder)
         coder.decodeValuesOfObjCTypes("*", patternName_);
 
     getDefaultColors();
+    repairReadValues();
+}
+
+void MetaGraphic::repairReadValues()
+{
+    // Finite but beyond anything that can be drawn (a shear of 1e30 costs
+    // the server its whole time limit on every render): held to the ranges
+    // the setters keep, as the plain graphic's geometry is.
+    bool damaged = false;
+    drawRect_ = finiteRect(drawRect_, damaged);
+    xscale_ = finiteScale(xscale_, damaged);
+    yscale_ = finiteScale(yscale_, damaged);
+    for (float* length : { &deltaX_, &deltaY_, &shadX_, &shadY_, &translate_.x, &translate_.y, &outWidth_,
+             &outEndWidth_, &fillLineWidth_, &fillOffset_.x, &fillOffset_.y, &shadOff_, &radius_, &flat_,
+             &miterLimit_ })
+        *length = finiteWithin(*length, kLargestEffectLength, 0.0f, damaged);
+    for (float* factor : { &xShear_, &yShear_, &multipleReduction_ })
+        *factor = finiteWithin(*factor, kLargestEffectFactor, 0.0f, damaged);
+    roseAngle_ = finiteWithin(roseAngle_, kLargestEffectAngle, 0.0f, damaged);
+    if (damaged)
+        reportDamagedGeometry(*this);
+    // A layout this program does not know would be kept and written back.
+    if (effect_ < 0 || effect_ > kLastEffectLayout) {
+        qCWarning(lcGraphicFiles, "%s: layout %d is out of range; the plain layout is used", className().c_str(),
+            int(effect_));
+        effect_ = 0;
+        ReadRepairs::note(this, RepairKind::Layout);
+    }
 }
 
 } // namespace moldra

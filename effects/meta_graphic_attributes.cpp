@@ -41,6 +41,17 @@ int boundedCount(int count)
     return std::clamp(count, 0, kEffectCountLimit);
 }
 
+// Finite values held to the ranges the readers keep (meta_graphic.h).
+float length(float v)
+{
+    return heldWithin(v, kLargestEffectLength);
+}
+
+float factor(float v)
+{
+    return heldWithin(v, kLargestEffectFactor);
+}
+
 } // namespace
 
 void MetaGraphic::raiseResize(bool when)
@@ -57,6 +68,9 @@ void MetaGraphic::raiseRedraw(bool when)
 
 void MetaGraphic::setEffect(int effect)
 {
+    // A layout the readers would not keep is never taken.
+    if (effect < 0 || effect > kLastEffectLayout)
+        return;
     effect_ = effect;
     raiseResize();
 }
@@ -65,7 +79,7 @@ void MetaGraphic::changeFlat(const float* flat)
 {
     if (!finite(flat))
         return;
-    flat_ = *flat;
+    flat_ = length(*flat);
     raiseResize();
 }
 
@@ -73,7 +87,7 @@ void MetaGraphic::changeMiterLimit(const float* limit)
 {
     if (!finite(limit))
         return;
-    miterLimit_ = *limit;
+    miterLimit_ = length(*limit);
     raiseRedraw();
 }
 
@@ -131,7 +145,7 @@ void MetaGraphic::changeDeltaX(const float* value)
 {
     if (!finite(value))
         return;
-    deltaX_ = *value;
+    deltaX_ = length(*value);
     raiseResize(tyFlags_.useMultiple);
 }
 
@@ -139,7 +153,7 @@ void MetaGraphic::changeDeltaY(const float* value)
 {
     if (!finite(value))
         return;
-    deltaY_ = *value;
+    deltaY_ = length(*value);
     raiseResize(tyFlags_.useMultiple);
 }
 
@@ -153,8 +167,8 @@ void MetaGraphic::changeDeltaXandY(const Point* value)
 {
     if (!finite(value))
         return;
-    deltaX_ = value->x;
-    deltaY_ = value->y;
+    deltaX_ = length(value->x);
+    deltaY_ = length(value->y);
     raiseResize(tyFlags_.useMultiple);
 }
 
@@ -186,7 +200,7 @@ void MetaGraphic::changeMultipleReduction(const float* value)
 {
     if (!finite(value))
         return;
-    multipleReduction_ = *value;
+    multipleReduction_ = factor(*value);
     raiseResize(tyFlags_.useMultiple);
 }
 
@@ -196,7 +210,7 @@ void MetaGraphic::changeOutWidth(const float* width)
 {
     if (!finite(width))
         return;
-    outWidth_ = *width;
+    outWidth_ = length(*width);
     raiseResize(tyFlags_.useOutline);
 }
 
@@ -204,7 +218,7 @@ void MetaGraphic::changeOutEndWidth(const float* width)
 {
     if (!finite(width))
         return;
-    outEndWidth_ = *width;
+    outEndWidth_ = length(*width);
     raiseResize(tyFlags_.useOutline && tyFlags_.useNeon);
 }
 
@@ -262,7 +276,7 @@ void MetaGraphic::changeFillLineWidth(const float* width)
 {
     if (!finite(width))
         return;
-    fillLineWidth_ = *width;
+    fillLineWidth_ = length(*width);
     raiseRedraw(tyFlags_.useFill);
 }
 
@@ -288,7 +302,7 @@ void MetaGraphic::changeFillOffset(const Point* offset)
 {
     if (!finite(offset))
         return;
-    fillOffset_ = *offset;
+    fillOffset_ = Point(length(offset->x), length(offset->y));
     raiseRedraw(tyFlags_.useFill);
 }
 
@@ -298,7 +312,7 @@ void MetaGraphic::changeXShear(const float* shear)
 {
     if (!finite(shear))
         return;
-    xShear_ = *shear;
+    xShear_ = factor(*shear);
     raiseResize(tyFlags_.useSkew);
 }
 
@@ -306,7 +320,7 @@ void MetaGraphic::changeYShear(const float* shear)
 {
     if (!finite(shear))
         return;
-    yShear_ = *shear;
+    yShear_ = factor(*shear);
     raiseResize(tyFlags_.useSkew);
 }
 
@@ -320,8 +334,8 @@ void MetaGraphic::changeXShearAndY(const Point* shear)
 {
     if (!finite(shear))
         return;
-    xShear_ = shear->x;
-    yShear_ = shear->y;
+    xShear_ = factor(shear->x);
+    yShear_ = factor(shear->y);
     raiseResize(tyFlags_.useSkew);
 }
 
@@ -329,7 +343,7 @@ void MetaGraphic::changeShadX(const float* value)
 {
     if (!finite(value))
         return;
-    shadX_ = *value;
+    shadX_ = length(*value);
     raiseResize(tyFlags_.useShadow);
 }
 
@@ -337,7 +351,7 @@ void MetaGraphic::changeShadY(const float* value)
 {
     if (!finite(value))
         return;
-    shadY_ = *value;
+    shadY_ = length(*value);
     raiseResize(tyFlags_.useShadow);
 }
 
@@ -351,8 +365,8 @@ void MetaGraphic::changeShadXandY(const Point* value)
 {
     if (!finite(value))
         return;
-    shadX_ = value->x;
-    shadY_ = value->y;
+    shadX_ = length(value->x);
+    shadY_ = length(value->y);
     raiseResize(tyFlags_.useShadow);
 }
 
@@ -366,7 +380,7 @@ void MetaGraphic::changeShadOff(const float* value)
 {
     if (!finite(value))
         return;
-    shadOff_ = *value;
+    shadOff_ = length(*value);
     raiseResize(tyFlags_.useShadow);
 }
 
@@ -388,7 +402,7 @@ void MetaGraphic::changeRoseAngle(const float* angle)
 {
     if (!finite(angle))
         return;
-    roseAngle_ = *angle;
+    roseAngle_ = heldWithin(*angle, kLargestEffectAngle);
     raiseRedraw(effect_ == 1);
 }
 
@@ -413,7 +427,7 @@ void MetaGraphic::changeRadius(const float* radius)
 {
     if (!finite(radius))
         return;
-    radius_ = *radius;
+    radius_ = length(*radius);
     raiseResize(isRadialEffect());
 }
 

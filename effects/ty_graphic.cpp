@@ -189,9 +189,16 @@ float* TYGraphic::fontSizePtr() const
     return &shared;
 }
 
+float TYGraphic::heldPointSize(float size)
+{
+    return std::clamp(size, smallestPointSize, largestPointSize);
+}
+
 void TYGraphic::setFont(const Font& font)
 {
     font_ = font;
+    if (font_.isValid() && float(font_.pointSize()) != heldPointSize(float(font_.pointSize())))
+        font_ = Font::fontWithNameSize(font_.fontName(), heldPointSize(float(font_.pointSize()))).value_or(font_);
     reestablishVars();
     ty2Flags_.mustResizeCache = 1;
 }
@@ -201,12 +208,13 @@ void TYGraphic::getNewFontSize(const float* size)
     if (!size || !std::isfinite(*size) || *size <= 0 || !font_.isValid())
         return;
     const float old = fontSize();
-    const std::optional<Font> resized = Font::fontWithNameSize(font_.fontName(), *size);
+    const float held = heldPointSize(*size);
+    const std::optional<Font> resized = Font::fontWithNameSize(font_.fontName(), held);
     if (!resized)
         return;
     font_ = *resized;
     if (tyFlags_.useKern && old > 0) {
-        const float factor = *size / old;
+        const float factor = held / old;
         factorKernArray(&factor);
     }
     ty2Flags_.mustResizeCache = 1;
@@ -236,7 +244,8 @@ void TYGraphic::changeRadius(const float* radius)
 {
     if (!radius || !std::isfinite(*radius) || *radius <= 0)
         return;
-    MetaGraphic::changeRadius(radius);
+    const float held = std::min(*radius, largestRadius);
+    MetaGraphic::changeRadius(&held);
 }
 
 // ----- Kerning ------------------------------------------------------------------------------

@@ -65,6 +65,18 @@ public:
     // The layouts.
     enum Layout : int { Straight = 0, Rose = 1, FullCircle = 2, InnerArc = 3, OuterArc = 4 };
 
+    // The point sizes a Super Text takes: from the least its size control
+    // offers to one letter as high as the largest page. Setters hold a size
+    // to them; readers replace one beyond them (and say so), so that nothing
+    // derived from the size (widths, radii, the picture) can overflow.
+    static constexpr float smallestPointSize = 1;
+    static constexpr float largestPointSize = 14400;
+    static float heldPointSize(float size);
+    // The largest radius of the round layouts: a circle of it, with letters
+    // of the largest size round it, stays within the coordinates a graphic
+    // keeps (largestCoordinate).
+    static constexpr float largestRadius = largestCoordinate / 4;
+
     TYGraphic();
     ~TYGraphic() override;
 
@@ -109,8 +121,10 @@ public:
     // The address of one float shared by all Super Text graphics, filled
     // with this graphic's size; valid until the next call.
     float* fontSizePtr() const;
+    // The font, at a size held to the range above.
     void setFont(const Font& font) override;
-    // The font of the same name at the new size; kerning scales with it.
+    // The font of the same name at the new size (held to the range above);
+    // kerning scales with it.
     void getNewFontSize(const float* size) override;
     void changeFontSize(const float* size) override { getNewFontSize(size); }
     // The font panel's action: `sender` holds the font (FontHolderRole).

@@ -16,12 +16,14 @@
 #include "effects/ty_graphic.h"
 
 #include "framework/defaults_helpers.h"
+#include "graphics/finite_geometry.h"
 
 #include "platform/alert.h"
 #include "platform/archiver.h"
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/ps_encoding.h"
+#include "platform/read_repairs.h"
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
@@ -114,6 +116,15 @@ bool flag(signed char c)
     return c != 0;
 }
 
+// A point size read from a file, held to what a Super Text takes.
+float pointSizeRead(float size, bool& damaged)
+{
+    const float held = TYGraphic::heldPointSize(size);
+    if (held != size)
+        damaged = true;
+    return held;
+}
+
 } // namespace
 
 // ----- Archive ----------------------------------------------------------------------------
@@ -139,12 +150,14 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
 {
     MetaGraphic::initWithCoder(coder);
     const int version = coder.versionForClassName("TYGraphic").value_or(420);
+    bool damaged = false;
     if (version >= 400) {
         const QString text = coder.decodeString();
         const QString fontName = coder.decodeString();
         float size = 0;
         coder.decodeValuesOfObjCTypes("f", size);
         checkFinite(coder, { size });
+        size = pointSizeRead(size, damaged);
         string_ = text.isNull() ? QString() : text;
         std::optional<Font> font;
         if (tyFlags_.RESERVED0 && !note_.isEmpty())
@@ -168,6 +181,7 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
         std::int32_t unused1 = 0, unused2 = 0, length = 0;
         coder.decodeValuesOfObjCTypes("fiii", size, unused1, unused2, length);
         checkFinite(coder, { size });
+        size = pointSizeRead(size, damaged);
         string_ = decodeText(PSEncoding::NextStep, readBytes(coder, length));
         std::int32_t traits = 0, weight = 0, familyLength = 0;
         coder.decodeValuesOfObjCTypes("iii", traits, weight, familyLength);
@@ -192,7 +206,12 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
         kernArray_->resize(std::size_t(string_.size()), 0.0f);
     if (string_.isEmpty())
         kernArray_.reset();
-    effect_ = std::clamp(effect_, int(Straight), int(OuterArc));
+    if (std::fabs(radius_) > largestRadius) {
+        radius_ = std::copysign(largestRadius, radius_);
+        damaged = true;
+    }
+    if (damaged)
+        reportDamagedGeometry(*this);
     reestablishVars();
     getReadyToDisplay();
 }
@@ -222,10 +241,11 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     std::int32_t innerLength = 0;
     reader.decodeValuesOfObjCTypes("ffi", xPercent, yPercent, innerLength);
     checkFinite(reader, { xPercent, yPercent });
-    xscale_ = xPercent / 100;
-    yscale_ = yPercent / 100;
-    if (xscale_ == 0 || yscale_ == 0)
+    if (xPercent == 0 || yPercent == 0)
         damaged(reader, "a scale of 0");
+    bool repaired = false;
+    xscale_ = finiteScale(xPercent / 100, repaired);
+    yscale_ = finiteScale(yPercent / 100, repaired);
     const QByteArray innerBytes = readBytes(reader, innerLength);
     Unarchiver inner(innerBytes);
 
@@ -235,6 +255,10 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     checkFinite(inner, { rotation, size, textGrey, backGrey });
     rotation_ = -rotation;
     g2Flags_.rotationSet = rotation_ != 0;
+    if (layout < Straight || layout > OuterArc) {
+        qCWarning(lcGraphicFiles, "Super Text record: layout %d is out of range; the straight layout is used", int(layout));
+        ReadRepairs::note(this, RepairKind::Layout);
+    }
     effect_ = std::clamp(layout, int(Straight), int(OuterArc));
     if (backGrey != 1.0f) {
         ty2Flags_.useBgColor = 1;
@@ -245,7 +269,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
 
     std::int32_t traits = 0, weight = 0, familyLength = 0;
     inner.decodeValuesOfObjCTypes("iii", traits, weight, familyLength);
-    readFontOfFamily(readBytes(inner, familyLength), traits, weight, size, true);
+    readFontOfFamily(readBytes(inner, familyLength), traits, weight, pointSizeRead(size, repaired), true);
     reestablishVars();
 
     signed char kernOn = 0;
@@ -331,7 +355,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     checkFinite(inner, { radius });
     tyFlags_.autoCenter = flag(autoCenter);
     tyFlags_.useDefaultRadius = flag(defaultRadius);
-    radius_ = radius;
+    radius_ = finiteWithin(radius, largestRadius, 0.0f, repaired);
 
     std::int32_t roseCopies = 0;
     float roseStart = 0, roseEnd = 0, roseAngle = 0;
@@ -341,6 +365,12 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     roseStartColor_ = grey(roseStart);
     roseEndColor_ = grey(roseEnd);
     roseAngle_ = roseAngle;
+    // Numbers beyond what can be drawn are held to the ranges the setters
+    // keep: derived from them, sizes and radii stay finite, and the graphic
+    // saves as it reads back.
+    repairReadValues();
+    if (repaired)
+        reportDamagedGeometry(*this);
 
     getDrawRectFromScratch();
     getCopyRect();

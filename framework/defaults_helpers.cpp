@@ -9,9 +9,12 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace moldra {
@@ -100,30 +103,67 @@ int clampToInt(double d)
     return static_cast<int>(d);
 }
 
+std::mutex rangesMutex;
+std::map<QString, DefaultRange>& ranges()
+{
+    static std::map<QString, DefaultRange> table;
+    return table;
+}
+
+// The value held to the key's range; a NaN is its least value.
+double heldToRange(const QString& key, double value)
+{
+    const std::optional<DefaultRange> range = defaultRange(key);
+    if (!range)
+        return value;
+    if (std::isnan(value))
+        return range->least;
+    return std::clamp(value, range->least, range->most);
+}
+
 } // namespace
+
+void registerDefaultRange(const QString& key, DefaultRange range)
+{
+    const std::lock_guard lock(rangesMutex);
+    ranges()[key] = range;
+}
+
+std::optional<DefaultRange> defaultRange(const QString& key)
+{
+    const std::lock_guard lock(rangesMutex);
+    const auto found = ranges().find(key);
+    if (found == ranges().end())
+        return std::nullopt;
+    return found->second;
+}
 
 int KNGetDefaultIntValue(const QString& key)
 {
     const QVariant v = defaults().objectForKey(key);
+    int value = 0;
     switch (v.typeId()) {
-    case QMetaType::LongLong: return clampToInt(v.toLongLong());
-    case QMetaType::Double: return clampToInt(v.toDouble());
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    case QMetaType::QString: return clampToInt(leadingInteger(v.toString()));
-    default: return 0;
+    case QMetaType::LongLong: value = clampToInt(v.toLongLong()); break;
+    case QMetaType::Double: value = clampToInt(v.toDouble()); break;
+    case QMetaType::Bool: value = v.toBool() ? 1 : 0; break;
+    case QMetaType::QString: value = clampToInt(leadingInteger(v.toString())); break;
+    default: break;
     }
+    return clampToInt(heldToRange(key, value));
 }
 
 float KNGetDefaultFloatValue(const QString& key)
 {
     const QVariant v = defaults().objectForKey(key);
+    double value = 0;
     switch (v.typeId()) {
-    case QMetaType::LongLong: return static_cast<float>(v.toLongLong());
-    case QMetaType::Double: return static_cast<float>(v.toDouble());
-    case QMetaType::Bool: return v.toBool() ? 1.0f : 0.0f;
-    case QMetaType::QString: return static_cast<float>(leadingNumber(v.toString()));
-    default: return 0.0f;
+    case QMetaType::LongLong: value = double(v.toLongLong()); break;
+    case QMetaType::Double: value = v.toDouble(); break;
+    case QMetaType::Bool: value = v.toBool() ? 1.0 : 0.0; break;
+    case QMetaType::QString: value = leadingNumber(v.toString()); break;
+    default: break;
     }
+    return static_cast<float>(heldToRange(key, value));
 }
 
 bool KNGetDefaultBoolValue(const QString& key)

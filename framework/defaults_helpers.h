@@ -11,6 +11,9 @@
 //                missing key, data or an array
 //   colour       the colour archived under the key; black when the key holds
 //                no data or data that is not the archive of one colour
+// A numeric default with a range (registerDefaultRange) is held to it when
+// read, whatever the store holds: a defaults file edited by hand or from an
+// older program never brings a line width of 1e39 into new graphics.
 // Writers store typed values that read back unchanged through the matching
 // reader. They neither force the store to disk nor notify anybody.
 #pragma once
@@ -19,7 +22,19 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace moldra {
+
+// The range of a numeric default: what the control of its preference page
+// allows (the page's field takes no more), or for a key without a page what
+// its use allows. Registered with the tables of defaults.
+struct DefaultRange {
+    double least;
+    double most;
+};
+void registerDefaultRange(const QString& key, DefaultRange range);
+std::optional<DefaultRange> defaultRange(const QString& key);
 
 int KNGetDefaultIntValue(const QString& key);
 float KNGetDefaultFloatValue(const QString& key);

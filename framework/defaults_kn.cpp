@@ -2,6 +2,7 @@
 
 #include "framework/defaults_helpers.h"
 #include "framework/library_directory.h"
+#include "graphics/finite_geometry.h"
 
 #include "platform/panel.h"
 
@@ -96,6 +97,14 @@ void DefaultsKN::loadDictionary(DefaultsDictionary& d)
     d.setObjectForKey(QStringLiteral("no"), QStringLiteral("PrintVisibleWhenZoomed"));
     d.setObjectForKey(QStringLiteral("yes"), QStringLiteral("DontFloatPanels"));
     d.setObjectForKey(QStringLiteral(""), QStringLiteral("ExtraZooms"));
+
+    // What the preference pages' controls allow, held on every read too.
+    registerDefaultRange(QStringLiteral("UndoLevels"), { 1, 10000 });
+    registerDefaultRange(QStringLiteral("KnobSize"), { 5, 999 });
+    registerDefaultRange(QStringLiteral("LineWidth"), { 0, largestCoordinate });
+    registerDefaultRange(QStringLiteral("JpegGamma"), { 0.05, 100 });
+    registerDefaultRange(QStringLiteral("TIFFCompressionFactor"), { 0, 255 });
+    registerDefaultRange(QStringLiteral("TIFFLockedPercent"), { 0, 1 });
 }
 
 namespace {

@@ -74,6 +74,7 @@ void DefaultsKN::buildDocumentPage(PreferencePage& page)
     undoLevelsField = page.addNumberField(QStringLiteral("Undo levels:"), "undoLevelsField", this,
         "changeUndoLevels:");
     undoLevelsField->setAcceptsIntegersOnly(true);
+    undoLevelsField->setMaximum(defaultRange(QStringLiteral("UndoLevels"))->most);
 
     page.addSection(QStringLiteral("Saving"));
     backUpSwitch = page.addSwitch(QStringLiteral("Keep the previous version as a backup"), "backUpSwitch", this,
@@ -96,6 +97,7 @@ void DefaultsKN::buildObjectPage(PreferencePage& page)
     page.addSection(QStringLiteral("Graphics"));
     lineWidthField = page.addNumberField(QStringLiteral("Line width of new graphics:"), "lineWidthField", this,
         "changeDefaultLineWidth:");
+    lineWidthField->setMaximum(defaultRange(QStringLiteral("LineWidth"))->most);
     lockDrawsMinimumSwitch = page.addSwitch(QStringLiteral("Locked graphics draw in outline"),
         "lockDrawsMinimumSwitch", this, "changeDrawLockedOutlines:");
     extraPreciseSwitch = page.addSwitch(QStringLiteral("Extra precise (quarter-point nudges, exact bounds)"),

@@ -3,11 +3,12 @@
 #include "framework/document_kestrin.h"
 #include "framework/string_helpers.h"
 
+#include "platform/files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,50 +17,58 @@ namespace moldra::documentFolders {
 
 namespace {
 
-// What mkdtemp and the atomic writes put in place of "XXXXXX".
-const QString randomPart = QStringLiteral("[A-Za-z0-9]{6}");
+// The purposes in the marked names of what a save makes (files.h).
+const QString newPurpose = QStringLiteral("new");
+const QString asidePurpose = QStringLiteral("old");
+const QString writePurpose = QStringLiteral("tmp");
 
 QString archiveName()
 {
     return QString::fromLatin1(DocumentKestrin::documentFileName);
 }
 
-QString hiddenTemplate(const QString& path, const char* purpose)
-{
-    const QFileInfo info(path);
-    return QDir(info.path()).filePath(QStringLiteral(".%1.%2-XXXXXX").arg(info.fileName(), QLatin1String(purpose)));
-}
-
-QRegularExpression exactly(const QString& pattern)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
-}
-
-bool isOurs(const QString& path)
+// A regular file or a folder of this user's, not a link.
+bool isOurs(const QString& path, bool folder)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid()
-        && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+        && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
 
-// The names in `folder` that match `pattern` and are ours.
-QStringList matching(const QString& folder, const QRegularExpression& pattern)
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The entries of `folder` whose names carry the mark for `finalName` and
+// `purpose`, and that are ours and of the kind the save makes.
+QStringList marked(const QString& folder, const QString& finalName, const QString& purpose, bool folders)
 {
     QStringList found;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& name : entriesOf(folder)) {
         const QString path = dir.filePath(name);
-        if (pattern.match(name).hasMatch() && isOurs(path))
+        if (isMarkedTemporaryName(name, finalName, purpose) && isOurs(path, folders))
             found << path;
     }
     return found;
 }
 
+// A folder a save made holds what the save writes and nothing else: the
+// archive and what an atomic write of it leaves, or, put aside, the old
+// backup. One holding anything more is no longer only the save's, and stays.
+bool holdsOnlyWhatASaveWrites(const QString& folder, const QString& expected)
+{
+    for (const QString& name : entriesOf(folder))
+        if (name != expected && !isMarkedTemporaryName(name, expected, writePurpose))
+            return false;
+    return true;
+}
+
 QStringList newFoldersOf(const QString& document)
 {
     const QFileInfo info(document);
-    return matching(info.path(),
-        exactly(QStringLiteral("\\.") + QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.new-") + randomPart));
+    return marked(info.path(), info.fileName(), newPurpose, true);
 }
 
 } // namespace
@@ -71,34 +80,32 @@ QString backupPathFor(const QString& document)
 
 QString newFolderTemplate(const QString& document)
 {
-    return hiddenTemplate(document, "new");
+    return markedTemporaryTemplate(document, newPurpose);
 }
 
 QString asideFolderTemplate(const QString& document)
 {
-    return hiddenTemplate(backupPathFor(document), "old");
+    return markedTemporaryTemplate(backupPathFor(document), asidePurpose);
 }
 
 QStringList leftoversOf(const QString& document)
 {
     const QFileInfo info(document);
-    QStringList found = newFoldersOf(document);
-    found << matching(info.path(),
-        exactly(QStringLiteral("\\.") + QRegularExpression::escape(QFileInfo(backupPathFor(document)).fileName())
-            + QStringLiteral("\\.old-") + randomPart));
-    // Temporary archives: beside a plain file, or inside the folder.
-    const QString plainTemporary = QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.") + randomPart;
-    for (const QString& path : matching(info.path(), exactly(plainTemporary)))
-        if (QFileInfo(path).isFile())
-            found << path;
-    const QRegularExpression insideTemporary =
-        exactly(QRegularExpression::escape(archiveName()) + QStringLiteral("\\.") + randomPart);
+    QStringList found;
+    for (const QString& folder : newFoldersOf(document))
+        if (holdsOnlyWhatASaveWrites(folder, archiveName()))
+            found << folder;
+    const QString backupName = QFileInfo(backupPathFor(document)).fileName();
+    for (const QString& folder : marked(info.path(), backupName, asidePurpose, true))
+        if (holdsOnlyWhatASaveWrites(folder, backupName))
+            found << folder;
+    // Temporary archives: beside a plain file, or inside the folder and its
+    // backup.
+    found << marked(info.path(), info.fileName(), writePurpose, false);
     for (const QString& folder : { document, backupPathFor(document) }) {
         const QFileInfo folderInfo(folder);
         if (folderInfo.isDir() && !folderInfo.isSymLink())
-            for (const QString& path : matching(folder, insideTemporary))
-                if (QFileInfo(path).isFile())
-                    found << path;
+            found << marked(folder, archiveName(), writePurpose, false);
     }
     return found;
 }
@@ -107,7 +114,7 @@ void removeLeftoversOf(const QString& document)
 {
     for (const QString& path : leftoversOf(document)) {
         const QFileInfo info(path);
-        if (info.isDir())
+        if (info.isDir() && !info.isSymLink())
             QDir(path).removeRecursively();
         else
             QFile::remove(path);

@@ -1,11 +1,13 @@
 // What lies beside a saved document: its backup ("name~.moldra"), the hidden
-// folder a save writes the new document into (".name.moldra.new-XXXXXX"),
-// the hidden folder an old backup is put aside into while a save swaps
-// (".name~.moldra.old-XXXXXX"), and temporary archives ("document.moldra.
-// XXXXXX" inside the folder, "name.moldra.XXXXXX" beside a plain file).
-// Saving makes these and removes them; a save that was killed leaves them,
-// and the next save of the document removes them. Opening a document whose
-// folder is missing looks among them for what the interrupted save left.
+// folder a save writes the new document into (".name.moldra.~moldra-new-
+// XXXXXX"), the hidden folder an old backup is put aside into while a save
+// swaps (".name~.moldra.~moldra-old-XXXXXX"), and temporary archives
+// (".document.moldra.~moldra-tmp-XXXXXX" inside the folder, the same with the
+// document's name beside a plain file): the marked names of files.h, which
+// nobody types. Saving makes these and removes them; a save that was killed
+// leaves them, and the next save of the document removes them. Opening a
+// document whose folder is missing looks among them for what the
+// interrupted save left.
 #pragma once
 
 #include <QString>
@@ -20,8 +22,9 @@ QString newFolderTemplate(const QString& document);
 QString asideFolderTemplate(const QString& document);
 
 // Everything of the above that an earlier save of `document` left (inside
-// its backup too, which was its folder before): only files and folders of
-// this user's, never a link.
+// its backup too, which was its folder before): only marked names, only
+// files and folders of this user's, never a link, and a folder only while
+// it holds nothing but what the save put there.
 QStringList leftoversOf(const QString& document);
 void removeLeftoversOf(const QString& document);
 

@@ -46,6 +46,7 @@ namespace moldra {
 class Cursor;
 class MenuItem;
 class PrintInfo;
+class ReadRepairs;
 class RulerView;
 class SavePanel;
 class Window;
@@ -189,6 +190,12 @@ public:
     // decode, build the window, set up the view. False after the "Open" /
     // "Can't open file." alert; the document is then released.
     bool initFromStreamReplaceTitle(const QByteArray& data, bool replace, const QString& title);
+    // What the readers repaired while a document was read (read_repairs.h),
+    // one part for each kind of damage with how many graphics it hit.
+    static QString repairsText(const ReadRepairs& repairs);
+    // Opening repaired something: the document is marked edited and the
+    // user told once, in the "Open" alert, what was repaired.
+    void noteRepairs(const QString& title, const ReadRepairs& repairs);
     // The base decoder: "i" version (ignored), @ print settings, the window's
     // content rectangle, @ view. Never throws; false for data it cannot read,
     // and then the document's print settings and view are left as they were.

@@ -4,11 +4,13 @@
 
 #include "framework/app_kestrin.h"
 #include "framework/document_folders.h"
+#include "graphics/graphic.h"
 #include "platform/alert.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/logging.h"
 #include "platform/print_info.h"
+#include "platform/read_repairs.h"
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
 #include "platform/window.h"
@@ -20,6 +22,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace moldra {
 
@@ -131,6 +135,9 @@ bool DocumentKestrin::initFromStreamReplaceTitle(const QByteArray& data, bool re
 
     Rect frame;
     bool decoded = false;
+    // What the readers repair instead of refusing, told once when the
+    // document has opened.
+    const ReadRepairs repairs;
     try {
         decoded = loadDocumentFrameSize(data, &frame);
     } catch (const std::exception&) {
@@ -174,7 +181,66 @@ bool DocumentKestrin::initFromStreamReplaceTitle(const QByteArray& data, bool re
 
     haveSavedDocument_ = true;
     setLoading(false);
+    if (!repairs.empty())
+        noteRepairs(title, repairs);
     return true;
+}
+
+namespace {
+
+// The document's name: its folder's for the archive inside it.
+QString displayName(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.fileName() == QLatin1String(DocumentKestrin::documentFileName))
+        return QFileInfo(info.path()).fileName();
+    return info.fileName();
+}
+
+// "1 graphic", "3 graphics", and the parts that are no graphic (a page).
+QString countOf(const std::set<const Object*>& subjects)
+{
+    int graphics = 0;
+    for (const Object* subject : subjects)
+        if (dynamic_cast<const Graphic*>(subject))
+            ++graphics;
+    const int others = int(subjects.size()) - graphics;
+    QString text;
+    if (graphics > 0)
+        text = stringWithFormat(kestrinLib(graphics == 1 ? "%d graphic" : "%d graphics"), graphics);
+    if (others > 0) {
+        const QString more = stringWithFormat(kestrinLib(others == 1 ? "%d other part" : "%d other parts"), others);
+        text = text.isEmpty() ? more : stringWithFormat(kestrinLib("%@ and %@"), text, more);
+    }
+    return text;
+}
+
+} // namespace
+
+QString DocumentKestrin::repairsText(const ReadRepairs& repairs)
+{
+    static constexpr std::pair<RepairKind, const char*> kinds[] = {
+        { RepairKind::Geometry, "%@ with numbers too large to draw, or no numbers, replaced" },
+        { RepairKind::Colour, "%@ with colour components that were no numbers, set to 0" },
+        { RepairKind::Layout, "%@ with a layout out of range, given the plain layout" },
+        { RepairKind::Identifier, "%@ with an identifier out of range, given a new one" },
+        { RepairKind::LeftOut, "%@ left out" },
+    };
+    QStringList lines;
+    for (const auto& [kind, text] : kinds)
+        if (!repairs.subjects(kind).empty())
+            lines << stringWithFormat(kestrinLib(text), countOf(repairs.subjects(kind)));
+    return lines.join(QStringLiteral("; "));
+}
+
+void DocumentKestrin::noteRepairs(const QString& title, const ReadRepairs& repairs)
+{
+    // The document differs from its file now: saving it keeps the repairs.
+    dirty(this);
+    runAlert(kestrinLib("Open"),
+        stringWithFormat(kestrinLib("%@ was damaged and has been repaired: %@. Save it to keep the repairs."),
+            displayName(title), repairsText(repairs)),
+        kestrinLib("OK"));
 }
 
 void DocumentKestrin::failLoading()

@@ -41,13 +41,45 @@ inline float finiteCoordinate(float value, bool& damaged)
     return finiteWithin(value, largestCoordinate, 0.0f, damaged);
 }
 
+// A scale (or a factor like a shear) of at most this size either way: a
+// graphic scaled further is beyond any page.
+inline constexpr float largestScale = 10000.0f;
+
+// A scale within ±largestScale and no nearer 0 than 1e-4 (it is divided by);
+// a NaN or one too near 0 becomes 1.
+inline float finiteScale(float value, bool& damaged)
+{
+    value = finiteWithin(value, largestScale, 1.0f, damaged);
+    if (std::fabs(value) < 1e-4f) {
+        damaged = true;
+        return 1.0f;
+    }
+    return value;
+}
+
+// The same for a value a setter takes: a finite number, held to its range
+// without a word (a field or a drag asked for more than can be drawn).
+inline float heldWithin(float value, float limit)
+{
+    return std::fabs(value) > limit ? std::copysign(limit, value) : value;
+}
+
+// A finite scale a setter takes, held to what finiteScale keeps unchanged.
+inline float heldScale(float value)
+{
+    if (std::fabs(value) < 1e-4f)
+        return std::copysign(1e-4f, value);
+    return heldWithin(value, largestScale);
+}
+
 inline Rect finiteRect(const Rect& r, bool& damaged)
 {
     return Rect(finiteCoordinate(r.origin.x, damaged), finiteCoordinate(r.origin.y, damaged),
         finiteCoordinate(r.size.width, damaged), finiteCoordinate(r.size.height, damaged));
 }
 
-// Logs, once per graphic read, that its geometry was damaged and replaced.
+// Logs, once per graphic read, that its geometry was damaged and replaced,
+// and notes it for the file's one alert (platform/read_repairs.h).
 void reportDamagedGeometry(const Graphic& graphic);
 
 } // namespace moldra

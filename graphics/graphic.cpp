@@ -13,6 +13,7 @@
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/logging.h"
+#include "platform/read_repairs.h"
 #include "platform/unarchiver.h"
 
 #include <algorithm>
@@ -181,6 +182,7 @@ int Graphic::nextCurrentGraphicIdentifier()
 
 void Graphic::updateCurrentGraphicIdentifier(int n)
 {
+    n = std::min(n, largestIdentifier + 1);
     if (n > currentGraphicIdentifier_)
         currentGraphicIdentifier_ = n;
 }
@@ -333,6 +335,11 @@ void Graphic::initWithCoder(Unarchiver& coder)
         std::int32_t id;
         coder.decodeValuesOfObjCTypes("i", id);
         identifier_ = id;
+        if (id < 0 || id > largestIdentifier) {
+            identifier_ = nextCurrentGraphicIdentifier();
+            ReadRepairs::note(this, RepairKind::Identifier);
+            qCWarning(lcGraphicFiles, "A graphic's identifier %d is out of range: it is %d now", int(id), identifier_);
+        }
     }
 
     xscale_ = 1;
@@ -407,17 +414,15 @@ void Graphic::initWithCoder(Unarchiver& coder)
     // A damaged file's numbers are made harmless rather than refused: the
     // rest of the document still opens.
     bool damaged = false;
-    bounds_ = finiteRect(bounds_, damaged);
+    // Bounds a subclass works out again from its other numbers are made
+    // finite all the same, but what they held is no damage of its own.
+    bool derivedDamaged = false;
+    bounds_ = finiteRect(bounds_, boundsAreDerived() ? derivedDamaged : damaged);
     linewidth_ = finiteWithin(linewidth_, largestCoordinate, unstoredLineWidth, damaged);
     rotation_ = finiteWithin(rotation_, 360.0f * 1000.0f, 0.0f, damaged);
     // A scale of 0 would be divided by when the drawing is undone.
-    for (float* scale : { &xscale_, &yscale_ }) {
-        *scale = finiteWithin(*scale, 10000.0f, 1.0f, damaged);
-        if (std::fabs(*scale) < 1e-4f) {
-            *scale = 1.0f;
-            damaged = true;
-        }
-    }
+    xscale_ = finiteScale(xscale_, damaged);
+    yscale_ = finiteScale(yscale_, damaged);
     if (damaged)
         reportDamagedGeometry(*this);
 
@@ -427,6 +432,7 @@ void Graphic::initWithCoder(Unarchiver& coder)
 
 void reportDamagedGeometry(const Graphic& graphic)
 {
+    ReadRepairs::note(&graphic, RepairKind::Geometry);
     qCWarning(lcGraphicFiles).noquote() << QStringLiteral("%1 %2: numbers of its geometry that were not finite, or too "
                                                           "large to draw, were replaced")
                                                .arg(QString::fromStdString(graphic.className()))

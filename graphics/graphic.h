@@ -166,12 +166,16 @@ public:
     static float knobWidth();
     static void setHandleColor(const Color& color);
     static Color handleColor();
+    // Identifiers run from 1 to this; a file's identifier outside is given a
+    // new one when it is read, so the counter never passes it and never
+    // overflows.
+    static constexpr int largestIdentifier = 1000000000;
     // The identifier counter: the next identifier to hand out.
     static int currentGraphicIdentifier();
     // The counter's value; the counter then moves on.
     static int nextCurrentGraphicIdentifier();
-    // Raises the counter to n when n is greater (documents do this after
-    // loading so that identifiers stay unique).
+    // Raises the counter to n when n is greater, up to largestIdentifier + 1
+    // (documents do this after loading so that identifiers stay unique).
     static void updateCurrentGraphicIdentifier(int n);
     // Derives the knob size from "KnobSize" only while the knob width is 0,
     // which class set-up never leaves it; kept because every init and every
@@ -378,6 +382,10 @@ public:
     void setXScaleYScaleRotationHFlipVFlip(float xs, float ys, float rot, int hflip, int vflip);
 
     virtual void recalcOuterBounds();
+    // True when the bounds follow from the graphic's other numbers (an
+    // effect graphic's reach round its outline) and are worked out again
+    // after reading, rather than kept as they were stored.
+    virtual bool boundsAreDerived() const { return false; }
     virtual Point convertPointFromView(Point p) const;
     void getSkewedRectOfIntoSkewXSkewY(const Rect& source, Rect* result, float kx, float ky) const;
     void getRotRect(Rect* rect) const;

@@ -4,6 +4,8 @@
 
 #include "graphics/graphic.h"
 
+#include "graphics/finite_geometry.h"
+
 #include "graphics/graphic_roles.h"
 
 #include "framework/app_kestrin.h"
@@ -14,6 +16,7 @@
 
 #include <QTextStream>
 
+#include <cmath>
 #include <map>
 
 namespace moldra {
@@ -94,8 +97,10 @@ float* Graphic::lineWidthPtr()
 
 void Graphic::setLineWidth(const float* width)
 {
-    if (width)
-        linewidth_ = *width;
+    // What a reader would replace never enters: held to the coordinates a
+    // graphic keeps.
+    if (width && std::isfinite(*width))
+        linewidth_ = heldWithin(*width, largestCoordinate);
 }
 
 void Graphic::setFill(int mode)

@@ -5,6 +5,7 @@
 //
 // Angles are in degrees, counter-clockwise, with y upwards.
 
+#include "graphics/finite_geometry.h"
 #include "graphics/graphic.h"
 
 #include <algorithm>
@@ -125,17 +126,19 @@ float Graphic::yscale() const { return yscale_; }
 float* Graphic::xscalePtr() { return &xscale_; }
 float* Graphic::yscalePtr() { return &yscale_; }
 
+// Scales a reader would replace never enter: a value that is no finite
+// number changes nothing, others are held to the readers' range.
 void Graphic::changeXscale(const float* scale)
 {
-    if (scale)
-        xscale_ = *scale;
+    if (scale && std::isfinite(*scale))
+        xscale_ = heldScale(*scale);
     freeCache();
 }
 
 void Graphic::changeYscale(const float* scale)
 {
-    if (scale)
-        yscale_ = *scale;
+    if (scale && std::isfinite(*scale))
+        yscale_ = heldScale(*scale);
     freeCache();
 }
 
@@ -153,8 +156,10 @@ Point* Graphic::xscaleAndYscale()
 
 void Graphic::changeXscaleAndYscale(Point scales)
 {
-    xscale_ = scales.x;
-    yscale_ = scales.y;
+    if (std::isfinite(scales.x) && std::isfinite(scales.y)) {
+        xscale_ = heldScale(scales.x);
+        yscale_ = heldScale(scales.y);
+    }
     freeCache();
 }
 

@@ -90,8 +90,39 @@ Graphic* Group::init()
     return this;
 }
 
+int Group::nestingOf(const Graphic& graphic)
+{
+    // Walked with a list of its own rather than by recursion: the depth is
+    // what is being found out.
+    int deepest = 0;
+    std::vector<std::pair<const Graphic*, int>> todo { { &graphic, 0 } };
+    while (!todo.empty()) {
+        const auto [g, above] = todo.back();
+        todo.pop_back();
+        const auto* group = dynamic_cast<const Group*>(g);
+        if (!group)
+            continue;
+        deepest = std::max(deepest, above + 1);
+        for (const auto& c : group->components_)
+            if (c)
+                todo.emplace_back(c.get(), above + 1);
+    }
+    return deepest;
+}
+
+bool Group::canGroup(const GraphicList& list)
+{
+    int deepest = 0;
+    for (const auto& g : list)
+        if (g)
+            deepest = std::max(deepest, nestingOf(*g));
+    return deepest + 1 <= maximumNesting;
+}
+
 Group* Group::initListBounds(const GraphicList& list, const Rect& bounds)
 {
+    if (!canGroup(list))
+        return nullptr;
     init();
 
     GraphicList members;

@@ -46,6 +46,19 @@ public:
 
     // ----- Making a group --------------------------------------------------------
 
+    // How many groups deep graphics may nest. Every group level is two levels
+    // of an archive (the group and its list of components), so a page of
+    // groups this deep, with whatever its innermost graphics hold, stays well
+    // within what a document, a pasteboard or a file can be read back with
+    // (kMaximumArchiveDepth).
+    static constexpr int maximumNesting = 64;
+    // How many groups the graphic is: 0 for a graphic that is no group, one
+    // more than its deepest component for a group.
+    static int nestingOf(const Graphic& graphic);
+    // True when a group of the list stays within maximumNesting. Whatever
+    // makes a group asks this first, and refuses with a message when not.
+    static bool canGroup(const GraphicList& list);
+
     // Graphic::init; the group never makes a picture of itself when
     // "Dont_Cache_Graphics" is on or the current zoom is at or above
     // "FastZoomAbove".
@@ -56,7 +69,8 @@ public:
     // deselected; its group becomes this group and its layer the group's.
     // The group's line width is the largest line width times the larger of
     // a component's scales, its arrow mode the largest arrow mode. Null
-    // entries are left out.
+    // entries are left out. None, with the graphics untouched, when the group
+    // would nest deeper than maximumNesting (canGroup).
     Group* initListBounds(const GraphicList& list, const Rect& bounds);
 
     // ----- Queries ---------------------------------------------------------------------

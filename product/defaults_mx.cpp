@@ -1,6 +1,8 @@
 #include "product/defaults_mx.h"
 
+#include "effects/ty_graphic.h"
 #include "framework/defaults_helpers.h"
+#include "graphics/finite_geometry.h"
 
 #include "platform/color.h"
 #include "platform/user_defaults.h"
@@ -112,6 +114,14 @@ void DefaultsMX::loadDictionary(DefaultsDictionary& d)
     colour("HTMLBgColor", Color::white());
     colour("HTMLVlinkColor", Color::blue());
     colour("HTMLAlinkColor", Color::yellow());
+
+    // What the controls allow (for the Super Text size, its inspector's
+    // size control), held on every read too.
+    registerDefaultRange(QStringLiteral("SuperTextFontSize"), { TYGraphic::smallestPointSize, TYGraphic::largestPointSize });
+    registerDefaultRange(QStringLiteral("DemoTimeInterval"), { 0, 86400 });
+    registerDefaultRange(QStringLiteral("JPEG_Compression"), { 20, 100 });
+    for (const char* key : { "BrushMinWidth", "BrushMaxWidth", "BrushDelta" })
+        registerDefaultRange(QString::fromLatin1(key), { 0, largestCoordinate });
 }
 
 void DefaultsMX::registerDefaults()

@@ -57,6 +57,15 @@ void selectTag(Matrix* matrix, int tag)
         matrix->selectCellWithTag(tag);
 }
 
+// The field takes what its default is held to when read.
+void boundByItsDefault(NumberField* field, const char* key)
+{
+    if (const std::optional<DefaultRange> range = defaultRange(QString::fromLatin1(key))) {
+        field->setMinimum(range->least);
+        field->setMaximum(range->most);
+    }
+}
+
 } // namespace
 
 // --- Building -----------------------------------------------------------------------
@@ -135,6 +144,7 @@ void DefaultsMX::buildExpert1Page(PreferencePage& page)
         "changeDemoInterval:");
     demoIntervalField->setAcceptsIntegersOnly(true);
     demoIntervalField->setAllowsEmpty(true);
+    boundByItsDefault(demoIntervalField, "DemoTimeInterval");
     page.addSection(QStringLiteral("Linked files"));
     cacheLinksMatrix = page.addRadioMatrix(QStringLiteral("Dropped links:"), "cacheLinksMatrix",
         { { 0, "Refer to the file" }, { 1, "Copy into the document" } }, this, "changeCacheLinks:");
@@ -156,6 +166,7 @@ void DefaultsMX::buildExpert3Page(PreferencePage& page)
         { { 1, "None" }, { 5, "LZW" }, { 32773, "PackBits" }, { jpegCompression, "JPEG" } }, this,
         "changeCompression:");
     factorField = page.addNumberField(QStringLiteral("JPEG factor:"), "factorField", this, "changeFactor:");
+    boundByItsDefault(factorField, "TIFFCompressionFactor");
     bitDepthMatrix = page.addRadioMatrix(QStringLiteral("Depth:"), "bitDepthMatrix",
         { { 0, "Screen" }, { 520, "24-bit color" } }, this, "changeBitDepth:");
     tiffHasAlphaSwitch = page.addSwitch(QStringLiteral("Keep transparency (alpha)"), "tiffHasAlphaSwitch", this,

@@ -208,7 +208,9 @@ public:
     using SaveStepHook = std::function<int(SaveStep)>;
     static constexpr int saveStepKilled = -1;
     static void setSaveStepHook(SaveStepHook hook);
-    bool coreSave(Archiver& coder);
+    // The archive into `coder`; false, with the reason in `whyNot`, when the
+    // document cannot be archived (groups nested past what a reader takes).
+    bool coreSave(Archiver& coder, QString* whyNot = nullptr);
     bool coreSaveToFile(Archiver& coder, const QString& path);
     void updateDirectoryTime(const QString& path);
     bool save(Object* sender) override;
@@ -237,8 +239,9 @@ public:
     void mailFile(const QString& path);
     bool hasLinks() const;
 
-    // The archive as this class writes it (for copies and benchmarks).
-    QByteArray archiveData();
+    // The archive as this class writes it (for copies and benchmarks); empty,
+    // with the reason in `whyNot`, when it cannot be written.
+    QByteArray archiveData(QString* whyNot = nullptr);
 
     // --- Graphics-list files (document_typhra_images.cpp) ------------------------------
 

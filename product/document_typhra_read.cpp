@@ -164,7 +164,7 @@ bool DocumentTyphra::coreReadFrameSize(Unarchiver& coder, Rect* frame)
     // The counter only ever rises: above every identifier on the pages, and
     // above the stored one of a layout that keeps it.
     Graphic::updateCurrentGraphicIdentifier(highestIdentifier());
-    if (identifier > 0)
+    if (identifier > 0 && identifier <= Graphic::largestIdentifier + 1)
         Graphic::updateCurrentGraphicIdentifier(identifier);
     isHTML_ = true;
     return true;

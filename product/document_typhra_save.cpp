@@ -16,6 +16,7 @@
 #include "framework/string_helpers.h"
 #include "graphics/graphic.h"
 #include "platform/alert.h"
+#include "platform/archive_error.h"
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/file_panels.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMimeData>
 #include <QUrl>
 
@@ -124,7 +126,7 @@ void cannotSaveBackup(const QString& backup)
 
 // --- The archive -------------------------------------------------------------------------
 
-bool DocumentTyphra::coreSave(Archiver& coder)
+bool DocumentTyphra::coreSave(Archiver& coder, QString* whyNot)
 {
     const auto current = std::find(pageList_.begin(), pageList_.end(), view_);
     const int index = current == pageList_.end() ? 0 : int(current - pageList_.begin());
@@ -147,6 +149,13 @@ bool DocumentTyphra::coreSave(Archiver& coder)
         coder.encodeObject(htmlMasterRecord_);
         coder.encodeValuesOfObjCTypes("i", identifier);
         return true;
+    } catch (const ArchiveError& error) {
+        qCWarning(lcDocuments).noquote() << QStringLiteral("Cannot archive %1: %2").arg(filename(), QString::fromUtf8(error.what()));
+        if (whyNot)
+            *whyNot = error.kind() == ArchiveErrorKind::TooDeep
+                ? moldraText("its groups are nested too deep to be opened again")
+                : moldraText("the document could not be archived");
+        return false;
     } catch (const std::exception& error) {
         qCWarning(lcDocuments).noquote() << QStringLiteral("ERROR, DOC ") + filename() + QStringLiteral(": Error ")
                 + QString::fromUtf8(error.what()) + QStringLiteral(" for write data in DocumentTyphra coreSave:");
@@ -167,10 +176,10 @@ bool DocumentTyphra::coreSaveToFile(Archiver& coder, const QString& path)
     return true;
 }
 
-QByteArray DocumentTyphra::archiveData()
+QByteArray DocumentTyphra::archiveData(QString* whyNot)
 {
     Archiver coder;
-    return coreSave(coder) ? coder.archiverData() : QByteArray();
+    return coreSave(coder, whyNot) ? coder.archiverData() : QByteArray();
 }
 
 void DocumentTyphra::updateDirectoryTime(const QString& path)
@@ -337,7 +346,8 @@ bool DocumentTyphra::saveDocumentInSteps()
 {
     const QString path = filename();
     const bool backup = KNGetDefaultBoolValue(QStringLiteral("SaveBackUpFile"));
-    const QByteArray data = archiveData();
+    QString notArchived;
+    const QByteArray data = archiveData(&notArchived);
     const auto failWith = [this](const QString& what, const QString& why) {
         cannotSave(what, why);
         haveSavedDocument_ = false;
@@ -354,7 +364,14 @@ bool DocumentTyphra::saveDocumentInSteps()
         return true;
     };
     if (data.isEmpty())
-        return failWith(path, moldraText("the document could not be archived"));
+        return failWith(path, notArchived.isEmpty() ? moldraText("the document could not be archived") : notArchived);
+    // What could not be opened again is not written: the file on disk stays
+    // the last one that opens.
+    if (data.size() > largestDocumentFile)
+        return failWith(path, stringWithFormat(moldraText("it would take %@, more than the %@ a document can take to be "
+                                                          "opened again"),
+                                  QLocale::c().formattedDataSize(data.size()),
+                                  QLocale::c().formattedDataSize(largestDocumentFile)));
 
     const QFileInfo info(path);
     if (info.isDir()) {

@@ -13,6 +13,8 @@
 #include "effects/effect_shapes.h"
 #include "effects/fx_manager.h"
 
+#include "graphics/rectangle.h"
+
 #include "inspectors/fx_matrix.h"
 
 #include "platform/matrix.h"
@@ -28,6 +30,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace moldra::test {
 namespace {
@@ -204,6 +208,70 @@ TEST_F(EffectsPanelTest, DroppedFilesAreAddedUnderNamesOfTheirOwnClipArtOfOneEff
     }
     EXPECT_EQ(alertsAnswered, 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(EffectsPanelTest, DroppedFilesThatAreNoEffectFilesAreRefusedAtOnceWithTheReason)
+{
+    const QString folder = FXManager::personalSaveDirectory();
+    manager->loadFXPanel();
+    ASSERT_TRUE(matrix());
+    const int listed = int(manager->fxArray().size());
+    // A FIFO (opening it to read would wait for a writer for ever), links to
+    // a device and to a file of the kernel's, a file past the size of any
+    // effect file, and a file that holds no effect graphic: all named as
+    // effect files.
+    const QString fifo = temp.path() + "/Pipe.moldraFX";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), temp.path() + "/Zero.moldraFX"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), temp.path() + "/Status.moldraFX"));
+    QFile huge(temp.path() + "/Huge.moldraFX");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kLargestEffectFile + 1));
+    huge.close();
+    QFile notes(temp.path() + "/Notes.moldraFX");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("some notes, no effects");
+    notes.close();
+    auto plain = std::make_shared<Rectangle>();
+    plain->init();
+    ASSERT_TRUE(saveGraphicToFXFile(plain, temp.path() + "/Plain.moldraFX"));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        { "Pipe", "not a regular file" },
+        { "Zero", "not a regular file" },
+        { "Status", "" }, // a regular file of the kernel's, empty or not an archive
+        { "Huge", "too large for an effect file" },
+        { "Notes", "" },
+        { "Plain", "the archive holds no effect graphic" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(temp.path() + u'/' + QString::fromLatin1(c.file) + ".moldraFX") });
+        answerAlert("AlertDefaultButton");
+        const int before = alertsAnswered;
+        EXPECT_FALSE(dropOn(matrix(), data, QPoint(5, 5)));
+        EXPECT_EQ(alertsAnswered, before + 1);
+        EXPECT_TRUE(alertMessage.startsWith(QString::fromLatin1(c.file) + ".moldraFX cannot be added to the effects: "))
+            << alertMessage.toStdString();
+        EXPECT_TRUE(alertMessage.endsWith(QString::fromLatin1(c.reason))) << alertMessage.toStdString();
+    }
+    EXPECT_EQ(int(manager->fxArray().size()), listed);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // An effect file is copied whole: the very bytes read.
+    const QString good = temp.path() + "/Good.moldraFX";
+    ASSERT_TRUE(saveGraphicToFXFile(effects(Color::blue()), good));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(good) });
+    ASSERT_TRUE(dropOn(matrix(), data, QPoint(5, 5)));
+    QFile source(good), copy(folder + "/Good.moldraFX");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "Good.moldraFX" });
 }
 
 } // namespace

@@ -24,10 +24,14 @@
 #include "platform/unarchiver.h"
 #include "platform/window.h"
 
+#include "platform/modal_driver.h"
 #include "support/ps_interpreter.h"
 #include "support/private_defaults.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -622,6 +626,34 @@ TEST_F(GraphicViewKestrinTest, ANewImageListIsPlacedAsOneGraphic)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(view->slist(), GraphicList { group }) << "only the new graphic is selected";
     EXPECT_FALSE(one->isSelected());
+}
+
+TEST_F(GraphicViewKestrinTest, ANewImageListThatWouldNestTooDeepIsRefusedWithAMessage)
+{
+    auto view = makeCanvas(300, 200);
+    // A graphic as deep in groups as groups may go.
+    GraphicPtr deepest = shape(10, 10);
+    for (int level = 0; level < Group::maximumNesting; ++level) {
+        auto group = std::make_shared<Group>();
+        ASSERT_TRUE(group->initListBounds({ deepest }, deepest->bounds()));
+        deepest = group;
+    }
+    // Alone it is placed as it is; with another it would need one group
+    // more.
+    QString message;
+    test::whenModal([&](QWidget* alert) {
+        if (auto* label = alert->findChild<QLabel*>(QStringLiteral("AlertMessage")))
+            message = label->text();
+        QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("AlertDefaultButton")), Qt::LeftButton);
+    });
+    view->readNewImageList({ shape(40, 30), deepest });
+    EXPECT_EQ(message, QStringLiteral("Groups can be nested at most 64 deep: this group would be deeper."));
+    EXPECT_TRUE(view->glist().empty());
+    EXPECT_EQ(deepest->group(), nullptr);
+
+    view->readNewImageList({ deepest });
+    ASSERT_EQ(view->glist().size(), 1u);
+    EXPECT_EQ(view->glist()[0], deepest);
 }
 
 TEST(Guide, NearnessMovesSizesAndItsArchive)

@@ -5,12 +5,14 @@
 #include "canvas_fixture.h"
 
 #include "canvas/own_picture_role.h"
+#include "canvas/page_renderer.h"
 
 #include "bench/mixed_graphics.h"
 
 #include "graphics/rectangle.h"
 
 #include "platform/ps_context.h"
+#include "platform/ps_server_pool.h"
 
 #include <QLoggingCategory>
 
@@ -169,8 +171,11 @@ TEST_F(PageRendererTest, PicturesMadeTogetherGiveThePageTheyGiveMadeOneByOne)
         }
         return graphics;
     };
-    const GraphicList oneByOne = pageWith([](Rect r) { return made<ServerPictureGraphic>(r); });
+    GraphicList oneByOne = pageWith([](Rect r) { return made<ServerPictureGraphic>(r); });
     const GraphicList together = pageWith([](Rect r) { return made<PreparedPictureGraphic>(r); });
+    // The failed picture is left out of the page: sent again, its
+    // PostScript would fail (or wait out the time limit) as long again.
+    oneByOne.erase(oneByOne.begin() + 15);
     const QImage expected = pageOf(oneByOne)->renderPageArea(Rect(), false);
     ASSERT_FALSE(expected.isNull());
 
@@ -189,15 +194,21 @@ TEST_F(PageRendererTest, PicturesMadeTogetherGiveThePageTheyGiveMadeOneByOne)
     EXPECT_EQ(largestDifference(page->renderPageArea(Rect(), false), expected), 0);
     page->cache(page->bounds());
     EXPECT_EQ(largestDifference(page->cacheImage(), expected), 0);
-    EXPECT_EQ(ownPicturesRendered() - before, 24) << "each picture made once a render";
+    EXPECT_EQ(ownPicturesRendered() - before, 22) << "each picture made once a render, the failed one never again";
     const auto countsAfter = counts();
     for (std::size_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(countsAfter[i].first - countsBefore[i].first, 2);
-        EXPECT_EQ(countsAfter[i].second - countsBefore[i].second, i == 5 ? 2 : 0)
-            << "the failed picture draws as its rectangle";
+        EXPECT_EQ(countsAfter[i].first - countsBefore[i].first, i == 5 ? 0 : 2);
+        EXPECT_EQ(countsAfter[i].second - countsBefore[i].second, 0);
     }
     EXPECT_GT(RenderWarnings::count, 0) << "the failed picture is logged";
+
+    // At another zoom it is tried again, once.
+    const long long beforeZoom = ownPicturesRendered();
+    PSServerPool& pool = GraphicView::serverPool();
+    for (int i = 0; i < 2; ++i)
+        PageRenderer(pool, together[15]->bounds(), 2).render(GraphicList { together[15] });
+    EXPECT_EQ(ownPicturesRendered() - beforeZoom, 1);
 }
 
 } // namespace

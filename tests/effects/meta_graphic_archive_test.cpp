@@ -11,12 +11,44 @@
 #include "framework/defaults_helpers.h"
 
 #include "platform/archive_fixture_writer.h"
+#include "platform/read_repairs.h"
 #include "platform/user_defaults.h"
 
-namespace moldra::test {
+#include <cstring>
+#include <set>
+
+namespace moldra {
+
+// An effect rectangle whose layout number is whatever a file could hold.
+class LayoutProbeRectangle : public MRectangle {
+    MOLDRA_OBJECT(LayoutProbeRectangle)
+public:
+    void forceLayout(int layout) { effect_ = layout; }
+};
+
+MOLDRA_DEFINE_CLASS(LayoutProbeRectangle, MRectangle, 420)
+
+namespace test {
 namespace {
 
 class MetaGraphicArchiveTest : public EffectsTest { };
+
+QByteArray floatBytes(float value)
+{
+    QByteArray bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4); // the archive is little-endian, as this machine
+    return bytes;
+}
+
+// Replaces the one stored `marker` of the archive by `value`.
+void plant(QByteArray& archive, float marker, float value)
+{
+    const QByteArray found = floatBytes(marker);
+    const qsizetype at = archive.indexOf(found);
+    ASSERT_GE(at, 0) << marker;
+    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
+    archive.replace(at, 4, floatBytes(value));
+}
 
 TEST_F(MetaGraphicArchiveTest, EveryEffectClassRoundTripsWithItsSettings)
 {
@@ -258,5 +290,74 @@ TEST_F(MetaGraphicArchiveTest, DamagedEffectArchivesGiveTheTypedArchiveError)
     expectError(w.archiverData(), ArchiveErrorKind::UnknownClass, "a compound path");
 }
 
+TEST_F(MetaGraphicArchiveTest, NumbersBeyondWhatCanBeDrawnAreHeldWhereTheyEnterAndReported)
+{
+    // A file holds what no control offers: a shear, a shadow offset, a copy
+    // offset, an outline width and a radius of ±1e30 (each a marker first).
+    auto g = made<MRoundBox>(Rect(0, 0, 60, 40));
+    for (auto change : { &MetaGraphic::changeUseSkew, &MetaGraphic::changeUseShadow, &MetaGraphic::changeUseMultiple,
+             &MetaGraphic::changeUseOutline })
+        (g.get()->*change)(true);
+    const float shear = 601.25f, shadow = 602.25f, delta = 603.25f, width = 604.25f;
+    g->changeXShear(&shear);
+    g->changeShadX(&shadow);
+    g->changeDeltaX(&delta);
+    g->changeOutWidth(&width);
+    QByteArray data = Archiver::archivedDataWithRootObject(g);
+    plant(data, shear, 1e30f);
+    plant(data, shadow, -1e30f);
+    plant(data, delta, 1e30f);
+    plant(data, width, 3e38f);
+
+    std::shared_ptr<MRoundBox> read;
+    {
+        const ReadRepairs repairs;
+        read = std::dynamic_pointer_cast<MRoundBox>(Unarchiver::unarchiveObjectWithData(data));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(repairs.subjects(RepairKind::Geometry), std::set<const Object*> { read.get() });
+    }
+    EXPECT_EQ(read->xShear(), kLargestEffectFactor);
+    EXPECT_EQ(read->shadX(), -kLargestEffectLength);
+    EXPECT_EQ(read->deltaX(), kLargestEffectLength);
+    EXPECT_EQ(read->outWidth(), kLargestEffectLength);
+    // Saved and read again: as it was, with nothing to repair.
+    {
+        const ReadRepairs repairs;
+        auto again = roundTrip(read);
+        EXPECT_TRUE(repairs.empty());
+        EXPECT_EQ(again->xShear(), read->xShear());
+        EXPECT_EQ(again->shadX(), read->shadX());
+    }
+
+    // The setters hold what fields, drags and pasted effects bring.
+    const float huge = 1e30f, negative = -1e30f;
+    g->changeYShear(&huge);
+    g->changeShadOff(&negative);
+    const Point offsets(1e30f, -1e30f);
+    g->changeDeltaXandY(&offsets);
+    g->changeRadius(&huge);
+    EXPECT_EQ(g->yShear(), kLargestEffectFactor);
+    EXPECT_EQ(g->shadOff(), -kLargestEffectLength);
+    EXPECT_EQ(g->deltaX(), kLargestEffectLength);
+    EXPECT_EQ(g->deltaY(), -kLargestEffectLength);
+    EXPECT_EQ(g->radius(), kLargestEffectLength);
+    g->changeXscale(&huge);
+    EXPECT_EQ(g->xscale(), largestScale);
+
+    // A layout number out of range is not kept (and written back): the
+    // graphic reads with the plain layout, and says so.
+    auto probe = made<LayoutProbeRectangle>(Rect(0, 0, 30, 20));
+    probe->forceLayout(9);
+    const ReadRepairs repairs;
+    auto layoutRead = roundTrip(probe);
+    ASSERT_TRUE(layoutRead);
+    EXPECT_EQ(layoutRead->effect(), 0);
+    EXPECT_EQ(repairs.subjects(RepairKind::Layout), std::set<const Object*> { layoutRead.get() });
+    // A setter never takes one.
+    probe->setEffect(-1);
+    EXPECT_EQ(probe->effect(), 9);
+}
+
 } // namespace
-} // namespace moldra::test
+} // namespace test
+} // namespace moldra

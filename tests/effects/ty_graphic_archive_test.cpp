@@ -6,6 +6,7 @@
 #include "super_text_fixture.h"
 
 #include "platform/archive_fixture_writer.h"
+#include "platform/read_repairs.h"
 #include "platform/modal_driver.h"
 #include "support/super_text_record.h"
 
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace moldra::test {
 namespace {
@@ -239,6 +241,51 @@ TEST_F(SuperTextArchiveTest, ARecordOfARadiusOfZeroOrNoRoseDrawsFiniteNumbers)
     auto rose = TYGraphic::newTYGfromTYImageDataAt(imageFile(r), Point(100, 100));
     ASSERT_TRUE(rose);
     EXPECT_FALSE(printed(*rose).contains("show"));
+}
+
+TEST_F(SuperTextArchiveTest, ARecordOfHugeSizesReadsHeldToWhatSuperTextTakesAndSavesAsItReads)
+{
+    // A point size and a radius of 3e38: sizes derived from
+    // them would overflow to infinity, and our own file would then hold a
+    // number its reader refuses.
+    for (const int layout : { 0, 1, 2, 3, 4, 7 }) {
+        SCOPED_TRACE(layout);
+        Record r;
+        r.layout = layout;
+        r.size = 3e38f;
+        r.radius = 3e38f;
+        r.defaultRadius = false;
+        std::shared_ptr<TYGraphic> read;
+        {
+            const ReadRepairs repairs;
+            read = TYGraphic::newTYGfromTYImageDataAt(imageFile(r), Point(100, 100));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(repairs.subjects(RepairKind::Geometry), std::set<const Object*> { read.get() });
+            EXPECT_EQ(repairs.subjects(RepairKind::Layout).size(), layout == 7 ? 1u : 0u);
+        }
+        EXPECT_EQ(read->fontSize(), TYGraphic::largestPointSize);
+        EXPECT_EQ(read->radius(), TYGraphic::largestRadius);
+        for (const Rect& box : { read->bounds(), read->extendedBounds() })
+            EXPECT_TRUE(std::isfinite(box.size.width) && std::isfinite(box.size.height) && std::isfinite(box.origin.x)
+                && std::isfinite(box.origin.y));
+        const QByteArray ps = printed(*read);
+        EXPECT_FALSE(ps.contains("nan") || ps.contains("inf")) << ps.left(2000).constData();
+
+        // Saved as a document saves it, it reads back as it was saved.
+        const ReadRepairs repairs;
+        auto again = roundTrip(read);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(repairs.empty());
+        EXPECT_EQ(again->fontSize(), read->fontSize());
+        if (read->isRadialEffect()) // only the round layouts keep a radius
+            EXPECT_EQ(again->radius(), read->radius());
+        EXPECT_EQ(again->effect(), read->effect());
+    }
+    // The size control and the setters hold the size too.
+    auto g = superText(QStringLiteral("Held"), TYGraphic::Straight, Point(50, 50), "Helvetica", 24);
+    const float huge = 1e38f;
+    g->getNewFontSize(&huge);
+    EXPECT_EQ(g->fontSize(), TYGraphic::largestPointSize);
 }
 
 TEST_F(SuperTextArchiveTest, DamagedOrRefusedRecordsGiveNoGraphic)

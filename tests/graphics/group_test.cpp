@@ -229,6 +229,40 @@ TEST_F(GroupTest, MembersMoveIntoTheFrameGivenAndBelongToTheGroup)
     EXPECT_TRUE(g->isSelected());
 }
 
+TEST_F(GroupTest, GroupsNestNoDeeperThanTheLimitAndEveryLevelReadsBack)
+{
+    // Groups of groups, each holding the one before and a member beside it,
+    // made as far as they may go.
+    std::shared_ptr<Graphic> deepest = member("leaf");
+    EXPECT_EQ(Group::nestingOf(*deepest), 0);
+    for (int level = 1; level <= Group::maximumNesting; ++level) {
+        ASSERT_TRUE(Group::canGroup({ deepest, member("beside") })) << level;
+        deepest = groupOf({ deepest, member("beside") });
+        ASSERT_EQ(Group::nestingOf(*deepest), level);
+    }
+    // One more is refused, whatever stands beside it, and nothing is moved
+    // or taken into a group.
+    auto beside = member("beside", Rect(40, 40, 10, 10));
+    EXPECT_FALSE(Group::canGroup({ beside, deepest }));
+    const Rect before = deepest->bounds();
+    auto refused = std::make_shared<ProbeGroup>();
+    EXPECT_EQ(refused->initListBounds({ beside, deepest }, Rect(0, 0, 50, 50)), nullptr);
+    EXPECT_EQ(deepest->bounds(), before);
+    EXPECT_EQ(deepest->group(), nullptr);
+    EXPECT_EQ(beside->group(), nullptr);
+    EXPECT_TRUE(refused->subGraphics().empty());
+
+    // The deepest group a page can hold saves and reads back, in an
+    // archive as deep as a document's (pages, their lists).
+    const auto page = std::make_shared<ArrayObject>(std::vector<ObjectPtr> { std::make_shared<ArrayObject>(
+        std::vector<ObjectPtr> { std::make_shared<ArrayObject>(std::vector<ObjectPtr> { deepest }) }) });
+    ObjectPtr read = Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(page));
+    for (int i = 0; i < 3; ++i)
+        read = std::dynamic_pointer_cast<ArrayObject>(read)->elements().front();
+    ASSERT_TRUE(std::dynamic_pointer_cast<Group>(read));
+    EXPECT_EQ(Group::nestingOf(*std::dynamic_pointer_cast<Group>(read)), Group::maximumNesting);
+}
+
 TEST_F(GroupTest, MembersMoveByWholePointsAtAnyZoom)
 {
     // At 50 % a move of -11 points would be rounded to whole screen pixels

@@ -1,8 +1,11 @@
 // A document whose file holds graphics with infinite or huge numbers in
 // their geometry still opens; those graphics are made harmless (finite,
 // drawing nothing on the page) and the rest of the page draws as before.
+// What was repaired (numbers, colours, identifiers) is told once, in one
+// alert, and the document is marked edited.
 #include "product/document_typhra_fixture.h"
 
+#include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
 
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +36,17 @@ void plant(QByteArray& archive, float marker, float value)
     ASSERT_GE(at, 0) << marker;
     ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
     archive.replace(at, 4, floatBytes(value));
+}
+
+void plantInt(QByteArray& archive, std::int32_t marker, std::int32_t value)
+{
+    QByteArray found(4, '\0'), replacement(4, '\0');
+    std::memcpy(found.data(), &marker, 4);
+    std::memcpy(replacement.data(), &value, 4);
+    const qsizetype at = archive.indexOf(found);
+    ASSERT_GE(at, 0) << marker;
+    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
+    archive.replace(at, 4, replacement);
 }
 
 bool isFinite(const Rect& r)
@@ -67,17 +82,43 @@ TEST_F(DamagedGeometryTest, DocumentOpensAndOnlyTheDamagedGraphicsAreMadeHarmles
     page->insertGraphic(scribble);
     page->insertGraphic(rectangle(Rect(350, 500, 120, 90)));
 
+    // The sound rectangles' fill and identifier are marked too.
+    page->glist()[0]->setFillColor(Color::calibratedRGB(0.6015625f, 0.25f, 0.5f));
+    Graphic::updateCurrentGraphicIdentifier(606060606);
+    const GraphicPtr numbered = rectangle(Rect(20, 600, 30, 30));
+    ASSERT_EQ(numbered->identifier(), 606060606);
+    page->insertGraphic(numbered);
+
     QByteArray data = document->archiveData();
     plant(data, 601.25f, -std::numeric_limits<float>::infinity());
     plant(data, 602.25f, 3e38f);
     plant(data, 603.25f, std::numeric_limits<float>::quiet_NaN());
     plant(data, 604.25f, std::numeric_limits<float>::infinity());
     plant(data, 605.25f - 430, std::numeric_limits<float>::infinity());
+    plant(data, 0.6015625f, std::numeric_limits<float>::quiet_NaN());
+    plantInt(data, 606060606, std::numeric_limits<std::int32_t>::max());
     const QString folder = writeDocument(QStringLiteral("Damaged"), data);
 
+    answerAlert("AlertDefaultButton");
+    const int alertsBefore = alertsAnswered;
     std::shared_ptr<DocumentTyphra> opened = open(folder);
     ASSERT_TRUE(opened);
+    // One alert for everything repaired, naming how many graphics and how.
+    EXPECT_EQ(alertsAnswered, alertsBefore + 1);
+    EXPECT_EQ(alertTitle, QStringLiteral("Open"));
+    EXPECT_EQ(alertMessage,
+        QStringLiteral("Damaged.moldra was damaged and has been repaired: 4 graphics with numbers too large to draw, "
+                       "or no numbers, replaced; 1 graphic with colour components that were no numbers, set to 0; "
+                       "1 graphic with an identifier out of range, given a new one. Save it to keep the repairs."));
+    EXPECT_TRUE(opened->isDirty());
     GraphicViewKestrin* read = opened->currentPage();
+    // The identifier is a new one, and the next graphic's follows it
+    // without overflowing.
+    const int renumbered = read->glist()[0]->identifier();
+    EXPECT_GT(renumbered, 0);
+    EXPECT_LE(renumbered, Graphic::largestIdentifier);
+    EXPECT_GT(rectangle(Rect(0, 0, 5, 5))->identifier(), 0);
+    read->removeGraphic(read->glist()[0]);
     ASSERT_EQ(read->glist().size(), 6u);
     for (const GraphicPtr& g : read->glist()) {
         EXPECT_TRUE(isFinite(g->bounds()));
@@ -90,6 +131,7 @@ TEST_F(DamagedGeometryTest, DocumentOpensAndOnlyTheDamagedGraphicsAreMadeHarmles
     EXPECT_EQ(dynamic_cast<RoundBox*>(read->glist()[2].get())->radius(), 0.0f);
     EXPECT_EQ(dynamic_cast<Scribble*>(read->glist()[1].get())->length(), 0);
     EXPECT_EQ(read->glist()[0]->bounds(), Rect(350, 500, 120, 90));
+    EXPECT_EQ(dynamic_cast<Rectangle&>(*read->glist()[0]).fillColor().components()[0], 0.0f);
 
     // The page renders, and the damaged graphics add nothing to it: it is
     // the page of the sound graphics and the made-harmless round box alone.

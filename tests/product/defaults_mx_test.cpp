@@ -139,6 +139,40 @@ TEST_F(DefaultsMXTest, FreshUserReadsTheProductsValues)
     EXPECT_EQ(KNGetDefaultColorValue("InitialFillColor"), Color::black());
 }
 
+TEST_F(DefaultsMXTest, NumericPreferencesAreHeldToTheRangeTheirControlsAllowWhenRead)
+{
+    // A defaults file edited by hand, or written by another program.
+    DefaultsMX::registerDefaults();
+    struct Case {
+        const char* key;
+        const char* stored;
+        float read;
+    };
+    const Case cases[] = {
+        { "LineWidth", "1e39", 1000000 },
+        { "LineWidth", "-3", 0 },
+        { "LineWidth", "2.5", 2.5f },
+        { "SuperTextFontSize", "1e39", 14400 },
+        { "SuperTextFontSize", "0", 1 },
+        { "SuperTextFontSize", "-24", 1 },
+        { "SuperTextFontSize", "nan", 1 },
+        { "SuperTextFontSize", "36", 36 },
+        { "KnobSize", "100000", 999 },
+        { "UndoLevels", "0", 1 },
+        { "JPEG_Compression", "500", 100 },
+        { "TIFFLockedPercent", "7", 1 },
+        { "BrushMaxWidth", "1e39", 1000000 },
+        { "DemoTimeInterval", "-5", 0 },
+    };
+    for (const Case& c : cases) {
+        UserDefaults::standard().setObject(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+        EXPECT_EQ(KNGetDefaultFloatValue(QString::fromLatin1(c.key)), c.read) << c.key << " " << c.stored;
+        // The integer reader reads "1e39" as far as its integer goes (1).
+        if (!QByteArray(c.stored).contains('e'))
+            EXPECT_EQ(KNGetDefaultIntValue(QString::fromLatin1(c.key)), int(c.read)) << c.key << " " << c.stored;
+    }
+}
+
 TEST_F(DefaultsMXTest, AlphaSwitchFollowsAllowAlpha)
 {
     const Color translucent = Color::calibratedRGB(1, 0, 0, 0.25f);

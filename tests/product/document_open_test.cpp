@@ -94,7 +94,7 @@ TEST_F(DocumentOpenTest, MissingDocumentOpensItsBackupWhenNothingNewerIsLeft)
     // A hidden new folder without an archive (a save killed while writing)
     // is passed over for the backup.
     writeDocument(QStringLiteral("Gone~"), archive(ArchiveSpec { .pages = { PageSpec { .rectangles = 4 } } }));
-    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral(".Gone.moldra.new-abc123"))));
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral(".Gone.moldra.~moldra-new-abc123"))));
     // As the program opens a document it is given by name.
     answerAlert("AlertDefaultButton");
     const auto document = std::dynamic_pointer_cast<DocumentTyphra>(openDocument(path(QStringLiteral("Gone")), true));

@@ -2,8 +2,13 @@
 // emergency save and the mail copy.
 #include "product/document_typhra_fixture.h"
 
+#include "effects/effect_shapes.h"
+#include "effects/ty_graphic.h"
 #include "framework/app_kestrin.h"
+#include "graphics/finite_geometry.h"
+#include "graphics/group.h"
 #include "graphics/rectangle.h"
+#include "graphics/text_graphic.h"
 #include "platform/archive_error.h"
 #include "platform/files.h"
 #include "platform/user_defaults.h"
@@ -132,6 +137,123 @@ TEST_F(DocumentSaveTest, FailingSaveWithBackupsLosesNeitherDocumentNorBackup)
     EXPECT_EQ(graphicCounts(*again), std::vector<int> { 1 });
 }
 
+// `graphic` inside `levels` groups, each made as grouping makes it.
+GraphicPtr inGroups(GraphicPtr graphic, int levels)
+{
+    for (int i = 0; i < levels; ++i) {
+        auto group = std::make_shared<Group>();
+        if (!group->initListBounds({ graphic }, graphic->bounds()))
+            return nullptr;
+        graphic = group;
+    }
+    return graphic;
+}
+
+TEST_F(DocumentSaveTest, GroupsAsDeepAsTheyMayGoSaveAndReopenAndDeeperOnesAreNotWritten)
+{
+    for (const bool backups : { false, true }) {
+        SCOPED_TRACE(backups ? "with backups" : "without backups");
+        setBackups(backups);
+        std::shared_ptr<DocumentTyphra> document = newDocument();
+        const QString folder = path(backups ? QStringLiteral("Deep2.moldra") : QStringLiteral("Deep1.moldra"));
+        document->setName(folder);
+        const GraphicPtr deepest = inGroups(rectangle(Rect(5, 5, 10, 10)), Group::maximumNesting);
+        ASSERT_TRUE(deepest);
+        document->currentPage()->insertGraphic(deepest);
+        ASSERT_TRUE(document->saveDocument());
+        std::shared_ptr<DocumentTyphra> again = open(folder);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->currentPage()->glist().size(), 1u);
+        EXPECT_EQ(Group::nestingOf(*again->currentPage()->glist()[0]), Group::maximumNesting);
+
+        // Deeper than grouping makes them (the page holds groups built by
+        // hand): the save says why and leaves the saved document alone.
+        GraphicPtr tooDeep = rectangle(Rect(20, 20, 10, 10));
+        for (int i = 0; i < 100; ++i) {
+            auto group = std::make_shared<Group>();
+            group->setSubGraphics({ tooDeep });
+            tooDeep = group;
+        }
+        document->currentPage()->insertGraphic(tooDeep);
+        const QByteArray saved = archiveAt(folder);
+        answerAlert("AlertDefaultButton");
+        EXPECT_FALSE(document->saveDocument());
+        EXPECT_EQ(alertMessage,
+            QStringLiteral("Cannot save %1: its groups are nested too deep to be opened again").arg(folder));
+        EXPECT_EQ(archiveAt(folder), saved);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    }
+}
+
+TEST_F(DocumentSaveTest, ASaveThatCouldNotBeOpenedAgainIsRefusedBeforeAnythingIsWritten)
+{
+    // Three paragraph texts of 90 MB of RTF each: 270 MB, past what a
+    // document may take to be opened.
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    const QString folder = path(QStringLiteral("Huge.moldra"));
+    document->setName(folder);
+    addRectangle(*document);
+    ASSERT_TRUE(document->saveDocument());
+    const QByteArray saved = archiveAt(folder);
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    rtf += QByteArray(90'000'000 - rtf.size() - 1, 'a');
+    rtf += '}';
+    for (int i = 0; i < 3; ++i) {
+        auto text = std::make_shared<TextGraphic>();
+        text->init();
+        text->setBounds(Rect(10, 10 + 50 * i, 200, 40));
+        text->reinitFromData(rtf);
+        document->currentPage()->insertGraphic(text);
+    }
+    answerAlert("AlertDefaultButton");
+    EXPECT_FALSE(document->saveDocument());
+    EXPECT_EQ(alertTitle, QStringLiteral("Save"));
+    // The size it would take is in the message.
+    EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Cannot save %1: it would take 257.").arg(folder)))
+        << alertMessage.toStdString();
+    EXPECT_TRUE(alertMessage.endsWith(QStringLiteral(" a document can take to be opened again")))
+        << alertMessage.toStdString();
+    EXPECT_EQ(archiveAt(folder), saved);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "document.moldra" });
+}
+
+TEST_F(DocumentSaveTest, GraphicsMadeUnderPreferencesBeyondTheirRangesSaveAndReopenAsMade)
+{
+    // The user's defaults file says what no preference page allows. (The
+    // Super Text size is held the same way: defaults_mx_test.cpp.)
+    UserDefaults::standard().setObject(QStringLiteral("LineWidth"), QStringLiteral("1e39"));
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    const QString folder = path(QStringLiteral("Preferred.moldra"));
+    document->setName(folder);
+    auto effect = std::make_shared<MRectangle>();
+    effect->init();
+    effect->setDrawRect(Rect(10, 10, 60, 40));
+    effect->setBounds(Rect(10, 10, 60, 40));
+    auto text = std::make_shared<TYGraphic>();
+    text->init();
+    text->setStringValue(QStringLiteral("Visible"));
+    text->setBounds(Rect(100, 100, 80, 30));
+    document->currentPage()->insertGraphic(effect);
+    document->currentPage()->insertGraphic(text);
+    EXPECT_EQ(effect->outWidth(), largestCoordinate);
+    EXPECT_EQ(effect->lineWidth(), largestCoordinate);
+    ASSERT_TRUE(document->saveDocument());
+
+    // Opened again: no alert of repairs (the fixture fails a test whose
+    // alert nobody answers), the very values.
+    std::shared_ptr<DocumentTyphra> again = open(folder);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->isDirty());
+    ASSERT_EQ(again->currentPage()->glist().size(), 2u);
+    auto readText = std::dynamic_pointer_cast<TYGraphic>(again->currentPage()->glist()[0]);
+    auto readEffect = std::dynamic_pointer_cast<MRectangle>(again->currentPage()->glist()[1]);
+    ASSERT_TRUE(readText && readEffect);
+    EXPECT_EQ(readEffect->outWidth(), largestCoordinate);
+    EXPECT_EQ(readText->stringValue(), QStringLiteral("Visible"));
+}
+
 TEST_F(DocumentSaveTest, BackupThatCannotBeMadeIsReportedAndTheSaveGoesOnInPlace)
 {
     // Swapped in one step, the old folder cannot take the backup's name; or,
@@ -146,7 +268,7 @@ TEST_F(DocumentSaveTest, BackupThatCannotBeMadeIsReportedAndTheSaveGoesOnInPlace
     };
     const Case cases[] = {
         { "swapped", QStringLiteral("Swapped"), 0, EACCES },
-        { "renamed", QString(236, QLatin1Char('N')), EINVAL, 0 },
+        { "renamed", QString(228, QLatin1Char('N')), EINVAL, 0 },
     };
     setBackups(true);
     for (const Case& c : cases) {

@@ -155,11 +155,12 @@ TEST_F(DocumentSwapTest, SaveRemovesTemporaryArchivesItLeftAndNothingElse)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("x");
         };
-        touch(QDir(folder).filePath(QStringLiteral("document.moldra.a1B2c3")));
+        const QString name = QFileInfo(folder).fileName();
+        touch(QDir(folder).filePath(QStringLiteral(".document.moldra.~moldra-tmp-a1B2c3")));
         touch(QDir(folder).filePath(QStringLiteral("document.moldra.notes")));
-        ASSERT_TRUE(QDir().mkdir(path(QStringLiteral(".%1.new-Zz9Yy8").arg(QFileInfo(folder).fileName()))));
-        touch(path(QStringLiteral("%1.x1y2z3").arg(QFileInfo(folder).fileName())));
-        touch(path(QStringLiteral("Other.moldra.a1B2c3")));
+        ASSERT_TRUE(QDir().mkdir(path(QStringLiteral(".%1.~moldra-new-Zz9Yy8").arg(name))));
+        touch(path(QStringLiteral(".%1.~moldra-tmp-x1y2z3").arg(name)));
+        touch(path(QStringLiteral(".Other.moldra.~moldra-tmp-a1B2c3")));
 
         addRectangles(*document, 1);
         ASSERT_TRUE(document->saveDocument());
@@ -169,9 +170,63 @@ TEST_F(DocumentSwapTest, SaveRemovesTemporaryArchivesItLeftAndNothingElse)
         EXPECT_EQ(QDir(holder).entryList(QDir::Files | QDir::Hidden),
             (QStringList { "document.moldra", "document.moldra.notes" }));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), backups ? 1 : 2);
-        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".%1.new-Zz9Yy8").arg(QFileInfo(folder).fileName()))));
-        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("%1.x1y2z3").arg(QFileInfo(folder).fileName()))));
-        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Other.moldra.a1B2c3"))));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".%1.~moldra-new-Zz9Yy8").arg(name))));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".%1.~moldra-tmp-x1y2z3").arg(name))));
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".Other.moldra.~moldra-tmp-a1B2c3"))));
+    }
+}
+
+TEST_F(DocumentSwapTest, TheUsersOwnFilesBesideAndInsideTheDocumentOutliveSavesAndKilledSaves)
+{
+    // Files a person names, that an earlier program took for what a killed
+    // save left: six letters or digits after the document's name.
+    const auto touch = [](const QString& file, const QByteArray& contents) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    };
+    for (const bool backups : { false, true }) {
+        SCOPED_TRACE(backups ? "with backups" : "without backups");
+        setBackups(backups);
+        const QString folder = path(backups ? QStringLiteral("Plan.moldra") : QStringLiteral("Sketch.moldra"));
+        const QString name = QFileInfo(folder).fileName();
+        std::shared_ptr<DocumentTyphra> document = newDocument();
+        document->setName(folder);
+        addRectangles(*document, 1);
+        ASSERT_TRUE(document->saveDocument());
+        // Inside the folder too where the folder stays the document's (with
+        // backups the old folder becomes the backup, and the next save's
+        // backup replaces it).
+        QStringList mine { path(name + QStringLiteral(".backup")), path(name + QStringLiteral(".export")) };
+        if (!backups)
+            mine << QDir(folder).filePath(QStringLiteral("document.moldra.backup"))
+                 << QDir(folder).filePath(QStringLiteral("document.moldra.2024v1"));
+        for (const QString& file : mine)
+            touch(file, "mine");
+        // A folder of the user's that looks like a save's but holds more
+        // than a save puts there.
+        const QString lookalike = path(QStringLiteral(".%1.~moldra-new-Ab12Cd").arg(name));
+        ASSERT_TRUE(QDir().mkdir(lookalike));
+        touch(QDir(lookalike).filePath(QStringLiteral("document.moldra")), "x");
+        touch(QDir(lookalike).filePath(QStringLiteral("notes.txt")), "mine");
+
+        // A save killed just before it clears up, then a whole save.
+        DocumentTyphra::setSaveStepHook([](Step step) { return step == Step::RemoveLeftovers ? DocumentTyphra::saveStepKilled : 0; });
+        addRectangles(*document, 1);
+        EXPECT_FALSE(document->saveDocument());
+        DocumentTyphra::setSaveStepHook({});
+        addRectangles(*document, 1);
+        ASSERT_TRUE(document->saveDocument());
+
+        for (const QString& file : mine) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+            EXPECT_EQ(f.readAll(), "mine") << file.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(QDir(lookalike).filePath(QStringLiteral("notes.txt"))));
+        std::shared_ptr<DocumentTyphra> again = open(folder);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(graphicCounts(*again), std::vector<int> { 3 });
     }
 }
 

@@ -3,7 +3,8 @@
 // regular file, within the size limit), the archive through the product's
 // reader with every class of the application registered. A damaged file
 // must be refused, never crash, hang or allocate without bound; a document
-// that reads must save again and read back.
+// that reads must save (through the save a user makes) and read back as it
+// was saved, with nothing refused or repaired.
 //
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_document) and exit.
@@ -18,6 +19,7 @@
 #include "product/document_typhra.h"
 
 #include "platform/files.h"
+#include "platform/read_repairs.h"
 #include "platform/user_defaults.h"
 
 #include "tests/fuzz/app_fuzz_support.h"
@@ -64,10 +66,16 @@ std::shared_ptr<Scribble> freehand(std::shared_ptr<Scribble> g, std::initializer
     return g;
 }
 
-// The reader under test, on whatever lies at the archive's path.
-std::shared_ptr<DocumentTyphra> readDocument()
+// Where a document that read is saved.
+QString savedPath()
 {
-    std::optional<QByteArray> data = DocumentTyphra::openStreamForFileIsOld(QFileInfo(archivePath()).path(), false);
+    return scratch->filePath(QStringLiteral("Saved.moldra"));
+}
+
+// The reader under test, on whatever lies in the document folder.
+std::shared_ptr<DocumentTyphra> readDocument(const QString& folder = QFileInfo(archivePath()).path())
+{
+    std::optional<QByteArray> data = DocumentTyphra::openStreamForFileIsOld(folder, false);
     if (!data)
         return nullptr;
     std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
@@ -96,18 +104,30 @@ void writeArchive(const QByteArray& bytes)
 void exercise(const QByteArray& bytes)
 {
     writeArchive(bytes);
-    std::shared_ptr<DocumentTyphra> document = readDocument();
+    std::shared_ptr<DocumentTyphra> document;
+    {
+        const ReadRepairs repairs; // what the reader mends is no fault here
+        document = readDocument();
+    }
     if (document) {
-        // Whatever read must save and read back.
-        const QByteArray again = document->archiveData();
-        if (again.isEmpty()) {
-            std::fprintf(stderr, "a document that read cannot be archived again\n");
+        // Whatever read must save, through the save a user makes, and read
+        // back as it was saved: nothing the writer wrote is refused or
+        // repaired by the reader.
+        QDir(savedPath()).removeRecursively();
+        document->setName(savedPath());
+        if (!document->saveDocument()) {
+            std::fprintf(stderr, "a document that read cannot be saved\n");
             std::abort();
         }
-        writeArchive(again);
-        std::shared_ptr<DocumentTyphra> reread = readDocument();
+        const ReadRepairs repairs;
+        std::shared_ptr<DocumentTyphra> reread = readDocument(savedPath());
         if (!reread) {
-            std::fprintf(stderr, "a document saved again does not read back\n");
+            std::fprintf(stderr, "a document saved does not read back\n");
+            std::abort();
+        }
+        if (!repairs.empty()) {
+            std::fprintf(stderr, "a document saved reads back repaired: %s\n",
+                qPrintable(DocumentKestrin::repairsText(repairs)));
             std::abort();
         }
         forget(reread);
@@ -153,6 +173,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The document folder lives in the target's own scratch folder.
     QTemporaryDir& store = moldra::startFuzzApplication("app_document");
     moldra::DefaultsMX::registerDefaults();
+    moldra::answerAlerts();
     moldra::scratch = &store;
     QDir().mkpath(QFileInfo(moldra::archivePath()).path());
     QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");

@@ -11,7 +11,9 @@
 #include "platform/archive_objects.h"
 #include "platform/user_defaults.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -37,6 +39,24 @@ inline QTemporaryDir& startFuzzApplication(const char* name)
     static QApplication application(argc, argv);
     UserDefaults::useStorageFile(store.path() + "/defaults.ini");
     return store;
+}
+
+// Alerts (a refused save, a font that is missing) are answered with their
+// default button as soon as they show, so that no input waits for a user.
+inline void answerAlerts()
+{
+    class Answerer : public QObject {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("AlertPanel"))
+                if (auto* button = watched->findChild<QAbstractButton*>(QStringLiteral("AlertDefaultButton")))
+                    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+            return false;
+        }
+    };
+    static Answerer answerer;
+    qApp->installEventFilter(&answerer);
 }
 
 // Writes one seed of the corpus, or ends the program saying why not.

@@ -563,7 +563,8 @@ public:
     // marked changed; false (nothing changed) when the file holds no list.
     static bool loadMoldraListFromFileForView(const QString& path, GraphicView* view, QString* error = nullptr);
     // Each graphic unlocked; the only one of a list of one, else a new group
-    // of them all; none for an empty list.
+    // of them all; none for an empty list, and none (after the message of
+    // checkGroupNesting) when the group would nest too deep.
     static GraphicPtr graphicFromList(const GraphicList& list);
     // addGraphics, the graphics first moved as one towards the middle of
     // the page (floor of half the room left on each axis where the list's

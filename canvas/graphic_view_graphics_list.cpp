@@ -115,6 +115,8 @@ GraphicPtr GraphicView::graphicFromList(const GraphicList& list)
         graphic->unlockGraphic();
     if (list.size() == 1)
         return list.front();
+    if (!checkGroupNesting(list))
+        return nullptr;
     auto group = std::make_shared<Group>();
     group->init();
     group->initListBounds(list, getBBoxOfArray(list));

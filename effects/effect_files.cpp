@@ -63,39 +63,11 @@ bool saveGraphicToFXFile(const std::shared_ptr<const Graphic>& graphic, const QS
     return writeFileAtomically(path, data, error);
 }
 
-namespace {
-
-// The file's bytes when it is a regular file within the size limit; none,
-// with the reason, otherwise.
-std::optional<QByteArray> readFXBytes(const QString& path, QString* error)
-{
-    RegularFileRead read = readRegularFile(path, kLargestEffectFile);
-    switch (read.status) {
-    case RegularFileRead::Status::Read:
-        return std::move(read.data);
-    case RegularFileRead::Status::Missing:
-        setError(error, QStringLiteral("no such file"));
-        break;
-    case RegularFileRead::Status::NotRegular:
-        setError(error, QStringLiteral("not a regular file"));
-        break;
-    case RegularFileRead::Status::TooLarge:
-        setError(error, QStringLiteral("too large for an effect file"));
-        break;
-    case RegularFileRead::Status::Failed:
-        setError(error, systemErrorText(read.errorNumber));
-        break;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::shared_ptr<Graphic> graphicFromFXFile(const QString& path, QString* error)
 {
     if (path.isEmpty())
         return nullptr;
-    const std::optional<QByteArray> data = readFXBytes(path, error);
+    const std::optional<QByteArray> data = readOutsideFile(path, kLargestEffectFile, error);
     if (!data)
         return nullptr;
     std::shared_ptr<Graphic> graphic = graphicFromData(*data, error);
@@ -110,7 +82,7 @@ QByteArray effectFileData(const QString& path, QString* error)
         setError(error, QStringLiteral("no such file"));
         return {};
     }
-    std::optional<QByteArray> data = readFXBytes(path, error);
+    std::optional<QByteArray> data = readOutsideFile(path, kLargestEffectFile, error);
     if (!data || !effectGraphicOf(graphicFromData(*data, error), error))
         return {};
     return std::move(*data);

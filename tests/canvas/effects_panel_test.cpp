@@ -242,7 +242,7 @@ TEST_F(EffectsPanelTest, DroppedFilesThatAreNoEffectFilesAreRefusedAtOnceWithThe
         { "Pipe", "not a regular file" },
         { "Zero", "not a regular file" },
         { "Status", "" }, // a regular file of the kernel's, empty or not an archive
-        { "Huge", "too large for an effect file" },
+        { "Huge", "larger than 16 MB" },
         { "Notes", "" },
         { "Plain", "the archive holds no effect graphic" },
     };

@@ -23,6 +23,7 @@ public:
     GraphicView* canvas() const override { return view_; }
     QWidget* editView() const override { return view_->editView(); }
     QWidget* canvasWidget() const override { return view_; }
+    Responder* canvasResponder() const override { return view_; }
     Window* window() const override { return view_->window(); }
     float zoom() const override { return view_->zoom(); }
     QRectF widgetRectFromPage(const Rect& rect) const override { return view_->widgetRectFromPage(rect); }

@@ -18,6 +18,7 @@
 
 #include "platform/event.h"
 #include "platform/event_pump.h"
+#include "platform/responder.h"
 #include "platform/window.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -237,6 +238,11 @@ void TYGraphic::prepareFieldEditor()
     editView->show();
     editView->raise();
     fe->show();
+    // The editor takes the keys as the window's first responder: keys that
+    // reach the canvas (a modifier the editor passes on) would otherwise be
+    // read as the canvas's, and the key typed after them with it.
+    if (auto* responder = dynamic_cast<Responder*>(fe))
+        window->makeFirstResponder(responder);
     fe->setFocus(Qt::OtherFocusReason);
     fe->setTextCursor(QTextCursor(fe->document()));
     canvas->redraw(bounds_);
@@ -270,8 +276,11 @@ void TYGraphic::resignFieldEditor()
     area = insetRect(unionRect(unionRect(area, canvas->pageRectFromWidget(QRectF(fe->geometry()))), extendedBounds()),
         -20, -20);
     fe->hide();
-    if (Window* window = canvas->window())
+    if (Window* window = canvas->window()) {
+        if (auto* responder = dynamic_cast<Responder*>(fe); responder && window->firstResponder() == responder)
+            window->makeFirstResponder(canvas->canvasResponder());
         fe->setParent(window->widget());
+    }
     fe->clear();
     if (QWidget* editView = editView_.data())
         editView->hide();

@@ -21,6 +21,7 @@ namespace moldra {
 
 class ClassInfo;
 class Graphic;
+class Responder;
 class GraphicView;
 class Window;
 
@@ -46,6 +47,8 @@ public:
     virtual QWidget* editView() const = 0;
     // The canvas's own widget, which takes the keyboard back after editing.
     virtual QWidget* canvasWidget() const = 0;
+    // The canvas as its window's responder: first responder again after editing.
+    virtual Responder* canvasResponder() const = 0;
     virtual Window* window() const = 0;
     virtual float zoom() const = 0;
     // Page rectangles and the canvas widget's (y down, device pixels).

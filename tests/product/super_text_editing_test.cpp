@@ -15,6 +15,7 @@
 #include "platform/window.h"
 
 #include "support/full_render.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QTest>
@@ -107,6 +108,17 @@ TEST_F(SuperTextEditingTest, AClickWithTheToolMakesATextThatTypingFillsAndUndoTa
     EXPECT_FALSE(editor());
     EXPECT_EQ(text->stringValue(), QStringLiteral("Hello"));
     expectPageMatchesFullRender("after redoing");
+}
+
+TEST_F(SuperTextEditingTest, CapitalsDigitsAndPunctuationTypedWithShiftReachTheText)
+{
+    clickNewText(Point(120, 300));
+    ASSERT_TRUE(text && editor());
+    const QString typed = QStringLiteral("Super Text: 42 \"Qu!z\" (A&B)");
+    typeAsKeyboard(editor(), typed);
+    EXPECT_EQ(editor()->toPlainText(), typed);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(text->stringValue(), typed);
 }
 
 TEST_F(SuperTextEditingTest, EndingAnEmptyEditTakesTheTextOffThePageAndUndoBringsItBack)

@@ -1469,9 +1469,17 @@ struct TextPage {
     std::shared_ptr<TextGraphic> text; // the one edited
 };
 
-TextPage& textPage()
+// Emptied before main returns: its texts must go while the fonts they hold
+// and the application still exist (static destructors run after both).
+std::unique_ptr<TextPage>& textPageHolder()
 {
     static std::unique_ptr<TextPage> made;
+    return made;
+}
+
+TextPage& textPage()
+{
+    std::unique_ptr<TextPage>& made = textPageHolder();
     if (made)
         return *made;
     made = std::make_unique<TextPage>();
@@ -1707,5 +1715,6 @@ int main(int argc, char** argv)
     // The windows go while the application still runs.
     moldra::inspectorPanelHolder().reset();
     moldra::windowPages().clear();
+    moldra::textPageHolder().reset();
     return moldra::failedCheck ? 1 : 0;
 }

@@ -37,6 +37,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -79,6 +80,17 @@ public:
     AttributeChange(GraphicView* view, State value) : SimpleGraphicsChange(view), value_(std::move(value)) { }
 
     const std::optional<State>& value() const { return value_; }
+
+    // An edit that left every graphic as it was is no undo step.
+    bool endChange() override
+    {
+        const auto& details = this->changeDetails();
+        if (!this->disabled() && !details.empty()
+            && std::none_of(details.begin(), details.end(),
+                [](const std::shared_ptr<ChangeDetail>& d) { return d && d->changedSinceRecorded(); }))
+            this->disable();
+        return SimpleGraphicsChange::endChange();
+    }
 
     bool subsumeIdenticalChange(Change& newer) override
     {
@@ -135,6 +147,8 @@ public:
             Attribute::write(*graphic(), *change->value());
         }
     }
+
+    bool personalChangeSinceRecorded() const override { return !(Attribute::read(*graphic()) == old_); }
 
     // The graphic changes unless the change sets a value it has already.
     bool personalChangeExpected() const override

@@ -46,6 +46,17 @@ ChangeDetail* ChangeDetail::initGraphicChange(std::shared_ptr<Graphic> graphic, 
     return this;
 }
 
+bool ChangeDetail::changedSinceRecorded() const
+{
+    if (detailsDetails_) {
+        for (const auto& sub : *detailsDetails_)
+            if (sub && sub->changedSinceRecorded())
+                return true;
+        return false;
+    }
+    return graphic_ && personalChangeSinceRecorded();
+}
+
 void ChangeDetail::recordDetail()
 {
     if (detailsDetails_) {

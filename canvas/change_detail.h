@@ -62,6 +62,10 @@ public:
     virtual void redoIt() { }
     // Asked of a detail without sub-details when it is made.
     virtual bool personalChangeExpected() const { return true; }
+    // Whether this detail's graphic (or a member) differs from what was
+    // recorded; asked as the change ends. Details that cannot tell answer YES.
+    bool changedSinceRecorded() const;
+    virtual bool personalChangeSinceRecorded() const { return true; }
 
 private:
     std::shared_ptr<Graphic> graphic_;

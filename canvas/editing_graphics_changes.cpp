@@ -69,6 +69,26 @@ EndEditingGraphicsChange::EndEditingGraphicsChange(GraphicView* view, std::share
     , graphic_(std::move(graphic))
     , typeOfGraphic_(typeOfGraphic)
 {
+    if (InPlaceEditingRole* text = editingRole(graphic_.get()))
+        before_ = text->stateWhenEditingBegan();
+}
+
+void EndEditingGraphicsChange::takeStateAfterEditing()
+{
+    if (InPlaceEditingRole* text = editingRole(graphic_.get()))
+        after_ = text->editedTextState();
+}
+
+void EndEditingGraphicsChange::restore(const std::shared_ptr<const EditedTextState>& state)
+{
+    InPlaceEditingRole* text = editingRole(graphic_.get());
+    if (!text || !state)
+        return;
+    const Rect was = graphic_->extendedBounds();
+    text->restoreEditedTextState(*state);
+    graphic_->getReadyToDisplay();
+    if (GraphicView* view = graphicView())
+        view->cacheAndFlush(unionRect(was, graphic_->extendedBounds()));
 }
 
 QString EndEditingGraphicsChange::changeName() const
@@ -79,9 +99,11 @@ QString EndEditingGraphicsChange::changeName() const
 void EndEditingGraphicsChange::undoChange()
 {
     InPlaceEditingRole* text = editingRole(graphic_.get());
+    // A text the edit emptied left the page: it comes back, with its text.
     if (text && text->isEmpty())
         if (GraphicView* view = graphicView())
             view->insertGraphic(graphic_);
+    restore(before_);
     // The mode first, as in redo of the beginning.
     startEditMode(typeOfGraphic_);
     if (text)
@@ -94,6 +116,7 @@ void EndEditingGraphicsChange::redoChange()
     InPlaceEditingRole* text = editingRole(graphic_.get());
     if (text)
         text->resignFieldEditor();
+    restore(after_);
     endEditMode();
     if (text && text->isEmpty())
         if (GraphicView* view = graphicView())

@@ -3,9 +3,12 @@
 //
 // The graphic begins editing inside a StartEditingGraphicsChange; a
 // creation in progress takes that change over, so a new text and its first
-// editing are one step. Ending the editing of a text left empty takes the
-// graphic off the page inside the EndEditingGraphicsChange, which keeps it
-// alive so that undo puts it back and reopens the editor.
+// editing are one step. The EndEditingGraphicsChange keeps the text as it
+// was when the editor was put in place and as the edit left it, so undo
+// gives back what was typed over (and reopens the editor on it) and redo
+// what was typed. Ending the editing of a text left empty takes the graphic
+// off the page inside that change, which keeps it alive: undo puts it back
+// with its text.
 #pragma once
 
 #include "canvas/change.h"
@@ -16,6 +19,7 @@
 
 namespace moldra {
 
+class EditedTextState;
 class Graphic;
 class GraphicView;
 
@@ -52,15 +56,24 @@ public:
     short typeOfGraphic() const { return typeOfGraphic_; }
 
     QString changeName() const override;
-    // An empty text comes back on the page; the editor reopens.
+    // The text as it was before the edit, back on the page if it had left;
+    // the editor reopens on it.
     void undoChange() override;
-    // The editor goes away; an empty text leaves the page again.
+    // The editor goes away, the text is what the edit made of it; an empty
+    // text leaves the page again.
     void redoChange() override;
 
+    // The text as the edit left it; taken as the editing ends.
+    void takeStateAfterEditing();
+
 private:
+    void restore(const std::shared_ptr<const EditedTextState>& state);
+
     QPointer<GraphicView> graphicView_;
     std::shared_ptr<Graphic> graphic_;
     short typeOfGraphic_ = 0;
+    std::shared_ptr<const EditedTextState> before_;
+    std::shared_ptr<const EditedTextState> after_;
 };
 
 } // namespace moldra

@@ -83,8 +83,10 @@ void GraphicView::recordEndEditing(const std::shared_ptr<Graphic>& graphic, shor
     if (change)
         change->startChangeIn(this);
     edit();
-    if (change)
+    if (change) {
+        change->takeStateAfterEditing();
         change->endChange();
+    }
 }
 
 } // namespace moldra

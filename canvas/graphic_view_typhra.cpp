@@ -143,6 +143,13 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
             return g->isKindOf("MetaGraphic") && (g->xscale() != 1.0f || g->yscale() != 1.0f);
         });
     }
+    // Converting works on the texts of the selection, never on one being
+    // edited (its text is in the editor, not yet in the graphic).
+    if (action == "convertTextType:") {
+        return !isEditing() && std::any_of(slist_.begin(), slist_.end(), [](const GraphicPtr& g) {
+            return g->isKindOf("TextGraphic") || g->isKindOf("TYGraphic");
+        });
+    }
     // Outlines of Super Text are paths, which come later.
     if (action == "makeOutline:")
         return false;

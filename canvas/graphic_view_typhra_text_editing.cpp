@@ -11,6 +11,7 @@
 
 #include "graphics/text_graphic.h"
 
+#include "platform/alert.h"
 #include "platform/rtf.h"
 #include "platform/spell_checker.h"
 #include "platform/window.h"
@@ -149,6 +150,13 @@ void GraphicViewTyphra::checkSpelling(Object*)
         return;
     SpellingPass& pass = spellingPass();
     SpellChecker& checker = SpellChecker::shared();
+    // Without a dictionary every word would pass: say so and check nothing.
+    if (!checker.isAvailable()) {
+        SpellingPanel::shared()->updateSpellingPanelWithMisspelledWord(QString());
+        runAlert(QStringLiteral("Spelling"), QStringLiteral("No spelling dictionary is installed: nothing was checked."),
+            QStringLiteral("OK"));
+        return;
+    }
     // Each round opens one text; a pass opens each at most three times
     // (from its insertion point, from the start of the pass, once more).
     std::size_t rounds = 3 * glist_.size() + 3;

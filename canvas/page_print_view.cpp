@@ -8,6 +8,9 @@
 #include "platform/print_info.h"
 #include "platform/ps_context.h"
 #include "platform/string_table.h"
+#include "platform/window.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +115,15 @@ void reportPrintFailure(const QString& reason)
         localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK")));
 }
 
+void setUpInteractivePrinting(PrintOperation& operation, const Window* window)
+{
+    // The spooler runs while the user goes on; a failure comes as the
+    // "Print" alert.
+    operation.setSpoolsInBackground([](const QString& error) { reportPrintFailure(error); });
+    const QString file = window ? window->representedFilename() : QString();
+    operation.setDocumentFolder(file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
+}
+
 bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& path, bool atZoomOne)
 {
     PagePrintView view(page, info, atZoomOne);
@@ -121,6 +133,7 @@ bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& p
     } else {
         operation = PrintOperation::printOperationWithViewPrintInfo(view, info);
         operation->setShowsPrintPanel(true);
+        setUpInteractivePrinting(*operation, page.window());
     }
     if (operation->runOperation())
         return true;

@@ -20,6 +20,7 @@ namespace moldra {
 
 class GraphicViewKestrin;
 class PrintInfo;
+class Window;
 
 // True from the start to the end of a print job of a document.
 bool inPrint();
@@ -58,5 +59,9 @@ private:
 bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& path, bool atZoomOne);
 // The alert for a print job that failed.
 void reportPrintFailure(const QString& reason);
+// An operation the user starts from the Print panel: the spooler runs in
+// the background and reports a failure in the "Print" alert; a relative
+// file name is taken in the folder of the window's document.
+void setUpInteractivePrinting(PrintOperation& operation, const Window* window);
 
 } // namespace moldra

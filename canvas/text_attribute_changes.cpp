@@ -67,12 +67,22 @@ void writeState(Graphic& graphic, const TextState& state, std::string_view sette
 
 TextState TextFontAttribute::read(const Graphic& graphic)
 {
-    return readState(graphic, "font");
+    if (auto runs = runsOf(graphic))
+        return *runs;
+    // A graphic that holds no text has no font to change.
+    TextState state;
+    if (graphic.hasText())
+        state.font = graphic.font();
+    return state;
 }
 
 void TextFontAttribute::write(Graphic& graphic, const TextState& state)
 {
-    writeState(graphic, state, "setFont:");
+    if (writeRuns(graphic, state) || !state.font)
+        return;
+    graphic.setFont(*state.font);
+    // The size follows the font, about the same centre.
+    graphic.getReadyToDisplay();
 }
 
 TextState TextColorAttribute::read(const Graphic& graphic)

@@ -12,6 +12,7 @@
 #include "canvas/attribute_change.h"
 
 #include "platform/attribute_value.h"
+#include "platform/font_metrics.h"
 
 #include <QByteArray>
 
@@ -24,9 +25,11 @@ class Graphic;
 struct TextState {
     // A paragraph text's RTF.
     std::optional<QByteArray> rtf;
-    // Another graphic's value, through its accessor ("font", "textColor",
+    // Another graphic's value, through its accessor ("textColor",
     // "textAlignment"); none when it has no such attribute.
     std::optional<AttributeValue> value;
+    // The one font of a text that is not rich (Super Text).
+    std::optional<Font> font;
     bool operator==(const TextState&) const = default;
 };
 

@@ -63,6 +63,7 @@ public:
         const auto change = std::make_shared<EndEditingGraphicsChange>(view_, graphic, short(type));
         change->startChangeIn(view_);
         edit();
+        change->takeStateAfterEditing();
         change->endChange();
     }
 

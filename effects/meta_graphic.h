@@ -98,6 +98,12 @@ inline constexpr float kLargestEffectFactor = largestScale;
 inline constexpr float kLargestEffectAngle = 360000.0f;
 inline constexpr int kLastEffectLayout = 4;
 
+// The most drawing operations (fills, strokes and shows of paths) one effect
+// graphic may take to draw: copies, neon strokes, fill steps, and for Super
+// Text its characters and rose petals, multiply. A graphic beyond it is
+// drawn as its outline only, and says so once in the log.
+inline constexpr std::int64_t kDrawingWorkBudget = 2'000'000;
+
 class MetaGraphic : public Graphic, public OwnPictureRole {
     MOLDRA_OBJECT(MetaGraphic)
 public:
@@ -167,6 +173,12 @@ public:
     // The shadow, the copies back to front, and for each copy its fill and
     // its outline, through the subclass's three outline hooks.
     virtual void emitPS();
+    // How many drawing operations emitPS takes, about (see kDrawingWorkBudget).
+    virtual std::int64_t drawingWork() const;
+    // emitPS within the budget; beyond it the outline alone.
+    void emitBoundedPS();
+    // The graphic's outline, stroked once in its outline colour.
+    virtual void drawOutlineOnly();
     // Places the graphic's coordinate system at the back copy (`half` is
     // half the copies beyond the first).
     void doTransforms(float half) override;
@@ -486,6 +498,8 @@ public:
     Graphic* patternAcceptorAt(Point p) override;
 
 protected:
+    // Said in the log that the graphic draws as its outline only.
+    bool overBudgetSaid_ = false;
     // The page area every effect covers, which the picture shows: the
     // bounds (the lines keep it in their outer bounds).
     virtual Rect pictureExtent() const { return bounds_; }

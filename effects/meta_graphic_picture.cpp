@@ -18,6 +18,7 @@
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 
 #include <algorithm>
@@ -62,8 +63,46 @@ bool MetaGraphic::draw()
         drawResizing();
         return true;
     }
-    emitPS();
+    emitBoundedPS();
     return true;
+}
+
+std::int64_t MetaGraphic::drawingWork() const
+{
+    auto count = [](int n) { return std::int64_t(std::clamp(n, 0, kEffectCountLimit)); };
+    const std::int64_t copies = tyFlags_.useMultiple ? count(numCopies_) : 1;
+    std::int64_t perCopy = 1;
+    if (tyFlags_.useFill)
+        perCopy += count(numFillSteps_);
+    if (tyFlags_.useOutline)
+        perCopy += tyFlags_.useNeon ? count(outlineNeonNumber_) : 1;
+    return copies * perCopy + (tyFlags_.useShadow ? 1 : 0);
+}
+
+void MetaGraphic::emitBoundedPS()
+{
+    const std::int64_t work = drawingWork();
+    if (work <= kDrawingWorkBudget) {
+        emitPS();
+        return;
+    }
+    if (!overBudgetSaid_) {
+        overBudgetSaid_ = true;
+        qCWarning(lcGraphics, "%s: %lld drawing operations are past the budget of %lld; drawn as its outline only",
+            qPrintable(title()), static_cast<long long>(work), static_cast<long long>(kDrawingWorkBudget));
+    }
+    drawOutlineOnly();
+}
+
+void MetaGraphic::drawOutlineOnly()
+{
+    write(PSSequence().op("gsave"));
+    doTransforms(0);
+    KNsetlinewidth(1);
+    setColor(tyFlags_.useOutline ? outColor_ : color());
+    KNnewpath();
+    drawPathAndStroke();
+    write(PSSequence().op("grestore"));
 }
 
 void MetaGraphic::drawResizing()
@@ -160,7 +199,7 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
         drawingPicture_ = true;
         pictureOrigin_ = where.origin;
         setGraphicsState();
-        emitPS();
+        emitBoundedPS();
         write(PSSequence().op("grestore"));
         drawingPicture_ = false;
     }

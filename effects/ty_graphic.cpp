@@ -5,10 +5,13 @@
 
 #include "framework/defaults_helpers.h"
 
+#include "graphics/graphic_roles.h"
+
 #include "platform/accessors.h"
 #include "platform/cursor.h"
 #include "platform/logging.h"
 #include "platform/ps_encoding.h"
+#include "platform/rich_text.h"
 #include "platform/string_table.h"
 
 #include <QTextBoundaryFinder>
@@ -220,12 +223,21 @@ void TYGraphic::getNewFontSize(const float* size)
     ty2Flags_.mustResizeCache = 1;
 }
 
-void TYGraphic::changeFont(Object*)
+void TYGraphic::changeFont(Object* sender)
 {
-    // The font panel's conversion comes with the font panel; the bounds the
-    // change starts from are kept all the same.
+    // The font panel's (or the Text menu's) conversion of this graphic's
+    // font: a new face, a trait added, a size step.
     oldRect_ = bounds_;
+    if (const auto* converter = dynamic_cast<const FontConversionRole*>(sender)) {
+        const Font converted = converter->convertFont(font_);
+        if (converted.isValid() && !(converted == font_))
+            setFont(converted);
+    }
     getDrawRect();
+    getReadyToDisplay();
+    // The Super Text inspector's size control follows.
+    if (InspectorControllerRole* controller = inspectorController())
+        controller->updateFontSize(fontSize());
 }
 
 void TYGraphic::setTextColor(const Color& color)

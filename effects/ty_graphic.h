@@ -16,10 +16,15 @@
 // 16-bit unit of the text: every change of the text resizes it (new entries
 // zero), so no index the text reaches lies outside it.
 //
-// Text is drawn with `show` and `charpath` on bytes of the font's own
-// encoding (a character the font cannot show draws as '?'), one composed
-// character at a time wherever kerning is on. Text that the platform's
-// 8-bit encoding cannot hold (`isUnicode`) is drawn the same way.
+// Text is drawn with `show` and `charpath` on bytes, one composed character
+// at a time wherever kerning is on. Characters the font's own encoding
+// holds are its bytes; for any other character the font has a glyph for,
+// the graphic draws through the font re-encoded with those glyphs by name
+// (defined in its PostScript): text in the platform's 8-bit encoding puts
+// them at their codes of that encoding, text beyond it (`isUnicode`) at
+// codes the font's encoding leaves free. A character no glyph of the font
+// shows is drawn as the font's missing glyph (.notdef), said once in the
+// log.
 //
 // The operations are grouped by source file:
 //   ty_graphic.cpp           fields, init, text, font, colour, kerning
@@ -37,8 +42,10 @@
 #include "graphics/text_export_role.h"
 
 #include "platform/font_metrics.h"
+#include "platform/ps_context.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
@@ -199,6 +206,8 @@ public:
     // ===== Layouts (ty_graphic_layout.cpp) =====
 
     void emitPS() override;
+    // The effect graphic's count for each character and rose petal.
+    std::int64_t drawingWork() const override;
     void doTransforms(float ignored) override;
     void inverseTransforms(float ignored) override;
     void getBasicSizeCapHeightAndAdjust(Size* size, float* capHeight, float* adjust) const;
@@ -225,6 +234,9 @@ public:
     bool editIn(const Event* event, GraphicView* view) override;
     void prepareFieldEditor() override;
     void resignFieldEditor() override;
+    // The text, font, kerning and place.
+    std::shared_ptr<const EditedTextState> editedTextState() const override;
+    void restoreEditedTextState(const EditedTextState& state) override;
     void textDidEndEditing();
     void editorFrameChanged();
     void updateEditingViewRect(const Rect& pageRect);
@@ -254,7 +266,22 @@ public:
     static std::shared_ptr<TYGraphic> newFromTyphraGraphic(const QByteArray& bytes, int length, float scaleX,
         float scaleY);
 
+    // The font the text is drawn and measured with: the graphic's font, or
+    // it re-encoded for the text's characters (see the file comment); and
+    // the bytes that draw a stretch of the text in it.
+    const Font& drawingFont() const;
+    QByteArray textBytes(QStringView text) const;
+
 private:
+    struct GlyphPlan {
+        QString string;
+        Font font;                            // the graphic's font it was made for
+        Font drawing;                         // what draws it
+        QHash<char32_t, unsigned char> codes; // each character of the text
+        std::optional<PSSequence> definition; // defines `name` when re-encoded
+        QByteArray name;                      // the PostScript font name to select
+    };
+    const GlyphPlan& glyphPlan() const;
     // Resizes an existing array to the text's length, new entries zero.
     void fitKernArrayToString();
     // kernBy (add) and kernTo over the range clamped to the text.
@@ -287,6 +314,7 @@ private:
     QPointer<QTextEdit> fe_;
     Rect lastEditingFrame_;
     QObject* editorWatcher_ = nullptr; // owned by the field editor
+    mutable std::shared_ptr<const GlyphPlan> glyphPlan_; // for the text and font it was made for
 };
 
 // Turns a point size into the field editor's font size at a zoom.

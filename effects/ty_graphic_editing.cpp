@@ -175,6 +175,47 @@ bool TYGraphic::editIn(const Event* event, GraphicView* view)
     return true;
 }
 
+namespace {
+
+// What editing in place changes of a Super Text.
+struct SuperTextState final : EditedTextState {
+    QString string;
+    Font font;
+    bool useKern = false;
+    std::optional<std::vector<float>> kerning;
+    Rect bounds, drawRect;
+};
+
+} // namespace
+
+std::shared_ptr<const EditedTextState> TYGraphic::editedTextState() const
+{
+    auto state = std::make_shared<SuperTextState>();
+    state->string = string_;
+    state->font = font_;
+    state->useKern = tyFlags_.useKern;
+    state->kerning = kernArray_;
+    state->bounds = bounds_;
+    state->drawRect = drawRect_;
+    return state;
+}
+
+void TYGraphic::restoreEditedTextState(const EditedTextState& state)
+{
+    const auto* text = dynamic_cast<const SuperTextState*>(&state);
+    if (!text)
+        return;
+    string_ = text->string;
+    font_ = text->font;
+    reestablishVars();
+    restoreKerning(text->useKern, text->kerning);
+    bounds_ = text->bounds;
+    drawRect_ = text->drawRect;
+    outerBounds_ = bounds_;
+    getCopyRect();
+    ty2Flags_.mustResizeCache = 1;
+}
+
 void TYGraphic::prepareFieldEditor()
 {
     const std::unique_ptr<TextEditingCanvasRole> canvas = textEditingCanvas(graphicView_);
@@ -185,6 +226,7 @@ void TYGraphic::prepareFieldEditor()
     if (!window || !editView)
         return;
     window->endEditingFor(this);
+    rememberStateAsEditingBegins();
     canvas->disableChanges();
     QTextEdit* fe = window->fieldEditor(true, this);
     if (!fe) {
@@ -267,9 +309,12 @@ void TYGraphic::resignFieldEditor()
     }
     canvas->disableChanges();
     Rect area = insetRect(bounds_, -20, -20);
+    // An editor left empty empties the graphic, which then leaves the page
+    // (textDidEndEditing; undo brings it back with its text).
     const QString text = fe->toPlainText();
-    if (!text.isEmpty()) {
+    if (text != string_)
         setStringValue(text);
+    if (!text.isEmpty()) {
         getReadyToDisplay();
         canvas->selectGraphicAndDraw(sharedGraphic(this), false);
     }

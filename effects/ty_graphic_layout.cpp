@@ -167,8 +167,13 @@ void TYGraphic::inverseTransforms(float)
 
 void TYGraphic::setTextFont() const
 {
-    if (font_.isValid())
-        write(PSSequence().literalName(font_.fontName().toLatin1()).real(float(font_.pointSize())).op("selectfont"));
+    if (!font_.isValid())
+        return;
+    // The re-encoded font the text's characters need is defined first.
+    const GlyphPlan& plan = glyphPlan();
+    if (plan.definition)
+        write(*plan.definition);
+    write(PSSequence().literalName(plan.name).real(float(font_.pointSize())).op("selectfont"));
 }
 
 // ----- Kerned text ---------------------------------------------------------------------------
@@ -232,6 +237,14 @@ void TYGraphic::drawPathAndFill()
 }
 
 // ----- Drawing --------------------------------------------------------------------------------
+
+std::int64_t TYGraphic::drawingWork() const
+{
+    // Every copy draws each character with its fill steps and strokes.
+    const std::int64_t characters = std::max<std::int64_t>(1, string_.size());
+    const std::int64_t petals = effect_ == Rose ? std::max(1, usableCount(numRoseCopies_)) : 1;
+    return characters * petals * MetaGraphic::drawingWork();
+}
 
 void TYGraphic::emitPS()
 {
@@ -456,8 +469,11 @@ float TYGraphic::layoutRadius(float ink) const
     if (tyFlags_.useDefaultRadius)
         r = float(effect_ == FullCircle ? ink / (2 * kPi) : ink / kPi);
     // The layouts divide by the radius: one that is no positive number
-    // (an archive's, or a text without ink) draws on the smallest circle.
-    return std::isfinite(r) && r >= 1 ? r : 1.0f;
+    // (an archive's, or a text without ink) draws on a circle of 1 point; a
+    // small one as given (down to a hundredth of a point).
+    if (!std::isfinite(r) || r <= 0)
+        return 1.0f;
+    return std::max(r, 0.01f);
 }
 
 void TYGraphic::drawRadial(const Steps& s)

@@ -9,9 +9,11 @@
 #include "framework/defaults_helpers.h"
 
 #include "platform/logging.h"
+#include "platform/ps_context.h"
 #include "platform/ps_encoding.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextBoundaryFinder>
 
 #include <array>
@@ -26,46 +28,136 @@ bool extraPrecise()
     return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
 }
 
-// The bytes that show the text in the font: each character in the font's
-// own encoding; in a font with a vector of its own (Symbol, ZapfDingbats) a
-// character it does not hold takes its code in the platform's encoding, as
-// typing into such a font does; anything else shows as '?'.
-QByteArray fontBytes(const Font& font, QStringView text)
-{
-    const PSEncoding encoding = font.encoding();
-    QByteArray bytes;
-    for (char32_t c : text.toUcs4()) {
-        int code = codeForUnicode(encoding, c);
-        if (code < 0 && encoding != PSEncoding::Standard)
-            code = codeForUnicode(PSEncoding::NextStep, c);
-        bytes.append(code < 0 ? '?' : char(code));
-    }
-    return bytes;
-}
-
-// The box of one byte's glyph at one point, per font name: outlines are
-// read once per glyph and font.
-const QRectF& unitGlyphBox(const Font& font, unsigned char code)
-{
-    static QHash<QString, std::array<std::optional<QRectF>, 256>> boxes;
-    auto& row = boxes[font.fontName()];
-    std::optional<QRectF>& box = row[code];
-    if (!box) {
-        const std::optional<Font> unit = Font::fontWithNameSize(font.fontName(), 1000);
-        const QRectF r = unit ? painterPathOf(unit->outlineOfCode(code)).boundingRect() : QRectF();
-        box = QRectF(r.x() / 1000, r.y() / 1000, r.width() / 1000, r.height() / 1000);
-    }
-    return *box;
-}
-
+// The glyph box of one code of a font at one point, per font name and
+// glyph name: outlines are read once per glyph and font.
 QRectF glyphBox(const Font& font, unsigned char code)
 {
-    const QRectF& unit = unitGlyphBox(font, code);
+    static QHash<QString, QHash<QByteArray, QRectF>> boxes;
     const double s = font.pointSize();
+    const QByteArray name = font.glyphNameForCode(code);
+    QHash<QByteArray, QRectF>& row = boxes[font.fontName()];
+    auto found = row.constFind(name);
+    if (found == row.constEnd()) {
+        QRectF unit;
+        if (s > 0) {
+            const QRectF r = painterPathOf(font.outlineOfCode(code)).boundingRect();
+            unit = QRectF(r.x() / s, r.y() / s, r.width() / s, r.height() / s);
+        } else if (const std::optional<Font> sized = font.atSize(1000)) {
+            const QRectF r = painterPathOf(sized->outlineOfCode(code)).boundingRect();
+            unit = QRectF(r.x() / 1000, r.y() / 1000, r.width() / 1000, r.height() / 1000);
+        }
+        found = row.insert(name, unit);
+    }
+    const QRectF& unit = found.value();
     return QRectF(unit.x() * s, unit.y() * s, unit.width() * s, unit.height() * s);
 }
 
+// Says once per character that no glyph of the fonts shows it.
+void sayMissingGlyph(const Font& font, char32_t c)
+{
+    static QSet<char32_t> said;
+    if (said.contains(c))
+        return;
+    said.insert(c);
+    qCWarning(lcGraphics, "Super Text: %s has no glyph for U+%04X; it is drawn as the font's missing glyph",
+        qPrintable(font.fontName()), unsigned(c));
+}
+
 } // namespace
+
+// ----- The drawing font ------------------------------------------------------------
+
+const TYGraphic::GlyphPlan& TYGraphic::glyphPlan() const
+{
+    if (glyphPlan_ && glyphPlan_->string == string_ && glyphPlan_->font == font_)
+        return *glyphPlan_;
+    auto plan = std::make_shared<GlyphPlan>();
+    plan->string = string_;
+    plan->font = font_;
+    plan->drawing = font_;
+    plan->name = font_.fontName().toLatin1();
+    const PSEncoding encoding = font_.encoding();
+    const bool symbolic = encoding == PSEncoding::Symbol || encoding == PSEncoding::ZapfDingbats;
+    std::array<QByteArray, 256> names;
+    for (int code = 0; code < 256; ++code) {
+        const QByteArray name = font_.glyphNameForCode(static_cast<unsigned char>(code));
+        names[std::size_t(code)] = name == ".notdef" ? QByteArray() : name;
+    }
+    std::vector<std::pair<int, QByteArray>> added;
+    int nextFree = 1;
+    for (char32_t c : string_.toUcs4()) {
+        if (plan->codes.contains(c) || !font_.isValid())
+            continue;
+        int code = codeForUnicode(encoding, c);
+        if (code >= 0 && !names[std::size_t(code)].isEmpty()) {
+            plan->codes.insert(c, static_cast<unsigned char>(code));
+            continue;
+        }
+        if (symbolic) {
+            // A symbol font shows a character it lacks by its code in the
+            // platform's encoding, as typing into such a font does.
+            const int typed = codeForUnicode(PSEncoding::NextStep, c);
+            plan->codes.insert(c, static_cast<unsigned char>(typed < 0 ? 0 : typed));
+            continue;
+        }
+        const QByteArray name = font_.glyphNameForCharacter(c);
+        if (name.isEmpty() || !ps::isSafeName(name)) {
+            sayMissingGlyph(font_, c);
+            plan->codes.insert(c, 0); // .notdef
+            continue;
+        }
+        // 8-bit text keeps the codes of the platform's encoding; any other
+        // text takes the codes the font's encoding leaves free.
+        code = isUnicode_ ? -1 : codeForUnicode(PSEncoding::NextStep, c);
+        if (code <= 0 || !names[std::size_t(code)].isEmpty()) {
+            while (nextFree < 256 && !names[std::size_t(nextFree)].isEmpty())
+                ++nextFree;
+            code = nextFree < 256 ? nextFree : -1;
+        }
+        if (code < 0) {
+            sayMissingGlyph(font_, c);
+            plan->codes.insert(c, 0);
+            continue;
+        }
+        names[std::size_t(code)] = name;
+        added.emplace_back(code, name);
+        plan->codes.insert(c, static_cast<unsigned char>(code));
+    }
+    if (!added.empty()) {
+        plan->drawing = font_.reencoded(names);
+        QByteArray key;
+        for (const auto& [code, name] : added)
+            key += QByteArray::number(code) + name;
+        plan->name = plan->name + "-MX" + QByteArray::number(qHash(key), 16);
+        PSSequence definition;
+        definition.literalName(plan->name)
+            .literalName(font_.fontName().toLatin1())
+            .op("findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall")
+            .op("/Encoding Encoding 256 array copy def");
+        for (const auto& [code, name] : added)
+            definition.op("Encoding").integer(code).literalName(name).op("put");
+        definition.op("currentdict end definefont pop");
+        plan->definition = definition;
+    }
+    glyphPlan_ = plan;
+    return *glyphPlan_;
+}
+
+const Font& TYGraphic::drawingFont() const
+{
+    return glyphPlan().drawing;
+}
+
+QByteArray TYGraphic::textBytes(QStringView text) const
+{
+    const GlyphPlan& plan = glyphPlan();
+    QByteArray bytes;
+    for (char32_t c : text.toUcs4()) {
+        const auto found = plan.codes.constFind(c);
+        bytes.append(found != plan.codes.constEnd() ? char(found.value()) : '?');
+    }
+    return bytes;
+}
 
 // ----- Characters ----------------------------------------------------------------------
 
@@ -93,8 +185,8 @@ std::vector<TYGraphic::Character> TYGraphic::characters() const
         Character c;
         c.text = string_.mid(start, next - start);
         c.index = start;
-        c.bytes = fontBytes(font_, c.text);
-        c.width = float(font_.widthOfString(c.bytes));
+        c.bytes = textBytes(c.text);
+        c.width = float(drawingFont().widthOfString(c.bytes));
         getBBoxOffsetsForChar(&c.left, &c.right, c);
         list.push_back(std::move(c));
         start = next;
@@ -104,7 +196,7 @@ std::vector<TYGraphic::Character> TYGraphic::characters() const
 
 float TYGraphic::stringWidth() const
 {
-    return float(font_.widthOfString(fontBytes(font_, string_)));
+    return float(drawingFont().widthOfString(textBytes(string_)));
 }
 
 // ----- Metrics ----------------------------------------------------------------------------
@@ -115,8 +207,9 @@ void TYGraphic::getLowestTallest(float* lowest, float* tallest) const
     if (!font_.isValid()) {
         qCWarning(lcGraphics, "Font is nil in getLowest:tallest:!");
     } else {
-        for (char byte : fontBytes(font_, string_)) {
-            const QRectF box = glyphBox(font_, static_cast<unsigned char>(byte));
+        const Font& font = drawingFont();
+        for (char byte : textBytes(string_)) {
+            const QRectF box = glyphBox(font, static_cast<unsigned char>(byte));
             // Qt's rectangle of a y-up outline: y is the bottom.
             low = std::min(low, float(box.y()));
             tall = std::max(tall, float(box.height()));
@@ -150,11 +243,12 @@ void TYGraphic::getBBoxOffsetsForChar(float* left, float* right, const Character
 {
     QRectF box;
     double x = 0;
+    const Font& font = drawingFont();
     for (char byte : character.bytes) {
-        const QRectF b = glyphBox(font_, static_cast<unsigned char>(byte));
+        const QRectF b = glyphBox(font, static_cast<unsigned char>(byte));
         if (b.width() > 0)
             box = box.isNull() ? b.translated(x, 0) : box.united(b.translated(x, 0));
-        x += font_.widthOfCode(static_cast<unsigned char>(byte));
+        x += font.widthOfCode(static_cast<unsigned char>(byte));
     }
     const bool inked = box.width() > 0;
     if (left)

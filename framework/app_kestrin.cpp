@@ -2,6 +2,7 @@
 
 #include "framework/font_manager.h"
 #include "framework/spelling_panel.h"
+#include "framework/text_finder.h"
 
 #include "framework/app_delegate_kestrin.h"
 #include "framework/app_roles.h"
@@ -36,7 +37,13 @@ MOLDRA_DEFINE_CLASS(AppKestrin, Application, 0,
     info.addAction("orderFrontFontPanel:", [](Object&, Object* sender) { FontManager::shared()->orderFrontFontPanel(sender); });
     info.addAction("addFontTrait:", [](Object&, Object* sender) { FontManager::shared()->addFontTrait(sender); });
     info.addAction("modifyFont:", [](Object&, Object* sender) { FontManager::shared()->modifyFont(sender); });
-    info.addAction("showGuessPanel:", [](Object&, Object*) { SpellingPanel::shared()->orderFront(); });)
+    info.addAction("showGuessPanel:", [](Object&, Object*) { SpellingPanel::shared()->orderFront(); });
+    // The Find commands go to the one Find panel, which searches the text
+    // being edited.
+    info.addAction("orderFrontFindPanel:", [](Object&, Object* sender) { TextFinder::sharedInstance()->orderFrontFindPanel(sender); });
+    info.addAction("findNext:", [](Object&, Object* sender) { TextFinder::sharedInstance()->findNext(sender); });
+    info.addAction("findPrevious:", [](Object&, Object* sender) { TextFinder::sharedInstance()->findPrevious(sender); });
+    info.addAction("replaceAndFind:", [](Object&, Object* sender) { TextFinder::sharedInstance()->replaceAndFind(sender); });)
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "framework/app_roles.h"
 #include "framework/ruler_view.h"
+#include "framework/spelling_panel.h"
 #include "framework/tiled_scroll_view.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
@@ -24,6 +25,7 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(DrawSpellText, Responder, 0,
     info.addAction("checkSpelling:", actionOf(&DrawSpellText::checkSpelling));
     info.addAction("ignoreSpelling:", actionOf(&DrawSpellText::ignoreSpelling));
+    info.addAction("changeSpelling:", actionOf(&DrawSpellText::changeSpelling));
     info.addAction("toggleRuler:", actionOf(&DrawSpellText::toggleRuler));
     info.addAction("updateRuler", actionOf(&DrawSpellText::updateRuler));
     info.addAction("changeFont:", actionOf(&DrawSpellText::changeFont));)
@@ -80,6 +82,16 @@ void DrawSpellText::ignoreSpelling(Object* sender)
 {
     if (Object* view = canvas())
         view->performAction("ignoreSpelling:", sender);
+}
+
+void DrawSpellText::changeSpelling(Object* sender)
+{
+    const auto* panel = dynamic_cast<SpellingPanel*>(sender);
+    QTextCursor cursor = textCursor();
+    if (!panel || !cursor.hasSelection() || panel->correction().isEmpty())
+        return;
+    cursor.insertText(panel->correction());
+    setTextCursor(cursor);
 }
 
 void DrawSpellText::changeFont(Object* sender)

@@ -49,6 +49,9 @@ public:
 
     void checkSpelling(Object* sender);
     void ignoreSpelling(Object* sender);
+    // The spelling panel's Correct: the selection (the misspelt word the
+    // check selected) becomes the sender's correction.
+    void changeSpelling(Object* sender);
     // The font manager's change (a FontConversionRole sender) applied to
     // each run of the selection, or to the typing attributes when nothing
     // is selected.

@@ -51,6 +51,15 @@ FontManager::FontManager()
 
 FontManager::~FontManager() = default;
 
+void FontManager::resetForTests()
+{
+    selectedFont_ = defaultTextFont();
+    multiple_ = false;
+    conversion_ = Conversion::None;
+    wanted_ = Font();
+    showSelectedFont();
+}
+
 FontManager* FontManager::shared()
 {
     static auto* manager = new std::shared_ptr<FontManager>(std::make_shared<FontManager>());

@@ -36,6 +36,9 @@ public:
 
     // The one manager of the program, made on first use and never destroyed.
     static FontManager* shared();
+    // Back to Helvetica 12 and no change pending (tests that run one after
+    // another in one program).
+    void resetForTests();
 
     // The font the panel shows: Helvetica 12 until a selection or the panel
     // says otherwise.

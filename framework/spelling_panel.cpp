@@ -39,6 +39,11 @@ QStringList SpellingPanel::guesses() const
     return SpellChecker::shared().guessesForWord(word_);
 }
 
+QString SpellingPanel::correction() const
+{
+    return wordField_ ? wordField_->text().trimmed() : QString();
+}
+
 void SpellingPanel::orderFront()
 {
     if (Window* window = panel())
@@ -57,15 +62,21 @@ Window* SpellingPanel::panel()
     auto* content = new QWidget;
     wordField_ = new QLineEdit(content);
     wordField_->setObjectName(QStringLiteral("SpellingWordField"));
-    wordField_->setReadOnly(true);
+    // The correction is typed here, or a guess clicked in the list.
     guesses_ = new QListWidget(content);
     guesses_->setObjectName(QStringLiteral("SpellingGuesses"));
     findNext_ = new QPushButton(QStringLiteral("Find Next"), content);
     findNext_->setObjectName(QStringLiteral("SpellingFindNextButton"));
     ignore_ = new QPushButton(QStringLiteral("Ignore"), content);
     ignore_->setObjectName(QStringLiteral("SpellingIgnoreButton"));
+    correct_ = new QPushButton(QStringLiteral("Correct"), content);
+    correct_->setObjectName(QStringLiteral("SpellingCorrectButton"));
+    guess_ = new QPushButton(QStringLiteral("Guess"), content);
+    guess_->setObjectName(QStringLiteral("SpellingGuessButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ignore_);
+    buttons->addWidget(guess_);
+    buttons->addWidget(correct_);
     buttons->addStretch();
     buttons->addWidget(findNext_);
     auto* layout = new QVBoxLayout(content);
@@ -76,6 +87,15 @@ Window* SpellingPanel::panel()
     QObject::connect(ignore_, &QPushButton::clicked, content, [this] {
         send("ignoreSpelling:");
         send("checkSpelling:");
+    });
+    QObject::connect(correct_, &QPushButton::clicked, content, [this] { send("changeSpelling:"); });
+    QObject::connect(guess_, &QPushButton::clicked, content, [this] {
+        guesses_->clear();
+        guesses_->addItems(SpellChecker::shared().guessesForWord(correction()));
+    });
+    QObject::connect(guesses_, &QListWidget::currentTextChanged, content, [this](const QString& guess) {
+        if (!guess.isEmpty())
+            wordField_->setText(guess);
     });
     panel->setContentView(content);
     panel->setFloatingPanel(true);

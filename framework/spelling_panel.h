@@ -1,8 +1,10 @@
 // The spelling panel: the word the last check found (empty once a pass is
 // complete), the checker's guesses for it, and buttons that send
-// "checkSpelling:" (Find Next) and "ignoreSpelling:" (Ignore) along the main
-// window's responder chain with the panel as sender; its string value is
-// the word shown.
+// "checkSpelling:" (Find Next), "ignoreSpelling:" (Ignore) and
+// "changeSpelling:" (Correct) along the main window's responder chain with
+// the panel as sender; its string value is the word shown, its correction
+// the word in its field (a guess clicked in the list, or typed). Guess
+// shows the guesses for the word in the field.
 #pragma once
 
 #include "platform/object.h"
@@ -33,6 +35,8 @@ public:
     // The word shown.
     const QString& stringValue() const { return word_; }
     QStringList guesses() const;
+    // The word Correct puts in the misspelt word's place.
+    QString correction() const;
 
     // Brings the panel to the front (built on first use; none without
     // widgets).
@@ -40,6 +44,9 @@ public:
     Window* panel();
     QPushButton* findNextButton() const { return findNext_; }
     QPushButton* ignoreButton() const { return ignore_; }
+    QPushButton* correctButton() const { return correct_; }
+    QPushButton* guessButton() const { return guess_; }
+    QListWidget* guessList() const { return guesses_; }
     QLineEdit* wordField() const { return wordField_; }
 
 private:
@@ -51,6 +58,8 @@ private:
     QListWidget* guesses_ = nullptr;
     QPushButton* findNext_ = nullptr;
     QPushButton* ignore_ = nullptr;
+    QPushButton* correct_ = nullptr;
+    QPushButton* guess_ = nullptr;
 };
 
 } // namespace moldra

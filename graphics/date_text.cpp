@@ -9,6 +9,9 @@
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(DateText, TextGraphic, 420)
@@ -103,7 +106,19 @@ bool DateText::getCurrentTime()
 
 void DateText::setNewDateString()
 {
-    setTextAlignment(stringValueForTime(lastUpdateTime_), textAlignment());
+    const QString date = stringValueForTime(lastUpdateTime_);
+    if (isEmpty()) {
+        setTextAlignment(date, textAlignment());
+        return;
+    }
+    // The new date takes the characters' own font and colour (those of the
+    // first), and the paragraph keeps its alignment.
+    performTextMethod([&date](QTextCursor& all) {
+        QTextCursor first(all.document());
+        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = first.charFormat();
+        all.insertText(date, format);
+    });
 }
 
 void DateText::updateCurrentTime()

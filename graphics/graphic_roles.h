@@ -69,6 +69,9 @@ public:
     // at it and shows the Super Text inspector, loaded from the graphic when
     // it has text. Answers false where the controller has no such inspector.
     virtual bool showFontKernInspectorFor(Graphic* graphic) { (void)graphic; return false; }
+    // A Super Text's font changed elsewhere (the font panel): the Super Text
+    // inspector's size control shows the new size.
+    virtual void updateFontSize(float size) { (void)size; }
 };
 
 // The application's inspector controller when it takes the role, else none.

@@ -25,9 +25,24 @@ class Responder;
 class GraphicView;
 class Window;
 
+// What an edit in place may change of a text graphic (its text, fonts,
+// kerning, size), as it stood at one moment; each text class keeps its own.
+class EditedTextState {
+public:
+    virtual ~EditedTextState() = default;
+};
+
 class InPlaceEditingRole {
 public:
     virtual ~InPlaceEditingRole() = default;
+
+    // The graphic's text as it stands, and put back as it was ("End
+    // Editing" keeps it from before and after the edit, so undo gives back
+    // what was typed over).
+    virtual std::shared_ptr<const EditedTextState> editedTextState() const = 0;
+    virtual void restoreEditedTextState(const EditedTextState& state) = 0;
+    // The state taken as the editor was last put in place.
+    std::shared_ptr<const EditedTextState> stateWhenEditingBegan() const { return stateWhenEditingBegan_; }
 
     // Puts the field editor over the graphic, holding its text.
     virtual void prepareFieldEditor() = 0;
@@ -35,6 +50,13 @@ public:
     virtual void resignFieldEditor() = 0;
     // The graphic holds no text.
     virtual bool isEmpty() const = 0;
+
+protected:
+    // Called by prepareFieldEditor before it changes anything.
+    void rememberStateAsEditingBegins() { stateWhenEditingBegan_ = editedTextState(); }
+
+private:
+    std::shared_ptr<const EditedTextState> stateWhenEditingBegan_;
 };
 
 class TextEditingCanvasRole {

@@ -64,6 +64,14 @@ TextGraphic::TextGraphic()
     initClassVars();
 }
 
+struct TextGraphic::DrawnLayout {
+    std::unique_ptr<QTextDocument> document;
+    QByteArray rtf;
+    float width = 0;
+    float height = 0;
+    Qt::Alignment alignment;
+};
+
 TextGraphic::~TextGraphic() = default;
 
 // ---- Shared documents -------------------------------------------------------
@@ -169,14 +177,26 @@ void TextGraphic::loadInto(QTextDocument& document) const
 void TextGraphic::takeData(const QByteArray& data)
 {
     QTextDocument& document = *drawText2();
+    const auto sayCut = [] {
+        qCWarning(lcTextGraphic, "The text was cut to its first %d characters: a text holds no more.",
+            kTextCharacterLimit);
+    };
     if (isRTFData(data)) {
         setRichTextData(data);
-        readRTF(data, document);
+        if (readRTF(data, document).cut) {
+            // The text keeps what it shows.
+            setRichTextData(writeRTF(document));
+            sayCut();
+        }
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8.decode(data);
         if (utf8.hasError())
             text = decodeText(PSEncoding::NextStep, data);
+        if (text.size() > kTextCharacterLimit) {
+            text.truncate(kTextCharacterLimit);
+            sayCut();
+        }
         document.clear();
         QTextCursor cursor(&document);
         cursor.insertText(text, charFormatForFont(userFont()));
@@ -414,7 +434,20 @@ void TextGraphic::setTextColor(const Color& color)
 
 Color TextGraphic::textColor() const
 {
-    return color_;
+    // The colour of the text itself (its first character), which
+    // setTextColor gives every character; the graphic's own colour is not
+    // the text's.
+    if (isEmpty())
+        return color_;
+    QTextDocument& document = *tempText();
+    loadInto(document);
+    QTextCursor first(&document);
+    first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = first.charFormat();
+    if (!format.hasProperty(QTextFormat::ForegroundBrush))
+        return Color::black();
+    const QColor c = format.foreground().color().toRgb();
+    return Color::calibratedRGB(float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF()));
 }
 
 Color TextGraphic::lineColor() const
@@ -568,8 +601,9 @@ namespace {
 // it, and whether it is still justified does not show.
 void cutLinesBelow(QTextDocument& document, qreal height)
 {
+    // Each block's rectangle lays the text out only up to that block: the
+    // lines below the first one past the height are never laid out.
     const QAbstractTextDocumentLayout* layout = document.documentLayout();
-    (void)document.size(); // lays the whole document out
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* lines = block.layout();
         if (!lines || !block.isVisible())
@@ -606,11 +640,8 @@ bool TextGraphic::draw()
     if (isFramed() && DrawStatus != 1)
         drawBorder();
 
-    QTextDocument& document = *drawText();
-    loadInto(document);
-    layOutAtWidth(document, bounds_.size.width);
+    const QTextDocument& document = laidOutForDrawing();
     const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
-    cutLinesBelow(document, h);
     context->writeSequence(PSSequence().op("gsave").real(x).real(y).real(w).real(h).op("rectclip"));
     drawTextDocument(*context, document, QPointF(x, y + h));
     context->writeOperator("grestore");
@@ -631,6 +662,35 @@ bool TextGraphic::draw()
         }
     }
     return true;
+}
+
+QTextDocument& TextGraphic::laidOutForDrawing() const
+{
+    // The class's drawing document (a subclass's own) gives the settings;
+    // the text is laid out in a document of this graphic's own.
+    const QTextDocument& settings = *drawText();
+    const Qt::Alignment alignment = settings.defaultTextOption().alignment();
+    const float w = bounds_.size.width, h = bounds_.size.height;
+    DrawnLayout* kept = drawnLayout_.get();
+    if (kept && kept->width == w && kept->height == h && kept->alignment == alignment
+        && (kept->rtf.isSharedWith(richTextData_) || kept->rtf == richTextData_))
+        return *kept->document;
+    if (!kept) {
+        drawnLayout_ = std::make_unique<DrawnLayout>();
+        kept = drawnLayout_.get();
+        kept->document = makeRichTextDocument();
+        kept->document->setUndoRedoEnabled(false);
+    }
+    QTextDocument& document = *kept->document;
+    document.setDefaultTextOption(settings.defaultTextOption());
+    loadInto(document);
+    layOutAtWidth(document, w);
+    cutLinesBelow(document, h);
+    kept->rtf = richTextData_;
+    kept->width = w;
+    kept->height = h;
+    kept->alignment = alignment;
+    return document;
 }
 
 void TextGraphic::drawBorder()

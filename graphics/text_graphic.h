@@ -177,6 +177,9 @@ public:
     // Takes the edited text back and removes the editor; nothing when the
     // text is not being edited.
     void resignFieldEditor() override;
+    // The RTF and the bounds.
+    std::shared_ptr<const EditedTextState> editedTextState() const override;
+    void restoreEditedTextState(const EditedTextState& state) override;
     // The editor resigned: one "End Editing" record around taking the text
     // back; a text left empty leaves the page (the record keeps it).
     void textDidEndEditing(QTextEdit& editor) override;
@@ -243,6 +246,13 @@ private:
     ParagraphEditingCanvasRole* editingCanvas() const;
     // The editor's frame in page points, as the new bounds.
     Rect boundsFromEditorFrame(const Rect& old) const;
+
+    // The text laid out for drawing, kept until its RTF, width, height or
+    // alignment changes: a render draws it again without reading and laying
+    // out the text anew.
+    struct DrawnLayout;
+    mutable std::unique_ptr<DrawnLayout> drawnLayout_;
+    QTextDocument& laidOutForDrawing() const;
 
     // The font the editor's document was prepared with, at the zoom.
     float editingZoom_ = 1;

@@ -111,6 +111,34 @@ bool TextGraphic::editIn(const Event* event, GraphicView* view)
     return true;
 }
 
+namespace {
+
+// A paragraph text's RTF and bounds.
+struct ParagraphTextState final : EditedTextState {
+    QByteArray rtf;
+    Rect bounds;
+};
+
+} // namespace
+
+std::shared_ptr<const EditedTextState> TextGraphic::editedTextState() const
+{
+    auto state = std::make_shared<ParagraphTextState>();
+    state->rtf = richTextData_;
+    state->bounds = bounds_;
+    return state;
+}
+
+void TextGraphic::restoreEditedTextState(const EditedTextState& state)
+{
+    const auto* text = dynamic_cast<const ParagraphTextState*>(&state);
+    if (!text)
+        return;
+    restoreRichTextData(text->rtf);
+    bounds_ = text->bounds;
+    recalcOuterBounds();
+}
+
 void TextGraphic::prepareFieldEditor()
 {
     ParagraphEditingCanvasRole* canvas = editingCanvas();
@@ -128,6 +156,7 @@ void TextGraphic::prepareFieldEditor()
     auto* editor = dynamic_cast<DrawSpellText*>(w->fieldEditor(true, this));
     if (!editor)
         return;
+    rememberStateAsEditingBegins();
     if (FieldEditorDelegate* other = editor->fieldDelegate(); other && other != this)
         other->textDidEndEditing(*editor);
     fe_ = editor;

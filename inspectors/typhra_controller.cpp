@@ -1,11 +1,14 @@
 #include "inspectors/typhra_controller.h"
 
+#include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/document_kestrin.h"
+#include "framework/draw_spell_text.h"
 #include "framework/time_monitor.h"
 #include "graphics/graphic.h"
+#include "graphics/text_graphic.h"
 #include "inspectors/button_row.h"
 #include "inspectors/inspector.h"
 
@@ -341,7 +344,31 @@ void TyphraController::hideShowScaleRot(Object*)
 
 void TyphraController::hideShowFontKern(Object*)
 {
+    // While a paragraph text is edited in place, the Text button shows the
+    // paragraph text's inspector: the Super Text inspector has nothing to
+    // show for it.
+    if (editedParagraphText()) {
+        if (Inspector* text = asInspector(textInspector())) {
+            loadInspector(text);
+            if (GraphicView* view = graphicView(); view && dynamic_cast<InspectorGV*>(text))
+                static_cast<InspectorGV*>(text)->loadInspectorIn(view->selectedGraphics(), view);
+            return;
+        }
+    }
     loadInspector(fontKern());
+}
+
+TextGraphic* TyphraController::editedParagraphText() const
+{
+    GraphicView* view = graphicView();
+    QWidget* editView = view ? view->editView() : nullptr;
+    if (!editView)
+        return nullptr;
+    for (QWidget* child : editView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* editor = dynamic_cast<DrawSpellText*>(child); editor && editor->isVisible())
+            if (auto* text = dynamic_cast<TextGraphic*>(editor->fieldDelegate()))
+                return text;
+    return nullptr;
 }
 
 void TyphraController::hideShowGraphics(Object*)

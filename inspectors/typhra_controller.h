@@ -26,6 +26,7 @@
 
 namespace moldra {
 
+class TextGraphic;
 class TimeMonitor;
 
 class TyphraController : public InspectorContGV {
@@ -73,6 +74,7 @@ public:
     void showViewInspector(Object* sender);
     void defaultInspector(Object* sender);
     void hideShowScaleRot(Object* sender);
+    // The Super Text inspector; the paragraph text's while one is edited.
     void hideShowFontKern(Object* sender);
     void hideShowGraphics(Object* sender);
     void loadOutlineInspector(Object* sender);
@@ -121,6 +123,7 @@ public:
     // The graphic looked at, the Super Text inspector shown (and loaded from
     // the graphic when it has text).
     bool showFontKernInspectorFor(Graphic* graphic) override;
+    void updateFontSize(float size) override;
     // A new Super Text of the Super Text inspector's text (none for no text)
     // with the panel's values, placed in the middle of the canvas's visible
     // area as one undoable creation.
@@ -145,6 +148,8 @@ protected:
     bool makePanel() override;
 
 private:
+    // The paragraph text being edited in place on the canvas, or none.
+    TextGraphic* editedParagraphText() const;
     // The rose or radius inspector of a Super Text in those layouts, else none.
     Inspector* superTextLayoutInspector(Graphic* graphic);
     struct EffectRow;

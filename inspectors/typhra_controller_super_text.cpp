@@ -70,4 +70,10 @@ bool TyphraController::showFontKernInspectorFor(Graphic* graphic)
     return true;
 }
 
+void TyphraController::updateFontSize(float size)
+{
+    if (auto* inspector = dynamic_cast<FontKernInspector*>(fontKern()))
+        inspector->updateFontSize(size);
+}
+
 } // namespace moldra

@@ -28,6 +28,10 @@ public:
     std::array<FT_UInt, 256> glyphOfCode {};
     std::array<double, 256> widthOfCode {}; // font units
 
+    // Every character the face has a glyph for, by the glyph names (Type 1
+    // faces carry names; FreeType reads them as Unicode).
+    QHash<char32_t, QByteArray> nameOfCharacter;
+
     double ascender = 0;
     double descender = 0;
     double capHeight = 0;
@@ -147,6 +151,28 @@ void readEncoding(FontFace& f)
     }
 }
 
+// The glyph names of every character the face's Unicode map holds. The
+// encoding's charmap stays the one in use.
+void readCharacterNames(FontFace& f)
+{
+    FT_CharMap unicode = nullptr;
+    for (FT_Int i = 0; i < f.face->num_charmaps; ++i)
+        if (f.face->charmaps[i]->encoding == FT_ENCODING_UNICODE)
+            unicode = f.face->charmaps[i];
+    if (!unicode)
+        return;
+    FT_CharMap before = f.face->charmap;
+    FT_Set_Charmap(f.face, unicode);
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(f.face, &glyph); glyph != 0; c = FT_Get_Next_Char(f.face, c, &glyph)) {
+        char buffer[128] = {};
+        if (FT_Get_Glyph_Name(f.face, glyph, buffer, sizeof buffer) == 0 && buffer[0])
+            f.nameOfCharacter.insert(char32_t(c), QByteArray(buffer));
+    }
+    if (before)
+        FT_Set_Charmap(f.face, before);
+}
+
 std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
 {
     FT_Library lib = library();
@@ -181,6 +207,7 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     FT_Set_Char_Size(f->face, 0, static_cast<FT_F26Dot6>(f->unitsPerEm * 64), 72, 72);
 
     readEncoding(*f);
+    readCharacterNames(*f);
 
     const FT_BBox& box = f->face->bbox;
     f->boundingBox = QRectF(box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin);
@@ -324,6 +351,12 @@ QPainterPath painterPathOf(const GlyphOutline& outline)
     return path;
 }
 
+struct Font::Vector {
+    std::array<QByteArray, 256> names;
+    std::array<FT_UInt, 256> glyphs {};
+    std::array<double, 256> widths {}; // font units
+};
+
 Font::Font(std::shared_ptr<const FontFace> face, double size)
     : face_(std::move(face))
     , size_(size)
@@ -366,7 +399,64 @@ PSEncoding Font::encoding() const
 
 bool Font::operator==(const Font& other) const
 {
-    return face_ == other.face_ && size_ == other.size_;
+    if (face_ != other.face_ || size_ != other.size_ || (vector_ == nullptr) != (other.vector_ == nullptr))
+        return false;
+    return !vector_ || vector_ == other.vector_ || vector_->names == other.vector_->names;
+}
+
+unsigned Font::glyphOf(unsigned char code) const
+{
+    return vector_ ? vector_->glyphs[code] : face_->glyphOfCode[code];
+}
+
+double Font::unitsWidthOf(unsigned char code) const
+{
+    return vector_ ? vector_->widths[code] : face_->widthOfCode[code];
+}
+
+QByteArray Font::glyphNameForCharacter(char32_t character) const
+{
+    if (!face_)
+        return {};
+    if (const auto found = face_->nameOfCharacter.constFind(character); found != face_->nameOfCharacter.constEnd())
+        return found.value();
+    // Names the standard glyph set gives the character, where the face's
+    // map left it out.
+    if (const char* name = latinGlyphNameForUnicode(character)) {
+        std::lock_guard lock(face_->mutex);
+        if (FT_Get_Name_Index(face_->face, name) != 0)
+            return QByteArray(name);
+    }
+    return {};
+}
+
+Font Font::reencoded(const std::array<QByteArray, 256>& names) const
+{
+    if (!face_)
+        return *this;
+    auto v = std::make_shared<Vector>();
+    std::lock_guard lock(face_->mutex);
+    for (int code = 0; code < 256; ++code) {
+        const QByteArray& name = names[std::size_t(code)];
+        v->names[std::size_t(code)] = name.isEmpty() ? QByteArray(".notdef") : name;
+        const FT_UInt glyph = name.isEmpty() ? 0 : FT_Get_Name_Index(face_->face, name.constData());
+        v->glyphs[std::size_t(code)] = glyph;
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face_->face, glyph, FT_LOAD_NO_SCALE, &advance) == 0)
+            v->widths[std::size_t(code)] = static_cast<double>(advance);
+    }
+    Font font(face_, size_);
+    font.vector_ = std::move(v);
+    return font;
+}
+
+std::optional<Font> Font::atSize(double size) const
+{
+    if (!face_ || !std::isfinite(size))
+        return std::nullopt;
+    Font font(face_, size);
+    font.vector_ = vector_;
+    return font;
 }
 
 double Font::scale() const
@@ -405,12 +495,14 @@ QRectF Font::boundingBox() const
 
 QByteArray Font::glyphNameForCode(unsigned char code) const
 {
-    return face_ ? face_->nameOfCode[code] : QByteArray();
+    if (!face_)
+        return {};
+    return vector_ ? vector_->names[code] : face_->nameOfCode[code];
 }
 
 double Font::widthOfCode(unsigned char code) const
 {
-    return face_ ? face_->widthOfCode[code] * scale() : 0.0;
+    return face_ ? unitsWidthOf(code) * scale() : 0.0;
 }
 
 double Font::widthOfString(QByteArrayView bytes) const
@@ -421,7 +513,7 @@ double Font::widthOfString(QByteArrayView bytes) const
     // rounding is per glyph and far finer than a unit of the font.
     double units = 0;
     for (const char byte : bytes)
-        units += face_->widthOfCode[static_cast<unsigned char>(byte)];
+        units += unitsWidthOf(static_cast<unsigned char>(byte));
     return units * scale();
 }
 
@@ -439,7 +531,7 @@ double Font::kerningForCodes(unsigned char left, unsigned char right) const
     FT_Vector kern {};
     {
         std::lock_guard lock(face_->mutex);
-        if (FT_Get_Kerning(face_->face, face_->glyphOfCode[left], face_->glyphOfCode[right], FT_KERNING_UNSCALED,
+        if (FT_Get_Kerning(face_->face, glyphOf(left), glyphOf(right), FT_KERNING_UNSCALED,
                 &kern)
             != 0)
             return 0.0;
@@ -451,7 +543,7 @@ GlyphOutline Font::outlineOfCode(unsigned char code, QPointF origin) const
 {
     if (!face_)
         return {};
-    GlyphOutline outline = rawOutline(*face_, face_->glyphOfCode[code]);
+    GlyphOutline outline = rawOutline(*face_, glyphOf(code));
     const double s = scale() / 64.0;
     for (PathElement& e : outline) {
         for (int i = 0; i < pointCount(e.type); ++i)

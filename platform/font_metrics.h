@@ -109,12 +109,29 @@ public:
     // A QFont that shows the same face at the same size (for text editors).
     QFont qFont() const;
 
+    // The name of the glyph that shows the character in this face (from its
+    // glyph names), whatever the font's encoding; empty when it has none.
+    QByteArray glyphNameForCharacter(char32_t character) const;
+    // The same face at the same size drawn through another encoding vector,
+    // as a PostScript font re-encoded with those names draws it: code k
+    // shows the glyph names[k] (.notdef for an empty name or one the face
+    // lacks). Widths, outlines and kerning follow the new vector.
+    Font reencoded(const std::array<QByteArray, 256>& names) const;
+    bool isReencoded() const { return vector_ != nullptr; }
+    // The same font at another size (a re-encoded font stays re-encoded);
+    // none for no font or a size that is no number.
+    std::optional<Font> atSize(double size) const;
+
 private:
+    struct Vector; // a re-encoding: names, glyphs and widths per code
     Font(std::shared_ptr<const FontFace> face, double size);
 
     double scale() const;
+    unsigned glyphOf(unsigned char code) const;
+    double unitsWidthOf(unsigned char code) const;
 
     std::shared_ptr<const FontFace> face_;
+    std::shared_ptr<const Vector> vector_;
     double size_ = 0;
 };
 

@@ -62,6 +62,21 @@ public:
     const QString& savePath() const { return savePath_; }
     void setSavePath(const QString& path) { savePath_ = path; }
 
+    // The choices of one job, made in the print panel and not archived: the
+    // printer (empty: the spooler's default), how many copies, and the
+    // pages (first and last, from 1; 0 for the first and the last page).
+    const QString& printerName() const { return printerName_; }
+    void setPrinterName(const QString& name) { printerName_ = name; }
+    int copies() const { return copies_; }
+    void setCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
+    int firstPage() const { return firstPage_; }
+    int lastPage() const { return lastPage_; }
+    void setPageRange(int first, int last)
+    {
+        firstPage_ = first < 0 ? 0 : first;
+        lastPage_ = last < 0 ? 0 : last;
+    }
+
     // Every setting as key and text, in a fixed order, for diagnostics. The
     // paper size and the save path appear only when set.
     std::vector<std::pair<QString, QString>> dictionary() const;
@@ -78,6 +93,10 @@ private:
     float scalingFactor_ = 1;
     JobDisposition jobDisposition_ = JobDisposition::Spool;
     QString savePath_;
+    QString printerName_;
+    int copies_ = 1;
+    int firstPage_ = 0;
+    int lastPage_ = 0;
 };
 
 } // namespace moldra

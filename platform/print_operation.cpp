@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -144,13 +147,19 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
     if (!isFinite(left) || !isFinite(right) || !isFinite(top) || !isFinite(bottom))
         return fail(QStringLiteral("The print margins are not numbers."));
 
-    const int count = view_->pageCount();
-    if (count < 1)
+    const int pages = view_->pageCount();
+    if (pages < 1)
         return fail(QStringLiteral("There is nothing to print."));
+    // The settings' page range, within the view's pages.
+    const int firstPage = std::clamp(info.firstPage() > 0 ? info.firstPage() : 1, 1, pages);
+    const int lastPage = std::clamp(info.lastPage() > 0 ? info.lastPage() : pages, firstPage, pages);
+    if (info.firstPage() > pages)
+        return fail(QStringLiteral("The document has no page %1.").arg(info.firstPage()));
+    const int count = lastPage - firstPage + 1;
 
     std::vector<Rect> rects;
     rects.reserve(std::size_t(count));
-    for (int page = 1; page <= count; ++page) {
+    for (int page = firstPage; page <= lastPage; ++page) {
         const Rect r = view_->rectForPage(page);
         if (!isFinite(r.origin.x) || !isFinite(r.origin.y) || !isFinite(r.size.width) || !isFinite(r.size.height)
             || r.size.width <= 0 || r.size.height <= 0)
@@ -186,13 +195,13 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
     try {
         // Pages first: the header states what they need, and a page the view
         // abandons must leave nothing behind.
-        QByteArray pages;
+        QByteArray pagesText;
         for (int i = 0; i < count; ++i) {
             const PlacedPage& p = placed[std::size_t(i)];
-            const int number = i + 1;
-            pages += "%%Page: " + ps::formatInteger(number) + ' ' + ps::formatInteger(number) + '\n';
-            pages += "%%BeginPageSetup\n/pagesave$ save def\n%%EndPageSetup\ngsave\n";
-            pages += PSSequence()
+            const int number = firstPage + i;
+            pagesText += "%%Page: " + ps::formatInteger(number) + ' ' + ps::formatInteger(i + 1) + '\n';
+            pagesText += "%%BeginPageSetup\n/pagesave$ save def\n%%EndPageSetup\ngsave\n";
+            pagesText += PSSequence()
                          .real(p.sheet.origin.x)
                          .real(p.sheet.origin.y)
                          .op("translate")
@@ -203,7 +212,7 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
                          .real(-p.rect.origin.y)
                          .op("translate")
                          .text();
-            pages += PSSequence()
+            pagesText += PSSequence()
                          .real(p.rect.origin.x)
                          .real(p.rect.origin.y)
                          .real(p.rect.size.width)
@@ -213,11 +222,11 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
             QString why;
             if (!view_->drawPage(number, p.rect, context, &why))
                 return fail(why.isEmpty() ? QStringLiteral("Page %1 could not be printed.").arg(number) : why);
-            pages += taken(context);
-            pages += "grestore\n";
+            pagesText += taken(context);
+            pagesText += "grestore\n";
             view_->drawSheetBorderWithSize(paper, context);
-            pages += taken(context);
-            pages += "pagesave$ restore\nshowpage\n";
+            pagesText += taken(context);
+            pagesText += "pagesave$ restore\nshowpage\n";
         }
 
         const QString creator = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
@@ -253,9 +262,14 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
         // A printer that cannot take the paper size prints on its own paper
         // rather than failing the job.
         job += "%%BeginSetup\n[{\n%%BeginFeature: *PageSize " + paperName + "\n<< /PageSize [" + width + ' ' + height
-            + "] >> setpagedevice\n%%EndFeature\n} stopped cleartomark\n%%EndSetup\n";
+            + "] >> setpagedevice\n%%EndFeature\n} stopped cleartomark\n";
+        // A file carries its copies; the spooler is told them itself.
+        if (info.copies() > 1 && info.jobDisposition() == PrintInfo::JobDisposition::Save)
+            job += "[{\n%%BeginFeature: *NumCopies " + ps::formatInteger(info.copies()) + "\n<< /NumCopies "
+                + ps::formatInteger(info.copies()) + " >> setpagedevice\n%%EndFeature\n} stopped cleartomark\n";
+        job += "%%EndSetup\n";
 
-        job += pages;
+        job += pagesText;
 
         job += "%%Trailer\n";
         view_->beginTrailer(context);
@@ -271,6 +285,7 @@ bool PrintOperation::runOperation()
 {
     error_.clear();
     cancelled_ = false;
+    PrintPanel::shared().setDocumentFolder(documentFolder_);
     if (showsPanel_ && PrintPanel::shared().runModalWithPrintInfo(*info_) != PanelOKButton) {
         cancelled_ = true;
         return false;
@@ -301,7 +316,103 @@ bool PrintOperation::runOperation()
         }
         return true;
     }
+    if (backgroundFailure_)
+        return spoolInBackground(*job);
     return spool(*job);
+}
+
+QStringList PrintOperation::spoolerArguments() const
+{
+    QStringList arguments;
+    // The title is one argument after -t, never read as options.
+    const QString title = QString::fromUtf8(dscCommentText(jobTitle()));
+    if (!title.isEmpty())
+        arguments << QStringLiteral("-t") << title;
+    if (!info_->printerName().isEmpty())
+        arguments << QStringLiteral("-d") << info_->printerName();
+    if (info_->copies() > 1)
+        arguments << QStringLiteral("-n") << QString::number(info_->copies());
+    return arguments;
+}
+
+namespace {
+
+// The spooler of a job handed over in the background: it reports how the
+// spooler ended and then goes.
+class BackgroundSpool : public QObject {
+public:
+    BackgroundSpool(QString program, std::function<void(const QString&)> report)
+        : QObject(QCoreApplication::instance())
+        , program_(std::move(program))
+        , report_(std::move(report))
+    {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+            finished(code, status);
+        });
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            timedOut_ = true;
+            process_.kill();
+        });
+    }
+
+    bool start(const QStringList& arguments, const QByteArray& job, QString* error)
+    {
+        QString path = program_;
+        if (!path.contains(QLatin1Char('/')))
+            path = QStandardPaths::findExecutable(program_);
+        if (!path.isEmpty())
+            process_.start(path, arguments);
+        if (path.isEmpty() || !process_.waitForStarted(5000)) {
+            *error = QStringLiteral("The print spooler \"%1\" could not be started (%2). Is CUPS installed?")
+                         .arg(program_, path.isEmpty() ? QStringLiteral("not found") : process_.errorString());
+            return false;
+        }
+        process_.write(job);
+        process_.closeWriteChannel();
+        timer_.start(spoolerTimeoutMs);
+        return true;
+    }
+
+private:
+    void finished(int code, QProcess::ExitStatus status)
+    {
+        timer_.stop();
+        QString error;
+        if (timedOut_)
+            error = QStringLiteral("The print spooler \"%1\" did not answer in time.").arg(program_);
+        else if (status != QProcess::NormalExit)
+            error = QStringLiteral("The print spooler \"%1\" ended abnormally.").arg(program_);
+        else if (code != 0) {
+            const QString said = QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
+            error = QStringLiteral("The print spooler \"%1\" refused the job (status %2)%3")
+                        .arg(program_)
+                        .arg(code)
+                        .arg(said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said);
+        }
+        if (!error.isEmpty() && report_)
+            report_(error);
+        deleteLater();
+    }
+
+    QString program_;
+    std::function<void(const QString&)> report_;
+    QProcess process_;
+    QTimer timer_;
+    bool timedOut_ = false;
+};
+
+} // namespace
+
+bool PrintOperation::spoolInBackground(const QByteArray& job)
+{
+    auto* spooler = new BackgroundSpool(spoolerProgram(), backgroundFailure_);
+    if (!spooler->start(spoolerArguments(), job, &error_)) {
+        delete spooler;
+        return false;
+    }
+    return true;
 }
 
 bool PrintOperation::spool(const QByteArray& job)
@@ -309,9 +420,7 @@ bool PrintOperation::spool(const QByteArray& job)
     const QString program = spoolerProgram();
     ProcessRequest request(program);
     // The job comes on standard input: no file name, and no temporary file.
-    const QString title = QString::fromUtf8(dscCommentText(jobTitle()));
-    if (!title.isEmpty())
-        request.arguments << QStringLiteral("-t") << title;
+    request.arguments = spoolerArguments();
     request.inputData = job;
     request.timeoutMs = spoolerTimeoutMs;
     const ProcessResult result = runProcess(request);

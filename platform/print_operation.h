@@ -26,7 +26,9 @@
 // writes it to the settings' save path, replacing the file atomically (a
 // failed write leaves the old file as it was); Spool runs the spooler
 // ("lp" by default, found through PATH) with an argument list, no shell,
-// and the job on its standard input.
+// and the job on its standard input. The job holds the settings' page range
+// only; several copies are a feature of the job's setup in a file, and the
+// spooler's "-n" when spooled.
 #pragma once
 
 #include "platform/geometry.h"
@@ -34,6 +36,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -128,13 +133,31 @@ public:
     const QString& errorText() const { return error_; }
     bool wasCancelled() const { return cancelled_; }
 
+    // Spooling in the background: the job is handed to the spooler and the
+    // operation answers as soon as the spooler started; how the spooler
+    // ended is reported afterwards, a failure through `reportFailure` (the
+    // program shows it in an alert). Off by default: runOperation then
+    // waits for the spooler's answer.
+    void setSpoolsInBackground(std::function<void(const QString& error)> reportFailure)
+    {
+        backgroundFailure_ = std::move(reportFailure);
+    }
+
+    // The folder a relative file name typed in the print panel is taken in
+    // (the document's); empty: the user's home folder.
+    void setDocumentFolder(const QString& folder) { documentFolder_ = folder; }
+
     // The spooler program for the Spool disposition: a path, or a name
-    // looked up in PATH. Process-wide; an empty text restores "lp".
+    // looked up in PATH. Process-wide; an empty text restores "lp". It is
+    // given "-t title", "-d printer" for a chosen printer and "-n copies"
+    // for more than one copy.
     static QString spoolerProgram();
     static void setSpoolerProgram(const QString& program);
 
 private:
     bool spool(const QByteArray& job);
+    QStringList spoolerArguments() const;
+    bool spoolInBackground(const QByteArray& job);
 
     PrintView* view_;
     std::shared_ptr<PrintInfo> info_;
@@ -143,6 +166,8 @@ private:
     QString error_;
     bool showsPanel_ = false;
     bool cancelled_ = false;
+    std::function<void(const QString&)> backgroundFailure_;
+    QString documentFolder_;
 };
 
 } // namespace moldra

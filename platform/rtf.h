@@ -30,9 +30,14 @@ namespace moldra {
 // True when the data starts as RTF does ("{\rtf", exactly so).
 bool isRTFData(QByteArrayView data);
 
+// The most characters one text holds (paragraph breaks included): reading
+// stops there, so that no text is too long to lay out and draw at once.
+constexpr int kTextCharacterLimit = 100'000;
+
 struct RTFReadResult {
-    bool ok = false; // the whole input was read as RTF
-    QString error;   // what was wrong otherwise; what was read before it is kept
+    bool ok = false;  // the whole input was read as RTF (or up to the limit)
+    bool cut = false; // the text reached kTextCharacterLimit: the rest is left out
+    QString error;    // what was wrong otherwise; what was read before it is kept
 };
 
 // Replaces all the characters of the document by the RTF's.

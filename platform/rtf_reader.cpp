@@ -158,6 +158,8 @@ private:
 
     QString pending_;
     QTextCharFormat pendingFormat_;
+    int characters_ = 0; // of the text read, paragraph breaks included
+    bool cut_ = false;   // the text reached kTextCharacterLimit
     bool formatDirty_ = true;
     std::optional<PSEncoding> encoding_; // of the current font, while the format stands
     bool documentFinished_ = false;
@@ -171,7 +173,7 @@ RTFReadResult RTFReader::run()
         return result;
     }
     cursor_.beginEditBlock();
-    while (!atEnd() && !finished_) {
+    while (!atEnd() && !finished_ && !cut_) {
         const unsigned char byte = peek();
         if (byte == '{') {
             ++pos_;
@@ -189,6 +191,12 @@ RTFReadResult RTFReader::run()
     }
     finishDocument();
     cursor_.endEditBlock();
+    if (cut_) {
+        // What was read stands; the rest of the text is left out.
+        result.ok = true;
+        result.cut = true;
+        return result;
+    }
     if (!finished_) {
         result.error = QStringLiteral("the RTF ends before its last group is closed");
         qCDebug(lcRTF) << result.error;
@@ -649,6 +657,11 @@ void RTFReader::emitCharacter(char16_t c)
         }
         formatDirty_ = false;
     }
+    if (characters_ >= kTextCharacterLimit) {
+        cut_ = true;
+        return;
+    }
+    ++characters_;
     pending_.append(QChar(c));
 }
 
@@ -678,6 +691,12 @@ void RTFReader::endParagraph()
     cursor_.setBlockFormat(currentBlockFormat());
     const QTextCharFormat format = currentCharFormat();
     cursor_.setBlockCharFormat(format);
+    // A paragraph break is a character of the text too.
+    if (characters_ >= kTextCharacterLimit) {
+        cut_ = true;
+        return;
+    }
+    ++characters_;
     cursor_.insertBlock(currentBlockFormat(), format);
 }
 

@@ -85,6 +85,12 @@ bool SpellChecker::setLanguage(const QString& language)
     return true;
 }
 
+void SpellChecker::unloadDictionary()
+{
+    hunspell_.reset();
+    language_.clear();
+}
+
 bool SpellChecker::isCorrect(const QString& word, int tag) const
 {
     if (!hunspell_)

@@ -42,6 +42,9 @@ public:
     bool setLanguage(const QString& language);
     QString language() const { return language_; }
     bool isAvailable() const { return hunspell_ != nullptr; }
+    // Drops the dictionary: the checker then has none, as where none is
+    // installed (setLanguage loads one again).
+    void unloadDictionary();
 
     int uniqueSpellDocumentTag() { return ++lastTag_; }
     void closeSpellDocumentWithTag(int tag) { ignored_.erase(tag); }

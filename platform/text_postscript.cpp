@@ -63,7 +63,9 @@ public:
     {
     }
 
-    void drawLine(const QTextBlock& block, const QTextLine& line, bool lastLine);
+    // `fragment` walks the block's fragments across its lines: each line
+    // starts where the one before ended, so a block is walked once.
+    void drawLine(const QTextBlock& block, QTextBlock::iterator& fragment, const QTextLine& line, bool lastLine);
 
 private:
     // A run of glyphs shown with one xshow.
@@ -148,7 +150,8 @@ void TextPainter::underline(const Font& font, float from, float to, float baseli
             .op("lineto stroke"));
 }
 
-void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool lastLine)
+void TextPainter::drawLine(const QTextBlock& block, QTextBlock::iterator& fragmentIt, const QTextLine& line,
+    bool lastLine)
 {
     const QTextLayout* layout = block.layout();
     const QString text = block.text();
@@ -164,7 +167,6 @@ void TextPainter::drawLine(const QTextBlock& block, const QTextLine& line, bool 
     };
     std::vector<Stretch> underlines;
 
-    QTextBlock::iterator fragmentIt = block.begin();
     for (int i = start; i < end;) {
         const int blockPosition = block.position();
         while (!fragmentIt.atEnd()
@@ -248,8 +250,9 @@ void drawTextDocument(PSContext& context, const QTextDocument& document, QPointF
         if (!layout || !block.isVisible())
             continue;
         const bool lastBlock = !block.next().isValid();
+        QTextBlock::iterator fragment = block.begin();
         for (int n = 0; n < layout->lineCount(); ++n)
-            painter.drawLine(block, layout->lineAt(n), lastBlock && n == layout->lineCount() - 1);
+            painter.drawLine(block, fragment, layout->lineAt(n), lastBlock && n == layout->lineCount() - 1);
     }
     context.writeOperator("grestore");
 }

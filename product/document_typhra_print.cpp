@@ -70,6 +70,7 @@ bool DocumentTyphra::printGutsToFile(Object*, const QString& path)
     } else {
         operation = PrintOperation::printOperationWithViewPrintInfo(*bogon, *printInfo_);
         operation->setShowsPrintPanel(true);
+        setUpInteractivePrinting(*operation, window_.get());
     }
     const bool printed = operation->runOperation();
     // The current page stays the one the window works with.

@@ -1,7 +1,7 @@
 // Unarchives arbitrary bytes with every class of the application registered,
 // seeded with graphics, layers and pages of the current and the older
 // layouts, and reads them as an effect file ("moldraFX") is read: an effect
-// graphic that comes back draws and gives its area.
+// graphic that comes back draws (everything it reads) and gives its area.
 // Damaged archives must raise ArchiveError, never crash, hang or allocate
 // without bound; a graphic that reads must archive again and read back.
 //
@@ -179,18 +179,6 @@ QByteArray fixture(const ObjectPtr& root)
     ArchiveFixtureWriter w;
     w.encodeRootObject(root);
     return w.archiverData();
-}
-
-// How many strokes and fills an effect graphic's drawing takes, about: the
-// copies times the neon strokes, and for Super Text also times its
-// characters, its fill steps and its rose's petals.
-std::int64_t drawingWork(const MetaGraphic& effect)
-{
-    std::int64_t work = std::int64_t(effect.number()) * effect.outlineNeonNumber();
-    if (const auto* text = dynamic_cast<const TYGraphic*>(&effect))
-        work *= std::max<std::int64_t>(1, text->stringValue().size()) * std::max(1, text->numFillSteps())
-            * std::max(1, text->numberRoseCopies());
-    return work;
 }
 
 std::vector<std::pair<QString, QByteArray>> seeds()
@@ -385,7 +373,7 @@ std::vector<std::pair<QString, QByteArray>> seeds()
 void exerciseEffectFile(const QByteArray& bytes)
 {
     const std::shared_ptr<MetaGraphic> effect = effectGraphicFromFXData(bytes);
-    if (!effect || std::int64_t(effect->number()) * effect->outlineNeonNumber() > 10000)
+    if (!effect)
         return;
     effect->centerAt(Point(40, 25));
     effect->getReadyToDisplay();
@@ -419,11 +407,9 @@ void exercise(const QByteArray& bytes)
             // classes; their faults are not this target's to report.
         }
         graphic->deepCopy();
-        // An effect graphic read from damaged bytes draws (with bounded
-        // work: the drawing of many copies of many strokes is the unit
-        // tests' to time, not each input's).
-        if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic);
-            effect && drawingWork(*effect) <= 10000) {
+        // An effect graphic read from damaged bytes draws, whatever its
+        // counts: past the drawing budget it draws its outline alone.
+        if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic)) {
             effect->getReadyToDisplay();
             PSTextContext context;
             PSContextScope scope(context);

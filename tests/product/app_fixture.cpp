@@ -18,6 +18,9 @@ namespace moldra::test {
 void AppTyphraTest::SetUp()
 {
     TyphraDocumentTest::SetUp();
+    // The font panel's font is the program's: a test that chose one must
+    // not hand it to the next.
+    FontManager::shared()->resetForTests();
     installProductApplication();
     // The font panel's font is the program's: a text selected in one test
     // would otherwise give the next test's new texts its font.

@@ -12,12 +12,19 @@
 #include "canvas/change.h"
 #include "canvas/flipped_view.h"
 
+#include "framework/font_manager.h"
+#include "platform/menu.h"
+#include "platform/menu_item.h"
 #include "platform/window.h"
 
 #include "support/full_render.h"
 #include "support/typing.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -93,10 +100,11 @@ TEST_F(SuperTextEditingTest, AClickWithTheToolMakesATextThatTypingFillsAndUndoTa
     EXPECT_NEAR(text->bounds().minX(), 120, 4);
     expectPageMatchesFullRender("after editing");
 
-    // Undo reopens the editor on the text; undo again takes the text away.
+    // Undo reopens the editor on the text as it was (none: it is new); undo
+    // again takes the text away.
     document->undoChange(nullptr);
     ASSERT_TRUE(editor());
-    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello"));
+    EXPECT_EQ(editor()->toPlainText(), QString());
     document->undoChange(nullptr);
     EXPECT_FALSE(editor());
     EXPECT_TRUE(page->graphics().empty());
@@ -119,6 +127,96 @@ TEST_F(SuperTextEditingTest, CapitalsDigitsAndPunctuationTypedWithShiftReachTheT
     EXPECT_EQ(editor()->toPlainText(), typed);
     QTest::keyClick(editor(), Qt::Key_Return);
     EXPECT_EQ(text->stringValue(), typed);
+}
+
+TEST_F(SuperTextEditingTest, TypingOverAKernedTextIsUndoneWithItsKerning)
+{
+    clickNewText(Point(120, 300));
+    ASSERT_TRUE(text && editor());
+    typeAsKeyboard(editor(), QStringLiteral("Kerned"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    const KernRange kerns { 0, 5, 3 };
+    text->kernTo(&kerns);
+    const std::vector<float> kerned(6, 3.0f);
+    ASSERT_EQ(text->kernArray(), kerned);
+
+    const Point inside(text->bounds().midX(), text->bounds().midY());
+    drag(*document, inside, inside);
+    ASSERT_TRUE(editor());
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    typeAsKeyboard(editor(), QStringLiteral("Ke"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Ke"));
+    EXPECT_EQ(text->kernArray()->size(), 2u);
+    EXPECT_EQ(undoName(), QStringLiteral("End Editing"));
+
+    document->undoChange(nullptr);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Kerned")) << "what was typed over comes back";
+    EXPECT_EQ(text->kernArray(), kerned) << "with every kerning value";
+    document->undoChange(nullptr);
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Kerned"));
+    expectPageMatchesFullRender("after undoing the typing");
+    document->redoChange(nullptr);
+    document->redoChange(nullptr);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Ke"));
+    expectPageMatchesFullRender("after redoing the typing");
+}
+
+TEST_F(SuperTextEditingTest, TheFontPanelAndTheTextMenuChangeTheFontAsUndoableSteps)
+{
+    clickNewText(Point(200, 400));
+    ASSERT_TRUE(text && editor());
+    typeAsKeyboard(editor(), QStringLiteral("Fonts"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(text->isSelected());
+    const Font before = text->font();
+    const Rect boundsBefore = text->bounds();
+
+    // The font panel's Set.
+    FontManager* fonts = FontManager::shared();
+    typhra->sendAction("orderFrontFontPanel:", nullptr, nullptr);
+    ASSERT_TRUE(fonts->fontPanel());
+    fonts->fontNameButton()->setCurrentText(QStringLiteral("Times-Roman"));
+    fonts->sizeField()->setText(QStringLiteral("36"));
+    QTest::mouseClick(fonts->setButton(), Qt::LeftButton);
+    EXPECT_EQ(text->font().fontName(), QStringLiteral("Times-Roman"));
+    EXPECT_EQ(text->font().pointSize(), 36);
+    EXPECT_GT(text->bounds().size.width, boundsBefore.size.width) << "the size follows the font";
+    EXPECT_EQ(undoName(), QStringLiteral("Font Change"));
+    expectPageMatchesFullRender("after the font panel");
+
+    // Text > Bold, chosen in the menu.
+    Menu* main = typhra->mainMenu();
+    Menu* textMenu = main->submenuOfItem(main->itemWithTitle(QStringLiteral("Text")));
+    ASSERT_TRUE(textMenu);
+    textMenu->update();
+    textMenu->actionForItem(textMenu->itemWithTitle(QStringLiteral("Bold")))->trigger();
+    EXPECT_EQ(text->font().fontName(), QStringLiteral("Times-Bold"));
+
+    document->undoChange(nullptr);
+    EXPECT_EQ(text->font().fontName(), QStringLiteral("Times-Roman"));
+    document->undoChange(nullptr);
+    EXPECT_EQ(text->font(), before);
+    EXPECT_EQ(text->bounds(), boundsBefore);
+    expectPageMatchesFullRender("after undoing the fonts");
+    document->redoChange(nullptr);
+    document->redoChange(nullptr);
+    EXPECT_EQ(text->font().fontName(), QStringLiteral("Times-Bold"));
+    EXPECT_EQ(text->font().pointSize(), 36);
+    fonts->fontPanel()->orderOut();
+}
+
+TEST_F(SuperTextEditingTest, AFontChangeOfGraphicsWithoutTextIsNoUndoStep)
+{
+    auto box = std::make_shared<Rectangle>();
+    box->init();
+    box->setBounds(Rect(50, 50, 40, 40));
+    page->insertGraphic(box);
+    page->selectAll(nullptr);
+    const int done = document->numberOfDoneChanges();
+    FontManager::shared()->sendChangeFont(FontManager::Conversion::AddBold);
+    EXPECT_EQ(document->numberOfDoneChanges(), done) << "nothing changed, nothing recorded";
 }
 
 TEST_F(SuperTextEditingTest, EndingAnEmptyEditTakesTheTextOffThePageAndUndoBringsItBack)

@@ -127,11 +127,11 @@ TEST_F(TextEditingTest, BeginAndEndEditingAreEachOneUndoStep)
     EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo End Editing"));
     EXPECT_EQ(textOf(*text), QStringLiteral("Some words more"));
 
-    // Undoing the end opens the editor on the text as it stands; undoing
-    // the beginning closes it; redo goes the same way back.
+    // Undoing the end opens the editor on the text as it was before the
+    // edit; undoing the beginning closes it; redo goes the same way back.
     undo();
     ASSERT_TRUE(text->isBeingEdited());
-    EXPECT_EQ(editorOf(*text)->toPlainText(), QStringLiteral("Some words more"));
+    EXPECT_EQ(editorOf(*text)->toPlainText(), QStringLiteral("Some words"));
     EXPECT_EQ(document->window()->firstResponder(), static_cast<Responder*>(editorOf(*text)));
     undo();
     EXPECT_FALSE(text->isBeingEdited());

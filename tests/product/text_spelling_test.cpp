@@ -8,7 +8,11 @@
 
 #include "framework/spelling_panel.h"
 #include "platform/spell_checker.h"
+#include "tests/platform/modal_driver.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -68,6 +72,55 @@ TEST_F(TextSpellingTest, ThePassGoesThroughThePageInReadingOrderRecordingOnlyCha
     EXPECT_EQ(c->stringValue(), QStringLiteral("Spelling mistake"));
     EXPECT_EQ(doneChanges(), done + 1);
     EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo End Editing"));
+}
+
+TEST_F(TextSpellingTest, CorrectPutsTheGuessChosenInPlaceOfTheWordAndGuessAsksForMore)
+{
+    const auto text = addText(Rect(50, 460, 200, 40), QStringLiteral("Speling mistake"));
+    SpellingPanel* panel = SpellingPanel::shared();
+    ASSERT_TRUE(panel->panel());
+    ASSERT_TRUE(app->sendAction("checkSpelling:", nullptr, nullptr));
+    ASSERT_TRUE(text->isBeingEdited());
+    ASSERT_EQ(panel->stringValue(), QStringLiteral("Speling"));
+
+    // A click on a guess puts it in the word field; Correct puts it in the text.
+    QListWidget* guesses = panel->guessList();
+    const QList<QListWidgetItem*> found = guesses->findItems(QStringLiteral("Spelling"), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    QTest::mouseClick(guesses->viewport(), Qt::LeftButton, Qt::NoModifier,
+        guesses->visualItemRect(found.front()).center());
+    EXPECT_EQ(panel->correction(), QStringLiteral("Spelling"));
+    QTest::mouseClick(panel->correctButton(), Qt::LeftButton);
+    EXPECT_EQ(editorOf(*text)->toPlainText(), QStringLiteral("Spelling mistake"));
+
+    // Guess: the guesses for a word typed in the field.
+    panel->wordField()->setText(QStringLiteral("mistaek"));
+    QTest::mouseClick(panel->guessButton(), Qt::LeftButton);
+    EXPECT_FALSE(guesses->findItems(QStringLiteral("mistake"), Qt::MatchExactly).isEmpty());
+
+    click(Point(500, 100));
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Spelling mistake"));
+    undo();
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Speling mistake")) << "the correction is undone";
+}
+
+TEST_F(TextSpellingTest, WithoutADictionaryThePassSaysSoAndChecksNothing)
+{
+    const auto text = addText(Rect(50, 460, 200, 40), QStringLiteral("Speling mistake"));
+    SpellChecker& checker = SpellChecker::shared();
+    const QString language = checker.language();
+    checker.unloadDictionary();
+    QString said;
+    whenModal([&said](QWidget* alert) {
+        for (const QLabel* label : alert->findChildren<QLabel*>())
+            said += label->text();
+        QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("AlertDefaultButton")), Qt::LeftButton);
+    });
+    app->sendAction("checkSpelling:", nullptr, nullptr);
+    checker.setLanguage(language);
+    EXPECT_TRUE(said.contains(QLatin1String("No spelling dictionary is installed"))) << said.toStdString();
+    EXPECT_FALSE(text->isBeingEdited()) << "nothing was checked";
+    EXPECT_FALSE(page->isEditing());
 }
 
 TEST_F(TextSpellingTest, APageWithoutTextsEndsAtOnce)

@@ -69,20 +69,27 @@ TextState TextFontAttribute::read(const Graphic& graphic)
 {
     if (auto runs = runsOf(graphic))
         return *runs;
-    // A graphic that holds no text has no font to change.
+    // A text of one font (Super Text) keeps it; another graphic its
+    // accessor's value, if it has one.
     TextState state;
     if (graphic.hasText())
         state.font = graphic.font();
+    else
+        state.value = getAttribute(graphic, "font");
     return state;
 }
 
 void TextFontAttribute::write(Graphic& graphic, const TextState& state)
 {
-    if (writeRuns(graphic, state) || !state.font)
+    if (writeRuns(graphic, state))
         return;
-    graphic.setFont(*state.font);
-    // The size follows the font, about the same centre.
-    graphic.getReadyToDisplay();
+    if (state.font) {
+        graphic.setFont(*state.font);
+        // The size follows the font, about the same centre.
+        graphic.getReadyToDisplay();
+    } else if (state.value) {
+        setAttribute(graphic, "setFont:", *state.value);
+    }
 }
 
 TextState TextColorAttribute::read(const Graphic& graphic)

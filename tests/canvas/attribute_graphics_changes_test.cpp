@@ -31,6 +31,9 @@ struct AttributeCase {
     bool mergesRuns = false;
     // The change carries a value: graphics that have it are not affected.
     bool carriesValue = true;
+    // The same edit again changes nothing (it sets a fixed state), so it is
+    // no undo step.
+    bool repeatChangesNothing = false;
 };
 
 void PrintTo(const AttributeCase& c, std::ostream* os)
@@ -113,8 +116,9 @@ TEST_P(AttributeChangeTest, DoUndoRedo)
     EXPECT_EQ(states(graphics), after);
     expectCacheMatchesFullRender("after redo");
 
-    EXPECT_EQ(edit(1), !c.mergesRuns) << "a second edit right after";
-    EXPECT_EQ(doc.numberOfDoneChanges(), c.mergesRuns ? 1 : 2);
+    const bool newStep = !c.mergesRuns && !c.repeatChangesNothing;
+    EXPECT_EQ(edit(1), newStep) << "a second edit right after";
+    EXPECT_EQ(doc.numberOfDoneChanges(), newStep ? 2 : 1);
 }
 
 std::string number(float x)
@@ -201,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, AttributeChangeTest,
         AttributeCase { "AspectRatioGraphicsChange", "DimensionsChangeDetail", "Natural Size", [](Graphic&, int) { },
             changeOfSelection<AspectRatioGraphicsChange>(),
             [](Graphic& g, int) { g.setBounds(Rect(g.bounds().origin, Size(20, 10))); },
-            [](const Graphic& g) { return rectText(g.bounds()); }, false, false },
+            [](const Graphic& g) { return rectText(g.bounds()); }, false, false, true },
         AttributeCase { "Reset100Change", "Reset100Detail", "Reset All",
             [](Graphic& g, int i) { g.setXScaleYScaleRotationHFlipVFlip(1 + 0.5f * float(i), 1, 10.0f * float(i), i % 2, 0); },
             changeOfSelection<Reset100Change>(), [](Graphic& g, int) { g.revertToDefaultMatrix(); },
@@ -212,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, AttributeChangeTest,
                 return number(xs) + ' ' + number(ys) + ' ' + number(rot) + ' ' + std::to_string(h) + std::to_string(v)
                     + ' ' + rectText(g.bounds());
             },
-            false, false }),
+            false, false, true }),
     [](const ::testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.className); });
 
 } // namespace

@@ -150,7 +150,8 @@ TEST(TextGraphicTest, WholeTextChangesRewriteTheRTFAndTheColourFieldsStay)
 
     text->setTextColor(Color::calibratedRGB(1, 0, 0));
     EXPECT_TRUE(text->richTextData().contains("\\red255\\green0\\blue0;"));
-    EXPECT_TRUE(text->textColor().isEqual(Color::calibratedRGB(0, 1, 0)));
+    // The text's colour is its characters'; the graphic's colours stay.
+    EXPECT_TRUE(text->textColor().isEqual(Color::calibratedRGB(1, 0, 0)));
     EXPECT_TRUE(text->fillColor().isEqual(Color::calibratedRGB(0, 1, 0)));
     EXPECT_TRUE(text->lineColor().isEqual(Color::calibratedRGB(0, 1, 0)));
 

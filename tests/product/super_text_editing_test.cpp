@@ -175,7 +175,8 @@ TEST_F(SuperTextEditingTest, TheFontPanelAndTheTextMenuChangeTheFontAsUndoableSt
 
     // The font panel's Set.
     FontManager* fonts = FontManager::shared();
-    typhra->sendAction("orderFrontFontPanel:", nullptr, nullptr);
+    // The panel's controls, used as the shown panel's would be; the panel
+    // itself stays hidden, so the next window still becomes active.
     ASSERT_TRUE(fonts->fontPanel());
     fonts->fontNameButton()->setCurrentText(QStringLiteral("Times-Roman"));
     fonts->sizeField()->setText(QStringLiteral("36"));
@@ -204,7 +205,6 @@ TEST_F(SuperTextEditingTest, TheFontPanelAndTheTextMenuChangeTheFontAsUndoableSt
     document->redoChange(nullptr);
     EXPECT_EQ(text->font().fontName(), QStringLiteral("Times-Bold"));
     EXPECT_EQ(text->font().pointSize(), 36);
-    fonts->fontPanel()->orderOut();
 }
 
 TEST_F(SuperTextEditingTest, AFontChangeOfGraphicsWithoutTextIsNoUndoStep)

@@ -126,20 +126,23 @@ TEST_F(TextRulerTest, DraggingTheLeftMarginIndentsTheParagraphInTheEditorAndTheR
     EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 36);
     EXPECT_EQ(text->stringValue(), QStringLiteral("Some words"));
 
-    // Undoing the end opens the editor again on the text as it stands,
-    // indent and ruler with it; undoing the beginning closes it, and the
-    // horizontal ruler is back.
+    // Undoing the end opens the editor again on the text as it was before
+    // the edit, without the indent, the ruler with it; undoing the beginning
+    // closes it, and the horizontal ruler is back. Redo gives the indent back.
     undo();
     ASSERT_TRUE(text->isBeingEdited());
     editor = editorOf(*text);
     ASSERT_NE(editor->ruler(), nullptr);
     EXPECT_FALSE(scroll()->horizontalRulerIsVisible());
-    EXPECT_DOUBLE_EQ(editor->document()->begin().blockFormat().leftMargin(), 36 * zoom);
-    EXPECT_EQ(*editor->ruler()->markerX(TextRuler::Marker::LeftMargin), left + half);
+    EXPECT_DOUBLE_EQ(editor->document()->begin().blockFormat().leftMargin(), 0);
+    EXPECT_EQ(*editor->ruler()->markerX(TextRuler::Marker::LeftMargin), left);
     undo();
     ASSERT_FALSE(text->isBeingEdited());
     EXPECT_TRUE(scroll()->bothRulersAreVisible());
     EXPECT_EQ(scroll()->textRuler(), nullptr);
+    EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 0);
+    redo();
+    redo();
     EXPECT_DOUBLE_EQ(storedLeftMargin(*text), 36);
     EXPECT_NE(text->richTextData(), before);
 }

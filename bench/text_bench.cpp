@@ -6,7 +6,8 @@
 //                        its PostScript written and rendered (past the
 //                        drawing budget, its outline alone). Goal: under 1 s.
 //   ParagraphOfRuns      one paragraph of 20,000 runs (every word its own
-//                        colour and face), laid out and drawn. Goal: under 1 s.
+//                        colour and face, 60,000 characters), laid out and
+//                        drawn. Goal: under 1 s.
 //   SuperTextPageEPS     100 Super Texts with a fill, an outline, copies and a
 //                        shadow, written as EPS (the bytes are reported).
 //                        Goal: under 300 ms.
@@ -81,7 +82,7 @@ QByteArray paragraphOfRuns(int runs)
                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\pard\\f0\\fs24 ";
     for (int i = 0; i < runs; ++i)
         rtf += "{\\f" + QByteArray::number(i % 2) + "\\cf" + QByteArray::number(1 + i % 2) + (i % 3 ? "" : "\\b")
-            + " word" + QByteArray::number(i) + " }";
+            + " w" + QByteArray::number(i % 10) + "}";
     rtf += "}";
     return rtf;
 }

@@ -592,6 +592,37 @@ void TextGraphic::setLink(ObjectPtr link)
 
 namespace {
 
+// Cuts the characters that cannot reach into a box of width x height before
+// the text is laid out: no glyph of the standard fonts advances less than a
+// fifth of its size and no line is lower than 0.8 of it, so at the smallest
+// size the text holds, the box shows at most that many characters. Laying
+// out only those keeps a long text (one paragraph of many runs, which the
+// layout handles line by line over all its runs) as cheap as what shows.
+void cutCharactersBeyondTheBox(QTextDocument& document, qreal width, qreal height)
+{
+    double smallest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const double size = fontOfCharFormat(it.fragment().charFormat()).pointSize();
+            if (size > 0 && (smallest == 0 || size < smallest))
+                smallest = size;
+        }
+    if (smallest <= 0)
+        return;
+    const double perLine = std::max(0.0, width) / (0.2 * smallest) + 2;
+    const double lines = std::max(0.0, height) / (0.8 * smallest) + 2;
+    const double shown = perLine * lines;
+    if (shown >= double(document.characterCount()))
+        return;
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(shown));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    document.setUndoRedoEnabled(undo);
+}
+
 // Cuts a laid-out document after its first line that starts below `height`
 // (layout coordinates, from the top). Lines past the clip draw nothing, but
 // the interpreter still handles every glyph of them, and a text that has
@@ -684,6 +715,7 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
     QTextDocument& document = *kept->document;
     document.setDefaultTextOption(settings.defaultTextOption());
     loadInto(document);
+    cutCharactersBeyondTheBox(document, w, h);
     layOutAtWidth(document, w);
     cutLinesBelow(document, h);
     kept->rtf = richTextData_;

@@ -268,8 +268,6 @@ void AppTyphra::buildSaveAccessory()
         spaMatrix_->addButton(button, tag);
         typeRow->addWidget(button);
     }
-    // Clip-art files ("Moldra Image") cannot be written yet.
-    spaMatrix_->button(3)->setEnabled(false);
     auto* selectionRow = new QHBoxLayout();
     docSelectionMatrix_ = new QButtonGroup(savePanelAccessory_.get());
     const char* selectionTitles[] = {"Whole Document", "Selection"};

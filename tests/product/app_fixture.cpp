@@ -22,10 +22,6 @@ void AppTyphraTest::SetUp()
     // not hand it to the next.
     FontManager::shared()->resetForTests();
     installProductApplication();
-    // The font panel's font is the program's: a text selected in one test
-    // would otherwise give the next test's new texts its font.
-    static const Font startingFont = FontManager::shared()->selectedFont();
-    FontManager::shared()->setSelectedFontIsMultiple(startingFont, false);
 }
 
 void AppTyphraTest::installProductApplication()

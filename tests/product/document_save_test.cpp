@@ -195,9 +195,11 @@ TEST_F(DocumentSaveTest, ASaveThatCouldNotBeOpenedAgainIsRefusedBeforeAnythingIs
     addRectangle(*document);
     ASSERT_TRUE(document->saveDocument());
     const QByteArray saved = archiveAt(folder);
-    QByteArray rtf = "{\\rtf1\\ansi ";
-    rtf += QByteArray(90'000'000 - rtf.size() - 1, 'a');
-    rtf += '}';
+    // The bulk sits in a destination the reader skips: a text's characters
+    // are bounded, the RTF it keeps is not.
+    QByteArray rtf = "{\\rtf1\\ansi {\\*\\padding ";
+    rtf += QByteArray(90'000'000 - rtf.size() - 4, 'a');
+    rtf += "}a}";
     for (int i = 0; i < 3; ++i) {
         auto text = std::make_shared<TextGraphic>();
         text->init();

@@ -24,6 +24,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace moldra {
 
@@ -211,9 +212,11 @@ TextGraphic* TextGraphic::initFromData(const QByteArray* data)
     if (data) {
         takeData(*data);
         QTextDocument& document = *drawText2();
+        // One layout at the widest a text is made gives both sizes: lines
+        // break greedily, so at the width of its widest line the text
+        // breaks where it broke here and is as tall.
         document.setTextWidth(10000);
         const float width = float(std::min<qreal>(document.idealWidth(), 10000));
-        document.setTextWidth(width + 0.001);
         const float height = float(std::min<qreal>(document.size().height(), 10000));
         if (width <= 0) {
             qCWarning(lcTextGraphic) << "zero width textgraphic!, resizing";
@@ -592,35 +595,19 @@ void TextGraphic::setLink(ObjectPtr link)
 
 namespace {
 
-// Cuts the characters that cannot reach into a box of width x height before
-// the text is laid out: no glyph of the standard fonts advances less than a
-// fifth of its size and no line is lower than 0.8 of it, so at the smallest
-// size the text holds, the box shows at most that many characters. Laying
-// out only those keeps a long text (one paragraph of many runs, which the
-// layout handles line by line over all its runs) as cheap as what shows.
-void cutCharactersBeyondTheBox(QTextDocument& document, qreal width, qreal height)
+// How many of a text's first characters a box of width x height can show
+// at most, for the smallest size among them: no glyph of the standard fonts
+// advances less than a fifth of its size and no line is lower than 0.8 of
+// it. Reading only those keeps a long text (one paragraph of many runs,
+// which the layout handles line by line over all its runs) as cheap to draw
+// as what shows.
+double charactersShownInBox(qreal width, qreal height, double smallestPointSize)
 {
-    double smallest = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const double size = fontOfCharFormat(it.fragment().charFormat()).pointSize();
-            if (size > 0 && (smallest == 0 || size < smallest))
-                smallest = size;
-        }
-    if (smallest <= 0)
-        return;
-    const double perLine = std::max(0.0, width) / (0.2 * smallest) + 2;
-    const double lines = std::max(0.0, height) / (0.8 * smallest) + 2;
-    const double shown = perLine * lines;
-    if (shown >= double(document.characterCount()))
-        return;
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.setPosition(int(shown));
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    document.setUndoRedoEnabled(undo);
+    if (!(smallestPointSize > 0))
+        return std::numeric_limits<double>::infinity();
+    const double perLine = std::max<qreal>(0, width) / (0.2 * smallestPointSize) + 2;
+    const double lines = std::max<qreal>(0, height) / (0.8 * smallestPointSize) + 2;
+    return perLine * lines;
 }
 
 // Cuts a laid-out document after its first line that starts below `height`
@@ -714,8 +701,8 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
     }
     QTextDocument& document = *kept->document;
     document.setDefaultTextOption(settings.defaultTextOption());
-    loadInto(document);
-    cutCharactersBeyondTheBox(document, w, h);
+    readRTF(richTextData_, document,
+        [w, h](double smallestPointSize) { return charactersShownInBox(w, h, smallestPointSize); });
     layOutAtWidth(document, w);
     cutLinesBelow(document, h);
     kept->rtf = richTextData_;

@@ -22,6 +22,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 class QTextCursor;
 class QTextDocument;
 
@@ -40,8 +42,15 @@ struct RTFReadResult {
     QString error;    // what was wrong otherwise; what was read before it is kept
 };
 
-// Replaces all the characters of the document by the RTF's.
-RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document);
+// Answers, for the smallest point size of a text, how many of its first
+// characters can show at most; what follows them cannot.
+using RTFCharactersShown = std::function<double(double smallestPointSize)>;
+
+// Replaces all the characters of the document by the RTF's. With `shown`,
+// reading stops (with `ok`, no cut) once the text holds more characters
+// than `shown` answers for the smallest size read so far: a text drawn in
+// a box needs nothing after them.
+RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document, const RTFCharactersShown& shown = {});
 // Inserts the RTF's text at the cursor (which moves past it).
 RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor);
 

@@ -86,6 +86,8 @@ std::optional<PSEncoding> encodingOfCharset(int charset)
 
 class RTFReader {
 public:
+    void stopAfterShown(const RTFCharactersShown& shown) { shown_ = shown; }
+
     RTFReader(QByteArrayView data, QTextCursor& cursor)
         : data_(data)
         , cursor_(cursor)
@@ -160,6 +162,10 @@ private:
     QTextCharFormat pendingFormat_;
     int characters_ = 0; // of the text read, paragraph breaks included
     bool cut_ = false;   // the text reached kTextCharacterLimit
+    RTFCharactersShown shown_;
+    double smallestSize_ = 0; // of the characters read, for shown_
+    double shownLimit_ = 0;   // what shown_ answered for it
+    bool allShown_ = false;   // the characters read fill what can show
     bool formatDirty_ = true;
     std::optional<PSEncoding> encoding_; // of the current font, while the format stands
     bool documentFinished_ = false;
@@ -173,7 +179,7 @@ RTFReadResult RTFReader::run()
         return result;
     }
     cursor_.beginEditBlock();
-    while (!atEnd() && !finished_ && !cut_) {
+    while (!atEnd() && !finished_ && !cut_ && !allShown_) {
         const unsigned char byte = peek();
         if (byte == '{') {
             ++pos_;
@@ -191,10 +197,10 @@ RTFReadResult RTFReader::run()
     }
     finishDocument();
     cursor_.endEditBlock();
-    if (cut_) {
+    if (cut_ || allShown_) {
         // What was read stands; the rest of the text is left out.
         result.ok = true;
-        result.cut = true;
+        result.cut = cut_;
         return result;
     }
     if (!finished_) {
@@ -656,9 +662,20 @@ void RTFReader::emitCharacter(char16_t c)
             pendingFormat_ = format;
         }
         formatDirty_ = false;
+        if (shown_) {
+            const double size = state().chars.halfPoints / 2.0;
+            if (size > 0 && (smallestSize_ == 0 || size < smallestSize_)) {
+                smallestSize_ = size;
+                shownLimit_ = shown_(size);
+            }
+        }
     }
     if (characters_ >= kTextCharacterLimit) {
         cut_ = true;
+        return;
+    }
+    if (shown_ && smallestSize_ > 0 && characters_ >= shownLimit_) {
+        allShown_ = true;
         return;
     }
     ++characters_;
@@ -855,11 +872,13 @@ RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor)
     return reader.run();
 }
 
-RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document)
+RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document, const RTFCharactersShown& shown)
 {
     document.clear();
     QTextCursor cursor(&document);
-    return insertRTF(rtf, cursor);
+    RTFReader reader(rtf, cursor);
+    reader.stopAfterShown(shown);
+    return reader.run();
 }
 
 } // namespace moldra

@@ -158,7 +158,11 @@ void TextGraphic::layOutAtWidth(QTextDocument& document, float width)
 {
     // A hair wider than the bounds, so that a line as wide as the bounds
     // (a text sized to fit) never breaks because a float rounded down.
-    document.setTextWidth(std::max(0.0f, width) + 0.001);
+    // A document lays its text out again whenever the text changes: at the
+    // width it has, it is laid out already.
+    const qreal wanted = std::max(0.0f, width) + 0.001;
+    if (document.textWidth() != wanted)
+        document.setTextWidth(wanted);
 }
 
 Font TextGraphic::fontAtStart(const QTextDocument& document)
@@ -184,6 +188,9 @@ void TextGraphic::takeData(const QByteArray& data)
     };
     if (isRTFData(data)) {
         setRichTextData(data);
+        // The text is laid out as it is read, at the widest a text is made.
+        document.clear();
+        document.setTextWidth(10000);
         if (readRTF(data, document).cut) {
             // The text keeps what it shows.
             setRichTextData(writeRTF(document));
@@ -215,7 +222,8 @@ TextGraphic* TextGraphic::initFromData(const QByteArray* data)
         // One layout at the widest a text is made gives both sizes: lines
         // break greedily, so at the width of its widest line the text
         // breaks where it broke here and is as tall.
-        document.setTextWidth(10000);
+        if (document.textWidth() != 10000)
+            document.setTextWidth(10000);
         const float width = float(std::min<qreal>(document.idealWidth(), 10000));
         const float height = float(std::min<qreal>(document.size().height(), 10000));
         if (width <= 0) {
@@ -595,19 +603,51 @@ void TextGraphic::setLink(ObjectPtr link)
 
 namespace {
 
-// How many of a text's first characters a box of width x height can show
-// at most, for the smallest size among them: no glyph of the standard fonts
-// advances less than a fifth of its size and no line is lower than 0.8 of
-// it. Reading only those keeps a long text (one paragraph of many runs,
-// which the layout handles line by line over all its runs) as cheap to draw
-// as what shows.
-double charactersShownInBox(qreal width, qreal height, double smallestPointSize)
+// How many of a text's first characters a box of width x height shows, for
+// the smallest size among them, when its glyphs advance `advance` of their
+// size and its lines are `line` of it high.
+double charactersInBox(qreal width, qreal height, double smallestPointSize, double advance, double line)
 {
     if (!(smallestPointSize > 0))
         return std::numeric_limits<double>::infinity();
-    const double perLine = std::max<qreal>(0, width) / (0.2 * smallestPointSize) + 2;
-    const double lines = std::max<qreal>(0, height) / (0.8 * smallestPointSize) + 2;
+    const double perLine = std::max<qreal>(0, width) / (advance * smallestPointSize) + 2;
+    const double lines = std::max<qreal>(0, height) / (line * smallestPointSize) + 2;
     return perLine * lines;
+}
+
+// At most: no glyph of the standard fonts advances less than a fifth of its
+// size and no line is lower than 0.8 of it.
+double charactersShownInBox(qreal width, qreal height, double smallestPointSize)
+{
+    return charactersInBox(width, height, smallestPointSize, 0.2, 0.8);
+}
+
+// What a box of common text shows: half a size a glyph, lines as high as
+// the size.
+double charactersUsuallyShownInBox(qreal width, qreal height, double smallestPointSize)
+{
+    return charactersInBox(width, height, smallestPointSize, 0.5, 1.0);
+}
+
+// Whether a laid-out document that holds only the first characters of a
+// text is laid out, down to its first line that starts below `height`, as
+// the whole text would be: two more lines follow that one (the last line,
+// which may end inside a word, and the one before it are all that can
+// differ from the whole text's).
+bool linesFillHeight(const QTextDocument& document, qreal height)
+{
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    int seen = 0;
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || !block.isVisible())
+            continue;
+        const qreal top = layout->blockBoundingRect(block).top();
+        for (int n = lines->lineCount() - 1; n >= 0; --n)
+            if (++seen == 3)
+                return top + lines->lineAt(n).y() > height;
+    }
+    return false;
 }
 
 // Cuts a laid-out document after its first line that starts below `height`
@@ -700,10 +740,25 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
         kept->document->setUndoRedoEnabled(false);
     }
     QTextDocument& document = *kept->document;
-    document.setDefaultTextOption(settings.defaultTextOption());
-    readRTF(richTextData_, document,
-        [w, h](double smallestPointSize) { return charactersShownInBox(w, h, smallestPointSize); });
+    // Emptied first, the document takes its width and options at no cost
+    // and lays the text out once, as it is read.
+    document.clear();
     layOutAtWidth(document, w);
+    document.setDefaultTextOption(settings.defaultTextOption());
+    // A long text is read and laid out only as far as its bounds show it:
+    // first what common glyphs fill them with, then twice as much until the
+    // lines reach below them, never more than the fewest-glyph bound.
+    for (double share = 1;; share *= 2) {
+        const RTFReadResult read = readRTF(richTextData_, document, [w, h, share](double smallestPointSize) {
+            return std::min(share * charactersUsuallyShownInBox(w, h, smallestPointSize),
+                charactersShownInBox(w, h, smallestPointSize));
+        });
+        layOutAtWidth(document, w);
+        // From 4 on the bound is what was read (it is at most 2.5 x 1.25
+        // times the common count).
+        if (!read.rest || share >= 4 || linesFillHeight(document, h))
+            break;
+    }
     cutLinesBelow(document, h);
     kept->rtf = richTextData_;
     kept->width = w;

@@ -39,6 +39,7 @@ constexpr int kTextCharacterLimit = 100'000;
 struct RTFReadResult {
     bool ok = false;  // the whole input was read as RTF (or up to the limit)
     bool cut = false; // the text reached kTextCharacterLimit: the rest is left out
+    bool rest = false; // reading stopped where `shown` said: more characters follow
     QString error;    // what was wrong otherwise; what was read before it is kept
 };
 
@@ -47,9 +48,9 @@ struct RTFReadResult {
 using RTFCharactersShown = std::function<double(double smallestPointSize)>;
 
 // Replaces all the characters of the document by the RTF's. With `shown`,
-// reading stops (with `ok`, no cut) once the text holds more characters
-// than `shown` answers for the smallest size read so far: a text drawn in
-// a box needs nothing after them.
+// reading stops (with `ok` and `rest`, no cut) once the text holds as many
+// characters as `shown` answers for the smallest size read so far: a text
+// drawn in a box needs nothing after them.
 RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document, const RTFCharactersShown& shown = {});
 // Inserts the RTF's text at the cursor (which moves past it).
 RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor);

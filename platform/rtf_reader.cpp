@@ -46,6 +46,8 @@ struct CharState {
     bool hidden = false;
     int color = 0; // index in the colour table, whose first entry is usually the automatic colour
     QString link;
+
+    bool operator==(const CharState&) const = default;
 };
 
 struct ParaState {
@@ -123,6 +125,23 @@ private:
     QTextBlockFormat currentBlockFormat() const;
     PSEncoding currentEncoding();
     PSEncoding encodingOfCurrentFont();
+    // A text's runs come back to a few formats again and again: the last
+    // formats made are kept with what they were made from (the tables only
+    // grow, so their sizes say whether they changed).
+    struct FormatKey {
+        CharState chars;
+        int defaultFont = 0;
+        qsizetype fonts = 0;
+        std::size_t colors = 0;
+        PSEncoding codePage = PSEncoding::WindowsLatin1;
+        bool operator==(const FormatKey&) const = default;
+    };
+    struct KeptFormat {
+        FormatKey key;
+        std::optional<QTextCharFormat> format;
+        std::optional<PSEncoding> encoding;
+    };
+    KeptFormat& keptFormat();
     void markFormatChanged()
     {
         formatDirty_ = true;
@@ -167,6 +186,7 @@ private:
     double shownLimit_ = 0;   // what shown_ answered for it
     bool allShown_ = false;   // the characters read fill what can show
     bool formatDirty_ = true;
+    std::vector<KeptFormat> keptFormats_; // the latest last
     std::optional<PSEncoding> encoding_; // of the current font, while the format stands
     bool documentFinished_ = false;
 };
@@ -201,6 +221,7 @@ RTFReadResult RTFReader::run()
         // What was read stands; the rest of the text is left out.
         result.ok = true;
         result.cut = cut_;
+        result.rest = allShown_;
         return result;
     }
     if (!finished_) {
@@ -617,9 +638,26 @@ void RTFReader::textByte(unsigned char byte)
 
 PSEncoding RTFReader::currentEncoding()
 {
-    if (!encoding_)
-        encoding_ = encodingOfCurrentFont();
+    if (!encoding_) {
+        KeptFormat& kept = keptFormat();
+        if (!kept.encoding)
+            kept.encoding = encodingOfCurrentFont();
+        encoding_ = kept.encoding;
+    }
     return *encoding_;
+}
+
+RTFReader::KeptFormat& RTFReader::keptFormat()
+{
+    const FormatKey key { state().chars, defaultFont_, fonts_.size(), colors_.size(), codePage_ };
+    const auto found = std::find_if(keptFormats_.rbegin(), keptFormats_.rend(),
+        [&key](const KeptFormat& kept) { return kept.key == key; });
+    if (found != keptFormats_.rend())
+        return *found;
+    if (keptFormats_.size() >= 16)
+        keptFormats_.erase(keptFormats_.begin());
+    keptFormats_.push_back({ key, std::nullopt, std::nullopt });
+    return keptFormats_.back();
 }
 
 PSEncoding RTFReader::encodingOfCurrentFont()
@@ -713,6 +751,10 @@ void RTFReader::endParagraph()
         cut_ = true;
         return;
     }
+    if (shown_ && smallestSize_ > 0 && characters_ >= shownLimit_) {
+        allShown_ = true;
+        return;
+    }
     ++characters_;
     cursor_.insertBlock(currentBlockFormat(), format);
 }
@@ -729,6 +771,9 @@ Font RTFReader::resolveFont(const CharState& chars)
 
 QTextCharFormat RTFReader::currentCharFormat()
 {
+    KeptFormat& kept = keptFormat();
+    if (kept.format)
+        return *kept.format;
     const CharState& chars = state().chars;
     QTextCharFormat format = charFormatForFont(resolveFont(chars));
     if (chars.underline)
@@ -736,6 +781,7 @@ QTextCharFormat RTFReader::currentCharFormat()
     if (chars.color >= 0 && chars.color < static_cast<int>(colors_.size()) && colors_[chars.color].isValid())
         format.setForeground(colors_[chars.color]);
     setTextLink(format, chars.link);
+    kept.format = format;
     return format;
 }
 

@@ -4,7 +4,7 @@
 // The page as shown (the graphic's own picture) must be what the graphic
 // draws as PostScript, its ink must lie within its bounds, the glyphs within
 // its knobs, and a move must leave nothing behind.
-#include "product/app_fixture.h"
+#include "product/super_text_panel_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/ty_graphic.h"
@@ -65,28 +65,8 @@ std::string describe(const Rect& r)
         + std::to_string(r.height()) + ")";
 }
 
-class SuperTextExtentTest : public AppTyphraTest {
+class SuperTextExtentTest : public SuperTextPanelTest {
 protected:
-    void SetUp() override
-    {
-        AppTyphraTest::SetUp();
-        float done = 0;
-        controller = TyphraController::create(nullptr, &done);
-        typhra->newDocument(nullptr);
-        document = openDocuments().front();
-        controller->orderFront(nullptr);
-        document->window()->makeKeyAndOrderFront();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
-        page = document->currentPage();
-        ASSERT_TRUE(page);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        AppTyphraTest::TearDown();
-    }
-
     // The layout chosen in the Super Text inspector, a click with the tool
     // at `at`, the text typed and Return: the new Super Text.
     TYGraphic* makeText(int layout, Point at, const QString& typed)
@@ -172,9 +152,6 @@ protected:
         ASSERT_TRUE(page->graphics().empty());
     }
 
-    std::shared_ptr<TyphraController> controller;
-    DocumentTyphra* document = nullptr;
-    GraphicViewKestrin* page = nullptr;
 };
 
 const int layouts[] = { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::FullCircle, TYGraphic::InnerArc,

@@ -34,6 +34,7 @@ class GraphicView;
 class GraphicViewKestrin;
 class MenuItem;
 class PrintInfo;
+struct PageLayoutMove;
 class ToolBar;
 class ToolMatrixRole;
 class Unarchiver;
@@ -149,7 +150,9 @@ public:
     // units = the current page's; size = printable frame times its zoom.
     void getViewSizeUnitsPrintInfo(Size* size, int* units, const PrintInfo& printInfo) const;
     void changeLayout(Object* sender) override;
-    void doLayoutChangesAndUnits(Size size, int units);
+    // `moves` (when given) receives each graphic a smaller page brought
+    // back onto itself.
+    void doLayoutChangesAndUnits(Size size, int units, std::vector<PageLayoutMove>* moves = nullptr);
     void updateUnits(int units);
     void updateUseCache(bool flag);
 

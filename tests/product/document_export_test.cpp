@@ -7,6 +7,8 @@
 
 #include "support/ps_interpreter.h"
 
+#include "effects/ty_graphic.h"
+
 #include "framework/defaults_helpers.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
@@ -153,6 +155,50 @@ TEST_F(DocumentExportTest, EPSOfThePageOrTheSelectionRendersAsItsGraphicsInsideI
     // The page's own list as the list to draw.
     EXPECT_TRUE(page->dataForPSUsingList(page->glist()).contains("%%BoundingBox"));
     EXPECT_EQ(page->glist(), all);
+}
+
+// Super Texts with a stepped fill, an outline, copies and a shadow: their
+// EPS holds each graphic's fill steps once (every character calls them),
+// and renders as the graphics draw.
+TEST_F(DocumentExportTest, EPSOfFilledSuperTextsHoldsEachGraphicsFillStepsOnce)
+{
+    openZoomedWithSelection(QStringLiteral("Words"), 1);
+    ASSERT_TRUE(page);
+    page->selectAll(nullptr);
+    ASSERT_TRUE(page->performAction("delete:", nullptr));
+    ASSERT_TRUE(page->glist().empty());
+    const int texts = 10, steps = 32;
+    const float offset = 3;
+    for (int i = 0; i < texts; ++i) {
+        auto g = std::make_shared<TYGraphic>();
+        g->init();
+        g->setFont(*Font::fontWithNameSize(u"Times-Bold", 18));
+        g->setStringValue(QStringLiteral("Super Text %1").arg(i));
+        g->changeUseFill(true);
+        g->changeNumFillSteps(steps);
+        g->changeUseOutline(true);
+        g->changeUseMultiple(true);
+        g->changeNumber(6);
+        g->changeUseShadow(true);
+        g->changeShadOff(&offset);
+        g->getReadyToDisplay();
+        g->centerAt(Point(150 + float(i % 2) * 200, 100 + float(i / 2) * 60));
+        page->insertGraphic(g);
+    }
+    saveTo(*document, 1, 0, QStringLiteral("Texts"));
+    const QByteArray eps = readFile(path(QStringLiteral("Texts.eps")));
+    ASSERT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    // 12 characters a text: drawn step by step they would take 12 times
+    // the steps. The prologue's procedures name rectfill twice.
+    EXPECT_EQ(eps.count("rectfill"), texts * steps + 2);
+    EXPECT_LT(eps.size(), texts * 6000) << "each text's bytes";
+    const GraphicList drawn = page->glist();
+    const Rect box = GraphicView::getBestBBoxOfArray(drawn);
+    const QImage rendered = renderPostScript("/showpage { } def\n" + eps, 612, 792);
+    const Rect clip(box.minX(), box.minY() - 1, box.width() + 1, box.height() + 1);
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_EQ(differingPixels(rendered, renderGraphicsAlone(drawn, clip, clip.origin, 612, 792)), 0);
+    EXPECT_GT(darkPixels(rendered, rendered.rect()), 1000);
 }
 
 TEST_F(DocumentExportTest, TIFFOfThePageOrTheSelectionReadsBackAtItsSizeAndDepth)

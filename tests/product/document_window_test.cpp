@@ -11,6 +11,9 @@
 #include "platform/window.h"
 #include "product/tool_bar.h"
 
+#include "canvas/change.h"
+#include "support/full_render.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
@@ -195,13 +198,31 @@ TEST_F(DocumentWindowTest, APageMadeSmallerLeavesNoGraphicOutOfReach)
         QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
     });
     ASSERT_TRUE(document->performAction("changeLayout:", nullptr));
-    ASSERT_EQ(page->bounds().size, Size(792, 612));
-    ASSERT_EQ(page->glist().size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Rect after = graphics[i]->bounds();
-        EXPECT_EQ(after, cases[i].after) << i << ": " << after.minX() << "," << after.minY();
-        EXPECT_TRUE(intersectsRect(after, page->bounds())) << i;
-    }
+    const auto expectLandscape = [&] {
+        ASSERT_EQ(page->bounds().size, Size(792, 612));
+        EXPECT_EQ(document->printInfo()->orientation(), PrintInfo::Orientation::Landscape);
+        ASSERT_EQ(page->glist().size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Rect after = graphics[i]->bounds();
+            EXPECT_EQ(after, cases[i].after) << i << ": " << after.minX() << "," << after.minY();
+            EXPECT_TRUE(intersectsRect(after, page->bounds())) << i;
+        }
+    };
+    expectLandscape();
+
+    // The new layout and the moves it made are one step, undone and redone
+    // through the Edit menu's commands.
+    ASSERT_TRUE(document->lastChange());
+    EXPECT_EQ(document->lastChange()->changeName(), QStringLiteral("Page Layout"));
+    ASSERT_TRUE(document->performAction("undoChange:", nullptr));
+    EXPECT_EQ(page->bounds().size, Size(612, 792));
+    EXPECT_EQ(document->printInfo()->orientation(), PrintInfo::Orientation::Portrait);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(graphics[i]->bounds(), cases[i].before) << i;
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "the page shows the graphics where they are back";
+    ASSERT_TRUE(document->performAction("redoChange:", nullptr));
+    expectLandscape();
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
 }
 
 TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)

@@ -51,6 +51,18 @@ public:
     // else 0.
     void getLastLayerSelectedFromScratch();
 
+    // ===== The panels around the page (graphic_view_typhra_panels.cpp) =====
+
+    // The inspector, then the zoom accessory's name of the selection and
+    // the layers panel.
+    void updateInspector() override;
+    // "Nothing Selected", the one graphic's title (the first's for several
+    // of one class) or "Multiple Selection", beside the zoom pop-up.
+    void updateZoomer();
+    // While the layers panel shows, it shows this page with its last
+    // selected layer.
+    GraphicViewTyphra* loadLayerInspector();
+
     // ===== Placing large graphics (graphic_view_typhra_printing.cpp) =====
 
     // Nothing unless the graphic is strictly wider or higher than the page.

@@ -71,7 +71,8 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
         return answered(false);
     if (action == "prepareForMailing:")
         return answered(hasLinks());
-    if (action == "pastePage:")
+    // Copy Page and Paste Page wait for the pasteboard's graphics lists.
+    if (action == "copyPage:" || action == "pastePage:")
         return answered(false);
     return DocumentKestrin::validateMenuItem(item);
 }

@@ -236,21 +236,10 @@ QImage PageOrder::getImageFromViewWidthHeight(GraphicView* page, float width, fl
     QImage picture = page->pictureForTIFFDepthAlpha(0, true);
     if (kestrin)
         kestrin->setShouldNotEmbed(false);
-    const double w = picture.isNull() ? 1.0 : picture.width();
-    const double h = picture.isNull() ? 1.0 : picture.height();
-
-    double s = 1, c = 1;
-    if (w >= h) {
-        s = w / width;
-    } else if (h <= 2 * w) {
-        s = h / height;
-    } else {
-        s = w / width;
-        c = (h / s) / height;
-    }
-    const int tw = std::max(1, int(std::floor(w / s)));
-    const int th = std::max(1, int(std::floor(h / s)));
-    const int oh = c != 1 ? std::max(1, int(std::floor(th / c))) : th;
+    const QSizeF size = picture.isNull() ? QSizeF(1, 1) : QSizeF(picture.size());
+    int th = 0;
+    const QSize shown = thumbnailSizeFor(size, width, height, &th);
+    const int tw = shown.width(), oh = shown.height();
     QImage thumbnail(tw, oh, QImage::Format_ARGB32_Premultiplied);
     thumbnail.fill(ground);
     if (!picture.isNull()) {
@@ -262,6 +251,27 @@ QImage PageOrder::getImageFromViewWidthHeight(GraphicView* page, float width, fl
         painter.drawImage(QPoint(0, 0), scaled, QRect(0, 0, tw, oh));
     }
     return thumbnail;
+}
+
+QSize PageOrder::thumbnailSizeFor(QSizeF picture, float width, float height, int* scaledHeight)
+{
+    const double w = std::max(picture.width(), 1.0), h = std::max(picture.height(), 1.0);
+    double s = 1, c = 1;
+    if (w >= h) {
+        s = w / width;
+    } else if (h <= 2 * w) {
+        s = h / height;
+    } else {
+        // More than twice as tall as wide: the width fits, and the top of
+        // the page as high as the thumbnail may be.
+        s = w / width;
+        c = (h / s) / height;
+    }
+    const int tw = std::max(1, int(std::floor(w / s)));
+    const int th = std::max(1, int(std::floor(h / s)));
+    if (scaledHeight)
+        *scaledHeight = th;
+    return QSize(tw, c != 1 ? std::max(1, int(std::floor(th / c))) : th);
 }
 
 } // namespace moldra

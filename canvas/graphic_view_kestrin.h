@@ -90,6 +90,11 @@ public:
     void cacheAndUpdateLinks(const Rect& rect, bool updateLinks) override;
     void recacheSelectionUpdateLinks(bool updateLinks) override;
     void redrawVisibleRect();
+    // A page its document does not show keeps no picture of itself: it lets
+    // go of its page cache, and makes it anew (empty) before it is shown
+    // and rendered again.
+    void releaseCache();
+    void remakeCacheIfNeeded();
     void displayAnyway() override;
     bool displayDisabled() const { return gvknFlags_.displayDisabled; }
     void setDisplayDisabled(bool disabled);

@@ -72,6 +72,19 @@ void GraphicViewKestrin::changeCacheFrom(float oldZoom)
         cacheImage_ = createCacheWithSize(bounds_.size);
 }
 
+void GraphicViewKestrin::releaseCache()
+{
+    cacheImage_ = QImage();
+    directImage_ = QImage();
+    directWindow_ = QRect();
+}
+
+void GraphicViewKestrin::remakeCacheIfNeeded()
+{
+    if (cacheImage_.isNull() && !dontCache())
+        cacheImage_ = createCacheWithSize(bounds_.size);
+}
+
 void GraphicViewKestrin::cacheAndUpdateLinks(const Rect& rect, bool updateLinks)
 {
     if (!dontCache()) {

@@ -55,7 +55,7 @@ void DocumentTyphra::goToPage(int n)
     auto* next = dynamic_cast<GraphicViewKestrin*>(page.get());
     if (!next)
         return;
-    const GraphicViewKestrin* shown = currentPage();
+    GraphicViewKestrin* shown = currentPage();
     const float zoom = shown ? shown->zoom() : 1.0f;
     if (TiledScrollView* scroller = scrollView())
         scroller->updateRulers(nullptr);
@@ -63,7 +63,11 @@ void DocumentTyphra::goToPage(int n)
         const ChangesOff off(*this);
         next->setZoom(zoom);
     }
+    next->remakeCacheIfNeeded();
     installPageAt(n - 1);
+    // Only the page shown keeps a picture of itself.
+    if (shown && shown != next)
+        shown->releaseCache();
     scrollToTop();
     next->cleanUpDirt(this);
     next->recacheSelection();
@@ -157,6 +161,7 @@ void DocumentTyphra::addAPage(int position)
     change->startChange();
     const Rect bounds = shown ? shown->bounds() : calcFrame(*printInfo_);
     canvas->initWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
+    canvas->releaseCache();
     initView(canvas);
     const int at = position < 0 ? numberPages() : std::clamp(position, 0, numberPages());
     pageList_.insert(pageList_.begin() + at, page);
@@ -206,6 +211,7 @@ void DocumentTyphra::duplicateAPageAt(const QByteArray& data, int position)
     const ClassInfo* cls = viewClass();
     if (!page || (cls && !copy->isKindOf(*cls)))
         return;
+    page->releaseCache();
     auto change = std::make_shared<DuplicatePageChange>(this);
     initView(page);
     const int at = std::clamp(position, 0, numberPages());

@@ -163,6 +163,9 @@ TEST_F(PageCommandsTest, AddPageAppendsOnTheLastPageAndElsewhereAsksWhereUndoTak
     EXPECT_EQ(order(*document), std::vector<int>({ 1, 0, 2 }));
     expectShows(*document, 2);
     EXPECT_EQ(undoTitle(), "Undo Add Page");
+    // Only the page shown keeps a picture of itself.
+    EXPECT_TRUE(document->pageAt(0)->cacheImage().isNull());
+    EXPECT_TRUE(document->pageAt(2)->cacheImage().isNull());
     // Cancel changes nothing.
     answerNext("AlertOtherButton");
     choose("Page", "Add Page");

@@ -69,8 +69,13 @@ void DocumentTyphra::goToPage(int n)
     if (shown && shown != next)
         shown->releaseCache();
     scrollToTop();
-    next->cleanUpDirt(this);
-    next->recacheSelection();
+    // A copy that took its original's picture shows it as it is.
+    if (next->cacheIsAdopted()) {
+        next->cacheAndFlush(Rect());
+    } else {
+        next->cleanUpDirt(this);
+        next->recacheSelection();
+    }
     updatePages();
     if (window_)
         window_->makeFirstResponder(next);
@@ -195,6 +200,9 @@ void DocumentTyphra::duplicatePages(int count)
     const QByteArray data = Archiver::archivedDataWithRootObject(view_);
     for (int i = 0; i < count; ++i)
         duplicateAPageAt(data, n + i);
+    // The copy shown draws as its original does.
+    if (GraphicViewKestrin* last = pageAt(n + count - 1); last && last != page)
+        last->adoptCacheOf(*page);
     goToPage(n + count);
 }
 

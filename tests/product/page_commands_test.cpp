@@ -6,6 +6,7 @@
 // key press.
 #include "product/app_fixture.h"
 
+#include "product/add_page_change.h"
 #include "product/page_order.h"
 #include "product/zoom_multi_page_accessory.h"
 
@@ -360,6 +361,18 @@ TEST_F(PageCommandsTest, ThePageSorterReordersByDraggingThumbnailsAndRevertChang
     expectShows(*document, 1);
     redo();
     EXPECT_EQ(order(*document), std::vector<int>({ 3, 1, 2, 4, 5, 6, 7 }));
+}
+
+TEST_F(PageCommandsTest, APageAddedWhileNothingRecordsStaysWhereItWasPut)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    document->disableChanges();
+    auto change = std::make_shared<AddPageChange>(document.get());
+    change->startChange();
+    EXPECT_TRUE(change->endChange()) << "an addition nobody records still ends well";
+    document->enableChanges();
+    EXPECT_FALSE(document->canUndo());
+    EXPECT_FALSE(change->changeInProgress());
 }
 
 TEST_F(PageCommandsTest, TwoPagesOfferNoChoiceBetweenSwapAndSlide)

@@ -75,6 +75,18 @@ QString kestrinText(const char* key)
     return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
 }
 
+// The end of editing in `editor` as a notification about `object`: the
+// editor and how editing ended in its user information.
+Notification endOfEditing(Object* object, TextField& editor)
+{
+    Notification ended;
+    ended.name = QStringLiteral("ControlTextDidEndEditing");
+    ended.object = object;
+    ended.userInfo.insert(QStringLiteral("NSFieldEditor"), QVariant::fromValue<QObject*>(&editor));
+    ended.userInfo.insert(QStringLiteral("NSTextMovement"), int(editor.lastTextMovement()));
+    return ended;
+}
+
 // The widths of the panel's content and of the three columns of rows.
 constexpr int contentWidth = 220;
 constexpr int contentMinimumHeight = 240;
@@ -82,8 +94,7 @@ constexpr int rowHeight = 20;
 constexpr int switchWidth = 34;
 constexpr int nameWidth = contentWidth - 2 * switchWidth - 24;
 
-// The layer's number a switch or row carries; the page's last selected
-// layer where the page keeps one.
+// The product's page, which keeps the layer new graphics go to.
 GraphicViewTyphra* productPage(GraphicView* view)
 {
     return dynamic_cast<GraphicViewTyphra*>(view);
@@ -606,12 +617,7 @@ void LayerInspector::rowNameEnded(Object* sender)
     if (!editor || editor != nameEditor_ || ending_)
         return;
     ending_ = true;
-    Notification ended;
-    ended.name = QStringLiteral("ControlTextDidEndEditing");
-    ended.object = layersMatrix_;
-    ended.userInfo.insert(QStringLiteral("NSFieldEditor"), QVariant::fromValue<QObject*>(editor));
-    ended.userInfo.insert(QStringLiteral("NSTextMovement"), int(editor->lastTextMovement()));
-    controlTextDidEndEditing(ended);
+    controlTextDidEndEditing(endOfEditing(layersMatrix_, *editor));
     nameEditor_ = nullptr;
     editedTag_ = -1;
     editor->hide();
@@ -621,15 +627,8 @@ void LayerInspector::rowNameEnded(Object* sender)
 
 void LayerInspector::fieldEnded(Object* sender)
 {
-    auto* field = dynamic_cast<TextField*>(sender);
-    if (!field)
-        return;
-    Notification ended;
-    ended.name = QStringLiteral("ControlTextDidEndEditing");
-    ended.object = field;
-    ended.userInfo.insert(QStringLiteral("NSFieldEditor"), QVariant::fromValue<QObject*>(field));
-    ended.userInfo.insert(QStringLiteral("NSTextMovement"), int(field->lastTextMovement()));
-    controlTextDidEndEditing(ended);
+    if (auto* field = dynamic_cast<TextField*>(sender))
+        controlTextDidEndEditing(endOfEditing(field, *field));
 }
 
 void LayerInspector::controlTextDidEndEditing(const Notification& notification)

@@ -223,9 +223,12 @@ TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)
     std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Menu"),
         archive(ArchiveSpec { 6, { PageSpec(), PageSpec() }, 0 })));
     ASSERT_TRUE(book);
-    for (const char* action : { "nextPage:", "previousPage:", "removeCurrentPage:", "saveHTML:", "saveImage:",
-             "changeIsHTML:", "pastePage:", "insertPageNum:" })
+    for (const char* action : { "saveHTML:", "saveImage:", "changeIsHTML:", "pastePage:", "insertPageNum:" })
         EXPECT_FALSE(enabled(book, action)) << action;
+    // Two pages, the first shown.
+    for (const char* action : { "nextPage:", "removeCurrentPage:", "reorderPages:", "animatePages:", "addPage:" })
+        EXPECT_TRUE(enabled(book, action)) << action;
+    EXPECT_FALSE(enabled(book, "previousPage:"));
 
     MenuItem html(QStringLiteral("x"), "changeIsHTML:");
     book->validateMenuItem(html);

@@ -16,6 +16,7 @@
 #include "platform/window.h"
 
 #include "support/full_render.h"
+#include "support/mouse_events.h"
 #include "support/typing.h"
 #include "tests/platform/modal_driver.h"
 
@@ -215,18 +216,7 @@ TEST_F(LayersPanelTest, DraggingARowWithAlternateMovesItsSwitchesAndTheLayer)
     LayoutMatrix* names = panel->layersMatrix();
     const QPointF from = names->cellFrameAtRowColumn(2, 0).center();
     const QPointF to = names->cellFrameAtRowColumn(0, 0).center();
-    const auto post = [&](QEvent::Type type, QPointF at, quint64 ms) {
-        const bool down = type == QEvent::MouseButtonPress, up = type == QEvent::MouseButtonRelease;
-        auto* e = new QMouseEvent(type, at, names->mapToGlobal(at), down || up ? Qt::LeftButton : Qt::NoButton,
-            up ? Qt::NoButton : Qt::LeftButton, Qt::AltModifier);
-        e->setTimestamp(time + ms);
-        QCoreApplication::postEvent(names, e);
-    };
-    time += 10'000;
-    post(QEvent::MouseButtonPress, from, 0);
-    post(QEvent::MouseMove, (from + to) / 2, 30);
-    post(QEvent::MouseMove, to, 60);
-    post(QEvent::MouseButtonRelease, to, 90);
+    postDrag(names, from, to, Qt::AltModifier, time += 10'000);
     QApplication::processEvents();
     QApplication::processEvents();
 

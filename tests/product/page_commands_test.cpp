@@ -18,6 +18,7 @@
 #include "platform/window.h"
 
 #include "support/full_render.h"
+#include "support/mouse_events.h"
 #include "support/typing.h"
 #include "tests/platform/modal_driver.h"
 
@@ -333,20 +334,8 @@ TEST_F(PageCommandsTest, ThePageSorterReordersByDraggingThumbnailsAndRevertChang
     whenModal(
         [&](QWidget* modal) {
             Nifty2DMatrix* grid = sorter.pageMatrix();
-            const QPointF a = grid->cellFrameAtRowColumn(0, 2).center();
-            const QPointF b = grid->cellFrameAtRowColumn(0, 0).center();
-            const auto post = [&](QEvent::Type type, QPointF at, quint64 ms) {
-                const bool down = type == QEvent::MouseButtonPress, up = type == QEvent::MouseButtonRelease;
-                auto* e = new QMouseEvent(type, at, grid->mapToGlobal(at), down || up ? Qt::LeftButton : Qt::NoButton,
-                    up ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-                e->setTimestamp(time + ms);
-                QCoreApplication::postEvent(grid, e);
-            };
-            time += 10'000;
-            post(QEvent::MouseButtonPress, a, 0);
-            post(QEvent::MouseMove, (a + b) / 2, 30);
-            post(QEvent::MouseMove, b, 60);
-            post(QEvent::MouseButtonRelease, b, 90);
+            postDrag(grid, grid->cellFrameAtRowColumn(0, 2).center(), grid->cellFrameAtRowColumn(0, 0).center(),
+                Qt::NoModifier, time += 10'000);
             QTimer::singleShot(200, modal, [modal] {
                 QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
             });

@@ -102,6 +102,8 @@ void DocumentTyphra::initThings()
     DocumentKestrin::initThings();
     pageList_.assign(1, view_);
     isHTML_ = true;
+    // The zoom accessory shows "1 / 1" from the start.
+    updatePages();
 }
 
 void DocumentTyphra::initThingForLoadingWithTitle(const QString&)

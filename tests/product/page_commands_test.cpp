@@ -219,6 +219,16 @@ TEST_F(PageCommandsTest, RemovePageShowsThePageBeforeAndUndoPutsItBackWhereItWas
 
 TEST_F(PageCommandsTest, TheZoomAccessoryVisitsPagesAndAddsOrDuplicatesMissingOnes)
 {
+    // A new document's accessory: page 1 of 1, both buttons off.
+    std::shared_ptr<DocumentTyphra> single = newDocument();
+    ZoomMultiPageAccessory* first = accessory(*single);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pageNumberField()->text(), "1");
+    EXPECT_EQ(first->totalPagesField()->text(), "/ 1");
+    EXPECT_FALSE(first->buttonMatrix()->cellAtRowColumn(0, 0)->isEnabled());
+    EXPECT_FALSE(first->buttonMatrix()->cellAtRowColumn(0, 1)->isEnabled());
+    single->window()->close();
+
     std::shared_ptr<DocumentTyphra> document = shownDocument(3);
     ZoomMultiPageAccessory* pages = accessory(*document);
     ASSERT_TRUE(pages);

@@ -12,7 +12,6 @@
 
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
-#include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/qx_panel_owner.h"
 #include "platform/alert.h"
@@ -357,7 +356,7 @@ void DocumentTyphra::animatePagesWithTime(double seconds)
                 break;
             // A wait that ends early with nothing is the application
             // quitting; a show whose window went has nothing to show.
-            if (AppKestrin::isTerminating() || (seconds > 0 && waited.elapsed() + 5 < qint64(seconds * 1000)))
+            if (seconds > 0 && waited.elapsed() + 5 < qint64(seconds * 1000))
                 break;
             if (!window_ || !window_->isVisible())
                 break;

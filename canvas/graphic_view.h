@@ -580,9 +580,6 @@ public:
     // The layer numbered `number` taken out of the list and put back at
     // `index` (appended past the end): the panel's rows were dragged.
     void moveLayerToIndex(int number, int index);
-    // A graphic of a layer the page lacks joins the default layer (a paste
-    // from another page).
-    void keepOnExistingLayer(Graphic& graphic);
     int nextLayerNumber() const { return nextLayerNumber_; }
     void setNextLayerNumber(int number) { nextLayerNumber_ = number; }
     virtual void setLastLayerSelected(int number);

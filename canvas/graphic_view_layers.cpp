@@ -275,12 +275,6 @@ void GraphicView::moveLayerToIndex(int number, int index)
         list.insert(list.begin() + index, layer);
 }
 
-void GraphicView::keepOnExistingLayer(Graphic& graphic)
-{
-    if (!layerForNum(graphic.layerNumber()))
-        graphic.setLayerNumber(0);
-}
-
 void GraphicView::setLastLayerSelected(int) { }
 
 int GraphicView::lastLayerSelected() const

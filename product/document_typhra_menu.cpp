@@ -5,6 +5,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/graphic.h"
 #include "platform/menu_item.h"
+#include "platform/pasteboard.h"
 #include "platform/string_table.h"
 
 #include <string_view>
@@ -12,6 +13,20 @@
 namespace moldra {
 
 namespace {
+
+// Whether the general pasteboard holds the program's graphics; asked again
+// only when the pasteboard changed since.
+bool pasteboardOffersGraphics()
+{
+    static int seenChangeCount = -1;
+    static bool offers = false;
+    const Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    if (pasteboard.changeCount() != seenChangeCount) {
+        seenChangeCount = pasteboard.changeCount();
+        offers = pasteboard.includesType(QString::fromLatin1(kGraphicsListPboardType));
+    }
+    return offers;
+}
 
 QString moldraText(const char* key)
 {
@@ -71,9 +86,8 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
         return answered(false);
     if (action == "prepareForMailing:")
         return answered(hasLinks());
-    // Copy Page and Paste Page wait for the pasteboard's graphics lists.
-    if (action == "copyPage:" || action == "pastePage:")
-        return answered(false);
+    if (action == "pastePage:")
+        return answered(pasteboardOffersGraphics());
     return DocumentKestrin::validateMenuItem(item);
 }
 

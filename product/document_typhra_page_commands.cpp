@@ -270,7 +270,7 @@ void DocumentTyphra::pastePage(Object*)
     // A new page has only the default layer: the graphics of other layers
     // join it, as a paste onto a page without their layers does.
     for (const GraphicPtr& graphic : canvas->graphics())
-        canvas->keepOnExistingLayer(*graphic);
+        canvas->allowPasteOf(graphic.get());
     auto change = std::make_shared<PastePageChange>(this);
     change->startChange();
     pageList_.push_back(page);

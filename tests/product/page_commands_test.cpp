@@ -193,7 +193,7 @@ TEST_F(PageCommandsTest, RemovePageShowsThePageBeforeAndUndoPutsItBackWhereItWas
     std::shared_ptr<DocumentTyphra> document = shownDocument(3);
     document->goToPage(2);
     answerNext("AlertDefaultButton");
-    choose("Page", "Remove Page...");
+    choose("Page", "Remove Page");
     EXPECT_EQ(order(*document), std::vector<int>({ 1, 3 }));
     expectShows(*document, 1);
     EXPECT_EQ(undoTitle(), "Undo Remove Page");
@@ -205,14 +205,14 @@ TEST_F(PageCommandsTest, RemovePageShowsThePageBeforeAndUndoPutsItBackWhereItWas
 
     // The first page: the new first page shows. Cancel keeps it.
     answerNext("AlertAlternateButton");
-    choose("Page", "Remove Page...");
+    choose("Page", "Remove Page");
     EXPECT_EQ(document->numberPages(), 2);
     answerNext("AlertDefaultButton");
-    choose("Page", "Remove Page...");
+    choose("Page", "Remove Page");
     EXPECT_EQ(order(*document), std::vector<int>({ 3 }));
     expectShows(*document, 1);
     // One page left: nothing more to remove, reorder or show.
-    EXPECT_FALSE(enabled("Page", "Remove Page..."));
+    EXPECT_FALSE(enabled("Page", "Remove Page"));
     EXPECT_FALSE(enabled("Page", "Page Order..."));
     EXPECT_FALSE(enabled("Page", "Slide Show"));
 }
@@ -308,6 +308,34 @@ TEST_F(PageCommandsTest, DuplicatingPageTwoOfFiveThreeTimesInsertsTitledCopiesAf
     choose("Page", "Duplicate Page");
     EXPECT_EQ(order(*document).back(), 5);
     expectShows(*document, 9);
+}
+
+TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLayerZero)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(2);
+    // Page 2's rectangle on a layer of its own.
+    GraphicViewKestrin* second = document->pageAt(1);
+    second->addLayerWith(QStringLiteral("Layer"), second->graphics());
+    document->goToPage(2);
+    choose("Page", "Copy Page");
+    ASSERT_TRUE(enabled("Page", "Paste Page"));
+
+    // Into another document: a new last page holding the copies, on the
+    // default layer (the new page has no other).
+    std::shared_ptr<DocumentTyphra> other = shownDocument(1);
+    choose("Page", "Paste Page");
+    EXPECT_EQ(order(*other), std::vector<int>({ 1, 2 }));
+    expectShows(*other, 2);
+    EXPECT_EQ(other->currentPage()->graphics().front()->layerNumber(), 0);
+    EXPECT_NE(other->currentPage()->graphics().front(), second->graphics().front());
+    EXPECT_EQ(other->currentPage()->bounds(), second->bounds());
+    EXPECT_EQ(undoTitle(), "Undo Paste Page");
+    undo();
+    EXPECT_EQ(order(*other), std::vector<int>({ 1 }));
+    expectShows(*other, 1);
+    redo();
+    EXPECT_EQ(order(*other), std::vector<int>({ 1, 2 }));
+    expectShows(*other, 2);
 }
 
 TEST_F(PageCommandsTest, ThePageSorterReordersByDraggingThumbnailsAndRevertChangesNothing)

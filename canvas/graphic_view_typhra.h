@@ -167,8 +167,8 @@ public:
 
     // ===== Pasting and stray graphics (graphic_view_typhra_gremlins.cpp) =====
 
-    // A pasted graphic of a layer the page does not have goes to layer 0;
-    // every graphic may be pasted.
+    // A pasted graphic of a layer the page does not have goes to layer 0,
+    // taking its visibility and lock; every graphic may be pasted.
     bool allowPasteOf(Graphic* graphic) override;
     // Stray: at most 1 point in both directions; at most 1 point in one
     // direction unless a line with effects; or wholly off the page.

@@ -12,6 +12,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "graphics/layer.h"
 #include "inspectors/drag_matrix.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
@@ -24,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -313,20 +316,42 @@ TEST_F(PageCommandsTest, DuplicatingPageTwoOfFiveThreeTimesInsertsTitledCopiesAf
 TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLayerZero)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(2);
-    // Page 2's rectangle on a layer of its own.
+    // Text from elsewhere on the clipboard: no page to paste.
+    QGuiApplication::clipboard()->setText(QStringLiteral("not graphics"));
+    EXPECT_FALSE(enabled("Page", "Paste Page"));
+
+    // Page 2's rectangle on a layer of its own, and a second rectangle on a
+    // hidden, locked layer.
     GraphicViewKestrin* second = document->pageAt(1);
     second->addLayerWith(QStringLiteral("Layer"), second->graphics());
+    const GraphicPtr hidden = rectangle(Rect(50, 300, 50, 50));
+    second->insertGraphic(hidden);
+    second->deselectAll(nullptr);
+    const int hiddenLayer = second->addLayerWith(QStringLiteral("Layer"), { hidden })->number();
+    second->lockLayer(hiddenLayer);
+    second->hideLayer(hiddenLayer);
+    ASSERT_FALSE(hidden->isVisible());
     document->goToPage(2);
+    // Copying records nothing.
+    const QString lastStep = undoTitle();
     choose("Page", "Copy Page");
+    EXPECT_EQ(undoTitle(), lastStep);
     ASSERT_TRUE(enabled("Page", "Paste Page"));
 
     // Into another document: a new last page holding the copies, on the
-    // default layer (the new page has no other).
+    // default layer (the new page has no other), which they take the
+    // visibility and lock of: nothing pasted is out of the user's reach.
     std::shared_ptr<DocumentTyphra> other = shownDocument(1);
     choose("Page", "Paste Page");
     EXPECT_EQ(order(*other), std::vector<int>({ 1, 2 }));
     expectShows(*other, 2);
-    EXPECT_EQ(other->currentPage()->graphics().front()->layerNumber(), 0);
+    ASSERT_EQ(other->currentPage()->graphics().size(), 2u);
+    for (const GraphicPtr& pasted : other->currentPage()->graphics()) {
+        EXPECT_EQ(pasted->layerNumber(), 0);
+        EXPECT_TRUE(pasted->isVisible());
+        EXPECT_FALSE(pasted->isLocked());
+    }
+    EXPECT_EQ(other->currentPage()->layerList().size(), 1u);
     EXPECT_NE(other->currentPage()->graphics().front(), second->graphics().front());
     EXPECT_EQ(other->currentPage()->bounds(), second->bounds());
     EXPECT_EQ(undoTitle(), "Undo Paste Page");

@@ -139,9 +139,16 @@ void GraphicView::deleteLayerAndGraphics(int number, bool withGraphics)
             cleanUpDirt(this);
         }
     } else {
+        // The graphics kept join the default layer as graphics given to it
+        // do, with its visibility and lock: those of a hidden or locked
+        // layer would otherwise stay out of reach with no layer to change.
+        GraphicList kept;
         for (const GraphicPtr& graphic : glist_)
             if (onLayer(graphic, number))
-                graphic->setLayerNumber(0);
+                kept.push_back(graphic);
+        addGraphicsToLayer(kept, 0);
+        if (!kept.empty())
+            cleanUpDirt(this);
     }
     auto& list = layerList();
     list.erase(std::remove_if(list.begin(), list.end(), [number](const auto& layer) { return layer->number() == number; }),

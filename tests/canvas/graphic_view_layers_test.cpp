@@ -108,6 +108,17 @@ TEST_F(GraphicViewLayersTest, HidingDeselectsEverythingLockingOnlyTheLayersGraph
     expectScreenIsFullRender("shown");
     view->selectLayer(one);
     EXPECT_EQ(selection().size(), 2u);
+
+    // A hidden, locked layer deleted keeping its graphics: they join the
+    // default layer shown and unlocked, as graphics given to it are.
+    view->lockLayer(one);
+    view->hideLayer(one);
+    view->deleteLayerAndGraphics(one, false);
+    EXPECT_EQ(layersOf({ a, b }), std::vector<int>({ 0, 0 }));
+    EXPECT_TRUE(a->isVisible() && b->isVisible());
+    EXPECT_FALSE(a->isLocked() || b->isLocked());
+    EXPECT_FALSE(view->locked());
+    expectScreenIsFullRender("kept on the default layer");
 }
 
 TEST_F(GraphicViewLayersTest, UnlockingALayerRedrawsGraphicsThatLockedDrewInOutline)

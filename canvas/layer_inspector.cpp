@@ -100,6 +100,19 @@ GraphicViewTyphra* productPage(GraphicView* view)
     return dynamic_cast<GraphicViewTyphra*>(view);
 }
 
+// The switch clicked in a row of the visible or locked matrix: the layer
+// number of its row and the state it was given.
+bool clickedSwitch(Object* sender, int* number, bool* on)
+{
+    auto* matrix = dynamic_cast<Matrix*>(sender);
+    const ButtonCell* cell = matrix ? matrix->selectedCell() : nullptr;
+    if (!cell)
+        return false;
+    *number = cell->tag();
+    *on = cell->state() != 0;
+    return true;
+}
+
 } // namespace
 
 LayerInspector::LayerInspector() = default;
@@ -491,37 +504,25 @@ void LayerInspector::deleteALayer(Object*)
 
 void LayerInspector::changeLocked(Object* sender)
 {
-    auto* matrix = dynamic_cast<Matrix*>(sender);
-    const ButtonCell* cell = matrix ? matrix->selectedCell() : nullptr;
     GraphicView* view = view_.data();
-    if (!cell || !view)
+    int number = 0;
+    bool lock = false;
+    if (!view || !clickedSwitch(sender, &number, &lock))
         return;
-    const int number = cell->tag();
-    const bool lock = cell->state() != 0;
-    recordLayerEdit(view, lock ? "Lock Layer" : "Unlock Layer", [&] {
-        if (lock)
-            view->lockLayer(number);
-        else
-            view->unlockLayer(number);
-    });
+    recordLayerEdit(view, lock ? "Lock Layer" : "Unlock Layer",
+        [&] { lock ? view->lockLayer(number) : view->unlockLayer(number); });
     updateButtons();
 }
 
 void LayerInspector::changeVisible(Object* sender)
 {
-    auto* matrix = dynamic_cast<Matrix*>(sender);
-    const ButtonCell* cell = matrix ? matrix->selectedCell() : nullptr;
     GraphicView* view = view_.data();
-    if (!cell || !view)
+    int number = 0;
+    bool show = false;
+    if (!view || !clickedSwitch(sender, &number, &show))
         return;
-    const int number = cell->tag();
-    const bool show = cell->state() != 0;
-    recordLayerEdit(view, show ? "Show Layer" : "Hide Layer", [&] {
-        if (show)
-            view->showLayer(number);
-        else
-            view->hideLayer(number);
-    });
+    recordLayerEdit(view, show ? "Show Layer" : "Hide Layer",
+        [&] { show ? view->showLayer(number) : view->hideLayer(number); });
     updateButtons();
 }
 

@@ -26,6 +26,7 @@
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/ps_context.h"
+#include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
 #include <QWidget>
@@ -153,8 +154,16 @@ void GraphicView::writeGViewFlags(Archiver& coder) const
 
 void GraphicView::writeThemOtherFlags(Archiver& coder) const
 {
-    coder.encodeValuesOfObjCTypes("CC", C(gv3Flags_.hasGuides), C(gv3Flags_.hasLayers));
-    if (gv3Flags_.hasLayers) {
+    // A default layer the user hid, locked, renamed or annotated is kept
+    // even without other layers: its graphics carry that state already.
+    bool keepLayers = gv3Flags_.hasLayers;
+    if (!keepLayers && layerList_.size() == 1) {
+        const Layer& only = *layerList_.front();
+        keepLayers = !only.isVisible() || only.isLocked() || !only.layerNote().isEmpty()
+            || only.layerName() != localizedString(QStringLiteral("kestrinLib"), QStringLiteral("Default layer"));
+    }
+    coder.encodeValuesOfObjCTypes("CC", C(gv3Flags_.hasGuides), C(keepLayers));
+    if (keepLayers) {
         auto layers = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(layerList_.begin(), layerList_.end()));
         coder.encodeValuesOfObjCTypes("@", layers);
     }

@@ -15,12 +15,6 @@ namespace moldra {
 
 bool updateMenuItem(MenuItem&, const QString&, const QString&, bool) { return true; }
 
-// ===== Layers =====
-
-Layer* GraphicView::layerForNum(int) const { return nullptr; }
-void GraphicView::setLastLayerSelected(int) { }
-int GraphicView::lastLayerSelected() const { return 0; }
-
 // ===== Object links =====
 
 void GraphicView::updateTrackedLinks(const Rect&) { }

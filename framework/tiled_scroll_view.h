@@ -94,6 +94,8 @@ public:
     virtual void synchToZoom(float zoom) = 0;
     // The scroll view is going away.
     virtual void freeThings() = 0;
+    // The name of the page's selection, where the accessory shows one.
+    virtual void setSelectedGraphicName(const QString&) { }
 };
 
 // A zoom accessory class stands for its class operation newForView:, which

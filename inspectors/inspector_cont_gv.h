@@ -75,7 +75,8 @@ public:
     // The shown inspectors become the graphic's remembered ones.
     void setInspectorsOf(Graphic* graphic) override;
     void defaultInspector(Object* sender);
-    void flushInspectors();
+    // Forgets the page and the graphic and empties the panel.
+    virtual void flushInspectors();
     void undo();
 
     // The page inspector.

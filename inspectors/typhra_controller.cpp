@@ -2,6 +2,7 @@
 
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
+#include "canvas/layer_inspector.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/document_kestrin.h"
@@ -209,6 +210,13 @@ void TyphraController::empty()
     InspectorContGV::empty();
     if (Panel* inspector = panel())
         inspector->setTitle(moldraText(QStringLiteral("Inspector")));
+}
+
+void TyphraController::flushInspectors()
+{
+    InspectorContGV::flushInspectors();
+    if (LayerInspector* layers = LayerInspector::existing())
+        layers->empty(this);
 }
 
 void TyphraController::addInspectorTo(Inspector* inspector, int bay)

@@ -62,6 +62,8 @@ public:
     // --- Showing inspectors ---------------------------------------------------------
 
     void empty() override;
+    // The framework's, then the layers panel shows no page.
+    void flushInspectors() override;
     void addInspectorTo(Inspector* inspector, int bay) override;
     void hiliteRightButton(Inspector* inspector);
     void loadInspectorsIn(const std::vector<GraphicPtr>& selection, GraphicView* view) override;

@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -244,9 +246,15 @@ TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)
     std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Menu"),
         archive(ArchiveSpec { 6, { PageSpec(), PageSpec() }, 0 })));
     ASSERT_TRUE(book);
-    for (const char* action : { "nextPage:", "previousPage:", "removeCurrentPage:", "saveHTML:", "saveImage:",
-             "changeIsHTML:", "pastePage:", "insertPageNum:" })
+    for (const char* action : { "saveHTML:", "saveImage:", "changeIsHTML:", "insertPageNum:" })
         EXPECT_FALSE(enabled(book, action)) << action;
+    // Paste Page waits for the program's graphics on the clipboard.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(enabled(book, "pastePage:"));
+    // Two pages, the first shown.
+    for (const char* action : { "nextPage:", "removeCurrentPage:", "reorderPages:", "animatePages:", "addPage:" })
+        EXPECT_TRUE(enabled(book, action)) << action;
+    EXPECT_FALSE(enabled(book, "previousPage:"));
 
     MenuItem html(QStringLiteral("x"), "changeIsHTML:");
     book->validateMenuItem(html);

@@ -81,7 +81,13 @@ void YapTest::setCode(YapDocument& document, const QString& code)
 void YapTest::typeCode(YapDocument& document, const QString& code)
 {
     document.text()->setFocus();
-    QTest::keyClicks(document.text(), code);
+    // A line break is the Return key (keyClicks knows no key for it).
+    const QStringList lines = code.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(document.text(), Qt::Key_Return);
+        QTest::keyClicks(document.text(), lines[i]);
+    }
 }
 
 void YapTest::click(YapDocument& document, const char* button)

@@ -195,9 +195,11 @@ TEST_F(YapHostileTest, AServerThatDoesNotStartWithinNSNetTimeoutIsSaidSo)
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(pixelAt(5, 5), qRgb(255, 255, 255));
 
+    // The program's own server, with the usual time to start: the next run
+    // works.
     UserCodeServer::shared().setServerPathForTests(QString());
-    EXPECT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
     UserDefaults::standard().removeObjectForKey(QStringLiteral("NSNetTimeout"));
+    EXPECT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
     UserDefaults::standard().removeObjectForKey(QStringLiteral("NSHost"));
 }
 

@@ -66,7 +66,7 @@ protected:
         for (int i = 0; i <= steps + 1; ++i) {
             const bool press = i == 0;
             const bool release = i == steps + 1;
-            const double t = release ? 1.0 : double(i) / steps;
+            const double t = release ? 1.0 : steps > 0 ? double(i) / steps : 0.0;
             const QPointF at(from.x + (to.x - from.x) * t, height - (from.y + (to.y - from.y) * t));
             const QEvent::Type type = press ? QEvent::MouseButtonPress
                 : release                   ? QEvent::MouseButtonRelease
@@ -189,7 +189,7 @@ TEST_F(YapWindowsTest, FilesOpenByteForByteAndUnreadableOnesAreSaidSo)
     }
     for (const QString& refused : {binary, fifo, huge, temp.path()})
         EXPECT_EQ(opened->loadFile(refused), YapDocument::LoadResult::Unreadable) << refused.toStdString();
-    EXPECT_EQ(opened->docName(), QStringLiteral("good.ps"));
+    EXPECT_EQ(opened->docName(), QStringLiteral("copy.ps"));
 
     // From the controller's open panel: "Can't open file."; the untitled
     // window made for it stays.

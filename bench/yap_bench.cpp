@@ -65,7 +65,8 @@ QString smallProgram()
     return code;
 }
 
-// Counts the paints of a widget.
+// Counts the paints of a widget made while no run is in progress: the
+// picture of a run is painted once the run has ended.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -73,7 +74,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && !YapOutput::isExecuting())
             ++paints;
         return false;
     }
@@ -119,20 +120,17 @@ QAbstractButton* sourceButton(const char* name)
     return windows().source->window()->contentView()->findChild<QAbstractButton*>(QString::fromLatin1(name));
 }
 
-// Runs the event loop until the run has ended and the view has painted
-// since; false after a minute.
-bool waitForPicture()
+// Clicks the button, then runs the event loop until the run it started has
+// ended and the view has painted since; false after a minute.
+bool clickAndWaitForPicture(QAbstractButton* button)
 {
     Windows& w = windows();
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (YapOutput::isExecuting()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (Clock::now() > deadline)
-            return false;
-    }
+    click(button);
+    // Execute shows the output window (a paint) before its run starts.
     const int before = w.painted.paints;
-    while (w.painted.paints == before) {
-        QApplication::processEvents();
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (YapOutput::isExecuting() || w.painted.paints == before) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (Clock::now() > deadline)
             return false;
     }
@@ -144,9 +142,21 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+QString outputTitle()
+{
+    return windows().control->outputWindow()->title();
+}
+
 bool titleIsTime()
 {
-    return windows().control->outputWindow()->title().startsWith(QStringLiteral("Postscript Output (Execution Time"));
+    return outputTitle().startsWith(QStringLiteral("Postscript Output (Execution Time"));
+}
+
+// Skips the benchmark with `why` and the output window's title.
+void fail(benchmark::State& state, const char* why)
+{
+    failed = true;
+    state.SkipWithError((std::string(why) + ": " + outputTitle().toStdString()).c_str());
 }
 
 // One Execute with the server waiting; the time from the click to the
@@ -158,15 +168,12 @@ void timedRuns(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         if (!UserCodeServer::shared().waitUntilReady(20000)) {
-            failed = true;
-            state.SkipWithError("no server became ready");
+            fail(state, "no server became ready");
             return;
         }
         state.ResumeTiming();
-        click(sourceButton("ExecuteButton"));
-        if (!waitForPicture() || !titleIsTime()) {
-            failed = true;
-            state.SkipWithError("the run did not end with its time");
+        if (!clickAndWaitForPicture(sourceButton("ExecuteButton")) || !titleIsTime()) {
+            fail(state, "the run did not end with its time");
             return;
         }
     }
@@ -184,10 +191,8 @@ void BM_FirstRun(benchmark::State& state)
         setOutputSize(612, 792);
         windows().source->text()->setPlainText(smallProgram());
         const auto start = Clock::now();
-        click(sourceButton("ExecuteButton"));
-        if (!waitForPicture() || !titleIsTime()) {
-            failed = true;
-            state.SkipWithError("the first run did not end with its time");
+        if (!clickAndWaitForPicture(sourceButton("ExecuteButton")) || !titleIsTime()) {
+            fail(state, "the first run did not end with its time");
             return;
         }
         state.SetIterationTime(msSince(start) / 1000.0);
@@ -218,8 +223,7 @@ void BM_Stop(benchmark::State& state)
     double nextMs = 0;
     for (auto _ : state) {
         if (!UserCodeServer::shared().waitUntilReady(20000)) {
-            failed = true;
-            state.SkipWithError("no server became ready");
+            fail(state, "no server became ready");
             return;
         }
         w.source->text()->setPlainText(QStringLiteral("{} loop"));
@@ -229,19 +233,15 @@ void BM_Stop(benchmark::State& state)
         while (Clock::now() < busy)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         const auto stopped = Clock::now();
-        click(w.control->stopButton());
-        if (!waitForPicture() || w.control->outputWindow()->title() != QStringLiteral("Stopped")) {
-            failed = true;
-            state.SkipWithError("Stop did not end the run");
+        if (!clickAndWaitForPicture(w.control->stopButton()) || w.control->outputWindow()->title() != QStringLiteral("Stopped")) {
+            fail(state, "Stop did not end the run");
             return;
         }
         const double stop = msSince(stopped);
         w.source->text()->setPlainText(smallProgram());
         const auto next = Clock::now();
-        click(sourceButton("ExecuteButton"));
-        if (!waitForPicture() || !titleIsTime()) {
-            failed = true;
-            state.SkipWithError("the run after Stop did not end with its time");
+        if (!clickAndWaitForPicture(sourceButton("ExecuteButton")) || !titleIsTime()) {
+            fail(state, "the run after Stop did not end with its time");
             return;
         }
         const double after = msSince(next);

@@ -254,6 +254,9 @@ public:
     // The panel with the colours, with its opacity control as "AllowAlpha"
     // says.
     void orderFrontColorPicker(Object* sender);
+    // Tools ▸ PostScript Window...: the output window in front and a new
+    // source window (product/yap_control.cpp).
+    void orderFrontUserCodeWindow(Object* sender);
 
 private:
     void buildMainMenu();

@@ -278,6 +278,20 @@ void AppTyphra::buildMainMenu()
         {"Links...", "orderFrontDataLinkPanel:"},
         separator,
         {"PostScript Window...", "orderFrontUserCodeWindow:"},
+        // The PostScript windows' own commands: enabled while one of them
+        // is key.
+        submenu("PostScript", {
+            {"Execute", "execute:", "e"},
+            {"Clear and Execute", "clearAndExecute:", "E"},
+            {"Header", "emitHeader:"},
+            separator,
+            {"Copy PostScript", "copyToPS:"},
+            {"Paste PostScript", "pasteIn:"},
+            {"Make Graphic", "makeGraphic:"},
+            separator,
+            {"New PostScript Window", "anotherWindow:"},
+            {"Open into Window...", "openPS:"},
+        }),
         {"Autotrace...", "autoTrace:"},
         {"Animator...", "loadAnimator:"},
         separator,

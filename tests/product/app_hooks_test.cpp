@@ -131,7 +131,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     tools->update();
     EXPECT_TRUE(enabled(tools, "Inspector..."));
     EXPECT_TRUE(enabled(tools, "Colors..."));
-    for (const char* missing : {"Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "PostScript Window..."));
+    for (const char* missing : {"Patterns...", "Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

@@ -12,6 +12,9 @@
 #include "platform/menu_item.h"
 #include "platform/panel.h"
 #include "platform/window.h"
+#include "product/ps_text.h"
+#include "product/yap_control.h"
+#include "product/yap_document.h"
 
 #include <QAction>
 #include <QMenu>
@@ -113,7 +116,7 @@ const std::map<std::string, const char*> builtLater {
     {"orderFrontPatternPalette:", "patterns"},
     {"orderFrontPatternEditor:", "patterns"},
     {"orderFrontDataLinkPanel:", "object links"},
-    {"orderFrontUserCodeWindow:", "PostScript user-code window"},
+    {"makeGraphic:", "images: Make Graphic pastes the PostScript window's code as an EPS image"},
     {"autoTrace:", "tracer"},
     {"changeIsHTML:", "HTML menu"},
     {"changeShowTables:", "HTML menu"},
@@ -188,6 +191,15 @@ TEST_F(MainMenuTest, EveryCommandHasItsItemAndEveryItemItsReceiver)
     std::multimap<std::string, Placed> items;
     collectItems(typhra->mainMenu(), items);
 
+    // The PostScript windows' commands are answered along their own chain:
+    // the source text, its window and document, and the output window's
+    // controller.
+    YapControl* control = YapControl::new_();
+    ASSERT_TRUE(control);
+    std::shared_ptr<YapDocument> source = YapDocument::initForController(control);
+    ASSERT_TRUE(source);
+    const std::vector<Object*> codeChain {source->text(), source->window(), source.get(), control};
+
     // Every command the chain registers is in a menu, or says why not.
     std::set<std::string> registered;
     for (Object* object : chain)
@@ -209,6 +221,8 @@ TEST_F(MainMenuTest, EveryCommandHasItsItemAndEveryItemItsReceiver)
     for (const auto& [action, placed] : items) {
         bool answered = false;
         for (Object* object : chain)
+            answered = answered || (object && object->respondsToAction(action));
+        for (Object* object : codeChain)
             answered = answered || (object && object->respondsToAction(action));
         if (builtLater.count(action))
             EXPECT_FALSE(answered) << action << " is answered now: take it off the list of commands still to come";

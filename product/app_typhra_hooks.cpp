@@ -44,7 +44,8 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("arrangeInFront:", actionOf(&AppTyphra::arrangeInFront));
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
     info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));
-    info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));)
+    info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));
+    info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));)
 
 namespace {
 

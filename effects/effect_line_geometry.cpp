@@ -79,7 +79,8 @@ Rect MLine::copyArea() const
         const float w = bounds_.size.width, h = bounds_.size.height;
         const float off = tyFlags_.useShadowOffset ? shadOff_ : 0;
         const float e = tyFlags_.shadowTopCopy ? float(std::max(n - 1, 0)) : 0;
-        const float stroke = tyFlags_.useOutline ? (tyFlags_.useNeon ? outEndWidth_ : outWidth_) / 2 * shadX_ : 0;
+        const float stroke
+            = tyFlags_.useOutline ? (tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_) / 2 * shadX_ : 0;
         const float x0 = line.origin.x - o.x, x1 = line.maxX() - o.x;
         const float y0 = line.origin.y - o.y, y1 = line.maxY() - o.y;
         float left = r.origin.x, bottom = r.origin.y, right = r.maxX(), top = r.maxY();

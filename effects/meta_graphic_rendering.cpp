@@ -151,10 +151,7 @@ void MetaGraphic::emitPS()
                 // usual way), from the outline to the neon end when the
                 // outline is, where the other order would cover every
                 // stroke with the widest.
-                const int k = int(strokeColors.size());
-                const bool outlineWidest = k > 1 && strokeWidths.front() > strokeWidths.back();
-                for (int step = 0; step < k; ++step) {
-                    const std::size_t j = std::size_t(outlineWidest ? step : k - 1 - step);
+                for (const std::size_t j : widestStrokeFirst(strokeWidths)) {
                     KNsetlinewidth(strokeWidths[j]);
                     setColor(strokeColors[j]);
                     drawPathAndStroke();

@@ -63,6 +63,32 @@ TEST_F(EffectRenderingTest, CopiesAreDrawnBackToFrontAndOnlyTheFrontOneIsOutline
     EXPECT_EQ(occurrences(none, "-1 1 T"), 0);
 }
 
+// The copies' colours run from the start colour (the front copy) to the end
+// colour (the back one). With only the front copy outlined, the copies
+// behind are filled in their colours and the front one is an outline over
+// them: its start colour shows only once "Fill Outline" fills it.
+TEST_F(EffectRenderingTest, CopiesTakeTheirColoursBackToFrontTheFrontOneFilledOnlyWhenAsked)
+{
+    auto g = rect();
+    g->changeUseMultiple(true);
+    g->changeMultipleStartColor(Color::red());
+    g->changeMultipleEndColor(Color::blue());
+    const QByteArray red = "1 0 0 setrgbcolor", blue = "0 0 1 setrgbcolor";
+    const QByteArray hollow = printed(*g);
+    EXPECT_EQ(occurrences(hollow, "rectfill"), 3);
+    ASSERT_GE(hollow.indexOf(blue), 0);
+    EXPECT_LT(hollow.indexOf(blue), hollow.indexOf("rectfill")) << "the back copy first, in the end colour";
+    EXPECT_EQ(hollow.indexOf(red), -1) << hollow.toStdString();
+
+    g->changeFillIfNeeded(true);
+    const QByteArray filled = printed(*g);
+    EXPECT_EQ(occurrences(filled, "rectfill"), 4);
+    ASSERT_GE(filled.indexOf(red), 0);
+    EXPECT_LT(filled.indexOf(blue), filled.indexOf(red));
+    EXPECT_LT(filled.indexOf(red), filled.lastIndexOf("rectfill"));
+    EXPECT_LT(filled.lastIndexOf("rectfill"), filled.indexOf("rectstroke")) << "the outline over the front fill";
+}
+
 TEST_F(EffectRenderingTest, CountsAreBoundedWhereTheyAreUsed)
 {
     auto g = rect();

@@ -126,6 +126,8 @@ void InspectorController::makeKeyAndOrderFront(Object*)
         return;
     sizePanelToInspector();
     inspectorPanel_->makeKeyAndOrderFront();
+    // Shown for the first time, the controls are laid out only now.
+    sizePanelToInspector();
 }
 
 void InspectorController::orderFront(Object*)
@@ -134,6 +136,8 @@ void InspectorController::orderFront(Object*)
         return;
     sizePanelToInspector();
     inspectorPanel_->orderFront();
+    // Shown for the first time, the controls are laid out only now.
+    sizePanelToInspector();
 }
 
 void InspectorController::orderOut(Object*)
@@ -194,8 +198,12 @@ void InspectorController::addInspectorTo(Inspector* inspector, int bay)
         if (inspector != inspectorInBay(bay))
             reallyAddInspectorTo(inspector, bay);
     }
-    if (auto* gv = dynamic_cast<InspectorGV*>(inspector))
+    if (auto* gv = dynamic_cast<InspectorGV*>(inspector)) {
         gv->loadInspectorIn(selectionList(), graphicView());
+        // Loading shows the inspector's groups for the selection: the panel
+        // takes the size they ask for.
+        sizePanelToInspector();
+    }
 }
 
 void InspectorController::reallyAddInspectorTo(Inspector* inspector, int bay)
@@ -232,7 +240,12 @@ void InspectorController::sizePanelToInspector()
     if (!content)
         return;
     // The size the controls ask for, laid out now (a panel not yet on
-    // screen has laid out nothing), grown or shrunk to every time.
+    // screen has laid out nothing), grown or shrunk to every time. Every
+    // layout inside forgets the size it kept: an inspector's rows shown
+    // since would not count otherwise.
+    content->ensurePolished();
+    for (QLayout* inner : content->findChildren<QLayout*>())
+        inner->invalidate();
     if (QLayout* layout = content->layout()) {
         layout->invalidate();
         layout->activate();

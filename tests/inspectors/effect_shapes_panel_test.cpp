@@ -1,14 +1,16 @@
 // The effect shapes the tool bar makes (rectangle, round box, oval), with
 // their effects on, arranged and resized from the inspector panel and the
 // menus as a user does it: align and distribute from the Align & Distribute
-// inspector, the natural aspect ratio from the scale inspector, Unscale from
-// the Arrange menu. Each is one undo step that undo and redo take back and
+// inspector, the natural aspect ratio, scale and rotation from the scale
+// inspector, the place from the nudge inspector, Unscale from the
+// Arrange menu. Each is one undo step that undo and redo take back and
 // forth exactly: the outline where it was, the page equal to a full render.
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "support/full_render.h"
 
 #include "effects/meta_graphic.h"
+#include "framework/defaults_helpers.h"
 #include "inspectors/align_inspector.h"
 #include "platform/button.h"
 #include "platform/matrix.h"
@@ -28,14 +30,16 @@ namespace {
 struct Placement {
     Rect drawRect;
     Rect bounds;
-    float xscale = 1, yscale = 1;
+    float xscale = 1, yscale = 1, rotation = 0;
     bool operator==(const Placement&) const = default;
 };
 
 Placement placementOf(const GraphicPtr& graphic)
 {
     const auto* meta = dynamic_cast<const MetaGraphic*>(graphic.get());
-    return meta ? Placement { meta->drawRect(), meta->bounds(), meta->xscale(), meta->yscale() } : Placement {};
+    if (!meta)
+        return {};
+    return { meta->drawRect(), meta->bounds(), meta->xscale(), meta->yscale(), meta->rotation() };
 }
 
 std::vector<Placement> placementsOf(const GraphicList& graphics)
@@ -99,6 +103,19 @@ protected:
     {
         ASSERT_TRUE(matrix);
         QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(row, column).center());
+    }
+
+    // A menu item of the main menu chosen, as a click on it does.
+    void choose(const char* menu, const char* item)
+    {
+        Menu* main = typhra->mainMenu();
+        Menu* sub = main->submenuOfItem(main->itemWithTitle(QString::fromLatin1(menu)));
+        ASSERT_TRUE(sub) << menu;
+        sub->update();
+        MenuItem* entry = sub->itemWithTitle(QString::fromLatin1(item));
+        ASSERT_TRUE(entry && entry->isEnabled()) << item;
+        sub->actionForItem(entry)->trigger();
+        QApplication::processEvents();
     }
 
     void expectFullRender(const char* when)
@@ -183,20 +200,57 @@ TEST_F(EffectShapesPanelTest, UnscaleKeepsTheOutlinesPageSizeAndUndoesExactly)
     }
     const std::vector<Placement> before = placementsOf(shapes);
 
-    // Arrange > Unscale.
-    Menu* arrange = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("Arrange")));
-    ASSERT_TRUE(arrange);
-    arrange->update();
-    MenuItem* unscale = arrange->itemWithTitle(QStringLiteral("Unscale"));
-    ASSERT_TRUE(unscale && unscale->isEnabled());
-    arrange->actionForItem(unscale)->trigger();
-    QApplication::processEvents();
+    choose("Arrange", "Unscale");
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const auto* meta = dynamic_cast<const MetaGraphic*>(shapes[i].get());
         EXPECT_EQ(meta->xscale(), 1);
         EXPECT_EQ(meta->drawRect(), outlines[i]) << "the outline keeps its page size: " << meta->className();
     }
     undoAndRedoExactly(shapes, before, "Unscale");
+}
+
+// The nudge inspector's typed place and its arrows, on each shape: the
+// bounds it shows take the typed values, and each edit undoes exactly.
+TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesEachShapeAndUndoesExactly)
+{
+    KNWriteDefaultIntValue(QStringLiteral("RulerUnits"), 0); // inches
+    const GraphicList shapes = threeShapes();
+    for (const GraphicPtr& shape : shapes) {
+        SCOPED_TRACE(shape->className());
+        pick(shape);
+        page()->nudgeInspector(nullptr);
+        std::vector<Placement> before = placementsOf(shapes);
+        type("OriginX", QStringLiteral("1"));
+        EXPECT_NEAR(shape->bounds().minX(), 72, 0.01);
+        undoAndRedoExactly(shapes, before, "Move");
+
+        before = placementsOf(shapes);
+        const float x = shape->bounds().minX();
+        clickCell(control<Matrix>("NudgeLoc"), 1);
+        EXPECT_FLOAT_EQ(shape->bounds().minX(), x + 1);
+        undoAndRedoExactly(shapes, before, "Move");
+    }
+}
+
+// The scale inspector's scale field and rotation field on each shape: one
+// step each, undone and redone exactly.
+TEST_F(EffectShapesPanelTest, ScalingAndTurningEachShapeUndoExactly)
+{
+    const GraphicList shapes = threeShapes();
+    for (const GraphicPtr& shape : shapes) {
+        SCOPED_TRACE(shape->className());
+        pick(shape);
+        controller->loadInspector(controller->scaleRotInspector());
+        std::vector<Placement> before = placementsOf(shapes);
+        type("ScaleField", QStringLiteral("150"));
+        EXPECT_FLOAT_EQ(shape->xscale(), 1.5f);
+        undoAndRedoExactly(shapes, before, "Scale");
+
+        before = placementsOf(shapes);
+        type("RotSliderField", QStringLiteral("30"));
+        EXPECT_FLOAT_EQ(shape->rotation(), 30);
+        undoAndRedoExactly(shapes, before, "Rotation");
+    }
 }
 
 } // namespace

@@ -86,6 +86,21 @@ protected:
     }
 };
 
+// Ordered front for the first time, as at the launch, the panel shows its
+// first inspector whole, not only the rows laid out before it was on screen.
+TEST_F(InspectorPanelLayoutTest, AtTheLaunchThePanelShowsItsFirstInspectorWhole)
+{
+    QApplication::processEvents();
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(controller->panel()->isVisible());
+    QWidget* content = controller->panel()->contentView();
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+    EXPECT_NEAR(content->width(), wanted.width(), 8);
+    EXPECT_NEAR(content->height(), wanted.height(), 8);
+    EXPECT_GT(content->height(), 120) << "more than the mode buttons and a row";
+    expectWhole("at the launch");
+}
+
 TEST_F(InspectorPanelLayoutTest, EachInspectorIsShownWholeInAPanelOfItsSizeOnTheScreen)
 {
     // The visible areas of a 1280 x 800 and a 1600 x 1200 screen with a

@@ -17,6 +17,7 @@
 
 #include "effects/effect_files.h"
 
+#include "platform/color_drag.h"
 #include "platform/event.h"
 #include "platform/pasteboard.h"
 #include "platform/window.h"
@@ -89,76 +90,14 @@ DraggingInfo::DraggingInfo(const QDropEvent& event, const GraphicView& view)
 {
 }
 
-namespace {
-
-// Our own colours also travel exactly, beside Qt's colour type (which holds
-// 16 bits a channel): the space and the components as C-locale numbers.
-const QString exactColorType = QStringLiteral("application/x-moldra-color");
-
-std::optional<Color> exactColor(const QByteArray& text)
-{
-    const QList<QByteArray> words = text.split(' ');
-    if (words.size() != 6)
-        return std::nullopt;
-    float v[5];
-    for (int i = 0; i < 5; ++i) {
-        bool ok = false;
-        v[i] = words[i + 1].toFloat(&ok);
-        if (!ok || !std::isfinite(v[i]))
-            return std::nullopt;
-    }
-    if (words[0] == "cmyk")
-        return Color::deviceCMYK(v[0], v[1], v[2], v[3], v[4]);
-    if (words[0] == "rgb")
-        return Color::calibratedRGB(v[0], v[1], v[2], v[4]);
-    if (words[0] == "white")
-        return Color::calibratedWhite(v[0], v[4]);
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<Color> DraggingInfo::color() const
 {
-    if (!data_)
-        return std::nullopt;
-    if (data_->hasFormat(exactColorType)) {
-        if (std::optional<Color> exact = exactColor(data_->data(exactColorType)))
-            return exact;
-    }
-    if (!data_->hasColor())
-        return std::nullopt;
-    const QColor c = qvariant_cast<QColor>(data_->colorData());
-    if (!c.isValid())
-        return std::nullopt;
-    if (c.spec() == QColor::Cmyk)
-        return Color::deviceCMYK(float(c.cyanF()), float(c.magentaF()), float(c.yellowF()), float(c.blackF()),
-            float(c.alphaF()));
-    const QColor rgb = c.toRgb();
-    return Color::calibratedRGB(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()), float(rgb.alphaF()));
+    return colorFromMimeData(data_);
 }
 
 void DraggingInfo::setColor(QMimeData& data, const Color& color)
 {
-    QColor c;
-    if (color.colorSpace() == ColorSpace::DeviceCMYK)
-        c = QColor::fromCmykF(color.cyanComponent(), color.magentaComponent(), color.yellowComponent(),
-            color.blackComponent(), color.storedAlpha());
-    else
-        c = QColor::fromRgbF(color.redComponent(), color.greenComponent(), color.blueComponent(), color.storedAlpha());
-    data.setColorData(c);
-    const char* space = color.colorSpace() == ColorSpace::DeviceCMYK ? "cmyk"
-        : color.colorSpace() == ColorSpace::CalibratedRGB               ? "rgb"
-                                                                        : "white";
-    QByteArray text = space;
-    float v[4] = { 0, 0, 0, 0 };
-    const auto components = color.components();
-    for (std::size_t i = 0; i < components.size() && i < 4; ++i)
-        v[i] = components[i];
-    for (float x : v)
-        text += ' ' + QByteArray::number(double(x), 'g', 9);
-    text += ' ' + QByteArray::number(double(color.storedAlpha()), 'g', 9);
-    data.setData(exactColorType, text);
+    writeColorToMimeData(data, color);
 }
 
 QStringList DraggingInfo::filenames() const
@@ -289,12 +228,21 @@ void GraphicView::dragEnterEvent(QDragEnterEvent* event)
 {
     DraggingInfo info(*event, *this);
     const int operation = draggingEntered(&info);
-    if (!operation) {
-        event->ignore();
+    if (operation) {
+        event->setDropAction(actionOf(unsigned(operation)));
+        event->accept();
         return;
     }
-    event->setDropAction(actionOf(unsigned(operation)));
-    event->accept();
+    // A colour or an effect file lands on a graphic, which the drag may
+    // reach after entering over empty page: Qt sends no more moves after a
+    // refused entry, so the entry is taken and each move and the drop decide
+    // at their point.
+    if (info.color() || gv2Flags_.hasFXFile) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void GraphicView::dragMoveEvent(QDragMoveEvent* event)

@@ -454,10 +454,20 @@ public:
     static void setDeltasForCornerUsingAndPointConstrain(int corner, float w, float h, Point p, bool constrain);
     virtual void updateScaleAfterResize();
     void resizeByIn(const Event& event, int corner, GraphicView* view) override;
+    // Bounds set from outside (an undo record, the grid, a group) carry the
+    // outline along, so that the next getReadyToDisplay keeps them: bounds
+    // of the extent's size move the outline by as much; bounds of another
+    // size, given to a graphic whose bounds are its extent, scale it by as
+    // much, as sizeTo does. Bounds of a graphic not yet laid out (as when it
+    // is being made) are taken as they come.
+    void setBounds(const Rect& rect) override;
     void moveBy(const Point* delta) override;
     void sizeTo(Size size) override;
+    // The outline scaled to a square of its larger side on the page.
+    void sizeToNaturalAspectRatio() override;
     void scaleBy(const float* factor) override;
     void revertToDefaultMatrix() override;
+    // Scales 1, the outline keeping the size and place it has on the page.
     virtual void unscale(GraphicView* view);
     float naturalAspectRatio() const override;
     Object* firstInspector() const override;

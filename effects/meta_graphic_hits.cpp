@@ -15,6 +15,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -61,7 +62,7 @@ bool MetaGraphic::hit(Point p) const
     const bool outlineOnly = tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.useMultiple && !tyFlags_.useSkew
         && !tyFlags_.useShadow;
     if (rotation_ == 0 && outlineOnly) {
-        const float grow = 4 + (tyFlags_.useNeon ? outEndWidth_ : outWidth_);
+        const float grow = 4 + (tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_);
         return mouseInRect(p, insetRect(bounds_, -grow, -grow), false);
     }
     return pointInDrawRect(&p);

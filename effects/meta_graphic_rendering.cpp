@@ -129,16 +129,15 @@ void MetaGraphic::emitPS()
         } else {
             bool filled = false;
             if (tyFlags_.useFill && (!tyFlags_.fillTopCopy || i == 0) && (ty2Flags_.usePattern || !fillColors.empty())) {
-                KNsavenew();
-                if (ty2Flags_.usePattern) {
-                    // The pattern table knows no patterns yet: nothing is
-                    // made current, and the path fills as it stands.
-                    drawPathAndFill();
-                } else {
+                // The pattern table knows no patterns yet: a pattern fill
+                // (from a file) draws no fill until they exist, rather than
+                // filling with whatever colour is current.
+                if (!ty2Flags_.usePattern) {
+                    KNsavenew();
                     drawPath();
                     clipAndFillRectWith(fillRect, fillColors);
+                    write(PSSequence().op("grestore"));
                 }
-                write(PSSequence().op("grestore"));
                 filled = true;
             }
             if (tyFlags_.fillIfNeeded && !tyFlags_.useFill
@@ -147,9 +146,14 @@ void MetaGraphic::emitPS()
                 drawPathAndFill();
             }
             if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || i == 0)) {
-                for (int j = int(strokeColors.size()) - 1; j >= 0; --j) {
-                    KNsetlinewidth(strokeWidths[std::size_t(j)]);
-                    setColor(strokeColors[std::size_t(j)]);
+                // The widest stroke first, the narrowest on top: from the
+                // neon end to the outline when the neon is the wider (the
+                // usual way), from the outline to the neon end when the
+                // outline is, where the other order would cover every
+                // stroke with the widest.
+                for (const std::size_t j : widestStrokeFirst(strokeWidths)) {
+                    KNsetlinewidth(strokeWidths[j]);
+                    setColor(strokeColors[j]);
                     drawPathAndStroke();
                 }
             } else if (!filled) {
@@ -227,7 +231,8 @@ void MetaGraphic::prepAndDrawShadowDxDy(int copies, float dx, float dy)
 void MetaGraphic::drawShadow()
 {
     if (tyFlags_.useOutline) {
-        const float w = tyFlags_.useNeon ? outEndWidth_ : outWidth_;
+        // The widest stroke casts the shadow, whichever end of the neon it is.
+        const float w = tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_;
         KNsetlinewidth(w);
         KNtranslate(w / 2 * shadX_, 0);
         drawPathAndStroke();

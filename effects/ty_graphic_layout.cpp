@@ -411,9 +411,10 @@ void TYGraphic::drawCopy(const Steps& s, int c, const Color* petalColor)
         KNmoveto(0, 0);
     }
     if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || c == 0)) {
-        for (int j = int(s.strokeColors.size()) - 1; j >= 0; --j) {
-            KNsetlinewidth(s.strokeWidths[std::size_t(j)]);
-            setColor(s.strokeColors[std::size_t(j)]);
+        // The widest stroke first, each narrower one on top.
+        for (const std::size_t j : widestStrokeFirst(s.strokeWidths)) {
+            KNsetlinewidth(s.strokeWidths[j]);
+            setColor(s.strokeColors[j]);
             KNnewmove(0, 0);
             kernCharpathAndFill(false);
             KNstroke();
@@ -441,7 +442,8 @@ void TYGraphic::drawStraight(const Steps& s)
     if (tyFlags_.useShadow) {
         beginShadow(s);
         if (tyFlags_.useOutline) {
-            KNsetlinewidth(tyFlags_.useNeon ? outEndWidth_ : outWidth_);
+            // The widest stroke casts the shadow.
+            KNsetlinewidth(tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_);
             KNnewmove(0, -s.shadowOffset);
             kernCharpathAndFill(false);
             KNstroke();
@@ -600,9 +602,9 @@ void TYGraphic::drawRadial(const Steps& s)
                 KNfill();
             }
             if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || c == 0)) {
-                for (int j = int(s.strokeColors.size()) - 1; j >= 0; --j) {
-                    KNsetlinewidth(s.strokeWidths[std::size_t(j)]);
-                    setColor(s.strokeColors[std::size_t(j)]);
+                for (const std::size_t j : widestStrokeFirst(s.strokeWidths)) {
+                    KNsetlinewidth(s.strokeWidths[j]);
+                    setColor(s.strokeColors[j]);
                     KNnewmove(-hw, 0);
                     charpathBytes(ch.bytes, false);
                     KNstroke();
@@ -893,7 +895,7 @@ void TYGraphic::getCopyRect()
     getBasicSizeCapHeightAndAdjust(nullptr, nullptr, &adjust);
     float W = stringWidth() + kernTotal() + adjust;
     if (tyFlags_.useOutline) {
-        const float ow = tyFlags_.useNeon ? outEndWidth_ : outWidth_;
+        const float ow = tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_;
         tallest += ow;
         lowest += ow;
         W += 2 * ow;

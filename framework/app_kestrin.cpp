@@ -9,6 +9,8 @@
 #include "framework/defaults_kn.h"
 #include "framework/tool_cell.h"
 #include "graphics/ps_init.h"
+#include "framework/document_kestrin.h"
+#include "platform/file_panels.h"
 #include "platform/menu_item.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
@@ -87,6 +89,8 @@ void AppKestrin::initStuff()
             app->new_(sender);
     });
     installModifierCursorFilter();
+    // A document is a folder that every open and save panel takes as a file.
+    SavePanel::setDocumentPackageTypes({ QString::fromLatin1(DocumentKestrin::documentExtension) });
 }
 
 void AppKestrin::getDelegate()

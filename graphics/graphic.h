@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QImage;
 
@@ -343,7 +344,7 @@ public:
     void sizeToSize(const Size* size);
     void changeSizeBy(const Size* delta);
     void scaleTo(const float* factor);
-    void sizeToNaturalAspectRatio();
+    virtual void sizeToNaturalAspectRatio();
     virtual void alignToGrid(GraphicView* view);
     virtual void sizeToGrid(GraphicView* view);
     virtual bool moveIntoBounds(const Rect& rect);
@@ -794,6 +795,12 @@ void drawKnobs(const Rect& rect, int mask, float zoom);
 // The same in a coordinate system scaled by a and b, which the knob size
 // cancels so that knobs keep their size on screen.
 void drawRotKnobs(const Rect& rect, int mask, float a, float b, float zoom);
+// Knobs as squares (lower-left corner, width and height in the current
+// coordinates), each filled with black or white, whichever stands out from
+// the handle colour, and framed in the handle colour with the thinnest
+// line, so that they show on a graphic of any colour. The graphics state
+// is left as it was.
+void drawKnobSquares(const std::vector<Rect>& squares);
 // True for exactly [1 0 0 1 0 0].
 bool isIdentityMatrix(const float* matrix);
 

@@ -230,8 +230,12 @@ void TyphraController::addInspectorTo(Inspector* inspector, int bay)
             shown->setTitle(moldraText(inspector->inspectorName()));
         hiliteRightButton(inspector);
     }
-    if (auto* gv = dynamic_cast<InspectorGV*>(inspector))
+    if (auto* gv = dynamic_cast<InspectorGV*>(inspector)) {
         gv->loadInspectorIn(selectionList(), graphicView());
+        // Loading shows the inspector's groups for the selection: the panel
+        // takes the size they ask for.
+        sizePanelToInspector();
+    }
 }
 
 void TyphraController::hiliteRightButton(Inspector* inspector)

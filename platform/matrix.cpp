@@ -214,6 +214,11 @@ QSize Matrix::sizeHint() const
     return sizeForCells();
 }
 
+QSize Matrix::minimumSizeHint() const
+{
+    return sizeForCells();
+}
+
 QRect Matrix::cellFrameAtRowColumn(int row, int column) const
 {
     return { column * (cellSize_.width() + spacing_.width()), row * (cellSize_.height() + spacing_.height()),

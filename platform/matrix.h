@@ -181,6 +181,8 @@ public:
     bool acceptsFirstResponder() const;
 
     QSize sizeHint() const override;
+    // The cells whole: a layout never squeezes a matrix below them.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -45,7 +45,8 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
     info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));
     info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));
-    info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));)
+    info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));
+    info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));)
 
 namespace {
 

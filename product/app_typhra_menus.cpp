@@ -276,6 +276,7 @@ void AppTyphra::buildMainMenu()
         {"Pattern Editor...", "orderFrontPatternEditor:"},
         {"Layers...", "loadLayerInspector:"},
         {"Links...", "orderFrontDataLinkPanel:"},
+        {"Reset Effect Defaults", "resetDefaults:"},
         separator,
         {"PostScript Window...", "orderFrontUserCodeWindow:"},
         // The PostScript windows' own commands: enabled while one of them

@@ -16,7 +16,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QListView>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -199,6 +202,39 @@ TEST_F(DocumentExportTest, EPSOfFilledSuperTextsHoldsEachGraphicsFillStepsOnce)
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(differingPixels(rendered, renderGraphicsAlone(drawn, clip, clip.origin, 612, 792)), 0);
     EXPECT_GT(darkPixels(rendered, rendered.rect()), 1000);
+}
+
+// A document folder is a file in the Save To panel: highlighted while EPS
+// is the type, it gives its name to the EPS beside it, never its folder.
+TEST_F(DocumentExportTest, ADocumentHighlightedInTheSaveToPanelNamesTheFileBesideIt)
+{
+    openZoomedWithSelection(QStringLiteral("Shapes"), 1);
+    ASSERT_TRUE(page);
+    const QString folder = path(QStringLiteral("Poster.moldra"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList inside = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    whenModal([&](QWidget* dialog) {
+        QTest::mouseClick(typhra->saveTypeMatrix()->button(1), Qt::LeftButton, {},
+            QPoint(6, typhra->saveTypeMatrix()->button(1)->height() / 2));
+        static_cast<QFileDialog*>(dialog)->setDirectory(QFileInfo(folder).absolutePath());
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(list);
+        QModelIndex row;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex root = list->rootIndex();
+            for (int i = 0; i < list->model()->rowCount(root); ++i)
+                if (list->model()->index(i, 0, root).data().toString() == u"Poster.moldra")
+                    row = list->model()->index(i, 0, root);
+            return row.isValid();
+        }, 5000));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(box);
+        QTest::mouseClick(box->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    document->performAction("saveTo:", nullptr);
+    EXPECT_TRUE(readFile(path(QStringLiteral("Poster.eps"))).startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inside) << "nothing went into it";
 }
 
 TEST_F(DocumentExportTest, TIFFOfThePageOrTheSelectionReadsBackAtItsSizeAndDepth)

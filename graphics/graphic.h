@@ -440,7 +440,8 @@ public:
     bool isActive() const { return gFlags_.active; }
     bool isLocked() const { return gFlags_.locked; }
     void select() { gFlags_.selected = 1; }
-    void deselect() { gFlags_.selected = 0; }
+    // Virtual: a point path forgets its active point on a real deselection.
+    virtual void deselect() { gFlags_.selected = 0; }
     void activate() { gFlags_.active = 1; }
     void deactivate() { gFlags_.active = 0; }
     virtual void lockGraphic();

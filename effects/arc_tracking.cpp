@@ -157,8 +157,15 @@ void Arc::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     const bool constrain = event.hasModifier(AlternateKeyFlag);
     const Rect before = extendedBounds();
     const Rect start = beginTrackingOverCache(view, *this);
-    const Rect shown = trackOverPageCache(view, *this, event, start, nullptr,
-        [&](Point p) { knob = moveCornerToConstrain(knob, p, constrain); });
+    // A click on a knob changes nothing; the arc follows once the mouse moves.
+    const Point press = view->gridOrGuide(view->pagePointOfEvent(event));
+    bool moving = false;
+    const Rect shown = trackOverPageCache(view, *this, event, start, nullptr, [&](Point p) {
+        if (!moving && p == press)
+            return;
+        moving = true;
+        knob = moveCornerToConstrain(knob, p, constrain);
+    });
     raiseResize();
     getReadyToDisplay();
     endTrackingOverCache(view, *this, unionRect(unionRect(shown, before), extendedBounds()), start);

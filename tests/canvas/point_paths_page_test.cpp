@@ -16,6 +16,7 @@
 #include "effects/mpoly_line.h"
 #include "effects/star.h"
 
+#include "platform/archiver.h"
 #include "platform/menu_item.h"
 
 #include <QApplication>
@@ -251,11 +252,12 @@ TEST_F(PointPathsPageTest, KnobDragsMovePointsHandlesArcsAndStarsOneStepEach)
     gesture({ Point(100, 100), Point(130, 110), Point(150, 110) });
     EXPECT_EQ(pagePoints(*line)[2], Point(150, 110));
     expectStep("Move Point", [&](bool undone) { EXPECT_EQ(pagePoints(*line)[2], undone ? Point(100, 100) : Point(150, 110)); });
-    // A click on a point picks it, records nothing, and keeps it active
-    // for the commands.
+    // A click near a point picks it: it neither moves nor records
+    // anything, and stays active for the commands.
     const int steps = doc->done;
-    click(Point(40, 40));
+    click(Point(41, 39));
     EXPECT_EQ(doc->done, steps);
+    EXPECT_EQ(pagePoints(*line)[0], Point(40, 40));
     EXPECT_EQ(line->activePoint(), line->knobForPoint(0));
     EXPECT_TRUE(enabled("deletePoint:"));
     EXPECT_FALSE(enabled("splitPath:"));
@@ -445,6 +447,67 @@ TEST_F(PointPathsPageTest, ThePathCommandsFromTheirMenuItems)
         EXPECT_EQ(onPage(shape), undone);
         EXPECT_EQ(onPage(made), !undone);
     });
+}
+
+TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
+{
+    std::vector<Step> s;
+    stroke(s, { Point(20, 20), Point(80, 20) });
+    stroke(s, { Point(60, 70) });
+    secondClick(s);
+    auto polyline = drawWith<MPolyLine>("MPolyLine", s);
+    s.clear();
+    stroke(s, { Point(100, 20), Point(110, 40), Point(125, 45), Point(140, 30), Point(150, 60) }, Qt::ControlModifier);
+    auto scribble = drawWith<MScribble>("MScribble", s);
+    s.clear();
+    stroke(s, { Point(20, 100), Point(40, 130) });
+    stroke(s, { Point(100, 110), Point(120, 90) });
+    stroke(s, { Point(130, 60) });
+    secondClick(s);
+    auto spline = drawWith<MBezier>("MBezier", s);
+    s.clear();
+    stroke(s, { Point(150, 100) });
+    stroke(s, { Point(200, 100) });
+    stroke(s, { Point(220, 150), Point(240, 160) });
+    stroke(s, { Point(150, 100) });
+    auto poly = drawWith<MPolyBez>("MPolyBez", s);
+    s.clear();
+    stroke(s, { Point(60, 220), Point(100, 220) });
+    stroke(s, { Point(100, 220), Point(60, 260) });
+    auto arc = drawWith<Arc>("Arc", s);
+    s.clear();
+    stroke(s, { Point(150, 200), Point(210, 260) });
+    auto star = drawWith<Star>("Star", s);
+    ASSERT_TRUE(polyline && scribble && spline && poly && arc && star);
+    polyline->setLineArrow(3);
+    spline->changeUseMultiple(true);
+    poly->changeUseFill(true);
+    arc->changeUseShadow(true);
+    star->changeUseNeon(true);
+    star->connectToVertex(2);
+    for (const GraphicPtr& g : view->glist())
+        if (auto* effect = dynamic_cast<MetaGraphic*>(g.get()))
+            effect->getReadyToDisplay();
+    select({});
+    view->cache(view->bounds());
+
+    ASSERT_TRUE(doc->setName(path(QStringLiteral("Paths.moldra"))));
+    ASSERT_TRUE(doc->saveDocument());
+    auto reopened = DocumentKestrin::newFromFile<PageDocument>(path(QStringLiteral("Paths.moldra")));
+    ASSERT_TRUE(reopened);
+    auto* page = dynamic_cast<GraphicViewKestrin*>(reopened->view());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->glist().size(), view->glist().size());
+    EXPECT_LE(largestDifference(page->renderPageArea(page->bounds(), false),
+                  view->renderPageArea(view->bounds(), false)),
+        0);
+    for (std::size_t i = 0; i < page->glist().size(); ++i) {
+        SCOPED_TRACE(view->glist()[i]->className());
+        EXPECT_EQ(page->glist()[i]->className(), view->glist()[i]->className());
+        EXPECT_EQ(page->glist()[i]->bounds(), view->glist()[i]->bounds());
+        EXPECT_EQ(Archiver::archivedDataWithRootObject(page->glist()[i]),
+            Archiver::archivedDataWithRootObject(view->glist()[i]));
+    }
 }
 
 } // namespace

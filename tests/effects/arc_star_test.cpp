@@ -61,8 +61,11 @@ protected:
         auto s = std::make_shared<Star>();
         s->init();
         s->setNumberSides(sides);
-        s->setBounds(Rect(10, 10, size, size));
+        // Dragged out as its tool makes it: the box from its origin.
+        s->setBounds(Rect(10, 10, 0, 0));
         s->setInitialBounds();
+        s->setBounds(Rect(10, 10, size, size));
+        s->afterConstrainInResize();
         s->isValid();
         return s;
     }

@@ -232,8 +232,11 @@ TEST_F(BezierPathsTest, JoiningKeepsEveryPointWhereItStands)
     // A star gives its vertices, not the extra entry of its arrays.
     auto star = std::make_shared<Star>();
     star->init();
-    star->setBounds(Rect(0, 0, 40, 40));
+    // Dragged out as its tool makes it: the box from its origin.
+    star->setBounds(Rect(0, 0, 0, 0));
     star->setInitialBounds();
+    star->setBounds(Rect(0, 0, 40, 40));
+    star->afterConstrainInResize();
     star->isValid();
     auto withStar = std::make_shared<MPolyBez>();
     ASSERT_TRUE(withStar->initFromFirstSecond(*a, *star));

@@ -185,6 +185,8 @@ public:
     bool draw() override;
     // The path alone in its outline (or neon end) colour and width.
     virtual void drawWhileCreating();
+    // The quick frame is a stroked path: the canvas paints it itself.
+    bool paintsQuickFrameInProcess() const override { return true; }
     void doTransforms(float half) override;
     void inverseTransforms(float half) override;
     // The path stroked, with arrow heads on an open path outside a resize.

@@ -105,6 +105,8 @@ public:
     void drawHandles() override;
     // The figure as a resize drag shows it, scaled into the dragged box.
     void drawWhileCreating() override;
+    // The quick frame is a stroked path: the canvas paints it itself.
+    bool paintsQuickFrameInProcess() const override { return true; }
     void getDrawRect() override;
     void getReadyToDisplay() override;
     Rect extendedBounds() const override;

@@ -246,6 +246,12 @@ public:
     virtual void clipDraw();
     virtual void strokeDraw();
     virtual bool drawLocked();
+    // Whether the quick frame of a drag (DrawStatus 1) uses only the marks a
+    // PSPainterContext paints (paths, colours, line widths, the coordinate
+    // system), so that the canvas paints it in this process instead of having
+    // the PostScript server render it each frame. A frame it cannot paint is
+    // still rendered by the server. Point paths and stars say yes.
+    virtual bool paintsQuickFrameInProcess() const { return false; }
     // The note as comment lines, into output that is not for the screen.
     virtual void outputNote();
     virtual bool isOpaque() const;

@@ -3,15 +3,23 @@
 // tests/effects/data (each checked once by eye): a polyline with arrow
 // heads, a smoothed freehand line, a Bézier path with copies, poly-splines
 // closed by a curve and by a line, a pie and an open arc, and star figures.
+// The quick frames of a drag, which the canvas paints itself, are checked
+// against the server's render of them.
 
 #include "effects_fixture.h"
 #include "kept_picture.h"
 
 #include "effects/arc.h"
+#include "effects/compound_path.h"
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
 #include "effects/star.h"
+
+#include "platform/ps_context.h"
+#include "platform/ps_painter_context.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -147,6 +155,96 @@ TEST_F(PointPathPicturesTest, StarFigures)
                    outlined(star(85, 8, 1, true), 1, Color::blue()), outlined(star(165, 12, 5, false), 1, Color::red()) },
                    240, 90),
         QStringLiteral("path_stars"));
+}
+
+// The page's quick frame of each kind painted in this process, as a drag
+// shows it: it must not stop at a mark the painter does not know, and it
+// must cover what the server's render of the same frame covers. Arcs and
+// compound paths leave their frames to the server.
+TEST_F(PointPathPicturesTest, QuickFramesArePaintedWithoutTheServerAsTheServerRendersThem)
+{
+    auto line = std::make_shared<MPolyLine>();
+    line->init();
+    line->initPointsList(records({ Point(15, 15), Point(60, 80), Point(100, 30), Point(145, 85) }));
+    line->setLineArrow(3);
+    line->changeUseShadow(true);
+
+    auto bezier = std::make_shared<MBezier>();
+    bezier->init();
+    const float pts[] = { 10, 60, 20, 20, 30, -20, 70, 100, 80, 80, 90, 60, 150, 10, 140, 40, 130, 70 };
+    const std::uint8_t ops[] = { 1, 5, 5 };
+    bezier->setLengthPointsOps(2, pts, ops);
+    bezier->changeUseMultiple(true);
+    bezier->changeNumber(3);
+
+    auto spline = std::make_shared<MPolyBez>();
+    spline->init();
+    const float splinePts[] = { 40, -5, 10, 20, 10, 20, 30, 80, 40, 80, 50, 80, 70, 30, 70, 30, 60, 0 };
+    const std::uint8_t splineOps[] = { 1, 3, 5 };
+    spline->setLengthPointsOps(2, splinePts, splineOps);
+    spline->setCurveClose(true);
+    spline->MBezier::changeClosePath(true);
+
+    auto star = std::make_shared<Star>();
+    star->init();
+    star->setNumberSides(7);
+    star->setBounds(Rect(20, 10, 0, 0));
+    star->setInitialBounds();
+    star->setBounds(Rect(20, 10, 80, 80));
+    star->afterConstrainInResize();
+    star->isValid();
+    star->connectToVertex(3);
+
+    const Color black = Color::black();
+    const std::vector<std::pair<const char*, std::shared_ptr<Graphic>>> kinds { { "polyline", outlined(line, 2, black) },
+        { "Bézier path", outlined(bezier, 2, black) }, { "poly-spline", outlined(spline, 2, black) },
+        { "star", outlined(star, 2, black) } };
+    const int width = 170, height = 110;
+    struct Ink {
+        QRect box;
+        int count = 0;
+    };
+    auto inkOf = [](const QImage& image) {
+        Ink ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    ink.box |= QRect(x, y, 1, 1);
+                    ++ink.count;
+                }
+        return ink;
+    };
+    const int saved = Graphic::DrawStatus;
+    Graphic::DrawStatus = 1;
+    for (const auto& [name, graphic] : kinds) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(graphic->paintsQuickFrameInProcess());
+        graphic->deselect();
+        const QImage served = renderPage({ graphic }, width, height);
+        ASSERT_FALSE(served.isNull());
+        QImage painted(served.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            PSPainterContext context(painter, QTransform(2, 0, 0, -2, 0, 2 * height));
+            PSContextScope scope(context);
+            graphic->draw(Rect());
+            EXPECT_FALSE(context.failed()) << context.failedToken().toStdString();
+        }
+        const Ink a = inkOf(served), b = inkOf(painted);
+        ASSERT_GT(a.count, 50);
+        EXPECT_LE(std::abs(a.box.left() - b.box.left()), 3);
+        EXPECT_LE(std::abs(a.box.top() - b.box.top()), 3);
+        EXPECT_LE(std::abs(a.box.right() - b.box.right()), 3);
+        EXPECT_LE(std::abs(a.box.bottom() - b.box.bottom()), 3);
+        EXPECT_NEAR(double(b.count) / a.count, 1.0, 0.25) << a.count << " " << b.count;
+    }
+    Graphic::DrawStatus = saved;
+    auto arc = std::make_shared<Arc>();
+    arc->init();
+    EXPECT_FALSE(arc->paintsQuickFrameInProcess());
+    EXPECT_FALSE(std::make_shared<Path>()->paintsQuickFrameInProcess());
 }
 
 } // namespace

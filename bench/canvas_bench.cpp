@@ -42,6 +42,14 @@
 //   Drag              highlight, copies offset, shadow light, skew corner)
 //                     dragged with real mouse events, ten effect graphics
 //                     selected: each step, and the release mending the page;
+//   PathPage,         a page of 200 paths with those effects (polylines,
+//   PathDrag,         Bézier paths, arcs and stars): the whole page, a path
+//   PathAddPoint,     dragged, Add Point mended; a point or handle of a
+//   BezierPointDrag,  1,000-segment Bézier path dragged; a freehand line of
+//   ScribbleDraw,     2,000 points drawn with its tool and smoothed; 10,000
+//   Smoothing,        points smoothed; undo and redo of Add Point on 10,000
+//   AddPointUndo,     points; the animation of 10 Bézier paths, per step;
+//   Animate
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -64,7 +72,11 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/own_picture_role.h"
 
+#include "effects/arc.h"
 #include "effects/effect_shapes.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_line.h"
+#include "effects/star.h"
 
 #include "inspectors/fill_inspector.h"
 #include "inspectors/inspector_controller.h"
@@ -117,11 +129,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +145,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <time.h>
@@ -509,6 +524,10 @@ BENCHMARK(BM_SelectionCache)
 class TimedCanvas : public GraphicViewKestrin {
 public:
     using GraphicViewKestrin::flushWindow;
+
+    // The tool a press creates with (none: the selection tool).
+    const ClassInfo* currentGraphic() const override { return tool; }
+    const ClassInfo* tool = nullptr;
 
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -895,6 +914,29 @@ BENCHMARK(BM_MouseClickSelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 // A page of `count` effect graphics (rectangles, round boxes and ovals in
 // turn), each with a 64-step fill (the four directions in turn), 8 neon
 // strokes, 10 copies and a shadow, in a grid over the page.
+// The effects of the benchmark pages: a 64-step fill (the four directions
+// in turn), 8 neon strokes, 10 copies and a shadow.
+void giveEffects(MetaGraphic& g, bench::Random& random, int i)
+{
+    const float radius = 8, width = 1, endWidth = 5;
+    if (dynamic_cast<MRoundBox*>(&g))
+        g.changeRadius(&radius);
+    g.changeUseFill(true);
+    g.changeNumFillSteps(64);
+    g.changeFillDirection(i % 4);
+    g.changeFillStartColor(random.color());
+    g.changeFillEndColor(random.color());
+    g.changeUseNeon(true);
+    g.changeOutlineNeonNumber(8);
+    g.changeOutWidth(&width);
+    g.changeOutEndWidth(&endWidth);
+    g.changeOutColor(random.color());
+    g.changeOutEndColor(random.color());
+    g.changeUseMultiple(true);
+    g.changeNumber(10);
+    g.changeUseShadow(true);
+}
+
 GraphicList makeEffectGraphics(int count)
 {
     bench::Random random(420);
@@ -911,22 +953,7 @@ GraphicList makeEffectGraphics(int count)
             g = std::make_shared<MCircle>();
         g->init();
         g->setDrawRect(r);
-        const float radius = 8, width = 1, endWidth = 5;
-        g->changeRadius(&radius);
-        g->changeUseFill(true);
-        g->changeNumFillSteps(64);
-        g->changeFillDirection(i % 4);
-        g->changeFillStartColor(random.color());
-        g->changeFillEndColor(random.color());
-        g->changeUseNeon(true);
-        g->changeOutlineNeonNumber(8);
-        g->changeOutWidth(&width);
-        g->changeOutEndWidth(&endWidth);
-        g->changeOutColor(random.color());
-        g->changeOutEndColor(random.color());
-        g->changeUseMultiple(true);
-        g->changeNumber(10);
-        g->changeUseShadow(true);
+        giveEffects(*g, random, i);
         g->getReadyToDisplay();
         g->deselect();
         out.push_back(g);
@@ -1056,6 +1083,457 @@ void BM_EffectDrag(benchmark::State& state)
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
 }
 BENCHMARK(BM_EffectDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// ----- Point paths -----------------------------------------------------------------
+
+// A page of `count` paths with the effects of the effect page (64-step
+// fill, 8 neon strokes, 10 copies, a shadow): polylines, Bézier paths, arcs
+// and stars in turn, in the same grid.
+GraphicList makePathGraphics(int count)
+{
+    bench::Random random(35);
+    GraphicList out;
+    constexpr int columns = 10;
+    for (int i = 0; i < count; ++i) {
+        const Rect r(20 + float(i % columns) * 58, 20 + float(i / columns) * 38, 40, 28);
+        std::shared_ptr<MetaGraphic> g;
+        switch (i % 4) {
+        case 0: {
+            auto p = std::make_shared<MPolyLine>();
+            p->init();
+            std::vector<PointOp> zigzag;
+            for (int k = 0; k < 5; ++k)
+                zigzag.push_back({ MPoly::LineToOp, { Point(r.origin.x + 10 * float(k), r.origin.y + (k % 2 ? 28 : 0)) } });
+            p->initPointsList(zigzag);
+            g = p;
+            break;
+        }
+        case 1: {
+            auto b = std::make_shared<MBezier>();
+            b->init();
+            const float x = r.origin.x, y = r.origin.y;
+            const float pts[] = { x - 5, y, x, y, x + 5, y + 20, x + 15, y + 28, x + 20, y + 28, x + 25, y + 28, x + 35,
+                y + 20, x + 40, y, x + 45, y - 10 };
+            const std::uint8_t ops[] = { 1, 5, 5 };
+            b->setLengthPointsOps(2, pts, ops);
+            g = b;
+            break;
+        }
+        case 2: {
+            auto a = std::make_shared<Arc>();
+            a->init();
+            a->updateRadiusCenterXCenterY(14, r.midX(), r.midY());
+            a->setStartAngle(20);
+            a->setEndAngle(250);
+            a->changeClosePath(true);
+            g = a;
+            break;
+        }
+        default: {
+            auto s = std::make_shared<Star>();
+            s->init();
+            s->setBounds(Rect(r.origin, Size(0, 0)));
+            s->setInitialBounds();
+            s->setBounds(Rect(r.origin.x + 6, r.origin.y, 28, 28));
+            s->afterConstrainInResize();
+            s->isValid();
+            g = s;
+            break;
+        }
+        }
+        giveEffects(*g, random, i);
+        g->getReadyToDisplay();
+        g->deselect();
+        out.push_back(g);
+    }
+    return out;
+}
+
+Page& pathPage()
+{
+    static Page p;
+    if (p.view)
+        return p;
+    p.view = std::make_shared<GraphicViewKestrin>();
+    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    p.graphics = makePathGraphics(kEffectGraphics);
+    putOnPage(*p.view, p.graphics);
+    return p;
+}
+
+WindowPage& pathWindowPage()
+{
+    return windowPage("paths", [] { return makePathGraphics(kEffectGraphics); });
+}
+
+// The path of the class nearest the middle of the page.
+template <class T>
+std::shared_ptr<T> middleOf(const GraphicList& graphics)
+{
+    std::shared_ptr<T> chosen;
+    double best = 1e18;
+    for (const GraphicPtr& g : graphics) {
+        auto t = std::dynamic_pointer_cast<T>(g);
+        if (!t || (std::is_same_v<T, MPolyLine> && dynamic_cast<Star*>(g.get())))
+            continue;
+        const Rect b = g->bounds();
+        const double dx = b.midX() - kPageWidth / 2, dy = b.midY() - kPageHeight / 2;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            chosen = t;
+        }
+    }
+    return chosen;
+}
+
+// The whole page of paths rendered into the page cache, as BM_EffectPage
+// measures the page of effect graphics.
+void BM_PathPage(benchmark::State& state)
+{
+    Page& p = pathPage();
+    setZoom(p, int(state.range(0)));
+    double cold = 0, warm = 0;
+    long long coldPictures = 0;
+    for (auto _ : state) {
+        for (const GraphicPtr& g : p.graphics)
+            g->freeCache();
+        long long before = ownPicturesRendered();
+        auto start = Clock::now();
+        p.view->cache(p.view->bounds());
+        cold += secondsSince(start);
+        coldPictures += ownPicturesRendered() - before;
+        start = Clock::now();
+        p.view->cache(p.view->bounds());
+        warm += secondsSince(start);
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["cold_ms"] = cold / runs * 1e3;
+    state.counters["warm_ms"] = warm / runs * 1e3;
+    state.counters["pictures_cold"] = double(coldPictures) / runs;
+}
+BENCHMARK(BM_PathPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A polyline near the middle of the page of paths dragged with real mouse
+// events, as BM_MouseDrag measures a drag.
+void BM_PathDrag(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    const auto moved = middleOf<MPolyLine>(p.graphics);
+    p.view->selectGraphicAndDraw(moved, false);
+    const Rect b = moved->bounds();
+    // Taken between its points.
+    measureDrag(state, p, moved, Point(b.midX() + 3, b.midY()), int(state.range(0)));
+}
+BENCHMARK(BM_PathDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Add Point on a polyline of the page of paths, as its menu item sends it:
+// add_ms from the command to the page mended (one undo step recorded);
+// each run is undone untimed.
+void BM_PathAddPoint(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    const auto path = middleOf<MPolyLine>(p.graphics);
+    p.view->selectGraphicAndDraw(path, false);
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        p.view->addPoint(nullptr);
+        total += secondsSince(start);
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    p.view->deselectAll(p.view.get());
+    state.counters["add_ms"] = total / std::max(runs, 1) * 1e3;
+}
+BENCHMARK(BM_PathAddPoint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Bézier path of 1,000 segments across the page of paths (a wave of
+// anchors 0.5 points apart in x, its handles a third of the way to its
+// neighbours).
+std::shared_ptr<MBezier> longBezier()
+{
+    auto b = std::make_shared<MBezier>();
+    b->init();
+    std::vector<float> pts;
+    std::vector<std::uint8_t> ops(1001, MPoly::CurveToOp);
+    for (int i = 0; i <= 1000; ++i) {
+        const float x = 40 + 0.53f * float(i), y = 400 + 120 * std::sin(float(i) / 40);
+        pts.insert(pts.end(), { x - 0.2f, y, x, y, x + 0.2f, y });
+    }
+    b->setLengthPointsOps(1000, pts.data(), ops.data());
+    b->changeUseOutline(true);
+    const float width = 2;
+    b->changeOutWidth(&width);
+    b->getReadyToDisplay();
+    b->deselect();
+    return b;
+}
+
+// The frames of the last gesture between its first and its last move, and
+// the time from the last move's frame to the page shown after the release.
+struct Frames {
+    double mean = 0, longest = 0, up = 0;
+    bool enough = false;
+};
+
+Frames framesOf(const TimedCanvas& view, int moves)
+{
+    Frames f;
+    const std::vector<Clock::time_point>& shown = view.shown;
+    if (shown.size() < std::size_t(moves) + 2)
+        return f;
+    f.enough = true;
+    const std::size_t firstMove = shown.size() - 1 - std::size_t(moves);
+    const std::size_t lastMove = shown.size() - 2;
+    double sum = 0;
+    for (std::size_t i = firstMove + 1; i <= lastMove; ++i) {
+        const double one = ms(shown[i] - shown[i - 1]);
+        sum += one;
+        f.longest = std::max(f.longest, one);
+    }
+    f.mean = sum / double(std::max<std::size_t>(lastMove - firstMove, 1));
+    f.up = ms(view.returned - shown[lastMove]);
+    return f;
+}
+
+// An anchor (range 1: 0) or a handle (1) of a 1,000-segment Bézier path on
+// the page of paths dragged with real mouse events, at 100 % and 200 %:
+// frame_ms and frame_max_ms between drag frames, up_ms from the last frame
+// to the page shown after the release (one undo step). Each run is undone
+// untimed. Its set-up fails the program when the page after the drag is not
+// a full render.
+void BM_BezierPointDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage("paths and a long spline", [] {
+        GraphicList graphics = makePathGraphics(kEffectGraphics);
+        graphics.insert(graphics.begin(), longBezier());
+        return graphics;
+    });
+    const auto spline = std::static_pointer_cast<MBezier>(p.graphics.front());
+    const bool handle = state.range(1) == 1;
+    const int anchor = 500;
+    Point at;
+    spline->getHotPointOfIndex(&at, spline->knobForPoint(anchor));
+    at = spline->convertPointToView(at);
+    showPage(p, int(state.range(0)), at);
+    p.view->selectGraphicAndDraw(spline, true);
+    // A click on the anchor makes it active (and records nothing).
+    gesture(p, { at });
+    Point grab = at;
+    if (handle) {
+        std::array<float, 4> handles {};
+        spline->getHotPointsOfIndex(&handles, spline->knobForPoint(anchor));
+        // Pulled out of the anchor first, so that it can be taken apart
+        // from it.
+        const Point out = spline->convertPointToView(Point(handles[2], handles[3]));
+        gesture(p, { out, Point(out.x + 10, out.y + 10), Point(out.x + 20, out.y + 20) });
+        grab = Point(out.x + 20, out.y + 20);
+    }
+    auto drag = [&](int run) {
+        const float step = (run % 2) ? -kDragStep : kDragStep;
+        const Point from = (run % 2) ? Point(grab.x + kDragStep * kDragSteps, grab.y - kDragStep * kDragSteps) : grab;
+        gesture(p, dragPath(from, kDragSteps, step));
+    };
+    {
+        WholeRenders whole;
+        drag(0);
+        const QImage full = p.view->renderPageArea(p.view->bounds(), false);
+        const int difference = largestDifference(p.view->cacheImage(), full);
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page after a point drag differs from a full render by " + std::to_string(difference));
+            return;
+        }
+        p.undoList.undoChange();
+    }
+    double frames = 0, longest = 0, up = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        drag(0);
+        const Frames f = framesOf(*p.view, kDragSteps);
+        if (!f.enough) {
+            fail(state, "a point drag showed too few frames");
+            return;
+        }
+        frames += f.mean;
+        longest = std::max(longest, f.longest);
+        up += f.up;
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    if (handle)
+        p.undoList.undoChange();
+    p.view->deselectAll(p.view.get());
+    p.view->flushWindow();
+    state.counters["frame_ms"] = frames / std::max(runs, 1);
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+}
+BENCHMARK(BM_BezierPointDrag)
+    ->ArgsProduct({ { 100, 200 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A spiral of `count` points 5 points apart round the middle of the page.
+std::vector<Point> spiral(int count)
+{
+    std::vector<Point> points;
+    const Point c(kPageWidth / 2, kPageHeight / 2);
+    double radius = 20, angle = 0;
+    for (int i = 0; i < count; ++i) {
+        points.push_back(Point(float(c.x + radius * std::cos(angle)), float(c.y + radius * std::sin(angle))));
+        angle += 5 / radius;
+        radius += 130.0 / count;
+    }
+    return points;
+}
+
+// A freehand line of 2,000 points drawn with its tool on the page of paths
+// at 100 %, with real mouse events: frame_ms and frame_max_ms over the drag
+// (the later frames show a line of nearly 2,000 points), up_ms from the
+// last frame to the smoothed path shown. Each run is undone untimed.
+void BM_ScribbleDraw(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    const std::vector<Point> points = spiral(2000);
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    p.view->deselectAll(p.view.get());
+    p.view->tool = &MScribble::staticClassInfo();
+    double frames = 0, longest = 0, up = 0;
+    int runs = 0;
+    std::size_t made = 0;
+    for (auto _ : state) {
+        const std::size_t before = p.view->glist().size();
+        gesture(p, points);
+        const Frames f = framesOf(*p.view, int(points.size()) - 2);
+        made += p.view->glist().size() - before;
+        if (!f.enough || p.view->glist().size() != before + 1) {
+            p.view->tool = nullptr;
+            fail(state, "the freehand line was not drawn frame by frame");
+            return;
+        }
+        frames += f.mean;
+        longest = std::max(longest, f.longest);
+        up += f.up;
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    p.view->tool = nullptr;
+    state.counters["frame_ms"] = frames / std::max(runs, 1);
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+    state.counters["paths_made"] = double(made);
+}
+BENCHMARK(BM_ScribbleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The smoothing of a freehand line of 10,000 points (a rough walk) into a
+// Bézier path.
+void BM_Smoothing(benchmark::State& state)
+{
+    auto scribble = std::make_shared<MScribble>();
+    scribble->init();
+    bench::Random random(10);
+    std::vector<PointOp> walk { { MPoly::MoveToOp, { Point(0, 0) } } };
+    for (int i = 1; i < 10000; ++i) {
+        const Point last = walk.back().points[0];
+        walk.push_back({ MPoly::LineToOp, { Point(last.x + random.uniform(-3, 9), last.y + random.uniform(-4, 6)) } });
+    }
+    scribble->initPointsList(walk);
+    int anchors = 0;
+    for (auto _ : state) {
+        MBezier spline;
+        spline.interpolateBezierFrom(*scribble);
+        anchors = spline.length() + 1;
+    }
+    state.counters["anchors"] = anchors;
+}
+BENCHMARK(BM_Smoothing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo and redo of Add Point on a polyline of 10,000 points on the page of
+// paths, at 100 %: undo_ms and redo_ms from the undo list's step to the page
+// mended.
+void BM_AddPointUndo(benchmark::State& state)
+{
+    WindowPage& p = windowPage("paths and a long polyline", [] {
+        GraphicList graphics = makePathGraphics(kEffectGraphics);
+        auto line = std::make_shared<MPolyLine>();
+        line->init();
+        std::vector<PointOp> records;
+        for (const Point& at : spiral(10000))
+            records.push_back({ MPoly::LineToOp, { at } });
+        line->initPointsList(records);
+        line->getReadyToDisplay();
+        line->deselect();
+        graphics.insert(graphics.begin(), line);
+        return graphics;
+    });
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    const GraphicPtr line = p.graphics.front();
+    p.view->selectGraphicAndDraw(line, true);
+    p.view->addPoint(nullptr);
+    double undo = 0, redo = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        p.undoList.undoChange();
+        undo += secondsSince(start);
+        start = Clock::now();
+        p.undoList.redoChange();
+        redo += secondsSince(start);
+        ++runs;
+    }
+    p.undoList.undoChange();
+    p.view->deselectAll(p.view.get());
+    state.counters["undo_ms"] = undo / std::max(runs, 1) * 1e3;
+    state.counters["redo_ms"] = redo / std::max(runs, 1) * 1e3;
+}
+BENCHMARK(BM_AddPointUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The animation of 10 Bézier paths of the page of paths, at 100 %, ended by
+// a key press after about half a second: step_ms the time of one step
+// (loosen, the page mended and shown), from the steps the animation made.
+void BM_Animate(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    GraphicList paths;
+    for (const GraphicPtr& g : p.graphics)
+        if (dynamic_cast<MBezier*>(g.get()) && paths.size() < 10)
+            paths.push_back(g);
+    p.view->deselectAll(p.view.get());
+    for (const GraphicPtr& g : paths)
+        g->select();
+    p.view->getSelection();
+    double total = 0;
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        p.view->shown.clear();
+        QTimer::singleShot(500, p.view.get(), [&p] {
+            QCoreApplication::postEvent(p.view.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
+                                                          QStringLiteral(" ")));
+        });
+        const auto start = Clock::now();
+        p.view->animate(nullptr);
+        total += secondsSince(start);
+        steps += p.view->shown.size();
+        state.PauseTiming();
+        p.undoList.undoChange();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    p.view->deselectAll(p.view.get());
+    state.counters["step_ms"] = total / double(std::max<std::size_t>(steps, 1)) * 1e3;
+    state.counters["steps"] = double(steps) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_Animate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // ----- The inspector panel ----------------------------------------------------------
 
 std::shared_ptr<TyphraController>& inspectorPanelHolder()

@@ -20,7 +20,8 @@ MOLDRA_DEFINE_CLASS(GraphicViewKestrin, GraphicView, 0,
     });
     info.addAction("selectNext:", actionOf(&GraphicViewKestrin::selectNext));
     info.addAction("selectPrev:", actionOf(&GraphicViewKestrin::selectPrev));
-    info.addAction("nudgeInspector:", actionOf(&GraphicViewKestrin::nudgeInspector));)
+    info.addAction("nudgeInspector:", actionOf(&GraphicViewKestrin::nudgeInspector));
+    registerPathCommands(info);)
 
 void GraphicViewKestrin::clean()
 {

@@ -37,6 +37,7 @@
 #include "framework/ruler_view.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace moldra {
 
@@ -252,6 +253,39 @@ public:
     // bottom and top bounds) over count - 1 gaps.
     void getDxDyOfLeftRightBottomTopCount(float* dx, float* dy, const Rect* left, const Rect* right,
         const Rect* bottom, const Rect* top, int count) const;
+
+    // ===== Path commands (graphic_view_paths.cpp) =====
+
+    // Each is one undo step named as its record is; each does nothing when
+    // its menu item would be disabled (validatePathCommand).
+    // "Join Paths": the two selected paths, newest selected first, become
+    // one poly-spline in front of everything, selected alone.
+    void joinPaths(Object* sender);
+    // The handle commands of every selected Bézier path.
+    void tighten(Object* sender);
+    void loosen(Object* sender);
+    void collapse(Object* sender);
+    // Loosens the selected Bézier paths again and again, drawing each step,
+    // until a mouse button or a key is pressed (that press is used up);
+    // one "Loosen Points" step.
+    void animate(Object* sender);
+    void addPoint(Object* sender);
+    void deletePoint(Object* sender);
+    void reversePath(Object* sender);
+    // The selected path becomes two at its active point, where it stood.
+    void splitPath(Object* sender);
+    // Every selected effect graphic with a Bézier form is replaced by it
+    // (Super Text stays until its outlines can be made).
+    void makeSpline(Object* sender);
+    bool canMakeSpline() const;
+    // Whether a path command's menu item is enabled; none for another
+    // action.
+    std::optional<bool> validatePathCommand(const MenuItem& item) const;
+    bool validateMenuItem(MenuItem& item) override;
+    // The path commands' actions into the class's table.
+    static void registerPathCommands(ClassInfo& info);
+    // One step of the change: the message to every selected graphic, drawn.
+    void changeEachSelected(const std::shared_ptr<Change>& change, const GraphicMessage& message);
 
     // ===== Mouse editing and guide dragging (graphic_view_kestrin_mouse.cpp, _guides.cpp) =====
 

@@ -185,6 +185,13 @@ public:
     // Undoes doTransforms after clipping to the graphic's path.
     void inverseTransforms(float half) override;
     virtual void prepAndDrawShadowDxDy(int copies, float dx, float dy);
+    // Where the front copy draws a point of the outline's own coordinates
+    // (origin at the lower left of `drawRect_`) on the page, and where it
+    // moves a vector of them (the copy offsets).
+    Point outlinePointOnPage(Point p) const;
+    Point outlineVectorOnPage(Point v) const;
+    // The step from one copy to the next on the page.
+    Point copyStepOnPage() const { return outlineVectorOnPage(copyStep()); }
     virtual void drawShadow();
     // The rectangle of the stepped fill in the graphic's own coordinates.
     virtual void getFillRect(Rect* rect) const;
@@ -513,6 +520,12 @@ protected:
     // The page area every effect covers, which the picture shows: the
     // bounds (the lines keep it in their outer bounds).
     virtual Rect pictureExtent() const { return bounds_; }
+    // Where the outline stands on the page: a kept picture stays good while
+    // this moves by whole device pixels.
+    virtual Point pictureAnchor() const { return drawRect_.origin; }
+    // The step from one copy to the next in the outline's own coordinates:
+    // the copy offset divided by the scale, which the outline is drawn under.
+    virtual Point copyStep() const;
     // The graphic's own coordinate system placed on the page: the matrix
     // the outline is drawn under for the front copy, with the origin of the
     // picture (or of the page) at (ox, oy).

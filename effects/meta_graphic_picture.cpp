@@ -184,7 +184,8 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     const QSize pixels { int(width), int(height) };
     // Where the outline stands in the picture: a move by whole device
     // pixels leaves it where it was, and the picture stays good.
-    const Point offset(drawRect_.origin.x - where.origin.x, drawRect_.origin.y - where.origin.y);
+    const Point anchor = pictureAnchor();
+    const Point offset(anchor.x - where.origin.x, anchor.y - where.origin.y);
     if (!picture_.isNull() && !ty2Flags_.mustResizeCache && !ty2Flags_.mustRedrawCache && pictureZoom_ == zoom
         && picture_.size() == pixels && std::fabs(offset.x - pictureOffset_.x) * zoom < 1e-3f
         && std::fabs(offset.y - pictureOffset_.y) * zoom < 1e-3f) {

@@ -82,8 +82,9 @@ void MetaGraphic::emitPS()
     std::vector<Color> copyColors;
     if (tyFlags_.useMultiple) {
         n = usableCount(numCopies_);
-        dx = guardedRatio(deltaX_, xscale_);
-        dy = guardedRatio(deltaY_, yscale_);
+        const Point step = copyStep();
+        dx = step.x;
+        dy = step.y;
         copyColors.resize(std::size_t(n));
         fillColorsArrayNumStartEndMethod(copyColors, multipleStartColor_, multipleEndColor_, multipleStepMethod_);
         if (n > 0 && tyFlags_.useOutline && !tyFlags_.useFill && tyFlags_.fillIfNeeded && !tyFlags_.outlineTopCopy)
@@ -165,6 +166,11 @@ void MetaGraphic::emitPS()
     }
 }
 
+Point MetaGraphic::copyStep() const
+{
+    return Point(guardedRatio(deltaX_, xscale_), guardedRatio(deltaY_, yscale_));
+}
+
 void MetaGraphic::placementMatrix(float* matrix, float ox, float oy) const
 {
     const float cx = drawRect_.size.width / 2;
@@ -172,6 +178,20 @@ void MetaGraphic::placementMatrix(float* matrix, float ox, float oy) const
     getConcatMatrixScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(matrix, xscale_, yscale_, rotation_,
         drawRect_.origin.x - ox, drawRect_.origin.y - oy, xShear_, yShear_, &cx, &cy, tyFlags_.useSkew,
         g2Flags_.flipH, g2Flags_.flipV);
+}
+
+Point MetaGraphic::outlinePointOnPage(Point p) const
+{
+    float m[6];
+    placementMatrix(m, 0, 0);
+    return Point(m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]);
+}
+
+Point MetaGraphic::outlineVectorOnPage(Point v) const
+{
+    float m[6];
+    placementMatrix(m, 0, 0);
+    return Point(m[0] * v.x + m[2] * v.y, m[1] * v.x + m[3] * v.y);
 }
 
 void MetaGraphic::doTransforms(float half)
@@ -223,7 +243,7 @@ void MetaGraphic::prepAndDrawShadowDxDy(int copies, float dx, float dy)
     write(PSSequence().op("gsave"));
     KNtranslate(-m * dx, -m * dy - off);
     setColor(shadColor_);
-    PSshear2(shadX_, shadY_);
+    PSshear2(shadX(), shadY_);
     drawShadow();
     write(PSSequence().op("grestore"));
 }
@@ -234,7 +254,7 @@ void MetaGraphic::drawShadow()
         // The widest stroke casts the shadow, whichever end of the neon it is.
         const float w = tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_;
         KNsetlinewidth(w);
-        KNtranslate(w / 2 * shadX_, 0);
+        KNtranslate(w / 2 * shadX(), 0);
         drawPathAndStroke();
     }
     // An outline-only graphic casts the shadow of its outline alone.

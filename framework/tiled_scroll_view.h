@@ -98,6 +98,14 @@ public:
     virtual void setSelectedGraphicName(const QString&) { }
 };
 
+// Taken by a zoom accessory that also shows a short text about the graphic
+// being made or dragged (an arc's angle or radius as it changes).
+class SelectedGraphicNameRole {
+public:
+    virtual ~SelectedGraphicNameRole() = default;
+    virtual void setSelectedGraphicName(const QString& text) = 0;
+};
+
 // A zoom accessory class stands for its class operation newForView:, which
 // makes an accessory for the scroll view.
 using ZoomAccessoryClass = std::shared_ptr<ZoomAccessoryRole> (*)(TiledScrollView* scrollView);

@@ -247,6 +247,12 @@ public:
     virtual void clipDraw();
     virtual void strokeDraw();
     virtual bool drawLocked();
+    // Whether the quick frame of a drag (DrawStatus 1) uses only the marks a
+    // PSPainterContext paints (paths, colours, line widths, the coordinate
+    // system), so that the canvas paints it in this process instead of having
+    // the PostScript server render it each frame. A frame it cannot paint is
+    // still rendered by the server. Point paths and stars say yes.
+    virtual bool paintsQuickFrameInProcess() const { return false; }
     // The note as comment lines, into output that is not for the screen.
     virtual void outputNote();
     virtual bool isOpaque() const;
@@ -441,7 +447,8 @@ public:
     bool isActive() const { return gFlags_.active; }
     bool isLocked() const { return gFlags_.locked; }
     void select() { gFlags_.selected = 1; }
-    void deselect() { gFlags_.selected = 0; }
+    // Virtual: a point path forgets its active point on a real deselection.
+    virtual void deselect() { gFlags_.selected = 0; }
     void activate() { gFlags_.active = 1; }
     void deactivate() { gFlags_.active = 0; }
     virtual void lockGraphic();

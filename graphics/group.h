@@ -171,7 +171,12 @@ public:
     // the picture is dropped, then each component (from the last, a group
     // converting its own first) moves by the negated origin of this group's
     // bounds.
-    void translateGraphics();
+    virtual void translateGraphics();
+    // Whether the components stand in page coordinates rather than
+    // relative to the group's frame: a compound path's do (it holds paths
+    // joined end to start where they stand), so converting older pages and
+    // ungrouping leave them where they are.
+    virtual bool componentsInPageCoordinates() const { return false; }
 
     // ----- Text, paths, replacement, copies ---------------------------------------
 

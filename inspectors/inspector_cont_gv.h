@@ -39,6 +39,9 @@ public:
     Object* sizeLocInspector() const override;
     Object* boxGraphicInspector() const override;
     Inspector* fontKernInspector() override { return nullptr; }
+    // The inspector made once under the name, for tools that bring their
+    // own (the star's).
+    Object* inspectorNamed(const QString& name, int bay) override { return child(name, bay); }
     // Made on first request; none while their classes do not exist.
     Inspector* multiple() { return child(QStringLiteral("Multiple"), 0); }
     Inspector* fillObj() { return child(QStringLiteral("Fill"), 1); }

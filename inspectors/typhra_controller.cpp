@@ -508,6 +508,8 @@ bool TyphraController::appliesTo(Object* object, Graphic* graphic) const
         return false;
     if (is("Arc") && !graphic->isKindOf("Arc"))
         return false;
+    if (is("Star") && !graphic->isKindOf("Star"))
+        return false;
     // A date marker is a paragraph text by class, but it has its own
     // inspector: the paragraph text inspector fits the other texts only.
     if (is("TextGraphic") && (!graphic->isKindOf("TextGraphic") || graphic->isKindOf("DateText")))

@@ -89,7 +89,7 @@ public:
     void tagLineRotChosen(Object* sender);
     void loadInspectorForClass(const ClassInfo* graphicClass);
     Inspector* fontKernInspector() override { return fontKern(); }
-    Inspector* arcInspector() { return child(QStringLiteral("Arc"), 1); }
+    Inspector* arcInspector() override { return child(QStringLiteral("Arc"), 1); }
     Inspector* epsInspector() { return child(QStringLiteral("EPSImage"), 1); }
     Inspector* tiffInspector() { return child(QStringLiteral("TIFFImage"), 1); }
     Inspector* htmlInspector() { return child(QStringLiteral("HTML"), 1); }

@@ -8,6 +8,7 @@
 // guarded, so no infinity or NaN reaches the PostScript.
 
 #include "effects/meta_graphic.h"
+#include "effects/pattern.h"
 #include "effects/meta_graphic_support.h"
 
 #include "effects/step_methods.h"
@@ -131,9 +132,10 @@ void MetaGraphic::emitPS()
             if (tyFlags_.useFill && (!tyFlags_.fillTopCopy || i == 0) && (ty2Flags_.usePattern || !fillColors.empty())) {
                 KNsavenew();
                 if (ty2Flags_.usePattern) {
-                    // The pattern table knows no patterns yet: nothing is
-                    // made current, and the path fills as it stands.
-                    drawPathAndFill();
+                    // A pattern that cannot be made current (unknown, or
+                    // its tile would use itself) fills nothing.
+                    if (Pattern::setPatternNamed(patternName()))
+                        drawPathAndFill();
                 } else {
                     drawPath();
                     clipAndFillRectWith(fillRect, fillColors);

@@ -1,6 +1,8 @@
 // Opening files by their kind, new and template documents, the template
 // folders and the save panels the documents ask for.
 #include "product/app_typhra.h"
+
+#include "framework/shared_library.h"
 #include "product/app_typhra_texts.h"
 
 #include "framework/defaults_helpers.h"
@@ -188,8 +190,7 @@ void AppTyphra::newOrTemplate(Object* sender)
 
 QString AppTyphra::sharedLibraryDirectory()
 {
-    const QString configured = qEnvironmentVariable("MOLDRA_SHARED_LIBRARY");
-    return configured.isEmpty() ? QStringLiteral("/usr/local/share") : configured;
+    return sharedLibraryFolder();
 }
 
 QString AppTyphra::userTemplateFolder()

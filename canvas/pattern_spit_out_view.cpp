@@ -75,7 +75,16 @@ QByteArray PatternSpitOutView::tileCode(const GraphicList& graphics, float width
     }
     setShouldNotEmbed(embedding);
     setGraphicsNoBoxGraphic(nullptr);
-    return Pattern::filteredStringFromData(eps);
+    QByteArray code = Pattern::filteredStringFromData(eps);
+    // The page comment that follows the setup would count as a page of any
+    // print job whose prologue defines the pattern: it goes.
+    if (code.startsWith("\n"))
+        code.remove(0, 1);
+    if (code.startsWith("%%Page:")) {
+        const qsizetype end = code.indexOf('\n');
+        code.remove(0, end < 0 ? code.size() : end + 1);
+    }
+    return code;
 }
 
 } // namespace moldra

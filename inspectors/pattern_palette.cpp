@@ -170,6 +170,8 @@ bool PatternMatrix::loadFile(const QString& path)
     std::shared_ptr<Pattern> pattern = Pattern::readPatternFromFile(path, &error);
     if (!pattern) {
         qCWarning(lcInspectors, "The pattern file %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
+        runAlert(text("Load Pattern"), stringWithFormat(text("%@ is no pattern that can be read: %@."), path, error),
+            text("OK"));
         return false;
     }
     PatternPalette* p = palette();

@@ -31,6 +31,8 @@ protected:
     {
         EffectsTest::SetUp();
         ASSERT_TRUE(own.isValid());
+        // The user's library folder lies in ~/Library, as on a user's system.
+        ASSERT_TRUE(QDir().mkpath(defaults.filePath(QStringLiteral("Library"))));
         Pattern::resetTable();
         Pattern::setOwnPatternsFolder(own.path());
     }
@@ -45,6 +47,9 @@ protected:
     std::shared_ptr<Pattern> dots(const QString& name, float side = 12)
     {
         auto dot = made<MCircle>(Rect(side / 4, side / 4, side / 2, side / 2));
+        dot->changeUseFill(true);
+        dot->changeFillStartColor(Color::black());
+        dot->changeFillEndColor(Color::black());
         return std::make_shared<Pattern>(name, std::array<float, 4> { 0, 0, side, side }, 1, side, side,
             GraphicList { dot });
     }
@@ -160,9 +165,8 @@ QByteArray oldPattern(int version, std::uint32_t flagWord)
                 static_cast<unsigned char>(1));
             a.encodeValuesOfObjCTypes("iffffff", std::int32_t(0), 2.0f, 3.0f, 14.0f, 15.0f, 12.0f, 12.0f);
         }
-        a.encodeValuesOfObjCTypes("*i*", std::optional<QByteArray>("Old"), std::int32_t(7),
-            std::optional<QByteArray>("stale procedure"));
-        a.encodeObject(ArchiveFixtureWriter::legacyList({}));
+        a.encodeValuesOfObjCTypes("*i*@", std::optional<QByteArray>("Old"), std::int32_t(7),
+            std::optional<QByteArray>("stale procedure"), ArchiveFixtureWriter::legacyList({}));
         static_cast<ArchiveFixtureWriter&>(a).encodeLegacyColor(1, 0, 0);
     }));
     return w.archiverData();
@@ -170,8 +174,9 @@ QByteArray oldPattern(int version, std::uint32_t flagWord)
 
 TEST_F(PatternTest, OlderLayoutsRead)
 {
-    auto v350 = Pattern::readPatternFromData(oldPattern(350, 0));
-    ASSERT_TRUE(v350);
+    QString error;
+    auto v350 = Pattern::readPatternFromData(oldPattern(350, 0), &error);
+    ASSERT_TRUE(v350) << error.toStdString();
     EXPECT_EQ(v350->patternName(), QStringLiteral("Old"));
     EXPECT_EQ(v350->tilingType(), 2);
     EXPECT_TRUE(v350->initialized());
@@ -275,7 +280,8 @@ TEST_F(PatternTest, TheLibraryLoadsEachNameFromTheFirstFolderInOrderOfEntry)
     // The user's folder and the application's folder both hold "Shared".
     auto mine = dots(QStringLiteral("Shared"));
     mine->setXStep(20);
-    ASSERT_TRUE(Pattern::writePatternToOwnFile(*mine));
+    QString error;
+    ASSERT_TRUE(Pattern::writePatternToOwnFile(*mine, &error)) << error.toStdString();
     ASSERT_TRUE(Pattern::writePatternToFile(*dots(QStringLiteral("Shared")), own.filePath(QStringLiteral("Shared.pattern"))));
     ASSERT_TRUE(Pattern::writePatternToFile(*dots(QStringLiteral("OwnOnly")), own.filePath(QStringLiteral("OwnOnly.pattern"))));
     QFile junk(own.filePath(QStringLiteral("junk.pattern")));

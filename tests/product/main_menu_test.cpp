@@ -119,7 +119,6 @@ const std::map<std::string, const char*> builtLater {
     {"loadTemplateImage:", "template image"},
     {"hideShowBgImage:", "template image"},
     {"removeTemplateImage:", "template image"},
-    {"orderFrontPatternPalette:", "patterns"},
     {"orderFrontPatternEditor:", "patterns"},
     {"loadLayerInspector:", "layers"},
     {"orderFrontDataLinkPanel:", "object links"},

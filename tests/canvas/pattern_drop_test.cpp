@@ -97,12 +97,19 @@ TEST_F(PatternDropTest, ADroppedPatternFillsTheGraphicAsOneStep)
     EXPECT_EQ(Pattern::patternForName(QStringLiteral("Dots")), library);
     EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo Pattern"));
     expectScreenIsFullRender("after the drop");
-    // The tile's dots show on the page: one dark, the gap between light.
+    // The tile's dots show on the page: within any tile's square inside the
+    // graphic, some pixels are dark and some light.
     const QImage page = view->cacheImage();
-    const QPointF dot = view->widgetPointFromPage(Point(48 + 6, 48 + 6));
-    const QPointF gap = view->widgetPointFromPage(Point(48 + 11, 48 + 11));
-    EXPECT_LT(qGray(page.pixel(dot.toPoint())), 96);
-    EXPECT_GT(qGray(page.pixel(gap.toPoint())), 160);
+    const QRect tile = view->widgetRectFromPage(Rect(80, 80, 12, 12)).toAlignedRect();
+    int dark = 0, light = 0;
+    for (int y = tile.top(); y <= tile.bottom(); ++y)
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            const int grey = qGray(page.pixel(x, y));
+            dark += grey < 64;
+            light += grey > 192;
+        }
+    EXPECT_GT(dark, 4);
+    EXPECT_GT(light, 4);
     undoAndRedo(
         [&](bool undone) {
             EXPECT_EQ(g->usePattern(), !undone);

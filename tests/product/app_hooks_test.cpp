@@ -131,7 +131,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     tools->update();
     EXPECT_TRUE(enabled(tools, "Inspector..."));
     EXPECT_TRUE(enabled(tools, "Colors..."));
-    for (const char* missing : {"Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "Patterns..."));
+    for (const char* missing : {"Pattern Editor...", "PostScript Window...", "Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

@@ -75,6 +75,7 @@
 #include <string_view>
 #include <vector>
 
+class QMimeData;
 class QKeyEvent;
 class QPainter;
 class QMouseEvent;
@@ -501,7 +502,8 @@ public:
     static void checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>& patterns);
     void blastOutDefs();
     void endPrologue();
-    void beginTrailer();
+    // Ends the page (showpage for EPS); a pattern tile ends without it.
+    virtual void beginTrailer();
     void doShowPage();
     void emitPatternIn(Graphic* graphic);
     void emitPatternsInList(const GraphicList& list);
@@ -746,6 +748,12 @@ public:
     // The undo record of a colour dropped on the graphic at the point, or
     // none for a region the table does not name.
     std::shared_ptr<Change> colorChangeForGraphicAt(Graphic* graphic, Point* p);
+    // Whether a graphic at the point takes a pattern; with a pattern, the
+    // library's pattern of its name (an unknown one entered through the
+    // palette first) fills it as one undo step ("Pattern"). None only asks.
+    bool acceptsPatternAtPoint(const std::shared_ptr<Pattern>& pattern, Point p);
+    // Whether dragged data carries a pattern.
+    static bool isPatternDrag(const QMimeData* data);
     // Whether the page takes the effect file at the point: none only asks.
     // The modifiers are those of the drag (Control, Alternate or Command
     // ask for the file's graphic itself). No here; the product's page

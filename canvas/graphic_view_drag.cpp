@@ -16,6 +16,9 @@
 #include "graphics/text_graphic.h"
 
 #include "effects/effect_files.h"
+#include "effects/pattern.h"
+#include "canvas/effect_transfer_changes.h"
+#include "framework/app_kestrin.h"
 
 #include "platform/color_drag.h"
 #include "platform/event.h"
@@ -139,6 +142,8 @@ int GraphicView::draggingEntered(DraggingInfo* info)
     if (info->color() && acceptsColorAtPoint(nullptr, info->draggingLocation()))
         return GenericOperation;
     const QMimeData* data = info->draggingPasteboard();
+    if (isPatternDrag(data) && acceptsPatternAtPoint(nullptr, info->draggingLocation()))
+        return CopyOperation;
     if (!info->color() && !info->hasFilenames() && data
         && (TextGraphic::canInitWithPasteboard(data) || matchesPicture(*data))) {
         // Text becomes a paragraph text; a picture is refused at the drop
@@ -163,6 +168,8 @@ int GraphicView::draggingUpdated(DraggingInfo* info)
         return NoOperation;
     if (info->color())
         return acceptsColorAtPoint(nullptr, info->draggingLocation()) ? GenericOperation : NoOperation;
+    if (isPatternDrag(info->draggingPasteboard()))
+        return acceptsPatternAtPoint(nullptr, info->draggingLocation()) ? CopyOperation : NoOperation;
     if (gv2Flags_.hasFXFile)
         return int(effectOperation(*info));
     return int(placingOperation(info->draggingSourceOperationMask(), gv2Flags_));
@@ -174,6 +181,12 @@ bool GraphicView::performDragOperation(DraggingInfo* info)
         return false;
     if (const std::optional<Color> color = info->color())
         return acceptsColorAtPoint(&*color, info->draggingLocation());
+    if (isPatternDrag(info->draggingPasteboard())) {
+        const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(info->draggingPasteboard());
+        std::shared_ptr<Pattern> pattern = Pattern::readPatternFromPasteboard(*pasteboard);
+        const bool taken = pattern && acceptsPatternAtPoint(pattern, info->draggingLocation());
+        return taken;
+    }
     if (gv2Flags_.hasFXFile) {
         const QStringList files = info->filenames();
         if (files.isEmpty())
@@ -205,7 +218,7 @@ unsigned GraphicView::effectOperation(const DraggingInfo& info)
 
 void GraphicView::concludeDragOperation(DraggingInfo* info)
 {
-    if (!info || info->color() || gv2Flags_.hasFXFile)
+    if (!info || info->color() || gv2Flags_.hasFXFile || isPatternDrag(info->draggingPasteboard()))
         return;
     const Point p = info->draggingLocation();
     const bool link = draggingUpdated(info) == int(LinkOperation);
@@ -266,6 +279,46 @@ void GraphicView::dropEvent(QDropEvent* event)
         return;
     }
     event->ignore();
+}
+
+// ----- Patterns -------------------------------------------------------------------------------
+
+bool GraphicView::acceptsPatternAtPoint(const std::shared_ptr<Pattern>& dropped, Point p)
+{
+    std::shared_ptr<Pattern> pattern = dropped;
+    for (const GraphicPtr& g : glist_) {
+        Graphic* acceptor = g->patternAcceptorAt(p);
+        if (!acceptor)
+            continue;
+        if (!pattern)
+            return true;
+        // The library's pattern of the name, or the dropped one entered into
+        // the library; none when the user refused it.
+        pattern = Pattern::checkPattern(pattern);
+        if (!pattern)
+            continue;
+        const Rect before = acceptor->extendedBounds();
+        if (Window* w = window())
+            w->makeKeyAndOrderFront();
+        selectGraphicAndDraw(g, false);
+        const auto change = std::make_shared<PatternChange>(this);
+        change->startChange();
+        acceptor->acceptPatternAtPoint(pattern.get(), p);
+        change->endChange();
+        acceptor->getReadyToDisplay();
+        cache(unionRect(before, acceptor->extendedBounds()));
+        flushWindow();
+        if (AppKestrin* app = AppKestrin::shared(); app && app->inspector())
+            app->inspector()->performAction("loadFillInspector:", this);
+        updateInspector();
+        return true;
+    }
+    return false;
+}
+
+bool GraphicView::isPatternDrag(const QMimeData* data)
+{
+    return data && data->hasFormat(pasteboardMimeType(Pattern::kPasteboardType));
 }
 
 // ----- Colours --------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // data that holds no list is refused with a message.
 
 #include "canvas/graphic_view.h"
+#include "canvas/pattern_bookkeeping.h"
 
 #include "canvas/cut_graphics_change.h"
 #include "canvas/graphic_view_typhra.h"
@@ -74,7 +75,7 @@ void reportUnreadableList(const QString& reason)
 GraphicList readList(const QByteArray& data, QString* error)
 {
     try {
-        return graphicsListFromData(data).graphics;
+        return graphicsWithPatternsRegistered(graphicsListFromData(data));
     } catch (const ArchiveError& e) {
         if (error)
             *error = QString::fromUtf8(e.what());

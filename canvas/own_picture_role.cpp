@@ -2,7 +2,7 @@
 
 #include "canvas/graphic_view.h"
 
-#include "graphics/ps_init.h"
+#include "graphics/screen_prologue.h"
 
 #include "platform/ps_server_pool.h"
 
@@ -18,16 +18,6 @@ namespace moldra {
 namespace {
 
 std::atomic<long long> rendered { 0 };
-
-void ensureProcedureSet(PSServerPool& pool)
-{
-    const QByteArray& procedures = PSProcedureSetText();
-    if (pool.prologue() != procedures) {
-        const PSJobResult result = pool.setPrologue(procedures);
-        if (!result.ok())
-            qCWarning(lcRender) << "The PostScript server refused the procedure set:" << result.message;
-    }
-}
 
 // One picture job on the pool. Safe on any thread: it reads nothing but its
 // arguments, and the pool takes requests from several threads at once.
@@ -78,7 +68,7 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
     PSServerPool& pool = GraphicView::serverPool();
-    ensureProcedureSet(pool);
+    screen_prologue::installOn(pool);
     return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect() }, GraphicView::antialias());
 }
 
@@ -90,7 +80,7 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, st
     if (jobs.empty())
         return made;
     PSServerPool& pool = GraphicView::serverPool();
-    ensureProcedureSet(pool);
+    screen_prologue::installOn(pool);
     const bool antialias = GraphicView::antialias();
     // As many jobs at once as the pool has servers: each worker takes the
     // next job until none is left, and writes only its own answers.

@@ -4,7 +4,7 @@
 #include "canvas/own_picture_role.h"
 
 #include "graphics/graphic.h"
-#include "graphics/ps_init.h"
+#include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
 #include "platform/ps_context.h"
@@ -109,16 +109,6 @@ private:
     Graphic& graphic_;
     bool wasSelected_;
 };
-
-void ensureProcedureSet(PSServerPool& pool)
-{
-    const QByteArray& procedures = PSProcedureSetText();
-    if (pool.prologue() != procedures) {
-        const PSJobResult result = pool.setPrologue(procedures);
-        if (!result.ok())
-            qCWarning(lcRender) << "The PostScript server refused the procedure set:" << result.message;
-    }
-}
 
 void reportFailure(const PSJobResult& result)
 {
@@ -340,7 +330,7 @@ PSJobResult renderContained(PSServerPool& pool, Run& run, const PSRenderJob& geo
 
 bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
 {
-    ensureProcedureSet(pool_);
+    screen_prologue::installOn(pool_);
     const double reach = this->reach();
     // The graphics draw in page coordinates: the job moves them into the
     // raster's.

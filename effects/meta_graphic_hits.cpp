@@ -5,6 +5,7 @@
 // exact inverse of the transform its outline is drawn under.
 
 #include "effects/meta_graphic.h"
+#include "effects/pattern.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"
@@ -320,11 +321,15 @@ void MetaGraphic::acceptColorAtPoint(const Color& color, Point p)
     }
 }
 
-bool MetaGraphic::acceptPatternAtPoint(Object*, Point)
+bool MetaGraphic::acceptPatternAtPoint(Object* object, Point)
 {
-    // Tiling patterns come with their own classes; until then no pattern
-    // can be dropped.
-    return false;
+    auto* pattern = dynamic_cast<Pattern*>(object);
+    if (!pattern)
+        return false;
+    setPatternName(pattern->patternName());
+    changeUseFill(true);
+    pattern->setInitialized(false);
+    return true;
 }
 
 Graphic* MetaGraphic::patternAcceptorAt(Point p)

@@ -8,6 +8,7 @@
 // guarded, so no infinity or NaN reaches the PostScript.
 
 #include "effects/meta_graphic.h"
+#include "effects/pattern.h"
 #include "effects/meta_graphic_support.h"
 
 #include "effects/step_methods.h"
@@ -130,15 +131,17 @@ void MetaGraphic::emitPS()
         } else {
             bool filled = false;
             if (tyFlags_.useFill && (!tyFlags_.fillTopCopy || i == 0) && (ty2Flags_.usePattern || !fillColors.empty())) {
-                // The pattern table knows no patterns yet: a pattern fill
-                // (from a file) draws no fill until they exist, rather than
-                // filling with whatever colour is current.
-                if (!ty2Flags_.usePattern) {
-                    KNsavenew();
+                KNsavenew();
+                if (ty2Flags_.usePattern) {
+                    // A pattern that cannot be made current (unknown, or
+                    // its tile would use itself) fills nothing.
+                    if (Pattern::setPatternNamed(patternName()))
+                        drawPathAndFill();
+                } else {
                     drawPath();
                     clipAndFillRectWith(fillRect, fillColors);
-                    write(PSSequence().op("grestore"));
                 }
+                write(PSSequence().op("grestore"));
                 filled = true;
             }
             if (tyFlags_.fillIfNeeded && !tyFlags_.useFill

@@ -11,6 +11,7 @@
 // of no petals and copies of none draw nothing; the radius a radial layout
 // divides by is always positive.
 
+#include "effects/pattern.h"
 #include "effects/ty_graphic.h"
 #include "effects/meta_graphic_support.h"
 
@@ -370,11 +371,11 @@ void TYGraphic::drawCopy(const Steps& s, int c, const Color* petalColor)
     bool filled = false;
     if (tyFlags_.useFill && (c == 0 || !tyFlags_.fillTopCopy)) {
         if (ty2Flags_.usePattern) {
-            // The pattern table knows no patterns yet: the glyphs fill in
-            // the copy's colour.
+            // A pattern that cannot be made current fills nothing.
             writeOps("gsave");
-            setColor(copyColor);
-            if (!rose) {
+            if (!Pattern::setPatternNamed(patternName())) {
+                // nothing to fill with
+            } else if (!rose) {
                 kernCharpathAndFill(true);
                 KNfill();
             } else {
@@ -582,9 +583,12 @@ void TYGraphic::drawRadial(const Steps& s)
             if (tyFlags_.useFill && (c == 0 || !tyFlags_.fillTopCopy)) {
                 if (ty2Flags_.usePattern) {
                     KNsavenewmove(-hw, 0);
-                    setColor(copyColor);
-                    charpathBytes(ch.bytes, true);
-                    writeOps("fill grestore");
+                    if (Pattern::setPatternNamed(patternName())) {
+                        charpathBytes(ch.bytes, true);
+                        writeOps("fill grestore");
+                    } else {
+                        writeOps("grestore");
+                    }
                 } else if (!s.fillColors.empty()) {
                     const Rect rect(-hw + ch.left, -s.below, ch.width + outWidth_ - ch.left - ch.right + 2, s.h);
                     KNsavenewmove(-hw, 0);

@@ -1,4 +1,5 @@
 #include "framework/app_kestrin.h"
+#include "framework/document_kestrin.h"
 
 #include "framework/font_manager.h"
 #include "framework/spelling_panel.h"
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 namespace moldra {
@@ -216,12 +218,26 @@ void AppKestrin::redrawWindows()
 
 bool AppKestrin::okToDeletePatternNamed(const QString& name)
 {
+    // Every page of every document hears of it, not only the page on show
+    // (a page left out would keep naming a pattern nobody has), and every
+    // window with a canvas of its own (the pattern editor's).
     bool ok = true;
-    walkDocuments([&](Object& view) {
-        if (auto* canvas = dynamic_cast<CanvasRole*>(&view))
-            ok = canvas->okToDeletePatternNamed(name);
-        return ok;
-    });
+    const std::vector<Window*> list = windows();
+    for (auto it = list.rbegin(); ok && it != list.rend(); ++it) {
+        Object* document = documentInWindow(*it);
+        Object* shown = viewOf(document);
+        std::vector<Object*> pages;
+        if (auto* kestrin = dynamic_cast<DocumentKestrin*>(document); kestrin && kestrin->pageList()) {
+            for (const ObjectPtr& page : *kestrin->pageList())
+                pages.push_back(page.get());
+        }
+        if (shown && std::find(pages.begin(), pages.end(), shown) == pages.end())
+            pages.push_back(shown);
+        for (Object* page : pages) {
+            if (auto* canvas = dynamic_cast<CanvasRole*>(page); canvas && ok)
+                ok = canvas->okToDeletePatternNamed(name);
+        }
+    }
     return ok;
 }
 

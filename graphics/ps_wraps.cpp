@@ -172,10 +172,15 @@ void PSpathtext(QByteArrayView text, float offset)
     sendSequence(seq);
 }
 
+// Patterns are defined in a dictionary of their own, moldraPatterns, and
+// fetched from it with get, so a pattern name never shadows an operator and
+// never runs one. Each use instantiates the pattern anew in the current
+// coordinate system, so the tile keeps its size at any zoom and on any
+// printed page, and lies the same way in every band or mended area.
 void PSSetPattern(QByteArrayView name)
 {
     PSSequence seq;
-    seq.nameValue(name).op("setpattern");
+    seq.op("moldraPatterns").literalName(name).op("get matrix makepattern setpattern");
     sendSequence(seq);
 }
 

@@ -1,6 +1,10 @@
 // Opening files by their kind, new and template documents, the template
 // folders and the save panels the documents ask for.
 #include "product/app_typhra.h"
+
+#include "effects/pattern.h"
+#include "framework/shared_library.h"
+#include "inspectors/pattern_palette.h"
 #include "product/app_typhra_texts.h"
 
 #include "framework/defaults_helpers.h"
@@ -59,9 +63,19 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
         return readOldImageFromFileIntoNew(clean);
     if (extension == QLatin1String("moldraImage"))
         return readImageFromFile(clean);
-    // The earlier product's documents ("typhra") and patterns ("pattern")
-    // open with their readers.
-    if (extension == QLatin1String("typhra") || extension == QLatin1String("pattern")) {
+    // A pattern file enters the library through the palette (asking when
+    // its name is taken); the palette stands for what was opened.
+    if (Pattern::isPatternFile(extension)) {
+        PatternPalette* palette = PatternPalette::palette();
+        auto* matrix = palette ? dynamic_cast<PatternMatrix*>(palette->matrix()) : nullptr;
+        if (!matrix || !matrix->loadFile(clean))
+            return nullptr;
+        palette->orderFront(this);
+        // Not owned: the palette lives as long as the program.
+        return ObjectPtr(ObjectPtr(), palette);
+    }
+    // The earlier product's documents ("typhra") open with their reader.
+    if (extension == QLatin1String("typhra")) {
         refuseKind(clean);
         return nullptr;
     }
@@ -188,8 +202,7 @@ void AppTyphra::newOrTemplate(Object* sender)
 
 QString AppTyphra::sharedLibraryDirectory()
 {
-    const QString configured = qEnvironmentVariable("MOLDRA_SHARED_LIBRARY");
-    return configured.isEmpty() ? QStringLiteral("/usr/local/share") : configured;
+    return sharedLibraryFolder();
 }
 
 QString AppTyphra::userTemplateFolder()

@@ -83,7 +83,7 @@ TEST_F(AppFilesTest, AnOpenDocumentIsBroughtForwardNotLoadedTwice)
 
 TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
 {
-    for (const char* name : {"old.typhra", "stripes.pattern"}) {
+    for (const char* name : {"old.typhra"}) {
         SCOPED_TRACE(name);
         const QString file = path(QString::fromLatin1(name));
         QFile made(file);

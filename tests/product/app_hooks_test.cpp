@@ -132,7 +132,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     EXPECT_TRUE(enabled(tools, "Inspector..."));
     EXPECT_TRUE(enabled(tools, "Colors..."));
     EXPECT_TRUE(enabled(tools, "PostScript Window..."));
-    for (const char* missing : {"Patterns...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "Patterns..."));
+    for (const char* missing : {"Pattern Editor...", "Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

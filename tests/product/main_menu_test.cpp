@@ -103,7 +103,6 @@ const std::map<std::string, const char*> builtLater {
     {"loadTemplateImage:", "template image"},
     {"hideShowBgImage:", "template image"},
     {"removeTemplateImage:", "template image"},
-    {"orderFrontPatternPalette:", "patterns"},
     {"orderFrontPatternEditor:", "patterns"},
     {"orderFrontDataLinkPanel:", "object links"},
     {"makeGraphic:", "images: Make Graphic pastes the PostScript window's code as an EPS image"},

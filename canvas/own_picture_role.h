@@ -49,6 +49,10 @@ public:
     virtual QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect);
 };
 
+// pictureAtZoom made of the two steps: the kept picture, or the job rendered
+// at once on the page's server pool and kept.
+QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect);
+
 // Renders a graphic's picture on the page's server pool: `postScript` (with
 // the procedure set in force) drawn on a transparent ground of `pixels` at
 // `zoom` device pixels a point, its page origin at the lower-left corner. A
@@ -62,6 +66,18 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
 // (or wait) as long again.
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs,
     std::vector<char>* graphicFailed = nullptr);
+
+// The page rectangle of a picture of `extent` at the zoom: rounded out to
+// whole device pixels, and one pixel more on every side (anti-aliasing
+// colours a pixel beside an edge that lies on a pixel's border), so that the
+// renderer lays it without scaling on the pixel grid a direct render uses.
+Rect pictureRectAtZoom(const Rect& extent, float zoom);
+// The pixels of a picture of that page rectangle at the zoom; empty when it
+// would exceed kOwnPictureSideLimit a side or kOwnPicturePixelLimit in all
+// (a large graphic at a high zoom then draws directly, once per render).
+QSize picturePixelsAtZoom(const Rect& pageRect, float zoom);
+inline constexpr int kOwnPictureSideLimit = 8192;
+inline constexpr qint64 kOwnPicturePixelLimit = 16'000'000;
 
 // How many pictures renderOwnPicture and renderOwnPictures have rendered in this process: each is
 // a server job of its own.

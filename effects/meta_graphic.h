@@ -220,8 +220,8 @@ public:
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return picture_; }
     // The largest picture made, in device pixels per side and in all.
-    static constexpr int kPictureSideLimit = 8192;
-    static constexpr qint64 kPicturePixelLimit = 16'000'000;
+    static constexpr int kPictureSideLimit = kOwnPictureSideLimit;
+    static constexpr qint64 kPicturePixelLimit = kOwnPicturePixelLimit;
 
     bool isCacheable() const override;
     void setCacheable(bool cacheable) override;
@@ -455,6 +455,10 @@ public:
     virtual void updateScaleAfterResize();
     void resizeByIn(const Event& event, int corner, GraphicView* view) override;
     void moveBy(const Point* delta) override;
+    // Bounds of the same size move the outline with them, exactly (undo
+    // records put a moved graphic back this way); other sizes are set as
+    // Graphic sets them.
+    void setBounds(const Rect& rect) override;
     void sizeTo(Size size) override;
     void scaleBy(const float* factor) override;
     void revertToDefaultMatrix() override;

@@ -262,6 +262,15 @@ void MetaGraphic::moveBy(const Point* delta)
     drawRect_.origin.y += d.y;
 }
 
+void MetaGraphic::setBounds(const Rect& rect)
+{
+    if (rect.size == bounds_.size && isFiniteRect(rect)) {
+        drawRect_.origin.x += rect.origin.x - bounds_.origin.x;
+        drawRect_.origin.y += rect.origin.y - bounds_.origin.y;
+    }
+    Graphic::setBounds(rect);
+}
+
 void MetaGraphic::sizeTo(Size size)
 {
     if (!std::isfinite(size.width) || !std::isfinite(size.height))

@@ -135,25 +135,12 @@ void MetaGraphic::drawResizing()
 
 Rect MetaGraphic::pictureRectAtZoom(float zoom) const
 {
-    // Whole device pixels round the extent, and one more on every side:
-    // anti-aliasing colours a pixel next to an edge that lies on a pixel's
-    // border.
-    const double z = zoom;
-    const Rect extent = pictureExtent();
-    const double left = std::floor(z * extent.origin.x) - 1;
-    const double bottom = std::floor(z * extent.origin.y) - 1;
-    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
-    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
-    return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
+    return moldra::pictureRectAtZoom(pictureExtent(), zoom);
 }
 
 QImage MetaGraphic::pictureAtZoom(float zoom, Rect* pageRect)
 {
-    OwnPictureJob job;
-    const QImage kept = preparePicture(zoom, pageRect, &job);
-    if (!kept.isNull() || job.pixels.isEmpty())
-        return kept;
-    return takePicture(job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom), pageRect);
+    return pictureInOneStep(*this, zoom, pageRect);
 }
 
 QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
@@ -173,15 +160,13 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     if (zoom * extent.size.width < 1 || zoom * extent.size.height < 1 || !isFiniteRect(extent))
         return {};
     const Rect where = pictureRectAtZoom(zoom);
-    const double width = std::round(double(where.size.width) * zoom);
-    const double height = std::round(double(where.size.height) * zoom);
-    if (width > kPictureSideLimit || height > kPictureSideLimit || width * height > double(kPicturePixelLimit)) {
+    const QSize pixels = picturePixelsAtZoom(where, zoom);
+    if (pixels.isEmpty()) {
         // Too large to keep (a large graphic at a high zoom): it draws
         // directly, as often as the page is drawn.
         freeCache();
         return {};
     }
-    const QSize pixels { int(width), int(height) };
     // Where the outline stands in the picture: a move by whole device
     // pixels leaves it where it was, and the picture stays good.
     const Point offset(drawRect_.origin.x - where.origin.x, drawRect_.origin.y - where.origin.y);

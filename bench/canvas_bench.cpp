@@ -991,10 +991,11 @@ GraphicPtr middleGraphic(const GraphicList& graphics)
 // with every picture current (pictures_warm should be 0: a graphic whose
 // settings did not change is not rendered again).
 // The whole page rendered into the page cache with every picture made
-// anew, then again with every picture current; each counted in server jobs.
+// anew, then again with every picture current; each counted in server jobs,
+// the second also in critical CPU (see measureCpu).
 void measureWholePage(benchmark::State& state, Page& p)
 {
-    double cold = 0, warm = 0;
+    double cold = 0, warm = 0, warmCpu = 0;
     long long coldPictures = 0, warmPictures = 0;
     for (auto _ : state) {
         for (const GraphicPtr& g : p.graphics)
@@ -1006,11 +1007,13 @@ void measureWholePage(benchmark::State& state, Page& p)
         coldPictures += ownPicturesRendered() - before;
         before = ownPicturesRendered();
         start = Clock::now();
-        p.view->cache(p.view->bounds());
+        const CpuSample one = measureCpu([&] { p.view->cache(p.view->bounds()); });
         warm += secondsSince(start);
+        warmCpu += one.critical;
         warmPictures += ownPicturesRendered() - before;
     }
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["warm_critical_cpu_ms"] = warmCpu / runs * 1e3;
     state.counters["graphics"] = double(p.graphics.size());
     state.counters["cold_ms"] = cold / runs * 1e3;
     state.counters["warm_ms"] = warm / runs * 1e3;
@@ -1156,11 +1159,10 @@ void BM_GroupUngroup(benchmark::State& state)
         return;
     }
     {
+        // Ungrouping selects what takes the group's place.
         WholeRenders whole;
-        const GraphicList shapes = view.selectedGraphics();
         view.group(&view);
         view.ungroup(&view);
-        selectOnlyGraphics(view, shapes);
         view.cache(view.bounds());
         const int difference = largestDifference(view.cacheImage(), view.renderPageArea(view.bounds(), false));
         if (difference < 0 || difference > 1) {
@@ -1169,7 +1171,7 @@ void BM_GroupUngroup(benchmark::State& state)
             return;
         }
     }
-    const GraphicList shapes = view.selectedGraphics();
+    const std::size_t shapes = view.selectedGraphics().size();
     double grouping = 0, ungrouping = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -1181,7 +1183,7 @@ void BM_GroupUngroup(benchmark::State& state)
         ungrouping += secondsSince(start);
         ++runs;
     }
-    state.counters["graphics"] = double(shapes.size());
+    state.counters["graphics"] = double(shapes);
     state.counters["group_ms"] = grouping / std::max(runs, 1) * 1e3;
     state.counters["ungroup_ms"] = ungrouping / std::max(runs, 1) * 1e3;
     // The page as it was: the 500 shapes grouped back in tens of 50.

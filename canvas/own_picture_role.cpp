@@ -74,6 +74,11 @@ QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
     return made;
 }
 
+bool OwnPictureRole::drawsPictureAtZoom(float) const
+{
+    return true;
+}
+
 QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
 {
     OwnPictureJob job;

@@ -47,6 +47,12 @@ public:
     // By default the first is pictureAtZoom and no job is ever asked for.
     virtual QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job);
     virtual QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect);
+
+    // Whether the graphic draws through its picture at the zoom (rather
+    // than as PostScript), asked without making anything: the renderer
+    // lays out a render of part of the page as it lays out the whole page,
+    // so a mended area equals the page rendered whole. Yes by default.
+    virtual bool drawsPictureAtZoom(float zoom) const;
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered

@@ -216,6 +216,7 @@ public:
     QImage pictureAtZoom(float zoom, Rect* pageRect) override;
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
+    bool drawsPictureAtZoom(float zoom) const override;
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return picture_; }
@@ -513,6 +514,9 @@ protected:
     void placementMatrix(float* matrix, float ox, float oy) const;
     // The picture's page rectangle at the zoom, its origin on whole pixels.
     Rect pictureRectAtZoom(float zoom) const;
+    // Nothing of the graphic's state keeps it from a picture at the zoom
+    // (the extent aside).
+    bool picturePossibleAtZoom(float zoom) const;
     // A rectangle of the outline's size (`drawRect_` on the page, or at the
     // origin of the graphic's own frame) scaled and skewed about its centre,
     // unturned: where the outline and its knobs stand before the rotation.

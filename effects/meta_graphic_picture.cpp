@@ -143,30 +143,42 @@ QImage MetaGraphic::pictureAtZoom(float zoom, Rect* pageRect)
     return pictureInOneStep(*this, zoom, pageRect);
 }
 
-QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
+bool MetaGraphic::picturePossibleAtZoom(float zoom) const
 {
     if (!gFlags_.active || g2Flags_.hidden)
-        return {};
+        return false;
     // The cheap frames of a resize and of a locked graphic are PostScript.
     if (DrawStatus == 1 || (gFlags_.locked && g2Flags_.lockDrawsMinimum))
-        return {};
-    if (ty2Flags_.dontCache || ty2Flags_.usePattern || !(zoom > 0) || !std::isfinite(zoom))
+        return false;
+    return !ty2Flags_.dontCache && !ty2Flags_.usePattern && zoom > 0 && std::isfinite(zoom);
+}
+
+bool MetaGraphic::drawsPictureAtZoom(float zoom) const
+{
+    if (!picturePossibleAtZoom(zoom))
+        return false;
+    const Rect extent = pictureExtent();
+    if (zoom * extent.size.width < 1 || zoom * extent.size.height < 1 || !isFiniteRect(extent))
+        return false;
+    return !picturePixelsAtZoom(pictureRectAtZoom(zoom), zoom).isEmpty();
+}
+
+QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
+{
+    if (!picturePossibleAtZoom(zoom))
         return {};
     // A setting that may change the extent: the picture is made for the
     // extent the settings give now.
     if (ty2Flags_.mustResizeCache)
         getReadyToDisplay();
-    const Rect extent = pictureExtent();
-    if (zoom * extent.size.width < 1 || zoom * extent.size.height < 1 || !isFiniteRect(extent))
-        return {};
-    const Rect where = pictureRectAtZoom(zoom);
-    const QSize pixels = picturePixelsAtZoom(where, zoom);
-    if (pixels.isEmpty()) {
-        // Too large to keep (a large graphic at a high zoom): it draws
-        // directly, as often as the page is drawn.
+    if (!drawsPictureAtZoom(zoom)) {
+        // Below a device pixel, or too large to keep (a large graphic at a
+        // high zoom): it draws directly, as often as the page is drawn.
         freeCache();
         return {};
     }
+    const Rect where = pictureRectAtZoom(zoom);
+    const QSize pixels = picturePixelsAtZoom(where, zoom);
     // Where the outline stands in the picture: a move by whole device
     // pixels leaves it where it was, and the picture stays good.
     const Point offset(drawRect_.origin.x - where.origin.x, drawRect_.origin.y - where.origin.y);

@@ -263,6 +263,7 @@ public:
     // directly): see the file comment.
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
+    bool drawsPictureAtZoom(float zoom) const override;
     // How many pictures the group has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return cache_; }

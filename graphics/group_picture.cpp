@@ -38,26 +38,27 @@ QImage Group::pictureAtZoom(float zoom, Rect* pageRect)
     return pictureInOneStep(*this, zoom, pageRect);
 }
 
-QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
+bool Group::drawsPictureAtZoom(float zoom) const
 {
     if (!gFlags_.active || g2Flags_.hidden)
-        return {};
+        return false;
     if (DrawStatus == 1 || (gFlags_.locked && g2Flags_.lockDrawsMinimum))
-        return {};
+        return false;
     if (!isCacheable() || usePattern() || g3Flags_.isSavingTiff || !(zoom > 0) || !std::isfinite(zoom))
-        return {};
-    syncScale();
+        return false;
     if (!(zoom * bounds_.size.width >= 1) || !(zoom * bounds_.size.height >= 1))
-        return {};
+        return false;
     const Rect extent = drawingExtent();
-    if (!isFiniteRect(extent))
+    return isFiniteRect(extent) && !picturePixelsAtZoom(pictureRectAtZoom(extent, zoom), zoom).isEmpty();
+}
+
+QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
+{
+    syncScale();
+    if (!drawsPictureAtZoom(zoom))
         return {};
-    const Rect where = pictureRectAtZoom(extent, zoom);
+    const Rect where = pictureRectAtZoom(drawingExtent(), zoom);
     const QSize pixels = picturePixelsAtZoom(where, zoom);
-    if (pixels.isEmpty()) {
-        dropCache();
-        return {};
-    }
     // Where the frame stands in the picture; within a thousandth of a
     // device pixel of where it stood, the picture made there still fits.
     Point offset(bounds_.origin.x - where.origin.x, bounds_.origin.y - where.origin.y);

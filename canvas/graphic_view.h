@@ -401,8 +401,9 @@ public:
     void takeRotationValueFrom(Object* sender);
     // One selected graphic: its default inspector; else the page's.
     void defaultInspector(Object* sender);
-    // The items of the commands above and of the selection's commands:
-    // enabled as the selection allows, the grid items titled as toggles.
+    // The items of the commands above, of the selection's commands and of
+    // the pasteboard's: enabled as the selection and the pasteboard allow,
+    // the grid items titled as toggles.
     bool validateMenuItem(MenuItem& item) override;
     // The six toggle titles, once a run ("kestrinLib").
     static void initMenuItemStrings();
@@ -736,9 +737,10 @@ public:
     static void writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard);
     // Logs that nothing supplies it, and answers nothing.
     QByteArray dataForQZEUsingList(const GraphicList& list);
-    // Cut and copy with a selection; paste while the general pasteboard
+    // For validateMenuItem: true for cut, copy and paste, with `enabled`
+    // set: cut and copy with a selection, paste while the general pasteboard
     // holds graphics, text or a picture.
-    bool validateMenuItem(MenuItem& item) override;
+    bool validatePasteboardItem(const std::string& action, bool* enabled) const;
     // The cascade state, for tests.
     int consecutivePastes() const { return consecutivePastes_; }
     static Point pasteOffset();

@@ -180,8 +180,10 @@ void GraphicView::sendFurther(Object*)
 void GraphicView::groupSelectionInto(const std::shared_ptr<Group>& group,
     const std::shared_ptr<GroupGraphicsChange>& change, const Rect& frame, const Rect& redraw, Object* sender)
 {
-    // A bound on how deep groups may nest belongs here, before anything
-    // changes: a refused selection would leave the page as it is.
+    // Refused (with a message) before anything changes when the group would
+    // nest too deep: the page stays as it is and nothing is recorded.
+    if (!checkGroupNesting(slist_))
+        return;
     change->startChange();
     const GraphicList members = slist_;
     for (auto it = members.rbegin(); it != members.rend(); ++it)
@@ -423,6 +425,8 @@ bool GraphicView::validateMenuItem(MenuItem& item)
     initMenuItemStrings();
     const ToggleTitles& titles = toggleTitles();
     const std::string& action = item.action();
+    if (bool enabled = false; validatePasteboardItem(action, &enabled))
+        return enabled;
     const bool some = !slist_.empty();
     const bool moreOnPage = glist_.size() > slist_.size();
     if (action == "bringToFront:" || action == "bringCloser:")
@@ -439,8 +443,10 @@ bool GraphicView::validateMenuItem(MenuItem& item)
         return canGroup(slist_);
     if (action == "ungroup:")
         return groupInSlist() && some;
+    // Paths cannot be joined yet: the item stays off whatever is selected
+    // (once they can, it is on for two selected MPoly paths).
     if (action == "joinPaths:")
-        return slist_.size() == 2 && slist_[0]->isKindOf("MPoly") && slist_[1]->isKindOf("MPoly");
+        return false;
     if (action == "deselectAll:" || action == "changeAspectRatio:" || action == "lock:" || action == "delete:")
         return some;
     if (action == "alignToGrid:" || action == "sizeToGrid:")
@@ -454,7 +460,7 @@ bool GraphicView::validateMenuItem(MenuItem& item)
     if (action == "enableGrid:")
         return gridSpacing_ > 1 / zoom_
             && updateMenuItem(item, titles.turnGridOff, titles.turnGridOn, gridIsEnabled());
-    return true;
+    return Responder::validateMenuItem(item);
 }
 
 } // namespace moldra

@@ -17,6 +17,11 @@
 #include "support/effect_shape.h"
 
 #include "platform/menu_item.h"
+#include "platform/modal_driver.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 namespace moldra::test {
 namespace {
@@ -229,6 +234,48 @@ TEST_F(GroupCommandsTest, NothingToDoRecordsNothing)
     EXPECT_FALSE(recordedBy([&] { view->clipGroup(view.get()); }));
     select({});
     EXPECT_FALSE(recordedBy([&] { view->boxGroup(view.get()); }));
+}
+
+// A selection whose group would nest deeper than groups may is refused with
+// a message by each grouping command: the page keeps every graphic where it
+// was and nothing is recorded.
+TEST_F(GroupCommandsTest, AGroupThatWouldNestTooDeepIsRefusedAndThePageKept)
+{
+    GraphicPtr deepest = put(Rect(10, 10, 20, 20));
+    view->glist().clear();
+    for (int level = 0; level < Group::maximumNesting; ++level) {
+        auto group = std::make_shared<Group>();
+        ASSERT_TRUE(group->initListBounds({ deepest }, deepest->bounds()));
+        deepest = group;
+    }
+    const GraphicPtr circle = put<MCircle>(Rect(60, 60, 40, 40));
+    view->glist() = { circle, deepest };
+    const GraphicList page = view->glist();
+    const std::vector<Rect> frames = boundsOf(page);
+    const struct {
+        const char* name;
+        void (GraphicViewKestrin::*command)(Object*);
+    } commands[] = {
+        { "group", &GraphicViewKestrin::group },
+        { "boxGroup", &GraphicViewKestrin::boxGroup },
+        { "clipGroup", &GraphicViewKestrin::clipGroup },
+    };
+    for (const auto& row : commands) {
+        SCOPED_TRACE(row.name);
+        select({ circle, deepest });
+        QString message;
+        whenModal([&](QWidget* alert) {
+            if (auto* label = alert->findChild<QLabel*>(QStringLiteral("AlertMessage")))
+                message = label->text();
+            QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("AlertDefaultButton")), Qt::LeftButton);
+        });
+        EXPECT_FALSE(recordedBy([&] { ((*view).*row.command)(view.get()); }));
+        EXPECT_EQ(message, QStringLiteral("Groups can be nested at most 64 deep: this group would be deeper."));
+        EXPECT_EQ(view->glist(), page);
+        EXPECT_EQ(boundsOf(view->glist()), frames);
+        EXPECT_EQ(circle->group(), nullptr);
+        EXPECT_EQ(deepest->group(), nullptr);
+    }
 }
 
 } // namespace

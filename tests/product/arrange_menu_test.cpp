@@ -1,4 +1,4 @@
-// The Arrange menu of the program with real events: graphics drawn with the
+// The arrangement commands of the program's menus with real events: graphics drawn with the
 // tool bar, picked with clicks (Shift extends), the commands chosen from the
 // menu or typed with their keys. Each command is one undo step named in the
 // Edit menu, and the page equals a full render after each step and its
@@ -72,26 +72,33 @@ protected:
         QApplication::processEvents();
     }
 
-    Menu* menu(const char* title)
+    // The menu (a submenu too) whose item sends the action.
+    static Menu* menuSending(Menu& m, const char* action)
     {
-        Menu* main = typhra->mainMenu();
-        return main->submenuOfItem(main->itemWithTitle(QString::fromLatin1(title)));
+        for (const auto& each : m.itemArray()) {
+            if (each->action() == action)
+                return &m;
+            if (Menu* sub = m.submenuOfItem(each.get()))
+                if (Menu* found = menuSending(*sub, action))
+                    return found;
+        }
+        return nullptr;
     }
 
-    // Runs `look` on the menu while it is open, as the menu bar opens it
-    // (its items validated) and closes it again (its key equivalents
-    // enabled for the keys).
+    // Runs `look` on the menu of the action's item while it is open, as the
+    // menu bar opens it (its items validated) and closes it again (its key
+    // equivalents enabled for the keys).
     template <class Look>
-    auto whileOpen(const char* title, Look look)
+    auto whileOpen(const char* action, Look look)
     {
-        Menu* m = menu(title);
-        EXPECT_TRUE(m) << title;
+        Menu* m = menuSending(*typhra->mainMenu(), action);
+        EXPECT_TRUE(m) << action << " has no item";
         Q_EMIT m->qmenu()->aboutToShow();
         struct Close {
             Menu* m;
             ~Close() { Q_EMIT m->qmenu()->aboutToHide(); }
         } close { m };
-        return look(*m);
+        return look(*m, itemOf(*m, action));
     }
 
     static MenuItem* itemOf(Menu& m, const char* action)
@@ -104,25 +111,18 @@ protected:
 
     bool enabled(const char* action)
     {
-        return whileOpen("Arrange", [action](Menu& m) {
-            MenuItem* i = itemOf(m, action);
-            return i && i->isEnabled();
-        });
+        return whileOpen(action, [](Menu&, MenuItem* i) { return i && i->isEnabled(); });
     }
 
     QString title(const char* action)
     {
-        return whileOpen("Arrange", [action](Menu& m) {
-            MenuItem* i = itemOf(m, action);
-            return i ? i->title() : QString();
-        });
+        return whileOpen(action, [](Menu&, MenuItem* i) { return i ? i->title() : QString(); });
     }
 
-    // Chooses the Arrange item of the action as the menu bar does.
+    // Chooses the item of the action as the menu bar does.
     void choose(const char* action)
     {
-        whileOpen("Arrange", [action](Menu& m) {
-            MenuItem* i = itemOf(m, action);
+        whileOpen(action, [action](Menu& m, MenuItem* i) {
             ASSERT_TRUE(i) << action;
             ASSERT_TRUE(i->isEnabled()) << action;
             m.actionForItem(i)->trigger();
@@ -138,10 +138,7 @@ protected:
 
     QString undoTitle()
     {
-        return whileOpen("Edit", [](Menu& m) {
-            MenuItem* undo = itemOf(m, "undoChange:");
-            return undo ? undo->title() : QString();
-        });
+        return title("undoChange:");
     }
 
     // The step just taken has the title; the page shows what a full render
@@ -246,6 +243,26 @@ TEST_F(ArrangeMenuTest, StackingAligningFlippingAndTheGridFromTheMenu)
     for (const auto& row : stacking) {
         SCOPED_TRACE(row.action);
         choose(row.action);
+        EXPECT_EQ(page->glist(), row.result);
+        expectStep(row.title);
+        type(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(page->glist(), start);
+    }
+    // Their keys, as a keyboard types them: Command-} is Command-Shift-].
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* title;
+        GraphicList result;
+    } keys[] = {
+        { Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier, "Bring to Front", { b, d, a, c } },
+        { Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier, "Send To Back", { a, c, b, d } },
+        { Qt::Key_BracketRight, Qt::ControlModifier, "Bring Closer", { b, a, d, c } },
+        { Qt::Key_BracketLeft, Qt::ControlModifier, "Send Further", { a, c, b, d } },
+    };
+    for (const auto& row : keys) {
+        SCOPED_TRACE(row.title);
+        type(row.key, row.modifiers);
         EXPECT_EQ(page->glist(), row.result);
         expectStep(row.title);
         type(Qt::Key_Z, Qt::ControlModifier);

@@ -151,9 +151,11 @@ Rect Group::drawingExtent() const
 {
     if (components_.empty())
         return bounds();
+    // Each member asked once: a member's extent asks its own members, so
+    // asking one twice would double the work at every level of nesting.
     Rect local = components_.front()->extendedBounds();
-    for (const auto& c : components_)
-        local = unionRect(local, c->extendedBounds());
+    for (auto it = components_.begin() + 1; it != components_.end(); ++it)
+        local = unionRect(local, (*it)->extendedBounds());
     return pageRectOfLocal(local);
 }
 

@@ -345,12 +345,12 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     out.emplace_back("group_v3", fixture(oldGroup));
     // A box group in its own colours round a group; a mask group whose mask
     // is an effect circle, outlined.
-    auto box = std::make_shared<BoxGroup>();
-    box->init();
-    box->initListBounds({ plainShape<Circle>(), inner->deepCopy() }, Rect(5, 5, 60, 70));
-    box->setGraphicType(2);
-    box->setGraphicStyle(1);
-    out.emplace_back("box_group", Archiver::archivedDataWithRootObject(box));
+    auto boxGroup = std::make_shared<BoxGroup>();
+    boxGroup->init();
+    boxGroup->initListBounds({ plainShape<Circle>(), inner->deepCopy() }, Rect(5, 5, 60, 70));
+    boxGroup->setGraphicType(2);
+    boxGroup->setGraphicStyle(1);
+    out.emplace_back("box_group", Archiver::archivedDataWithRootObject(boxGroup));
     auto mask = std::make_shared<ClipGroup>();
     mask->init();
     auto maskCircle = std::make_shared<MCircle>();

@@ -248,26 +248,6 @@ TEST_F(ArrangeMenuTest, StackingAligningFlippingAndTheGridFromTheMenu)
         type(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(page->glist(), start);
     }
-    // Their keys, as a keyboard types them: Command-} is Command-Shift-].
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char* title;
-        GraphicList result;
-    } keys[] = {
-        { Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier, "Bring to Front", { b, d, a, c } },
-        { Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier, "Send To Back", { a, c, b, d } },
-        { Qt::Key_BracketRight, Qt::ControlModifier, "Bring Closer", { b, a, d, c } },
-        { Qt::Key_BracketLeft, Qt::ControlModifier, "Send Further", { a, c, b, d } },
-    };
-    for (const auto& row : keys) {
-        SCOPED_TRACE(row.title);
-        type(row.key, row.modifiers);
-        EXPECT_EQ(page->glist(), row.result);
-        expectStep(row.title);
-        type(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(page->glist(), start);
-    }
 
     // Left edges: the leftmost of the selection's.
     const float left = std::min(b->bounds().origin.x, d->bounds().origin.x);

@@ -56,6 +56,8 @@ const std::map<std::string, const char*> notMenuCommands {
     {"orderFrontTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"showTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"select:", "the selection tool of the tool bar"},
+    {"align:", "the Align & Distribute inspector's Align button (Align... opens it)"},
+    {"distribute:", "the Align & Distribute inspector's Distribute button (Align... opens it)"},
     {"defaultInspector:", "the page's own inspector for the selection, as the inspector panel's first button gives it"},
     {"takeRadiusValueFrom:", "a control that gives the selection a radius"},
     {"takeRotationValueFrom:", "a control that gives the selection a rotation"},

@@ -42,6 +42,11 @@
 //   Drag              highlight, copies offset, shadow light, skew corner)
 //                     dragged with real mouse events, ten effect graphics
 //                     selected: each step, and the release mending the page;
+//   GroupPage,        a page of 20 groups of 50 shapes: the whole page with
+//   GroupUngroup,     every group's picture made and with all current;
+//   GroupDrag,        grouping and ungrouping 500 of the shapes; one group
+//   GroupRotate       dragged with real mouse events; one group turned;
+//                     each counts the pictures (server jobs) it made;
 //   PathPage,         a page of 200 paths with those effects (polylines,
 //   PathDrag,         Bézier paths, arcs and stars): the whole page, a path
 //   PathAddPoint,     dragged, Add Point mended; a point or handle of a
@@ -108,18 +113,18 @@
 #include "platform/pasteboard.h"
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/slider.h"
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "platform/window_delegate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -166,6 +171,16 @@ void putOnPage(GraphicView& view, const GraphicList& graphics)
     view.cache(view.bounds());
 }
 
+// Exactly these graphics of the page selected; nothing is drawn.
+void selectOnlyGraphics(GraphicView& view, const GraphicList& graphics)
+{
+    for (const GraphicPtr& g : view.glist())
+        g->deselect();
+    for (const GraphicPtr& g : graphics)
+        g->select();
+    view.getSelection();
+}
+
 // A page of `count` graphics, rendered once through the cache.
 struct Page {
     std::shared_ptr<GraphicViewKestrin> view;
@@ -197,12 +212,18 @@ void setZoom(Page& p, int percent)
 // As the shapes draw themselves: an outline alone in the line colour, a fill
 // alone in the fill colour, and both with the outline in the gray of the
 // line colour.
-// Groups draw nothing on the canvas yet, so none is painted here either: the
-// ratio compares the same drawing.
+// A group paints its members in its frame (the mixed pages' groups are
+// neither scaled, turned nor mirrored).
 void paintShape(QPainter& painter, const Graphic& g)
 {
-    if (dynamic_cast<const Group*>(&g))
+    if (const auto* group = dynamic_cast<const Group*>(&g)) {
+        painter.save();
+        painter.translate(group->bounds().origin.x, group->bounds().origin.y);
+        for (auto it = group->subGraphics().rbegin(); it != group->subGraphics().rend(); ++it)
+            paintShape(painter, **it);
+        painter.restore();
         return;
+    }
     const Rect b = g.bounds();
     const QRectF r(b.origin.x, b.origin.y, b.size.width, b.size.height);
     QPainterPath path;
@@ -996,11 +1017,12 @@ GraphicPtr middleGraphic(const GraphicList& graphics)
 // shows at the zoom; pictures_cold server jobs for the pictures), warm_ms
 // with every picture current (pictures_warm should be 0: a graphic whose
 // settings did not change is not rendered again).
-void BM_EffectPage(benchmark::State& state)
+// The whole page rendered into the page cache with every picture made
+// anew, then again with every picture current; each counted in server jobs,
+// the second also in critical CPU (see measureCpu).
+void measureWholePage(benchmark::State& state, Page& p)
 {
-    Page& p = effectPage();
-    setZoom(p, int(state.range(0)));
-    double cold = 0, warm = 0;
+    double cold = 0, warm = 0, warmCpu = 0;
     long long coldPictures = 0, warmPictures = 0;
     for (auto _ : state) {
         for (const GraphicPtr& g : p.graphics)
@@ -1012,16 +1034,25 @@ void BM_EffectPage(benchmark::State& state)
         coldPictures += ownPicturesRendered() - before;
         before = ownPicturesRendered();
         start = Clock::now();
-        p.view->cache(p.view->bounds());
+        const CpuSample one = measureCpu([&] { p.view->cache(p.view->bounds()); });
         warm += secondsSince(start);
+        warmCpu += one.critical;
         warmPictures += ownPicturesRendered() - before;
     }
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["warm_critical_cpu_ms"] = warmCpu / runs * 1e3;
     state.counters["graphics"] = double(p.graphics.size());
     state.counters["cold_ms"] = cold / runs * 1e3;
     state.counters["warm_ms"] = warm / runs * 1e3;
     state.counters["pictures_cold"] = double(coldPictures) / runs;
     state.counters["pictures_warm"] = double(warmPictures) / runs;
+}
+
+void BM_EffectPage(benchmark::State& state)
+{
+    Page& p = effectPage();
+    setZoom(p, int(state.range(0)));
+    measureWholePage(state, p);
 }
 BENCHMARK(BM_EffectPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -1083,6 +1114,189 @@ void BM_EffectDrag(benchmark::State& state)
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
 }
 BENCHMARK(BM_EffectDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// ----- Groups ----------------------------------------------------------------------
+
+// A page of 20 groups of 50 mixed shapes each (1,000 graphics), one group to
+// a cell of a 4 x 5 grid over the page; each group keeps its picture.
+constexpr int kGroups = 20;
+constexpr int kGroupMembers = 50;
+
+GraphicList makeGroupGraphics()
+{
+    bench::Random random(3030);
+    GraphicList out;
+    const float cellWidth = kPageWidth / 4, cellHeight = kPageHeight / 5;
+    for (int i = 0; i < kGroups; ++i) {
+        const Rect cell(float(i % 4) * cellWidth + 8, float(i / 4) * cellHeight + 8, cellWidth - 16, cellHeight - 16);
+        GraphicList members;
+        for (int m = 0; m < kGroupMembers; ++m) {
+            const float w = std::round(random.uniform(8, 50));
+            const float h = std::round(random.uniform(8, 50));
+            const float x = cell.origin.x + std::round(random.uniform(0, cell.size.width - w));
+            const float y = cell.origin.y + std::round(random.uniform(0, cell.size.height - h));
+            members.push_back(bench::plainShape(random, Rect(x, y, w, h)));
+        }
+        auto group = std::make_shared<Group>();
+        group->init();
+        group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+        group->deselect();
+        out.push_back(group);
+    }
+    return out;
+}
+
+WindowPage& groupWindowPage()
+{
+    return windowPage("groups", [] { return makeGroupGraphics(); });
+}
+
+// The page of 20 groups of 50 rendered whole, at 100 % and 200 %, as
+// BM_EffectPage: cold with every group's picture made (20 jobs), warm with
+// every picture current (0 jobs: a group whose members did not change is
+// not rendered again).
+void BM_GroupPage(benchmark::State& state)
+{
+    static Page p;
+    if (!p.view) {
+        p.view = std::make_shared<GraphicViewKestrin>();
+        p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+        p.graphics = makeGroupGraphics();
+        putOnPage(*p.view, p.graphics);
+    }
+    setZoom(p, int(state.range(0)));
+    measureWholePage(state, p);
+}
+BENCHMARK(BM_GroupPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Grouping and ungrouping 500 graphics at 100 %: ten of the page's groups
+// ungrouped into 500 shapes, which are then grouped and ungrouped again by
+// the page's commands, each one undo step with the page mended: group_ms
+// and ungroup_ms to the page mended. Its set-up fails the program when the
+// page after either differs from a full render.
+void BM_GroupUngroup(benchmark::State& state)
+{
+    WindowPage& p = groupWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    GraphicView& view = *p.view;
+    const GraphicList half(view.glist().begin(), view.glist().begin() + kGroups / 2);
+    selectOnlyGraphics(view, half);
+    view.ungroup(&view);
+    if (view.selectedGraphics().size() != std::size_t(kGroups / 2 * kGroupMembers)) {
+        fail(state, "ungrouping ten groups gave " + std::to_string(view.selectedGraphics().size()) + " graphics");
+        return;
+    }
+    {
+        // Ungrouping selects what takes the group's place.
+        WholeRenders whole;
+        view.group(&view);
+        view.ungroup(&view);
+        view.cache(view.bounds());
+        const int difference = largestDifference(view.cacheImage(), view.renderPageArea(view.bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page after grouping and ungrouping differs from a full render by "
+                    + std::to_string(difference));
+            return;
+        }
+    }
+    const std::size_t shapes = view.selectedGraphics().size();
+    double grouping = 0, ungrouping = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        view.group(&view);
+        grouping += secondsSince(start);
+        start = Clock::now();
+        view.ungroup(&view);
+        ungrouping += secondsSince(start);
+        ++runs;
+    }
+    state.counters["graphics"] = double(shapes);
+    state.counters["group_ms"] = grouping / std::max(runs, 1) * 1e3;
+    state.counters["ungroup_ms"] = ungrouping / std::max(runs, 1) * 1e3;
+    // The page as it was: the 500 shapes grouped back in tens of 50.
+    p.undoList.reset();
+    windowPages().erase("groups");
+}
+BENCHMARK(BM_GroupUngroup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The group nearest the middle of the page of groups, selected.
+GraphicPtr selectMiddleGroup(WindowPage& p)
+{
+    GraphicPtr chosen = middleGraphic(p.graphics);
+    if (chosen)
+        p.view->selectGraphicAndDraw(chosen, false);
+    return chosen;
+}
+
+// A drag of one group of 50 on the page of 20 groups with real mouse
+// events, at 100 % and 200 %, measured as BM_MouseDrag is;
+// pictures_per_drag counts the pictures made (none: the group's members did
+// not change and it moves by whole device pixels).
+void BM_GroupDrag(benchmark::State& state)
+{
+    WindowPage& p = groupWindowPage();
+    const GraphicPtr moved = selectMiddleGroup(p);
+    if (!moved) {
+        state.SkipWithError("no group to drag");
+        return;
+    }
+    // Taken by a member, where the group is hit.
+    auto group = std::static_pointer_cast<Group>(moved);
+    const Rect frame = group->bounds();
+    const Rect first = group->subGraphics().front()->bounds();
+    const Point at(frame.origin.x + first.midX(), frame.origin.y + first.midY());
+    measureDrag(state, p, moved, at, int(state.range(0)));
+}
+BENCHMARK(BM_GroupDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One group of 50 turned by 15 degrees more through the page's command from
+// a control (takeRotationValueFrom:, one undo step), at 100 %: rotate_ms to
+// the page mended, pictures_per_turn the pictures made (the turned group's
+// alone). Its set-up fails the program when the mended page is not a full
+// render.
+void BM_GroupRotate(benchmark::State& state)
+{
+    WindowPage& p = groupWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    const GraphicPtr turned = selectMiddleGroup(p);
+    if (!turned) {
+        state.SkipWithError("no group to turn");
+        return;
+    }
+    Slider angle;
+    angle.setMinValue(-360);
+    angle.setMaxValue(360);
+    {
+        WholeRenders whole;
+        angle.setDoubleValue(15);
+        p.view->takeRotationValueFrom(&angle);
+        const int difference
+            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page after a turn differs from a full render by " + std::to_string(difference));
+            return;
+        }
+    }
+    double total = 0;
+    long long pictures = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        angle.setDoubleValue(double(15 * (runs % 24 + 2)));
+        const long long before = ownPicturesRendered();
+        const auto start = Clock::now();
+        p.view->takeRotationValueFrom(&angle);
+        total += secondsSince(start);
+        pictures += ownPicturesRendered() - before;
+        ++runs;
+    }
+    angle.setDoubleValue(0);
+    p.view->takeRotationValueFrom(&angle);
+    p.view->deselectAll(p.view.get());
+    state.counters["rotate_ms"] = total / std::max(runs, 1) * 1e3;
+    state.counters["pictures_per_turn"] = double(pictures) / std::max(runs, 1);
+}
+BENCHMARK(BM_GroupRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ----- Point paths -----------------------------------------------------------------
 
 // A page of `count` paths with the effects of the effect page (64-step

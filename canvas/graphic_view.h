@@ -42,11 +42,13 @@
 //   graphic_view_archive.cpp        the archive and the PostScript page output
 //   graphic_view_mouse.cpp          mouse editing: the click, the drag of the
 //                                   selection, the rubber band
-//   graphic_view_pending.cpp        what later work builds (mouse editing and
-//                                   keys, commands, graphics lists, layers,
-//                                   pasteboard, drag and drop, links, template
-//                                   image, path commands); until then each does
-//                                   nothing and answers the neutral value
+//   graphic_view_commands.cpp       the menu commands on the selection and the
+//                                   page (lock, stacking, group, alignment,
+//                                   grid, inspector) and their validation
+//   graphic_view_pending.cpp        what later work builds (layers,
+//                                   pasteboard, links, template image, path
+//                                   commands); until then each does nothing
+//                                   and answers the neutral value
 #pragma once
 
 #include "framework/app_roles.h"
@@ -94,6 +96,8 @@ class DraggingInfo;
 class FlippedView;
 class Font;
 class Graphic;
+class Group;
+class GroupGraphicsChange;
 class Layer;
 class MenuItem;
 class Pasteboard;
@@ -354,6 +358,62 @@ public:
     // The template image when the page has one, else none.
     BackgroundImage* backgroundImage() const;
     bool useGiffer() const;
+
+    // ===== Menu commands and their validation (graphic_view_commands.cpp) =====
+
+    // Each is one undo step named from the operations table where it edits,
+    // and does nothing where its menu item would be disabled.
+    // Locks the selection and deselects it.
+    void lock(Object* sender);
+    // Unlocks every graphic and every layer of the page.
+    void unlock(Object* sender);
+    // The selection in front of (behind) everything, in its order; one
+    // place nearer the front (the back) each.
+    void bringToFront(Object* sender);
+    void sendToBack(Object* sender);
+    void bringCloser(Object* sender);
+    void sendFurther(Object* sender);
+    // The selection replaced by one new group, made frontmost and selected.
+    virtual void group(Object* sender);
+    // Each selected group replaced by its components, selected, at its
+    // place.
+    virtual void ungroup(Object* sender);
+    // Every selected graphic to its natural aspect ratio.
+    void changeAspectRatio(Object* sender);
+    // Every selected graphic's place (and size) snapped to the grid.
+    void alignToGrid(Object* sender);
+    void sizeToGrid(Object* sender);
+    // The selection lined up on the edge or centre line that lies furthest
+    // out among its graphics (the smallest left, bottom and centres, the
+    // largest right and top), searched from the first selected graphic.
+    void alignLeftEdges(Object* sender);
+    void alignRightEdges(Object* sender);
+    void alignBottomEdges(Object* sender);
+    void alignTopEdges(Object* sender);
+    void alignVerticalCenters(Object* sender);
+    void alignHorizontalCenters(Object* sender);
+    // Snapping and the grid's display toggled (undoable through the grid's
+    // setters); the page inspector's grid controls follow.
+    void enableGrid(Object* sender);
+    void hideGrid(Object* sender);
+    // The sender's value (a slider or number field) as every selected
+    // graphic's corner radius or turn.
+    void takeRadiusValueFrom(Object* sender);
+    void takeRotationValueFrom(Object* sender);
+    // One selected graphic: its default inspector; else the page's.
+    void defaultInspector(Object* sender);
+    // The items of the commands above, of the selection's commands and of
+    // the pasteboard's: enabled as the selection and the pasteboard allow,
+    // the grid items titled as toggles.
+    bool validateMenuItem(MenuItem& item) override;
+    // The six toggle titles, once a run ("kestrinLib").
+    static void initMenuItemStrings();
+
+    // The common part of the group commands: the selection (in page order)
+    // taken off the page into `group` with the frame `frame` under `change`;
+    // the group goes in front as the only selection; `redraw` is redrawn.
+    void groupSelectionInto(const std::shared_ptr<Group>& group, const std::shared_ptr<GroupGraphicsChange>& change,
+        const Rect& frame, const Rect& redraw, Object* sender);
 
     // ===== Geometry of the view (graphic_view_cache.cpp) =====
 
@@ -679,9 +739,10 @@ public:
     static void writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard);
     // Logs that nothing supplies it, and answers nothing.
     QByteArray dataForQZEUsingList(const GraphicList& list);
-    // Cut and copy with a selection; paste while the general pasteboard
+    // For validateMenuItem: true for cut, copy and paste, with `enabled`
+    // set: cut and copy with a selection, paste while the general pasteboard
     // holds graphics, text or a picture.
-    bool validateMenuItem(MenuItem& item) override;
+    bool validatePasteboardItem(const std::string& action, bool* enabled) const;
     // The cascade state, for tests.
     int consecutivePastes() const { return consecutivePastes_; }
     static Point pasteOffset();
@@ -865,6 +926,9 @@ protected:
     // The ground: what the framework layer draws under the graphics, as
     // PostScript into the current context. Empty here.
     virtual void drawGround(const Rect& rect);
+    // The selection becomes every unlocked graphic that is wanted, selected,
+    // in page order; the others keep their marks. Nothing is drawn.
+    void selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted);
     // The font panel takes the selection's font; nothing until there is a
     // font panel.
     virtual void setSelectedFontIsMultiple(const Font& font, bool multiple);
@@ -967,9 +1031,9 @@ bool checkForGroup(const GraphicView* view, const GraphicList& list);
 bool overrideGrid(const Event* event);
 // A copy of the periodic event standing at the point (window coordinates).
 Event periodicEventWithLocationSetToPoint(const Event& event, Point p);
-// A toggle item of the canvas (first title when the condition holds, else
-// the second). Answers YES, which leaves the item enabled; the titles come
-// with the canvas commands.
+// A toggle item of the canvas: the first title and tag 0 when the condition
+// holds, else the second title and tag 1. Answers YES, which leaves the
+// item enabled.
 bool updateMenuItem(MenuItem& item, const QString& firstTitle, const QString& secondTitle, bool condition);
 
 } // namespace moldra

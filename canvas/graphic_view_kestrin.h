@@ -23,13 +23,13 @@
 //                                     lists, the nudge inspector
 //   graphic_view_kestrin_guides.cpp   the guides: adding, finding, snapping,
 //                                     drawing them with the template image
-//   graphic_view_kestrin_arrange.cpp  align and distribute
+//   graphic_view_kestrin_arrange.cpp  align and distribute, flips, box and
+//                                     mask groups, selecting by class, the
+//                                     insertions, and the layer's validation
 //   graphic_view_kestrin_mouse.cpp    the page's mouse-down and the zoom tool
 //   graphic_view_archive.cpp          the framework layer's archive block
 //   graphic_view_kestrin_embedding.cpp  graphics embedded in EPS, paste
-//   graphic_view_pending.cpp          what later work builds: the page's
-//                                     mouse-down and the zoom tool, guides,
-//                                     the arrangement commands, path commands
+//   graphic_view_pending.cpp          what later work builds: path commands
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace moldra {
 
@@ -281,11 +282,39 @@ public:
     // Whether a path command's menu item is enabled; none for another
     // action.
     std::optional<bool> validatePathCommand(const MenuItem& item) const;
-    bool validateMenuItem(MenuItem& item) override;
     // The path commands' actions into the class's table.
     static void registerPathCommands(ClassInfo& info);
     // One step of the change: the message to every selected graphic, drawn.
     void changeEachSelected(const std::shared_ptr<Change>& change, const GraphicMessage& message);
+
+    // Mirror every selected graphic; one "Flip Horizontal" ("Flip
+    // Vertical") step.
+    void flipH(Object* sender);
+    void flipV(Object* sender);
+    // The selection replaced by a box group of its bounding box; one "Box
+    // Group" step. Nothing with an empty selection.
+    void boxGroup(Object* sender);
+    // The selection replaced by a mask group whose mask is the first
+    // selected graphic, with the mask's bounds; one "Mask Group" step.
+    // Nothing unless canClipGroup says the selection can make one.
+    void clipGroup(Object* sender);
+    // The base canvas's commands, then the inspector shows the selection.
+    void group(Object* sender) override;
+    void ungroup(Object* sender) override;
+    // Selects every unlocked graphic of exactly that class, and nothing
+    // else (no graphic is told it was deselected).
+    void selectAllOfClass(const ClassInfo& graphicClass);
+    // With exactly one graphic selected: every graphic of the page of
+    // exactly its class, locked ones included.
+    void selectAllOfType(Object* sender);
+    // Putting graphics on the page without the creation path (no undo
+    // record); none does nothing. In front, selected, not redrawn; in
+    // front, deselected, not redrawn; at the back, redrawn.
+    void insertGraphicNoDraw(const GraphicPtr& graphic);
+    void insertGraphicAndDeselect(const GraphicPtr& graphic);
+    void insertGraphicAtBottom(const GraphicPtr& graphic);
+    // The rows of this layer's commands, then the base canvas's.
+    bool validateMenuItem(MenuItem& item) override;
 
     // ===== Mouse editing and guide dragging (graphic_view_kestrin_mouse.cpp, _guides.cpp) =====
 
@@ -361,5 +390,12 @@ protected:
 
     static inline bool inPaste_ = false;
 };
+
+// The list is not empty and every graphic is of the class (by name) or
+// derived from it.
+bool listAllFactory(const GraphicList& list, std::string_view className);
+// The list can make a mask group: at least two graphics, the first an
+// effect graphic or a group of paths only.
+bool canClipGroup(const GraphicList& list);
 
 } // namespace moldra

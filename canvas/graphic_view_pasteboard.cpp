@@ -402,14 +402,15 @@ QByteArray GraphicView::dataForQZEUsingList(const GraphicList&)
 // ---------------------------------------------------------------------------
 // Menu items
 
-bool GraphicView::validateMenuItem(MenuItem& item)
+bool GraphicView::validatePasteboardItem(const std::string& action, bool* enabled) const
 {
-    const std::string& action = item.action();
     if (action == "cut:" || action == "copy:")
-        return !slist_.empty();
-    if (action == "paste:")
-        return !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
-    return Responder::validateMenuItem(item);
+        *enabled = !slist_.empty();
+    else if (action == "paste:")
+        *enabled = !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
+    else
+        return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

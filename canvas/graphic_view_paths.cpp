@@ -91,13 +91,6 @@ std::optional<bool> GraphicViewKestrin::validatePathCommand(const MenuItem& item
     return std::nullopt;
 }
 
-bool GraphicViewKestrin::validateMenuItem(MenuItem& item)
-{
-    if (const std::optional<bool> path = validatePathCommand(item))
-        return *path;
-    return GraphicView::validateMenuItem(item);
-}
-
 // ----- Join ------------------------------------------------------------------------------------
 
 void GraphicViewKestrin::joinPaths(Object* sender)

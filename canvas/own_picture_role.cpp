@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <thread>
 
@@ -61,6 +62,40 @@ QImage OwnPictureRole::preparePicture(float zoom, Rect* pageRect, OwnPictureJob*
 QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
 {
     return made;
+}
+
+bool OwnPictureRole::drawsPictureAtZoom(float) const
+{
+    return true;
+}
+
+QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
+{
+    OwnPictureJob job;
+    const QImage kept = graphic.preparePicture(zoom, pageRect, &job);
+    if (!kept.isNull() || job.pixels.isEmpty())
+        return kept;
+    return graphic.takePicture(job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom), pageRect);
+}
+
+Rect pictureRectAtZoom(const Rect& extent, float zoom)
+{
+    const double z = zoom;
+    const double left = std::floor(z * extent.origin.x) - 1;
+    const double bottom = std::floor(z * extent.origin.y) - 1;
+    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
+    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
+    return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
+}
+
+QSize picturePixelsAtZoom(const Rect& pageRect, float zoom)
+{
+    const double width = std::round(double(pageRect.size.width) * zoom);
+    const double height = std::round(double(pageRect.size.height) * zoom);
+    if (!(width >= 1 && height >= 1) || width > kOwnPictureSideLimit || height > kOwnPictureSideLimit
+        || width * height > double(kOwnPicturePixelLimit))
+        return {};
+    return { int(width), int(height) };
 }
 
 QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom)

@@ -223,12 +223,13 @@ public:
     QImage pictureAtZoom(float zoom, Rect* pageRect) override;
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
+    bool drawsPictureAtZoom(float zoom) const override;
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return picture_; }
     // The largest picture made, in device pixels per side and in all.
-    static constexpr int kPictureSideLimit = 8192;
-    static constexpr qint64 kPicturePixelLimit = 16'000'000;
+    static constexpr int kPictureSideLimit = kOwnPictureSideLimit;
+    static constexpr qint64 kPicturePixelLimit = kOwnPicturePixelLimit;
 
     bool isCacheable() const override;
     void setCacheable(bool cacheable) override;
@@ -469,6 +470,10 @@ public:
     // is being made) are taken as they come.
     void setBounds(const Rect& rect) override;
     void moveBy(const Point* delta) override;
+    // Bounds of the same size move the outline with them, exactly (undo
+    // records put a moved graphic back this way); other sizes are set as
+    // Graphic sets them.
+    void setBounds(const Rect& rect) override;
     void sizeTo(Size size) override;
     // The outline scaled to a square of its larger side on the page.
     void sizeToNaturalAspectRatio() override;
@@ -532,6 +537,9 @@ protected:
     void placementMatrix(float* matrix, float ox, float oy) const;
     // The picture's page rectangle at the zoom, its origin on whole pixels.
     Rect pictureRectAtZoom(float zoom) const;
+    // Nothing of the graphic's state keeps it from a picture at the zoom
+    // (the extent aside).
+    bool picturePossibleAtZoom(float zoom) const;
     // A rectangle of the outline's size (`drawRect_` on the page, or at the
     // origin of the graphic's own frame) scaled and skewed about its centre,
     // unturned: where the outline and its knobs stand before the rotation.

@@ -385,8 +385,9 @@ public:
     bool hFlip() const;
     bool vFlip() const;
     virtual void revertToDefaultMatrix();
+    // The scales as xscale() and yscale() answer them.
     void getXScaleYScaleRotationHFlipVFlip(float* xs, float* ys, float* rot, int* hflip, int* vflip) const;
-    void setXScaleYScaleRotationHFlipVFlip(float xs, float ys, float rot, int hflip, int vflip);
+    virtual void setXScaleYScaleRotationHFlipVFlip(float xs, float ys, float rot, int hflip, int vflip);
 
     virtual void recalcOuterBounds();
     // True when the bounds follow from the graphic's other numbers (an
@@ -454,6 +455,9 @@ public:
     virtual void lockGraphic();
     virtual void unlockGraphic();
     void setLocked(bool locked);
+    // Locked while "LockDrawsMinimum" was on: drawn as a frame alone.
+    bool lockDrawsMinimum() const { return g2Flags_.lockDrawsMinimum; }
+    void setLockDrawsMinimum(bool minimum) { g2Flags_.lockDrawsMinimum = minimum ? 1 : 0; }
     bool isVisible() const { return !g2Flags_.hidden; }
     void setVisible(bool visible);
     int layerNumber() const { return layerNumber_; }

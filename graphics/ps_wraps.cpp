@@ -52,6 +52,16 @@ void KNtranslate(float x, float y) { send(x, y, "T"); }
 void KNrotate(float a) { send(a, "R"); }
 void KNsetlinewidth(float w) { send(w, "L"); }
 
+void KNconcat(const float* m)
+{
+    PSSequence s;
+    s.op("[");
+    for (int i = 0; i < 6; ++i)
+        s.real(std::isfinite(m[i]) ? m[i] : 0.0f);
+    s.op("] concat");
+    sendSequence(s);
+}
+
 void PSshear(float c, float d)
 {
     send("currentfont [1.0 0.0", c, d, "0 0] makefont setfont");

@@ -72,6 +72,11 @@ public:
     virtual void loadAppropriateInspectors();
     void loadInspector(const ClassInfo* inspectorClass) override;
     void loadInspector(Inspector* inspector) override;
+    void loadInspectorObject(Object* inspector) override
+    {
+        if (Inspector* shown = asInspector(inspector))
+            loadInspector(shown);
+    }
     bool appliesTo(Object* inspector, Graphic* graphic) const override;
     Object* findFirstAppropriateInspectorFor(Graphic* graphic) override;
     Object* findSecondAppropriateInspectorFor(Graphic* graphic) override;

@@ -24,6 +24,8 @@
 #include "graphics/curve.h"
 #include "graphics/date_text.h"
 #include "graphics/graphic.h"
+#include "graphics/box_group.h"
+#include "graphics/clip_group.h"
 #include "graphics/group.h"
 #include "graphics/layer.h"
 #include "graphics/line.h"
@@ -54,6 +56,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace moldra {
@@ -346,6 +349,24 @@ std::vector<std::pair<QString, QByteArray>> seeds()
         a.encodeObject(ArchiveFixtureWriter::legacyList({ oldGraphic(3), oldGraphic(3) }));
     });
     out.emplace_back("group_v3", fixture(oldGroup));
+    // A box group in its own colours round a group; a mask group whose mask
+    // is an effect circle, outlined.
+    auto boxGroup = std::make_shared<BoxGroup>();
+    boxGroup->init();
+    boxGroup->initListBounds({ plainShape<Circle>(), inner->deepCopy() }, Rect(5, 5, 60, 70));
+    boxGroup->setGraphicType(2);
+    boxGroup->setGraphicStyle(1);
+    out.emplace_back("box_group", Archiver::archivedDataWithRootObject(boxGroup));
+    auto mask = std::make_shared<ClipGroup>();
+    mask->init();
+    auto maskCircle = std::make_shared<MCircle>();
+    maskCircle->init();
+    maskCircle->setDrawRect(Rect(0, 0, 30, 30));
+    maskCircle->setBounds(Rect(0, 0, 30, 30));
+    maskCircle->getReadyToDisplay();
+    mask->initListBounds({ maskCircle, plainShape<Rectangle>() }, maskCircle->bounds());
+    mask->changeUseOutline(true);
+    out.emplace_back("mask_group", Archiver::archivedDataWithRootObject(mask));
     // Pages: the current layout with graphics, a layer, a guide and a
     // background colour, and the layout of version 299 with its reversed
     // flag words.
@@ -474,6 +495,14 @@ void exercise(const QByteArray& bytes)
             // classes; their faults are not this target's to report.
         }
         graphic->deepCopy();
+        // A group of the family draws its members (each effect graphic
+        // within its own drawing budget).
+        if (auto group = std::dynamic_pointer_cast<Group>(graphic)) {
+            group->extendedBounds();
+            PSTextContext context;
+            PSContextScope scope(context);
+            group->draw(Rect());
+        }
         // An effect graphic read from damaged bytes draws, whatever its
         // counts: past the drawing budget it draws its outline alone.
         if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic)) {

@@ -6,7 +6,12 @@
 #include "platform/button.h"
 #include "inspectors/fill_offset_view.h"
 #include "inspectors/line_width_view.h"
+#include "inspectors/pattern_palette.h"
+#include "effects/pattern.h"
+#include "platform/alert.h"
 #include "platform/logging.h"
+#include "platform/format.h"
+#include "platform/string_table.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +30,9 @@ MOLDRA_DEFINE_CLASS(FillInspector, EffectInspector, 0,
     info.addAction("setTheLineWidth:", actionOf(&FillInspector::setTheLineWidth));
     info.addAction("changeTheOffset:", actionOf(&FillInspector::changeTheOffset));
     info.addAction("changeFillOrPattern:", actionOf(&FillInspector::changeFillOrPattern));
-    info.addAction("flipColors:", actionOf(&FillInspector::flipColors));)
+    info.addAction("flipColors:", actionOf(&FillInspector::flipColors));
+    info.addAction("changePatternName:", actionOf(&FillInspector::changePatternName));
+    info.addAction("patternNameEnded:", actionOf(&FillInspector::patternNameEnded));)
 
 namespace {
 
@@ -137,12 +144,12 @@ QWidget* FillInspector::makePatternGroup(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     patternNameField_ = new TextField(group);
     patternNameField_->setObjectName(QStringLiteral("PatternNameField"));
+    patternNameField_->setTargetAndAction(this, "patternNameEnded:");
     row->addWidget(new QLabel(QStringLiteral("Pattern"), group));
     row->addWidget(patternNameField_);
     auto* edit = makePushButton(group, "EditPatternButton", "Edit\u2026", nullptr, "");
     row->addWidget(edit);
-    // Patterns come later: nothing here can be used yet.
-    patternNameField_->setEnabled(false);
+    // The pattern editor is not there yet.
     edit->setEnabled(false);
     return group;
 }
@@ -152,7 +159,6 @@ void FillInspector::finalInit()
     fillOffsetView_->setTargetAndAction(this, "changeTheOffset:");
     fillLineWidthView_->setTargetAndAction(this, "setTheLineWidth:");
     fillLineWidthView_->setFloatValue(0.15f);
-    fillOrPatternMatrix_->cellWithTag(1)->setEnabled(false);
     fillOrPatternMatrix_->selectCellWithTag(0);
     hideShowAll(false);
     vertHorzRadMatrix_->selectCellWithTag(0);
@@ -327,8 +333,30 @@ void FillInspector::changeTheOffset(Object*)
 void FillInspector::changeFillOrPattern(Object*)
 {
     const bool pattern = fillOrPatternMatrix_->selectedTag() == 1;
+    if (pattern)
+        if (PatternPalette* palette = PatternPalette::palette())
+            palette->orderFront(this);
     changeSelection("usePattern", "changeUsePattern:", 3, "Use Pattern", pattern);
     hideShowAll(pattern);
+}
+
+void FillInspector::changePatternName(Object*)
+{
+    const QString name = patternNameField_->stringValue();
+    if (name.isEmpty() || !Pattern::patternExists(name)) {
+        auto text = [](const char* key) { return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key)); };
+        runAlert(text("Pattern Name"),
+            stringWithFormat(text("No pattern named '%@' exists."), name.isEmpty() ? text("no value given") : name),
+            text("OK"));
+        return;
+    }
+    changeSelection("patternName", "setPatternName:", 11, "Pattern Change", name);
+}
+
+void FillInspector::patternNameEnded(Object* sender)
+{
+    if (sender == patternNameField_.data() && patternNameField_->lastTextMovement() == ReturnTextMovement)
+        changePatternName(sender);
 }
 
 void FillInspector::flipColors(Object*)

@@ -7,16 +7,16 @@
 // Each control is one undo step: "Fill Start Color", "Fill End Color",
 // "Fill Under Color", "Fill Method", "Fill Top Copy", "Fill Under Lines",
 // "Fill Type", "Fill Direction", "Fill Steps", "Fill Line Width", "Fill
-// Highlight", "Use Pattern" and "Flip Fill Colors". The line controls show
+// Highlight", "Use Pattern", "Pattern Change" and "Flip Fill Colors". The line controls show
 // only for fill lines, the highlight only for the radial direction (tag 3),
 // the top-copy switch only for a graphic with copies, the under colour only
 // while the lines are filled under. The number of steps goes past the
 // slider's end when typed, up to the limit the graphics keep; the field
 // shows the number applied.
 //
-// Patterns are not offered yet: the pattern choice and the pattern group's
-// controls are disabled; a graphic that holds a pattern shows its name and
-// can be switched back to a colour fill.
+// The pattern choice brings the pattern palette to the front; a pattern
+// name typed and ended with Return fills with that pattern when the library
+// has it, otherwise an alert says there is none and nothing changes.
 #pragma once
 
 #include "inspectors/effect_inspector.h"
@@ -66,6 +66,10 @@ public:
     void changeTheOffset(Object* sender);
     void changeFillOrPattern(Object* sender);
     void flipColors(Object* sender);
+    // The name field's pattern, when the library has one of that name.
+    void changePatternName(Object* sender);
+    // The name field's editing ended: Return applies the name.
+    void patternNameEnded(Object* sender);
 
     ColorWell* startColorWell() const { return startColorWell_; }
     ColorWell* endColorWell() const { return endColorWell_; }

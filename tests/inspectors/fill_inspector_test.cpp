@@ -1,7 +1,7 @@
 // The fill inspector on a page: the highlight placed in the offset control
 // with the mouse, the steps, method, direction, lines and colours, each one
 // undo step with its name; the groups that show only for some fills follow
-// the graphic shown; the pattern choice is not offered yet.
+// the graphic shown.
 #include "effect_inspector_fixture.h"
 
 #include "canvas/own_picture_role.h"
@@ -138,21 +138,14 @@ TEST_F(FillInspectorTest, TheTopCopySwitchShowsOnlyForCopiesAndTypedStepsAreKept
     EXPECT_EQ(doneChanges(), done);
 }
 
-TEST_F(FillInspectorTest, PatternsAreNotOfferedYetButAPatternFillCanBeTurnedBackToColour)
+TEST_F(FillInspectorTest, APatternFillTurnedBackToColourShowsTheColourGroups)
 {
     Matrix* choice = inspector->fillOrPatternMatrix();
-    EXPECT_FALSE(choice->cellWithTag(1)->isEnabled());
-    const int steps = doneChanges();
-    clickCell(choice, 1);
-    EXPECT_FALSE(first->usePattern());
-    EXPECT_EQ(doneChanges(), steps);
-
     first->changeUsePattern(true);
     inspector->takeValuesFromTYG(first.get());
     EXPECT_TRUE(inspector->patternSuper()->isVisible());
     EXPECT_FALSE(inspector->allFillSuper()->isVisible());
     EXPECT_FALSE(inspector->colorSuper()->isVisible());
-    EXPECT_FALSE(inspector->patternNameField()->isEnabled());
     clickCell(choice, 0);
     EXPECT_FALSE(first->usePattern());
     EXPECT_EQ(lastChangeName(), QStringLiteral("Use Pattern"));

@@ -2,7 +2,9 @@
 // shows the library (the application's own "Default_Pattern", made by the
 // build) as swatches in the order the patterns entered, and a pattern file
 // opened enters the library through it; a damaged one is refused with a
-// message naming the file.
+// message naming the file. A pattern dropped on the swatches whose name is
+// taken asks "Update", "Cancel" or "Rename", and a new name that is taken
+// too is asked about again.
 #include "product/app_fixture.h"
 
 #include "effects/effect_shapes.h"
@@ -12,9 +14,17 @@
 #include "platform/menu.h"
 #include "platform/menu_item.h"
 #include "platform/panel.h"
+#include "platform/pasteboard.h"
+
+#include "platform/modal_driver.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +88,49 @@ protected:
         bar->deselect();
         return std::make_shared<Pattern>(name, std::array<float, 4> { 0, 0, 8, 12 }, 1, 8, 12, GraphicList { bar });
     }
+
+    // The pattern dragged onto the palette's swatches and dropped there, as
+    // another window's swatch carries it; whether the drop was taken.
+    static bool dropOnSwatches(PatternPalette& palette, const Pattern& pattern)
+    {
+        QMimeData data;
+        data.setData(pasteboardMimeType(Pattern::kPasteboardType), Pattern::dataForPattern(pattern));
+        QWidget* matrix = palette.matrix();
+        const QPoint at = matrix->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(matrix, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(matrix, &drop);
+        return drop.isAccepted();
+    }
+
+    // Answers the modal panels as they come: an alert's button by its name,
+    // or, for "name:<text>", the name panel with that text and OK.
+    void answerPanels(std::vector<QString> answers)
+    {
+        if (answers.empty())
+            return;
+        whenModal([this, answers](QWidget* modal) {
+            const QString answer = answers.front();
+            seen << modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
+            if (answer.startsWith(QStringLiteral("name:"))) {
+                auto* field = modal->findChild<QLineEdit*>(QStringLiteral("StringField"));
+                ASSERT_TRUE(field) << modal->objectName().toStdString();
+                field->selectAll();
+                QTest::keyClicks(field, answer.mid(5));
+                QTest::mouseClick(modal->findChild<QWidget*>(QStringLiteral("OKButton")), Qt::LeftButton);
+            } else {
+                auto* button = modal->findChild<QWidget*>(answer);
+                ASSERT_TRUE(button) << answer.toStdString();
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            answerPanels(std::vector<QString>(answers.begin() + 1, answers.end()));
+        }, 5000, &modalWaits);
+    }
+
+    QStringList seen;
 };
 
 TEST_F(PatternPaletteTest, PatternsShowsTheLibraryAndAnOpenedPatternFileJoinsIt)
@@ -118,6 +171,49 @@ TEST_F(PatternPaletteTest, PatternsShowsTheLibraryAndAnOpenedPatternFileJoinsIt)
     EXPECT_TRUE(alertMessage.contains(damaged)) << alertMessage.toStdString();
     EXPECT_EQ(Pattern::patternCount(), 2);
     EXPECT_TRUE(openDocuments().empty());
+}
+
+TEST_F(PatternPaletteTest, APatternDroppedUnderATakenNameIsUpdatedRenamedOrLeftOut)
+{
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    const QString taken = Pattern::kDefaultPatternName;
+    const QString userFile = QDir(Pattern::getPatternDir()).filePath(QStringLiteral("%1.pattern"));
+    struct Case {
+        const char* name;
+        std::vector<QString> answers;
+        // The swatches afterwards, and whether the taken name now holds the
+        // dropped pattern.
+        QStringList swatches;
+        bool replaced;
+    };
+    const QString rename = QStringLiteral("AlertOtherButton");
+    const Case cases[] = {
+        { "Rename", { rename, QStringLiteral("name:Stripes") }, { taken, QStringLiteral("Stripes") }, false },
+        // The new name is taken too: asked again, then a free one.
+        { "Rename twice", { rename, QStringLiteral("name:Stripes"), rename, QStringLiteral("name:Waves") },
+            { taken, QStringLiteral("Stripes"), QStringLiteral("Waves") }, false },
+        { "Cancel", { QStringLiteral("AlertAlternateButton") }, { taken, QStringLiteral("Stripes"), QStringLiteral("Waves") },
+            false },
+        { "Update", { QStringLiteral("AlertDefaultButton") }, { taken, QStringLiteral("Stripes"), QStringLiteral("Waves") },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<Pattern> before = Pattern::patternForName(taken);
+        seen.clear();
+        answerPanels(c.answers);
+        dropOnSwatches(*palette, *stripes(taken));
+        EXPECT_EQ(seen.size(), qsizetype(c.answers.size())) << seen.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(swatchNames(*palette), c.swatches);
+        const std::shared_ptr<Pattern> after = Pattern::patternForName(taken);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after != before, c.replaced);
+        EXPECT_EQ(QFileInfo::exists(userFile.arg(taken)), c.replaced) << "an update writes the user's file";
+    }
+    EXPECT_TRUE(QFileInfo::exists(userFile.arg(QStringLiteral("Waves"))));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Super Text on the page with real events: the tool bar's Super Text cell,
 // a click on the page, typing into the field editor, ending the editing,
 // and undo and redo of each step by its name; the page then matches a full
-// render.
+// render. A pattern swatch dropped on the text fills its letters.
 #include "product/app_fixture.h"
 
+#include "effects/effect_shapes.h"
+#include "effects/pattern.h"
 #include "effects/ty_graphic.h"
 #include "graphics/rectangle.h"
 #include "graphics/text_graphic.h"
@@ -15,6 +17,7 @@
 #include "framework/font_manager.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
+#include "platform/pasteboard.h"
 #include "platform/window.h"
 
 #include "support/full_render.h"
@@ -23,6 +26,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -321,6 +328,93 @@ TEST_F(SuperTextEditingTest, ConvertingTextKindsIsOneUndoStepThatGivesBackTheOri
     document->redoChange(nullptr);
     EXPECT_EQ(undoName(), QStringLiteral("Convert Text"));
     EXPECT_TRUE(madeText->isSelected());
+}
+
+class SuperTextPatternTest : public SuperTextEditingTest {
+protected:
+    void SetUp() override
+    {
+        SuperTextEditingTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Library")));
+        Pattern::resetTable();
+        Pattern::initializeHash();
+        // Black bars 4 points wide every 16 points.
+        auto bar = std::make_shared<MRectangle>();
+        bar->init();
+        bar->setDrawRect(Rect(0, 0, 4, 16));
+        bar->setBounds(Rect(0, 0, 4, 16));
+        bar->changeUseFill(true);
+        bar->changeFillStartColor(Color::black());
+        bar->changeFillEndColor(Color::black());
+        bar->getReadyToDisplay();
+        bar->deselect();
+        Pattern::enterIntoTable(std::make_shared<Pattern>(QStringLiteral("Bars"),
+            std::array<float, 4> { 0, 0, 16, 16 }, 1, 16, 16, GraphicList { bar }));
+    }
+    void TearDown() override
+    {
+        Pattern::resetTable();
+        SuperTextEditingTest::TearDown();
+    }
+
+    // Drags the pattern over the page to `p` and drops it there, with the
+    // data a swatch of the palette carries.
+    bool dropPattern(const QString& name, Point p)
+    {
+        QMimeData data;
+        data.setData(pasteboardMimeType(Pattern::kPasteboardType),
+            Pattern::dataForPattern(*Pattern::patternForName(name)));
+        const QPointF at = page->widgetPointFromPage(p);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &drop);
+        return drop.isAccepted();
+    }
+
+    // The page's pixels inside the rectangle.
+    QImage pixelsOf(const Rect& r) const
+    {
+        const QRectF area(page->widgetPointFromPage(Point(r.minX(), r.maxY())),
+            page->widgetPointFromPage(Point(r.maxX(), r.minY())));
+        return page->cacheImage().copy(area.toRect());
+    }
+};
+
+TEST_F(SuperTextPatternTest, APatternDroppedOnSuperTextFillsItsLettersAsOneStep)
+{
+    clickNewText(Point(100, 300));
+    ASSERT_TRUE(text && editor());
+    QTest::keyClicks(editor(), QStringLiteral("WIDE"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    clickTool(*document, QStringLiteral("pointer"));
+    ASSERT_EQ(text->stringValue(), QStringLiteral("WIDE"));
+    const Rect box = text->bounds();
+    const QImage plain = pixelsOf(box);
+
+    const int steps = document->numberOfDoneChanges();
+    ASSERT_TRUE(dropPattern(QStringLiteral("Bars"), Point(box.midX(), box.midY())));
+    EXPECT_TRUE(text->usePattern() && text->useFill());
+    EXPECT_EQ(text->patternName(), QStringLiteral("Bars"));
+    EXPECT_EQ(document->numberOfDoneChanges(), steps + 1);
+    EXPECT_EQ(undoName(), QStringLiteral("Pattern"));
+    const QImage barred = pixelsOf(box);
+    EXPECT_NE(barred, plain) << "the letters show the pattern";
+    expectPageMatchesFullRender("dropped");
+    document->undoChange(nullptr);
+    EXPECT_FALSE(text->usePattern());
+    EXPECT_EQ(pixelsOf(box), plain);
+    expectPageMatchesFullRender("undone");
+    document->redoChange(nullptr);
+    EXPECT_EQ(text->patternName(), QStringLiteral("Bars"));
+    EXPECT_EQ(pixelsOf(box), barred);
+    expectPageMatchesFullRender("redone");
+
+    // A drop beside the text takes nothing.
+    EXPECT_FALSE(dropPattern(QStringLiteral("Bars"), Point(box.maxX() + 60, box.midY())));
+    EXPECT_EQ(document->numberOfDoneChanges(), steps + 1);
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// The fill inspector's pattern choice in the product's inspector panel, on
+// a rectangle the tool bar makes: the Pattern cell ("Use Pattern") brings the
+// pattern palette to the front, a name typed and ended with Return
+// ("Pattern Change") fills with that pattern, and a name the library lacks
+// shows an alert and changes nothing. Each step is undone and redone by its
+// name, the page equal to a full render, the inspector reloaded.
+#include "inspectors/inspector_panel_fixture.h"
+
+#include "support/full_render.h"
+
+#include "effects/effect_shapes.h"
+#include "effects/pattern.h"
+#include "inspectors/pattern_palette.h"
+
+#include "platform/matrix.h"
+#include "platform/text_field.h"
+#include "platform/window.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class FillPatternPanelTest : public InspectorPanelTest {
+protected:
+    void SetUp() override
+    {
+        InspectorPanelTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Library")));
+        Pattern::resetTable();
+        Pattern::initializeHash();
+        Pattern::enterIntoTable(bars(QStringLiteral("Bars")));
+    }
+    void TearDown() override
+    {
+        Pattern::resetTable();
+        if (PatternPalette* palette = PatternPalette::existing())
+            palette->resizeMatrix();
+        InspectorPanelTest::TearDown();
+    }
+
+    // Black bars 4 points wide every 16 points: unlike any colour fill.
+    static std::shared_ptr<Pattern> bars(const QString& name)
+    {
+        auto bar = std::make_shared<MRectangle>();
+        bar->init();
+        bar->setDrawRect(Rect(0, 0, 4, 16));
+        bar->setBounds(Rect(0, 0, 4, 16));
+        bar->changeUseFill(true);
+        bar->changeFillStartColor(Color::black());
+        bar->changeFillEndColor(Color::black());
+        bar->getReadyToDisplay();
+        bar->deselect();
+        return std::make_shared<Pattern>(name, std::array<float, 4> { 0, 0, 16, 16 }, 1, 16, 16, GraphicList { bar });
+    }
+
+    // The page's pixels over the outline.
+    QImage pixelsOf(const Rect& outline)
+    {
+        const QRectF r(page()->widgetPointFromPage(Point(outline.minX(), outline.maxY())),
+            page()->widgetPointFromPage(Point(outline.maxX(), outline.minY())));
+        return page()->cacheImage().copy(r.toRect().adjusted(4, 4, -4, -4));
+    }
+
+    void expectPageIsFullRender(const char* when) { EXPECT_LE(pageCacheDifferenceFromFullRender(*page()), 1) << when; }
+
+    Matrix* fillOrPattern() const { return control<Matrix>("FillOrPatternMatrix"); }
+    TextField* nameField() const { return control<TextField>("PatternNameField"); }
+};
+
+TEST_F(FillPatternPanelTest, ThePatternChoiceAndAPatternNameAreEachOneUndoStep)
+{
+    clickTool(*document, QStringLiteral("MRectangle"));
+    drag(*document, Point(100, 300), Point(260, 400));
+    clickTool(*document, QStringLiteral("pointer"));
+    const GraphicPtr shape = page()->graphics().front();
+    ASSERT_EQ(shape->className(), "MRectangle");
+    const Rect outline = static_cast<MetaGraphic&>(*shape).drawRect();
+    select(shape);
+    if (!shape->useFill())
+        toggle("FillSwitch");
+    ASSERT_TRUE(shape->useFill());
+    clickCell(controller->modeMatrix(), 1);
+    ASSERT_EQ(shown()->inspectorName(), QStringLiteral("Fill"));
+    ASSERT_TRUE(fillOrPattern() && nameField());
+    EXPECT_FALSE(nameField()->isVisible()) << "a colour fill shows no pattern group";
+    const QImage colour = pixelsOf(outline);
+
+    // The Pattern cell: one step, the palette in front, the pattern group.
+    int steps = doneChanges();
+    clickCell(fillOrPattern(), 1);
+    EXPECT_TRUE(shape->usePattern());
+    EXPECT_EQ(doneChanges(), steps + 1);
+    EXPECT_EQ(lastChangeName(), QStringLiteral("Use Pattern"));
+    ASSERT_TRUE(PatternPalette::existing() && PatternPalette::existing()->window());
+    EXPECT_TRUE(PatternPalette::existing()->window()->isVisible());
+    EXPECT_TRUE(nameField()->isVisible());
+    EXPECT_FALSE(control<QWidget>("AllFillSuper")->isVisible());
+    expectPageIsFullRender("pattern on");
+    undo();
+    EXPECT_FALSE(shape->usePattern());
+    EXPECT_FALSE(nameField()->isVisible()) << "the inspector reloads after undo";
+    EXPECT_EQ(pixelsOf(outline), colour);
+    redo();
+    EXPECT_TRUE(shape->usePattern());
+    EXPECT_TRUE(nameField()->isVisible());
+    const QImage before = pixelsOf(outline);
+
+    // A name and Return: the graphic fills with that pattern.
+    steps = doneChanges();
+    type("PatternNameField", QStringLiteral("Bars"));
+    EXPECT_EQ(shape->patternName(), QStringLiteral("Bars"));
+    EXPECT_EQ(doneChanges(), steps + 1);
+    EXPECT_EQ(lastChangeName(), QStringLiteral("Pattern Change"));
+    expectPageIsFullRender("Bars");
+    const QImage barred = pixelsOf(outline);
+    EXPECT_NE(barred, before) << "the page shows the new pattern";
+    undo();
+    EXPECT_EQ(shape->patternName(), Pattern::kDefaultPatternName);
+    EXPECT_EQ(nameField()->stringValue(), Pattern::kDefaultPatternName);
+    EXPECT_EQ(pixelsOf(outline), before);
+    expectPageIsFullRender("undone");
+    redo();
+    EXPECT_EQ(shape->patternName(), QStringLiteral("Bars"));
+    EXPECT_EQ(nameField()->stringValue(), QStringLiteral("Bars"));
+    EXPECT_EQ(pixelsOf(outline), barred);
+
+    // Names the library lacks, or none: an alert, nothing changed.
+    struct Refused {
+        QString typed, named;
+    };
+    for (const Refused& r : { Refused { QStringLiteral("Nowhere"), QStringLiteral("'Nowhere'") },
+             Refused { QString(), QStringLiteral("no value given") } }) {
+        SCOPED_TRACE(r.named.toStdString());
+        steps = doneChanges();
+        answerAlert("AlertDefaultButton");
+        type("PatternNameField", r.typed);
+        EXPECT_EQ(alertTitle, QStringLiteral("Pattern Name"));
+        EXPECT_TRUE(alertMessage.contains(r.named)) << alertMessage.toStdString();
+        EXPECT_EQ(shape->patternName(), QStringLiteral("Bars"));
+        EXPECT_EQ(doneChanges(), steps);
+    }
+}
+
+} // namespace
+} // namespace moldra::test

@@ -78,7 +78,6 @@ const std::map<std::string, const char*> builtLater {
     {"import:", "images"},
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
-    {"bindText:", "text on paths"},
     {"insertPageNum:", "page-number markers"},
     {"loadTemplateImage:", "template image"},
     {"hideShowBgImage:", "template image"},

@@ -55,6 +55,9 @@
 //   Smoothing,        points smoothed; undo and redo of Add Point on 10,000
 //   AddPointUndo,     points; the animation of 10 Bézier paths, per step;
 //   Animate
+//   MakeOutlines,     Make Outlines of a 40-character Super Text at 72 points,
+//   BindText          to the page shown; Bind Text, Ungroup and the undo of
+//                     each on a 200-point path and an 80-character text;
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -80,7 +83,10 @@
 #include "effects/arc.h"
 #include "effects/effect_shapes.h"
 #include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/path_text.h"
+#include "effects/ty_graphic.h"
 #include "effects/star.h"
 
 #include "inspectors/fill_inspector.h"
@@ -2367,6 +2373,88 @@ void BM_UnarchiveGraphics(benchmark::State& state)
     state.counters["bytes"] = double(data.size());
 }
 BENCHMARK(BM_UnarchiveGraphics)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- Outlines and text on paths ---------------------------------------------------------
+
+std::shared_ptr<TYGraphic> benchText(int characters, float size, Point centre)
+{
+    QString string;
+    const QString words = QStringLiteral("Moldra sets a line of text along a path ");
+    while (string.size() < characters)
+        string += words;
+    auto text = std::make_shared<TYGraphic>();
+    text->init();
+    text->setFont(*Font::fontWithNameSize(u"Helvetica", size));
+    text->setStringValue(string.left(characters));
+    text->getReadyToDisplay();
+    text->centerAt(centre);
+    text->deselect();
+    return text;
+}
+
+// Make Outlines of a 40-character Super Text at 72 points, to the page
+// mended (ms, the step undone between runs, untimed).
+void BM_MakeOutlines(benchmark::State& state)
+{
+    const auto text = benchText(40, 72, Point(kPageWidth / 2, kPageHeight / 2));
+    WindowPage& p = windowPage("outlines", [&text] { return GraphicList { text }; });
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    std::size_t made = 0;
+    for (auto _ : state) {
+        selectOnlyGraphics(*p.view, { text });
+        p.view->makeOutline(p.view.get());
+        made = p.view->glist().size();
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    state.counters["outlines"] = double(made);
+    p.undoList.reset();
+    windowPages().erase("outlines");
+}
+BENCHMARK(BM_MakeOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Bind Text, Ungroup and the undo of each on a 200-point poly-spline and an
+// 80-character text, each to the page mended (ms each).
+void BM_BindText(benchmark::State& state)
+{
+    std::vector<PointOp> records;
+    for (int i = 0; i < 200; ++i) {
+        const Point a(60 + float(i) * 2.5f, 300 + 80 * std::sin(float(i) / 15));
+        records.push_back({ MPoly::CurveToOp, { Point(a.x - 1, a.y), a, Point(a.x + 1, a.y) } });
+    }
+    auto path = std::make_shared<MPolyBez>();
+    path->init();
+    path->initPointsList(records);
+    path->getReadyToDisplay();
+    path->deselect();
+    const auto text = benchText(80, 10, Point(300, 150));
+    WindowPage& p = windowPage("bindText", [&] { return GraphicList { text, path }; });
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    double bind = 0, bindUndo = 0, ungroup = 0, ungroupUndo = 0;
+    int runs = 0;
+    auto timed = [](double& total, const std::function<void()>& step) {
+        const auto start = Clock::now();
+        step();
+        total += secondsSince(start);
+    };
+    for (auto _ : state) {
+        selectOnlyGraphics(*p.view, { text, path });
+        timed(bind, [&] { p.view->bindText(p.view.get()); });
+        timed(ungroup, [&] { p.view->ungroup(p.view.get()); });
+        timed(ungroupUndo, [&] { p.undoList.undoChange(); });
+        timed(bindUndo, [&] { p.undoList.undoChange(); });
+        ++runs;
+    }
+    const double n = std::max(runs, 1);
+    state.counters["bind_ms"] = bind / n * 1e3;
+    state.counters["ungroup_ms"] = ungroup / n * 1e3;
+    state.counters["ungroup_undo_ms"] = ungroupUndo / n * 1e3;
+    state.counters["bind_undo_ms"] = bindUndo / n * 1e3;
+    p.undoList.reset();
+    windowPages().erase("bindText");
+}
+BENCHMARK(BM_BindText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -21,6 +21,9 @@
 #include "canvas/ungroup_graphics_change.h"
 #include "canvas/unlock_graphics_change.h"
 
+#include "effects/path_text.h"
+#include "effects/ty_graphic.h"
+
 #include "graphics/clip_group.h"
 #include "graphics/group.h"
 #include "graphics/layer.h"
@@ -221,13 +224,30 @@ void GraphicView::ungroup(Object* sender)
     for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
         const GraphicPtr& graphic = *it;
         auto selectedGroup = std::dynamic_pointer_cast<Group>(graphic);
-        if (!selectedGroup)
+        auto pathText = std::dynamic_pointer_cast<PathText>(graphic);
+        if (!selectedGroup && !pathText)
             continue;
         const auto at = std::find(glist_.begin(), glist_.end(), graphic);
         if (at == glist_.end())
             continue;
         const std::size_t index = std::size_t(at - glist_.begin());
         glist_.erase(at);
+        if (pathText) {
+            // A Super Text in front of its path, both new; the text on the
+            // path stays as it was, for undo.
+            auto [text, path] = pathText->split();
+            const GraphicList parts { text, path };
+            glist_.insert(glist_.begin() + std::ptrdiff_t(index), parts.begin(), parts.end());
+            for (const GraphicPtr& part : parts) {
+                part->select();
+                part->wasAddedTo(this);
+            }
+            graphic->deselect();
+            graphic->wasRemovedFrom(this);
+            reachesOut = true;
+            change->noteComponentsOf(graphic.get(), parts);
+            continue;
+        }
         reachesOut = reachesOut || dynamic_cast<ClipGroup*>(selectedGroup.get());
         // The page gets copies of the components; the group keeps its own
         // as they were, for undo and for the steps before it.
@@ -239,7 +259,8 @@ void GraphicView::ungroup(Object* sender)
                                                   glist_.begin() + std::ptrdiff_t(index + count)));
     }
     getSelection();
-    // A mask group's components may reach beyond the group's own box.
+    // A mask group's components, or the parts of a text on a path, may
+    // reach beyond the group's own box.
     if (reachesOut)
         box = unionRect(box, getBBoxOfArray(slist_));
     cache(box);

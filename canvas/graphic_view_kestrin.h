@@ -43,6 +43,7 @@
 namespace moldra {
 
 class Guide;
+class TYGraphic;
 class PageHtmlRecord;
 
 // The framework layer's flag word.
@@ -275,10 +276,28 @@ public:
     void reversePath(Object* sender);
     // The selected path becomes two at its active point, where it stood.
     void splitPath(Object* sender);
-    // Every selected effect graphic with a Bézier form is replaced by it
-    // (Super Text stays until its outlines can be made).
+    // Every selected effect graphic with a Bézier form is replaced by it,
+    // a Super Text by its outlines, all in one step.
     void makeSpline(Object* sender);
     bool canMakeSpline() const;
+    // "Make Outlines": the one selected Super Text replaced by the glyph
+    // outlines of its text, in front and selected. A text with no characters
+    // is left alone and nothing is recorded.
+    void makeOutline(Object* sender);
+    // The text's outlines put on the page in front (each character's holes
+    // white in front of its outer contour, processAddList) and the text
+    // taken off; answers what was made, frontmost first (nothing for an
+    // empty text, which stays).
+    GraphicList replaceByOutlines(const std::shared_ptr<TYGraphic>& text);
+    // One character's contours: the widest and highest last, and those
+    // lying within it white, unfilled, in front of it.
+    static void putBiggestLast(GraphicList& list);
+    static void processAddList(GraphicList& list);
+    // "Bind Text": a selected Super Text and Bézier path (either order)
+    // replaced by one text on the path, in front and selected. A text with
+    // no 8-bit form is refused with an alert, nothing changed.
+    void bindText(Object* sender);
+    static bool canBind(const GraphicList& slist);
     // Whether a path command's menu item is enabled; none for another
     // action.
     std::optional<bool> validatePathCommand(const MenuItem& item) const;

@@ -14,9 +14,13 @@
 
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
+#include "effects/path_text.h"
+#include "effects/ty_graphic.h"
 
 #include "platform/event_pump.h"
+#include "platform/alert.h"
 #include "platform/menu_item.h"
+#include "platform/string_table.h"
 
 #include <algorithm>
 
@@ -55,6 +59,8 @@ void GraphicViewKestrin::registerPathCommands(ClassInfo& info)
     info.addAction("reversePath:", actionOf(&GraphicViewKestrin::reversePath));
     info.addAction("splitPath:", actionOf(&GraphicViewKestrin::splitPath));
     info.addAction("makeSpline:", actionOf(&GraphicViewKestrin::makeSpline));
+    info.addAction("makeOutline:", actionOf(&GraphicViewKestrin::makeOutline));
+    info.addAction("bindText:", actionOf(&GraphicViewKestrin::bindText));
 }
 
 // ----- Validation ---------------------------------------------------------------------------
@@ -84,6 +90,10 @@ std::optional<bool> GraphicViewKestrin::validatePathCommand(const MenuItem& item
     }
     if (action == "makeSpline:")
         return canMakeSpline();
+    if (action == "makeOutline:")
+        return slist_.size() == 1 && dynamic_cast<const TYGraphic*>(slist_.front().get());
+    if (action == "bindText:")
+        return canBind(slist_);
     if (action == "reversePath:")
         return allOfKind<MPoly>(slist_);
     if (action == "tighten:" || action == "loosen:" || action == "animate:" || action == "collapse:")
@@ -263,7 +273,18 @@ void GraphicViewKestrin::makeSpline(Object*)
     bool any = false;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const GraphicPtr& g = *it;
-        // Super Text keeps its place until its outlines can be made.
+        if (auto text = std::dynamic_pointer_cast<TYGraphic>(g)) {
+            const Rect before = text->extendedBounds();
+            const GraphicList outlines = replaceByOutlines(text);
+            if (outlines.empty())
+                continue;
+            const Rect here = unionRect(before, getBBoxOfArray(outlines));
+            area = any ? unionRect(area, here) : here;
+            any = true;
+            change->noteReplaced(g);
+            change->noteComponents(outlines);
+            continue;
+        }
         auto spline = std::make_shared<MBezier>();
         if (!spline->initFromGraphic(g.get()))
             continue;
@@ -290,6 +311,7 @@ void GraphicViewKestrin::makeSpline(Object*)
         g->select();
     getSelection();
     resetGroupInSlist();
+    change->orderMadeAsIn(glist_);
     if (!any)
         change->disable();
     change->endChange();
@@ -297,6 +319,147 @@ void GraphicViewKestrin::makeSpline(Object*)
         cache(area);
     flushWindow();
     updateInspector();
+}
+
+// ----- Outlines of Super Text ---------------------------------------------------------------------------
+
+void GraphicViewKestrin::putBiggestLast(GraphicList& list)
+{
+    if (list.size() < 2)
+        return;
+    auto endPoints = [](const GraphicPtr& g) {
+        const auto* path = dynamic_cast<const MBezier*>(g.get());
+        return path ? path->getEndPointsRect() : g->bounds();
+    };
+    std::size_t biggest = list.size() - 1;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const Rect a = endPoints(list[i]), b = endPoints(list[biggest]);
+        if (a.size.width > b.size.width && a.size.height > b.size.height)
+            biggest = i;
+    }
+    if (biggest != list.size() - 1) {
+        GraphicPtr moved = list[biggest];
+        list.erase(list.begin() + std::ptrdiff_t(biggest));
+        list.push_back(std::move(moved));
+    }
+}
+
+void GraphicViewKestrin::processAddList(GraphicList& list)
+{
+    if (list.size() < 2)
+        return;
+    putBiggestLast(list);
+    const auto* outer = dynamic_cast<const MBezier*>(list.back().get());
+    if (!outer)
+        return;
+    const Rect box = outer->getEndPointsRect();
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const auto* inner = dynamic_cast<const MBezier*>(list[i].get());
+        if (!inner || !containsRect(box, inner->getEndPointsRect()))
+            continue;
+        list[i]->changeUseFill(false);
+        list[i]->changeColor(Color::white());
+        list[i]->changeFillIfNeeded(true);
+    }
+}
+
+GraphicList GraphicViewKestrin::replaceByOutlines(const std::shared_ptr<TYGraphic>& text)
+{
+    if (!text || text->isEmpty())
+        return {};
+    deselectSlist(nullptr);
+    GraphicList made;
+    for (GraphicList& shapes : text->outlinesOfCharacters(serverPool())) {
+        processAddList(shapes);
+        for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+            (*it)->getReadyToDisplay();
+            insertGraphicNoDraw(*it);
+            (*it)->wasAddedTo(this);
+        }
+        made.insert(made.begin(), shapes.begin(), shapes.end());
+    }
+    std::erase(glist_, std::static_pointer_cast<Graphic>(text));
+    std::erase(slist_, std::static_pointer_cast<Graphic>(text));
+    text->deselect();
+    text->wasRemovedFrom(this);
+    return made;
+}
+
+void GraphicViewKestrin::makeOutline(Object*)
+{
+    if (slist_.size() != 1)
+        return;
+    auto text = std::dynamic_pointer_cast<TYGraphic>(slist_.front());
+    if (!text)
+        return;
+    const auto change = std::make_shared<MakeOutlineChange>(this);
+    change->startChangeIn(this);
+    const Rect before = text->extendedBounds();
+    const GraphicList outlines = replaceByOutlines(text);
+    if (outlines.empty() && text->isEmpty()) {
+        change->disable();
+        change->endChange();
+        return;
+    }
+    change->noteReplaced(text);
+    change->noteComponents(outlines);
+    change->orderMadeAsIn(glist_);
+    getSelection();
+    resetGroupInSlist();
+    change->endChange();
+    cache(outlines.empty() ? before : unionRect(before, getBBoxOfArray(outlines)));
+    flushWindow();
+    updateInspector();
+}
+
+// ----- Text on a path ----------------------------------------------------------------------------------
+
+bool GraphicViewKestrin::canBind(const GraphicList& slist)
+{
+    if (slist.size() != 2)
+        return false;
+    auto is = [&slist](auto* kind, std::size_t i) {
+        return dynamic_cast<decltype(kind)>(slist[i].get()) != nullptr;
+    };
+    const TYGraphic* text = nullptr;
+    const MBezier* path = nullptr;
+    return (is(text, 0) && is(path, 1)) || (is(path, 0) && is(text, 1));
+}
+
+void GraphicViewKestrin::bindText(Object* sender)
+{
+    if (!canBind(slist_))
+        return;
+    const bool textFirst = dynamic_cast<TYGraphic*>(slist_[0].get());
+    const auto superText = std::static_pointer_cast<TYGraphic>(slist_[textFirst ? 0 : 1]);
+    const auto path = std::static_pointer_cast<MBezier>(slist_[textFirst ? 1 : 0]);
+    if (!PathText::eightBitFormOf(*superText)) {
+        const QString table = QStringLiteral("kestrinLib");
+        auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
+        runAlert(text("Bind Text"), text("The text holds characters that cannot be set on a path."), text("OK"));
+        return;
+    }
+    const auto change = std::make_shared<BindTextChange>(this);
+    change->startChangeIn(this);
+    const Rect box = getBBoxOfArray(slist_);
+    auto bound = std::make_shared<PathText>();
+    bound->initFromTextAndPath(*superText, *path);
+    for (auto it = slist_.rbegin(); it != slist_.rend(); ++it) {
+        std::erase(glist_, *it);
+        (*it)->deselect();
+        (*it)->wasRemovedFrom(this);
+    }
+    change->noteGraphic(bound);
+    bound->select();
+    glist_.insert(glist_.begin(), bound);
+    slist_ = { bound };
+    bound->wasAddedTo(this);
+    setGroupInSlist(true);
+    cache(unionRect(box, bound->extendedBounds()));
+    if (sender != this)
+        flushWindow();
+    updateInspector();
+    change->endChange();
 }
 
 } // namespace moldra

@@ -150,9 +150,6 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
             return g->isKindOf("TextGraphic") || g->isKindOf("TYGraphic");
         });
     }
-    // Outlines of Super Text are paths, which come later.
-    if (action == "makeOutline:")
-        return false;
     return GraphicViewKestrin::validateMenuItem(item);
 }
 

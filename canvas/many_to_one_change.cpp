@@ -12,6 +12,7 @@ namespace moldra {
 
 MOLDRA_DEFINE_CLASS(ManyToOneChange, GraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(JoinPathsChange, ManyToOneChange, 0)
+MOLDRA_DEFINE_CLASS(BindTextChange, ManyToOneChange, 0)
 
 namespace {
 
@@ -104,6 +105,11 @@ void ManyToOneChange::redoDetails()
 QString JoinPathsChange::changeName() const
 {
     return operationName("Join Paths");
+}
+
+QString BindTextChange::changeName() const
+{
+    return operationName("Bind Text");
 }
 
 } // namespace moldra

@@ -1,5 +1,6 @@
-// The replacement of several graphics by one, and its named kind "Join
-// Paths". The replaced graphics (the selection when the change starts) keep
+// The replacement of several graphics by one, and its named kinds "Join
+// Paths" and "Bind Text" (a Super Text and a Bézier path made one text on
+// the path, which holds copies of both: undo gives back the very graphics). The replaced graphics (the selection when the change starts) keep
 // their places in the page list; the command hands over the graphic it made
 // (noteGraphic). Undo takes the made graphic off the page and puts each
 // replaced graphic back at its place; redo takes them off again and puts
@@ -38,6 +39,13 @@ private:
 
 class JoinPathsChange : public ManyToOneChange {
     MOLDRA_OBJECT(JoinPathsChange)
+public:
+    using ManyToOneChange::ManyToOneChange;
+    QString changeName() const override;
+};
+
+class BindTextChange : public ManyToOneChange {
+    MOLDRA_OBJECT(BindTextChange)
 public:
     using ManyToOneChange::ManyToOneChange;
     QString changeName() const override;

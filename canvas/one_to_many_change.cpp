@@ -13,6 +13,7 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(OneToManyChange, GraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(SplitPathChange, OneToManyChange, 0)
 MOLDRA_DEFINE_CLASS(MakeSplineChange, OneToManyChange, 0)
+MOLDRA_DEFINE_CLASS(MakeOutlineChange, MakeSplineChange, 0)
 
 namespace {
 
@@ -58,6 +59,13 @@ void OneToManyChange::noteComponents(const GraphicList& made)
     }
 }
 
+void OneToManyChange::orderMadeAsIn(const GraphicList& glist)
+{
+    auto place = [&glist](const std::shared_ptr<Graphic>& g) { return std::find(glist.begin(), glist.end(), g) - glist.begin(); };
+    std::stable_sort(madeGraphics_.begin(), madeGraphics_.end(),
+        [&](const std::shared_ptr<Graphic>& a, const std::shared_ptr<Graphic>& b) { return place(a) < place(b); });
+}
+
 void OneToManyChange::undoDetails()
 {
     GraphicView* view = graphicView();
@@ -92,6 +100,11 @@ QString SplitPathChange::changeName() const
 QString MakeSplineChange::changeName() const
 {
     return operationName("Make Spline");
+}
+
+QString MakeOutlineChange::changeName() const
+{
+    return operationName("Make Outlines");
 }
 
 void MakeSplineChange::noteReplaced(const std::shared_ptr<Graphic>& graphic)

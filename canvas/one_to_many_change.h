@@ -11,6 +11,8 @@
 // redo takes those off and puts the made paths in front in their order. A
 // selected graphic the command left in place (no Bézier form) is touched by
 // neither. Each ends with the selection rebuilt from the graphics' flags.
+// Make Spline replaces a Super Text by its outlines within its one step;
+// Make Outlines is the same replacement for one Super Text alone.
 #pragma once
 
 #include "canvas/graphics_change.h"
@@ -28,6 +30,9 @@ public:
     // Appends the graphics made; their areas are redrawn with the others'.
     void noteComponents(const GraphicList& made);
     const GraphicList& madeGraphics() const { return madeGraphics_; }
+    // The made graphics in the order they stand in `glist`, frontmost
+    // first, so that redo puts them back in that order.
+    void orderMadeAsIn(const GraphicList& glist);
     void undoDetails() override;
     void redoDetails() override;
 
@@ -54,6 +59,15 @@ public:
 
 private:
     GraphicList replaced_;
+};
+
+// "Make Outlines": a Super Text replaced by its glyph outlines, undone and
+// redone as Make Spline's replacements are.
+class MakeOutlineChange : public MakeSplineChange {
+    MOLDRA_OBJECT(MakeOutlineChange)
+public:
+    using MakeSplineChange::MakeSplineChange;
+    QString changeName() const override;
 };
 
 } // namespace moldra

@@ -4,7 +4,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/order_change_detail.h"
 
-#include "graphics/group.h"
+#include "graphics/graphic.h"
 
 #include "platform/string_table.h"
 
@@ -39,10 +39,9 @@ void UngroupGraphicsChange::saveBeforeChange()
         return;
     }
     for (const std::shared_ptr<Graphic>& graphic : view->selectedGraphics()) {
-        auto group = std::dynamic_pointer_cast<Group>(graphic);
-        if (!group)
+        if (!view->isGroupLike(graphic.get()))
             continue;
-        groups_.push_back(std::move(group));
+        groups_.push_back(graphic);
         changeDetails_.push_back(makeChangeDetail(*changeDetailClass(), graphic, nullptr));
     }
     recordPositionsIn(changeDetails_, view->glist());
@@ -51,7 +50,7 @@ void UngroupGraphicsChange::saveBeforeChange()
         disable();
 }
 
-void UngroupGraphicsChange::noteComponentsOf(const Group* group, GraphicList components)
+void UngroupGraphicsChange::noteComponentsOf(const Graphic* group, GraphicList components)
 {
     for (std::size_t i = 0; i < groups_.size(); ++i)
         if (groups_[i].get() == group)
@@ -63,7 +62,7 @@ void UngroupGraphicsChange::undoChange()
     if (GraphicView* view = graphicView_.data()) {
         GraphicList& glist = view->glist();
         GraphicList& slist = view->selectedGraphics();
-        Rect box = GraphicView::getBBoxOfArray(GraphicList(groups_.begin(), groups_.end()));
+        Rect box = GraphicView::getBBoxOfArray(groups_);
         for (std::size_t i = 0; i < groups_.size(); ++i) {
             for (const auto& c : components_[i]) {
                 box = unionRect(box, c->extendedBounds());
@@ -87,14 +86,14 @@ void UngroupGraphicsChange::redoChange()
     if (GraphicView* view = graphicView_.data()) {
         GraphicList& glist = view->glist();
         GraphicList& slist = view->selectedGraphics();
-        Rect box = GraphicView::getBBoxOfArray(GraphicList(groups_.begin(), groups_.end()));
+        Rect box = GraphicView::getBBoxOfArray(groups_);
         for (std::size_t i = 0; i < groups_.size(); ++i) {
             const auto at = std::find(glist.begin(), glist.end(), groups_[i]);
             if (at == glist.end())
                 continue;
             const std::ptrdiff_t index = at - glist.begin();
             glist.erase(at);
-            std::erase(slist, std::static_pointer_cast<Graphic>(groups_[i]));
+            std::erase(slist, groups_[i]);
             glist.insert(glist.begin() + index, components_[i].begin(), components_[i].end());
             box = unionRect(box, GraphicView::getBBoxOfArray(components_[i]));
         }

@@ -1,8 +1,10 @@
 // "Ungroup" (from the table "Operations"): the selected groups replaced by
-// their components. Each selected group (a Group or a class derived from
-// it, in selection order) and its index in the page list are recorded when
-// the change starts; the command then tells the change which graphics took
-// each group's place (noteComponentsOf).
+// their components. Each selected group-like graphic (a Group or a class
+// derived from it, or a text on a path, in selection order) and its index
+// in the page list are recorded when the change starts; the command then
+// tells the change which graphics took each one's place (noteComponentsOf).
+// A text on a path splits into a Super Text and a Bézier path made anew; it
+// stays as it was in the record, as a group does.
 //
 // The ungroup command hands the page copies of each group's components with
 // the group's transform applied to them, and leaves the group and its own
@@ -27,7 +29,6 @@ namespace moldra {
 
 class Graphic;
 class GraphicView;
-class Group;
 
 class UngroupGraphicsChange : public Change {
     MOLDRA_OBJECT(UngroupGraphicsChange)
@@ -46,14 +47,12 @@ public:
     const ClassInfo* changeDetailClass() const;
 
     // What stands on the page in the group's place after the command.
-    void noteComponentsOf(const Group* group, GraphicList components);
-
-    const std::vector<std::shared_ptr<Group>>& groups() const { return groups_; }
+    void noteComponentsOf(const Graphic* group, GraphicList components);
 
 private:
     QPointer<GraphicView> graphicView_;
     ChangeDetail::DetailList changeDetails_;
-    std::vector<std::shared_ptr<Group>> groups_;
+    GraphicList groups_;
     std::vector<GraphicList> components_;
 };
 

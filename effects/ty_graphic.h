@@ -60,6 +60,8 @@
 
 namespace moldra {
 
+class PSServerPool;
+
 // A kerning request: the characters `start` to `end` (16-bit units of the
 // text, both included) and the amount in points. `start` -1 means no range.
 struct KernRange {
@@ -238,6 +240,19 @@ public:
     // character, copy and petal of that size calls it where it stands (all
     // sizes share one when the steps stretch with the width).
     void clipAndFillRectWith(const Rect& rect, const std::vector<Color>& colors) override;
+
+    // ===== Outlines (ty_graphic_outlines.cpp) =====
+
+    // The glyph outlines of each character, as the server's fonts give them:
+    // one list of closed poly-splines a character (empty for a space, or for
+    // a character whose outline came back damaged, which is logged), placed
+    // where the text is drawn. The pen advances by the glyph's advance times
+    // the x scale, plus the character's kerning; the glyphs themselves are
+    // at the font's size, unturned.
+    std::vector<std::vector<std::shared_ptr<Graphic>>> outlinesOfCharacters(PSServerPool& pool) const;
+    // The PostScript that selects the drawing font (re-encoded when the
+    // text needs it).
+    QByteArray fontSetupPS() const;
 
     // ===== Creation and editing in place (ty_graphic_editing.cpp) =====
 

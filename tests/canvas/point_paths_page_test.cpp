@@ -4,8 +4,7 @@
 // chosen as its menu item sends it. Every step is one undo step under its
 // name, and the page matches a full render after each step, undo and redo.
 
-#include "canvas_fixture.h"
-#include "document_page_fixture.h"
+#include "path_page_fixture.h"
 
 #include "canvas/graphic_view_typhra.h"
 
@@ -28,83 +27,7 @@
 namespace moldra::test {
 namespace {
 
-class PointPathsPageTest : public DocumentPageTest {
-protected:
-    void SetUp() override
-    {
-        PageDocument::pageClass = &GraphicViewTyphra::staticClassInfo();
-        DocumentPageTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        DocumentPageTest::TearDown();
-        PageDocument::pageClass = nullptr;
-    }
-
-    // Steps: a press, drags, a release, each `gap` ms after the last.
-    static void stroke(std::vector<Step>& steps, const std::vector<Point>& points, Qt::KeyboardModifiers keys = {},
-        int gap = 20)
-    {
-        int ms = steps.empty() ? 0 : steps.back().ms + 400;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove;
-            steps.push_back({ type, points[i], keys, ms });
-            ms += gap;
-        }
-        steps.push_back({ QEvent::MouseButtonRelease, points.back(), keys, ms });
-    }
-    // The second click of a double click at the point of the last release.
-    static void secondClick(std::vector<Step>& steps)
-    {
-        const Step last = steps.back();
-        steps.push_back({ QEvent::MouseButtonPress, last.at, last.keys, last.ms + 30 });
-        steps.push_back({ QEvent::MouseButtonRelease, last.at, last.keys, last.ms + 60 });
-    }
-
-    template <class T = Graphic>
-    std::shared_ptr<T> drawWith(const char* tool, const std::vector<Step>& steps)
-    {
-        chooseTool(QString::fromLatin1(tool));
-        post(steps);
-        chooseTool(QStringLiteral("pointer"));
-        return std::dynamic_pointer_cast<T>(view->glist().empty() ? nullptr : view->glist().front());
-    }
-
-    static std::vector<Point> pagePoints(const MPoly& p)
-    {
-        std::vector<Point> out;
-        const int fps = p.floatsPerSegment(), at = fps == 6 ? 2 : 0;
-        for (int i = 0; i <= p.lastPointIndex(); ++i)
-            out.push_back(p.convertPointToView(
-                Point(p.points()[std::size_t(fps * i + at)], p.points()[std::size_t(fps * i + at + 1)])));
-        return out;
-    }
-
-    bool enabled(const char* action)
-    {
-        MenuItem item(QStringLiteral("?"), action);
-        app->updateMenuItem(item);
-        return item.isEnabled();
-    }
-
-    void menu(const char* action) { app->sendAction(action, nullptr, nullptr); }
-
-    // The step just made is named so, and undo and redo both match a full
-    // render, `check` seeing each state.
-    void expectStep(const char* name, const std::function<void(bool undone)>& check)
-    {
-        EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo ") + QString::fromLatin1(name));
-        expectScreenIsFullRender(name);
-        undoAndRedo(check, name);
-    }
-
-    bool onPage(const GraphicPtr& g) const
-    {
-        const GraphicList& list = view->glist();
-        return std::find(list.begin(), list.end(), g) != list.end();
-    }
-};
+using PointPathsPageTest = PathPageTest;
 
 TEST_F(PointPathsPageTest, EachToolDrawsItsKindAndCommandItsPlainTwin)
 {

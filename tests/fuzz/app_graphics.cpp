@@ -16,6 +16,7 @@
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/path_text.h"
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
 #include "graphics/address_graphic.h"
@@ -453,6 +454,12 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     compound->setSubGraphics({ member, std::static_pointer_cast<Graphic>(member->deepCopy()) });
     compound->updateBounds();
     out.emplace_back("compound_path", Archiver::archivedDataWithRootObject(compound));
+    auto words = std::make_shared<TYGraphic>();
+    words->init();
+    words->setStringValue(QStringLiteral("on (a) path"));
+    auto onPath = std::make_shared<PathText>();
+    onPath->initFromTextAndPath(*words, *polySpline);
+    out.emplace_back("path_text", Archiver::archivedDataWithRootObject(onPath));
     return out;
 }
 

@@ -1,0 +1,218 @@
+// Text set along a Bézier path on the product's page: "Bind Text" from its
+// menu item on a Super Text and a path drawn with its tool, the path
+// reshaped by its knob, the font changed, and "Ungroup" taking it apart,
+// each one undo step matching a full render; a text with no 8-bit form is
+// refused with a message.
+
+#include "path_page_fixture.h"
+
+#include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
+#include "effects/path_text.h"
+#include "effects/ty_graphic.h"
+
+#include "platform/archiver.h"
+#include "platform/rich_text.h"
+
+namespace moldra::test {
+namespace {
+
+struct Bigger : Object, FontConversionRole {
+    Font convertFont(const Font& font) const override
+    {
+        return *Font::fontWithNameSize(font.fontName(), font.pointSize() + 10);
+    }
+};
+
+class PathTextPageTest : public PathPageTest {
+protected:
+    // An open curve drawn with the Bézier tool.
+    std::shared_ptr<MBezier> drawCurve()
+    {
+        std::vector<Step> s;
+        stroke(s, { Point(40, 200), Point(70, 250) });
+        stroke(s, { Point(200, 260), Point(230, 240) });
+        stroke(s, { Point(360, 200) });
+        secondClick(s);
+        return drawWith<MBezier>("MBezier", s);
+    }
+
+    GraphicList front(std::size_t n) const
+    {
+        return GraphicList(view->glist().begin(), view->glist().begin() + std::ptrdiff_t(n));
+    }
+};
+
+TEST_F(PathTextPageTest, BindTextIsEnabledForOneSuperTextAndOneBezierPath)
+{
+    auto path = drawCurve();
+    ASSERT_TRUE(path);
+    auto text = addText(QStringLiteral("Moldra"), Point(200, 100), 24);
+    auto other = addText(QStringLiteral("Other"), Point(200, 40), 24);
+    auto rect = add(Rect(20, 20, 30, 30));
+    const struct {
+        GraphicList selection;
+        bool enabled;
+    } cases[] = {
+        { { text, path }, true },
+        { { path, text }, true },
+        { { text, other }, false },
+        { { text, rect }, false },
+        { { text, path, rect }, false },
+        { { path }, false },
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        select(cases[i].selection);
+        EXPECT_EQ(enabled("bindText:"), cases[i].enabled) << i;
+    }
+}
+
+TEST_F(PathTextPageTest, BindReshapeChangeTheFontAndUngroupEachOneStep)
+{
+    auto path = drawCurve();
+    ASSERT_TRUE(path);
+    auto text = addText(QStringLiteral("Moldra"), Point(200, 100), 24);
+    text->setTextColor(Color::blue());
+    const std::vector<float> pathPoints = path->points();
+    const GraphicList before = view->glist();
+
+    // Bound in either order: the path first here.
+    select({ path, text });
+    menu("bindText:");
+    auto bound = std::dynamic_pointer_cast<PathText>(view->glist().front());
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(view->glist().size(), before.size() - 1);
+    EXPECT_EQ(selection(), GraphicList({ bound }));
+    EXPECT_EQ(bound->string8(), QByteArray("Moldra"));
+    EXPECT_EQ(bound->fsize(), 24);
+    EXPECT_EQ(bound->font().fontName(), QStringLiteral("Helvetica"));
+    EXPECT_EQ(bound->color(), Color::blue());
+    EXPECT_EQ(pagePoints(*bound), pagePoints(*path));
+    // The glyphs standing on the path are inside the bounds.
+    EXPECT_TRUE(containsRect(bound->bounds(), insetRect(path->getEndPointsRect(), -20, -20)));
+    expectStep("Bind Text", [&](bool undone) {
+        if (undone) {
+            EXPECT_EQ(view->glist(), before);
+            EXPECT_EQ(path->points(), pathPoints);
+        } else {
+            EXPECT_EQ(view->glist().front(), bound);
+        }
+    });
+    EXPECT_TRUE(enabled("ungroup:"));
+
+    // The curve reshaped by the middle anchor's knob.
+    const Point middle = pagePoints(*bound)[1], moved(middle.x, middle.y + 40);
+    gesture({ middle, Point(middle.x, middle.y + 20), moved });
+    EXPECT_EQ(pagePoints(*bound)[1], moved);
+    expectStep("Move Point", [&](bool undone) { EXPECT_EQ(pagePoints(*bound)[1], undone ? middle : moved); });
+
+    // The font panel's change of size.
+    Bigger bigger;
+    app->sendAction("changeFont:", nullptr, &bigger);
+    EXPECT_EQ(bound->fsize(), 34);
+    expectStep("Font Change", [&](bool undone) { EXPECT_EQ(bound->fsize(), undone ? 24 : 34); });
+
+    // Ungrouped: a Super Text in front of a poly-spline with the same
+    // points, the text keeping the colour and centred on the bounds.
+    const Point centre(bound->bounds().midX(), bound->bounds().midY());
+    const std::size_t place = 0;
+    menu("ungroup:");
+    EXPECT_FALSE(onPage(bound));
+    auto back = std::dynamic_pointer_cast<TYGraphic>(view->glist()[place]);
+    auto curve = std::dynamic_pointer_cast<MPolyBez>(view->glist()[place + 1]);
+    ASSERT_TRUE(back && curve);
+    EXPECT_FALSE(std::dynamic_pointer_cast<PathText>(curve));
+    EXPECT_EQ(back->string(), QStringLiteral("Moldra"));
+    EXPECT_EQ(back->fontSize(), 34);
+    EXPECT_EQ(back->textColor(), Color::blue());
+    EXPECT_NEAR(back->bounds().midX(), centre.x, 1);
+    EXPECT_NEAR(back->bounds().midY(), centre.y, 1);
+    EXPECT_EQ(pagePoints(*curve), pagePoints(*bound));
+    expectStep("Ungroup", [&](bool undone) {
+        if (undone) {
+            EXPECT_EQ(view->glist()[place], bound);
+            EXPECT_FALSE(onPage(back));
+        } else {
+            EXPECT_EQ(front(2), GraphicList({ back, curve }));
+        }
+    });
+}
+
+TEST_F(PathTextPageTest, UngroupBesideAGroupUndoesBoth)
+{
+    auto path = drawCurve();
+    auto text = addText(QStringLiteral("Ab"), Point(200, 100), 24);
+    select({ text, path });
+    menu("bindText:");
+    auto bound = view->glist().front();
+    auto a = add(Rect(20, 300, 30, 30)), b = add(Rect(60, 300, 30, 30));
+    select({ a, b });
+    menu("group:");
+    auto group = view->glist().front();
+    select({ bound, group });
+    const GraphicList before = view->glist();
+    menu("ungroup:");
+    EXPECT_FALSE(onPage(bound));
+    EXPECT_FALSE(onPage(group));
+    expectStep("Ungroup", [&](bool undone) {
+        if (undone)
+            EXPECT_EQ(view->glist(), before);
+        else
+            EXPECT_EQ(view->glist().size(), before.size() + 2);
+    });
+}
+
+TEST_F(PathTextPageTest, ATextWithNoEightBitFormIsRefusedWithAMessage)
+{
+    auto path = drawCurve();
+    auto text = addText(QString::fromUtf8("\u65e5\u672c"), Point(200, 100), 24);
+    select({ text, path });
+    ASSERT_TRUE(enabled("bindText:"));
+    const GraphicList before = view->glist();
+    const QString undoTitle = menuTitle("undoChange:");
+    answerAlert("AlertDefaultButton");
+    menu("bindText:");
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("cannot be set on a path"))) << alertMessage.toStdString();
+    EXPECT_EQ(view->glist(), before);
+    EXPECT_EQ(menuTitle("undoChange:"), undoTitle);
+}
+
+TEST_F(PathTextPageTest, APageWithTextOnAPathSavesReopensAndRendersTheSame)
+{
+    auto curve = drawCurve();
+    auto text = addText(QStringLiteral("On a curve"), Point(200, 100), 18);
+    select({ text, curve });
+    menu("bindText:");
+    std::vector<Step> s;
+    stroke(s, { Point(100, 320) });
+    stroke(s, { Point(200, 320) });
+    stroke(s, { Point(220, 380), Point(240, 390) });
+    stroke(s, { Point(100, 320) });
+    auto closed = drawWith<MPolyBez>("MPolyBez", s);
+    ASSERT_TRUE(closed);
+    auto second = addText(QStringLiteral("Round and round"), Point(300, 40), 12);
+    select({ second, closed });
+    menu("bindText:");
+    select({});
+    view->cache(view->bounds());
+
+    ASSERT_TRUE(doc->setName(path(QStringLiteral("PathText.moldra"))));
+    ASSERT_TRUE(doc->saveDocument());
+    auto reopened = DocumentKestrin::newFromFile<PageDocument>(path(QStringLiteral("PathText.moldra")));
+    ASSERT_TRUE(reopened);
+    auto* page = dynamic_cast<GraphicViewKestrin*>(reopened->view());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->glist().size(), view->glist().size());
+    EXPECT_LE(largestDifference(page->renderPageArea(page->bounds(), false),
+                  view->renderPageArea(view->bounds(), false)),
+        0);
+    for (std::size_t i = 0; i < page->glist().size(); ++i) {
+        EXPECT_EQ(page->glist()[i]->className(), view->glist()[i]->className());
+        EXPECT_EQ(Archiver::archivedDataWithRootObject(page->glist()[i]),
+            Archiver::archivedDataWithRootObject(view->glist()[i]));
+    }
+}
+
+} // namespace
+} // namespace moldra::test

@@ -470,10 +470,6 @@ public:
     // is being made) are taken as they come.
     void setBounds(const Rect& rect) override;
     void moveBy(const Point* delta) override;
-    // Bounds of the same size move the outline with them, exactly (undo
-    // records put a moved graphic back this way); other sizes are set as
-    // Graphic sets them.
-    void setBounds(const Rect& rect) override;
     void sizeTo(Size size) override;
     // The outline scaled to a square of its larger side on the page.
     void sizeToNaturalAspectRatio() override;

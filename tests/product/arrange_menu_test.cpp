@@ -230,21 +230,31 @@ TEST_F(ArrangeMenuTest, StackingAligningFlippingAndTheGridFromTheMenu)
     click(Point(105, 105), Qt::ShiftModifier);
     ASSERT_EQ(page->selectedGraphics(), GraphicList({ b, d }));
 
+    // Each from the menu, then with its key as a keyboard sends it: the
+    // braces are typed with Shift.
+    const Qt::KeyboardModifiers shifted = Qt::ControlModifier | Qt::ShiftModifier;
     const struct {
         const char* action;
         const char* title;
         GraphicList result;
+        Qt::Key key;
+        Qt::KeyboardModifiers keys;
     } stacking[] = {
-        { "bringToFront:", "Bring to Front", { b, d, a, c } },
-        { "sendToBack:", "Send To Back", { a, c, b, d } },
-        { "bringCloser:", "Bring Closer", { b, a, d, c } },
-        { "sendFurther:", "Send Further", { a, c, b, d } },
+        { "bringToFront:", "Bring to Front", { b, d, a, c }, Qt::Key_BraceRight, shifted },
+        { "sendToBack:", "Send To Back", { a, c, b, d }, Qt::Key_BraceLeft, shifted },
+        { "bringCloser:", "Bring Closer", { b, a, d, c }, Qt::Key_BracketRight, Qt::ControlModifier },
+        { "sendFurther:", "Send Further", { a, c, b, d }, Qt::Key_BracketLeft, Qt::ControlModifier },
     };
     for (const auto& row : stacking) {
         SCOPED_TRACE(row.action);
         choose(row.action);
         EXPECT_EQ(page->glist(), row.result);
         expectStep(row.title);
+        type(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(page->glist(), start);
+        type(row.key, row.keys);
+        EXPECT_EQ(page->glist(), row.result) << "typed";
+        EXPECT_EQ(undoTitle(), QString("Undo ") + row.title);
         type(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(page->glist(), start);
     }

@@ -53,6 +53,11 @@ public:
     // lays out a render of part of the page as it lays out the whole page,
     // so a mended area equals the page rendered whole. Yes by default.
     virtual bool drawsPictureAtZoom(float zoom) const;
+    // Whether the page may draw the graphic's PostScript in place of its
+    // picture: it draws the same, at about the cost of a plain graphic. The
+    // renderer does so where PostScript graphics in front touch it, which
+    // spares the page a transparent run for them. No by default.
+    virtual bool cheapAsPostScript() const { return false; }
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered

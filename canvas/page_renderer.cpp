@@ -178,49 +178,51 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 
 namespace {
 
-// The levels of the page's graphics, back to front (see collectRuns): for
-// each graphic its page rectangle (grown by the reach), whether it draws a
-// picture, and its level. A grid of cells over the page finds the graphics
-// behind one that it may touch.
-class PageLevels {
+// Page rectangles in a grid of cells over the page, so that the ones a
+// rectangle meets are found without looking at every other.
+class PageCells {
 public:
-    PageLevels(const QRectF& page, std::size_t count)
+    explicit PageCells(const QRectF& page)
         : origin_(page.topLeft())
     {
         const double side = std::max(page.width(), page.height());
         cell_ = std::max(side / kCells, 1.0);
-        extents_.reserve(count);
-        pictures_.reserve(count);
-        levels_.reserve(count);
-        stamps_.reserve(count);
     }
 
-    // The next graphic in front of those added so far; answers its level.
-    int add(const QRectF& extent, bool picture)
+    // Calls `met(index)` once for each rectangle added so far that meets
+    // `r`, `index` counting them in the order they were added.
+    template <class Met>
+    void forEachMeeting(const QRectF& r, Met&& met)
     {
-        const std::size_t index = extents_.size();
-        int level = picture ? 1 : 0;
-        const auto [x0, y0, x1, y1] = cellsOf(extent);
+        ++visit_;
+        const auto [x0, y0, x1, y1] = cellsOf(r);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 for (const std::size_t other : cells_[std::size_t(y * kCells + x)]) {
-                    if (stamps_[other] == index + 1)
+                    if (stamps_[other] == visit_)
                         continue;
-                    stamps_[other] = index + 1;
-                    if (!meets(extents_[other], extent))
-                        continue;
-                    // The same kind goes on the other's level, the other
-                    // kind on the level above it.
-                    level = std::max(level, levels_[other] + (pictures_[other] == picture ? 0 : 1));
+                    stamps_[other] = visit_;
+                    if (meets(extents_[other], r))
+                        met(other);
                 }
-        extents_.push_back(extent);
-        pictures_.push_back(picture);
-        levels_.push_back(level);
+    }
+
+    bool anyMeets(const QRectF& r)
+    {
+        bool any = false;
+        forEachMeeting(r, [&](std::size_t) { any = true; });
+        return any;
+    }
+
+    void add(const QRectF& r)
+    {
+        const std::size_t index = extents_.size();
+        extents_.push_back(r);
         stamps_.push_back(0);
+        const auto [x0, y0, x1, y1] = cellsOf(r);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 cells_[std::size_t(y * kCells + x)].push_back(index);
-        return level;
     }
 
 private:
@@ -237,9 +239,50 @@ private:
     double cell_ = 1;
     std::array<std::vector<std::size_t>, std::size_t(kCells * kCells)> cells_;
     std::vector<QRectF> extents_;
+    std::vector<std::size_t> stamps_;
+    std::size_t visit_ = 0;
+};
+
+// The levels of the page's graphics, back to front (see collectRuns): for
+// each graphic its page rectangle (grown by the reach), whether it draws a
+// picture, and its level.
+class PageLevels {
+public:
+    PageLevels(const QRectF& page, std::size_t count)
+        : cells_(page)
+    {
+        pictures_.reserve(count);
+        levels_.reserve(count);
+    }
+
+    // The next graphic in front of those added so far; answers its level.
+    int add(const QRectF& extent, bool picture)
+    {
+        int level = picture ? 1 : 0;
+        // The same kind goes on the other's level, the other kind on the
+        // level above it.
+        cells_.forEachMeeting(extent, [&](std::size_t other) {
+            level = std::max(level, levels_[other] + (pictures_[other] == picture ? 0 : 1));
+        });
+        cells_.add(extent);
+        pictures_.push_back(picture);
+        levels_.push_back(level);
+        return level;
+    }
+
+private:
+    PageCells cells_;
     std::vector<bool> pictures_;
     std::vector<int> levels_;
-    std::vector<std::size_t> stamps_;
+};
+
+// How each graphic of the page draws.
+enum class Drawn : char {
+    PostScript,
+    Picture,
+    // Its PostScript in place of its picture (OwnPictureRole::cheapAsPostScript):
+    // PostScript graphics in front of it touch it.
+    PostScriptForPicture,
 };
 
 } // namespace
@@ -278,17 +321,41 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         int level = 0;
         std::size_t order = 0; // back to front
     };
+    // A picture that a PostScript graphic in front of it touches would lift
+    // that graphic, and everything in front of it that it touches, onto a
+    // transparent run of its own. A graphic whose PostScript costs about
+    // what a plain graphic's does (OwnPictureRole::cheapAsPostScript) draws
+    // as PostScript there instead, so that a page where small groups
+    // interleave with plain graphics stays one run. Worked out front to
+    // back over the whole page, as the levels are.
+    const QRectF pageArea(0, 0, page_.size.width, page_.size.height);
+    const double reach = this->reach();
+    const std::size_t count = graphics.size();
+    std::vector<Drawn> drawn(count, Drawn::PostScript); // back to front
+    {
+        PageCells postScriptInFront(pageArea);
+        for (std::size_t i = 0; i < count; ++i) {
+            Graphic& graphic = *graphics[i];
+            if (!graphic.isActive() || !graphic.isVisible())
+                continue;
+            Drawn& how = drawn[count - 1 - i];
+            const QRectF extent = grown(toJob(graphic.extendedBounds()), reach);
+            auto* own = dynamic_cast<OwnPictureRole*>(&graphic);
+            if (own && own->drawsPictureAtZoom(zoom_))
+                how = own->cheapAsPostScript() && postScriptInFront.anyMeets(extent) ? Drawn::PostScriptForPicture
+                                                                                     : Drawn::Picture;
+            if (how != Drawn::Picture)
+                postScriptInFront.add(extent);
+        }
+    }
     std::vector<Met> met;
     std::vector<OwnPictureJob> jobs;
-    PageLevels levels(QRectF(0, 0, page_.size.width, page_.size.height), graphics.size());
-    const double reach = this->reach();
+    PageLevels levels(pageArea, count);
     std::size_t order = 0;
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it, ++order) {
         Graphic& graphic = **it;
         const QRectF extended = toJob(graphic.extendedBounds());
-        auto* own = dynamic_cast<OwnPictureRole*>(&graphic);
-        const bool picture = own && graphic.isActive() && graphic.isVisible() && own->drawsPictureAtZoom(zoom_);
-        const int level = levels.add(grown(extended, reach), picture);
+        const int level = levels.add(grown(extended, reach), drawn[order] == Drawn::Picture);
         if (!extended.intersects(wanted))
             continue;
         Met entry;
@@ -296,6 +363,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         entry.extended = extended;
         entry.level = level;
         entry.order = order;
+        auto* own = drawn[order] == Drawn::PostScriptForPicture ? nullptr : dynamic_cast<OwnPictureRole*>(&graphic);
         if ((entry.own = own)) {
             OwnPictureJob job;
             entry.picture = own->preparePicture(zoom_, &entry.where, &job);

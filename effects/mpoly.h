@@ -39,6 +39,7 @@
 
 #include "effects/meta_graphic.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -183,6 +184,10 @@ public:
     // While a resize runs, or locked and drawing the minimum, the path
     // stroked once; otherwise every effect along it.
     bool draw() override;
+    // Every effect draws the whole path: its segments count each operation.
+    std::int64_t drawingWork() const override;
+    // How many segments drawPath draws.
+    virtual std::int64_t pathSegments() const { return std::max(length_, 1); }
     // The path alone in its outline (or neon end) colour and width.
     virtual void drawWhileCreating();
     // The quick frame is a stroked path: the canvas paints it itself.

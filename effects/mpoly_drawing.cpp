@@ -25,8 +25,13 @@ bool MPoly::draw()
         drawWhileCreating();
         return true;
     }
-    emitPS();
+    emitBoundedPS();
     return true;
+}
+
+std::int64_t MPoly::drawingWork() const
+{
+    return pathSegments() * MetaGraphic::drawingWork();
 }
 
 void MPoly::drawWhileCreating()

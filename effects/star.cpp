@@ -369,6 +369,16 @@ void Star::drawPath()
     write(out);
 }
 
+std::int64_t Star::pathSegments() const
+{
+    const std::int64_t n = std::clamp(length_, kMinSides, kMaxSides);
+    const int s = nextVertexConnected();
+    const std::int64_t perimeter = connectOutside_ || s == 0 || (s == 1 && n == 3) ? n : 0;
+    if (s == 1)
+        return (n - 2) * (n - 1) / 2 - 1 + perimeter;
+    return perimeter + (s == 0 ? 0 : n);
+}
+
 void Star::drawWhileCreating()
 {
     write(PSSequence().op("gsave"));

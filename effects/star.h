@@ -101,6 +101,9 @@ public:
     static int numFactorsDivNum(int p, int a, int b);
 
     void drawPath() override;
+    // The lines of the figure: every diagonal for step 1, n - the
+    // perimeter, or the step's polygons - otherwise.
+    std::int64_t pathSegments() const override;
     void drawArrow() override { }
     void drawHandles() override;
     // The figure as a resize drag shows it, scaled into the dragged box.

@@ -269,6 +269,10 @@ public:
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
     bool drawsPictureAtZoom(float zoom) const override;
+    // At most kFewShapes plain graphics, nested groups' counted one by one,
+    // and none with a picture of its own.
+    bool cheapAsPostScript() const override;
+    static constexpr int kFewShapes = 8;
     // How many pictures the group has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return cache_; }

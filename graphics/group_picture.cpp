@@ -20,7 +20,10 @@
 // resize loop runs, for a locked group drawing its minimum, while it is
 // saved as TIFF, for a group with text or patterns or with caching off,
 // below one device pixel, and when the picture would exceed the size
-// limits of own_picture_role.h.
+// limits of own_picture_role.h. A group of a few plain graphics is drawn
+// as PostScript by the page where PostScript graphics in front of it touch
+// it (cheapAsPostScript): there its picture would cost the page a
+// transparent run for them.
 
 #include "graphics/group.h"
 #include "graphics/drawing_support.h"
@@ -50,6 +53,31 @@ bool Group::drawsPictureAtZoom(float zoom) const
         return false;
     const Rect extent = drawingExtent();
     return isFiniteRect(extent) && !picturePixelsAtZoom(pictureRectAtZoom(extent, zoom), zoom).isEmpty();
+}
+
+namespace {
+
+// Counts the plain graphics into `shapes`; false past the limit or at a
+// graphic with a picture of its own.
+bool fewPlainShapes(const GraphicList& members, int& shapes)
+{
+    for (const auto& member : members) {
+        if (const auto* group = dynamic_cast<const Group*>(member.get())) {
+            if (!fewPlainShapes(group->subGraphics(), shapes))
+                return false;
+        } else if (dynamic_cast<const OwnPictureRole*>(member.get()) || ++shapes > Group::kFewShapes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Group::cheapAsPostScript() const
+{
+    int shapes = 0;
+    return fewPlainShapes(subGraphics(), shapes);
 }
 
 QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)

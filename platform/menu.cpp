@@ -24,19 +24,37 @@ QString qtText(const QString& title)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QKeySequence keySequenceFor(const QString& key)
+// The characters typed with Shift held on the common keyboard layouts.
+bool typedWithShift(QChar c)
+{
+    return QStringView(u"~!@#$%^&*()_+{}|:\"<>?").contains(c);
+}
+
+// The shortcuts of a key equivalent, Ctrl standing for Command.
+QList<QKeySequence> shortcutsFor(const QString& key)
 {
     if (key.isEmpty())
-        return QKeySequence();
-    // A capital letter is typed with Shift.
+        return {};
     if (key.size() == 1) {
+        // A capital letter is typed with Shift.
         const char16_t lower = key[0].toLower().unicode();
         if (lower >= u'a' && lower <= u'z') {
             const auto code = Qt::Key(Qt::Key_A + (lower - u'a'));
-            return key[0].isUpper() ? QKeySequence(Qt::CTRL | Qt::SHIFT | code) : QKeySequence(Qt::CTRL | code);
+            return { key[0].isUpper() ? QKeySequence(Qt::CTRL | Qt::SHIFT | code) : QKeySequence(Qt::CTRL | code) };
+        }
+        // A shifted character: a key mapper that knows the layout offers
+        // Ctrl and the character (Ctrl+}) among a key's readings, while a
+        // key event alone carries the character with Shift (Ctrl+Shift+}),
+        // as it does where no key mapper reads it (the offscreen platform,
+        // events posted by other programs). The two never come from one key
+        // press, so the item takes both. The key's plain character (]) is
+        // not given Shift: Ctrl+Shift+] is another reading of Ctrl+}.
+        if (typedWithShift(key[0])) {
+            const auto code = Qt::Key(key[0].unicode());
+            return { QKeySequence(Qt::CTRL | code), QKeySequence(Qt::CTRL | Qt::SHIFT | code) };
         }
     }
-    return QKeySequence(QStringLiteral("Ctrl+") + key, QKeySequence::PortableText);
+    return { QKeySequence(QStringLiteral("Ctrl+") + key, QKeySequence::PortableText) };
 }
 
 } // namespace
@@ -211,7 +229,7 @@ void Menu::refresh(MenuItem& item)
     action->setText(qtText(item.title()));
     action->setEnabled(item.isEnabled());
     if (!submenuOfItem(&item))
-        action->setShortcut(keySequenceFor(item.keyEquivalent()));
+        action->setShortcuts(shortcutsFor(item.keyEquivalent()));
 }
 
 void Menu::restoreForKeys()

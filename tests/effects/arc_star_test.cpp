@@ -10,13 +10,21 @@
 #include "effects/arc.h"
 #include "effects/compound_path.h"
 #include "effects/mbezier.h"
+#include "effects/mpoly_line.h"
+#include "effects/point_op.h"
 #include "effects/star.h"
 
 #include "platform/archive_error.h"
 #include "platform/archive_fixture_writer.h"
 
+#include "support/log_capture.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace moldra::test {
 namespace {
@@ -279,6 +287,69 @@ TEST_F(ArcStarTest, AStarArchivesItsFigureAndRefusesSidesBeyondItsLimits)
     const auto held = std::dynamic_pointer_cast<Star>(Unarchiver::unarchiveObjectWithData(tooMany(8, -40)));
     ASSERT_TRUE(held);
     EXPECT_EQ(held->nextVertexConnected(), 0);
+}
+
+// Every effect draws a path's whole figure: a path or star past the drawing
+// budget draws its outline once (and says so once); within it, its effects.
+TEST_F(ArcStarTest, PathsAndStarsPastTheDrawingBudgetDrawTheirOutlineOnly)
+{
+    auto line = [] {
+        auto p = std::make_shared<MPolyLine>();
+        p->init();
+        std::vector<PointOp> records;
+        for (int i = 0; i < 1000; ++i) {
+            const Point at(float(i % 100) * 3, float(i / 100) * 20 + float(i % 2) * 10);
+            records.push_back({ MPoly::LineToOp, { at, at, at } });
+        }
+        p->initPointsList(records);
+        return std::shared_ptr<MPoly>(p);
+    };
+    auto everyDiagonal = [] {
+        auto s = star(Star::kMaxSides);
+        s->connectToVertex(1);
+        return std::shared_ptr<MPoly>(s);
+    };
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<MPoly>()> make;
+        int copies, steps, neon;
+        bool withinBudget;
+    } cases[] = {
+        { "polyline of 1,000 points", line, 50, 50, 1, false },
+        { "polyline of 1,000 points", line, 10, 50, 1, true },
+        { "star of every diagonal", everyDiagonal, 100, 1, 100, false },
+        { "star of every diagonal", everyDiagonal, 2, 1, 10, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.withinBudget ? " within" : " past"));
+        LogCapture log;
+        const std::shared_ptr<MPoly> g = c.make();
+        g->changeUseMultiple(true);
+        g->changeNumber(c.copies);
+        g->changeUseFill(true);
+        g->changeNumFillSteps(c.steps);
+        g->changeUseOutline(true);
+        g->changeUseNeon(c.neon > 1);
+        g->changeOutlineNeonNumber(c.neon);
+        g->getReadyToDisplay();
+        EXPECT_EQ(g->drawingWork() <= kDrawingWorkBudget, c.withinBudget) << g->drawingWork();
+        const qsizetype figure = pathText(*g).size();
+        auto drawn = [&] {
+            PSTextContext context;
+            PSContextScope scope(context);
+            g->draw(Rect());
+            return context.takeText().size();
+        };
+        if (c.withinBudget) {
+            EXPECT_GT(drawn(), qsizetype(c.copies) * figure);
+        } else {
+            EXPECT_LT(drawn(), 2 * figure) << "the outline once";
+            drawn();
+            EXPECT_EQ(std::count_if(log.messages.begin(), log.messages.end(),
+                          [](const QString& m) { return m.contains(QLatin1String("outline only")); }),
+                1);
+        }
+    }
 }
 
 TEST_F(ArcStarTest, ACompoundPathKeepsItsMembersJoinedWhereTheyStand)

@@ -96,4 +96,40 @@ void AppTyphraTest::drag(DocumentTyphra& document, Point from, Point to)
     QApplication::processEvents();
 }
 
+void AppTyphraTest::post(DocumentTyphra& document, const std::vector<Press>& presses, bool doubleClickAtEnd)
+{
+    GraphicViewKestrin* page = document.currentPage();
+    ASSERT_TRUE(page);
+    time += 100'000;
+    quint64 ms = 0;
+    auto send = [&](QEvent::Type type, Point at, Qt::KeyboardModifiers keys) {
+        const QPointF where = page->widgetPointFromPage(at);
+        const bool button = type != QEvent::MouseMove;
+        auto* e = new QMouseEvent(type, where, page->mapToGlobal(where), button ? Qt::LeftButton : Qt::NoButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
+        e->setTimestamp(time + ms);
+        QCoreApplication::postEvent(page, e);
+    };
+    for (const Press& p : presses) {
+        send(QEvent::MouseButtonPress, p.points.front(), p.keys);
+        for (std::size_t i = 1; i < p.points.size(); ++i) {
+            ms += 20;
+            send(QEvent::MouseMove, p.points[i], p.keys);
+        }
+        ms += 20;
+        send(QEvent::MouseButtonRelease, p.points.back(), p.keys);
+        ms += 300;
+    }
+    if (doubleClickAtEnd) {
+        const Press& last = presses.back();
+        ms -= 270;
+        send(QEvent::MouseButtonPress, last.points.back(), last.keys);
+        ms += 30;
+        send(QEvent::MouseButtonRelease, last.points.back(), last.keys);
+    }
+    time += ms;
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
 } // namespace moldra::test

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include <memory>
 
 namespace moldra::test {
@@ -34,6 +36,18 @@ protected:
     // One drag on the document's current page from `from` to `to` (page
     // points), posted whole before the first event is delivered.
     void drag(DocumentTyphra& document, Point from, Point to);
+
+    // A press at the first point, dragged through the rest and released at
+    // the last.
+    struct Press {
+        std::vector<Point> points;
+        Qt::KeyboardModifiers keys = Qt::NoModifier;
+    };
+    // Presses on the document's current page, each 300 ms after the last,
+    // posted whole before the first is delivered (a creation loop takes them
+    // from the queue); with `doubleClickAtEnd` the last release is followed
+    // by a second click.
+    void post(DocumentTyphra& document, const std::vector<Press>& presses, bool doubleClickAtEnd = false);
 
     AppTyphra* typhra = nullptr;
     quint64 time = 2'000'000'000;

@@ -1,6 +1,6 @@
 // The arrangement commands of the program's menus with real events: graphics drawn with the
 // tool bar, picked with clicks (Shift extends), the commands chosen from the
-// menu or typed with their keys. Each command is one undo step named in the
+// menu or typed with their keys (Shift with the braces). Each command is one undo step named in the
 // Edit menu, and the page equals a full render after each step and its
 // undo. The items are enabled as the selection allows, and the grid items
 // show their toggle titles.
@@ -8,6 +8,9 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/effect_shapes.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
+#include "effects/mpoly_line.h"
 #include "graphics/box_group.h"
 #include "graphics/clip_group.h"
 #include "graphics/group.h"
@@ -24,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace moldra::test {
 namespace {
@@ -230,21 +235,31 @@ TEST_F(ArrangeMenuTest, StackingAligningFlippingAndTheGridFromTheMenu)
     click(Point(105, 105), Qt::ShiftModifier);
     ASSERT_EQ(page->selectedGraphics(), GraphicList({ b, d }));
 
+    // Each from the menu, then with its key as a keyboard sends it: the
+    // braces are typed with Shift.
+    const Qt::KeyboardModifiers shifted = Qt::ControlModifier | Qt::ShiftModifier;
     const struct {
         const char* action;
         const char* title;
         GraphicList result;
+        Qt::Key key;
+        Qt::KeyboardModifiers keys;
     } stacking[] = {
-        { "bringToFront:", "Bring to Front", { b, d, a, c } },
-        { "sendToBack:", "Send To Back", { a, c, b, d } },
-        { "bringCloser:", "Bring Closer", { b, a, d, c } },
-        { "sendFurther:", "Send Further", { a, c, b, d } },
+        { "bringToFront:", "Bring to Front", { b, d, a, c }, Qt::Key_BraceRight, shifted },
+        { "sendToBack:", "Send To Back", { a, c, b, d }, Qt::Key_BraceLeft, shifted },
+        { "bringCloser:", "Bring Closer", { b, a, d, c }, Qt::Key_BracketRight, Qt::ControlModifier },
+        { "sendFurther:", "Send Further", { a, c, b, d }, Qt::Key_BracketLeft, Qt::ControlModifier },
     };
     for (const auto& row : stacking) {
         SCOPED_TRACE(row.action);
         choose(row.action);
         EXPECT_EQ(page->glist(), row.result);
         expectStep(row.title);
+        type(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(page->glist(), start);
+        type(row.key, row.keys);
+        EXPECT_EQ(page->glist(), row.result) << "typed";
+        EXPECT_EQ(undoTitle(), QString("Undo ") + row.title);
         type(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(page->glist(), start);
     }
@@ -294,6 +309,115 @@ TEST_F(ArrangeMenuTest, SelectAllOfTypeFromTheMenu)
     EXPECT_EQ(page->selectedGraphics(), GraphicList({ r2, r1 }));
     EXPECT_FALSE(enabled("selectAllOfType:")) << "two are selected now";
     EXPECT_FALSE(o->isSelected());
+}
+
+// The Path submenu on paths drawn with the tool bar: each item enabled as
+// the selection and its active point allow, chosen from the menu, one undo
+// step that the Edit menu's items undo and redo.
+TEST_F(ArrangeMenuTest, PathItemsFromTheMenu)
+{
+    const char* const pathItems[] = { "addPoint:", "deletePoint:", "splitPath:", "joinPaths:", "reversePath:",
+        "tighten:", "loosen:", "collapse:", "animate:", "makeSpline:" };
+    // A polyline of four points: a dragged first segment, two clicks, a
+    // double click.
+    clickTool(*document, QStringLiteral("MPolyLine"));
+    post(*document, { { { Point(120, 120), Point(180, 120) } }, { { Point(180, 180) } }, { { Point(240, 180) } } }, true);
+    clickTool(*document, QStringLiteral("pointer"));
+    ASSERT_EQ(page->glist().size(), 1u);
+    auto line = std::dynamic_pointer_cast<MPolyLine>(page->glist().front());
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->length(), 3);
+    click(Point(500, 600)); // on nothing: nothing selected
+    for (const char* action : pathItems)
+        EXPECT_FALSE(enabled(action)) << action << " with nothing selected";
+
+    click(Point(150, 120));
+    ASSERT_EQ(page->selectedGraphics(), GraphicList({ line }));
+    const std::map<std::string, bool> selectedPath = { { "addPoint:", true }, { "deletePoint:", false },
+        { "splitPath:", false }, { "joinPaths:", false }, { "reversePath:", true }, { "tighten:", false },
+        { "loosen:", false }, { "collapse:", false }, { "animate:", false }, { "makeSpline:", true } };
+    for (const auto& [action, on] : selectedPath)
+        EXPECT_EQ(enabled(action.c_str()), on) << action;
+
+    // Add Point: a point between the last and the first; undone and redone
+    // from the Edit menu.
+    choose("addPoint:");
+    ASSERT_EQ(line->length(), 4);
+    expectStep("Add Point");
+    choose("undoChange:");
+    EXPECT_EQ(line->length(), 3);
+    EXPECT_EQ(title("redoChange:"), "Redo Add Point");
+    choose("redoChange:");
+    EXPECT_EQ(line->length(), 4);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    // A click on a point makes it the active one: Delete Point and Split
+    // Path act on it (a path is not split at an end).
+    click(Point(120, 120));
+    EXPECT_TRUE(enabled("deletePoint:"));
+    EXPECT_FALSE(enabled("splitPath:")) << "the first point";
+    click(Point(180, 120));
+    ASSERT_TRUE(enabled("deletePoint:"));
+    ASSERT_TRUE(enabled("splitPath:")) << "active knob " << line->activePoint();
+    choose("deletePoint:");
+    EXPECT_EQ(line->length(), 3);
+    expectStep("Delete Point");
+
+    click(Point(180, 180));
+    ASSERT_TRUE(enabled("splitPath:"));
+    choose("splitPath:");
+    ASSERT_EQ(page->glist().size(), 2u);
+    EXPECT_NE(page->glist().front(), line);
+    expectStep("Split Path");
+    choose("undoChange:");
+    ASSERT_EQ(page->glist(), GraphicList({ line }));
+
+    click(Point(150, 120));
+    choose("reversePath:");
+    EXPECT_EQ(line->convertPointToView(Point(line->points()[0], line->points()[1])), Point(180, 150));
+    expectStep("Reverse Path");
+
+    // A Bézier path beside it: the handle commands, then both joined.
+    clickTool(*document, QStringLiteral("MBezier"));
+    post(*document, { { { Point(300, 120), Point(320, 140) } }, { { Point(380, 130) } }, { { Point(400, 200) } } }, true);
+    clickTool(*document, QStringLiteral("pointer"));
+    auto curve = std::dynamic_pointer_cast<MBezier>(page->glist().front());
+    ASSERT_TRUE(curve);
+    click(Point(380, 130));
+    ASSERT_EQ(page->selectedGraphics(), GraphicList({ curve }));
+    EXPECT_FALSE(enabled("makeSpline:")) << "a Bézier path";
+    // Collapse acts on the active point, which the click left collapsed.
+    const struct {
+        const char* action;
+        const char* title;
+        bool changes;
+    } handles[] = { { "loosen:", "Loosen Points", true }, { "tighten:", "Tighten Points", true },
+        { "collapse:", "Collapse Points", false } };
+    for (const auto& row : handles) {
+        SCOPED_TRACE(row.action);
+        const std::vector<float> before = curve->points();
+        choose(row.action);
+        EXPECT_EQ(curve->points() != before, row.changes);
+        expectStep(row.title);
+    }
+    click(Point(150, 120), Qt::ShiftModifier);
+    ASSERT_EQ(page->selectedGraphics().size(), 2u);
+    EXPECT_FALSE(enabled("addPoint:")) << "two paths";
+    const GraphicList apart = page->glist();
+    choose("joinPaths:");
+    ASSERT_EQ(page->glist().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MPolyBez>(page->glist().front()));
+    expectStep("Join Paths");
+    choose("undoChange:");
+    EXPECT_EQ(page->glist(), apart);
+
+    // Make Spline turns a rectangle drawn with the tool bar into a path.
+    const GraphicPtr box = draw(QStringLiteral("MRectangle"), Point(100, 300), Point(180, 360));
+    click(Point(140, 330));
+    ASSERT_EQ(page->selectedGraphics(), GraphicList({ box }));
+    choose("makeSpline:");
+    EXPECT_TRUE(std::dynamic_pointer_cast<MBezier>(page->glist().front()));
+    expectStep("Make Spline");
 }
 
 } // namespace

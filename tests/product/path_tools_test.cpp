@@ -34,54 +34,13 @@ protected:
         ASSERT_TRUE(page);
     }
 
-    struct Press {
-        std::vector<Point> points; // pressed at the first, dragged through the rest, released at the last
-        Qt::KeyboardModifiers keys = Qt::NoModifier;
-    };
-
-    // Presses, each 300 ms after the last, posted whole before the first is
-    // delivered (a creation loop takes them from the queue); with
-    // `doubleClickAtEnd` the last release is followed by a second click.
-    void post(const std::vector<Press>& presses, bool doubleClickAtEnd = false)
-    {
-        time += 100'000;
-        quint64 ms = 0;
-        auto send = [&](QEvent::Type type, Point at, Qt::KeyboardModifiers keys) {
-            const QPointF where = page->widgetPointFromPage(at);
-            const bool button = type != QEvent::MouseMove;
-            auto* e = new QMouseEvent(type, where, page->mapToGlobal(where), button ? Qt::LeftButton : Qt::NoButton,
-                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, keys);
-            e->setTimestamp(time + ms);
-            QCoreApplication::postEvent(page, e);
-        };
-        for (const Press& p : presses) {
-            send(QEvent::MouseButtonPress, p.points.front(), p.keys);
-            for (std::size_t i = 1; i < p.points.size(); ++i) {
-                ms += 20;
-                send(QEvent::MouseMove, p.points[i], p.keys);
-            }
-            ms += 20;
-            send(QEvent::MouseButtonRelease, p.points.back(), p.keys);
-            ms += 300;
-        }
-        if (doubleClickAtEnd) {
-            const Press& last = presses.back();
-            ms -= 270;
-            send(QEvent::MouseButtonPress, last.points.back(), last.keys);
-            ms += 30;
-            send(QEvent::MouseButtonRelease, last.points.back(), last.keys);
-        }
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-
     // Draws with the tool of the cell; answers what it made (the front
     // graphic if the page grew).
     GraphicPtr drawWith(const char* cell, const std::vector<Press>& presses, bool doubleClickAtEnd = false)
     {
         const std::size_t before = page->glist().size();
         clickTool(*document, QString::fromLatin1(cell));
-        post(presses, doubleClickAtEnd);
+        post(*document, presses, doubleClickAtEnd);
         clickTool(*document, QStringLiteral("pointer"));
         return page->glist().size() > before ? page->glist().front() : nullptr;
     }

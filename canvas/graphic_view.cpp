@@ -46,7 +46,10 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("cleanUpDirt:", actionOf(&GraphicView::cleanUpDirt));
     info.addAction("cut:", actionOf(&GraphicView::cut));
     info.addAction("copy:", actionOf(&GraphicView::copy));
-    info.addAction("paste:", actionOf(&GraphicView::paste));)
+    info.addAction("paste:", actionOf(&GraphicView::paste));
+    info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
+    info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
+    info.addAction("hideShowBgImage:", actionOf(&GraphicView::hideShowBgImage));)
 
 CanvasInspectorRole* canvasInspector()
 {

@@ -96,6 +96,7 @@ class Graphic;
 class Layer;
 class MenuItem;
 class Pasteboard;
+class PageRenderer;
 class Pattern;
 class PSServerPool;
 class Unarchiver;
@@ -745,9 +746,46 @@ public:
     DataLinkManager* linkManager() const { return linkManager_; }
     virtual void updateLinksPanel();
 
-    // --- Template image ---
+    // --- Template image (graphic_view_template.cpp) ---
+    // What the template's undo records keep: the picture (shared: it never
+    // changes but for its dissolve, kept here), its file and the flags.
+    struct TemplateState {
+        bool hasImage = false;
+        bool imageVisible = false;
+        std::shared_ptr<BackgroundImage> image;
+        QString path;
+        float dissolve = 1;
+    };
+    TemplateState templateState() const;
+    // Puts the state back, redraws the page and marks the document edited.
+    void setTemplateState(const TemplateState& state);
+    // Menu commands, each one undo step: choose a picture file (an open
+    // panel), remove the template, show or hide it.
+    void loadTemplateImage(Object* sender);
+    void removeTemplateImage(Object* sender);
+    void hideShowBgImage(Object* sender);
+    // Makes the file the template image as one undo step. A file that is no
+    // picture shows the "Background Image" alert and leaves the page's
+    // template as it was.
+    bool initTemplateFromFile(const QString& path);
+    // The template of an old page, read again from its file at loading; a
+    // missing file is found again by the user or the template dropped.
     bool reinitTemplateFromFile(const QString& path);
+    bool findTemplate(const QString& path);
+    void unlinkTemplate();
+    // The dissolve, as one undo step.
+    void setTemplateDissolve(float dissolve);
+    const QString& templateImagePath() const { return templateImagePath_; }
     bool backgroundImageVisible() const { return hasImage_ && imageVisible_; }
+
+    // --- Images ---
+    // `loadImageFromData:at:allowAlpha:`: an image of the picture data placed
+    // at p (brought to the zoom), one undo step; false when the data is no
+    // picture. The alpha flag is not consulted.
+    bool loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p, bool allowAlpha);
+    // Linked images whose files changed read them again; answers whether
+    // any did.
+    bool updateLinkedImages();
 
     // ===== What the roles add (graphic_view_roles.cpp) =====
 
@@ -812,6 +850,16 @@ protected:
     // The ground: what the framework layer draws under the graphics, as
     // PostScript into the current context. Empty here.
     virtual void drawGround(const Rect& rect);
+    // Which part of the ground drawGround writes: all of it, or the part
+    // under the template image's picture (below) or over it (above).
+    enum class GroundPart { All, Below, Above };
+    GroundPart groundPart_ = GroundPart::All;
+    // The template image's picture over the page (a painter that maps page
+    // coordinates to the raster), when the page shows one as a picture.
+    virtual std::function<void(QPainter&)> templatePainter() const { return {}; }
+    // Gives the renderer the ground of the area, split round the template
+    // image's picture.
+    void setUpGround(PageRenderer& renderer, const Rect& rect);
     // The font panel takes the selection's font; nothing until there is a
     // font panel.
     virtual void setSelectedFontIsMultiple(const Font& font, bool multiple);

@@ -1,8 +1,7 @@
 // The page canvas's operations that other code already calls and that later
 // work builds. Until then each does nothing and answers failure or none,
-// except where the answer is fixed already (`updateMenuItem`,
-// `reinitTemplateFromFile`). An operation nothing calls yet
-// is declared by the work that builds it.
+// except where the answer is fixed already (`updateMenuItem`). An operation
+// nothing calls yet is declared by the work that builds it.
 
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_kestrin.h"
@@ -25,9 +24,5 @@ int GraphicView::lastLayerSelected() const { return 0; }
 
 void GraphicView::updateTrackedLinks(const Rect&) { }
 void GraphicView::updateLinksPanel() { }
-
-// ===== Template image =====
-
-bool GraphicView::reinitTemplateFromFile(const QString&) { return true; }
 
 } // namespace moldra

@@ -45,6 +45,7 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
     job.antialias = antialias;
     job.usesAlpha = picture.usesAlpha;
     job.maxBands = maxBands;
+    job.timeoutMs = picture.timeoutMs;
     ++rendered;
     try {
         const PSRenderResult result = pool.render(job);
@@ -73,13 +74,13 @@ QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
     return made;
 }
 
-QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom)
+QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom, int timeoutMs)
 {
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
     PSServerPool& pool = GraphicView::serverPool();
     ensureProcedureSet(pool);
-    return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect() }, GraphicView::antialias());
+    return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
 }
 
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed)

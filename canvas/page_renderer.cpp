@@ -28,6 +28,11 @@ struct PageRenderer::Item {
 // One run of the page: consecutive PostScript graphics, or one picture.
 struct PageRenderer::Run {
     bool picture = false;
+    // What paints itself onto the raster: a graphic
+    // (OwnPictureRole::paintDirectly) or the ground's picture.
+    std::function<void(QPainter&)> paint;
+    // PostScript before the run's graphics (the ground, the guides).
+    QByteArray head;
     std::vector<Item> items;
     bool usesAlpha = false;
     QImage image;
@@ -179,6 +184,18 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
     std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()));
+    if (groundPainter_) {
+        // The ground alone, its picture, then what lies above it with the
+        // graphics behind every picture of theirs.
+        runs.front().head = groundAbove_;
+        Run ground;
+        ground.head = ground_;
+        Run picture;
+        picture.paint = groundPainter_;
+        runs.insert(runs.begin(), { std::move(ground), std::move(picture) });
+    } else {
+        runs.front().head = ground_;
+    }
     return compose(job, runs, target);
 }
 
@@ -245,6 +262,15 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             run.picture = true;
             run.image = std::move(entry.picture);
             run.pictureRect = toJob(entry.where);
+            runs.push_back(std::move(run));
+            runs.emplace_back();
+            continue;
+        }
+        if (entry.own && entry.job == 0 && entry.own->paintsDirectly()) {
+            Run run;
+            OwnPictureRole* own = entry.own;
+            const float zoom = zoom_;
+            run.paint = [own, zoom](QPainter& painter) { own->paintDirectly(painter, zoom); };
             runs.push_back(std::move(run));
             runs.emplace_back();
             continue;
@@ -351,7 +377,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const QImage::Format format = geometry.imageFormat();
     if (!target.isNull() && target.format() != format)
         target = target.convertToFormat(format);
-    bool ok = renderContained(pool_, runs.front(), geometry, prefix + ground_, reach,
+    bool ok = renderContained(pool_, runs.front(), geometry, prefix + runs.front().head, reach,
         [&](const PSRenderJob& job) { return pool_.renderInto(job, target); })
                   .ok();
     if (runs.size() == 1 || target.isNull())
@@ -379,12 +405,22 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             painter.drawImage(onRaster, run.image);
             continue;
         }
-        if (run.items.empty())
+        if (run.paint) {
+            // Page coordinates (y up) to the raster's pixels.
+            const QRect window = geometry.effectiveWindow();
+            painter.save();
+            painter.setTransform(QTransform(zoom_, 0, 0, -zoom_, -double(page_.minX()) * zoom_ - window.x(),
+                (geometry.pageSize.height() + double(page_.minY())) * zoom_ - window.y()));
+            run.paint(painter);
+            painter.restore();
+            continue;
+        }
+        if (run.items.empty() && run.head.isEmpty())
             continue;
         // The graphics in front of a picture, on a transparent ground over
         // what is there.
         QImage layer;
-        ok = renderContained(pool_, run, layerGeometry, prefix, reach,
+        ok = renderContained(pool_, run, layerGeometry, prefix + run.head, reach,
                  [&](const PSRenderJob& job) {
                      PSRenderResult result = pool_.render(job);
                      layer = result.image;

@@ -49,7 +49,8 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("paste:", actionOf(&GraphicView::paste));
     info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
     info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
-    info.addAction("hideShowBgImage:", actionOf(&GraphicView::hideShowBgImage));)
+    info.addAction("hideShowBgImage:", actionOf(&GraphicView::hideShowBgImage));
+    info.addAction("setLinkManager:", actionOf(&GraphicView::setLinkManager));)
 
 CanvasInspectorRole* canvasInspector()
 {

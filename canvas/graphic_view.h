@@ -713,10 +713,11 @@ public:
     // --- Drag and drop: files, text and fonts (graphic_view_drag_files.cpp) ---
     // The file as a graphic placed at `p`: clip art ("moldraImage"), the
     // earlier product's images ("TYimage"), EPS carrying graphics, text
-    // files. Answers 1 when placed, 0 when nothing was done or shown, -1
-    // after an alert. A link wish needs a link manager; without one the file
-    // is placed as without it.
-    int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p);
+    // files, pictures (centred at p, brought to the zoom). Answers 1 when
+    // placed, 0 when nothing was done or shown, -1 after an alert. A link
+    // wish needs a link manager; without one the file is placed as without
+    // it. A linked picture names its file.
+    virtual int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p);
     // Kinds 1 (clip art) and 2 (earlier product); 0 silently when there is no
     // graphic.
     int createImageForDraggedFileAtAndLinkType(const QString& path, Point p, bool link, int kind);
@@ -724,15 +725,21 @@ public:
     // Moldra." (-1) when the graphic cannot be made or placed, 0 for a file
     // that cannot be shown.
     int createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link);
-    // A picture file as a graphic; none until there are image graphics. The
-    // framework page answers an EPS that carries its graphics with them.
+    // A picture file as an image graphic (through importOtherImageType for
+    // the kinds only a subclass reads); none, logged, when it cannot be
+    // read. The framework page answers an EPS that carries its graphics
+    // with them.
     virtual GraphicPtr graphicForImageFileIsLink(const QString& path, bool link);
+    // A linked graphic was just made from a dropped or imported file.
+    virtual void linkedGraphicWasJustDropped(Graphic* graphic);
     GraphicPtr graphicForMoldraImageFile(const QString& path, QString* error = nullptr);
     // The earlier product's Super Text, one point to the right of where its
     // reader puts it.
     GraphicPtr graphicForTyphraImageFileAt(const QString& path, Point p);
-    // A picture: a type the image graphics read, or "ps"/"eps".
+    // A picture: a type the image graphics read, "ps", or another kind the
+    // page reads.
     virtual bool isNXImageFile(const QString& path) const;
+    // Picture files the page reads besides TIFF and EPS: none here.
     virtual bool canImportOtherImageType(const QString&) const { return false; }
     virtual GraphicPtr importOtherImageType(const QString&) { return nullptr; }
     // The frontmost text graphic hit at the point (window coordinates) takes
@@ -741,10 +748,12 @@ public:
     // The canvas offers no drag of its own.
     bool dragOutEPSFrom(const Event&) { return false; }
 
-    // --- Object links ---
+    // --- Object links (graphic_view_links.cpp) ---
     void updateTrackedLinks(const Rect& rect) override;
     DataLinkManager* linkManager() const { return linkManager_; }
     virtual void updateLinksPanel();
+    // The document's link manager, once; the linked images on the page join it.
+    void setLinkManager(Object* manager);
 
     // --- Template image (graphic_view_template.cpp) ---
     // What the template's undo records keep: the picture (shared: it never

@@ -264,7 +264,11 @@ void GraphicView::initWithCoder(Unarchiver& coder)
     patternList_.clear();
     for (std::size_t i = glist_.size(); i-- > 0;) {
         GraphicPtr replacement = glist_[i]->replaceWithImage();
-        if (replacement && replacement != glist_[i])
+        // A graphic that cannot be replaced (a damaged legacy graphic) is
+        // dropped; it said so itself.
+        if (!replacement)
+            glist_.erase(glist_.begin() + std::ptrdiff_t(i));
+        else if (replacement != glist_[i])
             glist_[i] = std::move(replacement);
     }
     slist_.reserve(glist_.size());

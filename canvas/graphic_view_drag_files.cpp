@@ -1,5 +1,5 @@
 // GraphicView: files dropped on the page (clip art, the earlier product's
-// images, EPS carrying graphics, text files), data dragged from other
+// images, EPS carrying graphics, pictures, text files), data dragged from other
 // programs, and a font dropped on a text.
 //
 // Every file comes from outside: it is read only when it is a regular file
@@ -14,12 +14,16 @@
 
 #include "graphics/graphic.h"
 #include "graphics/graphics_list.h"
+#include "graphics/image.h"
 #include "graphics/text_graphic.h"
 
 #include "framework/font_manager.h"
 
 #include "platform/alert.h"
+#include "platform/data_link.h"
 #include "platform/files.h"
+#include "platform/image_rep.h"
+#include "platform/logging.h"
 #include "platform/pasteboard.h"
 #include "platform/string_table.h"
 #include "platform/window.h"
@@ -108,23 +112,52 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     GraphicPtr graphic;
     if (picture) {
         graphic = graphicForImageFileIsLink(path, link);
+        if (graphic && zoom_ != 1) {
+            const float one = 1;
+            graphic->zoomGraphicToFrom(&zoom_, &one);
+        }
     } else if (const std::optional<QByteArray> data = readOutsideFile(path, kLargestTextFile)) {
         auto text = std::make_shared<TextGraphic>();
         if (text->initFromData(&*data))
             graphic = text;
     }
-    if (!graphic || !placeGraphicAt(graphic, p)) {
+    bool placed = false;
+    if (graphic && picture && link) {
+        // The link joins the manager before the graphic is placed, and
+        // leaves it again when the graphic cannot be.
+        std::shared_ptr<DataLink> dataLink = DataLink::initLinkedToFile(path);
+        if (dataLink && linkManager_->addLinkAt(dataLink, graphic->selection())) {
+            graphic->setLink(dataLink);
+            linkedGraphicWasJustDropped(graphic.get());
+            placed = placeGraphicAt(graphic, p) != nullptr;
+            if (!placed)
+                linkManager_->removeLink(dataLink.get());
+        }
+    } else if (graphic) {
+        placed = placeGraphicAt(graphic, p) != nullptr;
+    }
+    if (!placed) {
         alertUnableToImport();
         return -1;
     }
     return 1;
 }
 
-GraphicPtr GraphicView::graphicForImageFileIsLink(const QString&, bool)
+GraphicPtr GraphicView::graphicForImageFileIsLink(const QString& path, bool)
 {
-    // Image graphics come with their own class.
-    return nullptr;
+    const QString extension = QFileInfo(path).suffix();
+    if (!isImageFileType(extension) && canImportOtherImageType(extension))
+        return importOtherImageType(path);
+    auto image = std::make_shared<Image>();
+    QString error;
+    if (!image->initWithFile(path, &error)) {
+        qCWarning(lcCanvas) << "The picture" << path << "cannot be read:" << error;
+        return nullptr;
+    }
+    return image;
 }
+
+void GraphicView::linkedGraphicWasJustDropped(Graphic*) { }
 
 GraphicPtr GraphicView::graphicForMoldraImageFile(const QString& path, QString* error)
 {
@@ -145,10 +178,8 @@ GraphicPtr GraphicView::graphicForTyphraImageFileAt(const QString& path, Point p
 
 bool GraphicView::isNXImageFile(const QString& path) const
 {
-    static const QStringList pictures { QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("eps"),
-        QStringLiteral("ps") };
     const QString extension = QFileInfo(path).suffix();
-    return pictures.contains(extension) || canImportOtherImageType(extension);
+    return isImageFileType(extension) || extension == u"ps" || canImportOtherImageType(extension);
 }
 
 bool GraphicView::acceptFontAtPoint(const Font* font, Point windowPoint)

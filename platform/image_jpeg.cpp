@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace moldra {
 
@@ -20,6 +21,8 @@ struct ErrorManager {
     jpeg_error_mgr library;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // The data ended before the picture did.
+    bool cutShort;
 };
 
 void errorExit(j_common_ptr info)
@@ -29,8 +32,13 @@ void errorExit(j_common_ptr info)
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings (corrupt data that can still be shown) are not reported.
-void emitNothing(j_common_ptr, int) { }
+// Warnings of corrupt data that can still be shown are not reported; data
+// that ends early is noted, and the picture refused.
+void emitNothing(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager*>(info->err)->cutShort = true;
+}
 void outputNothing(j_common_ptr) { }
 
 struct Decoder {
@@ -161,7 +169,7 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
         for (unsigned y = 0; y < height; ++y)
             rows[y] = own.data() + std::size_t(y) * width * std::size_t(components);
     }
-    if (!readRows(d, rows.data(), height))
+    if (!readRows(d, rows.data(), height) || d.error.cutShort)
         return fail(QStringLiteral("The JPEG picture's data is damaged."));
     jpeg_destroy_decompress(&d.info);
 

@@ -59,9 +59,16 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
         return readOldImageFromFileIntoNew(clean);
     if (extension == QLatin1String("moldraImage"))
         return readImageFromFile(clean);
-    // The earlier product's documents ("typhra") and patterns ("pattern")
-    // open with their readers.
-    if (extension == QLatin1String("typhra") || extension == QLatin1String("pattern")) {
+    if (extension == QLatin1String("typhra")) {
+        // A document of the earlier product becomes a new document named
+        // after it, unless one of that name is open already.
+        const QString base = QFileInfo(clean).path() + QLatin1Char('/') + info.completeBaseName();
+        if (docForName(base))
+            return nullptr;
+        return DocumentKestrin::newFromV1FileNewName<DocumentTyphra>(clean, base);
+    }
+    // Patterns ("pattern") open with their reader, still to come.
+    if (extension == QLatin1String("pattern")) {
         refuseKind(clean);
         return nullptr;
     }

@@ -18,7 +18,7 @@ using test::TIFFKind;
 int patternDifference(const QImage& image, int x, int y, bool alpha)
 {
     const QColor want = test::patternColor(x, y, image.width(), image.height(), alpha);
-    const QColor got = QColor::fromRgba(image.pixel(x, y));
+    const QColor got = QColor::fromRgba(qUnpremultiply(image.pixel(x, y)));
     return std::max({ std::abs(want.red() - got.red()), std::abs(want.green() - got.green()),
         std::abs(want.blue() - got.blue()), std::abs(want.alpha() - got.alpha()) });
 }

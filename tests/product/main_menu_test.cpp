@@ -67,7 +67,6 @@ const std::map<std::string, const char*> notMenuCommands {
 const std::map<std::string, const char*> builtLater {
     {"info:", "Info panel"},
     {"autoLoadEffects:", "demo, with the art-library menus"},
-    {"import:", "images"},
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
     {"selectAllOfType:", "arrangement commands"},

@@ -116,10 +116,12 @@ QByteArray jpegPicture(JPEGKind kind, int width, int height, int quality)
             if (gray) {
                 p[0] = uint8_t(c.red());
             } else if (cmyk) {
-                p[0] = uint8_t(255 - c.red());
-                p[1] = uint8_t(255 - c.green());
-                p[2] = uint8_t(255 - c.blue());
-                p[3] = 0;
+                // Stored inverted, as the programs that write CMYK JPEG
+                // files with an Adobe marker store it.
+                p[0] = uint8_t(c.red());
+                p[1] = uint8_t(c.green());
+                p[2] = uint8_t(c.blue());
+                p[3] = 255;
             } else {
                 p[0] = uint8_t(c.red());
                 p[1] = uint8_t(c.green());
@@ -169,7 +171,7 @@ QByteArray gifPicture(int width, int height, bool transparent, bool interlaced)
     const auto indexAt = [&](int x, int y) {
         return GifPixelType((x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0));
     };
-    std::vector<GifPixelType> line(std::size_t(width));
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
     std::vector<int> order;
     if (interlaced) {
         const int starts[4] = { 0, 4, 2, 1 }, steps[4] = { 8, 8, 4, 2 };

@@ -16,10 +16,17 @@ void GraphicView::setLinkManager(Object* manager)
     linkManager_ = dynamic_cast<DataLinkManager*>(manager);
     if (!linkManager_)
         return;
-    for (const GraphicPtr& graphic : glist_)
-        if (auto* image = dynamic_cast<Image*>(graphic.get()))
-            if (auto link = std::dynamic_pointer_cast<DataLink>(image->link()))
-                linkManager_->addLinkAt(link, image->selection());
+    // The linked images join the manager; a link-only image reads its
+    // picture from the link's file now.
+    for (const GraphicPtr& graphic : glist_) {
+        auto* image = dynamic_cast<Image*>(graphic.get());
+        auto link = image ? std::dynamic_pointer_cast<DataLink>(image->link()) : nullptr;
+        if (!link)
+            continue;
+        linkManager_->addLinkAt(link, image->selection());
+        if (!image->image())
+            image->setLink(link);
+    }
 }
 
 } // namespace moldra

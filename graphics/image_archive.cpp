@@ -49,7 +49,9 @@ void Image::encodeWithCoder(Archiver& coder) const
     }
     coder.encodeValuesOfObjCTypes("CCCC", (unsigned char)(iFlags_.dontCache), (unsigned char)(iFlags_.isGrouped),
         (unsigned char)(iFlags_.useSkew), (unsigned char)(iFlags_.amIcon));
-    coder.encodeValuesOfObjCTypes("fffc", originalRotation_, xShear_, yShear_, char(mightBeLinked_ ? 1 : 0));
+    coder.encodeValuesOfObjCTypes("f", originalRotation_);
+    coder.encodeValuesOfObjCTypes("ff", xShear_, yShear_);
+    coder.encodeValuesOfObjCTypes("c", char(mightBeLinked_ ? 1 : 0));
     // The link travels with the image, so that a saved document keeps it.
     coder.encodeObject(link_);
 }

@@ -55,8 +55,11 @@ void appendASCII85(QByteArray& out, const char* bytes, qsizetype length)
 // after another, then the empty string.
 QByteArray sourceDictionary(const QByteArray& bytes)
 {
-    return "10 dict begin\n/C " + psChunkArray(bytes)
-        + " def /N 0 def\n/S { N C length lt { C N get /N N 1 add def } { () } ifelse } bind def\n";
+    // Names of their own, looked up late (no bind): the procedure set
+    // defines short names, operators among them.
+    return "10 dict begin\n/moldra$c " + psChunkArray(bytes)
+        + " def /moldra$n 0 def\n/moldra$s { moldra$n moldra$c length lt { moldra$c moldra$n get /moldra$n moldra$n 1 add "
+          "def } { () } ifelse } def\n";
 }
 
 } // namespace
@@ -113,9 +116,9 @@ QByteArray psImage(const QImage& pixels, bool alpha)
     const QByteArray data = "<< /ImageType 1 /Width " + size + " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix "
         + matrix;
     if (!alpha) {
-        text += data + " /DataSource /S load >> image\n";
+        text += data + " /DataSource /moldra$s load >> image\n";
     } else {
-        text += "<< /ImageType 3 /InterleaveType 1\n/DataDict " + data + " /DataSource /S load >>\n"
+        text += "<< /ImageType 3 /InterleaveType 1\n/DataDict " + data + " /DataSource /moldra$s load >>\n"
             + "/MaskDict << /ImageType 1 /Width " + size + " /BitsPerComponent 8 /Decode [1 0] /ImageMatrix " + matrix
             + " >>\n>> image\n";
     }
@@ -142,16 +145,16 @@ QByteArray psEmbeddedEPS(const EPSImageRep& eps, Size size, bool reportErrors)
     // The drawing's file is made before the drawing's own save, its state
     // counted so that whatever the drawing leaves is taken away.
     text += sourceDictionary(eps.postScript());
-    text += "/F /S load 0 () /SubFileDecode filter def\n"
-            "/V save def /O count def /D countdictstack def\n"
+    text += "/moldra$f /moldra$s load 0 () /SubFileDecode filter def\n"
+            "/moldra$v save def /moldra$o count def /moldra$d countdictstack def\n"
             "userdict begin /showpage {} def\n"
             "0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\n";
-    text += reportErrors ? "F cvx exec\n" : "F cvx stopped pop\n";
-    // O and D are found in the source dictionary below whatever the
+    text += reportErrors ? "moldra$f cvx exec\n" : "moldra$f cvx stopped pop\n";
+    // moldra$o and moldra$d are found in the source dictionary below whatever the
     // drawing left on the dictionary stack.
-    text += "count O gt { count O sub { pop } repeat } if\n"
-            "countdictstack D gt { countdictstack D sub { end } repeat } if\n"
-            "V restore end grestore\n";
+    text += "count moldra$o gt { count moldra$o sub { pop } repeat } if\n"
+            "countdictstack moldra$d gt { countdictstack moldra$d sub { end } repeat } if\n"
+            "moldra$v restore end grestore\n";
     return text;
 }
 

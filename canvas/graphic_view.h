@@ -724,7 +724,14 @@ public:
     // Pictures and text files; alert "Unable to import that image into
     // Moldra." (-1) when the graphic cannot be made or placed, 0 for a file
     // that cannot be shown.
+    // With a link (on a page with a link manager) the user chooses how the
+    // link looks: the file's contents (pictures and text files only), its
+    // icon or the link button.
     int createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link);
+    enum class LinkedFileLook { Contents, Icon, LinkButton };
+    LinkedFileLook askLinkedFileLook(bool canShowContents);
+    // An image showing the file's icon or the link button.
+    GraphicPtr linkImageForFile(const QString& path, LinkedFileLook look);
     // A picture file as an image graphic (through importOtherImageType for
     // the kinds only a subclass reads); none, logged, when it cannot be
     // read. The framework page answers an EPS that carries its graphics
@@ -752,8 +759,27 @@ public:
     void updateTrackedLinks(const Rect& rect) override;
     DataLinkManager* linkManager() const { return linkManager_; }
     virtual void updateLinksPanel();
-    // The document's link manager, once; the linked images on the page join it.
+    // The document's link manager, once: the page's graphics revive their
+    // links in it (a link-only image reads its picture from its file).
     void setLinkManager(Object* manager);
+    // Places the graphic, which takes the link, centred at p (one undo
+    // step). Without a graphic, a placeholder is made for a link to a
+    // picture file and filled from it at once (mode -1). Mode 0 makes a
+    // link that never updates; 1 keeps the link's own update mode; -1
+    // fills the graphic from the link's source now and, when that gives
+    // nothing, shows the "Import Link" alert and takes the graphic off the
+    // page again. False when nothing was placed.
+    bool addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p, int mode);
+    // The graphic a one-graphic selection ("1 <identifier>") names, also
+    // inside groups; none for any other selection.
+    Graphic* findGraphicInSelection(const QByteArray& selection);
+    // The graphic named by the selection takes the file's picture, the page
+    // is redrawn there and the document marked edited; false when no such
+    // graphic is on this page or the file gives no picture.
+    bool importFileAt(const QString& path, const QByteArray& selection);
+    // Linked images (also inside groups) whose files changed read them
+    // again; answers whether any did.
+    bool updateLinkedImages();
 
     // --- Template image (graphic_view_template.cpp) ---
     // What the template's undo records keep: the picture (shared: it never
@@ -792,9 +818,6 @@ public:
     // at p (brought to the zoom), one undo step; false when the data is no
     // picture. The alpha flag is not consulted.
     bool loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p, bool allowAlpha);
-    // Linked images whose files changed read them again; answers whether
-    // any did.
-    bool updateLinkedImages();
 
     // ===== What the roles add (graphic_view_roles.cpp) =====
 

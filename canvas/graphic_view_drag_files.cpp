@@ -21,6 +21,7 @@
 
 #include "platform/alert.h"
 #include "platform/data_link.h"
+#include "platform/desktop_images.h"
 #include "platform/files.h"
 #include "platform/image_rep.h"
 #include "platform/logging.h"
@@ -107,40 +108,60 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     if (!linkManager_)
         link = false;
     const bool picture = isNXImageFile(path);
-    if (!picture && !isRTFFile(path) && !isPlainTextFile(path))
+    const bool canShowContents = picture || isRTFFile(path) || isPlainTextFile(path);
+    if (!link && !canShowContents)
         return 0;
+    const LinkedFileLook look = link ? askLinkedFileLook(canShowContents) : LinkedFileLook::Contents;
     GraphicPtr graphic;
-    if (picture) {
+    if (look != LinkedFileLook::Contents) {
+        graphic = linkImageForFile(path, look);
+    } else if (picture) {
         graphic = graphicForImageFileIsLink(path, link);
-        if (graphic && zoom_ != 1) {
-            const float one = 1;
-            graphic->zoomGraphicToFrom(&zoom_, &one);
-        }
     } else if (const std::optional<QByteArray> data = readOutsideFile(path, kLargestTextFile)) {
         auto text = std::make_shared<TextGraphic>();
         if (text->initFromData(&*data))
             graphic = text;
     }
-    bool placed = false;
-    if (graphic && picture && link) {
-        // The link joins the manager before the graphic is placed, and
-        // leaves it again when the graphic cannot be.
-        std::shared_ptr<DataLink> dataLink = DataLink::initLinkedToFile(path);
-        if (dataLink && linkManager_->addLinkAt(dataLink, graphic->selection())) {
-            graphic->setLink(dataLink);
-            linkedGraphicWasJustDropped(graphic.get());
-            placed = placeGraphicAt(graphic, p) != nullptr;
-            if (!placed)
-                linkManager_->removeLink(dataLink.get());
-        }
-    } else if (graphic) {
-        placed = placeGraphicAt(graphic, p) != nullptr;
+    if (graphic && zoom_ != 1 && dynamic_cast<Image*>(graphic.get())) {
+        const float one = 1;
+        graphic->zoomGraphicToFrom(&zoom_, &one);
     }
+    const bool placed = graphic
+        && (link ? addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1)
+                 : placeGraphicAt(graphic, p) != nullptr);
     if (!placed) {
         alertUnableToImport();
         return -1;
     }
     return 1;
+}
+
+GraphicView::LinkedFileLook GraphicView::askLinkedFileLook(bool canShowContents)
+{
+    if (canShowContents) {
+        const int answer = runAlert(QString(),
+            kestrinLibText(QStringLiteral("Do you want the contents of this file to appear in Moldra, or would you "
+                                          "like to create only a link to this data, in which case, do you want the "
+                                          "link to appear as a Link Button or as the icon of the file?")),
+            kestrinLibText(QStringLiteral("File Contents")), kestrinLibText(QStringLiteral("File Icon")),
+            kestrinLibText(QStringLiteral("Link Button")));
+        if (answer == AlertDefaultReturn)
+            return LinkedFileLook::Contents;
+        return answer == AlertAlternateReturn ? LinkedFileLook::Icon : LinkedFileLook::LinkButton;
+    }
+    const int answer = runAlert(QString(),
+        kestrinLibText(
+            QStringLiteral("Do you want the link to this file to appear as a Link Button or as the icon of the file?")),
+        kestrinLibText(QStringLiteral("File Icon")), kestrinLibText(QStringLiteral("Link Button")));
+    return answer == AlertAlternateReturn ? LinkedFileLook::LinkButton : LinkedFileLook::Icon;
+}
+
+GraphicPtr GraphicView::linkImageForFile(const QString& path, LinkedFileLook look)
+{
+    auto image = std::make_shared<Image>();
+    if (look == LinkedFileLook::LinkButton)
+        return image->initWithLinkButton() ? image : nullptr;
+    return image->initFromIcon(RotImage::initWithPixels(iconForFile(path))) ? image : nullptr;
 }
 
 GraphicPtr GraphicView::graphicForImageFileIsLink(const QString& path, bool)

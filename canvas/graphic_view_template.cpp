@@ -201,24 +201,4 @@ bool GraphicView::loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p,
     return placeGraphicAt(image, p) != nullptr;
 }
 
-bool GraphicView::updateLinkedImages()
-{
-    bool any = false;
-    for (const GraphicPtr& graphic : glist_) {
-        auto* image = dynamic_cast<Image*>(graphic.get());
-        if (!image)
-            continue;
-        const Rect area = image->updateFromLink();
-        if (!isEmptyRect(area)) {
-            cache(area);
-            any = true;
-        }
-    }
-    if (any) {
-        flushWindow();
-        dirty();
-    }
-    return any;
-}
-
 } // namespace moldra

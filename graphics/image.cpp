@@ -3,12 +3,16 @@
 #include "graphics/image.h"
 
 #include "graphics/graphic_roles.h"
+#include "graphics/page_canvas_role.h"
 
 #include "platform/alert.h"
 #include "platform/data_link.h"
+#include "platform/desktop_images.h"
 #include "platform/event.h"
+#include "platform/event_pump.h"
 #include "platform/file_panels.h"
 #include "platform/logging.h"
+#include "platform/pasteboard.h"
 #include "platform/string_table.h"
 
 #include <cmath>
@@ -34,11 +38,9 @@ QString moldraText(const char* key)
 Image::Image() = default;
 Image::~Image() = default;
 
-bool Image::canInitWithPasteboard(const QStringList& types)
+bool Image::canInitWithPasteboard(const Pasteboard& pasteboard)
 {
-    return types.contains(QStringLiteral("Kestrin Graphic ListType")) || types.contains(QStringLiteral("image/tiff"))
-        || types.contains(QStringLiteral("application/postscript")) || types.contains(QStringLiteral("image/jpeg"))
-        || types.contains(QStringLiteral("image/gif")) || types.contains(QStringLiteral("image/png"));
+    return pasteboard.includesType(QString::fromLatin1(kGraphicsListPboardType)) || pasteboard.holdsPicture();
 }
 
 Graphic* Image::init()
@@ -83,6 +85,17 @@ Image* Image::initWithData(const QByteArray& data, QString* error)
     return finishedWithInit();
 }
 
+Image* Image::initWithPasteboard(const Pasteboard& pasteboard, QString* error)
+{
+    init();
+    std::shared_ptr<RotImage> picture = RotImage::initWithPasteboard(pasteboard, error);
+    if (!picture || !picture->isValid() || !checkImage(*picture, error))
+        return nullptr;
+    image_ = std::move(picture);
+    setUp();
+    return finishedWithInit();
+}
+
 Image* Image::initWithImage(const std::shared_ptr<RotImage>& picture)
 {
     init();
@@ -97,6 +110,21 @@ Image* Image::initFromIcon(const std::shared_ptr<RotImage>& icon)
         return nullptr;
     iFlags_.amIcon = 1;
     return this;
+}
+
+Image* Image::initWithLinkButton()
+{
+    if (!initWithImage(linkButtonPicture(false)))
+        return nullptr;
+    amLinkButton_ = true;
+    return this;
+}
+
+std::shared_ptr<RotImage> Image::linkButtonPicture(bool highlighted)
+{
+    static const std::shared_ptr<RotImage> plain = RotImage::initWithPixels(linkButtonImage(false));
+    static const std::shared_ptr<RotImage> pressed = RotImage::initWithPixels(linkButtonImage(true));
+    return highlighted ? pressed : plain;
 }
 
 Image* Image::doInitFromImage(const std::shared_ptr<RotImage>& picture)
@@ -155,6 +183,14 @@ Rect Image::reinitFromFile(const QString& path, QString* error)
 Rect Image::reinitWithData(const QByteArray& data, QString* error)
 {
     std::shared_ptr<RotImage> picture = RotImage::initWithData(data, error);
+    if (!picture || !picture->isValid() || !checkImage(*picture, error))
+        return Rect();
+    return resetImage(picture);
+}
+
+Rect Image::reinitWithPasteboard(const Pasteboard& pasteboard, QString* error)
+{
+    std::shared_ptr<RotImage> picture = RotImage::initWithPasteboard(pasteboard, error);
     if (!picture || !picture->isValid() || !checkImage(*picture, error))
         return Rect();
     return resetImage(picture);
@@ -228,9 +264,22 @@ void Image::setLink(ObjectPtr link)
     dataLink->noteSourceRead();
 }
 
+void Image::reviveLink(Object* manager)
+{
+    auto link = std::dynamic_pointer_cast<DataLink>(link_);
+    auto* links = dynamic_cast<DataLinkManager*>(manager);
+    if (!link || !links)
+        return;
+    links->addLinkAt(link, selection());
+    if (!image_)
+        setLink(link_);
+}
+
 void Image::setDontCopyLinkLocally(bool flag)
 {
-    dontCopyLinkLocally_ = flag && link_;
+    // A file's icon and the link button are pictures of their own, never
+    // read from the linked file.
+    dontCopyLinkLocally_ = flag && link_ && !amLinkButton_ && !iFlags_.amIcon;
 }
 
 bool Image::findLinkedFile(const QString& filename)
@@ -260,17 +309,23 @@ bool Image::findLinkedFile(const QString& filename)
 Rect Image::updateFromLink()
 {
     auto* dataLink = dynamic_cast<DataLink*>(link_.get());
-    if (!dataLink || !dataLink->sourceChanged() || dataLink->updateMode() == DataLink::UpdateNever)
+    if (!dataLink || !dataLink->sourceChanged() || dataLink->updateMode() == DataLink::UpdateNever
+        || amLinkButton_ || iFlags_.amIcon)
         return Rect();
     const Rect area = reinitFromFile(dataLink->sourceFilename());
     dataLink->noteSourceRead();
     return area;
 }
 
-bool Image::handleEventAtInView(const Event& event, Point p, GraphicView*)
+bool Image::handleEventAtInView(const Event& event, Point p, GraphicView* view)
 {
     if (!mouseInRect(p, bounds_, false))
         return false;
+    if (amLinkButton_ && !isSelected()
+        && !event.hasModifier(ShiftKeyFlag | ControlKeyFlag | AlternateKeyFlag)) {
+        trackLinkButtonAtInView(event, p, view);
+        return true;
+    }
     auto* dataLink = dynamic_cast<DataLink*>(link_.get());
     if (!dataLink || event.clickCount != 2)
         return false;
@@ -279,6 +334,34 @@ bool Image::handleEventAtInView(const Event& event, Point p, GraphicView*)
         return true;
     }
     return false;
+}
+
+void Image::trackLinkButtonAtInView(const Event& event, Point, GraphicView* view)
+{
+    PageCanvasRole* canvas = pageCanvas(view);
+    bool pressed = false;
+    const auto show = [&](bool highlighted) {
+        if (highlighted == pressed)
+            return;
+        pressed = highlighted;
+        image_ = linkButtonPicture(highlighted);
+        freeCache();
+        if (canvas)
+            canvas->cacheAndUpdateLinks(extendedBounds(), false);
+    };
+    show(true);
+    Event current = event;
+    while (current && !current.is(EventType::LeftMouseUp)) {
+        current = EventPump::shared().nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        if (!current)
+            break;
+        show(canvas && mouseInRect(canvas->pagePointOfEvent(current), bounds_, false));
+    }
+    const bool openIt = pressed && current.is(EventType::LeftMouseUp);
+    show(false);
+    if (openIt)
+        if (auto* dataLink = dynamic_cast<DataLink*>(link_.get()))
+            dataLink->openSource();
 }
 
 int Image::cornerMask() const

@@ -38,6 +38,8 @@ class QPainter;
 
 namespace moldra {
 
+class Pasteboard;
+
 struct IFlags {
     std::uint32_t dontCache : 1 = 0; // bit 0: the picture is not kept between screen drawings
     std::uint32_t isGrouped : 1 = 0; // bit 1: lies in a rotated group and took its rotation
@@ -57,8 +59,8 @@ public:
 
     // ===== Making an image (image.cpp) =====
 
-    // The graphics-list type or a picture the readers can read.
-    static bool canInitWithPasteboard(const QStringList& types);
+    // The graphics-list type or a picture (Pasteboard::holdsPicture).
+    static bool canInitWithPasteboard(const Pasteboard& pasteboard);
     // Graphic's init, then natural size and frame 1 x 1.
     Graphic* init() override;
     // An image without a picture (a link's placeholder).
@@ -67,8 +69,12 @@ public:
     // valid picture (`error` then says why).
     Image* initWithFile(const QString& path, QString* error = nullptr);
     Image* initWithData(const QByteArray& data, QString* error = nullptr);
+    // The pasteboard's picture (RotImage::initWithPasteboard).
+    Image* initWithPasteboard(const Pasteboard& pasteboard, QString* error = nullptr);
     Image* initWithImage(const std::shared_ptr<RotImage>& picture);
     Image* initFromIcon(const std::shared_ptr<RotImage>& icon);
+    // The link button: it opens its link's source when clicked.
+    Image* initWithLinkButton();
     Image* doInitFromImage(const std::shared_ptr<RotImage>& picture);
     Image* finishedWithInit() { return this; }
     // The picture's natural size becomes the original size and the frame's
@@ -80,6 +86,7 @@ public:
     Rect resetImage(const std::shared_ptr<RotImage>& picture);
     Rect reinitFromFile(const QString& path, QString* error = nullptr);
     Rect reinitWithData(const QByteArray& data, QString* error = nullptr);
+    Rect reinitWithPasteboard(const Pasteboard& pasteboard, QString* error = nullptr);
 
     // ===== Identity and simple questions =====
 
@@ -105,6 +112,9 @@ public:
 
     ObjectPtr link() const override { return link_; }
     bool mightBeLinked() const override { return mightBeLinked_; }
+    // The image's link joins the document's link manager (a
+    // DataLinkManager); a link-only image then reads its picture.
+    void reviveLink(Object* manager) override;
     // Takes the link; a link-only image without its picture reads it from
     // the link's source file. A source that cannot be read leaves the image
     // as an unresolved placeholder that keeps its link and frame (the user
@@ -118,11 +128,18 @@ public:
     // The source file named by the link; empty without one.
     QString linkSourceFilename() const;
     // A linked image whose source file changed since it was read reads it
-    // again; answers the area to redraw (zero when nothing changed).
+    // again; answers the area to redraw (zero when nothing changed). A file
+    // icon and the link button keep their pictures.
     Rect updateFromLink();
-    // A double click on a file icon, or with Control on a linked picture,
-    // opens the link's source.
+    // A click on the unselected link button (no Shift, Control or
+    // Alternate) tracks it; a double click on a file icon, or with Control
+    // on a linked picture, opens the link's source.
     bool handleEventAtInView(const Event& event, Point p, GraphicView* view) override;
+    // Shows the button pressed while the mouse is over it; released over
+    // it, opens the link's source.
+    void trackLinkButtonAtInView(const Event& event, Point p, GraphicView* view);
+    // The link button's picture, plain or pressed (made once, shared).
+    static std::shared_ptr<RotImage> linkButtonPicture(bool highlighted);
     int cornerMask() const override;
     bool constrainByDefault() const override;
 
@@ -203,8 +220,10 @@ public:
     bool canEmitTIFF() const override;
     QByteArray dataForTIFF() const;
     bool wantsAlpha() const;
-    // How many pictures were made (tests and benchmarks).
+    // How many pictures were made, and the bytes of the one kept (tests and
+    // benchmarks).
     int picturesMade() const { return picturesMade_; }
+    qsizetype keptPictureBytes() const { return picture_.sizeInBytes(); }
 
     // Renders an EPS picture once on the server, as the screen would: false
     // when the server cannot draw it (an error, or past the time limit).

@@ -29,8 +29,12 @@ float finiteOr(float value, float fallback)
 
 void Image::encodeWithCoder(Archiver& coder) const
 {
+    // A broken link is not kept: the image is written as what it shows
+    // (a placeholder that shows nothing keeps its link).
+    const auto* dataLink = dynamic_cast<const DataLink*>(link_.get());
+    const ObjectPtr link = dataLink && dataLink->isBroken() && (image_ || amLinkButton_) ? nullptr : link_;
     // A link-only image keeps no picture: the line join 3 marks it.
-    const bool dontWriteImage = dontCopyLinkLocally_ && link_;
+    const bool dontWriteImage = dontCopyLinkLocally_ && link;
     auto& self = const_cast<Image&>(*this);
     const std::uint32_t join = gFlags_.linejoin;
     if (dontWriteImage)
@@ -53,7 +57,7 @@ void Image::encodeWithCoder(Archiver& coder) const
     coder.encodeValuesOfObjCTypes("ff", xShear_, yShear_);
     coder.encodeValuesOfObjCTypes("c", char(mightBeLinked_ ? 1 : 0));
     // The link travels with the image, so that a saved document keeps it.
-    coder.encodeObject(link_);
+    coder.encodeObject(link);
 }
 
 void Image::initWithCoder(Unarchiver& coder)
@@ -105,6 +109,11 @@ void Image::initWithCoder(Unarchiver& coder)
     }
     if (v >= 421)
         link_ = coder.decodeObject<DataLink>();
+    // The link button keeps no picture in the archive: it shows its own.
+    if (amLinkButton_) {
+        image_ = linkButtonPicture(false);
+        originalSize_ = image_->size();
+    }
     if (!amLinkButton_ && !dontCopyLinkLocally_ && !image_)
         throw ArchiveError(ArchiveErrorKind::Malformed, "An image holds no picture");
     // Sizes that cannot be drawn: the picture's own, or a neutral one.

@@ -19,7 +19,9 @@ namespace moldra {
 namespace {
 
 // The largest picture kept: beyond it a bitmap is painted straight onto the
-// page and an EPS drawn in its run, as often as the page is drawn.
+// page and an EPS drawn in its run, as often as the page is drawn. A bitmap
+// keeps a picture only while it is no larger than the bitmap (a reduction,
+// slow to paint again each time).
 constexpr double kPictureSideLimit = 8192;
 constexpr double kPicturePixelLimit = 16e6;
 // How long the server may take for an EPS picture.
@@ -170,6 +172,13 @@ QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
     const QSize pixels { int(width), int(height) };
     if (const BitmapImageRep* bitmap = image_->bitmap()) {
         const QImage& source = bitmap->pixels();
+        if (width * height > double(source.width()) * source.height()) {
+            // Enlarged: painted from the bitmap itself, which costs no more
+            // than the area painted, so a page zoomed in keeps no picture
+            // larger than its bitmaps.
+            picture_ = QImage();
+            return {};
+        }
         QImage made(pixels, QImage::Format_ARGB32_Premultiplied);
         made.fill(Qt::transparent);
         {

@@ -2,10 +2,14 @@
 
 #include "platform/archiver.h"
 #include "platform/logging.h"
+#include "platform/pasteboard.h"
 #include "platform/tiff_writer.h"
 #include "platform/unarchiver.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
 
 #include <cmath>
 
@@ -16,6 +20,29 @@ MOLDRA_DEFINE_CLASS(RotImage, Object, 1)
 namespace {
 
 RotImage::ClipArtConverter clipArtConverter = nullptr;
+RotImage::GraphicsListConverter graphicsListConverter = nullptr;
+
+// Pictures of other programs' kinds that only Qt reads (PNG, BMP): their
+// stated size is checked as the readers check theirs before they are
+// decoded.
+QImage decodeOtherPicture(const QByteArray& data, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide
+        || qint64(size.width()) * size.height() > kMaxImagePixels) {
+        if (error)
+            *error = QStringLiteral("The picture is damaged or too large.");
+        return {};
+    }
+    QImage pixels = reader.read();
+    if (pixels.isNull() && error)
+        *error = reader.errorString();
+    return pixels;
+}
 
 // What the archive stores for a representation: its format and its bytes.
 int formatCode(ImageFormat format)
@@ -66,9 +93,52 @@ std::shared_ptr<RotImage> RotImage::initWithData(const QByteArray& data, QString
     return rep ? std::make_shared<RotImage>(std::move(rep)) : nullptr;
 }
 
+std::shared_ptr<RotImage> RotImage::initWithPixels(const QImage& pixels)
+{
+    if (pixels.isNull())
+        return nullptr;
+    const bool alpha = pixels.hasAlphaChannel();
+    BitmapLayout layout;
+    layout.pixelsWide = pixels.width();
+    layout.pixelsHigh = pixels.height();
+    layout.samplesPerPixel = alpha ? 4 : 3;
+    layout.hasAlpha = alpha;
+    layout.colorSpace = QStringLiteral("RGB");
+    layout.compression = 5;
+    QImage drawn = pixels.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return std::make_shared<RotImage>(std::make_shared<BitmapImageRep>(ImageFormat::TIFF, QByteArray(),
+        Size(float(pixels.width()), float(pixels.height())), 1.0f, std::move(drawn), layout));
+}
+
 void RotImage::setClipArtConverter(ClipArtConverter converter)
 {
     clipArtConverter = converter;
+}
+
+void RotImage::setGraphicsListConverter(GraphicsListConverter converter)
+{
+    graphicsListConverter = converter;
+}
+
+std::shared_ptr<RotImage> RotImage::initWithPasteboard(const Pasteboard& pasteboard, QString* error)
+{
+    if (pasteboard.includesType(QString::fromLatin1(kGraphicsListPboardType))) {
+        const QByteArray list = pasteboard.dataForType(QString::fromLatin1(kGraphicsListPboardType));
+        const QByteArray eps = graphicsListConverter ? graphicsListConverter(list) : QByteArray();
+        if (!eps.isEmpty())
+            return initWithData(eps, error);
+    }
+    for (const char* type : { kTIFFPboardType, kPostScriptPboardType, "image/jpeg", "image/gif" })
+        if (pasteboard.includesType(QString::fromLatin1(type)))
+            return initWithData(pasteboard.dataForType(QString::fromLatin1(type)), error);
+    for (const char* type : { "image/png", "image/bmp" })
+        if (pasteboard.includesType(QString::fromLatin1(type)))
+            return initWithPixels(decodeOtherPicture(pasteboard.dataForType(QString::fromLatin1(type)), error));
+    if (const QMimeData* data = pasteboard.mimeData(); data && data->hasImage())
+        return initWithPixels(qvariant_cast<QImage>(data->imageData()));
+    if (error)
+        *error = QStringLiteral("The pasteboard holds no picture.");
+    return nullptr;
 }
 
 void RotImage::addRepresentation(RepPtr rep)

@@ -23,6 +23,8 @@
 
 namespace moldra {
 
+class Pasteboard;
+
 class RotImage : public Object {
     MOLDRA_OBJECT(RotImage)
 public:
@@ -41,8 +43,20 @@ public:
     // pasteboard.
     static std::shared_ptr<RotImage> initWithContentsOfFile(const QString& path, QString* error = nullptr);
     static std::shared_ptr<RotImage> initWithData(const QByteArray& data, QString* error = nullptr);
+    // A bitmap made in memory (a file's icon, the link button), one point a
+    // pixel; none for a null image.
+    static std::shared_ptr<RotImage> initWithPixels(const QImage& pixels);
     using ClipArtConverter = QByteArray (*)(const QString& path);
     static void setClipArtConverter(ClipArtConverter converter);
+    // The picture a pasteboard holds: the program's own graphics list drawn
+    // as EPS (through `graphicsListConverter`, on a pasteboard of its own:
+    // the user's clipboard is left alone), else TIFF, EPS, JPEG, GIF, then
+    // PNG or BMP and a picture of another Qt program, in that order. None
+    // when it holds no picture that reads, with the reason in `error`.
+    static std::shared_ptr<RotImage> initWithPasteboard(const Pasteboard& pasteboard, QString* error = nullptr);
+    // Draws the data of a graphics list as EPS; set by the canvas.
+    using GraphicsListConverter = QByteArray (*)(const QByteArray& listData);
+    static void setGraphicsListConverter(GraphicsListConverter converter);
 
     const std::vector<RepPtr>& representations() const { return reps_; }
     void addRepresentation(RepPtr rep);

@@ -12,7 +12,8 @@
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(DataLink, Object, 0)
-MOLDRA_DEFINE_CLASS(DataLinkManager, Object, 0)
+MOLDRA_DEFINE_CLASS(DataLinkManager, Object, 0,
+    info.addAction("breakAllLinks", actionOf(&DataLinkManager::breakAllLinks));)
 
 std::shared_ptr<DataLink> DataLink::initLinkedToFile(const QString& path)
 {
@@ -88,6 +89,12 @@ bool DataLinkManager::addLinkAt(const std::shared_ptr<DataLink>& link, const QBy
     if (std::find(links_.begin(), links_.end(), link) == links_.end())
         links_.push_back(link);
     return true;
+}
+
+void DataLinkManager::breakAllLinks(Object*)
+{
+    for (const std::shared_ptr<DataLink>& link : links_)
+        link->breakLink();
 }
 
 void DataLinkManager::removeLink(const DataLink* link)

@@ -65,6 +65,9 @@ public:
     // Takes the link for the destination selection; false for none.
     bool addLinkAt(const std::shared_ptr<DataLink>& link, const QByteArray& selection);
     void removeLink(const DataLink* link);
+    // Every link of the document breaks (a copy made to be sent away): its
+    // graphics keep what they show and no longer name a file.
+    void breakAllLinks(Object* sender);
     const std::vector<std::shared_ptr<DataLink>>& links() const { return links_; }
     // Link outlines are never drawn by this stand-in.
     bool areLinkOutlinesVisible() const { return false; }

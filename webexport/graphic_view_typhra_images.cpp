@@ -2,6 +2,8 @@
 // opened with Alternate held, which become the page's template image.
 #include "canvas/graphic_view_typhra.h"
 
+#include "canvas/dragging_info.h"
+
 #include "graphics/image.h"
 #include "webexport/jpegger.h"
 
@@ -36,7 +38,10 @@ GraphicPtr GraphicViewTyphra::importOtherImageType(const QString& path)
 int GraphicViewTyphra::loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink,
     Point p)
 {
-    const bool alternate = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
+    // Alternate held on the drop, or while the file is opened or imported.
+    const DraggingInfo* drop = DraggingInfo::beingConcluded();
+    const Qt::KeyboardModifiers held = drop ? drop->modifiers() : QGuiApplication::keyboardModifiers();
+    const bool alternate = held.testFlag(Qt::AltModifier);
     if (alternate && !doLink)
         return initTemplateFromFile(path) ? 1 : -1;
     return GraphicViewKestrin::loadFileExtensionDoLinkAtIcon(path, extension, doLink, p);

@@ -83,7 +83,9 @@ TEST_F(AppFilesTest, AnOpenDocumentIsBroughtForwardNotLoadedTwice)
 
 TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
 {
-    for (const char* name : {"old.typhra", "stripes.pattern"}) {
+    // (A damaged document of the earlier product is refused as damaged
+    // documents are: app_images_test.cpp.)
+    for (const char* name : {"stripes.pattern"}) {
         SCOPED_TRACE(name);
         const QString file = path(QString::fromLatin1(name));
         QFile made(file);

@@ -231,8 +231,8 @@ TEST_F(PasteboardTest, APictureFromAnotherProgramBecomesAnImageAndADamagedOneIsR
         EXPECT_EQ(view->selectedGraphics().size(), 1u);
         EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo New ") + QString::fromLatin1(c.title));
         expectScreenIsFullRender(c.what);
-        send("undoChange:");
-        EXPECT_TRUE(view->glist().empty());
+        undoAndRedo([&](bool undone) { EXPECT_EQ(view->glist().size(), undone ? 0u : 1u); }, c.what);
+        view->removeGraphic(front());
     }
 
     // A damaged picture: a message, and nothing placed.

@@ -49,6 +49,7 @@ const std::map<std::string, const char*> notMenuCommands {
     {"showTextRuler:", "sent by the text being edited, with its editor"},
     {"runInspectorPanel:", "the same panel as Inspector..., which the application answers"},
     {"saveLink:", "makes no link file until the links issue builds it, with its item"},
+    {"setLinkManager:", "sent by the document to its pages, which join its link manager"},
     {"setCurrentGraphic:", "the tool bar's cells"},
     {"orderFrontTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"showTools:", "the document's tool bar: Hide Tools / Show Tools"},

@@ -71,6 +71,8 @@
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/own_picture_role.h"
 
+#include "framework/defaults_helpers.h"
+
 #include "effects/effect_shapes.h"
 
 #include "inspectors/fill_inspector.h"
@@ -1110,6 +1112,9 @@ void BM_JPEGPlace(benchmark::State& state)
 {
     const QString path = photoJPEG(6000, 4000);
     const std::shared_ptr<GraphicViewTyphra> view = productPage();
+    // Larger than the page: placed at its natural size, without the
+    // question whether to scale it.
+    KNWriteDefaultIntValue(QStringLiteral("ScaleImages"), 1);
     const Point centre(kPageWidth / 2, kPageHeight / 2);
     double place = 0, djpeg = 0;
     int runs = 0;

@@ -211,18 +211,21 @@ std::shared_ptr<Image> image(const std::shared_ptr<RotImage>& picture)
     return made;
 }
 
-// An image of the older layouts: version 4 (no link button byte, a 16-bit
-// flag word) and 300 (four flag bytes), each with its picture.
+// An image of the older layouts: version 5 (a 16-bit flag word, the
+// shears) and 300 (the link button byte first, four flag bytes), each with
+// its picture.
 ObjectPtr oldImage(int v)
 {
     auto frame = plainShape<Rectangle>();
     return ArchiveFixtureWriter::legacyObject({ { "Image", v }, { "Graphic", 421 } }, [v, frame](Archiver& a) {
         frame->Graphic::encodeWithCoder(a);
+        if (v > 5)
+            a.encodeValuesOfObjCTypes("c", char(0));
         a.encodeObject(bitmapPicture());
         a.encodeSize(Size(8, 6));
         if (v >= 300) {
-            a.encodeValuesOfObjCTypes("CCCCf", (unsigned char)0, (unsigned char)0, (unsigned char)1, (unsigned char)0,
-                15.0f);
+            a.encodeValuesOfObjCTypes("CCCC", (unsigned char)0, (unsigned char)0, (unsigned char)1, (unsigned char)0);
+            a.encodeValuesOfObjCTypes("f", 15.0f);
         } else {
             a.encodeValuesOfObjCTypes("sf", std::int16_t(0x2000), 15.0f);
         }
@@ -476,7 +479,7 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     button->initWithLinkButton();
     button->setLink(DataLink::initLinkedToFile(QStringLiteral("/nonexistent/notes.txt")));
     out.emplace_back("image_link_button", Archiver::archivedDataWithRootObject(button));
-    for (int v : { 4, 300 })
+    for (int v : { 5, 300 })
         out.emplace_back(QStringLiteral("image_v%1").arg(v), fixture(oldImage(v)));
     out.emplace_back("legacy_postscript", fixture(legacyPostScript(epsDrawing)));
     out.emplace_back("legacy_display_text", fixture(legacyDisplayText()));

@@ -48,6 +48,19 @@
 //                     natural size and at 10 %;
 //   ImagePage         a page of 50 images at 100 % and 400 %: shown, and the
 //                     memory its pictures and cache take;
+//   GroupPage,        a page of 20 groups of 50 shapes: the whole page with
+//   GroupUngroup,     every group's picture made and with all current;
+//   GroupDrag,        grouping and ungrouping 500 of the shapes; one group
+//   GroupRotate       dragged with real mouse events; one group turned;
+//                     each counts the pictures (server jobs) it made;
+//   PathPage,         a page of 200 paths with those effects (polylines,
+//   PathDrag,         Bézier paths, arcs and stars): the whole page, a path
+//   PathAddPoint,     dragged, Add Point mended; a point or handle of a
+//   BezierPointDrag,  1,000-segment Bézier path dragged; a freehand line of
+//   ScribbleDraw,     2,000 points drawn with its tool and smoothed; 10,000
+//   Smoothing,        points smoothed; undo and redo of Add Point on 10,000
+//   AddPointUndo,     points; the animation of 10 Bézier paths, per step;
+//   Animate
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -73,7 +86,11 @@
 
 #include "framework/defaults_helpers.h"
 
+#include "effects/arc.h"
 #include "effects/effect_shapes.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_line.h"
+#include "effects/star.h"
 
 #include "inspectors/fill_inspector.h"
 #include "inspectors/inspector_controller.h"
@@ -107,19 +124,19 @@
 #include "platform/process_runner.h"
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/slider.h"
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "platform/window_delegate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -129,11 +146,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -143,6 +162,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <time.h>
@@ -161,6 +181,16 @@ void putOnPage(GraphicView& view, const GraphicList& graphics)
     for (const GraphicPtr& g : graphics)
         g->wasAddedTo(&view);
     view.cache(view.bounds());
+}
+
+// Exactly these graphics of the page selected; nothing is drawn.
+void selectOnlyGraphics(GraphicView& view, const GraphicList& graphics)
+{
+    for (const GraphicPtr& g : view.glist())
+        g->deselect();
+    for (const GraphicPtr& g : graphics)
+        g->select();
+    view.getSelection();
 }
 
 // A page of `count` graphics, rendered once through the cache.
@@ -194,12 +224,18 @@ void setZoom(Page& p, int percent)
 // As the shapes draw themselves: an outline alone in the line colour, a fill
 // alone in the fill colour, and both with the outline in the gray of the
 // line colour.
-// Groups draw nothing on the canvas yet, so none is painted here either: the
-// ratio compares the same drawing.
+// A group paints its members in its frame (the mixed pages' groups are
+// neither scaled, turned nor mirrored).
 void paintShape(QPainter& painter, const Graphic& g)
 {
-    if (dynamic_cast<const Group*>(&g))
+    if (const auto* group = dynamic_cast<const Group*>(&g)) {
+        painter.save();
+        painter.translate(group->bounds().origin.x, group->bounds().origin.y);
+        for (auto it = group->subGraphics().rbegin(); it != group->subGraphics().rend(); ++it)
+            paintShape(painter, **it);
+        painter.restore();
         return;
+    }
     const Rect b = g.bounds();
     const QRectF r(b.origin.x, b.origin.y, b.size.width, b.size.height);
     QPainterPath path;
@@ -521,6 +557,10 @@ BENCHMARK(BM_SelectionCache)
 class TimedCanvas : public GraphicViewKestrin {
 public:
     using GraphicViewKestrin::flushWindow;
+
+    // The tool a press creates with (none: the selection tool).
+    const ClassInfo* currentGraphic() const override { return tool; }
+    const ClassInfo* tool = nullptr;
 
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -907,6 +947,29 @@ BENCHMARK(BM_MouseClickSelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 // A page of `count` effect graphics (rectangles, round boxes and ovals in
 // turn), each with a 64-step fill (the four directions in turn), 8 neon
 // strokes, 10 copies and a shadow, in a grid over the page.
+// The effects of the benchmark pages: a 64-step fill (the four directions
+// in turn), 8 neon strokes, 10 copies and a shadow.
+void giveEffects(MetaGraphic& g, bench::Random& random, int i)
+{
+    const float radius = 8, width = 1, endWidth = 5;
+    if (dynamic_cast<MRoundBox*>(&g))
+        g.changeRadius(&radius);
+    g.changeUseFill(true);
+    g.changeNumFillSteps(64);
+    g.changeFillDirection(i % 4);
+    g.changeFillStartColor(random.color());
+    g.changeFillEndColor(random.color());
+    g.changeUseNeon(true);
+    g.changeOutlineNeonNumber(8);
+    g.changeOutWidth(&width);
+    g.changeOutEndWidth(&endWidth);
+    g.changeOutColor(random.color());
+    g.changeOutEndColor(random.color());
+    g.changeUseMultiple(true);
+    g.changeNumber(10);
+    g.changeUseShadow(true);
+}
+
 GraphicList makeEffectGraphics(int count)
 {
     bench::Random random(420);
@@ -923,22 +986,7 @@ GraphicList makeEffectGraphics(int count)
             g = std::make_shared<MCircle>();
         g->init();
         g->setDrawRect(r);
-        const float radius = 8, width = 1, endWidth = 5;
-        g->changeRadius(&radius);
-        g->changeUseFill(true);
-        g->changeNumFillSteps(64);
-        g->changeFillDirection(i % 4);
-        g->changeFillStartColor(random.color());
-        g->changeFillEndColor(random.color());
-        g->changeUseNeon(true);
-        g->changeOutlineNeonNumber(8);
-        g->changeOutWidth(&width);
-        g->changeOutEndWidth(&endWidth);
-        g->changeOutColor(random.color());
-        g->changeOutEndColor(random.color());
-        g->changeUseMultiple(true);
-        g->changeNumber(10);
-        g->changeUseShadow(true);
+        giveEffects(*g, random, i);
         g->getReadyToDisplay();
         g->deselect();
         out.push_back(g);
@@ -981,11 +1029,12 @@ GraphicPtr middleGraphic(const GraphicList& graphics)
 // shows at the zoom; pictures_cold server jobs for the pictures), warm_ms
 // with every picture current (pictures_warm should be 0: a graphic whose
 // settings did not change is not rendered again).
-void BM_EffectPage(benchmark::State& state)
+// The whole page rendered into the page cache with every picture made
+// anew, then again with every picture current; each counted in server jobs,
+// the second also in critical CPU (see measureCpu).
+void measureWholePage(benchmark::State& state, Page& p)
 {
-    Page& p = effectPage();
-    setZoom(p, int(state.range(0)));
-    double cold = 0, warm = 0;
+    double cold = 0, warm = 0, warmCpu = 0;
     long long coldPictures = 0, warmPictures = 0;
     for (auto _ : state) {
         for (const GraphicPtr& g : p.graphics)
@@ -997,16 +1046,25 @@ void BM_EffectPage(benchmark::State& state)
         coldPictures += ownPicturesRendered() - before;
         before = ownPicturesRendered();
         start = Clock::now();
-        p.view->cache(p.view->bounds());
+        const CpuSample one = measureCpu([&] { p.view->cache(p.view->bounds()); });
         warm += secondsSince(start);
+        warmCpu += one.critical;
         warmPictures += ownPicturesRendered() - before;
     }
     const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["warm_critical_cpu_ms"] = warmCpu / runs * 1e3;
     state.counters["graphics"] = double(p.graphics.size());
     state.counters["cold_ms"] = cold / runs * 1e3;
     state.counters["warm_ms"] = warm / runs * 1e3;
     state.counters["pictures_cold"] = double(coldPictures) / runs;
     state.counters["pictures_warm"] = double(warmPictures) / runs;
+}
+
+void BM_EffectPage(benchmark::State& state)
+{
+    Page& p = effectPage();
+    setZoom(p, int(state.range(0)));
+    measureWholePage(state, p);
 }
 BENCHMARK(BM_EffectPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -1248,6 +1306,640 @@ void BM_ImagePage(benchmark::State& state)
     state.counters["page_vs_visible"] = (pictures + cache) / visiblePixels;
 }
 BENCHMARK(BM_ImagePage)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- Groups ----------------------------------------------------------------------
+
+// A page of 20 groups of 50 mixed shapes each (1,000 graphics), one group to
+// a cell of a 4 x 5 grid over the page; each group keeps its picture.
+constexpr int kGroups = 20;
+constexpr int kGroupMembers = 50;
+
+GraphicList makeGroupGraphics()
+{
+    bench::Random random(3030);
+    GraphicList out;
+    const float cellWidth = kPageWidth / 4, cellHeight = kPageHeight / 5;
+    for (int i = 0; i < kGroups; ++i) {
+        const Rect cell(float(i % 4) * cellWidth + 8, float(i / 4) * cellHeight + 8, cellWidth - 16, cellHeight - 16);
+        GraphicList members;
+        for (int m = 0; m < kGroupMembers; ++m) {
+            const float w = std::round(random.uniform(8, 50));
+            const float h = std::round(random.uniform(8, 50));
+            const float x = cell.origin.x + std::round(random.uniform(0, cell.size.width - w));
+            const float y = cell.origin.y + std::round(random.uniform(0, cell.size.height - h));
+            members.push_back(bench::plainShape(random, Rect(x, y, w, h)));
+        }
+        auto group = std::make_shared<Group>();
+        group->init();
+        group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+        group->deselect();
+        out.push_back(group);
+    }
+    return out;
+}
+
+WindowPage& groupWindowPage()
+{
+    return windowPage("groups", [] { return makeGroupGraphics(); });
+}
+
+// The page of 20 groups of 50 rendered whole, at 100 % and 200 %, as
+// BM_EffectPage: cold with every group's picture made (20 jobs), warm with
+// every picture current (0 jobs: a group whose members did not change is
+// not rendered again).
+void BM_GroupPage(benchmark::State& state)
+{
+    static Page p;
+    if (!p.view) {
+        p.view = std::make_shared<GraphicViewKestrin>();
+        p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+        p.graphics = makeGroupGraphics();
+        putOnPage(*p.view, p.graphics);
+    }
+    setZoom(p, int(state.range(0)));
+    measureWholePage(state, p);
+}
+BENCHMARK(BM_GroupPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Grouping and ungrouping 500 graphics at 100 %: ten of the page's groups
+// ungrouped into 500 shapes, which are then grouped and ungrouped again by
+// the page's commands, each one undo step with the page mended: group_ms
+// and ungroup_ms to the page mended. Its set-up fails the program when the
+// page after either differs from a full render.
+void BM_GroupUngroup(benchmark::State& state)
+{
+    WindowPage& p = groupWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    GraphicView& view = *p.view;
+    const GraphicList half(view.glist().begin(), view.glist().begin() + kGroups / 2);
+    selectOnlyGraphics(view, half);
+    view.ungroup(&view);
+    if (view.selectedGraphics().size() != std::size_t(kGroups / 2 * kGroupMembers)) {
+        fail(state, "ungrouping ten groups gave " + std::to_string(view.selectedGraphics().size()) + " graphics");
+        return;
+    }
+    {
+        // Ungrouping selects what takes the group's place.
+        WholeRenders whole;
+        view.group(&view);
+        view.ungroup(&view);
+        view.cache(view.bounds());
+        const int difference = largestDifference(view.cacheImage(), view.renderPageArea(view.bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page after grouping and ungrouping differs from a full render by "
+                    + std::to_string(difference));
+            return;
+        }
+    }
+    const std::size_t shapes = view.selectedGraphics().size();
+    double grouping = 0, ungrouping = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        view.group(&view);
+        grouping += secondsSince(start);
+        start = Clock::now();
+        view.ungroup(&view);
+        ungrouping += secondsSince(start);
+        ++runs;
+    }
+    state.counters["graphics"] = double(shapes);
+    state.counters["group_ms"] = grouping / std::max(runs, 1) * 1e3;
+    state.counters["ungroup_ms"] = ungrouping / std::max(runs, 1) * 1e3;
+    // The page as it was: the 500 shapes grouped back in tens of 50.
+    p.undoList.reset();
+    windowPages().erase("groups");
+}
+BENCHMARK(BM_GroupUngroup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The group nearest the middle of the page of groups, selected.
+GraphicPtr selectMiddleGroup(WindowPage& p)
+{
+    GraphicPtr chosen = middleGraphic(p.graphics);
+    if (chosen)
+        p.view->selectGraphicAndDraw(chosen, false);
+    return chosen;
+}
+
+// A drag of one group of 50 on the page of 20 groups with real mouse
+// events, at 100 % and 200 %, measured as BM_MouseDrag is;
+// pictures_per_drag counts the pictures made (none: the group's members did
+// not change and it moves by whole device pixels).
+void BM_GroupDrag(benchmark::State& state)
+{
+    WindowPage& p = groupWindowPage();
+    const GraphicPtr moved = selectMiddleGroup(p);
+    if (!moved) {
+        state.SkipWithError("no group to drag");
+        return;
+    }
+    // Taken by a member, where the group is hit.
+    auto group = std::static_pointer_cast<Group>(moved);
+    const Rect frame = group->bounds();
+    const Rect first = group->subGraphics().front()->bounds();
+    const Point at(frame.origin.x + first.midX(), frame.origin.y + first.midY());
+    measureDrag(state, p, moved, at, int(state.range(0)));
+}
+BENCHMARK(BM_GroupDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One group of 50 turned by 15 degrees more through the page's command from
+// a control (takeRotationValueFrom:, one undo step), at 100 %: rotate_ms to
+// the page mended, pictures_per_turn the pictures made (the turned group's
+// alone). Its set-up fails the program when the mended page is not a full
+// render.
+void BM_GroupRotate(benchmark::State& state)
+{
+    WindowPage& p = groupWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    const GraphicPtr turned = selectMiddleGroup(p);
+    if (!turned) {
+        state.SkipWithError("no group to turn");
+        return;
+    }
+    Slider angle;
+    angle.setMinValue(-360);
+    angle.setMaxValue(360);
+    {
+        WholeRenders whole;
+        angle.setDoubleValue(15);
+        p.view->takeRotationValueFrom(&angle);
+        const int difference
+            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page after a turn differs from a full render by " + std::to_string(difference));
+            return;
+        }
+    }
+    double total = 0;
+    long long pictures = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        angle.setDoubleValue(double(15 * (runs % 24 + 2)));
+        const long long before = ownPicturesRendered();
+        const auto start = Clock::now();
+        p.view->takeRotationValueFrom(&angle);
+        total += secondsSince(start);
+        pictures += ownPicturesRendered() - before;
+        ++runs;
+    }
+    angle.setDoubleValue(0);
+    p.view->takeRotationValueFrom(&angle);
+    p.view->deselectAll(p.view.get());
+    state.counters["rotate_ms"] = total / std::max(runs, 1) * 1e3;
+    state.counters["pictures_per_turn"] = double(pictures) / std::max(runs, 1);
+}
+BENCHMARK(BM_GroupRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ----- Point paths -----------------------------------------------------------------
+
+// A page of `count` paths with the effects of the effect page (64-step
+// fill, 8 neon strokes, 10 copies, a shadow): polylines, Bézier paths, arcs
+// and stars in turn, in the same grid.
+GraphicList makePathGraphics(int count)
+{
+    bench::Random random(35);
+    GraphicList out;
+    constexpr int columns = 10;
+    for (int i = 0; i < count; ++i) {
+        const Rect r(20 + float(i % columns) * 58, 20 + float(i / columns) * 38, 40, 28);
+        std::shared_ptr<MetaGraphic> g;
+        switch (i % 4) {
+        case 0: {
+            auto p = std::make_shared<MPolyLine>();
+            p->init();
+            std::vector<PointOp> zigzag;
+            for (int k = 0; k < 5; ++k)
+                zigzag.push_back({ MPoly::LineToOp, { Point(r.origin.x + 10 * float(k), r.origin.y + (k % 2 ? 28 : 0)) } });
+            p->initPointsList(zigzag);
+            g = p;
+            break;
+        }
+        case 1: {
+            auto b = std::make_shared<MBezier>();
+            b->init();
+            const float x = r.origin.x, y = r.origin.y;
+            const float pts[] = { x - 5, y, x, y, x + 5, y + 20, x + 15, y + 28, x + 20, y + 28, x + 25, y + 28, x + 35,
+                y + 20, x + 40, y, x + 45, y - 10 };
+            const std::uint8_t ops[] = { 1, 5, 5 };
+            b->setLengthPointsOps(2, pts, ops);
+            g = b;
+            break;
+        }
+        case 2: {
+            auto a = std::make_shared<Arc>();
+            a->init();
+            a->updateRadiusCenterXCenterY(14, r.midX(), r.midY());
+            a->setStartAngle(20);
+            a->setEndAngle(250);
+            a->changeClosePath(true);
+            g = a;
+            break;
+        }
+        default: {
+            auto s = std::make_shared<Star>();
+            s->init();
+            s->setBounds(Rect(r.origin, Size(0, 0)));
+            s->setInitialBounds();
+            s->setBounds(Rect(r.origin.x + 6, r.origin.y, 28, 28));
+            s->afterConstrainInResize();
+            s->isValid();
+            g = s;
+            break;
+        }
+        }
+        giveEffects(*g, random, i);
+        g->getReadyToDisplay();
+        g->deselect();
+        out.push_back(g);
+    }
+    return out;
+}
+
+Page& pathPage()
+{
+    static Page p;
+    if (p.view)
+        return p;
+    p.view = std::make_shared<GraphicViewKestrin>();
+    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    p.graphics = makePathGraphics(kEffectGraphics);
+    putOnPage(*p.view, p.graphics);
+    return p;
+}
+
+WindowPage& pathWindowPage()
+{
+    return windowPage("paths", [] { return makePathGraphics(kEffectGraphics); });
+}
+
+// The path of the class nearest the middle of the page.
+template <class T>
+std::shared_ptr<T> middleOf(const GraphicList& graphics)
+{
+    std::shared_ptr<T> chosen;
+    double best = 1e18;
+    for (const GraphicPtr& g : graphics) {
+        auto t = std::dynamic_pointer_cast<T>(g);
+        if (!t || (std::is_same_v<T, MPolyLine> && dynamic_cast<Star*>(g.get())))
+            continue;
+        const Rect b = g->bounds();
+        const double dx = b.midX() - kPageWidth / 2, dy = b.midY() - kPageHeight / 2;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            chosen = t;
+        }
+    }
+    return chosen;
+}
+
+// The whole page of paths rendered into the page cache, as BM_EffectPage
+// measures the page of effect graphics.
+void BM_PathPage(benchmark::State& state)
+{
+    Page& p = pathPage();
+    setZoom(p, int(state.range(0)));
+    double cold = 0, warm = 0;
+    long long coldPictures = 0;
+    for (auto _ : state) {
+        for (const GraphicPtr& g : p.graphics)
+            g->freeCache();
+        long long before = ownPicturesRendered();
+        auto start = Clock::now();
+        p.view->cache(p.view->bounds());
+        cold += secondsSince(start);
+        coldPictures += ownPicturesRendered() - before;
+        start = Clock::now();
+        p.view->cache(p.view->bounds());
+        warm += secondsSince(start);
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["cold_ms"] = cold / runs * 1e3;
+    state.counters["warm_ms"] = warm / runs * 1e3;
+    state.counters["pictures_cold"] = double(coldPictures) / runs;
+}
+BENCHMARK(BM_PathPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A polyline near the middle of the page of paths dragged with real mouse
+// events, as BM_MouseDrag measures a drag.
+void BM_PathDrag(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    const auto moved = middleOf<MPolyLine>(p.graphics);
+    p.view->selectGraphicAndDraw(moved, false);
+    const Rect b = moved->bounds();
+    // Taken between its points.
+    measureDrag(state, p, moved, Point(b.midX() + 3, b.midY()), int(state.range(0)));
+}
+BENCHMARK(BM_PathDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Add Point on a polyline of the page of paths, as its menu item sends it:
+// add_ms from the command to the page mended (one undo step recorded);
+// each run is undone untimed.
+void BM_PathAddPoint(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    const auto path = middleOf<MPolyLine>(p.graphics);
+    p.view->selectGraphicAndDraw(path, false);
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        p.view->addPoint(nullptr);
+        total += secondsSince(start);
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    p.view->deselectAll(p.view.get());
+    state.counters["add_ms"] = total / std::max(runs, 1) * 1e3;
+}
+BENCHMARK(BM_PathAddPoint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Bézier path of 1,000 segments across the page of paths (a wave of
+// anchors 0.5 points apart in x, its handles a third of the way to its
+// neighbours).
+std::shared_ptr<MBezier> longBezier()
+{
+    auto b = std::make_shared<MBezier>();
+    b->init();
+    std::vector<float> pts;
+    std::vector<std::uint8_t> ops(1001, MPoly::CurveToOp);
+    for (int i = 0; i <= 1000; ++i) {
+        const float x = 40 + 0.53f * float(i), y = 400 + 120 * std::sin(float(i) / 40);
+        pts.insert(pts.end(), { x - 0.2f, y, x, y, x + 0.2f, y });
+    }
+    b->setLengthPointsOps(1000, pts.data(), ops.data());
+    b->changeUseOutline(true);
+    const float width = 2;
+    b->changeOutWidth(&width);
+    b->getReadyToDisplay();
+    b->deselect();
+    return b;
+}
+
+// The frames of the last gesture between its first and its last move, and
+// the time from the last move's frame to the page shown after the release.
+struct Frames {
+    double mean = 0, longest = 0, up = 0;
+    bool enough = false;
+};
+
+Frames framesOf(const TimedCanvas& view, int moves)
+{
+    Frames f;
+    const std::vector<Clock::time_point>& shown = view.shown;
+    if (shown.size() < std::size_t(moves) + 2)
+        return f;
+    f.enough = true;
+    const std::size_t firstMove = shown.size() - 1 - std::size_t(moves);
+    const std::size_t lastMove = shown.size() - 2;
+    double sum = 0;
+    for (std::size_t i = firstMove + 1; i <= lastMove; ++i) {
+        const double one = ms(shown[i] - shown[i - 1]);
+        sum += one;
+        f.longest = std::max(f.longest, one);
+    }
+    f.mean = sum / double(std::max<std::size_t>(lastMove - firstMove, 1));
+    f.up = ms(view.returned - shown[lastMove]);
+    return f;
+}
+
+// An anchor (range 1: 0) or a handle (1) of a 1,000-segment Bézier path on
+// the page of paths dragged with real mouse events, at 100 % and 200 %:
+// frame_ms and frame_max_ms between drag frames, up_ms from the last frame
+// to the page shown after the release (one undo step). Each run is undone
+// untimed. Its set-up fails the program when the page after the drag is not
+// a full render.
+void BM_BezierPointDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage("paths and a long spline", [] {
+        GraphicList graphics = makePathGraphics(kEffectGraphics);
+        graphics.insert(graphics.begin(), longBezier());
+        return graphics;
+    });
+    const auto spline = std::static_pointer_cast<MBezier>(p.graphics.front());
+    const bool handle = state.range(1) == 1;
+    const int anchor = 500;
+    Point at;
+    spline->getHotPointOfIndex(&at, spline->knobForPoint(anchor));
+    at = spline->convertPointToView(at);
+    showPage(p, int(state.range(0)), at);
+    p.view->selectGraphicAndDraw(spline, true);
+    // A click on the anchor makes it active (and records nothing).
+    gesture(p, { at });
+    Point grab = at;
+    if (handle) {
+        std::array<float, 4> handles {};
+        spline->getHotPointsOfIndex(&handles, spline->knobForPoint(anchor));
+        // Pulled out of the anchor first, so that it can be taken apart
+        // from it.
+        const Point out = spline->convertPointToView(Point(handles[2], handles[3]));
+        gesture(p, { out, Point(out.x + 10, out.y + 10), Point(out.x + 20, out.y + 20) });
+        grab = Point(out.x + 20, out.y + 20);
+    }
+    auto drag = [&](int run) {
+        const float step = (run % 2) ? -kDragStep : kDragStep;
+        const Point from = (run % 2) ? Point(grab.x + kDragStep * kDragSteps, grab.y - kDragStep * kDragSteps) : grab;
+        gesture(p, dragPath(from, kDragSteps, step));
+    };
+    {
+        WholeRenders whole;
+        drag(0);
+        const QImage full = p.view->renderPageArea(p.view->bounds(), false);
+        const int difference = largestDifference(p.view->cacheImage(), full);
+        if (difference < 0 || difference > 1) {
+            fail(state, "the page after a point drag differs from a full render by " + std::to_string(difference));
+            return;
+        }
+        p.undoList.undoChange();
+    }
+    double frames = 0, longest = 0, up = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        drag(0);
+        const Frames f = framesOf(*p.view, kDragSteps);
+        if (!f.enough) {
+            fail(state, "a point drag showed too few frames");
+            return;
+        }
+        frames += f.mean;
+        longest = std::max(longest, f.longest);
+        up += f.up;
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    if (handle)
+        p.undoList.undoChange();
+    p.view->deselectAll(p.view.get());
+    p.view->flushWindow();
+    state.counters["frame_ms"] = frames / std::max(runs, 1);
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+}
+BENCHMARK(BM_BezierPointDrag)
+    ->ArgsProduct({ { 100, 200 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A spiral of `count` points 5 points apart round the middle of the page.
+std::vector<Point> spiral(int count)
+{
+    std::vector<Point> points;
+    const Point c(kPageWidth / 2, kPageHeight / 2);
+    double radius = 20, angle = 0;
+    for (int i = 0; i < count; ++i) {
+        points.push_back(Point(float(c.x + radius * std::cos(angle)), float(c.y + radius * std::sin(angle))));
+        angle += 5 / radius;
+        radius += 130.0 / count;
+    }
+    return points;
+}
+
+// A freehand line of 2,000 points drawn with its tool on the page of paths
+// at 100 %, with real mouse events: frame_ms and frame_max_ms over the drag
+// (the later frames show a line of nearly 2,000 points), up_ms from the
+// last frame to the smoothed path shown. Each run is undone untimed.
+void BM_ScribbleDraw(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    const std::vector<Point> points = spiral(2000);
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    p.view->deselectAll(p.view.get());
+    p.view->tool = &MScribble::staticClassInfo();
+    double frames = 0, longest = 0, up = 0;
+    int runs = 0;
+    std::size_t made = 0;
+    for (auto _ : state) {
+        const std::size_t before = p.view->glist().size();
+        gesture(p, points);
+        const Frames f = framesOf(*p.view, int(points.size()) - 2);
+        made += p.view->glist().size() - before;
+        if (!f.enough || p.view->glist().size() != before + 1) {
+            p.view->tool = nullptr;
+            fail(state, "the freehand line was not drawn frame by frame");
+            return;
+        }
+        frames += f.mean;
+        longest = std::max(longest, f.longest);
+        up += f.up;
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    p.view->tool = nullptr;
+    state.counters["frame_ms"] = frames / std::max(runs, 1);
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+    state.counters["paths_made"] = double(made);
+}
+BENCHMARK(BM_ScribbleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The smoothing of a freehand line of 10,000 points (a rough walk) into a
+// Bézier path.
+void BM_Smoothing(benchmark::State& state)
+{
+    auto scribble = std::make_shared<MScribble>();
+    scribble->init();
+    bench::Random random(10);
+    std::vector<PointOp> walk { { MPoly::MoveToOp, { Point(0, 0) } } };
+    for (int i = 1; i < 10000; ++i) {
+        const Point last = walk.back().points[0];
+        walk.push_back({ MPoly::LineToOp, { Point(last.x + random.uniform(-3, 9), last.y + random.uniform(-4, 6)) } });
+    }
+    scribble->initPointsList(walk);
+    int anchors = 0;
+    for (auto _ : state) {
+        MBezier spline;
+        spline.interpolateBezierFrom(*scribble);
+        anchors = spline.length() + 1;
+    }
+    state.counters["anchors"] = anchors;
+}
+BENCHMARK(BM_Smoothing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo and redo of Add Point on a polyline of 10,000 points on the page of
+// paths, at 100 %: undo_ms and redo_ms from the undo list's step to the page
+// mended.
+void BM_AddPointUndo(benchmark::State& state)
+{
+    WindowPage& p = windowPage("paths and a long polyline", [] {
+        GraphicList graphics = makePathGraphics(kEffectGraphics);
+        auto line = std::make_shared<MPolyLine>();
+        line->init();
+        std::vector<PointOp> records;
+        for (const Point& at : spiral(10000))
+            records.push_back({ MPoly::LineToOp, { at } });
+        line->initPointsList(records);
+        line->getReadyToDisplay();
+        line->deselect();
+        graphics.insert(graphics.begin(), line);
+        return graphics;
+    });
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    const GraphicPtr line = p.graphics.front();
+    p.view->selectGraphicAndDraw(line, true);
+    p.view->addPoint(nullptr);
+    double undo = 0, redo = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        p.undoList.undoChange();
+        undo += secondsSince(start);
+        start = Clock::now();
+        p.undoList.redoChange();
+        redo += secondsSince(start);
+        ++runs;
+    }
+    p.undoList.undoChange();
+    p.view->deselectAll(p.view.get());
+    state.counters["undo_ms"] = undo / std::max(runs, 1) * 1e3;
+    state.counters["redo_ms"] = redo / std::max(runs, 1) * 1e3;
+}
+BENCHMARK(BM_AddPointUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The animation of 10 Bézier paths of the page of paths, at 100 %, ended by
+// a key press after about half a second: step_ms the time of one step
+// (loosen, the page mended and shown), from the steps the animation made.
+void BM_Animate(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    GraphicList paths;
+    for (const GraphicPtr& g : p.graphics)
+        if (dynamic_cast<MBezier*>(g.get()) && paths.size() < 10)
+            paths.push_back(g);
+    p.view->deselectAll(p.view.get());
+    for (const GraphicPtr& g : paths)
+        g->select();
+    p.view->getSelection();
+    double total = 0;
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        p.view->shown.clear();
+        QTimer::singleShot(500, p.view.get(), [&p] {
+            QCoreApplication::postEvent(p.view.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
+                                                          QStringLiteral(" ")));
+        });
+        const auto start = Clock::now();
+        p.view->animate(nullptr);
+        total += secondsSince(start);
+        steps += p.view->shown.size();
+        state.PauseTiming();
+        p.undoList.undoChange();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    p.view->deselectAll(p.view.get());
+    state.counters["step_ms"] = total / double(std::max<std::size_t>(steps, 1)) * 1e3;
+    state.counters["steps"] = double(steps) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_Animate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // ----- The inspector panel ----------------------------------------------------------
 

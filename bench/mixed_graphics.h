@@ -3,9 +3,8 @@
 // same count always gives the same graphics, so figures of different
 // programs and runs describe the same pages.
 //
-// Groups draw nothing yet (their drawing comes with the groups' own work):
-// one graphic in ten is a group, so the pages draw about nine graphics in
-// ten, and no figure or ratio of these pages counts the groups as drawn.
+// One graphic in ten is a group, which draws its shapes through a picture
+// of its own.
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -109,14 +108,18 @@ inline GraphicPtr makeGraphic(Random& random)
 
 // What the benchmarks print beside their figures.
 inline constexpr const char* kGroupsNote
-    = "one graphic in ten is a group, and groups draw nothing yet: their shapes are not rendered";
+    = "one graphic in ten is a group of two or three shapes, drawn through its own picture";
 
-// How many of the graphics draw something: all but the groups.
+// How many shapes the graphics draw, the groups' members counted one by one.
 inline int drawnGraphics(const GraphicList& graphics)
 {
     int drawn = 0;
-    for (const GraphicPtr& g : graphics)
-        drawn += dynamic_cast<const Group*>(g.get()) ? 0 : 1;
+    for (const GraphicPtr& g : graphics) {
+        if (const auto* group = dynamic_cast<const Group*>(g.get()))
+            drawn += drawnGraphics(group->subGraphics());
+        else
+            ++drawn;
+    }
     return drawn;
 }
 

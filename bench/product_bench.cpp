@@ -27,7 +27,11 @@
 //                     file (printGutsToFile, as Print to a file runs);
 //                     MB is the job's size;
 //   SaveToTIFF        its first page saved as TIFF (the picture at one
-//                     pixel a point, the TIFF written as Save To does).
+//                     pixel a point, the TIFF written as Save To does);
+//   DuplicatePage     its first page duplicated as Duplicate Page does: the
+//                     copy made, put after it, and shown (rendered through
+//                     the servers); copy_ms is the copy alone (the page
+//                     archived and read back).
 // Times are wall-clock; the machine's load average is a context line.
 //
 //   bench_product_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
@@ -41,6 +45,7 @@
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/print_info.h"
+#include "platform/unarchiver.h"
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
 #include "platform/user_defaults.h"
@@ -53,6 +58,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -63,6 +69,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -519,6 +526,60 @@ void BM_SaveToTIFF(benchmark::State& state)
     closeDocument(document);
 }
 BENCHMARK(BM_SaveToTIFF)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+bool showsFullRender(GraphicView& page)
+{
+    const QImage cache = page.cacheImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = page.renderPageArea(page.bounds(), false).convertToFormat(QImage::Format_RGB32);
+    if (cache.size() != full.size())
+        return false;
+    qint64 off = 0;
+    for (int y = 0; y < cache.height(); ++y)
+        for (int x = 0; x < cache.width(); ++x) {
+            const QRgb a = cache.pixel(x, y), b = full.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 || std::abs(qBlue(a) - qBlue(b)) > 1)
+                ++off;
+        }
+    return off * 2000 <= qint64(cache.width()) * cache.height();
+}
+
+void BM_DuplicatePage(benchmark::State& state)
+{
+    SavedDocument& saved = savedDocument();
+    std::shared_ptr<DocumentTyphra> document = saved.ok ? DocumentTyphra::newFromFile(saved.folder) : nullptr;
+    if (!document || !holdsAllGraphics(*document)) {
+        fail(state, "the document of 10 pages could not be opened");
+        return;
+    }
+    double copy = 0;
+    int checked = 0;
+    for (auto _ : state) {
+        const int before = document->numberPages();
+        const auto start = Clock::now();
+        document->duplicatePage(nullptr);
+        state.SetIterationTime(secondsSince(start));
+        if (document->numberPages() != before + 1 || document->currentPageNumber() != 2
+            || int(document->currentPage()->glist().size()) != kGraphicsPerPage) {
+            fail(state, "the page was not duplicated after itself");
+            break;
+        }
+        // Once: the copy shows what a render of it in one piece gives (to
+        // one step a channel, but for the odd pixel where render bands meet).
+        if (!checked++ && !showsFullRender(*document->currentPage())) {
+            fail(state, "the copy shown differs from a full render of it");
+            break;
+        }
+        // The copy alone, as the command makes it before it shows it.
+        const auto copyStart = Clock::now();
+        const QByteArray data = Archiver::archivedDataWithRootObject(document->viewObject());
+        benchmark::DoNotOptimize(Unarchiver::unarchiveObjectWithData(data));
+        copy += secondsSince(copyStart) * 1000;
+        document->undoChange();
+    }
+    state.counters["copy_ms"] = copy / double(state.iterations());
+    closeDocument(document);
+}
+BENCHMARK(BM_DuplicatePage)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 std::string loadAverage()
 {

@@ -34,6 +34,8 @@ public:
     // canvas, to the front of the inspector panel.
     virtual void loadInspector(const ClassInfo* inspectorClass) { (void)inspectorClass; }
     virtual void loadViewInspectorForView(GraphicView* view) { (void)view; }
+    // Brings that inspector (a graphic's default inspector) to the front.
+    virtual void loadInspectorObject(Object* inspector) { (void)inspector; }
     // The panel shows the canvas and its selection.
     virtual void updateForView(GraphicView* view) { (void)view; }
     // Reloads the grid controls of the page inspector.

@@ -28,8 +28,6 @@ bool Change::startChangeIn(Responder* view)
     if (!self)
         throw std::logic_error("Change::startChangeIn: a " + className() + " must be held by a std::shared_ptr");
 
-    changeFlags_ |= ChangeInProgressFlag;
-
     Object* target = nullptr;
     if (Application* app = Application::shared())
         target = app->targetForAction(changeInProgressAction);
@@ -38,7 +36,16 @@ bool Change::startChangeIn(Responder* view)
 
     // Only an undo list can take the change; anything else that answers the
     // action leaves the edit unrecorded, as when nobody answers.
-    auto* manager = dynamic_cast<ChangeManager*>(target);
+    return startChangeInManager(dynamic_cast<ChangeManager*>(target));
+}
+
+bool Change::startChangeInManager(ChangeManager* manager)
+{
+    auto self = std::static_pointer_cast<Change>(weak_from_this().lock());
+    if (!self)
+        throw std::logic_error("Change::startChangeIn: a " + className() + " must be held by a std::shared_ptr");
+
+    changeFlags_ |= ChangeInProgressFlag;
     if (!manager)
         return true;
 

@@ -93,6 +93,11 @@ public:
     virtual Object* calcTargetForActionIn(std::string_view action, Responder* view);
 
 protected:
+    // startChangeIn's second half: marks the change in progress and offers
+    // it to `manager` (none: the edit goes on unrecorded). A change that
+    // knows its undo list (a document's page records) starts here directly.
+    bool startChangeInManager(ChangeManager* manager);
+
     std::uint32_t changeFlags_ = 0;
 
 private:

@@ -30,8 +30,7 @@ void DeleteGraphicsChange::saveBeforeChange()
     GraphicView* view = graphicView();
     if (disabled() || !view)
         return;
-    for (const auto& detail : changeDetails_)
-        static_cast<OrderChangeDetail&>(*detail).recordGraphicPositionIn(view->glist());
+    recordPositionsIn(changeDetails_, view->glist());
 }
 
 void DeleteGraphicsChange::redoDetails()
@@ -55,15 +54,9 @@ void DeleteGraphicsChange::undoDetails()
     GraphicView* view = graphicView();
     if (!view)
         return;
-    GraphicList& glist = view->glist();
-    for (const auto& detail : changeDetails_) {
-        // A remembered place beyond the end (the list changed under the
-        // undo list) puts the graphic last rather than outside the list.
-        const std::size_t index = std::min<std::size_t>(
-            static_cast<OrderChangeDetail&>(*detail).graphicPosition(), glist.size());
-        glist.insert(glist.begin() + std::ptrdiff_t(index), detail->graphicPtr());
+    insertAtRecordedPositions(changeDetails_, view->glist());
+    for (const auto& detail : changeDetails_)
         detail->graphic()->wasAddedTo(view);
-    }
     view->getSelection();
 }
 

@@ -156,13 +156,15 @@ void EffectsAttribute::write(Graphic& g, const EffectAttributes& a)
 
 PatternState PatternAttribute::read(const Graphic& graphic)
 {
-    return { graphic.usePattern(), patternOf(graphic) };
+    return { graphic.usePattern(), patternOf(graphic), graphic.useFill() };
 }
 
 void PatternAttribute::write(Graphic& graphic, const PatternState& state)
 {
     graphic.setPatternNameOnly(patternToWrite(state.pattern));
     graphic.changeUsePattern(state.usePattern);
+    if (graphic.useFill() != state.useFill)
+        graphic.changeUseFill(state.useFill);
     if (auto* meta = dynamic_cast<MetaGraphic*>(&graphic))
         meta->setMustResizeCache(true);
 }

@@ -6,8 +6,8 @@
 //   detail keeps the 47 attributes of its graphic; an effect graphic's two
 //   effect flag words too. Undo reads the state after the paste first, so
 //   redo puts back what the graphics had when the user first undid.
-// - "Pattern": a pattern dropped on a graphic; the pattern name and the
-//   pattern switch.
+// - "Pattern": a pattern dropped on a graphic; the pattern name, the
+//   pattern switch and the fill switch.
 //
 // Neither merges a following change of its class; a group's members get a
 // detail each. Writing back leaves an effect graphic's picture marked to be
@@ -69,6 +69,8 @@ struct EffectsAttribute : AttributeTraits<EffectAttributes> {
 struct PatternState {
     bool usePattern = false;
     QString pattern;
+    // A dropped pattern switches the fill on too.
+    bool useFill = false;
     bool operator==(const PatternState&) const = default;
 };
 

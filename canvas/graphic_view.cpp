@@ -50,7 +50,29 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
     info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
     info.addAction("hideShowBgImage:", actionOf(&GraphicView::hideShowBgImage));
-    info.addAction("setLinkManager:", actionOf(&GraphicView::setLinkManager));)
+    info.addAction("setLinkManager:", actionOf(&GraphicView::setLinkManager));
+    info.addAction("lock:", actionOf(&GraphicView::lock));
+    info.addAction("unlock:", actionOf(&GraphicView::unlock));
+    info.addAction("bringToFront:", actionOf(&GraphicView::bringToFront));
+    info.addAction("sendToBack:", actionOf(&GraphicView::sendToBack));
+    info.addAction("bringCloser:", actionOf(&GraphicView::bringCloser));
+    info.addAction("sendFurther:", actionOf(&GraphicView::sendFurther));
+    info.addAction("group:", actionOf(&GraphicView::group));
+    info.addAction("ungroup:", actionOf(&GraphicView::ungroup));
+    info.addAction("changeAspectRatio:", actionOf(&GraphicView::changeAspectRatio));
+    info.addAction("alignToGrid:", actionOf(&GraphicView::alignToGrid));
+    info.addAction("sizeToGrid:", actionOf(&GraphicView::sizeToGrid));
+    info.addAction("alignLeftEdges:", actionOf(&GraphicView::alignLeftEdges));
+    info.addAction("alignRightEdges:", actionOf(&GraphicView::alignRightEdges));
+    info.addAction("alignBottomEdges:", actionOf(&GraphicView::alignBottomEdges));
+    info.addAction("alignTopEdges:", actionOf(&GraphicView::alignTopEdges));
+    info.addAction("alignVerticalCenters:", actionOf(&GraphicView::alignVerticalCenters));
+    info.addAction("alignHorizontalCenters:", actionOf(&GraphicView::alignHorizontalCenters));
+    info.addAction("enableGrid:", actionOf(&GraphicView::enableGrid));
+    info.addAction("hideGrid:", actionOf(&GraphicView::hideGrid));
+    info.addAction("takeRadiusValueFrom:", actionOf(&GraphicView::takeRadiusValueFrom));
+    info.addAction("takeRotationValueFrom:", actionOf(&GraphicView::takeRotationValueFrom));
+    info.addAction("defaultInspector:", actionOf(&GraphicView::defaultInspector));)
 
 CanvasInspectorRole* canvasInspector()
 {
@@ -283,21 +305,26 @@ void GraphicView::selectAll(Object* sender)
 {
     if (glist_.empty())
         return;
+    selectUnlockedWhere([](const Graphic&) { return true; });
+    refreshKnobs();
+    gv2Flags_.selectAll = 1;
+    if (sender != static_cast<Object*>(this))
+        flushWindow();
+}
+
+void GraphicView::selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted)
+{
     slist_.clear();
     setGroupInSlist(false);
     for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
         Graphic& graphic = **it;
-        if (graphic.isLocked())
+        if (graphic.isLocked() || !wanted(graphic))
             continue;
         graphic.select();
         slist_.insert(slist_.begin(), *it);
         if (isGroupLike(&graphic))
             setGroupInSlist(true);
     }
-    refreshKnobs();
-    gv2Flags_.selectAll = 1;
-    if (sender != static_cast<Object*>(this))
-        flushWindow();
 }
 
 void GraphicView::deselectAll(Object* sender)

@@ -42,11 +42,13 @@
 //   graphic_view_archive.cpp        the archive and the PostScript page output
 //   graphic_view_mouse.cpp          mouse editing: the click, the drag of the
 //                                   selection, the rubber band
-//   graphic_view_pending.cpp        what later work builds (mouse editing and
-//                                   keys, commands, graphics lists, layers,
-//                                   pasteboard, drag and drop, links, template
-//                                   image, path commands); until then each does
-//                                   nothing and answers the neutral value
+//   graphic_view_commands.cpp       the menu commands on the selection and the
+//                                   page (lock, stacking, group, alignment,
+//                                   grid, inspector) and their validation
+//   graphic_view_pending.cpp        what later work builds (layers,
+//                                   pasteboard, links, template image, path
+//                                   commands); until then each does nothing
+//                                   and answers the neutral value
 #pragma once
 
 #include "framework/app_roles.h"
@@ -75,6 +77,7 @@
 #include <string_view>
 #include <vector>
 
+class QMimeData;
 class QKeyEvent;
 class QPainter;
 class QMouseEvent;
@@ -93,6 +96,8 @@ class DraggingInfo;
 class FlippedView;
 class Font;
 class Graphic;
+class Group;
+class GroupGraphicsChange;
 class Layer;
 class MenuItem;
 class Pasteboard;
@@ -355,6 +360,62 @@ public:
     BackgroundImage* backgroundImage() const;
     bool useGiffer() const;
 
+    // ===== Menu commands and their validation (graphic_view_commands.cpp) =====
+
+    // Each is one undo step named from the operations table where it edits,
+    // and does nothing where its menu item would be disabled.
+    // Locks the selection and deselects it.
+    void lock(Object* sender);
+    // Unlocks every graphic and every layer of the page.
+    void unlock(Object* sender);
+    // The selection in front of (behind) everything, in its order; one
+    // place nearer the front (the back) each.
+    void bringToFront(Object* sender);
+    void sendToBack(Object* sender);
+    void bringCloser(Object* sender);
+    void sendFurther(Object* sender);
+    // The selection replaced by one new group, made frontmost and selected.
+    virtual void group(Object* sender);
+    // Each selected group replaced by its components, selected, at its
+    // place.
+    virtual void ungroup(Object* sender);
+    // Every selected graphic to its natural aspect ratio.
+    void changeAspectRatio(Object* sender);
+    // Every selected graphic's place (and size) snapped to the grid.
+    void alignToGrid(Object* sender);
+    void sizeToGrid(Object* sender);
+    // The selection lined up on the edge or centre line that lies furthest
+    // out among its graphics (the smallest left, bottom and centres, the
+    // largest right and top), searched from the first selected graphic.
+    void alignLeftEdges(Object* sender);
+    void alignRightEdges(Object* sender);
+    void alignBottomEdges(Object* sender);
+    void alignTopEdges(Object* sender);
+    void alignVerticalCenters(Object* sender);
+    void alignHorizontalCenters(Object* sender);
+    // Snapping and the grid's display toggled (undoable through the grid's
+    // setters); the page inspector's grid controls follow.
+    void enableGrid(Object* sender);
+    void hideGrid(Object* sender);
+    // The sender's value (a slider or number field) as every selected
+    // graphic's corner radius or turn.
+    void takeRadiusValueFrom(Object* sender);
+    void takeRotationValueFrom(Object* sender);
+    // One selected graphic: its default inspector; else the page's.
+    void defaultInspector(Object* sender);
+    // The items of the commands above, of the selection's commands and of
+    // the pasteboard's: enabled as the selection and the pasteboard allow,
+    // the grid items titled as toggles.
+    bool validateMenuItem(MenuItem& item) override;
+    // The six toggle titles, once a run ("kestrinLib").
+    static void initMenuItemStrings();
+
+    // The common part of the group commands: the selection (in page order)
+    // taken off the page into `group` with the frame `frame` under `change`;
+    // the group goes in front as the only selection; `redraw` is redrawn.
+    void groupSelectionInto(const std::shared_ptr<Group>& group, const std::shared_ptr<GroupGraphicsChange>& change,
+        const Rect& frame, const Rect& redraw, Object* sender);
+
     // ===== Geometry of the view (graphic_view_cache.cpp) =====
 
     Rect bounds() const override { return bounds_; }
@@ -502,7 +563,8 @@ public:
     static void checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>& patterns);
     void blastOutDefs();
     void endPrologue();
-    void beginTrailer();
+    // Ends the page (showpage for EPS); a pattern tile ends without it.
+    virtual void beginTrailer();
     void doShowPage();
     void emitPatternIn(Graphic* graphic);
     void emitPatternsInList(const GraphicList& list);
@@ -538,9 +600,51 @@ public:
 
     // ===== Later work's operations (placeholders in graphic_view_pending.cpp; the pictures in graphic_view_data.cpp) =====
 
-    // --- Layers ---
-    std::vector<std::shared_ptr<Layer>>& layerList() { return layerList_; }
+    // --- Layers (graphic_view_layers.cpp) ---
+    // Every graphic carries a layer number; the page keeps a record of each
+    // layer (name, note, hidden, locked) in the order the layers panel
+    // shows. Layer 0, "Default layer", always exists. The operations below
+    // record nothing: the layers panel wraps each of its edits in one
+    // LayerChange (layer_change.h), and deleting a layer's graphics goes
+    // through delete_ ("Delete").
+
+    // The list, made with the default layer on first use.
+    std::vector<std::shared_ptr<Layer>>& layerList();
+    // The list exists and holds more than the default layer.
+    bool layerListHasWritables() const;
+    // The layer of that number, searched from the end of the list; none.
     Layer* layerForNum(int number) const;
+    // Its name; null for a missing layer.
+    QString nameOfLayer(int number) const;
+    // Nothing for a missing layer or an empty name.
+    void changeNameOfLayer(const QString& name, int number);
+    // A new layer numbered one above the last made, named "<base> <n>",
+    // appended to the list; the graphics move into it. Answers the layer.
+    Layer* addLayerWith(const QString& baseName, const GraphicList& graphics);
+    // The page's graphics of the layer, from the back of the page to the
+    // front.
+    GraphicList listOfLayer(int number) const;
+    // The graphics take the layer's number, visibility and lock; those
+    // hidden or locked so leave the selection. Nothing for a missing layer.
+    void addGraphicsToLayer(const GraphicList& graphics, int number);
+    // Nothing for layer 0 or a missing layer. With graphics, the layer's
+    // graphics are deleted as one "Delete"; without, they move to layer 0.
+    // Numbering starts again at 1 once only the default layer is left.
+    void deleteLayerAndGraphics(int number, bool withGraphics);
+    // Locking deselects the layer's graphics; hiding deselects everything.
+    // Each redraws the page where it shows a difference (unlocking too:
+    // locked graphics may draw in a reduced form).
+    void lockLayer(int number);
+    void unlockLayer(int number);
+    void showLayer(int number);
+    void hideLayer(int number);
+    // The layer shown and unlocked, and exactly its graphics selected.
+    void selectLayer(int number);
+    // The layer numbered `number` taken out of the list and put back at
+    // `index` (appended past the end): the panel's rows were dragged.
+    void moveLayerToIndex(int number, int index);
+    int nextLayerNumber() const { return nextLayerNumber_; }
+    void setNextLayerNumber(int number) { nextLayerNumber_ = number; }
     virtual void setLastLayerSelected(int number);
     virtual int lastLayerSelected() const;
 
@@ -636,9 +740,10 @@ public:
     static void writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard);
     // Logs that nothing supplies it, and answers nothing.
     QByteArray dataForQZEUsingList(const GraphicList& list);
-    // Cut and copy with a selection; paste while the general pasteboard
+    // For validateMenuItem: true for cut, copy and paste, with `enabled`
+    // set: cut and copy with a selection, paste while the general pasteboard
     // holds graphics, text or a picture.
-    bool validateMenuItem(MenuItem& item) override;
+    bool validatePasteboardItem(const std::string& action, bool* enabled) const;
     // The cascade state, for tests.
     int consecutivePastes() const { return consecutivePastes_; }
     static Point pasteOffset();
@@ -677,6 +782,9 @@ public:
     // to draw or the picture is refused (exportError tells why).
     QByteArray dataForPS() override;
     QByteArray dataForTIFF() override;
+    // The picture the TIFF holds (at `depth`, 0 the default, on a
+    // transparent ground with `alpha`); null where the TIFF would be.
+    QImage pictureForTIFFDepthAlpha(int depth, bool alpha);
     // The same for any list, put in place of the graphics list for the call.
     QByteArray dataForPSUsingList(const GraphicList& list);
     QByteArray dataForTIFFUsingList(const GraphicList& list);
@@ -702,6 +810,12 @@ public:
     // The undo record of a colour dropped on the graphic at the point, or
     // none for a region the table does not name.
     std::shared_ptr<Change> colorChangeForGraphicAt(Graphic* graphic, Point* p);
+    // Whether a graphic at the point takes a pattern; with a pattern, the
+    // library's pattern of its name (an unknown one entered through the
+    // palette first) fills it as one undo step ("Pattern"). None only asks.
+    bool acceptsPatternAtPoint(const std::shared_ptr<Pattern>& pattern, Point p);
+    // Whether dragged data carries a pattern.
+    static bool isPatternDrag(const QMimeData* data);
     // Whether the page takes the effect file at the point: none only asks.
     // The modifiers are those of the drag (Control, Alternate or Command
     // ask for the file's graphic itself). No here; the product's page
@@ -892,6 +1006,9 @@ protected:
     // Gives the renderer the ground of the area, split round the template
     // image's picture.
     void setUpGround(PageRenderer& renderer, const Rect& rect);
+    // The selection becomes every unlocked graphic that is wanted, selected,
+    // in page order; the others keep their marks. Nothing is drawn.
+    void selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted);
     // The font panel takes the selection's font; nothing until there is a
     // font panel.
     virtual void setSelectedFontIsMultiple(const Font& font, bool multiple);
@@ -994,9 +1111,9 @@ bool checkForGroup(const GraphicView* view, const GraphicList& list);
 bool overrideGrid(const Event* event);
 // A copy of the periodic event standing at the point (window coordinates).
 Event periodicEventWithLocationSetToPoint(const Event& event, Point p);
-// A toggle item of the canvas (first title when the condition holds, else
-// the second). Answers YES, which leaves the item enabled; the titles come
-// with the canvas commands.
+// A toggle item of the canvas: the first title and tag 0 when the condition
+// holds, else the second title and tag 1. Answers YES, which leaves the
+// item enabled.
 bool updateMenuItem(MenuItem& item, const QString& firstTitle, const QString& secondTitle, bool condition);
 
 } // namespace moldra

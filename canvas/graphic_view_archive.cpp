@@ -3,12 +3,11 @@
 // every page output begins with, the end of page for EPS output, and the
 // pattern bookkeeping of the archive and the pattern library.
 //
-// Patterns: this build has no pattern table yet, so every name looks up to
-// no pattern. A page therefore collects, archives and defines no pattern
-// procedures, and an archive that brings patterns cannot be read (its
-// pattern class is unknown to the unarchiver). The hooks keep their place in
-// the order of reading and writing so the archive layout does not change
-// when the table arrives.
+// Patterns: a page archives the patterns its graphics use (into groups), each
+// once, and reading registers them with the pattern table, which keeps a
+// pattern it already knows under that name. Print and EPS output define the
+// page's patterns, and the patterns their tiles use before them, once in the
+// prologue.
 
 #include "canvas/eps_operation.h"
 #include "canvas/flipped_view.h"
@@ -18,6 +17,9 @@
 
 #include "graphics/background_image.h"
 #include "canvas/guide.h"
+#include "canvas/pattern_bookkeeping.h"
+
+#include "effects/pattern.h"
 
 #include "framework/app_kestrin.h"
 #include "graphics/graphic.h"
@@ -27,8 +29,10 @@
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
+#include "platform/logging.h"
 #include "platform/ps_context.h"
 #include "platform/logging.h"
+#include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
 #include <QWidget>
@@ -41,12 +45,6 @@ namespace moldra {
 namespace {
 
 using C = unsigned char;
-
-// The pattern table's answer for a name: none until there is a table.
-std::shared_ptr<Pattern> patternForName(const QString&)
-{
-    return nullptr;
-}
 
 // A cache above this many pixels is not made when a page is read: the page
 // is drawn directly instead. A real page at a working zoom stays far below
@@ -102,13 +100,19 @@ std::vector<std::shared_ptr<Layer>> layersOf(const Unarchiver& coder, const std:
     return layers;
 }
 
-void expectNothingIn(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list, const char* what)
+std::vector<std::shared_ptr<Pattern>> patternsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list)
 {
+    std::vector<std::shared_ptr<Pattern>> patterns;
     for (const ObjectPtr& element : ArrayObject::elementsOf(list)) {
-        if (element)
+        if (!element)
+            continue;
+        auto pattern = std::dynamic_pointer_cast<Pattern>(element);
+        if (!pattern)
             refuse(coder, ArchiveErrorKind::UnexpectedClass,
-                std::string("a page's ") + what + " list holds a " + element->classInfo().name());
+                std::string("a page's pattern list holds a ") + element->classInfo().name());
+        patterns.push_back(std::move(pattern));
     }
+    return patterns;
 }
 
 void handZoomToApplication(float zoom)
@@ -151,8 +155,16 @@ void GraphicView::writeGViewFlags(Archiver& coder) const
 
 void GraphicView::writeThemOtherFlags(Archiver& coder) const
 {
-    coder.encodeValuesOfObjCTypes("CC", C(gv3Flags_.hasGuides), C(gv3Flags_.hasLayers));
-    if (gv3Flags_.hasLayers) {
+    // A default layer the user hid, locked, renamed or annotated is kept
+    // even without other layers: its graphics carry that state already.
+    bool keepLayers = gv3Flags_.hasLayers;
+    if (!keepLayers && layerList_.size() == 1) {
+        const Layer& only = *layerList_.front();
+        keepLayers = !only.isVisible() || only.isLocked() || !only.layerNote().isEmpty()
+            || only.layerName() != localizedString(QStringLiteral("kestrinLib"), QStringLiteral("Default layer"));
+    }
+    coder.encodeValuesOfObjCTypes("CC", C(gv3Flags_.hasGuides), C(keepLayers));
+    if (keepLayers) {
         auto layers = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(layerList_.begin(), layerList_.end()));
         coder.encodeValuesOfObjCTypes("@", layers);
     }
@@ -162,8 +174,7 @@ void GraphicView::writePatternsOfTo(const GraphicList& list, Archiver& coder) co
 {
     std::vector<std::shared_ptr<Pattern>> used;
     getPatternListOfInto(list, used);
-    // Every name looks up to no pattern yet, so the list is always empty.
-    coder.encodeValuesOfObjCTypes("@", std::make_shared<ArrayObject>());
+    coder.encodeValuesOfObjCTypes("@", std::make_shared<ArrayObject>(std::vector<ObjectPtr>(used.begin(), used.end())));
 }
 
 void GraphicViewKestrin::encodeWithCoder(Archiver& coder) const
@@ -317,7 +328,7 @@ void GraphicView::readPatternsOfFrom(const GraphicList&, Unarchiver& coder)
 {
     std::shared_ptr<ArrayObject> patterns;
     coder.decodeValuesOfObjCTypes("@", patterns);
-    page_archive::expectNothingIn(coder, patterns, "pattern");
+    patternList_ = page_archive::patternsOf(coder, patterns);
     checkAndLoadPatterns(patternList_);
     patternList_.clear();
 }
@@ -383,7 +394,7 @@ void GraphicView::getPatternListOfInto(const GraphicList& list, std::vector<std:
             continue;
         // The table keeps one pattern per name: the same pattern is the
         // same name.
-        if (std::shared_ptr<Pattern> pattern = patternForName(graphic->patternName())) {
+        if (std::shared_ptr<Pattern> pattern = Pattern::patternForName(graphic->patternName())) {
             if (std::find(into.begin(), into.end(), pattern) == into.end())
                 into.push_back(std::move(pattern));
         }
@@ -394,14 +405,24 @@ void GraphicView::outputPatternProcs(const GraphicList& list)
 {
     std::vector<std::shared_ptr<Pattern>> used;
     getPatternListOfInto(list, used);
-    // Each pattern defines its procedure here once there are patterns; the
-    // list is always empty until then.
+    definePatternsInCurrentContext(used);
 }
 
-void GraphicView::checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>&)
+void GraphicView::checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern>>& patterns)
 {
-    // Registering and defining patterns waits for the pattern table; no
-    // archive can bring a pattern until then.
+    for (std::size_t i = patterns.size(); i-- > 0;) {
+        std::shared_ptr<Pattern> pattern = patterns[i];
+        if (!pattern)
+            continue;
+        // A pattern the table knows under the name stays; the archived copy
+        // is dropped.
+        if (Pattern::patternExists(pattern->patternName()))
+            continue;
+        QString error;
+        if (!Pattern::addPattern(pattern, &error) && !error.isEmpty())
+            qCWarning(lcDocuments, "A pattern of the archive was not registered: %s", qUtf8Printable(error));
+        pattern->setInitialized(false);
+    }
 }
 
 void GraphicView::blastOutDefs()
@@ -429,9 +450,10 @@ void GraphicView::doShowPage()
 
 void GraphicView::emitPatternIn(Graphic* graphic)
 {
-    if (graphic && graphic->usePattern() && patternForName(graphic->patternName())) {
-        // The pattern defines its procedure here once there are patterns.
-    }
+    if (!graphic || !graphic->usePattern())
+        return;
+    if (std::shared_ptr<Pattern> pattern = Pattern::patternForName(graphic->patternName()))
+        definePatternsInCurrentContext({ pattern });
 }
 
 void GraphicView::emitPatternsInList(const GraphicList& list)

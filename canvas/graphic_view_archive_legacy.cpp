@@ -77,7 +77,7 @@ void GraphicView::readOldBaseBlock(Unarchiver& coder, int version)
             std::shared_ptr<ArrayObject> patterns;
             std::int32_t third = 0;
             coder.decodeValuesOfObjCTypes("@i", patterns, third);
-            expectNothingIn(coder, patterns, "pattern");
+            patternList_ = patternsOf(coder, patterns);
             checkAndLoadPatterns(patternList_);
             patternList_.clear();
             gv3Flags_ = GV3Flags::fromWord(std::uint32_t(third));

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace moldra {
+class Pattern;
+}
+
 namespace moldra::page_archive {
 
 // Raises the archive error at the reader's place in the stream.
@@ -24,11 +28,9 @@ GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObjec
 // The layers of an archived list, the same way.
 std::vector<std::shared_ptr<Layer>> layersOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list);
 
-// An archived list of a class this build cannot make yet (patterns):
-// an empty or absent list reads; an element that is there raises. A
-// pattern itself already raises in the unarchiver, whose registry
-// does not know the class; this catches any other object in its place.
-void expectNothingIn(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list, const char* what);
+// The patterns of an archived pattern list (an array or an old list), in
+// order; a nil element is left out, anything that is no pattern raises.
+std::vector<std::shared_ptr<Pattern>> patternsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list);
 
 // Old pages hand their zoom to the application while a document loads.
 // A page of a layout without a zoom hands 0, which the application would

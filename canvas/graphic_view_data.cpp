@@ -73,9 +73,28 @@ QByteArray GraphicView::dataForPS()
 
 QByteArray GraphicView::dataForTIFF()
 {
+    const AppKestrin* app = AppKestrin::shared();
+    const int depth = app ? app->bitDepth() : KNGetDefaultIntValue(QStringLiteral("TIFFBitDepth"));
+    const bool alpha = app ? app->wantsAlpha() : KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
+    const QImage picture = pictureForTIFFDepthAlpha(depth, alpha);
+    if (picture.isNull())
+        return QByteArray();
+    TIFFSettings settings;
+    settings.depth = depth;
+    settings.alpha = alpha;
+    settings.compression = KNGetDefaultIntValue(QStringLiteral("TIFFCompressionMethod"));
+    QString why;
+    QByteArray data = tiffRepresentation(picture, settings, &why);
+    if (data.isNull())
+        lastExportError = why;
+    return data;
+}
+
+QImage GraphicView::pictureForTIFFDepthAlpha(int depth, bool alpha)
+{
     lastExportError.clear();
     if (glist_.empty())
-        return QByteArray();
+        return QImage();
     const Rect r = getBestBBoxOfArray(glist_);
     // One pixel per point: refused before anything is drawn or allocated.
     const double width = std::ceil(double(r.width()));
@@ -86,13 +105,10 @@ QByteArray GraphicView::dataForTIFF()
                                          "million pixels and 32,767 in each direction.")
                               .arg(c.toString(width, 'f', 0), c.toString(height, 'f', 0))
                               .arg(maxTIFFPixels / 1e6);
-        return QByteArray();
+        return QImage();
     }
 
     const float zoom = zoom_;
-    const AppKestrin* app = AppKestrin::shared();
-    const int depth = app ? app->bitDepth() : KNGetDefaultIntValue(QStringLiteral("TIFFBitDepth"));
-    const bool alpha = app ? app->wantsAlpha() : KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
     const bool switched = zoom != 1.0f || depth != 0;
     if (switched) {
         zoom_ = 1.0f;
@@ -114,18 +130,9 @@ QByteArray GraphicView::dataForTIFF()
     const int w = int(width), h = int(height);
     if (picture.width() < w || picture.height() < h) {
         lastExportError = QStringLiteral("The picture could not be drawn.");
-        return QByteArray();
+        return QImage();
     }
-    picture = picture.copy(0, picture.height() - h, w, h);
-    TIFFSettings settings;
-    settings.depth = depth;
-    settings.alpha = alpha;
-    settings.compression = KNGetDefaultIntValue(QStringLiteral("TIFFCompressionMethod"));
-    QString why;
-    QByteArray data = tiffRepresentation(picture, settings, &why);
-    if (data.isNull())
-        lastExportError = why;
-    return data;
+    return picture.copy(0, picture.height() - h, w, h);
 }
 
 QByteArray GraphicView::dataForPSUsingList(const GraphicList& list)

@@ -16,7 +16,11 @@
 #include "graphics/text_graphic.h"
 
 #include "effects/effect_files.h"
+#include "effects/pattern.h"
+#include "canvas/effect_transfer_changes.h"
+#include "framework/app_kestrin.h"
 
+#include "platform/color_drag.h"
 #include "platform/event.h"
 #include "platform/pasteboard.h"
 #include "platform/window.h"
@@ -89,76 +93,14 @@ DraggingInfo::DraggingInfo(const QDropEvent& event, const GraphicView& view)
 {
 }
 
-namespace {
-
-// Our own colours also travel exactly, beside Qt's colour type (which holds
-// 16 bits a channel): the space and the components as C-locale numbers.
-const QString exactColorType = QStringLiteral("application/x-moldra-color");
-
-std::optional<Color> exactColor(const QByteArray& text)
-{
-    const QList<QByteArray> words = text.split(' ');
-    if (words.size() != 6)
-        return std::nullopt;
-    float v[5];
-    for (int i = 0; i < 5; ++i) {
-        bool ok = false;
-        v[i] = words[i + 1].toFloat(&ok);
-        if (!ok || !std::isfinite(v[i]))
-            return std::nullopt;
-    }
-    if (words[0] == "cmyk")
-        return Color::deviceCMYK(v[0], v[1], v[2], v[3], v[4]);
-    if (words[0] == "rgb")
-        return Color::calibratedRGB(v[0], v[1], v[2], v[4]);
-    if (words[0] == "white")
-        return Color::calibratedWhite(v[0], v[4]);
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<Color> DraggingInfo::color() const
 {
-    if (!data_)
-        return std::nullopt;
-    if (data_->hasFormat(exactColorType)) {
-        if (std::optional<Color> exact = exactColor(data_->data(exactColorType)))
-            return exact;
-    }
-    if (!data_->hasColor())
-        return std::nullopt;
-    const QColor c = qvariant_cast<QColor>(data_->colorData());
-    if (!c.isValid())
-        return std::nullopt;
-    if (c.spec() == QColor::Cmyk)
-        return Color::deviceCMYK(float(c.cyanF()), float(c.magentaF()), float(c.yellowF()), float(c.blackF()),
-            float(c.alphaF()));
-    const QColor rgb = c.toRgb();
-    return Color::calibratedRGB(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()), float(rgb.alphaF()));
+    return colorFromMimeData(data_);
 }
 
 void DraggingInfo::setColor(QMimeData& data, const Color& color)
 {
-    QColor c;
-    if (color.colorSpace() == ColorSpace::DeviceCMYK)
-        c = QColor::fromCmykF(color.cyanComponent(), color.magentaComponent(), color.yellowComponent(),
-            color.blackComponent(), color.storedAlpha());
-    else
-        c = QColor::fromRgbF(color.redComponent(), color.greenComponent(), color.blueComponent(), color.storedAlpha());
-    data.setColorData(c);
-    const char* space = color.colorSpace() == ColorSpace::DeviceCMYK ? "cmyk"
-        : color.colorSpace() == ColorSpace::CalibratedRGB               ? "rgb"
-                                                                        : "white";
-    QByteArray text = space;
-    float v[4] = { 0, 0, 0, 0 };
-    const auto components = color.components();
-    for (std::size_t i = 0; i < components.size() && i < 4; ++i)
-        v[i] = components[i];
-    for (float x : v)
-        text += ' ' + QByteArray::number(double(x), 'g', 9);
-    text += ' ' + QByteArray::number(double(color.storedAlpha()), 'g', 9);
-    data.setData(exactColorType, text);
+    writeColorToMimeData(data, color);
 }
 
 QStringList DraggingInfo::filenames() const
@@ -220,6 +162,8 @@ int GraphicView::draggingEntered(DraggingInfo* info)
     if (info->color() && acceptsColorAtPoint(nullptr, info->draggingLocation()))
         return GenericOperation;
     const QMimeData* data = info->draggingPasteboard();
+    if (isPatternDrag(data) && acceptsPatternAtPoint(nullptr, info->draggingLocation()))
+        return CopyOperation;
     if (!info->color() && !info->hasFilenames() && data
         && (TextGraphic::canInitWithPasteboard(data) || matchesPicture(*data))) {
         // A picture becomes an image graphic, text a paragraph text.
@@ -243,6 +187,8 @@ int GraphicView::draggingUpdated(DraggingInfo* info)
         return NoOperation;
     if (info->color())
         return acceptsColorAtPoint(nullptr, info->draggingLocation()) ? GenericOperation : NoOperation;
+    if (isPatternDrag(info->draggingPasteboard()))
+        return acceptsPatternAtPoint(nullptr, info->draggingLocation()) ? CopyOperation : NoOperation;
     if (gv2Flags_.hasFXFile)
         return int(effectOperation(*info));
     return int(placingOperation(info->draggingSourceOperationMask(), gv2Flags_));
@@ -254,6 +200,12 @@ bool GraphicView::performDragOperation(DraggingInfo* info)
         return false;
     if (const std::optional<Color> color = info->color())
         return acceptsColorAtPoint(&*color, info->draggingLocation());
+    if (isPatternDrag(info->draggingPasteboard())) {
+        const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(info->draggingPasteboard());
+        std::shared_ptr<Pattern> pattern = Pattern::readPatternFromPasteboard(*pasteboard);
+        const bool taken = pattern && acceptsPatternAtPoint(pattern, info->draggingLocation());
+        return taken;
+    }
     if (gv2Flags_.hasFXFile) {
         const QStringList files = info->filenames();
         if (files.isEmpty())
@@ -285,7 +237,7 @@ unsigned GraphicView::effectOperation(const DraggingInfo& info)
 
 void GraphicView::concludeDragOperation(DraggingInfo* info)
 {
-    if (!info || info->color() || gv2Flags_.hasFXFile)
+    if (!info || info->color() || gv2Flags_.hasFXFile || isPatternDrag(info->draggingPasteboard()))
         return;
     const DraggingInfo::Concluding concluding(*info);
     const Point p = info->draggingLocation();
@@ -309,12 +261,21 @@ void GraphicView::dragEnterEvent(QDragEnterEvent* event)
 {
     DraggingInfo info(*event, *this);
     const int operation = draggingEntered(&info);
-    if (!operation) {
-        event->ignore();
+    if (operation) {
+        event->setDropAction(actionOf(unsigned(operation)));
+        event->accept();
         return;
     }
-    event->setDropAction(actionOf(unsigned(operation)));
-    event->accept();
+    // A colour or an effect file lands on a graphic, which the drag may
+    // reach after entering over empty page: Qt sends no more moves after a
+    // refused entry, so the entry is taken and each move and the drop decide
+    // at their point.
+    if (info.color() || gv2Flags_.hasFXFile) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void GraphicView::dragMoveEvent(QDragMoveEvent* event)
@@ -338,6 +299,46 @@ void GraphicView::dropEvent(QDropEvent* event)
         return;
     }
     event->ignore();
+}
+
+// ----- Patterns -------------------------------------------------------------------------------
+
+bool GraphicView::acceptsPatternAtPoint(const std::shared_ptr<Pattern>& dropped, Point p)
+{
+    std::shared_ptr<Pattern> pattern = dropped;
+    for (const GraphicPtr& g : glist_) {
+        Graphic* acceptor = g->patternAcceptorAt(p);
+        if (!acceptor)
+            continue;
+        if (!pattern)
+            return true;
+        // The library's pattern of the name, or the dropped one entered into
+        // the library; none when the user refused it.
+        pattern = Pattern::checkPattern(pattern);
+        if (!pattern)
+            continue;
+        const Rect before = acceptor->extendedBounds();
+        if (Window* w = window())
+            w->makeKeyAndOrderFront();
+        selectGraphicAndDraw(g, false);
+        const auto change = std::make_shared<PatternChange>(this);
+        change->startChange();
+        acceptor->acceptPatternAtPoint(pattern.get(), p);
+        change->endChange();
+        acceptor->getReadyToDisplay();
+        cache(unionRect(before, acceptor->extendedBounds()));
+        flushWindow();
+        if (AppKestrin* app = AppKestrin::shared(); app && app->inspector())
+            app->inspector()->performAction("loadFillInspector:", this);
+        updateInspector();
+        return true;
+    }
+    return false;
+}
+
+bool GraphicView::isPatternDrag(const QMimeData* data)
+{
+    return data && data->hasFormat(pasteboardMimeType(Pattern::kPasteboardType));
 }
 
 // ----- Colours --------------------------------------------------------------------------------

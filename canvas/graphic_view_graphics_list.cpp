@@ -2,7 +2,10 @@
 // graphics placed in the middle of the page.
 
 #include "canvas/graphic_view.h"
+#include "canvas/pattern_bookkeeping.h"
 #include "canvas/graphic_view_kestrin.h"
+
+#include "effects/pattern.h"
 
 #include "graphics/graphic.h"
 #include "graphics/graphics_list.h"
@@ -32,21 +35,20 @@ void setError(QString* error, const QString& text)
 
 void GraphicView::coreWriteListView(Archiver& coder, const GraphicList& list, GraphicView* view)
 {
-    // The patterns the list uses travel with it; the pattern table holds
-    // none until there are patterns, so the array stays empty.
+    // The patterns the list uses travel with it (collected through the
+    // canvas; a list written without one carries none).
     std::vector<ObjectPtr> patterns;
     if (view) {
         std::vector<std::shared_ptr<Pattern>> used;
         getPatternListOfInto(list, used);
+        patterns.assign(used.begin(), used.end());
     }
     writeGraphicsList(coder, list, patterns);
 }
 
 GraphicList GraphicView::coreRead(Unarchiver& coder)
 {
-    // A pattern cannot be read before the pattern class exists (the
-    // archive's allow-list refuses it), so none is left to register.
-    return readGraphicsList(coder).graphics;
+    return graphicsWithPatternsRegistered(readGraphicsList(coder));
 }
 
 bool GraphicView::writeMoldraListToDataForView(const GraphicList& list, QByteArray& data, GraphicView* view)
@@ -68,7 +70,7 @@ bool GraphicView::writeMoldraListToFileForView(const GraphicList& list, const QS
 GraphicPtr GraphicView::loadMoldraListFromData(const QByteArray& data, QString* error)
 {
     try {
-        return graphicFromList(graphicsListFromData(data).graphics);
+        return graphicFromList(graphicsWithPatternsRegistered(graphicsListFromData(data)));
     } catch (const ArchiveError& e) {
         setError(error, QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {

@@ -20,7 +20,15 @@ MOLDRA_DEFINE_CLASS(GraphicViewKestrin, GraphicView, 0,
     });
     info.addAction("selectNext:", actionOf(&GraphicViewKestrin::selectNext));
     info.addAction("selectPrev:", actionOf(&GraphicViewKestrin::selectPrev));
-    info.addAction("nudgeInspector:", actionOf(&GraphicViewKestrin::nudgeInspector));)
+    info.addAction("nudgeInspector:", actionOf(&GraphicViewKestrin::nudgeInspector));
+    registerPathCommands(info);
+    info.addAction("align:", actionOf(&GraphicViewKestrin::align));
+    info.addAction("distribute:", actionOf(&GraphicViewKestrin::distribute));
+    info.addAction("flipH:", actionOf(&GraphicViewKestrin::flipH));
+    info.addAction("flipV:", actionOf(&GraphicViewKestrin::flipV));
+    info.addAction("boxGroup:", actionOf(&GraphicViewKestrin::boxGroup));
+    info.addAction("clipGroup:", actionOf(&GraphicViewKestrin::clipGroup));
+    info.addAction("selectAllOfType:", actionOf(&GraphicViewKestrin::selectAllOfType));)
 
 void GraphicViewKestrin::clean()
 {

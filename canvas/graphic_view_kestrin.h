@@ -23,13 +23,13 @@
 //                                     lists, the nudge inspector
 //   graphic_view_kestrin_guides.cpp   the guides: adding, finding, snapping,
 //                                     drawing them with the template image
-//   graphic_view_kestrin_arrange.cpp  align and distribute
+//   graphic_view_kestrin_arrange.cpp  align and distribute, flips, box and
+//                                     mask groups, selecting by class, the
+//                                     insertions, and the layer's validation
 //   graphic_view_kestrin_mouse.cpp    the page's mouse-down and the zoom tool
 //   graphic_view_archive.cpp          the framework layer's archive block
 //   graphic_view_kestrin_embedding.cpp  graphics embedded in EPS, paste
-//   graphic_view_pending.cpp          what later work builds: the page's
-//                                     mouse-down and the zoom tool, guides,
-//                                     the arrangement commands, path commands
+//   graphic_view_pending.cpp          what later work builds: path commands
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -37,6 +37,8 @@
 #include "framework/ruler_view.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace moldra {
 
@@ -90,6 +92,16 @@ public:
     void cacheAndUpdateLinks(const Rect& rect, bool updateLinks) override;
     void recacheSelectionUpdateLinks(bool updateLinks) override;
     void redrawVisibleRect();
+    // A page its document does not show keeps no picture of itself: it lets
+    // go of its page cache, and makes it anew (empty) before it is shown
+    // and rendered again.
+    void releaseCache();
+    void remakeCacheIfNeeded();
+    // The page takes the other page's cache as its own: a copy of that page
+    // at its zoom draws the same, so it need not be rendered when shown.
+    // Whatever replaces or releases the cache ends that.
+    void adoptCacheOf(const GraphicViewKestrin& other);
+    bool cacheIsAdopted() const { return cacheAdopted_; }
     void displayAnyway() override;
     bool displayDisabled() const { return gvknFlags_.displayDisabled; }
     void setDisplayDisabled(bool disabled);
@@ -243,6 +255,67 @@ public:
     void getDxDyOfLeftRightBottomTopCount(float* dx, float* dy, const Rect* left, const Rect* right,
         const Rect* bottom, const Rect* top, int count) const;
 
+    // ===== Path commands (graphic_view_paths.cpp) =====
+
+    // Each is one undo step named as its record is; each does nothing when
+    // its menu item would be disabled (validatePathCommand).
+    // "Join Paths": the two selected paths, newest selected first, become
+    // one poly-spline in front of everything, selected alone.
+    void joinPaths(Object* sender);
+    // The handle commands of every selected Bézier path.
+    void tighten(Object* sender);
+    void loosen(Object* sender);
+    void collapse(Object* sender);
+    // Loosens the selected Bézier paths again and again, drawing each step,
+    // until a mouse button or a key is pressed (that press is used up);
+    // one "Loosen Points" step.
+    void animate(Object* sender);
+    void addPoint(Object* sender);
+    void deletePoint(Object* sender);
+    void reversePath(Object* sender);
+    // The selected path becomes two at its active point, where it stood.
+    void splitPath(Object* sender);
+    // Every selected effect graphic with a Bézier form is replaced by it
+    // (Super Text stays until its outlines can be made).
+    void makeSpline(Object* sender);
+    bool canMakeSpline() const;
+    // Whether a path command's menu item is enabled; none for another
+    // action.
+    std::optional<bool> validatePathCommand(const MenuItem& item) const;
+    // The path commands' actions into the class's table.
+    static void registerPathCommands(ClassInfo& info);
+    // One step of the change: the message to every selected graphic, drawn.
+    void changeEachSelected(const std::shared_ptr<Change>& change, const GraphicMessage& message);
+
+    // Mirror every selected graphic; one "Flip Horizontal" ("Flip
+    // Vertical") step.
+    void flipH(Object* sender);
+    void flipV(Object* sender);
+    // The selection replaced by a box group of its bounding box; one "Box
+    // Group" step. Nothing with an empty selection.
+    void boxGroup(Object* sender);
+    // The selection replaced by a mask group whose mask is the first
+    // selected graphic, with the mask's bounds; one "Mask Group" step.
+    // Nothing unless canClipGroup says the selection can make one.
+    void clipGroup(Object* sender);
+    // The base canvas's commands, then the inspector shows the selection.
+    void group(Object* sender) override;
+    void ungroup(Object* sender) override;
+    // Selects every unlocked graphic of exactly that class, and nothing
+    // else (no graphic is told it was deselected).
+    void selectAllOfClass(const ClassInfo& graphicClass);
+    // With exactly one graphic selected: every graphic of the page of
+    // exactly its class, locked ones included.
+    void selectAllOfType(Object* sender);
+    // Putting graphics on the page without the creation path (no undo
+    // record); none does nothing. In front, selected, not redrawn; in
+    // front, deselected, not redrawn; at the back, redrawn.
+    void insertGraphicNoDraw(const GraphicPtr& graphic);
+    void insertGraphicAndDeselect(const GraphicPtr& graphic);
+    void insertGraphicAtBottom(const GraphicPtr& graphic);
+    // The rows of this layer's commands, then the base canvas's.
+    bool validateMenuItem(MenuItem& item) override;
+
     // ===== Mouse editing and guide dragging (graphic_view_kestrin_mouse.cpp, _guides.cpp) =====
 
     void mouseDown(const Event& event) override;
@@ -313,8 +386,17 @@ protected:
 
     // Graphics embedded in EPS are left out while set.
     static inline bool shouldNotEmbed_ = false;
+    // The cache came whole from the page this one is a copy of.
+    bool cacheAdopted_ = false;
 
     static inline bool inPaste_ = false;
 };
+
+// The list is not empty and every graphic is of the class (by name) or
+// derived from it.
+bool listAllFactory(const GraphicList& list, std::string_view className);
+// The list can make a mask group: at least two graphics, the first an
+// effect graphic or a group of paths only.
+bool canClipGroup(const GraphicList& list);
 
 } // namespace moldra

@@ -1,5 +1,7 @@
 // GraphicViewKestrin: aligning the selected graphics to the first of them
-// (optionally snapped to the grid first) and distributing them evenly.
+// (optionally snapped to the grid first) and distributing them evenly;
+// flipping them; making box groups and mask groups; selecting by class; the
+// insertions other commands use; and the validation of these commands.
 //
 // Page coordinates have y growing upwards: a rectangle's top is y + height,
 // its bottom y.
@@ -8,8 +10,16 @@
 
 #include "canvas/align_graphics_change.h"
 #include "canvas/distribute_graphics_change.h"
+#include "canvas/group_graphics_change.h"
+#include "canvas/selector_change.h"
 
+#include "graphics/box_group.h"
+#include "graphics/clip_group.h"
 #include "graphics/graphic.h"
+
+#include "platform/menu_item.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +206,174 @@ void GraphicViewKestrin::distribute(Object*)
     cache(unionRect(before, getBBoxOfArray(selection)));
     flushWindow();
     change->endChange();
+}
+
+// ---------------------------------------------------------------------------
+// Flips
+
+namespace {
+
+void flipSelection(GraphicViewKestrin& view, const char* getter, const char* setter, const char* name)
+{
+    if (view.selectedGraphics().empty())
+        return;
+    const auto change = std::make_shared<SelectorChange>(&view, getter, setter, 3, QString::fromLatin1(name));
+    change->startChange();
+    view.graphicsPerformAndDraw(setter, true);
+    view.cacheAndFlush(Rect());
+    change->endChange();
+}
+
+} // namespace
+
+void GraphicViewKestrin::flipH(Object*)
+{
+    flipSelection(*this, "hFlip", "flipH", "Flip Horizontal");
+}
+
+void GraphicViewKestrin::flipV(Object*)
+{
+    flipSelection(*this, "vFlip", "flipV", "Flip Vertical");
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+void GraphicViewKestrin::boxGroup(Object* sender)
+{
+    if (slist_.empty())
+        return;
+    const Rect box = getBBoxOfArray(slist_);
+    groupSelectionInto(std::make_shared<BoxGroup>(), std::make_shared<BoxGroupGraphicsChange>(this), box, box,
+        sender);
+    updateInspector();
+}
+
+void GraphicViewKestrin::clipGroup(Object* sender)
+{
+    if (!canClipGroup(slist_))
+        return;
+    // The mask's frame is the group's; the other members may reach beyond.
+    groupSelectionInto(std::make_shared<ClipGroup>(), std::make_shared<ClipGroupGraphicsChange>(this),
+        slist_.front()->bounds(), getBBoxOfArray(slist_), sender);
+    updateInspector();
+}
+
+void GraphicViewKestrin::group(Object* sender)
+{
+    GraphicView::group(sender);
+    updateInspector();
+}
+
+void GraphicViewKestrin::ungroup(Object* sender)
+{
+    GraphicView::ungroup(sender);
+    updateInspector();
+}
+
+bool listAllFactory(const GraphicList& list, std::string_view className)
+{
+    return !list.empty()
+        && std::all_of(list.begin(), list.end(), [className](const GraphicPtr& g) { return g->isKindOf(className); });
+}
+
+bool canClipGroup(const GraphicList& list)
+{
+    if (list.size() < 2)
+        return false;
+    const Graphic* mask = list.front().get();
+    if (mask->isKindOf("MetaGraphic"))
+        return true;
+    const auto* group = dynamic_cast<const Group*>(mask);
+    return group && group->canClipGroup();
+}
+
+// ---------------------------------------------------------------------------
+// Selecting by class
+
+void GraphicViewKestrin::selectAllOfClass(const ClassInfo& graphicClass)
+{
+    if (glist_.empty())
+        return;
+    // What was selected and is not of the class shows unselected: the
+    // selection is exactly the graphics of the class.
+    for (const GraphicPtr& graphic : slist_)
+        graphic->deselect();
+    selectUnlockedWhere([&graphicClass](const Graphic& g) { return &g.classInfo() == &graphicClass; });
+    refreshKnobs();
+    flushWindow();
+}
+
+void GraphicViewKestrin::selectAllOfType(Object*)
+{
+    const Graphic* only = selectedGraphic();
+    if (!only)
+        return;
+    const ClassInfo* type = &only->classInfo();
+    for (const GraphicPtr& graphic : glist_)
+        if (&graphic->classInfo() == type)
+            graphic->select();
+    getSelection();
+    recacheSelection();
+    flushWindow();
+    updateInspector();
+}
+
+// ---------------------------------------------------------------------------
+// Insertions without the creation path
+
+void GraphicViewKestrin::insertGraphicNoDraw(const GraphicPtr& graphic)
+{
+    if (!graphic)
+        return;
+    graphic->select();
+    slist_.insert(slist_.begin(), graphic);
+    glist_.insert(glist_.begin(), graphic);
+    if (isGroupLike(graphic.get()))
+        setGroupInSlist(true);
+}
+
+void GraphicViewKestrin::insertGraphicAndDeselect(const GraphicPtr& graphic)
+{
+    if (!graphic)
+        return;
+    glist_.insert(glist_.begin(), graphic);
+    graphic->deselect();
+}
+
+void GraphicViewKestrin::insertGraphicAtBottom(const GraphicPtr& graphic)
+{
+    if (!graphic)
+        return;
+    if (graphic->isSelected())
+        slist_.push_back(graphic);
+    glist_.push_back(graphic);
+    cache(graphic->extendedBounds());
+    if (isGroupLike(graphic.get()))
+        setGroupInSlist(true);
+    flushWindow();
+}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+bool GraphicViewKestrin::validateMenuItem(MenuItem& item)
+{
+    if (const std::optional<bool> path = validatePathCommand(item))
+        return *path;
+    const std::string& action = item.action();
+    if (action == "clipGroup:")
+        return canClipGroup(slist_);
+    if (action == "boxGroup:" || action == "flipH:" || action == "flipV:")
+        return !slist_.empty();
+    if (action == "distribute:")
+        return slist_.size() > 2;
+    if (action == "align:")
+        return (alignTopBottom() != 0 || alignLeftRight() != 0)
+            && (slist_.size() > 1 || (slist_.size() == 1 && gridIsEnabled()));
+    if (action == "selectAllOfType:")
+        return slist_.size() == 1;
+    return GraphicView::validateMenuItem(item);
 }
 
 } // namespace moldra

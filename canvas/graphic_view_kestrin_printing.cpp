@@ -147,6 +147,9 @@ QByteArray GraphicViewKestrin::dataWithEPSInsideRect(const Rect& rect)
     endPrologue();
     out += take();
     out += "%%EndProlog\n";
+    // An empty setup section: what follows its end is the drawing alone
+    // (the pattern tiles take it from there).
+    out += "%%BeginSetup\n%%EndSetup\n";
     out += "%%Page: 1 1\n";
     context.writeSequence(PSSequence()
                               .op("gsave")

@@ -12,11 +12,20 @@
 
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
+#include "canvas/arc_move_change.h"
+#include "canvas/compound_path_change.h"
 #include "canvas/effect_resize_change.h"
 #include "canvas/line_resize_change.h"
+#include "canvas/move_point_change.h"
 #include "canvas/resize_graphics_change.h"
+#include "canvas/star_changes.h"
 
+#include "effects/arc.h"
+#include "effects/compound_path.h"
 #include "effects/effect_lines.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_line.h"
+#include "effects/star.h"
 
 #include "framework/defaults_helpers.h"
 
@@ -261,6 +270,14 @@ void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool com
         inspector->initializeGraphic(g.get());
     if (!g->createIn(event, this))
         return;
+    // A freehand line is replaced by its smoothed Bézier path, unless
+    // Command keeps it as drawn.
+    if (!command) {
+        if (auto* scribble = dynamic_cast<MScribble*>(g.get())) {
+            if (std::shared_ptr<MBezier> smoothed = scribble->smoothAndReplace())
+                g = smoothed;
+        }
+    }
 
     const std::shared_ptr<Change> change = newCreateGraphicsChange(g);
     if (change)
@@ -535,10 +552,20 @@ std::shared_ptr<Change> GraphicView::resizeChangeFor(const GraphicPtr& graphic)
 {
     if (!graphic)
         return nullptr;
-    // Paths and arcs record their moved points with their own changes, which
-    // come with those graphics; until then their resize is recorded by
-    // bounds like any other graphic's. A line with effects moves its end
-    // points; any other effect graphic scales.
+    // A knob of a path moves a point, of an arc an angle, the radius or the
+    // centre, of a star or a compound path the whole figure: each records
+    // what it moves. A line with effects moves its end points; any other
+    // effect graphic scales.
+    if (auto bezier = std::dynamic_pointer_cast<MBezier>(graphic))
+        return std::make_shared<MoveBezierPoints>(this, bezier);
+    if (std::dynamic_pointer_cast<Star>(graphic))
+        return std::make_shared<StarResizeChange>(this, graphic);
+    if (auto path = std::dynamic_pointer_cast<MPoly>(graphic))
+        return std::make_shared<MovePointChange>(this, path);
+    if (std::dynamic_pointer_cast<Arc>(graphic))
+        return std::make_shared<ArcMoveChange>(this, graphic);
+    if (std::dynamic_pointer_cast<Path>(graphic))
+        return std::make_shared<CompoundPathChange>(this, graphic);
     if (std::dynamic_pointer_cast<MLine>(graphic))
         return std::make_shared<LineResizeChange>(this, graphic);
     if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic))

@@ -149,6 +149,9 @@ void GraphicView::keyDown(const Event& event)
     moveGraphicsByAndDraw(Point(keyMoveBy.x * step, keyMoveBy.y * step), true);
     lastChanceInNudge();
     flushWindow();
+    // The panel shows where the selection went (the nudge and scale
+    // inspectors' X and Y), as after a move with the mouse.
+    updateInspector();
 }
 
 void GraphicView::moveLeft(Object*) { keyMoveBy.x -= 1; }

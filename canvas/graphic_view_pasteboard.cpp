@@ -10,6 +10,7 @@
 // data that holds no list is refused with a message.
 
 #include "canvas/graphic_view.h"
+#include "canvas/pattern_bookkeeping.h"
 
 #include "canvas/cut_graphics_change.h"
 #include "canvas/graphic_view_typhra.h"
@@ -102,7 +103,7 @@ QByteArray graphicsListAsEPS(const QByteArray& list)
 GraphicList readList(const QByteArray& data, QString* error)
 {
     try {
-        return graphicsListFromData(data).graphics;
+        return graphicsWithPatternsRegistered(graphicsListFromData(data));
     } catch (const ArchiveError& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -441,14 +442,15 @@ QByteArray GraphicView::dataForQZEUsingList(const GraphicList&)
 // ---------------------------------------------------------------------------
 // Menu items
 
-bool GraphicView::validateMenuItem(MenuItem& item)
+bool GraphicView::validatePasteboardItem(const std::string& action, bool* enabled) const
 {
-    const std::string& action = item.action();
     if (action == "cut:" || action == "copy:")
-        return !slist_.empty();
-    if (action == "paste:")
-        return !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
-    return Responder::validateMenuItem(item);
+        *enabled = !slist_.empty();
+    else if (action == "paste:")
+        *enabled = !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
+    else
+        return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,18 @@ public:
     // else 0.
     void getLastLayerSelectedFromScratch();
 
+    // ===== The panels around the page (graphic_view_typhra_panels.cpp) =====
+
+    // The inspector, then the zoom accessory's name of the selection and
+    // the layers panel.
+    void updateInspector() override;
+    // "Nothing Selected", the one graphic's title (the first's for several
+    // of one class) or "Multiple Selection", beside the zoom pop-up.
+    void updateZoomer();
+    // While the layers panel shows, it shows this page with its last
+    // selected layer.
+    GraphicViewTyphra* loadLayerInspector();
+
     // ===== Placing large graphics (graphic_view_typhra_printing.cpp) =====
 
     // Nothing unless the graphic is strictly wider or higher than the page.
@@ -168,8 +180,8 @@ public:
 
     // ===== Pasting and stray graphics (graphic_view_typhra_gremlins.cpp) =====
 
-    // A pasted graphic of a layer the page does not have goes to layer 0;
-    // every graphic may be pasted.
+    // A pasted graphic of a layer the page does not have goes to layer 0,
+    // taking its visibility and lock; every graphic may be pasted.
     bool allowPasteOf(Graphic* graphic) override;
     // Stray: at most 1 point in both directions; at most 1 point in one
     // direction unless a line with effects; or wholly off the page.

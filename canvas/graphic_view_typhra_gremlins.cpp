@@ -6,6 +6,7 @@
 #include "canvas/remove_gremlins_change.h"
 
 #include "graphics/graphic.h"
+#include "graphics/layer.h"
 
 #include "platform/alert.h"
 #include "platform/format.h"
@@ -21,8 +22,18 @@ int removedCount = 0;
 
 bool GraphicViewTyphra::allowPasteOf(Graphic* graphic)
 {
-    if (graphic && !layerForNum(graphic->layerNumber()))
-        graphic->setLayerNumber(0);
+    if (!graphic || layerForNum(graphic->layerNumber()))
+        return true;
+    // It joins the default layer as a graphic given to it would: with its
+    // visibility and lock, or a graphic of a hidden or locked layer elsewhere
+    // would stay hidden or locked here with no layer to show or unlock it.
+    graphic->setLayerNumber(0);
+    if (const Layer* layer = layerForNum(0)) {
+        graphic->setVisible(layer->isVisible());
+        graphic->setLocked(layer->isLocked());
+        if (layer->isLocked())
+            gvFlags_.locked = 1;
+    }
     return true;
 }
 

@@ -12,4 +12,19 @@ void OrderChangeDetail::recordGraphicPositionIn(const GraphicList& list)
     graphicPosition_ = unsigned(it - list.begin());
 }
 
+void recordPositionsIn(const ChangeDetail::DetailList& details, const OrderChangeDetail::GraphicList& list)
+{
+    for (const auto& detail : details)
+        static_cast<OrderChangeDetail&>(*detail).recordGraphicPositionIn(list);
+}
+
+void insertAtRecordedPositions(const ChangeDetail::DetailList& details, OrderChangeDetail::GraphicList& list)
+{
+    for (const auto& detail : details) {
+        const std::size_t index
+            = std::min<std::size_t>(static_cast<OrderChangeDetail&>(*detail).graphicPosition(), list.size());
+        list.insert(list.begin() + std::ptrdiff_t(index), detail->graphicPtr());
+    }
+}
+
 } // namespace moldra

@@ -25,4 +25,12 @@ private:
     unsigned graphicPosition_ = 0;
 };
 
+// Every detail (each an OrderChangeDetail) records its graphic's index in
+// the list.
+void recordPositionsIn(const ChangeDetail::DetailList& details, const OrderChangeDetail::GraphicList& list);
+// Each detail's graphic put back at its recorded index, in detail order; a
+// remembered place beyond the end (the list changed under the undo list)
+// puts the graphic last rather than outside the list.
+void insertAtRecordedPositions(const ChangeDetail::DetailList& details, OrderChangeDetail::GraphicList& list);
+
 } // namespace moldra

@@ -2,7 +2,7 @@
 
 #include "canvas/graphic_view.h"
 
-#include "graphics/ps_init.h"
+#include "graphics/screen_prologue.h"
 
 #include "platform/ps_server_pool.h"
 
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <thread>
 
@@ -18,16 +19,6 @@ namespace moldra {
 namespace {
 
 std::atomic<long long> rendered { 0 };
-
-void ensureProcedureSet(PSServerPool& pool)
-{
-    const QByteArray& procedures = PSProcedureSetText();
-    if (pool.prologue() != procedures) {
-        const PSJobResult result = pool.setPrologue(procedures);
-        if (!result.ok())
-            qCWarning(lcRender) << "The PostScript server refused the procedure set:" << result.message;
-    }
-}
 
 // One picture job on the pool. Safe on any thread: it reads nothing but its
 // arguments, and the pool takes requests from several threads at once.
@@ -74,12 +65,47 @@ QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
     return made;
 }
 
+bool OwnPictureRole::drawsPictureAtZoom(float) const
+{
+    return true;
+}
+
+QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
+{
+    OwnPictureJob job;
+    const QImage kept = graphic.preparePicture(zoom, pageRect, &job);
+    if (!kept.isNull() || job.pixels.isEmpty())
+        return kept;
+    return graphic.takePicture(
+        job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom, job.timeoutMs), pageRect);
+}
+
+Rect pictureRectAtZoom(const Rect& extent, float zoom)
+{
+    const double z = zoom;
+    const double left = std::floor(z * extent.origin.x) - 1;
+    const double bottom = std::floor(z * extent.origin.y) - 1;
+    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
+    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
+    return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
+}
+
+QSize picturePixelsAtZoom(const Rect& pageRect, float zoom)
+{
+    const double width = std::round(double(pageRect.size.width) * zoom);
+    const double height = std::round(double(pageRect.size.height) * zoom);
+    if (!(width >= 1 && height >= 1) || width > kOwnPictureSideLimit || height > kOwnPictureSideLimit
+        || width * height > double(kOwnPicturePixelLimit))
+        return {};
+    return { int(width), int(height) };
+}
+
 QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom, int timeoutMs)
 {
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
     PSServerPool& pool = GraphicView::serverPool();
-    ensureProcedureSet(pool);
+    screen_prologue::installOn(pool);
     return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
 }
 
@@ -91,7 +117,7 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, st
     if (jobs.empty())
         return made;
     PSServerPool& pool = GraphicView::serverPool();
-    ensureProcedureSet(pool);
+    screen_prologue::installOn(pool);
     const bool antialias = GraphicView::antialias();
     // As many jobs at once as the pool has servers: each worker takes the
     // next job until none is left, and writes only its own answers.

@@ -59,7 +59,17 @@ public:
     // to the pixels being drawn.
     virtual bool paintsDirectly() const { return false; }
     virtual void paintDirectly(QPainter& painter, float zoom) { (void)painter, (void)zoom; }
+
+    // Whether the graphic draws through its picture at the zoom (rather
+    // than as PostScript), asked without making anything: the renderer
+    // lays out a render of part of the page as it lays out the whole page,
+    // so a mended area equals the page rendered whole. Yes by default.
+    virtual bool drawsPictureAtZoom(float zoom) const;
 };
+
+// pictureAtZoom made of the two steps: the kept picture, or the job rendered
+// at once on the page's server pool and kept.
+QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect);
 
 // Renders a graphic's picture on the page's server pool: `postScript` (with
 // the procedure set in force) drawn on a transparent ground of `pixels` at
@@ -74,6 +84,18 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
 // (or wait) as long again.
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs,
     std::vector<char>* graphicFailed = nullptr);
+
+// The page rectangle of a picture of `extent` at the zoom: rounded out to
+// whole device pixels, and one pixel more on every side (anti-aliasing
+// colours a pixel beside an edge that lies on a pixel's border), so that the
+// renderer lays it without scaling on the pixel grid a direct render uses.
+Rect pictureRectAtZoom(const Rect& extent, float zoom);
+// The pixels of a picture of that page rectangle at the zoom; empty when it
+// would exceed kOwnPictureSideLimit a side or kOwnPicturePixelLimit in all
+// (a large graphic at a high zoom then draws directly, once per render).
+QSize picturePixelsAtZoom(const Rect& pageRect, float zoom);
+inline constexpr int kOwnPictureSideLimit = 8192;
+inline constexpr qint64 kOwnPicturePixelLimit = 16'000'000;
 
 // How many pictures renderOwnPicture and renderOwnPictures have rendered in this process: each is
 // a server job of its own.

@@ -4,7 +4,7 @@
 #include "canvas/own_picture_role.h"
 
 #include "graphics/graphic.h"
-#include "graphics/ps_init.h"
+#include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
 #include "platform/ps_context.h"
@@ -12,9 +12,13 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace moldra {
@@ -115,16 +119,6 @@ private:
     bool wasSelected_;
 };
 
-void ensureProcedureSet(PSServerPool& pool)
-{
-    const QByteArray& procedures = PSProcedureSetText();
-    if (pool.prologue() != procedures) {
-        const PSJobResult result = pool.setPrologue(procedures);
-        if (!result.ok())
-            qCWarning(lcRender) << "The PostScript server refused the procedure set:" << result.message;
-    }
-}
-
 void reportFailure(const PSJobResult& result)
 {
     if (!result.ok())
@@ -199,11 +193,94 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
     return compose(job, runs, target);
 }
 
+namespace {
+
+// The levels of the page's graphics, back to front (see collectRuns): for
+// each graphic its page rectangle (grown by the reach), whether it draws a
+// picture, and its level. A grid of cells over the page finds the graphics
+// behind one that it may touch.
+class PageLevels {
+public:
+    PageLevels(const QRectF& page, std::size_t count)
+        : origin_(page.topLeft())
+    {
+        const double side = std::max(page.width(), page.height());
+        cell_ = std::max(side / kCells, 1.0);
+        extents_.reserve(count);
+        pictures_.reserve(count);
+        levels_.reserve(count);
+        stamps_.reserve(count);
+    }
+
+    // The next graphic in front of those added so far; answers its level.
+    int add(const QRectF& extent, bool picture)
+    {
+        const std::size_t index = extents_.size();
+        int level = picture ? 1 : 0;
+        const auto [x0, y0, x1, y1] = cellsOf(extent);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (const std::size_t other : cells_[std::size_t(y * kCells + x)]) {
+                    if (stamps_[other] == index + 1)
+                        continue;
+                    stamps_[other] = index + 1;
+                    if (!meets(extents_[other], extent))
+                        continue;
+                    // The same kind goes on the other's level, the other
+                    // kind on the level above it.
+                    level = std::max(level, levels_[other] + (pictures_[other] == picture ? 0 : 1));
+                }
+        extents_.push_back(extent);
+        pictures_.push_back(picture);
+        levels_.push_back(level);
+        stamps_.push_back(0);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                cells_[std::size_t(y * kCells + x)].push_back(index);
+        return level;
+    }
+
+private:
+    static constexpr int kCells = 64;
+
+    std::array<int, 4> cellsOf(const QRectF& r) const
+    {
+        const auto clamp = [](double v) { return std::clamp(int(std::floor(v)), 0, kCells - 1); };
+        return { clamp((r.left() - origin_.x()) / cell_), clamp((r.top() - origin_.y()) / cell_),
+            clamp((r.right() - origin_.x()) / cell_), clamp((r.bottom() - origin_.y()) / cell_) };
+    }
+
+    QPointF origin_;
+    double cell_ = 1;
+    std::array<std::vector<std::size_t>, std::size_t(kCells * kCells)> cells_;
+    std::vector<QRectF> extents_;
+    std::vector<bool> pictures_;
+    std::vector<int> levels_;
+    std::vector<std::size_t> stamps_;
+};
+
+} // namespace
+
 std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QRectF& wanted) const
 {
     const auto toJob = [this](const Rect& r) {
         return QRectF(r.origin.x - page_.minX(), r.origin.y - page_.minY(), r.size.width, r.size.height);
     };
+    // Levels. Level 0 is the run rendered onto the ground; odd levels hold
+    // pictures, laid over in page order; even levels above 0 hold runs of
+    // PostScript graphics rendered on a transparent ground and laid over. A
+    // graphic goes to the lowest level that keeps it in front of every
+    // graphic behind it that it may touch (extended bounds and the reach of
+    // anti-aliasing): a PostScript graphic onto the level of such a graphic
+    // or the run above such a picture, a picture onto the level of such a
+    // picture or above such a run. Graphics that touch no picture thus
+    // stay in one run with those behind them, and every layer the page
+    // needs is there for a reason. The layout depends on the whole page,
+    // never on the area rendered: a page rendered area by area lays each
+    // graphic where the whole page's render lays it (graphics rendered in
+    // one run and laid over one another from two runs differ where their
+    // anti-aliased edges meet).
+    //
     // The graphics that meet the area, back to front. Their pictures are
     // asked for first, and those still to be made are rendered side by side
     // on the pool before the runs are put together: a page shown for the
@@ -215,20 +292,31 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         QImage picture;
         Rect where;
         std::size_t job = 0; // index into `jobs` + 1; 0: none
+        int level = 0;
+        std::size_t order = 0; // back to front
+        bool paintsDirectly = false;
     };
     std::vector<Met> met;
     std::vector<OwnPictureJob> jobs;
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+    PageLevels levels(QRectF(0, 0, page_.size.width, page_.size.height), graphics.size());
+    const double reach = this->reach();
+    std::size_t order = 0;
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it, ++order) {
         Graphic& graphic = **it;
         const QRectF extended = toJob(graphic.extendedBounds());
+        auto* own = dynamic_cast<OwnPictureRole*>(&graphic);
+        const bool picture = own && graphic.isActive() && graphic.isVisible() && own->drawsPictureAtZoom(zoom_);
+        const int level = levels.add(grown(extended, reach), picture);
         if (!extended.intersects(wanted))
             continue;
         Met entry;
         entry.graphic = &graphic;
         entry.extended = extended;
-        if ((entry.own = dynamic_cast<OwnPictureRole*>(&graphic))) {
+        entry.level = level;
+        entry.order = order;
+        if ((entry.own = own)) {
             OwnPictureJob job;
-            entry.picture = entry.own->preparePicture(zoom_, &entry.where, &job);
+            entry.picture = own->preparePicture(zoom_, &entry.where, &job);
             if (entry.picture.isNull() && !job.pixels.isEmpty()) {
                 // A picture that failed at this zoom is not asked for again,
                 // nor is the graphic sent as PostScript instead: it would
@@ -244,35 +332,49 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
     std::vector<char> failedByGraphic;
     std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic);
 
-    std::vector<Run> runs(1);
+    // Each graphic into the run of its level; a picture that could not be
+    // made draws as PostScript in the run above its level.
+    int top = 0;
     for (Met& entry : met) {
-        Graphic& graphic = *entry.graphic;
         if (entry.job != 0) {
             const OwnPictureJob& job = jobs[entry.job - 1];
             if (failedByGraphic[entry.job - 1]) {
                 if (leftOut().add(job.postScript, zoom_))
-                    qCWarning(lcRender).nospace() << "The picture of a " << graphic.className().c_str()
+                    qCWarning(lcRender).nospace() << "The picture of a " << entry.graphic->className().c_str()
                                                   << " could not be made and is left out of the page at this zoom.";
+                entry.graphic = nullptr;
                 continue;
             }
             entry.picture = entry.own->takePicture(job, std::move(made[entry.job - 1]), &entry.where);
         }
+        // A graphic that paints itself onto the raster stands where its
+        // picture would.
+        entry.paintsDirectly = entry.level % 2 == 1 && entry.picture.isNull() && entry.job == 0
+            && entry.own->paintsDirectly();
+        if (entry.level % 2 == 1 && entry.picture.isNull() && !entry.paintsDirectly)
+            ++entry.level;
+        top = std::max(top, entry.level);
+    }
+    std::vector<Run> runs(std::size_t(top) + 1);
+    std::vector<std::vector<Run>> pictures(std::size_t(top) + 1);
+    for (Met& entry : met) {
+        if (!entry.graphic)
+            continue; // its picture failed: left out
+        Graphic& graphic = *entry.graphic;
         if (!entry.picture.isNull()) {
             Run run;
             run.picture = true;
             run.image = std::move(entry.picture);
             run.pictureRect = toJob(entry.where);
-            runs.push_back(std::move(run));
-            runs.emplace_back();
+            pictures[std::size_t(entry.level)].push_back(std::move(run));
             continue;
         }
-        if (entry.own && entry.job == 0 && entry.own->paintsDirectly()) {
+        if (entry.paintsDirectly) {
             Run run;
             OwnPictureRole* own = entry.own;
             const float zoom = zoom_;
             run.paint = [own, zoom](QPainter& painter) { own->paintDirectly(painter, zoom); };
-            runs.push_back(std::move(run));
-            runs.emplace_back();
+            pictures[std::size_t(entry.level)].push_back(std::move(run));
             continue;
         }
         PSScreenContext context;
@@ -285,11 +387,23 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         Item item { &graphic, entry.extended, context.takeJob() };
         if (leftOut().contains(item.text, zoom_))
             continue;
-        Run& run = runs.back();
+        Run& run = runs[std::size_t(entry.level)];
         run.usesAlpha = run.usesAlpha || usesAlpha;
         run.items.push_back(std::move(item));
     }
-    return runs;
+    // In the order of the levels: the ground's run, then each level's
+    // pictures or run.
+    std::vector<Run> ordered;
+    ordered.push_back(std::move(runs.front()));
+    for (std::size_t level = 1; level < runs.size(); ++level) {
+        if (level % 2 == 1) {
+            for (Run& picture : pictures[level])
+                ordered.push_back(std::move(picture));
+        } else if (!runs[level].items.empty()) {
+            ordered.push_back(std::move(runs[level]));
+        }
+    }
+    return ordered;
 }
 
 namespace {
@@ -366,7 +480,7 @@ PSJobResult renderContained(PSServerPool& pool, Run& run, const PSRenderJob& geo
 
 bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
 {
-    ensureProcedureSet(pool_);
+    screen_prologue::installOn(pool_);
     const double reach = this->reach();
     // The graphics draw in page coordinates: the job moves them into the
     // raster's.
@@ -387,27 +501,73 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const QRect pixels = geometry.pixelsToRender();
     if (pixels.isEmpty())
         return ok;
-    PSRenderJob layerGeometry = geometry;
-    layerGeometry.window = pixels.translated(geometry.effectiveWindow().topLeft());
-    layerGeometry.transparent = true;
-    layerGeometry.rect.reset();
+    const QRect window = geometry.effectiveWindow();
+    // A page rectangle (job coordinates, y upwards) in window pixels.
+    const auto onRaster = [&](const QRectF& r) {
+        return QRectF(r.x() * zoom_ - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom_ - window.y(),
+            r.width() * zoom_, r.height() * zoom_);
+    };
+
+    // The graphics in front of a picture render on a transparent ground,
+    // each run over the pixels its graphics may touch only, all runs side
+    // by side on the pool; then pictures and layers are laid over what is
+    // there, in the page's order.
+    struct Layer {
+        std::size_t run = 0;
+        QRect area; // window pixels
+        QImage image;
+        bool ok = true;
+    };
+    std::vector<Layer> layers;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        if (run.picture || run.paint || (run.items.empty() && run.head.isEmpty()))
+            continue;
+        // A run with PostScript of its own before the graphics (what lies
+        // over the page's template image) covers all the pixels.
+        QRectF touched;
+        for (const Item& item : run.items)
+            touched |= grown(item.bounds, reach);
+        const QRect area
+            = run.head.isEmpty() ? onRaster(touched).toAlignedRect().intersected(pixels) : pixels;
+        if (!area.isEmpty())
+            layers.push_back(Layer { i, area, {}, true });
+    }
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (std::size_t k = next++; k < layers.size(); k = next++) {
+            Layer& layer = layers[k];
+            PSRenderJob layerGeometry = geometry;
+            layerGeometry.window = layer.area.translated(window.topLeft());
+            layerGeometry.transparent = true;
+            layerGeometry.rect.reset();
+            layer.ok = renderContained(pool_, runs[layer.run], layerGeometry, prefix + runs[layer.run].head, reach,
+                [&](const PSRenderJob& job) {
+                    PSRenderResult result = pool_.render(job);
+                    layer.image = result.image;
+                    return static_cast<PSJobResult>(result);
+                }).ok();
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(layers.size(), std::size_t(std::max(pool_.size(), 1)));
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = 1; k < workers; ++k)
+            helpers.emplace_back(work);
+        work();
+    }
+
     QPainter painter(&target);
     painter.setClipRect(pixels);
+    std::size_t nextLayer = 0;
     for (std::size_t i = 1; i < runs.size(); ++i) {
-        Run& run = runs[i];
+        const Run& run = runs[i];
         if (run.picture) {
-            // Page y grows upwards, raster rows downwards.
-            const QRectF r = run.pictureRect;
-            const QRect window = geometry.effectiveWindow();
-            const QRectF onRaster(r.x() * zoom_ - window.x(),
-                (geometry.pageSize.height() - r.y() - r.height()) * zoom_ - window.y(), r.width() * zoom_,
-                r.height() * zoom_);
-            painter.drawImage(onRaster, run.image);
+            painter.drawImage(onRaster(run.pictureRect), run.image);
             continue;
         }
         if (run.paint) {
             // Page coordinates (y up) to the raster's pixels.
-            const QRect window = geometry.effectiveWindow();
             painter.save();
             painter.setTransform(QTransform(zoom_, 0, 0, -zoom_, -double(page_.minX()) * zoom_ - window.x(),
                 (geometry.pageSize.height() + double(page_.minY())) * zoom_ - window.y()));
@@ -415,20 +575,12 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             painter.restore();
             continue;
         }
-        if (run.items.empty() && run.head.isEmpty())
-            continue;
-        // The graphics in front of a picture, on a transparent ground over
-        // what is there.
-        QImage layer;
-        ok = renderContained(pool_, run, layerGeometry, prefix + run.head, reach,
-                 [&](const PSRenderJob& job) {
-                     PSRenderResult result = pool_.render(job);
-                     layer = result.image;
-                     return static_cast<PSJobResult>(result);
-                 }).ok()
-            && ok;
-        if (!layer.isNull())
-            painter.drawImage(pixels.topLeft(), layer);
+        if (nextLayer < layers.size() && layers[nextLayer].run == i) {
+            const Layer& layer = layers[nextLayer++];
+            ok = layer.ok && ok;
+            if (!layer.image.isNull())
+                painter.drawImage(layer.area.topLeft(), layer.image);
+        }
     }
     return ok;
 }

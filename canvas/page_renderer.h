@@ -2,15 +2,19 @@
 // graphics, the page area, the zoom, the raster window and the server pool,
 // collects the graphics that meet the area and composes them, back to front.
 //
-// Composing. Consecutive graphics that draw as PostScript form one run,
-// rendered by the server in one job (split into bands by the pool). A graphic
-// with a picture of its own (OwnPictureRole, own_picture_role.h) ends the run and
-// is laid over what lies behind it, in its place; the graphics in front of it
-// render on a transparent ground and are laid over in turn. collectRuns is
-// where a graphic either joins the current run or hands over its picture (the
-// pictures one render needs are made side by side on the pool first): a
-// new kind of picture (an effect graphic's cache) is added there and nowhere
-// else.
+// Composing. Graphics that draw as PostScript form runs, each rendered by the
+// server in one job (split into bands by the pool). A graphic with a picture
+// of its own (OwnPictureRole, own_picture_role.h) is laid over what lies
+// behind it; PostScript graphics in front of a picture they touch render on a
+// transparent ground and are laid over in turn. Graphics go onto levels: the
+// lowest that keeps each in front of every graphic behind it that it may
+// touch, worked out over the whole page, so that a render of part of the page
+// lays each graphic where the render of the whole page lays it, and graphics
+// that touch no picture stay in the runs below. collectRuns is where a
+// graphic either joins a run or hands over its picture (the pictures one
+// render needs are made side by side on the pool first, the transparent runs
+// are rendered side by side after them): a new kind of picture is added there
+// and nowhere else.
 //
 // A graphic whose PostScript fails (an error the server reports, or a server
 // that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");

@@ -21,10 +21,11 @@ void EffectPlacementAttribute::write(Graphic& graphic, const EffectPlacement& pl
     if (!meta)
         return;
     // The scales first: a line's scale setter moves its end points, which
-    // the bounds then put back where they were.
+    // the bounds then put back where they were. The outline last: bounds
+    // of the same size would carry the outline along.
     meta->setXscaleYScale(placement.xscale, placement.yscale);
-    meta->setDrawRect(placement.drawRect);
     meta->setBounds(placement.bounds);
+    meta->setDrawRect(placement.drawRect);
     meta->setMustResizeCache(true);
     meta->getReadyToDisplay();
 }

@@ -7,6 +7,19 @@ function(moldra_warnings target)
   endif()
 endfunction()
 
+# moldra_precompiled(<target> [TESTS]) gives a target one precompiled header of
+# the library headers nearly every file includes: parsing Qt's headers is about
+# half of a file's compile time. TESTS adds the test libraries' headers.
+function(moldra_precompiled target)
+  cmake_parse_arguments(P "TESTS" "" "" ${ARGN})
+  set(headers <QtWidgets/QtWidgets> <algorithm> <cmath> <functional> <map> <memory>
+    <optional> <string> <unordered_map> <utility> <vector>)
+  if(P_TESTS)
+    list(APPEND headers <QtTest/QtTest> <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # moldra_sources(<out-var> <folder>...) collects the C++ sources of the given
 # source folders (not recursing into their subfolders).
 function(moldra_sources out)
@@ -38,6 +51,10 @@ function(moldra_test_folder name folder)
     "#pragma once\n#define MOLDRA_TEST_DATA_DIR \"${PROJECT_SOURCE_DIR}/tests/${folder}/data\"\n")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests ${paths_dir})
   moldra_warnings(${name})
+  # Test code is compiled without optimisation: it is most of the build and
+  # little of the run, which is spent in the program's libraries.
+  target_compile_options(${name} PRIVATE -O0)
+  moldra_precompiled(${name} TESTS)
   gtest_discover_tests(${name}
     # A test that waits on a window nobody closes fails after two minutes
     # instead of holding up the whole run.

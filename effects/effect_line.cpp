@@ -213,10 +213,7 @@ void MLine::drawHandles()
     const bool fromOrigin = (cornerMask() & knobBit(KnobLowerLeft)) != 0;
     const Point a = fromOrigin ? Point(x - half, y - half) : Point(x - half, y + h - half);
     const Point b = fromOrigin ? Point(x + w - half, y + h - half) : Point(x + w - half, y - half);
-    context->writeSequence(PSSequence().op("gsave"));
-    context->setColor(handleColor());
-    context->writeSequence(PSSequence().op("0 L").real(a.x).real(a.y).real(kw).real(kh).op("rectstroke")
-                               .real(b.x).real(b.y).real(kw).real(kh).op("rectstroke grestore"));
+    drawKnobSquares({ Rect(a.x, a.y, kw, kh), Rect(b.x, b.y, kw, kh) });
 }
 
 int MLine::checkIfKnobHit(Point p) const

@@ -36,11 +36,6 @@ bool finitePoint(Point p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-Rect spanning(Point a, Point b)
-{
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(a.x - b.x), std::fabs(a.y - b.y));
-}
-
 Point sharedDeltas;
 float sharedDelta;
 
@@ -84,7 +79,8 @@ Rect MLine::copyArea() const
         const float w = bounds_.size.width, h = bounds_.size.height;
         const float off = tyFlags_.useShadowOffset ? shadOff_ : 0;
         const float e = tyFlags_.shadowTopCopy ? float(std::max(n - 1, 0)) : 0;
-        const float stroke = tyFlags_.useOutline ? (tyFlags_.useNeon ? outEndWidth_ : outWidth_) / 2 * shadX_ : 0;
+        const float stroke
+            = tyFlags_.useOutline ? (tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_) / 2 * shadX_ : 0;
         const float x0 = line.origin.x - o.x, x1 = line.maxX() - o.x;
         const float y0 = line.origin.y - o.y, y1 = line.maxY() - o.y;
         float left = r.origin.x, bottom = r.origin.y, right = r.maxX(), top = r.maxY();
@@ -231,6 +227,18 @@ void MLine::constrainCornerToAspectRatio(int corner, float ratio)
     drawRect_ = bounds_;
 }
 
+void MLine::sizeToNaturalAspectRatio()
+{
+    const float side = std::max(bounds_.size.width, bounds_.size.height);
+    sizeTo(Size(side, side));
+}
+
+void MLine::setBounds(const Rect& rect)
+{
+    Graphic::setBounds(rect);
+    getReadyToDisplay();
+}
+
 void MLine::moveBy(const Point* delta)
 {
     if (!delta || !finitePoint(*delta))
@@ -270,51 +278,17 @@ void MLine::endPoints(Point* first, Point* second, int* firstCode) const
 
 int MLine::seenCorner(int corner) const
 {
-    // Mirrored left to right, 16 and 12, 3 and 15 swap; top to bottom, 16
-    // and 3, 12 and 15. The same turns a seen corner back.
-    if (g2Flags_.flipH)
-        corner = corner == KnobLowerLeft ? KnobLowerRight
-            : corner == KnobLowerRight   ? KnobLowerLeft
-            : corner == KnobUpperLeft    ? KnobUpperRight
-            : corner == KnobUpperRight   ? KnobUpperLeft
-                                         : corner;
-    if (g2Flags_.flipV)
-        corner = corner == KnobLowerLeft ? KnobUpperLeft
-            : corner == KnobUpperLeft    ? KnobLowerLeft
-            : corner == KnobLowerRight   ? KnobUpperRight
-            : corner == KnobUpperRight   ? KnobLowerRight
-                                         : corner;
-    return corner;
+    return lineSeenCorner(corner, g2Flags_.flipH, g2Flags_.flipV);
 }
 
 void MLine::spanEndPoints(Point first, Point second, bool firstIsStart)
 {
-    if (!finitePoint(first) || !finitePoint(second))
+    const std::optional<LineSpan> span = lineSpanning(first, second, firstIsStart, g2Flags_.flipH, g2Flags_.flipV);
+    if (!span)
         return;
-    bounds_ = spanning(first, second);
-    // The corner the start point is now seen at, and the diagonal: uphill
-    // when both ends rise together, downhill otherwise. A horizontal or
-    // vertical line lies on both diagonals: the start's corner picks the
-    // one whose ends hold it, so the arrow heads stay at their ends.
-    const Point start = firstIsStart ? first : second;
-    const Point end = firstIsStart ? second : first;
-    // A side shorter than a thousandth of the line is none: turning leaves
-    // such rounding, and it must not pick a corner or a diagonal.
-    const float least = 1e-3f * std::max(std::fabs(end.x - start.x), std::fabs(end.y - start.y));
-    const bool vertical = std::fabs(end.x - start.x) <= least;
-    const bool horizontal = std::fabs(end.y - start.y) <= least;
-    const bool top = !horizontal && start.y > end.y;
-    const bool left = vertical || start.x < end.x;
-    const int seenStart = top ? (left ? KnobUpperLeft : KnobUpperRight) : (left ? KnobLowerLeft : KnobLowerRight);
-    bool seenDownhill;
-    if (vertical || horizontal)
-        seenDownhill = seenStart == KnobUpperLeft || seenStart == KnobLowerRight;
-    else
-        seenDownhill = !((first.y - second.y) / (first.x - second.x) > 0);
-    // The drawing is mirrored by the flips: the stored corner and diagonal
-    // are the mirror images of the seen ones.
-    startCorner_ = seenCorner(seenStart);
-    gFlags_.downhill = (seenDownhill != (g2Flags_.flipH != g2Flags_.flipV)) ? 1 : 0;
+    bounds_ = span->frame;
+    startCorner_ = span->startCorner;
+    gFlags_.downhill = span->downhill ? 1 : 0;
     ty2Flags_.mustResizeCache = 1;
     updateRects();
 }

@@ -115,8 +115,12 @@ public:
     int reallyMoveCornerToConstrain(int corner, Point p, bool constrain) override;
     void constrainCornerToAspectRatio(int corner, float ratio) override;
     void moveBy(const Point* delta) override;
+    // The line's frame: both end points go with it.
+    void setBounds(const Rect& rect) override;
     // The bounds take the size, the origin kept.
     void sizeTo(Size size) override;
+    // sizeTo a square of the larger side of the bounds (the line's frame).
+    void sizeToNaturalAspectRatio() override;
 
     // ===== Rotation and scale of the end points (effect_line_geometry.cpp) =====
 

@@ -70,10 +70,7 @@ void MStraightLine::drawHandles()
     const float o = std::ceil((kw - 1) / 2);
     const Point a(bounds_.origin.x - o, bounds_.origin.y - o);
     const Point e = farEnd();
-    context->writeSequence(PSSequence().op("gsave"));
-    context->setColor(handleColor());
-    context->writeSequence(PSSequence().op("0 L").real(a.x).real(a.y).real(kw).real(kh).op("rectstroke")
-                               .real(a.x + e.x).real(a.y + e.y).real(kw).real(kh).op("rectstroke grestore"));
+    drawKnobSquares({ Rect(a.x, a.y, kw, kh), Rect(a.x + e.x, a.y + e.y, kw, kh) });
 }
 
 bool MStraightLine::draw()

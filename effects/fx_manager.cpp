@@ -182,6 +182,15 @@ void FXManager::updateForFile(const QString& path)
     Matrix* m = matrix();
     if (!m)
         return;
+    // The panel lists the three folders' files only, as it does at the
+    // next start: an effect saved elsewhere is not added.
+    const QString folder = QFileInfo(path).absoluteDir().canonicalPath();
+    bool inLibrary = false;
+    for (const QString& library : { personalSaveDirectory(), groupDirectory(), applicationDirectory() })
+        if (!library.isEmpty() && !folder.isEmpty() && QDir(library).canonicalPath() == folder)
+            inLibrary = true;
+    if (!inLibrary)
+        return;
     // A file saved over one the panel shows keeps its cell, with its new
     // preview.
     const QString full = QFileInfo(path).absoluteFilePath();

@@ -66,8 +66,9 @@ public:
     // shows entry i with tag i; the rest are empty, disabled and tagged with
     // their index.
     void reallyLoadMatrix();
-    // A file added to the list: its cell filled, rows added as needed and
-    // the last row scrolled into view. Nothing before the panel is loaded.
+    // A file of the three folders added to the list: its cell filled, rows
+    // added as needed and the last row scrolled into view. Nothing before
+    // the panel is loaded, nor for a file of another folder.
     void updateForFile(const QString& path);
     // The cell shows the file's title (shortened from the end to fit, never
     // below 10 characters), its preview above, and the tag; it is enabled

@@ -290,7 +290,9 @@ void MetaGraphic::takeEffectsFrom(const Graphic* other)
         fillUnderLineColor_ = source->fillUnderLineColor_;
         changeXShear(&source->xShear_);
         changeYShear(&source->yShear_);
-        changeShadX(&source->shadX_);
+        // In the sign the inspector shows: a path stores its own negated.
+        const float shadowX = source->shadX();
+        changeShadX(&shadowX);
         changeShadY(&source->shadY_);
         shadColor_ = source->shadColor_;
         shadOff_ = source->shadOff_;

@@ -185,6 +185,13 @@ public:
     // Undoes doTransforms after clipping to the graphic's path.
     void inverseTransforms(float half) override;
     virtual void prepAndDrawShadowDxDy(int copies, float dx, float dy);
+    // Where the front copy draws a point of the outline's own coordinates
+    // (origin at the lower left of `drawRect_`) on the page, and where it
+    // moves a vector of them (the copy offsets).
+    Point outlinePointOnPage(Point p) const;
+    Point outlineVectorOnPage(Point v) const;
+    // The step from one copy to the next on the page.
+    Point copyStepOnPage() const { return outlineVectorOnPage(copyStep()); }
     virtual void drawShadow();
     // The rectangle of the stepped fill in the graphic's own coordinates.
     virtual void getFillRect(Rect* rect) const;
@@ -216,12 +223,13 @@ public:
     QImage pictureAtZoom(float zoom, Rect* pageRect) override;
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
+    bool drawsPictureAtZoom(float zoom) const override;
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return picture_; }
     // The largest picture made, in device pixels per side and in all.
-    static constexpr int kPictureSideLimit = 8192;
-    static constexpr qint64 kPicturePixelLimit = 16'000'000;
+    static constexpr int kPictureSideLimit = kOwnPictureSideLimit;
+    static constexpr qint64 kPicturePixelLimit = kOwnPicturePixelLimit;
 
     bool isCacheable() const override;
     void setCacheable(bool cacheable) override;
@@ -454,10 +462,20 @@ public:
     static void setDeltasForCornerUsingAndPointConstrain(int corner, float w, float h, Point p, bool constrain);
     virtual void updateScaleAfterResize();
     void resizeByIn(const Event& event, int corner, GraphicView* view) override;
+    // Bounds set from outside (an undo record, the grid, a group) carry the
+    // outline along, so that the next getReadyToDisplay keeps them: bounds
+    // of the extent's size move the outline by as much; bounds of another
+    // size, given to a graphic whose bounds are its extent, scale it by as
+    // much, as sizeTo does. Bounds of a graphic not yet laid out (as when it
+    // is being made) are taken as they come.
+    void setBounds(const Rect& rect) override;
     void moveBy(const Point* delta) override;
     void sizeTo(Size size) override;
+    // The outline scaled to a square of its larger side on the page.
+    void sizeToNaturalAspectRatio() override;
     void scaleBy(const float* factor) override;
     void revertToDefaultMatrix() override;
+    // Scales 1, the outline keeping the size and place it has on the page.
     virtual void unscale(GraphicView* view);
     float naturalAspectRatio() const override;
     Object* firstInspector() const override;
@@ -503,12 +521,21 @@ protected:
     // The page area every effect covers, which the picture shows: the
     // bounds (the lines keep it in their outer bounds).
     virtual Rect pictureExtent() const { return bounds_; }
+    // Where the outline stands on the page: a kept picture stays good while
+    // this moves by whole device pixels.
+    virtual Point pictureAnchor() const { return drawRect_.origin; }
+    // The step from one copy to the next in the outline's own coordinates:
+    // the copy offset divided by the scale, which the outline is drawn under.
+    virtual Point copyStep() const;
     // The graphic's own coordinate system placed on the page: the matrix
     // the outline is drawn under for the front copy, with the origin of the
     // picture (or of the page) at (ox, oy).
     void placementMatrix(float* matrix, float ox, float oy) const;
     // The picture's page rectangle at the zoom, its origin on whole pixels.
     Rect pictureRectAtZoom(float zoom) const;
+    // Nothing of the graphic's state keeps it from a picture at the zoom
+    // (the extent aside).
+    bool picturePossibleAtZoom(float zoom) const;
     // A rectangle of the outline's size (`drawRect_` on the page, or at the
     // origin of the graphic's own frame) scaled and skewed about its centre,
     // unturned: where the outline and its knobs stand before the rotation.

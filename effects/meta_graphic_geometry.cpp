@@ -262,6 +262,26 @@ void MetaGraphic::moveBy(const Point* delta)
     drawRect_.origin.y += d.y;
 }
 
+void MetaGraphic::setBounds(const Rect& rect)
+{
+    if (!isFiniteRect(rect))
+        return;
+    getCopyRect();
+    const Size extent = copyRect_.size;
+    const bool laidOut = bounds_.size == extent && extent.width > 0 && extent.height > 0;
+    if (rect.size != extent && laidOut && rect.size.width > 0 && rect.size.height > 0) {
+        // Sized: the scales grow as the bounds do, and the extent is laid
+        // out anew for them.
+        sizeTo(rect.size);
+        getCopyRect();
+    } else if (rect.size != extent) {
+        Graphic::setBounds(rect);
+        return;
+    }
+    drawRect_.origin = Point(rect.origin.x - copyRect_.origin.x, rect.origin.y - copyRect_.origin.y);
+    getReadyToDisplay();
+}
+
 void MetaGraphic::sizeTo(Size size)
 {
     if (!std::isfinite(size.width) || !std::isfinite(size.height))
@@ -291,11 +311,30 @@ void MetaGraphic::revertToDefaultMatrix()
     raiseResize(changed);
 }
 
+void MetaGraphic::sizeToNaturalAspectRatio()
+{
+    // A square of the outline's larger side on the page: the bounds hold
+    // the copies and the shadow too, whose offsets do not scale, and
+    // squaring them would leave the outline out of square.
+    const float w = drawRect_.size.width, h = drawRect_.size.height;
+    const float side = std::max(std::fabs(w * xscale_), std::fabs(h * yscale_));
+    if (w == 0 || h == 0 || !std::isfinite(side))
+        return;
+    Graphic::changeXscaleAndYscale(Point(std::copysign(side / w, xscale_), std::copysign(side / h, yscale_)));
+    raiseResize();
+    getReadyToDisplay();
+}
+
 void MetaGraphic::unscale(GraphicView*)
 {
+    // The outline as the page shows it: its size times the scales, about
+    // the same centre. Its effects are then laid out anew at scale 1.
+    const float w = drawRect_.size.width * std::fabs(xscale_);
+    const float h = drawRect_.size.height * std::fabs(yscale_);
+    if (std::isfinite(w) && std::isfinite(h))
+        drawRect_ = Rect(drawRect_.midX() - w / 2, drawRect_.midY() - h / 2, w, h);
     xscale_ = 1;
     yscale_ = 1;
-    drawRect_ = bounds_;
     raiseResize();
     getReadyToDisplay();
 }

@@ -5,6 +5,7 @@
 // exact inverse of the transform its outline is drawn under.
 
 #include "effects/meta_graphic.h"
+#include "effects/pattern.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"
@@ -15,6 +16,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -61,7 +63,7 @@ bool MetaGraphic::hit(Point p) const
     const bool outlineOnly = tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.useMultiple && !tyFlags_.useSkew
         && !tyFlags_.useShadow;
     if (rotation_ == 0 && outlineOnly) {
-        const float grow = 4 + (tyFlags_.useNeon ? outEndWidth_ : outWidth_);
+        const float grow = 4 + (tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_);
         return mouseInRect(p, insetRect(bounds_, -grow, -grow), false);
     }
     return pointInDrawRect(&p);
@@ -319,11 +321,15 @@ void MetaGraphic::acceptColorAtPoint(const Color& color, Point p)
     }
 }
 
-bool MetaGraphic::acceptPatternAtPoint(Object*, Point)
+bool MetaGraphic::acceptPatternAtPoint(Object* object, Point)
 {
-    // Tiling patterns come with their own classes; until then no pattern
-    // can be dropped.
-    return false;
+    auto* pattern = dynamic_cast<Pattern*>(object);
+    if (!pattern)
+        return false;
+    setPatternName(pattern->patternName());
+    changeUseFill(true);
+    pattern->setInitialized(false);
+    return true;
 }
 
 Graphic* MetaGraphic::patternAcceptorAt(Point p)

@@ -135,56 +135,54 @@ void MetaGraphic::drawResizing()
 
 Rect MetaGraphic::pictureRectAtZoom(float zoom) const
 {
-    // Whole device pixels round the extent, and one more on every side:
-    // anti-aliasing colours a pixel next to an edge that lies on a pixel's
-    // border.
-    const double z = zoom;
-    const Rect extent = pictureExtent();
-    const double left = std::floor(z * extent.origin.x) - 1;
-    const double bottom = std::floor(z * extent.origin.y) - 1;
-    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
-    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
-    return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
+    return moldra::pictureRectAtZoom(pictureExtent(), zoom);
 }
 
 QImage MetaGraphic::pictureAtZoom(float zoom, Rect* pageRect)
 {
-    OwnPictureJob job;
-    const QImage kept = preparePicture(zoom, pageRect, &job);
-    if (!kept.isNull() || job.pixels.isEmpty())
-        return kept;
-    return takePicture(job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom), pageRect);
+    return pictureInOneStep(*this, zoom, pageRect);
+}
+
+bool MetaGraphic::picturePossibleAtZoom(float zoom) const
+{
+    if (!gFlags_.active || g2Flags_.hidden)
+        return false;
+    // The cheap frames of a resize and of a locked graphic are PostScript.
+    if (DrawStatus == 1 || (gFlags_.locked && g2Flags_.lockDrawsMinimum))
+        return false;
+    return !ty2Flags_.dontCache && !ty2Flags_.usePattern && zoom > 0 && std::isfinite(zoom);
+}
+
+bool MetaGraphic::drawsPictureAtZoom(float zoom) const
+{
+    if (!picturePossibleAtZoom(zoom))
+        return false;
+    const Rect extent = pictureExtent();
+    if (zoom * extent.size.width < 1 || zoom * extent.size.height < 1 || !isFiniteRect(extent))
+        return false;
+    return !picturePixelsAtZoom(pictureRectAtZoom(zoom), zoom).isEmpty();
 }
 
 QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
 {
-    if (!gFlags_.active || g2Flags_.hidden)
-        return {};
-    // The cheap frames of a resize and of a locked graphic are PostScript.
-    if (DrawStatus == 1 || (gFlags_.locked && g2Flags_.lockDrawsMinimum))
-        return {};
-    if (ty2Flags_.dontCache || ty2Flags_.usePattern || !(zoom > 0) || !std::isfinite(zoom))
+    if (!picturePossibleAtZoom(zoom))
         return {};
     // A setting that may change the extent: the picture is made for the
     // extent the settings give now.
     if (ty2Flags_.mustResizeCache)
         getReadyToDisplay();
-    const Rect extent = pictureExtent();
-    if (zoom * extent.size.width < 1 || zoom * extent.size.height < 1 || !isFiniteRect(extent))
-        return {};
-    const Rect where = pictureRectAtZoom(zoom);
-    const double width = std::round(double(where.size.width) * zoom);
-    const double height = std::round(double(where.size.height) * zoom);
-    if (width > kPictureSideLimit || height > kPictureSideLimit || width * height > double(kPicturePixelLimit)) {
-        // Too large to keep (a large graphic at a high zoom): it draws
-        // directly, as often as the page is drawn.
+    if (!drawsPictureAtZoom(zoom)) {
+        // Below a device pixel, or too large to keep (a large graphic at a
+        // high zoom): it draws directly, as often as the page is drawn.
         freeCache();
         return {};
     }
-    const QSize pixels { int(width), int(height) };
+    const Rect where = pictureRectAtZoom(zoom);
+    const QSize pixels = picturePixelsAtZoom(where, zoom);
     // Where the outline stands in the picture: a move by whole device
     // pixels leaves it where it was, and the picture stays good.
-    const Point offset(drawRect_.origin.x - where.origin.x, drawRect_.origin.y - where.origin.y);
+    const Point anchor = pictureAnchor();
+    const Point offset(anchor.x - where.origin.x, anchor.y - where.origin.y);
     if (!picture_.isNull() && !ty2Flags_.mustResizeCache && !ty2Flags_.mustRedrawCache && pictureZoom_ == zoom
         && picture_.size() == pixels && std::fabs(offset.x - pictureOffset_.x) * zoom < 1e-3f
         && std::fabs(offset.y - pictureOffset_.y) * zoom < 1e-3f) {

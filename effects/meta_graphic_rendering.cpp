@@ -8,6 +8,7 @@
 // guarded, so no infinity or NaN reaches the PostScript.
 
 #include "effects/meta_graphic.h"
+#include "effects/pattern.h"
 #include "effects/meta_graphic_support.h"
 
 #include "effects/step_methods.h"
@@ -82,8 +83,9 @@ void MetaGraphic::emitPS()
     std::vector<Color> copyColors;
     if (tyFlags_.useMultiple) {
         n = usableCount(numCopies_);
-        dx = guardedRatio(deltaX_, xscale_);
-        dy = guardedRatio(deltaY_, yscale_);
+        const Point step = copyStep();
+        dx = step.x;
+        dy = step.y;
         copyColors.resize(std::size_t(n));
         fillColorsArrayNumStartEndMethod(copyColors, multipleStartColor_, multipleEndColor_, multipleStepMethod_);
         if (n > 0 && tyFlags_.useOutline && !tyFlags_.useFill && tyFlags_.fillIfNeeded && !tyFlags_.outlineTopCopy)
@@ -131,9 +133,10 @@ void MetaGraphic::emitPS()
             if (tyFlags_.useFill && (!tyFlags_.fillTopCopy || i == 0) && (ty2Flags_.usePattern || !fillColors.empty())) {
                 KNsavenew();
                 if (ty2Flags_.usePattern) {
-                    // The pattern table knows no patterns yet: nothing is
-                    // made current, and the path fills as it stands.
-                    drawPathAndFill();
+                    // A pattern that cannot be made current (unknown, or
+                    // its tile would use itself) fills nothing.
+                    if (Pattern::setPatternNamed(patternName()))
+                        drawPathAndFill();
                 } else {
                     drawPath();
                     clipAndFillRectWith(fillRect, fillColors);
@@ -147,9 +150,14 @@ void MetaGraphic::emitPS()
                 drawPathAndFill();
             }
             if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || i == 0)) {
-                for (int j = int(strokeColors.size()) - 1; j >= 0; --j) {
-                    KNsetlinewidth(strokeWidths[std::size_t(j)]);
-                    setColor(strokeColors[std::size_t(j)]);
+                // The widest stroke first, the narrowest on top: from the
+                // neon end to the outline when the neon is the wider (the
+                // usual way), from the outline to the neon end when the
+                // outline is, where the other order would cover every
+                // stroke with the widest.
+                for (const std::size_t j : widestStrokeFirst(strokeWidths)) {
+                    KNsetlinewidth(strokeWidths[j]);
+                    setColor(strokeColors[j]);
                     drawPathAndStroke();
                 }
             } else if (!filled) {
@@ -161,6 +169,11 @@ void MetaGraphic::emitPS()
     }
 }
 
+Point MetaGraphic::copyStep() const
+{
+    return Point(guardedRatio(deltaX_, xscale_), guardedRatio(deltaY_, yscale_));
+}
+
 void MetaGraphic::placementMatrix(float* matrix, float ox, float oy) const
 {
     const float cx = drawRect_.size.width / 2;
@@ -168,6 +181,20 @@ void MetaGraphic::placementMatrix(float* matrix, float ox, float oy) const
     getConcatMatrixScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(matrix, xscale_, yscale_, rotation_,
         drawRect_.origin.x - ox, drawRect_.origin.y - oy, xShear_, yShear_, &cx, &cy, tyFlags_.useSkew,
         g2Flags_.flipH, g2Flags_.flipV);
+}
+
+Point MetaGraphic::outlinePointOnPage(Point p) const
+{
+    float m[6];
+    placementMatrix(m, 0, 0);
+    return Point(m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]);
+}
+
+Point MetaGraphic::outlineVectorOnPage(Point v) const
+{
+    float m[6];
+    placementMatrix(m, 0, 0);
+    return Point(m[0] * v.x + m[2] * v.y, m[1] * v.x + m[3] * v.y);
 }
 
 void MetaGraphic::doTransforms(float half)
@@ -219,7 +246,7 @@ void MetaGraphic::prepAndDrawShadowDxDy(int copies, float dx, float dy)
     write(PSSequence().op("gsave"));
     KNtranslate(-m * dx, -m * dy - off);
     setColor(shadColor_);
-    PSshear2(shadX_, shadY_);
+    PSshear2(shadX(), shadY_);
     drawShadow();
     write(PSSequence().op("grestore"));
 }
@@ -227,9 +254,10 @@ void MetaGraphic::prepAndDrawShadowDxDy(int copies, float dx, float dy)
 void MetaGraphic::drawShadow()
 {
     if (tyFlags_.useOutline) {
-        const float w = tyFlags_.useNeon ? outEndWidth_ : outWidth_;
+        // The widest stroke casts the shadow, whichever end of the neon it is.
+        const float w = tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_;
         KNsetlinewidth(w);
-        KNtranslate(w / 2 * shadX_, 0);
+        KNtranslate(w / 2 * shadX(), 0);
         drawPathAndStroke();
     }
     // An outline-only graphic casts the shadow of its outline alone.

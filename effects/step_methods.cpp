@@ -148,4 +148,13 @@ void fillFloatArrayNumStartEndMethod(std::span<float> values, float start, float
     fillFloatArrayWithFunction(curveOf(method), values, start, end);
 }
 
+std::vector<std::size_t> widestStrokeFirst(std::span<const float> widths)
+{
+    std::vector<std::size_t> order(widths.size());
+    const bool firstWidest = widths.size() > 1 && widths.front() > widths.back();
+    for (std::size_t step = 0; step < order.size(); ++step)
+        order[step] = firstWidest ? step : order.size() - 1 - step;
+    return order;
+}
+
 } // namespace moldra

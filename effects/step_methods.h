@@ -15,7 +15,9 @@
 
 #include "platform/color.h"
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
 namespace moldra {
 
@@ -38,5 +40,12 @@ void fillColorArrayWithFunction(InterpolationCurve curve, std::span<Color> color
 // The whole array by the step method.
 void fillColorsArrayNumStartEndMethod(std::span<Color> colors, const Color& start, const Color& end, int method);
 void fillFloatArrayNumStartEndMethod(std::span<float> values, float start, float end, int method);
+
+// The order a neon's strokes are drawn in, as indices into their widths
+// (which run linearly from the outline's to the neon end's): the widest
+// first and the narrowest on top, so that every stroke shows. From the last
+// to the first when the first is not the wider (the usual neon, and strokes
+// of one width), from the first to the last when it is.
+std::vector<std::size_t> widestStrokeFirst(std::span<const float> widths);
 
 } // namespace moldra

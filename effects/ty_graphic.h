@@ -8,9 +8,11 @@
 // editor; its archive and the reader of the earlier product's Super Text
 // record.
 //
-// Geometry: `drawRect_` is the layout's size (getEffectedSize) centred on
-// the graphic, and the bounds are the copy rectangle's size (getCopyRect)
-// centred there too. The text is drawn about the centre of the bounds.
+// Geometry: the bounds are the copy rectangle's size (getCopyRect) centred
+// on the graphic; the text is drawn about their centre, in the straight
+// layout with a shadow moved off it so that text and shadow together are
+// centred. `drawRect_`, the layout's size (getEffectedSize), stands where
+// the text is drawn, so that the knobs frame the text.
 //
 // The kerning array, when there is one, always holds exactly one value per
 // 16-bit unit of the text: every change of the text resizes it (new entries
@@ -198,6 +200,11 @@ public:
     void getDrawRect();
     void getDrawRectFromScratch();
     void fixUpRects();
+    // Where the text is drawn from the bounds' centre, on the page: off the
+    // centre by the room a straight layout's shadow takes.
+    Point textOffset() const;
+    // `drawRect_` (what the knobs frame) where the text is drawn.
+    void placeDrawRectOnTheText();
     void getReadyToDisplay() override;
     void updateScaleAfterResize() override;
     void unscale(GraphicView* view) override;
@@ -225,6 +232,12 @@ public:
     // The kerned text at the current point: shown, or added to the path.
     void kernShow();
     void kernCharpathAndFill(bool charPathFlag);
+    // The stepped fill of one character's rectangle, clipped to the current
+    // path. Within one drawing the steps of a rectangle's size are written
+    // once, as a procedure of the drawing's own dictionary, and every
+    // character, copy and petal of that size calls it where it stands (all
+    // sizes share one when the steps stretch with the width).
+    void clipAndFillRectWith(const Rect& rect, const std::vector<Color>& colors) override;
 
     // ===== Creation and editing in place (ty_graphic_editing.cpp) =====
 
@@ -296,9 +309,18 @@ private:
     void drawStraight(const Steps& steps);
     void drawRose(const Steps& steps);
     void drawRadial(const Steps& steps);
+    // The fill procedures of the drawing under way (emitPS): which
+    // rectangle each one fills, at x 0.
+    struct FillProcedure {
+        float y = 0, height = 0, width = 0;
+    };
+    std::optional<std::vector<FillProcedure>> fillProcedures_;
     void setTextFont() const;
     // Also sets the shadow's `translate_` for the straight layout.
     Rect straightCopyRect(float W, float tallest, float lowest, float dx, float dy, int n);
+    // The box the straight layout's copies and shadow cover together, with
+    // the text's centre at the origin (unscaled, unturned).
+    Rect textAndShadowBox(float W, float tallest, float lowest, float dx, float dy, int n) const;
     Rect radialCopyRect(float W, float tallest, float lowest, float adjust, float dx, float dy, int n) const;
     Rect roseCopyRect(float W, float tallest, float dx, float dy, int n) const;
     void readFontOfFamily(const QByteArray& family, std::int32_t traits, std::int32_t weight, float size,

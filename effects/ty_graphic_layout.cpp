@@ -11,6 +11,7 @@
 // of no petals and copies of none draw nothing; the radius a radial layout
 // divides by is always positive.
 
+#include "effects/pattern.h"
 #include "effects/ty_graphic.h"
 #include "effects/meta_graphic_support.h"
 
@@ -291,6 +292,13 @@ void TYGraphic::emitPS()
     s.inkW = s.w - s.chars.front().left - s.chars.back().right;
 
     writeOps("gsave");
+    // The stepped fill's procedures live in a dictionary of the drawing's
+    // own, gone with it.
+    const bool steppedFill = tyFlags_.useFill && !ty2Flags_.usePattern && !s.fillColors.empty();
+    if (steppedFill) {
+        writeOps("8 dict begin");
+        fillProcedures_.emplace();
+    }
     setTextFont();
     doTransforms(0);
     if (ty2Flags_.useBgColor) {
@@ -311,7 +319,41 @@ void TYGraphic::emitPS()
         drawStraight(s);
         break;
     }
+    if (steppedFill) {
+        fillProcedures_.reset();
+        writeOps("end");
+    }
     writeOps("grestore");
+}
+
+void TYGraphic::clipAndFillRectWith(const Rect& r, const std::vector<Color>& colors)
+{
+    const float w = r.size.width;
+    if (!fillProcedures_ || !(w > 0) || !std::isfinite(w)) {
+        MetaGraphic::clipAndFillRectWith(r, colors);
+        return;
+    }
+    // Steps that only divide the rectangle (no lines, top to bottom or left
+    // to right) stretch with it: one procedure for a width of 1 serves every
+    // width. Any other fill has one for each width.
+    const bool stretches = !ty2Flags_.clipWithLines && fillDirection_ != 2 && fillDirection_ != 3;
+    const FillProcedure wanted { r.origin.y, r.size.height, stretches ? 1.0f : w };
+    std::vector<FillProcedure>& procedures = *fillProcedures_;
+    const auto found = std::find_if(procedures.begin(), procedures.end(), [&](const FillProcedure& p) {
+        return p.y == wanted.y && p.height == wanted.height && p.width == wanted.width;
+    });
+    const std::size_t index = std::size_t(found - procedures.begin());
+    const QByteArray name = "MXf" + QByteArray::number(qulonglong(index));
+    if (found == procedures.end()) {
+        write(PSSequence().literalName(name).op("{"));
+        MetaGraphic::clipAndFillRectWith(Rect(0, wanted.y, wanted.width, wanted.height), colors);
+        writeOps("} bind def");
+        procedures.push_back(wanted);
+    }
+    KNtranslate(r.origin.x, 0);
+    if (stretches)
+        KNscale(w, 1);
+    writeOps(name.constData());
 }
 
 void TYGraphic::drawCopy(const Steps& s, int c, const Color* petalColor)
@@ -329,11 +371,11 @@ void TYGraphic::drawCopy(const Steps& s, int c, const Color* petalColor)
     bool filled = false;
     if (tyFlags_.useFill && (c == 0 || !tyFlags_.fillTopCopy)) {
         if (ty2Flags_.usePattern) {
-            // The pattern table knows no patterns yet: the glyphs fill in
-            // the copy's colour.
+            // A pattern that cannot be made current fills nothing.
             writeOps("gsave");
-            setColor(copyColor);
-            if (!rose) {
+            if (!Pattern::setPatternNamed(patternName())) {
+                // nothing to fill with
+            } else if (!rose) {
                 kernCharpathAndFill(true);
                 KNfill();
             } else {
@@ -370,9 +412,10 @@ void TYGraphic::drawCopy(const Steps& s, int c, const Color* petalColor)
         KNmoveto(0, 0);
     }
     if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || c == 0)) {
-        for (int j = int(s.strokeColors.size()) - 1; j >= 0; --j) {
-            KNsetlinewidth(s.strokeWidths[std::size_t(j)]);
-            setColor(s.strokeColors[std::size_t(j)]);
+        // The widest stroke first, each narrower one on top.
+        for (const std::size_t j : widestStrokeFirst(s.strokeWidths)) {
+            KNsetlinewidth(s.strokeWidths[j]);
+            setColor(s.strokeColors[j]);
             KNnewmove(0, 0);
             kernCharpathAndFill(false);
             KNstroke();
@@ -400,7 +443,8 @@ void TYGraphic::drawStraight(const Steps& s)
     if (tyFlags_.useShadow) {
         beginShadow(s);
         if (tyFlags_.useOutline) {
-            KNsetlinewidth(tyFlags_.useNeon ? outEndWidth_ : outWidth_);
+            // The widest stroke casts the shadow.
+            KNsetlinewidth(tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_);
             KNnewmove(0, -s.shadowOffset);
             kernCharpathAndFill(false);
             KNstroke();
@@ -539,9 +583,12 @@ void TYGraphic::drawRadial(const Steps& s)
             if (tyFlags_.useFill && (c == 0 || !tyFlags_.fillTopCopy)) {
                 if (ty2Flags_.usePattern) {
                     KNsavenewmove(-hw, 0);
-                    setColor(copyColor);
-                    charpathBytes(ch.bytes, true);
-                    writeOps("fill grestore");
+                    if (Pattern::setPatternNamed(patternName())) {
+                        charpathBytes(ch.bytes, true);
+                        writeOps("fill grestore");
+                    } else {
+                        writeOps("grestore");
+                    }
                 } else if (!s.fillColors.empty()) {
                     const Rect rect(-hw + ch.left, -s.below, ch.width + outWidth_ - ch.left - ch.right + 2, s.h);
                     KNsavenewmove(-hw, 0);
@@ -559,9 +606,9 @@ void TYGraphic::drawRadial(const Steps& s)
                 KNfill();
             }
             if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || c == 0)) {
-                for (int j = int(s.strokeColors.size()) - 1; j >= 0; --j) {
-                    KNsetlinewidth(s.strokeWidths[std::size_t(j)]);
-                    setColor(s.strokeColors[std::size_t(j)]);
+                for (const std::size_t j : widestStrokeFirst(s.strokeWidths)) {
+                    KNsetlinewidth(s.strokeWidths[j]);
+                    setColor(s.strokeColors[j]);
                     KNnewmove(-hw, 0);
                     charpathBytes(ch.bytes, false);
                     KNstroke();
@@ -692,17 +739,53 @@ Rect TYGraphic::straightCopyRect(float W, float tallest, float lowest, float dx,
         r.size.width += growW;
         r.size.height += growH;
         if (rotation_ == 0) {
-            float tx = guardedRatio(growW, xscale_) / 2, ty = guardedRatio(growH, yscale_) / 2;
-            if (tyFlags_.useSkew) {
-                tx /= 2;
-                ty /= 2;
+            // The text moves so that it and its shadow together stand
+            // centred in the bounds, and the bounds hold them both.
+            const Rect both = textAndShadowBox(W, tallest, lowest, dx, dy, n);
+            translate_ = Point(-both.midX(), -both.midY());
+            const float needW = both.size.width * std::fabs(xscale_) + 2;
+            const float needH = both.size.height * std::fabs(yscale_) + 2;
+            if (r.size.width < needW) {
+                r.origin.x -= (needW - r.size.width) / 2;
+                r.size.width = needW;
             }
-            translate_ = Point(shadX_ < 0 ? tx : -tx, shadY_ > 0 ? ty : -ty);
+            if (r.size.height < needH) {
+                r.origin.y -= (needH - r.size.height) / 2;
+                r.size.height = needH;
+            }
         }
     }
     if (!extraPrecise())
         r = integralRect(r);
     return r;
+}
+
+Rect TYGraphic::textAndShadowBox(float W, float tallest, float lowest, float dx, float dy, int n) const
+{
+    // The copies' text boxes, centred on the origin as drawStraight places
+    // them, in the graphic's unscaled frame; skew and shadow shear the
+    // glyphs about their baseline as font transforms do.
+    const auto sheared = [](const Rect& box, float kx, float ky) {
+        const float xs[4] = { box.minX() + kx * box.minY(), box.maxX() + kx * box.minY(), box.minX() + kx * box.maxY(),
+            box.maxX() + kx * box.maxY() };
+        const float y0 = ky * box.minY(), y1 = ky * box.maxY();
+        const float left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
+        return Rect(left, std::min(y0, y1), right - left, std::fabs(y1 - y0));
+    };
+    Rect glyphs(0, -lowest, W, tallest + lowest);
+    if (tyFlags_.useSkew)
+        glyphs = sheared(glyphs, xShear_, yShear_);
+    float yOff = 0;
+    getXYAboveBelowYOff(nullptr, nullptr, nullptr, nullptr, &yOff);
+    const float half = float(std::max(n - 1, 0)) / 2;
+    const Point back(-W / 2 + half * dx, yOff + half * dy);
+    const Rect backCopy = offsetRect(glyphs, back.x, back.y);
+    Rect both = unionRect(backCopy, offsetRect(glyphs, back.x - 2 * half * dx, back.y - 2 * half * dy));
+    const float k = tyFlags_.shadowTopCopy ? float(std::max(n - 1, 0)) : 0;
+    const float off = tyFlags_.useShadowOffset ? shadOff_ : 0;
+    const Rect shadow = sheared(glyphs, shadX_, shadY_);
+    both = unionRect(both, offsetRect(shadow, back.x - k * dx, back.y - k * dy - off));
+    return isFiniteRect(both) ? both : Rect();
 }
 
 Rect TYGraphic::radialCopyRect(float W, float tallest, float lowest, float adjust, float dx, float dy, int n) const
@@ -816,7 +899,7 @@ void TYGraphic::getCopyRect()
     getBasicSizeCapHeightAndAdjust(nullptr, nullptr, &adjust);
     float W = stringWidth() + kernTotal() + adjust;
     if (tyFlags_.useOutline) {
-        const float ow = tyFlags_.useNeon ? outEndWidth_ : outWidth_;
+        const float ow = tyFlags_.useNeon ? std::max(outEndWidth_, outWidth_) : outWidth_;
         tallest += ow;
         lowest += ow;
         W += 2 * ow;

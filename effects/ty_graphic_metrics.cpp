@@ -284,11 +284,31 @@ void TYGraphic::getDrawRectFromScratch()
     getDrawRect();
 }
 
+Point TYGraphic::textOffset() const
+{
+    // drawStraight's text stands `translate_` from the centre in the
+    // graphic's frame, scaled and flipped with it (it is set only unturned).
+    if (!tyFlags_.useShadow || effect_ != Straight)
+        return Point();
+    const float x = translate_.x * xscale_, y = translate_.y * yscale_;
+    const Point offset(g2Flags_.flipH ? -x : x, g2Flags_.flipV ? -y : y);
+    return std::isfinite(offset.x) && std::isfinite(offset.y) ? offset : Point();
+}
+
+void TYGraphic::placeDrawRectOnTheText()
+{
+    const Point offset = textOffset();
+    drawRect_.origin = Point(bounds_.midX() + offset.x - drawRect_.size.width / 2,
+        bounds_.midY() + offset.y - drawRect_.size.height / 2);
+}
+
 void TYGraphic::fixUpRects()
 {
     if (drawRect_.size.width != 0 || drawRect_.size.height != 0) {
+        // The graphic's centre: where the text stands, less its offset.
+        const Point offset = textOffset();
         getDrawRect();
-        const float cx = drawRect_.midX(), cy = drawRect_.midY();
+        const float cx = drawRect_.midX() - offset.x, cy = drawRect_.midY() - offset.y;
         getCopyRect();
         bounds_.origin = Point(cx - copyRect_.size.width / 2, cy - copyRect_.size.height / 2);
     } else {
@@ -297,6 +317,7 @@ void TYGraphic::fixUpRects()
     }
     bounds_.size = copyRect_.size;
     outerBounds_ = bounds_;
+    placeDrawRectOnTheText();
 }
 
 void TYGraphic::getReadyToDisplay()
@@ -311,6 +332,7 @@ void TYGraphic::getReadyToDisplay()
     bounds_.origin.x += oldHalfW - half(bounds_.size.width);
     bounds_.origin.y += oldHalfH - half(bounds_.size.height);
     outerBounds_ = bounds_;
+    placeDrawRectOnTheText();
 }
 
 void TYGraphic::updateScaleAfterResize()

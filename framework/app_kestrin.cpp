@@ -1,4 +1,5 @@
 #include "framework/app_kestrin.h"
+#include "framework/document_kestrin.h"
 
 #include "framework/font_manager.h"
 #include "framework/spelling_panel.h"
@@ -9,6 +10,8 @@
 #include "framework/defaults_kn.h"
 #include "framework/tool_cell.h"
 #include "graphics/ps_init.h"
+#include "framework/document_kestrin.h"
+#include "platform/file_panels.h"
 #include "platform/menu_item.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
@@ -17,6 +20,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 namespace moldra {
@@ -87,6 +91,8 @@ void AppKestrin::initStuff()
             app->new_(sender);
     });
     installModifierCursorFilter();
+    // A document is a folder that every open and save panel takes as a file.
+    SavePanel::setDocumentPackageTypes({ QString::fromLatin1(DocumentKestrin::documentExtension) });
 }
 
 void AppKestrin::getDelegate()
@@ -212,12 +218,26 @@ void AppKestrin::redrawWindows()
 
 bool AppKestrin::okToDeletePatternNamed(const QString& name)
 {
+    // Every page of every document hears of it, not only the page on show
+    // (a page left out would keep naming a pattern nobody has), and every
+    // window with a canvas of its own (the pattern editor's).
     bool ok = true;
-    walkDocuments([&](Object& view) {
-        if (auto* canvas = dynamic_cast<CanvasRole*>(&view))
-            ok = canvas->okToDeletePatternNamed(name);
-        return ok;
-    });
+    const std::vector<Window*> list = windows();
+    for (auto it = list.rbegin(); ok && it != list.rend(); ++it) {
+        Object* document = documentInWindow(*it);
+        Object* shown = viewOf(document);
+        std::vector<Object*> pages;
+        if (auto* kestrin = dynamic_cast<DocumentKestrin*>(document); kestrin && kestrin->pageList()) {
+            for (const ObjectPtr& page : *kestrin->pageList())
+                pages.push_back(page.get());
+        }
+        if (shown && std::find(pages.begin(), pages.end(), shown) == pages.end())
+            pages.push_back(shown);
+        for (Object* page : pages) {
+            if (auto* canvas = dynamic_cast<CanvasRole*>(page); canvas && ok)
+                ok = canvas->okToDeletePatternNamed(name);
+        }
+    }
     return ok;
 }
 

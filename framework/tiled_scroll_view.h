@@ -94,6 +94,16 @@ public:
     virtual void synchToZoom(float zoom) = 0;
     // The scroll view is going away.
     virtual void freeThings() = 0;
+    // The name of the page's selection, where the accessory shows one.
+    virtual void setSelectedGraphicName(const QString&) { }
+};
+
+// Taken by a zoom accessory that also shows a short text about the graphic
+// being made or dragged (an arc's angle or radius as it changes).
+class SelectedGraphicNameRole {
+public:
+    virtual ~SelectedGraphicNameRole() = default;
+    virtual void setSelectedGraphicName(const QString& text) = 0;
 };
 
 // A zoom accessory class stands for its class operation newForView:, which

@@ -118,4 +118,52 @@ void drawWhiteBezel(const Rect& rect, const Rect& clip)
     drawBevel(rect, clip, edges, colors, Color::white());
 }
 
+void drawStandardBox(int type, const Rect& rect)
+{
+    switch (type) {
+    case BoxButton:
+        drawButton(rect, rect);
+        break;
+    case BoxGroove:
+        drawGroove(rect, rect);
+        break;
+    case BoxWhiteBezel:
+        drawWhiteBezel(rect, rect);
+        break;
+    default:
+        break;
+    }
+}
+
+void drawFancyBox(int type, const Rect& rect, const Color& line, const Color& fill)
+{
+    const Color black = Color::black();
+    const Color white = Color::white();
+    const Color light = Color::lightGray();
+    Rect rest;
+    switch (type) {
+    case BoxButton: {
+        const std::array edges { bottom, right, top, left, bottom, right };
+        const std::array colors { black, black, white, white, line, line };
+        rest = drawColorTiledRects(rect, zeroRect(), edges, colors);
+        break;
+    }
+    case BoxGroove: {
+        const std::array edges { bottom, right, top, left, bottom, right, top, left };
+        const std::array colors { white, white, line, line, line, line, white, white };
+        rest = drawColorTiledRects(rect, zeroRect(), edges, colors);
+        break;
+    }
+    case BoxWhiteBezel: {
+        const std::array edges { bottom, right, top, left, top, left, bottom, right };
+        const std::array colors { white, white, line, line, line, line, light, light };
+        rest = drawColorTiledRects(rect, zeroRect(), edges, colors);
+        break;
+    }
+    default:
+        return;
+    }
+    fillRectWithColor(rest, zeroRect(), fill);
+}
+
 } // namespace moldra

@@ -44,4 +44,14 @@ void drawGroove(const Rect& rect, const Rect& clip);
 // interior.
 void drawWhiteBezel(const Rect& rect, const Rect& clip);
 
+// The box types of box graphics and box groups.
+enum BoxType : int { BoxButton = 0, BoxGroove = 1, BoxWhiteBezel = 2 };
+// The standard look of the type in `rect`, clipped to it; any other type
+// draws nothing.
+void drawStandardBox(int type, const Rect& rect);
+// The type drawn in the graphic's own colours: the edges of the type in
+// black, white, light gray and `line`, from the outside in, then the
+// interior in `fill`. Any other type draws nothing, not even the interior.
+void drawFancyBox(int type, const Rect& rect, const Color& line, const Color& fill);
+
 } // namespace moldra

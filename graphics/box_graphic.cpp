@@ -8,20 +8,10 @@
 #include "platform/archiver.h"
 #include "platform/unarchiver.h"
 
-#include <array>
 
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(BoxGraphic, Graphic, 420)
-
-namespace {
-
-constexpr RectEdge bottom = RectEdge::MinY;
-constexpr RectEdge right = RectEdge::MaxX;
-constexpr RectEdge top = RectEdge::MaxY;
-constexpr RectEdge left = RectEdge::MinX;
-
-} // namespace
 
 const ClassInfo* BoxGraphic::plainGraphic() const
 {
@@ -144,56 +134,16 @@ bool BoxGraphic::draw()
 {
     if (gFlags_.locked && g2Flags_.lockDrawsMinimum)
         return drawLocked();
-    if (userDefined_) {
+    if (userDefined_)
         drawFancyBox();
-        return true;
-    }
-    switch (type_) {
-    case Button:
-        drawButton(bounds_, bounds_);
-        break;
-    case Groove:
-        drawGroove(bounds_, bounds_);
-        break;
-    case WhiteBezel:
-        drawWhiteBezel(bounds_, bounds_);
-        break;
-    default:
-        break;
-    }
+    else
+        drawStandardBox(type_, bounds_);
     return true;
 }
 
 void BoxGraphic::drawFancyBox()
 {
-    const Color black = Color::black();
-    const Color white = Color::white();
-    const Color light = Color::lightGray();
-    const Color line = borderColor_;
-    Rect rest;
-    switch (type_) {
-    case Button: {
-        const std::array edges { bottom, right, top, left, bottom, right };
-        const std::array colors { black, black, white, white, line, line };
-        rest = drawColorTiledRects(bounds_, zeroRect(), edges, colors);
-        break;
-    }
-    case Groove: {
-        const std::array edges { bottom, right, top, left, bottom, right, top, left };
-        const std::array colors { white, white, line, line, line, line, white, white };
-        rest = drawColorTiledRects(bounds_, zeroRect(), edges, colors);
-        break;
-    }
-    case WhiteBezel: {
-        const std::array edges { bottom, right, top, left, top, left, bottom, right };
-        const std::array colors { white, white, line, line, line, line, light, light };
-        rest = drawColorTiledRects(bounds_, zeroRect(), edges, colors);
-        break;
-    }
-    default:
-        return;
-    }
-    fillRectWithColor(rest, zeroRect(), color_);
+    moldra::drawFancyBox(type_, bounds_, borderColor_, color_);
 }
 
 // ----- Archive ---------------------------------------------------------------------

@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QImage;
 
@@ -246,6 +247,12 @@ public:
     virtual void clipDraw();
     virtual void strokeDraw();
     virtual bool drawLocked();
+    // Whether the quick frame of a drag (DrawStatus 1) uses only the marks a
+    // PSPainterContext paints (paths, colours, line widths, the coordinate
+    // system), so that the canvas paints it in this process instead of having
+    // the PostScript server render it each frame. A frame it cannot paint is
+    // still rendered by the server. Point paths and stars say yes.
+    virtual bool paintsQuickFrameInProcess() const { return false; }
     // The note as comment lines, into output that is not for the screen.
     virtual void outputNote();
     virtual bool isOpaque() const;
@@ -343,7 +350,7 @@ public:
     void sizeToSize(const Size* size);
     void changeSizeBy(const Size* delta);
     void scaleTo(const float* factor);
-    void sizeToNaturalAspectRatio();
+    virtual void sizeToNaturalAspectRatio();
     virtual void alignToGrid(GraphicView* view);
     virtual void sizeToGrid(GraphicView* view);
     virtual bool moveIntoBounds(const Rect& rect);
@@ -378,8 +385,9 @@ public:
     bool hFlip() const;
     bool vFlip() const;
     virtual void revertToDefaultMatrix();
+    // The scales as xscale() and yscale() answer them.
     void getXScaleYScaleRotationHFlipVFlip(float* xs, float* ys, float* rot, int* hflip, int* vflip) const;
-    void setXScaleYScaleRotationHFlipVFlip(float xs, float ys, float rot, int hflip, int vflip);
+    virtual void setXScaleYScaleRotationHFlipVFlip(float xs, float ys, float rot, int hflip, int vflip);
 
     virtual void recalcOuterBounds();
     // True when the bounds follow from the graphic's other numbers (an
@@ -440,12 +448,16 @@ public:
     bool isActive() const { return gFlags_.active; }
     bool isLocked() const { return gFlags_.locked; }
     void select() { gFlags_.selected = 1; }
-    void deselect() { gFlags_.selected = 0; }
+    // Virtual: a point path forgets its active point on a real deselection.
+    virtual void deselect() { gFlags_.selected = 0; }
     void activate() { gFlags_.active = 1; }
     void deactivate() { gFlags_.active = 0; }
     virtual void lockGraphic();
     virtual void unlockGraphic();
     void setLocked(bool locked);
+    // Locked while "LockDrawsMinimum" was on: drawn as a frame alone.
+    bool lockDrawsMinimum() const { return g2Flags_.lockDrawsMinimum; }
+    void setLockDrawsMinimum(bool minimum) { g2Flags_.lockDrawsMinimum = minimum ? 1 : 0; }
     bool isVisible() const { return !g2Flags_.hidden; }
     void setVisible(bool visible);
     int layerNumber() const { return layerNumber_; }
@@ -794,6 +806,12 @@ void drawKnobs(const Rect& rect, int mask, float zoom);
 // The same in a coordinate system scaled by a and b, which the knob size
 // cancels so that knobs keep their size on screen.
 void drawRotKnobs(const Rect& rect, int mask, float a, float b, float zoom);
+// Knobs as squares (lower-left corner, width and height in the current
+// coordinates), each filled with black or white, whichever stands out from
+// the handle colour, and framed in the handle colour with the thinnest
+// line, so that they show on a graphic of any colour. The graphics state
+// is left as it was.
+void drawKnobSquares(const std::vector<Rect>& squares);
 // True for exactly [1 0 0 1 0 0].
 bool isIdentityMatrix(const float* matrix);
 

@@ -283,7 +283,9 @@ void Graphic::moveBy(const Point* delta)
 
 void Graphic::moveTo(Point p)
 {
-    const Point d(wholePointsUnlessPrecise(p.x - bounds_.origin.x), wholePointsUnlessPrecise(p.y - bounds_.origin.y));
+    // From bounds(): a turned group's are its outer bounds.
+    const Rect b = bounds();
+    const Point d(wholePointsUnlessPrecise(p.x - b.origin.x), wholePointsUnlessPrecise(p.y - b.origin.y));
     const Placing placing;
     moveBy(&d);
 }
@@ -301,50 +303,65 @@ void Graphic::setCanMove(bool canMove) { g2Flags_.cantMove = canMove ? 0 : 1; }
 
 void Graphic::moveUpperLeftTo(const Point* p)
 {
-    if (p)
-        moveTo(Point(p->x, p->y - bounds_.size.height));
+    if (!p)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(p->x, p->y - b.size.height));
 }
 
 void Graphic::centerAt(Point p)
 {
-    moveTo(Point(wholePointsUnlessPrecise(p.x - bounds_.size.width / 2),
-        wholePointsUnlessPrecise(p.y - bounds_.size.height / 2)));
+    const Rect b = bounds();
+    moveTo(Point(wholePointsUnlessPrecise(p.x - b.size.width / 2),
+        wholePointsUnlessPrecise(p.y - b.size.height / 2)));
 }
 
 void Graphic::moveLeftEdgeTo(const float* v)
 {
-    if (v)
-        moveTo(Point(*v, bounds_.origin.y));
+    if (!v)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(*v, b.origin.y));
 }
 
 void Graphic::moveRightEdgeTo(const float* v)
 {
-    if (v)
-        moveTo(Point(*v - bounds_.size.width, bounds_.origin.y));
+    if (!v)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(*v - b.size.width, b.origin.y));
 }
 
 void Graphic::moveTopEdgeTo(const float* v)
 {
-    if (v)
-        moveTo(Point(bounds_.origin.x, *v - bounds_.size.height));
+    if (!v)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(b.origin.x, *v - b.size.height));
 }
 
 void Graphic::moveBottomEdgeTo(const float* v)
 {
-    if (v)
-        moveTo(Point(bounds_.origin.x, *v));
+    if (!v)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(b.origin.x, *v));
 }
 
 void Graphic::moveHorizontalCenterTo(const float* v)
 {
-    if (v)
-        moveTo(Point(*v - std::floor(bounds_.size.width / 2), bounds_.origin.y));
+    if (!v)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(*v - std::floor(b.size.width / 2), b.origin.y));
 }
 
 void Graphic::moveVerticalCenterTo(const float* v)
 {
-    if (v)
-        moveTo(Point(bounds_.origin.x, *v - std::floor(bounds_.size.height / 2)));
+    if (!v)
+        return;
+    const Rect b = bounds();
+    moveTo(Point(b.origin.x, *v - std::floor(b.size.height / 2)));
 }
 
 bool Graphic::moveIntoBounds(const Rect& rect)

@@ -38,24 +38,17 @@ bool knobShown(int mask, int code)
 
 // The walk over the eight knob positions shared by both knob drawings:
 // knobs w × h, the first at the rectangle's lower-left corner less `half`,
-// each framed with the thinnest line in the handle colour. The graphics
-// state is left as it was.
+// then the centre mark.
 void frameKnobs(const Rect& rect, int mask, float knobWidth, float knobHeight, float half)
 {
-    PSContext* context = PSContext::current();
-    if (!context)
-        return;
-    context->writeSequence(PSSequence().op("gsave"));
-    context->setColor(Graphic::handleColor());
-    PSSequence knobs;
-    knobs.op("0 L");
+    std::vector<Rect> squares;
     const float w = rect.size.width;
     const float h = rect.size.height;
     float kx = rect.origin.x - half;
     float ky = rect.origin.y - half;
     auto frame = [&](int code, float x, float y) {
         if (knobShown(mask, code))
-            knobs.real(x).real(y).real(knobWidth).real(knobHeight).op("rectstroke");
+            squares.emplace_back(x, y, knobWidth, knobHeight);
     };
     frame(KnobLowerLeft, kx, ky);
     ky += h / 2;
@@ -71,8 +64,7 @@ void frameKnobs(const Rect& rect, int mask, float knobWidth, float knobHeight, f
     ky -= h / 2;
     frame(KnobLowerRight, kx, ky);
     frame(KnobBottom, kx - w / 2, ky);
-    knobs.op("grestore");
-    context->writeSequence(knobs);
+    drawKnobSquares(squares);
     Graphic::drawXAt(rect.origin.x + w / 2, rect.origin.y + h / 2);
 }
 
@@ -111,6 +103,29 @@ Rect extendFrame(Rect r, float lineWidth, bool arrows)
 }
 
 } // namespace
+
+void drawKnobSquares(const std::vector<Rect>& squares)
+{
+    PSContext* context = PSContext::current();
+    if (!context || squares.empty())
+        return;
+    // White inside a dark frame, black inside a light one.
+    const Color frame = Graphic::handleColor();
+    const Color rgb = frame.usingColorSpace(ColorSpace::CalibratedRGB);
+    const float light = 0.3f * rgb.redComponent() + 0.59f * rgb.greenComponent() + 0.11f * rgb.blueComponent();
+    PSSequence insides;
+    PSSequence frames;
+    frames.op("0 L");
+    for (const Rect& r : squares) {
+        insides.real(r.origin.x).real(r.origin.y).real(r.size.width).real(r.size.height).op("rectfill");
+        frames.real(r.origin.x).real(r.origin.y).real(r.size.width).real(r.size.height).op("rectstroke");
+    }
+    context->writeSequence(PSSequence().op("gsave"));
+    context->setColor(light > 0.5f ? Color::black() : Color::white());
+    context->writeSequence(insides);
+    context->setColor(frame);
+    context->writeSequence(frames.op("grestore"));
+}
 
 void drawKnobs(const Rect& rect, int mask, float zoom)
 {

@@ -12,6 +12,7 @@
 #include "platform/object.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace moldra {
 
@@ -62,6 +63,14 @@ public:
     // Not owned; none when nothing fits.
     virtual Object* findFirstAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }
     virtual Object* findSecondAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }
+
+    // The arc inspector: an arc's first inspector. Not owned; none where
+    // the controller has none.
+    virtual Object* arcInspector() { return nullptr; }
+    // The inspector the controller makes once under the name (the class
+    // "<name>Inspector"), for tools that bring their own inspector; none
+    // when there is no such class. Not owned.
+    virtual Object* inspectorNamed(const QString& name, int bay) { (void)name; (void)bay; return nullptr; }
 
     // The inspectors of Super Text: its text, font and kerning, its rose
     // layout and its radial layouts. Not owned; none where the controller

@@ -208,9 +208,9 @@ void Graphic::revertToDefaultMatrix()
 void Graphic::getXScaleYScaleRotationHFlipVFlip(float* xs, float* ys, float* rot, int* hflip, int* vflip) const
 {
     if (xs)
-        *xs = xscale_;
+        *xs = xscale();
     if (ys)
-        *ys = yscale_;
+        *ys = yscale();
     if (rot)
         *rot = rotation_;
     if (hflip)

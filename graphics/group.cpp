@@ -3,6 +3,7 @@
 
 #include "graphics/group.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/finite_geometry.h"
 
 #include "framework/app_kestrin.h"
@@ -28,13 +29,6 @@ MOLDRA_DEFINE_CLASS(Group, Graphic, 420,
     registerSetter<Group>(info, "useCacheWithDepth:", &Group::useCacheWithDepth);)
 
 namespace {
-
-// The current zoom, as graphics see it while they are made.
-float currentZoom()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? app->zoom() : 1.0f;
-}
 
 // A pointer for the length of one call that owns nothing, for an object that
 // no shared pointer may hold (an action's sender).
@@ -77,7 +71,9 @@ Group::~Group()
 
 void Group::dropCache()
 {
-    cache_.reset();
+    cache_ = QImage();
+    pictureZoom_ = 0;
+    pictureText_.clear();
 }
 
 // ----- Making a group --------------------------------------------------------------------
@@ -86,7 +82,7 @@ Graphic* Group::init()
 {
     Graphic::init();
     dontCache_ = KNGetDefaultBoolValue(QStringLiteral("Dont_Cache_Graphics"))
-        || KNGetDefaultFloatValue(QStringLiteral("FastZoomAbove")) <= currentZoom();
+        || KNGetDefaultFloatValue(QStringLiteral("FastZoomAbove")) <= drawing_detail::applicationZoom();
     return this;
 }
 
@@ -516,23 +512,12 @@ std::shared_ptr<Graphic> Group::replaceWithImage()
 
 std::shared_ptr<Graphic> Group::deepCopy() const
 {
+    // The archive copy holds a copy of every component, read back as each
+    // component's own deep copy would be (the archive is what a deep copy
+    // is), each naming the copy as its group.
     auto copy = std::dynamic_pointer_cast<Group>(Graphic::deepCopy());
     if (!copy)
         return nullptr;
-    GraphicList members;
-    members.reserve(components_.size());
-    for (const auto& c : components_) {
-        std::shared_ptr<Graphic> member = c->deepCopy();
-        if (!member)
-            return nullptr;
-        member->setGroup(copy.get());
-        members.push_back(std::move(member));
-    }
-    // The members read with the copy give way to the deep copies.
-    for (const auto& c : copy->components_)
-        if (c->group() == copy.get())
-            c->setGroup(nullptr);
-    copy->setSubGraphics(std::move(members));
     copy->disposeOfPointers();
     return copy;
 }

@@ -9,12 +9,32 @@
 //
 // Attribute changes sent to a group reach every component, by the name of
 // the operation (makeGraphicsPerformWith); the group's own attributes stay
-// as they were when it was made. Drawing through the group's own picture,
-// its transforms and ungrouping belong to a later stage of the class.
+// as they were when it was made.
+//
+// Drawing (group_drawing.cpp). The group's transform maps a component's
+// point p onto the page: scale by (xscale, yscale), mirror and turn by the
+// rotation about (w / 2, h / 2) of the frame, move by the frame's origin.
+// On screen the group draws through a picture of its own (OwnPictureRole,
+// group_picture.cpp), made by the server on a transparent ground at the
+// page's zoom and laid in its place by the page renderer; print, EPS and
+// TIFF draw the components directly, as does the screen while a resize loop
+// runs, for a locked group drawing its minimum, for a group with text or
+// patterns, with caching off, and when the picture would be too large.
+//
+// Transforms (group_transforms.cpp). Scaling, turning and mirroring change
+// only the group's frame and flags; the components follow at drawing time.
+// The scale is kept lazily: resizing changes the frame, and the next
+// drawing (or syncScale) turns the change of size since lastRect into the
+// scales. Everything that reads or sets the scale syncs first, so the frame
+// always is the components' box times the scale. Ungrouping
+// (transferSubGraphicsToAt) hands the components back to a page list with
+// the group's transform applied to each.
 #pragma once
 
 #include "graphics/graphic.h"
 #include "graphics/text_export_role.h"
+
+#include "canvas/own_picture_role.h"
 
 #include "platform/attribute_value.h"
 
@@ -32,9 +52,10 @@ using GraphicList = std::vector<std::shared_ptr<Graphic>>;
 // text graphic, a group holding one, or a graphic that fills with a pattern.
 bool checkForTextGraphic(const GraphicList& list);
 
-class Group : public Graphic, public TextExportRole {
+class Group : public Graphic, public TextExportRole, public OwnPictureRole {
     MOLDRA_OBJECT(Group)
 public:
+    using Graphic::draw;
     using Graphic::freeCache;
     using Graphic::setFillColor;
     using Graphic::setLineColor;
@@ -165,13 +186,18 @@ public:
         bool useNewIdentifier) override;
     // Passed on; the group forgets its picture (a fresh copy shares none).
     void disposeOfPointers() override;
-    // Graphic's outer bounds; the picture is dropped.
+    // The frame turned about its centre; the picture is dropped.
     void recalcOuterBounds() override;
     // Groups of older documents kept their components in page coordinates:
     // the picture is dropped, then each component (from the last, a group
     // converting its own first) moves by the negated origin of this group's
     // bounds.
-    void translateGraphics();
+    virtual void translateGraphics();
+    // Whether the components stand in page coordinates rather than
+    // relative to the group's frame: a compound path's do (it holds paths
+    // joined end to start where they stand), so converting older pages and
+    // ungrouping leave them where they are.
+    virtual bool componentsInPageCoordinates() const { return false; }
 
     // ----- Text, paths, replacement, copies ---------------------------------------
 
@@ -186,8 +212,9 @@ public:
     // Each component, from the last, is asked for its replacement: another
     // graphic takes its place, none removes it. Answers this group.
     std::shared_ptr<Graphic> replaceWithImage() override;
-    // The archive copy of the group with a deep copy of each component in
-    // its place, with no picture. None when a copy cannot be read back.
+    // The archive copy of the group, which holds a deep copy of each
+    // component in its place, with no picture. None when a copy cannot be
+    // read back.
     std::shared_ptr<Graphic> deepCopy() const override;
 
     // ----- Archive -----------------------------------------------------------------
@@ -201,16 +228,139 @@ public:
     // graphic met twice in the group's tree is refused (ArchiveError).
     void initWithCoder(Unarchiver& coder) override;
 
+    // ----- Drawing (group_drawing.cpp) -----------------------------------------
+
+    // Saves the graphics state, then sets up the group's transform: the
+    // frame's origin (relative to the picture's origin while a picture is
+    // made), the turn and mirroring about the frame's centre, the scale.
+    virtual void doCTM(bool intoPicture);
+    // Restores the state doCTM saved.
+    virtual void invertTransforms(bool intoPicture);
+    // Every component from the last to the first, each in its own graphics
+    // state.
+    virtual void drawCore();
+    // The components drawn directly, without the picture.
+    bool drawLocked() override;
+    // Nothing below one device pixel (answers false); the frame alone while
+    // a resize loop runs; the minimum when locked so; otherwise the
+    // components through the group's transform.
+    bool draw() override;
+    // Graphic's test of the rectangle, the drawing, the state restored, then
+    // the knobs of a selected group on screen.
+    bool draw(const Rect& rect) override;
+    // Unturned: the knobs of the frame; turned: the knobs of the frame
+    // turned with it about the centre.
+    void drawHandlesOnly() override;
+    // Graphic's extended bounds united with what the components draw.
+    Rect extendedBounds() const override;
+    // The page area the components' drawing may touch: their extended
+    // bounds through the group's transform.
+    virtual Rect drawingExtent() const;
+    // A rectangle of the components' coordinates mapped onto the page.
+    Rect pageRectOfLocal(const Rect& local) const;
+
+    // ----- The picture (group_picture.cpp) ------------------------------------------
+
+    QImage pictureAtZoom(float zoom, Rect* pageRect) override;
+    // The kept picture while its zoom, its offset from the pixel grid and
+    // the components' PostScript are what they were when it was made;
+    // otherwise the job that makes it, or no picture (the group then draws
+    // directly): see the file comment.
+    QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
+    QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
+    bool drawsPictureAtZoom(float zoom) const override;
+    // How many pictures the group has made (each one a server job).
+    int picturesMade() const { return picturesMade_; }
+    const QImage& picture() const { return cache_; }
+
+    // ----- Transforms and ungrouping (group_transforms.cpp) ---------------------------
+
+    // The outer bounds while turned, else the frame.
+    Rect bounds() const override;
+    // Turned, the rectangle is taken as the outer bounds: the frame moves
+    // (and, for another size, scales) so that they become the rectangle.
+    void setBounds(const Rect& rect) override;
+    // The scales the frame gives now (what the next drawing makes them).
+    float xscale() const override;
+    float yscale() const override;
+    float* xscalePtr() override;
+    float* yscalePtr() override;
+    Point* xscaleAndYscale() override;
+    // The drawing's step of the lazy scale: the scales grow by the frame's
+    // change of size since lastRect, and the components hear of the new
+    // scales. An axis whose old or new size is 0 or no finite number keeps
+    // its scale and its last size.
+    void syncScale();
+    // A new x scale: the frame's width grows by new / old about its centre;
+    // none only drops the picture. An old scale of 0 (or one that is no
+    // finite number) leaves the width. changeYscale the same vertically.
+    void changeXscale(const float* scale) override;
+    void changeYscale(const float* scale) override;
+    void setXscaleYScale(float x, float y) override;
+    void changeXscaleAndYscale(Point scales) override;
+    // The frame times the factor about its centre; none or 0 only drops
+    // the picture.
+    void scaleBy(const float* factor) override;
+    // Unturned, scale 1 (the frame back to the components' box about its
+    // centre), unmirrored.
+    void revertToDefaultMatrix() override;
+    // The scales through the frame, the turn through setRotation, then the
+    // mirror bits: the state undo records put back.
+    void setXScaleYScaleRotationHFlipVFlip(float xs, float ys, float rot, int hflip, int vflip) override;
+    // Toggle the mirror bit; the components are not touched.
+    void flipH() override;
+    void flipV() override;
+    // The components hear of the turn before (groupWillRotate) and after
+    // (groupRotated) it, with the total turn of the groups around them.
+    void setRotation(float angle) override;
+    void groupRotated(const float* angle) override;
+    void groupWillRotate(const float* angle) override;
+    // The components receive the scale times the group's own.
+    void groupScaled(Point factors) override;
+    // Every component receives exactly (x, y) through groupScaled.
+    void scaleComponents(float x, float y);
+    // Whether a graphic that leaves a group caches again: not while
+    // "Dont_Cache_Graphics" is on or at a zoom of "FastZoomAbove" or more.
+    static bool componentsMayCacheOnPage();
+    // Ungrouping: each component, from the last to the first, leaves the
+    // group with the group's transform applied to it (placed, scaled,
+    // mirrored and turned as it showed), selected, caching as the defaults
+    // allow, and is inserted at `index`: they stand in their own order
+    // from there. The group is empty afterwards.
+    void transferSubGraphicsToAt(GraphicList& list, std::size_t index);
+
 protected:
     // Fields after Graphic's, in the order of the data model.
-    std::unique_ptr<QImage> cache_; // the group's picture at its zoom; none yet
+    QImage cache_; // the group's picture at its zoom; null: none
     GraphicList components_;
     Rect lastRect_;
     bool dontCache_ = false;
     bool hasTextGraphic_ = false;
 
-private:
     void dropCache();
+    // Whether the components are drawn at the group's scale; a box group
+    // draws them at their own size.
+    virtual bool scalesComponents() const { return true; }
+    // The scale the components are drawn at now (syncScale's result
+    // without syncing); 1 for a group that does not scale them.
+    Point scaleNow() const;
+    // The transform's matrix (without the scale) with the frame's origin
+    // at `origin`.
+    void frameMatrix(float* matrix, Point origin) const;
+
+private:
+    // What the kept picture was made from.
+    float pictureZoom_ = 0;
+    Rect pictureRect_;
+    Point pictureOffset_;
+    QByteArray pictureText_;
+    int picturesMade_ = 0;
+    // While a picture is made: the page point at its lower-left corner.
+    bool drawingPicture_ = false;
+    Point pictureOrigin_;
+    // preparePicture to takePicture.
+    Point pendingOffset_;
+    QByteArray pendingText_;
 };
 
 } // namespace moldra

@@ -210,6 +210,7 @@ public:
     QImage pictureAtZoom(float zoom, Rect* pageRect) override;
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
+    bool drawsPictureAtZoom(float zoom) const override;
     bool paintsDirectly() const override;
     void paintDirectly(QPainter& painter, float zoom) override;
 

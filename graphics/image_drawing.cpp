@@ -18,12 +18,6 @@ namespace moldra {
 
 namespace {
 
-// The largest picture kept: beyond it a bitmap is painted straight onto the
-// page and an EPS drawn in its run, as often as the page is drawn. A bitmap
-// keeps a picture only while it is no larger than the bitmap (a reduction,
-// slow to paint again each time).
-constexpr double kPictureSideLimit = 8192;
-constexpr double kPicturePixelLimit = 16e6;
 // How long the server may take for an EPS picture.
 constexpr int kEPSTimeLimitMs = 5000;
 
@@ -36,18 +30,6 @@ void write(const QByteArray& text)
 QTransform transformOf(const float m[6])
 {
     return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
-}
-
-// The page rectangle of the picture at the zoom: the frame rounded out to
-// whole device pixels and one more on every side.
-Rect pictureRectAtZoom(const Rect& frame, float zoom)
-{
-    const double z = zoom;
-    const double left = std::floor(z * frame.origin.x) - 1;
-    const double bottom = std::floor(z * frame.origin.y) - 1;
-    const double right = std::ceil(z * (double(frame.origin.x) + frame.size.width)) + 1;
-    const double top = std::ceil(z * (double(frame.origin.y) + frame.size.height)) + 1;
-    return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
 }
 
 bool finite(const Rect& r)
@@ -137,12 +119,7 @@ void Image::zoomGraphicToFrom(const float* newZoom, const float* oldZoom)
 
 QImage Image::pictureAtZoom(float zoom, Rect* pageRect)
 {
-    OwnPictureJob job;
-    const QImage kept = preparePicture(zoom, pageRect, &job);
-    if (!kept.isNull() || job.pixels.isEmpty())
-        return kept;
-    return takePicture(job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom, job.timeoutMs),
-        pageRect);
+    return pictureInOneStep(*this, zoom, pageRect);
 }
 
 QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
@@ -154,14 +131,19 @@ QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
     const Rect frame = drawnRect();
     if (zoom * frame.size.width < 1 || zoom * frame.size.height < 1 || !finite(frame))
         return {};
+    // The largest picture kept is own_picture_role.h's: beyond it a bitmap
+    // is painted straight onto the page and an EPS drawn in its run, as
+    // often as the page is drawn. A bitmap keeps a picture only while it is
+    // no larger than the bitmap (a reduction, slow to paint again each time).
     const Rect where = pictureRectAtZoom(frame, zoom);
-    const double width = std::round(double(where.size.width) * zoom);
-    const double height = std::round(double(where.size.height) * zoom);
-    if (width > kPictureSideLimit || height > kPictureSideLimit || width * height > kPicturePixelLimit) {
+    const QSize pixels = picturePixelsAtZoom(where, zoom);
+    if (pixels.isEmpty()) {
         // Too large to keep: painted or drawn directly.
         picture_ = QImage();
         return {};
     }
+    const double width = pixels.width();
+    const double height = pixels.height();
     const QTransform matrix = pictureToRaster(zoom, where);
     const float opacity = pictureOpacity();
     if (!picture_.isNull() && pictureZoom_ == zoom && pictureRect_ == where && pictureMatrix_ == matrix
@@ -169,7 +151,6 @@ QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
         *pageRect = where;
         return picture_;
     }
-    const QSize pixels { int(width), int(height) };
     if (const BitmapImageRep* bitmap = image_->bitmap()) {
         const QImage& source = bitmap->pixels();
         if (width * height > double(source.width()) * source.height()) {
@@ -244,6 +225,22 @@ QImage Image::takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect)
     pictureRect_ = job.pageRect;
     *pageRect = job.pageRect;
     return picture_;
+}
+
+bool Image::drawsPictureAtZoom(float zoom) const
+{
+    // A bitmap has its picture or paints itself; an EPS drawing has its
+    // picture unless it failed at this zoom or would be too large to keep.
+    if (!gFlags_.active || g2Flags_.hidden || !image_ || !image_->isValid() || DrawStatus == 1)
+        return false;
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return false;
+    const Rect frame = drawnRect();
+    if (zoom * frame.size.width < 1 || zoom * frame.size.height < 1 || !finite(frame))
+        return false;
+    if (image_->bitmap())
+        return true;
+    return image_->eps() && failedZoom_ != zoom && !picturePixelsAtZoom(pictureRectAtZoom(frame, zoom), zoom).isEmpty();
 }
 
 bool Image::paintsDirectly() const

@@ -101,6 +101,126 @@ bool Line::hit(Point p) const
     return lineHitTest(bounds_, gFlags_.downhill, linewidth_, p);
 }
 
+// ----- Turning and scaling: the end points move -------------------------------------------
+
+void Line::endPoints(Point* first, Point* second, int* firstCode) const
+{
+    const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
+    if (cornerMask() & (1 << KnobLowerLeft)) {
+        *first = Point(x, y);
+        *second = Point(x + w, y + h);
+        *firstCode = KnobLowerLeft;
+    } else {
+        *first = Point(x, y + h);
+        *second = Point(x + w, y);
+        *firstCode = KnobUpperLeft;
+    }
+}
+
+void Line::spanEndPoints(Point first, Point second, bool firstIsStart)
+{
+    const std::optional<LineSpan> span = lineSpanning(first, second, firstIsStart, false, false);
+    if (!span)
+        return;
+    bounds_ = span->frame;
+    startCorner_ = span->startCorner;
+    gFlags_.downhill = span->downhill ? 1 : 0;
+    recalcOuterBounds();
+    freeCache();
+}
+
+void Line::setRotation(float angle)
+{
+    if (!std::isfinite(angle))
+        return;
+    Point first, second;
+    int firstCode = 0;
+    endPoints(&first, &second, &firstCode);
+    const float delta = angle - rotation_;
+    rotation_ = angle;
+    g2Flags_.rotationSet = angle != 0 ? 1 : 0;
+    if (delta == 0)
+        return;
+    Point points[2] = { first, second };
+    transformPointsLengthScaleRotationTranslation(points, 2, 1, 1, delta, 0, 0);
+    spanEndPoints(points[0], points[1], startCorner_ == firstCode);
+}
+
+void Line::changeXscaleAndYscale(Point scales)
+{
+    if (!std::isfinite(scales.x) || !std::isfinite(scales.y) || scales.x == 0 || scales.y == 0)
+        return;
+    // The factors are new over old; an old scale of 0 (only a damaged file
+    // gives one) scales nothing.
+    const float fx = xscale_ != 0 ? scales.x / xscale_ : 1;
+    const float fy = yscale_ != 0 ? scales.y / yscale_ : 1;
+    xscale_ = scales.x;
+    yscale_ = scales.y;
+    if (!std::isfinite(fx) || !std::isfinite(fy))
+        return;
+    Point first, second;
+    int firstCode = 0;
+    endPoints(&first, &second, &firstCode);
+    Point points[2] = { first, second };
+    transformPointsLengthScaleRotationTranslation(points, 2, fx, fy, 0, 0, 0);
+    spanEndPoints(points[0], points[1], startCorner_ == firstCode);
+}
+
+void Line::changeXscale(const float* scale)
+{
+    if (scale && *scale != 0)
+        changeXscaleAndYscale(Point(*scale, yscale_));
+}
+
+void Line::changeYscale(const float* scale)
+{
+    if (scale && *scale != 0)
+        changeXscaleAndYscale(Point(xscale_, *scale));
+}
+
+void Line::scaleBy(const float* factor)
+{
+    if (factor && *factor != 0 && std::isfinite(*factor))
+        changeXscaleAndYscale(Point(xscale_ * *factor, yscale_ * *factor));
+}
+
+void Line::setXscaleYScale(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const Point c(bounds_.midX(), bounds_.midY());
+    Size size = bounds_.size;
+    if (size.width != 1 && xscale_ != 0 && std::isfinite(size.width * x / xscale_))
+        size.width *= x / xscale_;
+    if (size.height != 1 && yscale_ != 0 && std::isfinite(size.height * y / yscale_))
+        size.height *= y / yscale_;
+    bounds_ = Rect(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
+    xscale_ = x;
+    yscale_ = y;
+    recalcOuterBounds();
+    freeCache();
+}
+
+void Line::recalcOuterBounds()
+{
+    outerBounds_ = bounds_;
+}
+
+void Line::drawHandles()
+{
+    drawNormalHandles();
+}
+
+void Line::drawHandlesOnly()
+{
+    drawNormalHandles();
+}
+
+int Line::knobHit(Point p) const
+{
+    return checkIfKnobHit(p);
+}
+
 int Line::oppositeCorner(int corner)
 {
     return lineOppositeCorner(corner);

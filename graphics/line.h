@@ -68,6 +68,25 @@ public:
     // the upper-right end. Every class of the family uses it.
     void resizeByIn(const Event& event, int corner, GraphicView* view) override;
 
+    // Turning and scaling move the two end points about their middle, as
+    // for the lines with effects: the line is drawn between its ends, so
+    // its frame never turns. The angle and the scales are kept for the
+    // inspectors. Once turned (rotationSet) a straight line is a line.
+    void setRotation(float angle) override;
+    void changeXscaleAndYscale(Point scales) override;
+    void changeXscale(const float* scale) override;
+    void changeYscale(const float* scale) override;
+    void scaleBy(const float* factor) override;
+    // The frame scaled about its centre by the new scales over the old
+    // (undo and redo of a scale), its size otherwise kept.
+    void setXscaleYScale(float x, float y) override;
+    // The frame needs no turning: the outer bounds are the bounds, the
+    // knobs stand on the ends, and a knob is hit where it shows.
+    void recalcOuterBounds() override;
+    void drawHandles() override;
+    void drawHandlesOnly() override;
+    int knobHit(Point p) const override;
+
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;
 
@@ -75,6 +94,13 @@ public:
     static int oppositeCorner(int corner);
 
 protected:
+    // The two end points as the knobs show them (the first at corner 16
+    // when the mask holds it, else 3), and the first one's corner.
+    virtual void endPoints(Point* first, Point* second, int* firstCode) const;
+    // The frame spanning two points, with the start corner and the
+    // diagonal taken from where the points now lie.
+    void spanEndPoints(Point first, Point second, bool firstIsStart);
+
     // Steps 2 to 5 of a corner move once the bounds have moved: the downhill
     // bit and the start corner after `moved` became `now`.
     int followCornerChange(int moved, int now);

@@ -2,6 +2,7 @@
 
 #include "graphics/graphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -217,6 +218,48 @@ float quarterCurveArrowAngle(int corner, bool downhill, bool up)
     if (!downhill)
         return corner == KnobUpperRight ? 90 : corner == KnobLowerLeft ? 180 : 0;
     return corner == KnobUpperLeft ? 90 : 0;
+}
+
+int lineSeenCorner(int corner, bool flipH, bool flipV)
+{
+    if (flipH)
+        corner = corner == 16 ? 12 : corner == 12 ? 16 : corner == 3 ? 15 : corner == 15 ? 3 : corner;
+    if (flipV)
+        corner = corner == 16 ? 3 : corner == 3 ? 16 : corner == 12 ? 15 : corner == 15 ? 12 : corner;
+    return corner;
+}
+
+std::optional<LineSpan> lineSpanning(Point first, Point second, bool firstIsStart, bool flipH, bool flipV)
+{
+    if (!std::isfinite(first.x) || !std::isfinite(first.y) || !std::isfinite(second.x) || !std::isfinite(second.y))
+        return std::nullopt;
+    LineSpan span;
+    span.frame = Rect(std::min(first.x, second.x), std::min(first.y, second.y), std::fabs(first.x - second.x),
+        std::fabs(first.y - second.y));
+    // The corner the start point is now seen at, and the diagonal: uphill
+    // when both ends rise together, downhill otherwise. A horizontal or
+    // vertical line lies on both diagonals: the start's corner picks the
+    // one whose ends hold it, so the arrow heads stay at their ends.
+    const Point start = firstIsStart ? first : second;
+    const Point end = firstIsStart ? second : first;
+    // A side shorter than a thousandth of the line is none: turning leaves
+    // such rounding, and it must not pick a corner or a diagonal.
+    const float least = 1e-3f * std::max(std::fabs(end.x - start.x), std::fabs(end.y - start.y));
+    const bool vertical = std::fabs(end.x - start.x) <= least;
+    const bool horizontal = std::fabs(end.y - start.y) <= least;
+    const bool top = !horizontal && start.y > end.y;
+    const bool left = vertical || start.x < end.x;
+    const int seenStart = top ? (left ? 3 : 15) : (left ? 16 : 12);
+    bool seenDownhill;
+    if (vertical || horizontal)
+        seenDownhill = seenStart == 3 || seenStart == 12;
+    else
+        seenDownhill = !((first.y - second.y) / (first.x - second.x) > 0);
+    // The drawing is mirrored by the flips: the stored corner and diagonal
+    // are the mirror images of the seen ones.
+    span.startCorner = lineSeenCorner(seenStart, flipH, flipV);
+    span.downhill = seenDownhill != (flipH != flipV);
+    return span;
 }
 
 } // namespace moldra

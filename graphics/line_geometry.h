@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace moldra {
 
@@ -57,6 +58,21 @@ int lineMoveCorner(Rect& frame, int corner, Point p, bool* crossedVertically);
 // (endless) line through the end points, inside the frame widened by the
 // tolerance.
 bool lineHitTest(const Rect& frame, bool downhill, float lineWidth, Point p);
+
+// Where a stored corner is seen on the page once flips mirror the drawing
+// (left to right 16 and 12, 3 and 15 swap; top to bottom 16 and 3, 12 and
+// 15); the same turns a seen corner back.
+int lineSeenCorner(int corner, bool flipH, bool flipV);
+
+// A line spanned between two points: its frame, the corner it starts at and
+// its diagonal, as stored for a drawing mirrored by the flips.
+struct LineSpan {
+    Rect frame;
+    std::int32_t startCorner = 16;
+    bool downhill = false;
+};
+// None when a point is no finite number.
+std::optional<LineSpan> lineSpanning(Point first, Point second, bool firstIsStart, bool flipH, bool flipV);
 
 // The quarter-curve from one end to the other with both control points on
 // the corner `up` picks: start, first control point, second control point,

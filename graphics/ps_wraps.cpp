@@ -52,6 +52,16 @@ void KNtranslate(float x, float y) { send(x, y, "T"); }
 void KNrotate(float a) { send(a, "R"); }
 void KNsetlinewidth(float w) { send(w, "L"); }
 
+void KNconcat(const float* m)
+{
+    PSSequence s;
+    s.op("[");
+    for (int i = 0; i < 6; ++i)
+        s.real(std::isfinite(m[i]) ? m[i] : 0.0f);
+    s.op("] concat");
+    sendSequence(s);
+}
+
 void PSshear(float c, float d)
 {
     send("currentfont [1.0 0.0", c, d, "0 0] makefont setfont");
@@ -172,10 +182,15 @@ void PSpathtext(QByteArrayView text, float offset)
     sendSequence(seq);
 }
 
+// Patterns are defined in a dictionary of their own, moldraPatterns, and
+// fetched from it with get, so a pattern name never shadows an operator and
+// never runs one. Each use instantiates the pattern anew in the current
+// coordinate system, so the tile keeps its size at any zoom and on any
+// printed page, and lies the same way in every band or mended area.
 void PSSetPattern(QByteArrayView name)
 {
     PSSequence seq;
-    seq.nameValue(name).op("setpattern");
+    seq.op("moldraPatterns").literalName(name).op("get matrix makepattern setpattern");
     sendSequence(seq);
 }
 

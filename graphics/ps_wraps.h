@@ -32,6 +32,9 @@ void KNscale(float sx, float sy);
 void KNtranslate(float x, float y);
 void KNrotate(float a);
 void KNsetlinewidth(float w);
+// "[a b c d e f] concat"; a component that is no finite number is written
+// as 0.
+void KNconcat(const float* matrix);
 void PSshear(float c, float d);
 void PSshear2(float c, float d);
 void PSinvertshear2(float c, float d);

@@ -15,11 +15,27 @@ Graphic* StraightLine::init()
 
 int StraightLine::cornerMask() const
 {
+    if (turned())
+        return Line::cornerMask();
     return (1 << KnobUpperRight) | (1 << KnobLowerLeft);
+}
+
+void StraightLine::endPoints(Point* first, Point* second, int* firstCode) const
+{
+    if (turned()) {
+        Line::endPoints(first, second, firstCode);
+        return;
+    }
+    const float w = bounds_.size.width, h = bounds_.size.height;
+    *first = bounds_.origin;
+    *second = w > h ? Point(bounds_.origin.x + w, bounds_.origin.y) : Point(bounds_.origin.x, bounds_.origin.y + h);
+    *firstCode = KnobLowerLeft;
 }
 
 float StraightLine::arrowAngle(int corner) const
 {
+    if (turned())
+        return Line::arrowAngle(corner);
     if (bounds_.size.width < bounds_.size.height)
         return corner == KnobUpperLeft || corner == KnobUpperRight ? 90 : -90;
     return corner == KnobUpperLeft || corner == KnobLowerLeft ? 180 : 0;
@@ -27,6 +43,8 @@ float StraightLine::arrowAngle(int corner) const
 
 bool StraightLine::draw()
 {
+    if (turned())
+        return Line::draw();
     const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
     if (!(w >= 1 || h >= 1))
         return false;
@@ -106,17 +124,27 @@ Size straightLineSize(Size size, bool wholePoints)
     return Size(1, whole(size.height));
 }
 
-int StraightLine::moveCornerToConstrain(int corner, Point p, bool)
+int StraightLine::moveCornerToConstrain(int corner, Point p, bool constrain)
 {
+    if (turned())
+        return Line::moveCornerToConstrain(corner, p, constrain);
     const int result = moveStraightLineCorner(bounds_, startCorner_, corner, p);
     recalcOuterBounds();
     return result;
 }
 
-void StraightLine::constrainCornerToAspectRatio(int, float) { }
+void StraightLine::constrainCornerToAspectRatio(int corner, float ratio)
+{
+    if (turned())
+        Line::constrainCornerToAspectRatio(corner, ratio);
+}
 
 void StraightLine::sizeTo(Size size)
 {
+    if (turned()) {
+        Line::sizeTo(size);
+        return;
+    }
     bounds_.size = straightLineSize(size, true);
     recalcOuterBounds();
 }

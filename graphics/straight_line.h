@@ -1,6 +1,7 @@
-// StraightLine: a line that is always horizontal or vertical, one unit
-// thick the other way. It runs from its lower-left point (start corner 16)
-// or to it (start corner 15).
+// StraightLine: a line that is horizontal or vertical, one unit thick the
+// other way, until it is first turned; from then on (rotationSet) it is a
+// Line in every respect. It runs from its lower-left point (start corner
+// 16) or to it (start corner 15).
 #pragma once
 
 #include "graphics/line.h"
@@ -28,6 +29,12 @@ public:
     void constrainCornerToAspectRatio(int corner, float ratio) override;
     // The longer side in whole units, the other 1 (a tie is vertical).
     void sizeTo(Size size) override;
+
+    bool turned() const { return g2Flags_.rotationSet; }
+
+protected:
+    // The origin and the far end while not turned.
+    void endPoints(Point* first, Point* second, int* firstCode) const override;
 };
 
 // What the straight lines share (this one and the one with effects): the

@@ -24,6 +24,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace moldra {
 
@@ -157,7 +158,11 @@ void TextGraphic::layOutAtWidth(QTextDocument& document, float width)
 {
     // A hair wider than the bounds, so that a line as wide as the bounds
     // (a text sized to fit) never breaks because a float rounded down.
-    document.setTextWidth(std::max(0.0f, width) + 0.001);
+    // A document lays its text out again whenever the text changes: at the
+    // width it has, it is laid out already.
+    const qreal wanted = std::max(0.0f, width) + 0.001;
+    if (document.textWidth() != wanted)
+        document.setTextWidth(wanted);
 }
 
 Font TextGraphic::fontAtStart(const QTextDocument& document)
@@ -183,6 +188,9 @@ void TextGraphic::takeData(const QByteArray& data)
     };
     if (isRTFData(data)) {
         setRichTextData(data);
+        // The text is laid out as it is read, at the widest a text is made.
+        document.clear();
+        document.setTextWidth(10000);
         if (readRTF(data, document).cut) {
             // The text keeps what it shows.
             setRichTextData(writeRTF(document));
@@ -211,9 +219,12 @@ TextGraphic* TextGraphic::initFromData(const QByteArray* data)
     if (data) {
         takeData(*data);
         QTextDocument& document = *drawText2();
-        document.setTextWidth(10000);
+        // One layout at the widest a text is made gives both sizes: lines
+        // break greedily, so at the width of its widest line the text
+        // breaks where it broke here and is as tall.
+        if (document.textWidth() != 10000)
+            document.setTextWidth(10000);
         const float width = float(std::min<qreal>(document.idealWidth(), 10000));
-        document.setTextWidth(width + 0.001);
         const float height = float(std::min<qreal>(document.size().height(), 10000));
         if (width <= 0) {
             qCWarning(lcTextGraphic) << "zero width textgraphic!, resizing";
@@ -592,35 +603,51 @@ void TextGraphic::setLink(ObjectPtr link)
 
 namespace {
 
-// Cuts the characters that cannot reach into a box of width x height before
-// the text is laid out: no glyph of the standard fonts advances less than a
-// fifth of its size and no line is lower than 0.8 of it, so at the smallest
-// size the text holds, the box shows at most that many characters. Laying
-// out only those keeps a long text (one paragraph of many runs, which the
-// layout handles line by line over all its runs) as cheap as what shows.
-void cutCharactersBeyondTheBox(QTextDocument& document, qreal width, qreal height)
+// How many of a text's first characters a box of width x height shows, for
+// the smallest size among them, when its glyphs advance `advance` of their
+// size and its lines are `line` of it high.
+double charactersInBox(qreal width, qreal height, double smallestPointSize, double advance, double line)
 {
-    double smallest = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const double size = fontOfCharFormat(it.fragment().charFormat()).pointSize();
-            if (size > 0 && (smallest == 0 || size < smallest))
-                smallest = size;
-        }
-    if (smallest <= 0)
-        return;
-    const double perLine = std::max(0.0, width) / (0.2 * smallest) + 2;
-    const double lines = std::max(0.0, height) / (0.8 * smallest) + 2;
-    const double shown = perLine * lines;
-    if (shown >= double(document.characterCount()))
-        return;
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.setPosition(int(shown));
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    document.setUndoRedoEnabled(undo);
+    if (!(smallestPointSize > 0))
+        return std::numeric_limits<double>::infinity();
+    const double perLine = std::max<qreal>(0, width) / (advance * smallestPointSize) + 2;
+    const double lines = std::max<qreal>(0, height) / (line * smallestPointSize) + 2;
+    return perLine * lines;
+}
+
+// At most: no glyph of the standard fonts advances less than a fifth of its
+// size and no line is lower than 0.8 of it.
+double charactersShownInBox(qreal width, qreal height, double smallestPointSize)
+{
+    return charactersInBox(width, height, smallestPointSize, 0.2, 0.8);
+}
+
+// What a box of common text shows: half a size a glyph, lines as high as
+// the size.
+double charactersUsuallyShownInBox(qreal width, qreal height, double smallestPointSize)
+{
+    return charactersInBox(width, height, smallestPointSize, 0.5, 1.0);
+}
+
+// Whether a laid-out document that holds only the first characters of a
+// text is laid out, down to its first line that starts below `height`, as
+// the whole text would be: two more lines follow that one (the last line,
+// which may end inside a word, and the one before it are all that can
+// differ from the whole text's).
+bool linesFillHeight(const QTextDocument& document, qreal height)
+{
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    int seen = 0;
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || !block.isVisible())
+            continue;
+        const qreal top = layout->blockBoundingRect(block).top();
+        for (int n = lines->lineCount() - 1; n >= 0; --n)
+            if (++seen == 3)
+                return top + lines->lineAt(n).y() > height;
+    }
+    return false;
 }
 
 // Cuts a laid-out document after its first line that starts below `height`
@@ -713,10 +740,25 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
         kept->document->setUndoRedoEnabled(false);
     }
     QTextDocument& document = *kept->document;
-    document.setDefaultTextOption(settings.defaultTextOption());
-    loadInto(document);
-    cutCharactersBeyondTheBox(document, w, h);
+    // Emptied first, the document takes its width and options at no cost
+    // and lays the text out once, as it is read.
+    document.clear();
     layOutAtWidth(document, w);
+    document.setDefaultTextOption(settings.defaultTextOption());
+    // A long text is read and laid out only as far as its bounds show it:
+    // first what common glyphs fill them with, then twice as much until the
+    // lines reach below them, never more than the fewest-glyph bound.
+    for (double share = 1;; share *= 2) {
+        const RTFReadResult read = readRTF(richTextData_, document, [w, h, share](double smallestPointSize) {
+            return std::min(share * charactersUsuallyShownInBox(w, h, smallestPointSize),
+                charactersShownInBox(w, h, smallestPointSize));
+        });
+        layOutAtWidth(document, w);
+        // From 4 on the bound is what was read (it is at most 2.5 x 1.25
+        // times the common count).
+        if (!read.rest || share >= 4 || linesFillHeight(document, h))
+            break;
+    }
     cutLinesBelow(document, h);
     kept->rtf = richTextData_;
     kept->width = w;

@@ -1,4 +1,4 @@
-// The inspector of box graphics: the box type (the standard button, groove
+// The inspector of box graphics and box groups: the box type (the standard button, groove
 // or white-bezel look) or a custom box drawn with the graphic's own box
 // (fill) and border (line) colours. Each control is one undo step on the
 // selection: "Box Type" for the type and the custom switch, "Box Color" and
@@ -6,9 +6,6 @@
 // the mouse goes up, not while its knob is dragged. A new box takes the
 // type and the switch, and with the switch on both colours, once the
 // inspector has been shown.
-//
-// Box groups come with groups; until then the inspector sees box graphics
-// only.
 //
 // Controls (object names as the fields): styleIsCustomSwitch,
 // boxTypeMatrix (tags 0 button, 1 groove, 2 white bezel), bgColorWell,

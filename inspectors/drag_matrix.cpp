@@ -33,6 +33,16 @@ QScrollArea* scrollAreaOf(const QWidget* widget)
     return area && area->widget() == widget ? area : nullptr;
 }
 
+// The scroll area that shows the matrix, itself or inside a view of
+// several matrices side by side.
+QScrollArea* enclosingScrollArea(const QWidget* widget)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            return area->widget() && (area->widget() == widget || area->widget()->isAncestorOf(widget)) ? area : nullptr;
+    return nullptr;
+}
+
 // Stops periodic events however the drag ends.
 class PeriodicEvents {
 public:
@@ -124,11 +134,12 @@ void NiftyMatrix::mousePressEvent(QMouseEvent* event)
 
 bool NiftyMatrix::scrollToShow(const QRect& rect)
 {
-    QScrollArea* area = scrollAreaOf(this);
+    QScrollArea* area = enclosingScrollArea(this);
     if (!area)
         return false;
     const int h = area->horizontalScrollBar()->value(), v = area->verticalScrollBar()->value();
-    area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
+    const QPoint centre = area->widget() == this ? rect.center() : mapTo(area->widget(), rect.center());
+    area->ensureVisible(centre.x(), centre.y(), rect.width() / 2, rect.height() / 2);
     return h != area->horizontalScrollBar()->value() || v != area->verticalScrollBar()->value();
 }
 

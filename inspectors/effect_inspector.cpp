@@ -46,7 +46,16 @@ int EffectInspector::boundedCount(int count)
 
 void EffectInspector::showIn(QWidget* control, bool show)
 {
-    if (control && control->isHidden() == show)
+    if (!control)
+        return;
+    // A hidden control keeps its place: nothing moves under the pointer
+    // when a control shows or hides another, and the panel keeps its size.
+    QSizePolicy policy = control->sizePolicy();
+    if (!policy.retainSizeWhenHidden()) {
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+    }
+    if (control->isHidden() == show)
         control->setVisible(show);
 }
 

@@ -1,8 +1,10 @@
 #include "inspectors/graphic_inspector.h"
 
+#include "canvas/close_path_change.h"
 #include "canvas/graphic_view.h"
 #include "graphics/graphic.h"
 #include "inspectors/button_row.h"
+#include "inspectors/inspector_controller.h"
 
 #include "platform/color_well.h"
 #include "platform/matrix.h"
@@ -222,8 +224,14 @@ void GraphicInspector::alterLineJoin(Object*)
 
 void GraphicInspector::alterClosePath(Object*)
 {
-    if (closePathButton_)
-        changeSelection("closePath", "changeClosePath:", 3, "Close Path", closePathButton_->selectedTag() == 1);
+    GraphicView* page = graphicView();
+    if (!closePathButton_ || !page || !controller())
+        return;
+    // The record keeps a poly-spline's closing kind too, which each request
+    // to close it alternates.
+    const bool close = closePathButton_->selectedTag() == 1;
+    recordAround(*std::make_shared<ClosePathChange>(page),
+        [&] { controller()->graphicsPerformWith("changeClosePath:", close); });
 }
 
 void GraphicInspector::alterDash(Object*)

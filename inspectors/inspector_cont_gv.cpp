@@ -206,8 +206,10 @@ void InspectorContGV::undo()
 void InspectorContGV::loadViewInspectors()
 {
     addInspectorTo(viewInspector(), 0);
-    if (auto* page = dynamic_cast<InspectorGV*>(viewInspector()))
+    if (auto* page = dynamic_cast<InspectorGV*>(viewInspector())) {
         page->loadInspectorIn({}, graphicView());
+        sizePanelToInspector();
+    }
 }
 
 void InspectorContGV::loadViewInspectorForView(GraphicView* view)

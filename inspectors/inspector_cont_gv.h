@@ -39,6 +39,9 @@ public:
     Object* sizeLocInspector() const override;
     Object* boxGraphicInspector() const override;
     Inspector* fontKernInspector() override { return nullptr; }
+    // The inspector made once under the name, for tools that bring their
+    // own (the star's).
+    Object* inspectorNamed(const QString& name, int bay) override { return child(name, bay); }
     // Made on first request; none while their classes do not exist.
     Inspector* multiple() { return child(QStringLiteral("Multiple"), 0); }
     Inspector* fillObj() { return child(QStringLiteral("Fill"), 1); }
@@ -69,13 +72,19 @@ public:
     virtual void loadAppropriateInspectors();
     void loadInspector(const ClassInfo* inspectorClass) override;
     void loadInspector(Inspector* inspector) override;
+    void loadInspectorObject(Object* inspector) override
+    {
+        if (Inspector* shown = asInspector(inspector))
+            loadInspector(shown);
+    }
     bool appliesTo(Object* inspector, Graphic* graphic) const override;
     Object* findFirstAppropriateInspectorFor(Graphic* graphic) override;
     Object* findSecondAppropriateInspectorFor(Graphic* graphic) override;
     // The shown inspectors become the graphic's remembered ones.
     void setInspectorsOf(Graphic* graphic) override;
     void defaultInspector(Object* sender);
-    void flushInspectors();
+    // Forgets the page and the graphic and empties the panel.
+    virtual void flushInspectors();
     void undo();
 
     // The page inspector.

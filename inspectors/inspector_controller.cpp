@@ -7,9 +7,13 @@
 #include "inspectors/inspector.h"
 
 #include "platform/panel.h"
+#include "platform/screen.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace moldra {
 
@@ -118,14 +122,22 @@ Window* InspectorController::inspectorPanel() const
 
 void InspectorController::makeKeyAndOrderFront(Object*)
 {
-    if (inspectorPanel_)
-        inspectorPanel_->makeKeyAndOrderFront();
+    if (!inspectorPanel_)
+        return;
+    sizePanelToInspector();
+    inspectorPanel_->makeKeyAndOrderFront();
+    // Shown for the first time, the controls are laid out only now.
+    sizePanelToInspector();
 }
 
 void InspectorController::orderFront(Object*)
 {
-    if (inspectorPanel_)
-        inspectorPanel_->orderFront();
+    if (!inspectorPanel_)
+        return;
+    sizePanelToInspector();
+    inspectorPanel_->orderFront();
+    // Shown for the first time, the controls are laid out only now.
+    sizePanelToInspector();
 }
 
 void InspectorController::orderOut(Object*)
@@ -186,8 +198,12 @@ void InspectorController::addInspectorTo(Inspector* inspector, int bay)
         if (inspector != inspectorInBay(bay))
             reallyAddInspectorTo(inspector, bay);
     }
-    if (auto* gv = dynamic_cast<InspectorGV*>(inspector))
+    if (auto* gv = dynamic_cast<InspectorGV*>(inspector)) {
         gv->loadInspectorIn(selectionList(), graphicView());
+        // Loading shows the inspector's groups for the selection: the panel
+        // takes the size they ask for.
+        sizePanelToInspector();
+    }
 }
 
 void InspectorController::reallyAddInspectorTo(Inspector* inspector, int bay)
@@ -214,13 +230,51 @@ void InspectorController::reallyAddInspectorTo(Inspector* inspector, int bay)
         view->setParent(host);
         host->layout()->addWidget(view);
         view->show();
-        // The panel takes the size its controls ask for.
-        if (QWidget* content = inspectorPanel_ ? inspectorPanel_->contentView() : nullptr) {
-            content->adjustSize();
-            const QSize wanted = content->sizeHint();
-            inspectorPanel_->setContentSize(Size(float(wanted.width()), float(wanted.height())));
-        }
     }
+    sizePanelToInspector();
+}
+
+void InspectorController::sizePanelToInspector()
+{
+    QWidget* content = inspectorPanel_ ? inspectorPanel_->contentView() : nullptr;
+    if (!content)
+        return;
+    // The size the controls ask for, laid out now (a panel not yet on
+    // screen has laid out nothing), grown or shrunk to every time. Every
+    // layout inside forgets the size it kept: an inspector's rows shown
+    // since would not count otherwise.
+    content->ensurePolished();
+    for (QLayout* inner : content->findChildren<QLayout*>())
+        inner->invalidate();
+    if (QLayout* layout = content->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+    inspectorPanel_->setContentSize(Size(float(wanted.width()), float(wanted.height())));
+    keepPanelOnScreen();
+}
+
+void InspectorController::keepPanelOnScreen()
+{
+    const Rect visible = mainScreenVisibleFrame();
+    if (!inspectorPanel_ || isEmptyRect(visible))
+        return;
+    // Within the part of the screen the desktop's panels leave free, the
+    // window manager's title bar included; the top stays put while the
+    // panel fits below it.
+    Rect frame = inspectorPanel_->frame();
+    const float top = visible.maxY() - inspectorPanel_->titleBarHeight();
+    if (frame.maxY() > top)
+        frame.origin.y = top - frame.height();
+    if (frame.minY() < visible.minY())
+        frame.origin.y = std::min(visible.minY(), top - frame.height());
+    if (frame.maxX() > visible.maxX())
+        frame.origin.x = visible.maxX() - frame.width();
+    if (frame.minX() < visible.minX())
+        frame.origin.x = visible.minX();
+    if (frame.origin != inspectorPanel_->frame().origin)
+        inspectorPanel_->setFrameOrigin(frame.origin);
 }
 
 void InspectorController::removeInspector(Inspector* inspector)

@@ -94,6 +94,10 @@ public:
     // Swaps the inspector's view into the bay; the one it replaces hears
     // unload and deactivateAllWells.
     void reallyAddInspectorTo(Inspector* inspector, int bay);
+    // The panel sized to what it shows (the inspectors in its bays), and
+    // kept on the screen's visible area.
+    void sizePanelToInspector();
+    void keepPanelOnScreen();
     // The inspector leaves its bay for the bay's empty inspector.
     void removeInspector(Inspector* inspector);
     // The bay shows its empty inspector.

@@ -99,6 +99,8 @@ QWidget* ScaleRotInspector::makeInterface()
     scaleField_->setObjectName(QStringLiteral("ScaleField"));
     scaleField_->setMaximumWidth(56);
     scaleField_->setAllowsEmpty(true);
+    // As the scale sliders: no graphic is scaled below 1 %.
+    scaleField_->setMinimum(1);
     scaleField_->setTargetAndAction(this, "scaleBothTo:");
     scaleRow->addWidget(new QLabel(QStringLiteral("Scale %"), content));
     scaleRow->addWidget(scaleField_);

@@ -27,7 +27,10 @@ public:
     // then the effect shapes MRectangle, MRoundBox and MCircle (Command
     // makes their plain twins), the effect line MLine (Alternate makes the
     // straight line with effects), StraightLine, the effect curve MCurve,
-    // CurveUp, Scribble, Polygon, BoxGraphic, the paragraph-text tool "TextGraphic"
+    // CurveUp, Scribble, Polygon, the point paths with effects MPolyLine,
+    // MScribble, MBezier and MPolyBez (Command makes their plain twins, a
+    // freehand line or a polyline), Arc and Star, BoxGraphic, the
+    // paragraph-text tool "TextGraphic"
     // (tag 10) and the Super Text tool "TYGraphic" (tag 11). A cell whose
     // class is no graphic class the registry can make is disabled. Every
     // cell is push-on/push-off and refuses first responder; the selection

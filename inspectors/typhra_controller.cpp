@@ -2,6 +2,7 @@
 
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
+#include "canvas/layer_inspector.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/document_kestrin.h"
@@ -211,6 +212,13 @@ void TyphraController::empty()
         inspector->setTitle(moldraText(QStringLiteral("Inspector")));
 }
 
+void TyphraController::flushInspectors()
+{
+    InspectorContGV::flushInspectors();
+    if (LayerInspector* layers = LayerInspector::existing())
+        layers->empty(this);
+}
+
 void TyphraController::addInspectorTo(Inspector* inspector, int bay)
 {
     if (bay == 0 && (!inspector || inspector != inspectorInBay(0))) {
@@ -222,8 +230,12 @@ void TyphraController::addInspectorTo(Inspector* inspector, int bay)
             shown->setTitle(moldraText(inspector->inspectorName()));
         hiliteRightButton(inspector);
     }
-    if (auto* gv = dynamic_cast<InspectorGV*>(inspector))
+    if (auto* gv = dynamic_cast<InspectorGV*>(inspector)) {
         gv->loadInspectorIn(selectionList(), graphicView());
+        // Loading shows the inspector's groups for the selection: the panel
+        // takes the size they ask for.
+        sizePanelToInspector();
+    }
 }
 
 void TyphraController::hiliteRightButton(Inspector* inspector)
@@ -495,6 +507,8 @@ bool TyphraController::appliesTo(Object* object, Graphic* graphic) const
     if (is("DateText") && !graphic->isKindOf("DateText"))
         return false;
     if (is("Arc") && !graphic->isKindOf("Arc"))
+        return false;
+    if (is("Star") && !graphic->isKindOf("Star"))
         return false;
     // A date marker is a paragraph text by class, but it has its own
     // inspector: the paragraph text inspector fits the other texts only.

@@ -62,6 +62,8 @@ public:
     // --- Showing inspectors ---------------------------------------------------------
 
     void empty() override;
+    // The framework's, then the layers panel shows no page.
+    void flushInspectors() override;
     void addInspectorTo(Inspector* inspector, int bay) override;
     void hiliteRightButton(Inspector* inspector);
     void loadInspectorsIn(const std::vector<GraphicPtr>& selection, GraphicView* view) override;
@@ -87,7 +89,7 @@ public:
     void tagLineRotChosen(Object* sender);
     void loadInspectorForClass(const ClassInfo* graphicClass);
     Inspector* fontKernInspector() override { return fontKern(); }
-    Inspector* arcInspector() { return child(QStringLiteral("Arc"), 1); }
+    Inspector* arcInspector() override { return child(QStringLiteral("Arc"), 1); }
     Inspector* epsInspector() override { return child(QStringLiteral("EPSImage"), 1); }
     Inspector* tiffInspector() override { return child(QStringLiteral("TIFFImage"), 1); }
     Inspector* htmlInspector() { return child(QStringLiteral("HTML"), 1); }

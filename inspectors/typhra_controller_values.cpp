@@ -7,7 +7,9 @@
 #include "canvas/graphic_view.h"
 #include "canvas/selector_change.h"
 #include "graphics/graphic.h"
+#include "inspectors/fill_inspector.h"
 #include "inspectors/font_kern_inspector.h"
+#include "inspectors/outline_inspector.h"
 #include "inspectors/inspector.h"
 #include "inspectors/scale_rot_inspector.h"
 
@@ -189,12 +191,21 @@ void TyphraController::hideShowEffect(int row, Object* sender)
         return;
     }
     removeInspector(inspector);
-    // The outline and fill inspectors show their top-copy choices again
-    // once the fill or the copies are off.
-    if (row == 1 || row == 2)
-        for (Inspector* shown : { existingChild(QStringLiteral("Outline")), existingChild(QStringLiteral("Fill")) })
-            if (shown && !notLoadedYet(shown) && (row == 2 || shown == existingChild(QStringLiteral("Outline"))))
-                shown->performAction(row == 1 ? "hideShowFillTop:" : "hideShowTopOnly:", this);
+    // The outline and fill inspectors shown follow: without a fill the
+    // outline offers to fill the top copy; without copies neither offers
+    // the top copy alone.
+    auto* outline = dynamic_cast<OutlineInspector*>(existingChild(QStringLiteral("Outline")));
+    auto* fill = dynamic_cast<FillInspector*>(existingChild(QStringLiteral("Fill")));
+    const bool outlineShown = outline && !notLoadedYet(outline) && outline->isLoaded();
+    const bool fillShown = fill && !notLoadedYet(fill) && fill->isLoaded();
+    if (row == 1 && outlineShown)
+        outline->hideShowFillTop(true);
+    if (row == 2) {
+        if (outlineShown)
+            outline->hideShowTopOnly(false);
+        if (fillShown)
+            fill->hideShowTopOnly(false);
+    }
 }
 
 void TyphraController::hideShowOutline(Object* sender)
@@ -272,7 +283,10 @@ void TyphraController::resetDefaults()
     auto* text = dynamic_cast<FontKernInspector*>(existingChild(QStringLiteral("FontKern")));
     if (text && text->isLoaded())
         text->modeMatrix()->selectCellWithTag(0);
-    loadValues();
+    // Only what the reset resets reaches the graphic, each as its own step
+    // (above): writing every inspector's values into it would give it what
+    // those inspectors last showed of another graphic, with no undo.
+    setSelectedGraphic(view ? view->selectedGraphic() : nullptr);
     // Kerning goes too, in a "Clear Kerning" step that keeps the values.
     if (text && text->isLoaded() && view && selectionHasSuperText(*view, true))
         text->resetKernArray(this);

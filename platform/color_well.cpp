@@ -3,7 +3,16 @@
 #include "platform/color_panel.h"
 #include "platform/window_widget.h"
 
+#include "platform/color_drag.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -16,6 +25,7 @@ ColorWell::ColorWell(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);
 }
 
 ColorWell::~ColorWell()
@@ -92,8 +102,67 @@ void ColorWell::paintEvent(QPaintEvent*)
 void ColorWell::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
+    pressedAt_ = event->position().toPoint();
     if (!pressed_)
         event->ignore();
+}
+
+QMimeData* ColorWell::dragData() const
+{
+    auto* data = new QMimeData;
+    writeColorToMimeData(*data, color_);
+    return data;
+}
+
+void ColorWell::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    // A drag, not a click: the well stays as it was.
+    pressed_ = false;
+    QPixmap swatch(16, 16);
+    swatch.fill(color_.toQColor());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData());
+    drag->setPixmap(swatch);
+    drag->setHotSpot(QPoint(8, 8));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+bool ColorWell::acceptsDrop(const QDropEvent& event) const
+{
+    return isEnabled() && event.source() != this && colorFromMimeData(event.mimeData()).has_value();
+}
+
+void ColorWell::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void ColorWell::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!acceptsDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ColorWell::dropEvent(QDropEvent* event)
+{
+    const std::optional<Color> dropped = acceptsDrop(*event) ? colorFromMimeData(event->mimeData()) : std::nullopt;
+    if (!dropped) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setColor(*dropped);
+    if (isActive())
+        ColorPanel::shared().setColor(*dropped);
+    sendAction();
 }
 
 void ColorWell::mouseReleaseEvent(QMouseEvent* event)

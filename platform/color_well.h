@@ -6,13 +6,21 @@
 // While active, each colour picked in the panel becomes the well's colour
 // and the well sends its action with itself as sender. setColor changes the
 // colour without sending anything.
+//
+// A well is also a source and a target of dragged colours
+// (platform/color_drag.h): a drag from it carries its colour (onto a page,
+// another well, the panel); a colour dropped on an enabled well becomes its
+// colour and the well sends its action, as a colour picked for it does.
 #pragma once
 
 #include "platform/color.h"
 #include "platform/control_action.h"
 #include "platform/responder.h"
 
+#include <QPoint>
 #include <QWidget>
+
+class QMimeData;
 
 namespace moldra {
 
@@ -42,14 +50,25 @@ public:
 
     QSize sizeHint() const override { return { 44, 28 }; }
 
+    // What a drag from the well carries; the caller owns it. (The offscreen
+    // platform ends a drag at once: tests take the data from here.)
+    QMimeData* dragData() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    bool acceptsDrop(const QDropEvent& event) const;
+
     Color color_;
     bool pressed_ = false;
+    QPoint pressedAt_;
 };
 
 // Deactivates every colour well in the view: the view itself when it is a

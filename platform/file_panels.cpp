@@ -28,7 +28,23 @@ QString suffixed(const QString& type)
     return QLatin1Char('.') + type;
 }
 
+QStringList& documentTypes()
+{
+    static QStringList types;
+    return types;
+}
+
 } // namespace
+
+void SavePanel::setDocumentPackageTypes(const QStringList& types)
+{
+    documentTypes() = types;
+}
+
+const QStringList& SavePanel::documentPackageTypes()
+{
+    return documentTypes();
+}
 
 // What the dialog's views show of the folder: a document folder (a
 // package) looks like a file, with a file's icon and no contents.
@@ -118,15 +134,26 @@ public:
             const QFileInfo typedInfo(directory(), typed);
             if (!typed.isEmpty() && !typed.endsWith(suffixed(requiredType_))
                 && !(typedInfo.isDir() && !isPackage(typedInfo)))
-                edit->setText(typed + suffixed(requiredType_));
+                edit->setText(withRequiredType(typedInfo));
         }
         const QStringList files = selectedFiles();
         if (files.size() == 1 && fileMode() != QFileDialog::Directory) {
             const QFileInfo info(files.first());
             if (info.isDir() && isPackage(info)) {
-                if (save_ && !confirmReplace(info))
+                QStringList chosen = files;
+                QFileInfo replaced = info;
+                // A document chosen while saving another type gives its name
+                // to a file beside it: a document is never a folder to save
+                // into, nor one to save over with another type.
+                if (save_ && !requiredType_.isEmpty() && !info.fileName().endsWith(suffixed(requiredType_))) {
+                    replaced = QFileInfo(info.absoluteDir(), withRequiredType(info));
+                    if (replaced.isDir())
+                        return;
+                    chosen = QStringList { replaced.absoluteFilePath() };
+                }
+                if (save_ && replaced.exists() && !confirmReplace(replaced))
                     return;
-                chosen_ = files;
+                chosen_ = chosen;
                 QDialog::accept();
                 return;
             }
@@ -179,10 +206,30 @@ private:
 
     bool isPackage(const QFileInfo& info) const
     {
-        for (const QString& type : packageTypes_)
-            if (!type.isEmpty() && info.fileName().endsWith(suffixed(type)) && info.fileName() != suffixed(type))
-                return true;
-        return false;
+        return !packageType(info).isEmpty();
+    }
+
+    // The package type the name ends in (the run's, then the program's
+    // documents'), or none.
+    QString packageType(const QFileInfo& info) const
+    {
+        const QStringList& documents = documentTypes();
+        for (const QStringList* types : { &packageTypes_, &documents })
+            for (const QString& type : *types)
+                if (!type.isEmpty() && info.fileName().endsWith(suffixed(type)) && info.fileName() != suffixed(type))
+                    return type;
+        return {};
+    }
+
+    // The name with the required type: a document's own type replaced,
+    // any other name extended.
+    QString withRequiredType(const QFileInfo& info) const
+    {
+        QString name = info.fileName();
+        const QString type = packageType(info);
+        if (!type.isEmpty() && type != requiredType_)
+            name.chop(type.size() + 1);
+        return name + suffixed(requiredType_);
     }
 
     bool confirmReplace(const QFileInfo& info)

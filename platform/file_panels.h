@@ -31,6 +31,10 @@ public:
 
     // The program's save panel.
     static SavePanel& shared();
+    // The extensions of the program's documents, folders that every panel
+    // shows and takes as files: never entered, never saved into.
+    static void setDocumentPackageTypes(const QStringList& types);
+    static const QStringList& documentPackageTypes();
     // The panel whose running dialog holds `widget` (an accessory view's
     // control, say), or none.
     static SavePanel* containing(const QWidget* widget);

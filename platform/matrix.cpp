@@ -214,6 +214,11 @@ QSize Matrix::sizeHint() const
     return sizeForCells();
 }
 
+QSize Matrix::minimumSizeHint() const
+{
+    return sizeForCells();
+}
+
 QRect Matrix::cellFrameAtRowColumn(int row, int column) const
 {
     return { column * (cellSize_.width() + spacing_.width()), row * (cellSize_.height() + spacing_.height()),
@@ -243,12 +248,15 @@ bool Matrix::placeAt(QPoint point, int* row, int* column) const
 void Matrix::selectCellAtRowColumn(int row, int column)
 {
     ButtonCell* chosen = cellAtRowColumn(row, column);
-    // Radio mode: the chosen cell alone is on.
-    for (const auto& cell : cells_)
-        if (cell.get() != chosen && cell->state_ != 0)
-            cell->state_ = 0;
+    // Radio mode: the chosen cell alone is on. Switches keep their states.
+    const auto isSwitch = [](const ButtonCell* cell) { return cell && cell->type_ == SwitchButton; };
+    if (!isSwitch(chosen))
+        for (const auto& cell : cells_)
+            if (cell.get() != chosen && cell->state_ != 0 && !isSwitch(cell.get()))
+                cell->state_ = 0;
     if (chosen) {
-        chosen->state_ = 1;
+        if (!isSwitch(chosen))
+            chosen->state_ = 1;
         selectedRow_ = row;
         selectedColumn_ = column;
     } else {
@@ -291,9 +299,11 @@ bool Matrix::sendAction()
 
 bool Matrix::performClickOnCellAtRowColumn(int row, int column)
 {
-    const ButtonCell* cell = cellAtRowColumn(row, column);
+    ButtonCell* cell = cellAtRowColumn(row, column);
     if (!cell || !cell->isEnabled())
         return false;
+    if (cell->buttonType() == SwitchButton)
+        cell->state_ = cell->state_ ? 0 : 1;
     selectCellAtRowColumn(row, column);
     sendAction();
     return true;
@@ -319,6 +329,10 @@ void Matrix::paintEvent(QPaintEvent*)
         for (int c = 0; c < columns_; ++c) {
             const ButtonCell& cell = *cellAtRowColumn(r, c);
             const bool pressed = trackedInside_ && r == trackedRow_ && c == trackedColumn_;
+            if (cell.buttonType() == SwitchButton) {
+                paintSwitch(painter, cell, cellFrameAtRowColumn(r, c), pressed);
+                continue;
+            }
             QStyleOptionButton option;
             option.initFrom(this);
             option.rect = cellFrameAtRowColumn(r, c);
@@ -361,6 +375,26 @@ void Matrix::paintEvent(QPaintEvent*)
                     cell.title(), QPalette::ButtonText);
             }
         }
+}
+
+void Matrix::paintSwitch(QPainter& painter, const ButtonCell& cell, const QRect& frame, bool pressed) const
+{
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (!cell.isEnabled())
+        option.state &= ~QStyle::State_Enabled;
+    option.state |= cell.state() ? QStyle::State_On : QStyle::State_Off;
+    if (pressed)
+        option.state |= QStyle::State_Sunken;
+    option.text = cell.title();
+    // Without a title the box stands in the middle of its cell.
+    const QSize box(style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
+        style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
+    option.rect = frame;
+    if (cell.title().isEmpty())
+        option.rect = QRect(frame.center() - QPoint(box.width() / 2, box.height() / 2), box);
+    style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
 }
 
 void Matrix::mousePressEvent(QMouseEvent* event)

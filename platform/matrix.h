@@ -5,7 +5,9 @@
 // Each cell carries a tag, a title, an image with the name it was made
 // under, a button type, an on/off state and an enabled flag. The matrix
 // works in radio mode: at most one cell is selected, and the selected cell
-// is the one that is on. A click on an enabled cell selects it and sends the
+// is the one that is on; switch cells stand apart, each keeping its own
+// state (a column of check boxes). A click on an enabled cell selects it
+// (a switch turns over) and sends the
 // matrix's action with the matrix as sender: to the target when one is set,
 // otherwise along the responder chain (Application::sendAction). The action
 // reads which cell was clicked from the selection (selectedTag, selectedColumn).
@@ -37,6 +39,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace moldra {
 
 class Matrix;
@@ -45,7 +49,8 @@ class Matrix;
 enum ButtonType {
     MomentaryPushButton = 0, // on only while pressed
     PushOnPushOffButton = 1, // stays on until pushed again or another cell is chosen
-    SwitchButton = 3,        // a check box with its title beside it (buttons only, not matrix cells)
+    SwitchButton = 3,        // a check box with its title beside it; in a matrix each switch
+                             // keeps its own state, and a click turns it over
 };
 
 class ButtonCell {
@@ -176,6 +181,8 @@ public:
     bool acceptsFirstResponder() const;
 
     QSize sizeHint() const override;
+    // The cells whole: a layout never squeezes a matrix below them.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -189,6 +196,7 @@ private:
     void cellChanged();
     // The place under a widget point; false outside every cell.
     bool placeAt(QPoint point, int* row, int* column) const;
+    void paintSwitch(QPainter& painter, const ButtonCell& cell, const QRect& frame, bool pressed) const;
 
     int rows_ = 0;
     int columns_ = 0;

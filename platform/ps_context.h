@@ -126,12 +126,18 @@ public:
     // was pushed.
     static PSContext* current();
 
+    // Definitions this context already holds (a print job defines each
+    // pattern once, whatever draws it): keys chosen by whoever defines.
+    bool hasDefined(const QByteArray& key) const { return defined_.contains(key); }
+    void noteDefined(const QByteArray& key) { defined_.append(key); }
+
 protected:
     void clearUsesAlpha() { usesAlpha_ = false; }
 
 private:
     friend class PSContextScope;
     bool usesAlpha_ = false;
+    QList<QByteArray> defined_;
 };
 
 // Makes a context current for the lifetime of the scope, restoring the one

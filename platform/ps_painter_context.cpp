@@ -189,6 +189,9 @@ void PSPainterContext::stroke(const QPainterPath& devicePath)
     }
     pen.setCapStyle(state_.cap);
     pen.setJoinStyle(state_.join);
+    // PostScript's limit is the mitre's length over the line width; Qt's
+    // counts from the join point, half of that.
+    pen.setMiterLimit(state_.miterLimit / 2);
     if (!state_.dashes.isEmpty() && pen.widthF() > 0) {
         QList<qreal> pattern;
         for (qreal d : state_.dashes)
@@ -266,6 +269,24 @@ bool PSPainterContext::execute(QByteArrayView name)
         if (!numbers(1, a))
             return false;
         state_.join = a[0] == 1 ? Qt::RoundJoin : a[0] == 2 ? Qt::BevelJoin : Qt::MiterJoin;
+    } else if (name == "setmiterlimit") {
+        if (!numbers(1, a))
+            return false;
+        state_.miterLimit = std::max(1.0, a[0]);
+    } else if (name == "setflat") {
+        // The flatness of curves: the painter's own is used.
+        if (!numbers(1, a))
+            return false;
+    } else if (name == "SU") {
+        // The procedure set's: join cap width flat miter SU sets them and
+        // saves the state.
+        if (!numbers(5, a))
+            return false;
+        state_.join = a[0] == 1 ? Qt::RoundJoin : a[0] == 2 ? Qt::BevelJoin : Qt::MiterJoin;
+        state_.cap = a[1] == 1 ? Qt::RoundCap : a[1] == 2 ? Qt::SquareCap : Qt::FlatCap;
+        state_.lineWidth = std::fabs(a[2]);
+        state_.miterLimit = std::max(1.0, a[4]);
+        saved_.push_back(state_);
     } else if (name == "setdash") {
         if (!numbers(1, a) || stack_.empty() || !stack_.back().isArray)
             return false;

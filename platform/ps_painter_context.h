@@ -2,14 +2,16 @@
 // without the PostScript server.
 //
 // Only the small vocabulary of marks drawn over the page is understood:
-// numbers, number arrays, negation, the graphics state (gsave, grestore, colours and
-// constant alpha, line width, cap, join and dash), path construction and
-// painting (moveto, lineto, curveto, arc, closepath, stroke, fill, rectstroke,
-// rectfill) and the coordinate system (translate, rotate, scale, concat),
-// together with the one-letter aliases of the procedure set for these. Marks
-// that need more than that belong in the page's render. The first token it
-// does not understand stops all further painting; failed() then tells, and
-// failedToken() names the token, so a mark is never painted half-understood.
+// numbers, number arrays, negation, the graphics state (gsave, grestore,
+// colours and constant alpha, line width, cap, join, mitre limit and dash;
+// flatness is taken and ignored), path construction and painting (moveto,
+// lineto, curveto, arc, closepath, stroke, fill, rectstroke, rectfill) and
+// the coordinate system (translate, rotate, scale, concat), together with
+// the one-letter aliases of the procedure set for these and its SU (join cap
+// width flat miter, then gsave). Marks that need more than that belong in
+// the page's render. The first token it does not understand stops all
+// further painting; failed() then tells, and failedToken() names the token,
+// so a mark is never painted half-understood.
 #pragma once
 
 #include "platform/ps_context.h"
@@ -45,6 +47,7 @@ private:
         double lineWidth = 1;
         Qt::PenCapStyle cap = Qt::FlatCap;
         Qt::PenJoinStyle join = Qt::MiterJoin;
+        double miterLimit = 10;
         QList<qreal> dashes;
         double dashOffset = 0;
         QPainterPath path; // device coordinates

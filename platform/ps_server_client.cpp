@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -159,10 +160,66 @@ QByteArrayList stackLines(const QByteArray& text)
 
 PSServerClient::PSServerClient(QString serverPath)
     : serverPath_(std::move(serverPath))
+    , stopFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
-PSServerClient::~PSServerClient() { shutdown(); }
+PSServerClient::~PSServerClient()
+{
+    shutdown();
+    if (stopFd_ >= 0)
+        ::close(stopFd_);
+}
+
+void PSServerClient::requestStop()
+{
+    if (stopFd_ < 0)
+        return;
+    const std::uint64_t one = 1;
+    // Only a full counter refuses, and then a stop is asked already.
+    [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
+}
+
+void PSServerClient::clearStopRequest()
+{
+    if (stopFd_ < 0)
+        return;
+    std::uint64_t count = 0;
+    // Nothing to read (EAGAIN) means no stop was asked.
+    [[maybe_unused]] const ssize_t read = ::read(stopFd_, &count, sizeof count);
+}
+
+bool PSServerClient::waitForSocket(short events, Clock::time_point deadline, bool& timedOut)
+{
+    pollfd items[2] = {{socket_, events, 0}, {stopFd_, POLLIN, 0}};
+    for (;;) {
+        const int ms = remainingMs(deadline);
+        if (ms == 0) {
+            timedOut = true;
+            return false;
+        }
+        const int ready = ::poll(items, stopFd_ >= 0 ? 2 : 1, ms);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            return false;
+        }
+        if (ready > 0 && (items[1].revents & POLLIN)) {
+            clearStopRequest();
+            stopped_ = true;
+            return false;
+        }
+        return true;
+    }
+}
+
+PSJobResult PSServerClient::stoppedResult()
+{
+    kill();
+    return failure(PSJobStatus::Stopped,
+                   QStringLiteral("The PostScript job was stopped; its server was ended and will be started again."));
+}
 
 QString PSServerClient::defaultServerPath()
 {
@@ -274,12 +331,8 @@ bool PSServerClient::sendAll(const char* bytes, qsizetype size, Clock::time_poin
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd item{socket_, POLLOUT, 0};
-            const int ms = remainingMs(deadline);
-            if (ms == 0 || ::poll(&item, 1, ms) == 0) {
-                timedOut = true;
+            if (!waitForSocket(POLLOUT, deadline, timedOut))
                 return false;
-            }
             continue;
         }
         return false;
@@ -322,12 +375,8 @@ bool PSServerClient::receiveExact(char* bytes, qsizetype size, Clock::time_point
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd item{socket_, POLLIN, 0};
-            const int ms = remainingMs(deadline);
-            if (ms == 0 || ::poll(&item, 1, ms) == 0) {
-                timedOut = true;
+            if (!waitForSocket(POLLIN, deadline, timedOut))
                 return false;
-            }
             continue;
         }
         return false;
@@ -408,7 +457,12 @@ PSJobResult PSServerClient::start()
 
     Frame hello;
     bool timedOut = false;
+    stopped_ = false;
     if (!receiveFrame(hello, started + std::chrono::milliseconds(startTimeout_), timedOut)) {
+        if (hello.passedFd >= 0)
+            ::close(hello.passedFd);
+        if (stopped_)
+            return stoppedResult();
         const QString why = timedOut ? QStringLiteral("it did not become ready within %1 ms.").arg(startTimeout_)
                                      : describeExit();
         kill();
@@ -460,12 +514,15 @@ PSJobResult PSServerClient::exchange(std::uint32_t type, const QByteArray& paylo
     const auto deadline = Clock::now() + std::chrono::milliseconds(limit);
     FrameHeader header{kMagic, type, std::uint64_t(payload.size())};
     bool timedOut = false;
+    stopped_ = false;
     const bool exchanged = sendAll(reinterpret_cast<const char*>(&header), sizeof header, deadline, timedOut)
         && sendAll(payload.constData(), payload.size(), deadline, timedOut) && receiveFrame(reply, deadline, timedOut);
     if (!exchanged) {
         if (reply.passedFd >= 0)
             ::close(reply.passedFd);
         reply.passedFd = -1;
+        if (stopped_)
+            return stoppedResult();
         if (timedOut) {
             kill();
             return failure(PSJobStatus::Timeout,

@@ -38,6 +38,9 @@ enum class PSJobStatus {
     // The request itself is unusable (empty page, huge raster, ...);
     // nothing was run.
     BadRequest,
+    // Another thread stopped the request (requestStop): its server was
+    // ended at once and a new one starts with the next request.
+    Stopped,
 };
 
 struct PSJobResult {
@@ -191,6 +194,15 @@ public:
     // text flushes, or when it ends) and, when asked, its operand stack.
     PSJobResult query(const QByteArray& text, bool withOperandStack = false, int timeoutMs = 0);
 
+    // Stops the request in progress on the client's thread, from any
+    // thread: its server is ended at once and the request answers Stopped.
+    // A stop asked while no request runs stops the next wait for the
+    // server (a request or a start) unless clearStopRequest comes first.
+    void requestStop();
+    // Forgets a stop that was asked and has not stopped anything yet. On
+    // the client's thread.
+    void clearStopRequest();
+
     // Asks the server to exit, and ends it when it does not.
     void shutdown();
     // Ends the server process at once.
@@ -207,6 +219,10 @@ private:
     bool receiveFrame(Frame& frame, Clock::time_point deadline, bool& timedOut);
     bool receiveExact(char* bytes, qsizetype size, Clock::time_point deadline, bool& timedOut, int* passedFd);
     PSJobResult failure(PSJobStatus status, const QString& message);
+    // Waits until the socket is ready for `events` or the deadline passes;
+    // false when the time ran out (timedOut) or a stop was asked (stopped_).
+    bool waitForSocket(short events, Clock::time_point deadline, bool& timedOut);
+    PSJobResult stoppedResult();
     QString describeExit();
     void forget();
     void unmap();
@@ -226,6 +242,11 @@ private:
     qint64 lastResidentBytes_ = -1;
     // Exit status of the last server that ended on its own, for messages.
     int lastWaitStatus_ = 0;
+
+    // An eventfd that requestStop signals, and whether the wait in progress
+    // ended because of it.
+    int stopFd_ = -1;
+    bool stopped_ = false;
 
     // The server's shared raster buffer, mapped read-only.
     const uchar* mapped_ = nullptr;

@@ -22,6 +22,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 class QTextCursor;
 class QTextDocument;
 
@@ -37,11 +39,19 @@ constexpr int kTextCharacterLimit = 100'000;
 struct RTFReadResult {
     bool ok = false;  // the whole input was read as RTF (or up to the limit)
     bool cut = false; // the text reached kTextCharacterLimit: the rest is left out
+    bool rest = false; // reading stopped where `shown` said: more characters follow
     QString error;    // what was wrong otherwise; what was read before it is kept
 };
 
-// Replaces all the characters of the document by the RTF's.
-RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document);
+// Answers, for the smallest point size of a text, how many of its first
+// characters can show at most; what follows them cannot.
+using RTFCharactersShown = std::function<double(double smallestPointSize)>;
+
+// Replaces all the characters of the document by the RTF's. With `shown`,
+// reading stops (with `ok` and `rest`, no cut) once the text holds as many
+// characters as `shown` answers for the smallest size read so far: a text
+// drawn in a box needs nothing after them.
+RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document, const RTFCharactersShown& shown = {});
 // Inserts the RTF's text at the cursor (which moves past it).
 RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor);
 

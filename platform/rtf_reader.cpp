@@ -46,6 +46,8 @@ struct CharState {
     bool hidden = false;
     int color = 0; // index in the colour table, whose first entry is usually the automatic colour
     QString link;
+
+    bool operator==(const CharState&) const = default;
 };
 
 struct ParaState {
@@ -86,6 +88,8 @@ std::optional<PSEncoding> encodingOfCharset(int charset)
 
 class RTFReader {
 public:
+    void stopAfterShown(const RTFCharactersShown& shown) { shown_ = shown; }
+
     RTFReader(QByteArrayView data, QTextCursor& cursor)
         : data_(data)
         , cursor_(cursor)
@@ -121,6 +125,23 @@ private:
     QTextBlockFormat currentBlockFormat() const;
     PSEncoding currentEncoding();
     PSEncoding encodingOfCurrentFont();
+    // A text's runs come back to a few formats again and again: the last
+    // formats made are kept with what they were made from (the tables only
+    // grow, so their sizes say whether they changed).
+    struct FormatKey {
+        CharState chars;
+        int defaultFont = 0;
+        qsizetype fonts = 0;
+        std::size_t colors = 0;
+        PSEncoding codePage = PSEncoding::WindowsLatin1;
+        bool operator==(const FormatKey&) const = default;
+    };
+    struct KeptFormat {
+        FormatKey key;
+        std::optional<QTextCharFormat> format;
+        std::optional<PSEncoding> encoding;
+    };
+    KeptFormat& keptFormat();
     void markFormatChanged()
     {
         formatDirty_ = true;
@@ -160,7 +181,12 @@ private:
     QTextCharFormat pendingFormat_;
     int characters_ = 0; // of the text read, paragraph breaks included
     bool cut_ = false;   // the text reached kTextCharacterLimit
+    RTFCharactersShown shown_;
+    double smallestSize_ = 0; // of the characters read, for shown_
+    double shownLimit_ = 0;   // what shown_ answered for it
+    bool allShown_ = false;   // the characters read fill what can show
     bool formatDirty_ = true;
+    std::vector<KeptFormat> keptFormats_; // the latest last
     std::optional<PSEncoding> encoding_; // of the current font, while the format stands
     bool documentFinished_ = false;
 };
@@ -173,7 +199,7 @@ RTFReadResult RTFReader::run()
         return result;
     }
     cursor_.beginEditBlock();
-    while (!atEnd() && !finished_ && !cut_) {
+    while (!atEnd() && !finished_ && !cut_ && !allShown_) {
         const unsigned char byte = peek();
         if (byte == '{') {
             ++pos_;
@@ -191,10 +217,11 @@ RTFReadResult RTFReader::run()
     }
     finishDocument();
     cursor_.endEditBlock();
-    if (cut_) {
+    if (cut_ || allShown_) {
         // What was read stands; the rest of the text is left out.
         result.ok = true;
-        result.cut = true;
+        result.cut = cut_;
+        result.rest = allShown_;
         return result;
     }
     if (!finished_) {
@@ -611,9 +638,26 @@ void RTFReader::textByte(unsigned char byte)
 
 PSEncoding RTFReader::currentEncoding()
 {
-    if (!encoding_)
-        encoding_ = encodingOfCurrentFont();
+    if (!encoding_) {
+        KeptFormat& kept = keptFormat();
+        if (!kept.encoding)
+            kept.encoding = encodingOfCurrentFont();
+        encoding_ = kept.encoding;
+    }
     return *encoding_;
+}
+
+RTFReader::KeptFormat& RTFReader::keptFormat()
+{
+    const FormatKey key { state().chars, defaultFont_, fonts_.size(), colors_.size(), codePage_ };
+    const auto found = std::find_if(keptFormats_.rbegin(), keptFormats_.rend(),
+        [&key](const KeptFormat& kept) { return kept.key == key; });
+    if (found != keptFormats_.rend())
+        return *found;
+    if (keptFormats_.size() >= 16)
+        keptFormats_.erase(keptFormats_.begin());
+    keptFormats_.push_back({ key, std::nullopt, std::nullopt });
+    return keptFormats_.back();
 }
 
 PSEncoding RTFReader::encodingOfCurrentFont()
@@ -656,9 +700,20 @@ void RTFReader::emitCharacter(char16_t c)
             pendingFormat_ = format;
         }
         formatDirty_ = false;
+        if (shown_) {
+            const double size = state().chars.halfPoints / 2.0;
+            if (size > 0 && (smallestSize_ == 0 || size < smallestSize_)) {
+                smallestSize_ = size;
+                shownLimit_ = shown_(size);
+            }
+        }
     }
     if (characters_ >= kTextCharacterLimit) {
         cut_ = true;
+        return;
+    }
+    if (shown_ && smallestSize_ > 0 && characters_ >= shownLimit_) {
+        allShown_ = true;
         return;
     }
     ++characters_;
@@ -696,6 +751,10 @@ void RTFReader::endParagraph()
         cut_ = true;
         return;
     }
+    if (shown_ && smallestSize_ > 0 && characters_ >= shownLimit_) {
+        allShown_ = true;
+        return;
+    }
     ++characters_;
     cursor_.insertBlock(currentBlockFormat(), format);
 }
@@ -712,6 +771,9 @@ Font RTFReader::resolveFont(const CharState& chars)
 
 QTextCharFormat RTFReader::currentCharFormat()
 {
+    KeptFormat& kept = keptFormat();
+    if (kept.format)
+        return *kept.format;
     const CharState& chars = state().chars;
     QTextCharFormat format = charFormatForFont(resolveFont(chars));
     if (chars.underline)
@@ -719,6 +781,7 @@ QTextCharFormat RTFReader::currentCharFormat()
     if (chars.color >= 0 && chars.color < static_cast<int>(colors_.size()) && colors_[chars.color].isValid())
         format.setForeground(colors_[chars.color]);
     setTextLink(format, chars.link);
+    kept.format = format;
     return format;
 }
 
@@ -855,11 +918,13 @@ RTFReadResult insertRTF(QByteArrayView rtf, QTextCursor& cursor)
     return reader.run();
 }
 
-RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document)
+RTFReadResult readRTF(QByteArrayView rtf, QTextDocument& document, const RTFCharactersShown& shown)
 {
     document.clear();
     QTextCursor cursor(&document);
-    return insertRTF(rtf, cursor);
+    RTFReader reader(rtf, cursor);
+    reader.stopAfterShown(shown);
+    return reader.run();
 }
 
 } // namespace moldra

@@ -188,8 +188,11 @@ public:
     void loadTransfer(Object* sender);
     void loadScreenInspector(Object* sender);
     void resetDefaults(Object* sender);
-    // The pattern palette, made once by name; none while no such class exists.
+    // The pattern palette, made on first use ("Loading Patterns..." on its
+    // title while its swatches are made); none when its panel cannot be made.
     Object* patternPalette();
+    // "Patterns...": the pattern palette in front.
+    void orderFrontPatternPalette(Object* sender);
 
     // --- Panel commands --------------------------------------------------------------
     // The alert "Help" with the manual's whereabouts.
@@ -254,6 +257,9 @@ public:
     // The panel with the colours, with its opacity control as "AllowAlpha"
     // says.
     void orderFrontColorPicker(Object* sender);
+    // Tools ▸ PostScript Window...: the output window in front and a new
+    // source window (product/yap_control.cpp).
+    void orderFrontUserCodeWindow(Object* sender);
 
 private:
     void buildMainMenu();
@@ -284,7 +290,6 @@ private:
 
     mutable std::optional<Font> defaultFont_;
     ObjectPtr animator_;
-    ObjectPtr patternPalette_;
 
     std::shared_ptr<Menu> mainMenu_;
     std::unique_ptr<Window> menuWindow_;

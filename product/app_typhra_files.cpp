@@ -1,6 +1,10 @@
 // Opening files by their kind, new and template documents, the template
 // folders and the save panels the documents ask for.
 #include "product/app_typhra.h"
+
+#include "effects/pattern.h"
+#include "framework/shared_library.h"
+#include "inspectors/pattern_palette.h"
 #include "product/app_typhra_texts.h"
 
 #include "framework/defaults_helpers.h"
@@ -24,14 +28,6 @@
 namespace moldra {
 
 namespace {
-
-// Kinds that open with work still to come: said plainly, nothing is made.
-void refuseKind(const QString& path)
-{
-    const QString format = appTexts::moldra(QStringLiteral("Can't open %@: Moldra cannot open files of this kind yet."));
-    runAlert(appTexts::kestrinLib(QStringLiteral("Open")), QString(format).replace(QStringLiteral("%@"), path),
-        appTexts::kestrinLib(QStringLiteral("OK")));
-}
 
 // The folder, made when missing; logged when it cannot be made.
 void makeFolder(const QString& path)
@@ -59,6 +55,17 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
         return readOldImageFromFileIntoNew(clean);
     if (extension == QLatin1String("moldraImage"))
         return readImageFromFile(clean);
+    // A pattern file enters the library through the palette (asking when
+    // its name is taken); the palette stands for what was opened.
+    if (Pattern::isPatternFile(extension)) {
+        PatternPalette* palette = PatternPalette::palette();
+        auto* matrix = palette ? dynamic_cast<PatternMatrix*>(palette->matrix()) : nullptr;
+        if (!matrix || !matrix->loadFile(clean))
+            return nullptr;
+        palette->orderFront(this);
+        // Not owned: the palette lives as long as the program.
+        return ObjectPtr(ObjectPtr(), palette);
+    }
     if (extension == QLatin1String("typhra")) {
         // A document of the earlier product becomes a new document named
         // after it, unless one of that name is open already.
@@ -66,11 +73,6 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
         if (docForName(base))
             return nullptr;
         return DocumentKestrin::newFromV1FileNewName<DocumentTyphra>(clean, base);
-    }
-    // Patterns ("pattern") open with their reader, still to come.
-    if (extension == QLatin1String("pattern")) {
-        refuseKind(clean);
-        return nullptr;
     }
     return importIntoNewDocument(clean);
 }
@@ -195,8 +197,7 @@ void AppTyphra::newOrTemplate(Object* sender)
 
 QString AppTyphra::sharedLibraryDirectory()
 {
-    const QString configured = qEnvironmentVariable("MOLDRA_SHARED_LIBRARY");
-    return configured.isEmpty() ? QStringLiteral("/usr/local/share") : configured;
+    return sharedLibraryFolder();
 }
 
 QString AppTyphra::userTemplateFolder()

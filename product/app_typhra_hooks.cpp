@@ -7,6 +7,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "effects/pattern.h"
+#include "inspectors/pattern_palette.h"
 #include "inspectors/typhra_controller.h"
 #include "platform/alert.h"
 #include "platform/archive_error.h"
@@ -44,7 +46,10 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("arrangeInFront:", actionOf(&AppTyphra::arrangeInFront));
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
     info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));
-    info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));)
+    info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));
+    info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));
+    info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));
+    info.addAction("orderFrontPatternPalette:", actionOf(&AppTyphra::orderFrontPatternPalette));)
 
 namespace {
 
@@ -71,7 +76,12 @@ void eachDocumentTY(const Application& app, F perDocument)
 
 } // namespace
 
-AppTyphra::AppTyphra() = default;
+AppTyphra::AppTyphra()
+{
+    // Patterns entered from anywhere (a drop, a document, a file opened) go
+    // through the palette, which asks about a name that is taken.
+    Pattern::setPaletteProvider([]() -> PatternLibraryPaletteRole* { return PatternPalette::palette(); });
+}
 
 AppTyphra::~AppTyphra() = default;
 
@@ -254,9 +264,13 @@ void AppTyphra::orderFrontColorPicker(Object*)
 
 Object* AppTyphra::patternPalette()
 {
-    if (!patternPalette_)
-        patternPalette_ = ClassRegistry::create("PatternPalette");
-    return patternPalette_.get();
+    return PatternPalette::palette();
+}
+
+void AppTyphra::orderFrontPatternPalette(Object*)
+{
+    if (PatternPalette* palette = PatternPalette::palette())
+        palette->orderFront(this);
 }
 
 // --- Panel commands ------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // splash window, and the files named on the command line.
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
+#include "product/document_typhra.h"
+
+#include "canvas/layer_inspector.h"
 
 #include "framework/defaults_helpers.h"
 #include "framework/splash_time_monitor.h"
@@ -95,10 +98,10 @@ void AppTyphra::applicationDidFinishLaunching(Object*)
         p += 0.1f;
     }
 
-    // The layers panel does not exist yet: only the step shows.
     if (KNGetDefaultBoolValue(QStringLiteral("LoadLayersPanelOnLaunch"))) {
         p = 1.0f;
         step(p, "Loading Layer Panel...");
+        QXPanelOwner::instance<LayerInspector>()->orderFront(documentTYInWindow(mainWindow()));
     }
 
     if (splash)

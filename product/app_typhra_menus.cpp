@@ -276,8 +276,23 @@ void AppTyphra::buildMainMenu()
         {"Pattern Editor...", "orderFrontPatternEditor:"},
         {"Layers...", "loadLayerInspector:"},
         {"Links...", "orderFrontDataLinkPanel:"},
+        {"Reset Effect Defaults", "resetDefaults:"},
         separator,
         {"PostScript Window...", "orderFrontUserCodeWindow:"},
+        // The PostScript windows' own commands: enabled while one of them
+        // is key.
+        submenu("PostScript", {
+            {"Execute", "execute:", "e"},
+            {"Clear and Execute", "clearAndExecute:", "E"},
+            {"Header", "emitHeader:"},
+            separator,
+            {"Copy PostScript", "copyToPS:"},
+            {"Paste PostScript", "pasteIn:"},
+            {"Make Graphic", "makeGraphic:"},
+            separator,
+            {"New PostScript Window", "anotherWindow:"},
+            {"Open into Window...", "openPS:"},
+        }),
         {"Autotrace...", "autoTrace:"},
         {"Animator...", "loadAnimator:"},
         separator,

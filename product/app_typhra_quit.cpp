@@ -9,6 +9,7 @@
 #include "platform/panel.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
+#include "product/yap_document.h"
 
 #include <QDir>
 
@@ -36,7 +37,8 @@ bool AppTyphra::anyDirtyDocs() const
         if (auto* document = dynamic_cast<DocumentKestrin*>(documentInWindow(*it)); document && documentIsDirty(*document))
             return true;
     }
-    return false;
+    // The code of the PostScript windows is a document too.
+    return YapDocument::anyEdited();
 }
 
 bool AppTyphra::cleanUpWorld()
@@ -66,6 +68,8 @@ bool AppTyphra::cleanUpWorld()
                     return false;
                 window->close();
             }
+            if (!YapDocument::reviewEditedBeforeQuit())
+                return false;
         }
     }
     // Only the application's own folder goes, never the private folder it

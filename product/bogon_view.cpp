@@ -3,6 +3,7 @@
 #include "product/document_typhra.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/pattern_bookkeeping.h"
 #include "graphics/ps_init.h"
 
 #include "framework/app_kestrin.h"
@@ -68,9 +69,8 @@ void BogonView::outputPatternProcs()
     for (std::size_t i = pageList_.size(); i-- > 0;)
         if (auto* page = dynamic_cast<GraphicView*>(pageList_[i].get()))
             GraphicView::getPatternListOfInto(page->glist(), used);
-    // Each collected pattern defines its procedure here, from the last
-    // collected to the first, once there are patterns; until then no page
-    // can name one.
+    // Each once, in the prologue, the patterns their tiles use first.
+    definePatternsInCurrentContext(used);
 }
 
 void BogonView::drawSheetBorderWithSize(Size, PSContext&)

@@ -36,6 +36,7 @@ class MenuItem;
 class OpenPanel;
 class PrintInfo;
 class SavePanel;
+struct PageLayoutMove;
 class ToolBar;
 class ToolMatrixRole;
 class Unarchiver;
@@ -75,6 +76,8 @@ public:
     // --- Framework hooks ------------------------------------------------------------
 
     const ClassInfo* viewClass() const override;
+    // The zoom accessory with the page controls (ZoomMultiPageAccessory).
+    ZoomAccessoryClass zoomClass() const override;
     bool releaseWhenClosed() const override { return true; }
     bool useScrollers() const override { return true; }
     bool mustHaveVertScroller() const override { return true; }
@@ -146,12 +149,68 @@ public:
     // Gives a page the document's link manager.
     void initView(GraphicView* page);
 
+    // --- Page operations (document_typhra_page_commands.cpp) -------------------------
+
+    // Shows page n (counted from 1) at the current page's zoom, scrolled to
+    // its top; nothing for a page outside the list or the current one. No
+    // undo record.
+    void goToPage(int n);
+    // Recorded moves: one "Page Change" each.
+    void setCurrentPageNumber(int n);
+    void nextPage(Object* sender);
+    void previousPage(Object* sender);
+    // Add Page: appends on the last page; elsewhere asks whether to append
+    // or to insert after the current page. Shows the new page.
+    void addPage(Object* sender);
+    // One new empty page of the current page's size, appended (-1) or
+    // inserted at `position` (counted from 0), as one "Add Page" step.
+    void addAPage(int position);
+    // `count` pages appended, then the last shown.
+    void addPages(int count);
+    // Copies of the current page after it, each one "Duplicate Page" step;
+    // the last copy is shown.
+    void duplicatePage(Object* sender);
+    void duplicatePages(int count);
+    // A copy of the archived page inserted at `position`.
+    void duplicateAPageAt(const QByteArray& data, int position);
+    // A copy's non-empty title made unique among the pages.
+    void afterDuplicationAt(GraphicView* page, int position);
+    // Copy Page: every graphic of the current page to the pasteboard. Paste
+    // Page: a new page at the end holding the pasteboard's graphics, as one
+    // "Paste Page" step; nothing when the pasteboard holds none.
+    void copyPage(Object* sender);
+    void pastePage(Object* sender);
+    // Remove Page, after asking: one "Remove Page" step; the page before is
+    // shown (the new first page when the first was removed).
+    void removeCurrentPage(Object* sender);
+    // The undo records' primitives: the page put in at `position` and
+    // shown, or taken out and the page before shown.
+    void addViewAt(const ObjectPtr& page, int position);
+    void removeViewAt(const ObjectPtr& page, int position);
+    // Page Order: the page sorter, one "Page Order" step when confirmed.
+    void reorderPages(Object* sender);
+    void setPageList(const std::vector<ObjectPtr>& pages);
+    // Every page deselects everything.
+    void tellPagesToDeselect();
+    // The slide show: "DemoTimeInterval" seconds a page, round and round
+    // from the current page, until a key or the mouse button is pressed
+    // (that event is used up). The wait runs the event loop, so the pages
+    // draw and the stop is seen at once. One "Page Change" step back to the
+    // page it started on. A negative interval shows nothing; 0 does not
+    // wait.
+    void animatePages(Object* sender);
+    void animatePagesWithTime(double seconds);
+    // The layers panel in front, showing the current page's layers.
+    void loadLayerInspector(Object* sender);
+
     // --- Layout and units ------------------------------------------------------------
 
     // units = the current page's; size = printable frame times its zoom.
     void getViewSizeUnitsPrintInfo(Size* size, int* units, const PrintInfo& printInfo) const;
     void changeLayout(Object* sender) override;
-    void doLayoutChangesAndUnits(Size size, int units);
+    // `moves` (when given) receives each graphic a smaller page brought
+    // back onto itself.
+    void doLayoutChangesAndUnits(Size size, int units, std::vector<PageLayoutMove>* moves = nullptr);
     void updateUnits(int units);
     void updateUseCache(bool flag);
 

@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
+#include "product/page_layout_change.h"
 #include "product/tool_bar.h"
 
 #include <algorithm>
@@ -38,9 +39,11 @@ float placeAlong(float start, float length, float pageStart, float pageLength, b
 // beyond its edges, where no scrolling reaches them. Each graphic wholly off
 // the new page comes back by the least move that puts it wholly on it (one
 // larger than the page keeps its top left corner on the page's); graphics
-// still on the page, even in part, stay where they are.
-void bringGraphicsOntoPage(GraphicView& page, Size pageSize)
+// still on the page, even in part, stay where they are. Answers whether any
+// graphic moved; `moves` (when given) receives each move.
+bool bringGraphicsOntoPage(GraphicViewKestrin& page, Size pageSize, std::vector<PageLayoutMove>* moves)
 {
+    bool moved = false;
     const Rect area(page.bounds().origin, pageSize);
     Graphic::ExactMoves exact;
     for (const GraphicPtr& graphic : page.glist()) {
@@ -52,7 +55,11 @@ void bringGraphicsOntoPage(GraphicView& page, Size pageSize)
         const Point delta(placeAlong(b.minX(), b.width(), area.minX(), area.width(), false) - b.minX(),
             placeAlong(b.minY(), b.height(), area.minY(), area.height(), true) - b.minY());
         graphic->moveBy(&delta);
+        moved = true;
+        if (moves)
+            moves->push_back({ &page, graphic, delta });
     }
+    return moved;
 }
 
 } // namespace
@@ -117,25 +124,39 @@ void DocumentTyphra::changeLayout(Object*)
     const float zoom = page->zoom();
     const int units = page->units();
     clearEditor();
+    const PrintInfo before = *printInfo_;
     // The panel edits the print settings only when it ends with OK.
     if (panel->runModalForUnitsPrintInfo(units, *printInfo_) != DrawPageLayout::OKButtonResult)
         return;
     Size size;
     getViewSizeUnitsPrintInfo(&size, nullptr, *printInfo_);
     const int picked = panel->pickedUnits();
-    doLayoutChangesAndUnits(size, picked);
+    // The settings, the pages' sizes and units and the graphics brought
+    // back onto smaller pages are one undo step.
+    const auto change = std::make_shared<PageLayoutChange>(this, before);
+    change->startChangeIn(page);
+    doLayoutChangesAndUnits(size, picked, change->moves());
     if (scrollView_)
         scrollView_->resizeRulersUnits(zoom, picked);
+    change->endChange();
     updateInspector();
 }
 
-void DocumentTyphra::doLayoutChangesAndUnits(Size size, int units)
+void DocumentTyphra::doLayoutChangesAndUnits(Size size, int units, std::vector<PageLayoutMove>* moves)
 {
     for (auto it = pageList_.rbegin(); it != pageList_.rend(); ++it) {
         if (auto* page = dynamic_cast<GraphicViewKestrin*>(it->get())) {
-            if (page->zoom() > 0)
-                bringGraphicsOntoPage(*page, Size(size.width / page->zoom(), size.height / page->zoom()));
+            bool resized = true, moved = false;
+            if (page->zoom() > 0) {
+                const Size pageSize(size.width / page->zoom(), size.height / page->zoom());
+                resized = !(page->bounds().size == pageSize);
+                moved = bringGraphicsOntoPage(*page, pageSize, moves);
+            }
             page->setFrameSize(size);
+            // A new size draws the page again; one that kept its size draws
+            // its moved graphics again here.
+            if (!resized && moved)
+                page->cache(page->bounds());
             page->setUnits(units);
         }
     }

@@ -5,6 +5,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/graphic.h"
 #include "platform/menu_item.h"
+#include "platform/pasteboard.h"
 #include "platform/string_table.h"
 
 #include <string_view>
@@ -12,6 +13,20 @@
 namespace moldra {
 
 namespace {
+
+// Whether the general pasteboard holds the program's graphics; asked again
+// only when the pasteboard changed since.
+bool pasteboardOffersGraphics()
+{
+    static int seenChangeCount = -1;
+    static bool offers = false;
+    const Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    if (pasteboard.changeCount() != seenChangeCount) {
+        seenChangeCount = pasteboard.changeCount();
+        offers = pasteboard.includesType(QString::fromLatin1(kGraphicsListPboardType));
+    }
+    return offers;
+}
 
 QString moldraText(const char* key)
 {
@@ -72,7 +87,7 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
     if (action == "prepareForMailing:")
         return answered(hasLinks());
     if (action == "pastePage:")
-        return answered(false);
+        return answered(pasteboardOffersGraphics());
     return DocumentKestrin::validateMenuItem(item);
 }
 

@@ -3,6 +3,7 @@
 #include "product/document_typhra.h"
 
 #include "platform/data_link.h"
+#include "product/zoom_multi_page_accessory.h"
 
 #include "canvas/graphic_view_typhra.h"
 
@@ -32,6 +33,16 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("insertDate:", actionOf(&DocumentTyphra::insertDate));
     info.addAction("saveImage:", actionOf(&DocumentTyphra::saveImage));
     info.addAction("openImage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).openImage(sender); });
+    info.addAction("nextPage:", actionOf(&DocumentTyphra::nextPage));
+    info.addAction("previousPage:", actionOf(&DocumentTyphra::previousPage));
+    info.addAction("addPage:", actionOf(&DocumentTyphra::addPage));
+    info.addAction("duplicatePage:", actionOf(&DocumentTyphra::duplicatePage));
+    info.addAction("copyPage:", actionOf(&DocumentTyphra::copyPage));
+    info.addAction("pastePage:", actionOf(&DocumentTyphra::pastePage));
+    info.addAction("removeCurrentPage:", actionOf(&DocumentTyphra::removeCurrentPage));
+    info.addAction("reorderPages:", actionOf(&DocumentTyphra::reorderPages));
+    info.addAction("animatePages:", actionOf(&DocumentTyphra::animatePages));
+    info.addAction("loadLayerInspector:", actionOf(&DocumentTyphra::loadLayerInspector));
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
 
 namespace {
@@ -83,11 +94,18 @@ const ClassInfo* DocumentTyphra::viewClass() const
     return DocumentKestrin::viewClass();
 }
 
+ZoomAccessoryClass DocumentTyphra::zoomClass() const
+{
+    return &ZoomMultiPageAccessory::newForScrollView;
+}
+
 void DocumentTyphra::initThings()
 {
     DocumentKestrin::initThings();
     pageList_.assign(1, view_);
     isHTML_ = true;
+    // The zoom accessory shows "1 / 1" from the start.
+    updatePages();
 }
 
 void DocumentTyphra::initThingForLoadingWithTitle(const QString&)

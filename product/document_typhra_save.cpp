@@ -140,7 +140,16 @@ bool DocumentTyphra::coreSave(Archiver& coder, QString* whyNot)
         }
         if (!printInfo_ || pageList_.empty())
             throw std::runtime_error("the document has no print settings or no pages");
-        const Rect content = window_ ? window_->contentRectForFrameRect(window_->frame()) : Rect();
+        // The window's contents hanging from the window's top edge: a window
+        // made from it gets its menu bar below that edge, and so stands where
+        // this one stands (the contents' own place, below the menu bar, would
+        // bring it back lower by the bar's height each time).
+        Rect content;
+        if (window_) {
+            const Rect frame = window_->frame();
+            content = window_->contentRectForFrameRect(frame);
+            content.origin.y = frame.maxY() - content.height();
+        }
         coder.encodeValuesOfObjCTypes("i", archiveVersion);
         coder.encodeRootObject(printInfo_);
         coder.encodeRect(content);

@@ -419,6 +419,7 @@ RunOutcome Interpreter::runWrapped(const std::string& text, Mode mode)
     RunOutcome outcome;
     output_.clear();
     outputTail_.clear();
+    outputTailStart_ = 0;
     outputTruncated_ = false;
 
     int exitCode = 0;
@@ -453,10 +454,16 @@ RunOutcome Interpreter::runWrapped(const std::string& text, Mode mode)
             outputEnd = stack;
         }
     }
-    if (!outputTruncated_)
+    if (!outputTruncated_) {
         outcome.output = output_.substr(0, outputEnd);
-    else
+    } else {
+        // What was printed first and what was printed last: a job's final
+        // words (a result it prints at its end) survive a flood before them.
         outcome.output = output_;
+        const std::size_t skip = output_.size() > outputTailStart_ ? output_.size() - outputTailStart_ : 0;
+        if (outputEnd > skip)
+            outcome.output += all.substr(skip, outputEnd - skip);
+    }
 
     return outcome;
 }
@@ -478,11 +485,15 @@ int Interpreter::writeOutput(const char* text, int length)
     }
     if (!outputTruncated_) {
         outputTruncated_ = true;
-        outputTail_ = output_.substr(output_.size() > kTailKeep ? output_.size() - kTailKeep : 0);
+        outputTailStart_ = output_.size() > kTailKeep ? output_.size() - kTailKeep : 0;
+        outputTail_ = output_.substr(outputTailStart_);
     }
     outputTail_.append(text, std::size_t(length));
-    if (outputTail_.size() > 2 * kTailKeep)
-        outputTail_.erase(0, outputTail_.size() - kTailKeep);
+    if (outputTail_.size() > 2 * kTailKeep) {
+        const std::size_t dropped = outputTail_.size() - kTailKeep;
+        outputTail_.erase(0, dropped);
+        outputTailStart_ += dropped;
+    }
     return length;
 }
 

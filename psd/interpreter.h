@@ -129,6 +129,8 @@ private:
     // tail once the cap is passed, so that the trailer is never lost.
     std::string output_;
     std::string outputTail_;
+    // Where outputTail_ starts in everything the run printed.
+    std::size_t outputTailStart_ = 0;
     bool outputTruncated_ = false;
 };
 

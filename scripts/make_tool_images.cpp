@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -87,6 +88,64 @@ const std::map<QString, std::function<void(QPainter&)>>& drawings()
             [](QPainter& p) {
                 const QPointF points[] { { 4, 18 }, { 7, 5 }, { 14, 10 }, { 20, 4 }, { 19, 19 } };
                 p.drawPolygon(points, 5);
+            } },
+        { QStringLiteral("MPolyLine"),
+            [](QPainter& p) {
+                p.setPen(QPen(Qt::black, 2));
+                p.drawPolyline(QPolygonF({ { 3, 19 }, { 8, 6 }, { 14, 16 }, { 21, 5 } }));
+            } },
+        { QStringLiteral("MScribble"),
+            [](QPainter& p) {
+                QPainterPath scribble;
+                scribble.moveTo(3, 17);
+                scribble.cubicTo(5, 4, 10, 4, 11, 12);
+                scribble.cubicTo(12, 20, 17, 20, 18, 11);
+                scribble.cubicTo(19, 5, 21, 6, 21, 8);
+                p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap));
+                p.drawPath(scribble);
+            } },
+        { QStringLiteral("MBezier"),
+            [](QPainter& p) {
+                QPainterPath curve;
+                curve.moveTo(3, 19);
+                curve.cubicTo(5, 4, 19, 4, 21, 19);
+                p.setPen(QPen(Qt::black, 2));
+                p.drawPath(curve);
+                p.setPen(QPen(Qt::black, 1));
+                p.drawLine(QPointF(3, 19), QPointF(5, 4));
+                p.drawLine(QPointF(21, 19), QPointF(19, 4));
+                p.drawRect(QRectF(3.5, 2.5, 3, 3));
+                p.drawRect(QRectF(17.5, 2.5, 3, 3));
+            } },
+        { QStringLiteral("MPolyBez"),
+            [](QPainter& p) {
+                QPainterPath path;
+                path.moveTo(3, 20);
+                path.lineTo(8, 5);
+                path.cubicTo(14, 1, 23, 9, 20, 20);
+                path.closeSubpath();
+                p.setPen(QPen(Qt::black, 2));
+                p.drawPath(path);
+            } },
+        { QStringLiteral("Arc"),
+            [](QPainter& p) {
+                QPainterPath pie;
+                pie.moveTo(12, 12);
+                pie.arcTo(QRectF(3, 3, 18, 18), 40, 280);
+                pie.closeSubpath();
+                p.setPen(QPen(Qt::black, 1.5));
+                p.setBrush(QColor(190, 190, 190));
+                p.drawPath(pie);
+            } },
+        { QStringLiteral("Star"),
+            [](QPainter& p) {
+                QPolygonF star;
+                for (int i = 0; i < 5; ++i) {
+                    const double a = (90 + i * 144) * 3.14159265358979 / 180;
+                    star << QPointF(12 + 9.5 * std::cos(a), 13 - 9.5 * std::sin(a));
+                }
+                p.setPen(QPen(Qt::black, 1.5));
+                p.drawPolygon(star);
             } },
         { QStringLiteral("BoxGraphic"),
             [](QPainter& p) {

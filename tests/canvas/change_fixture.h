@@ -14,6 +14,7 @@
 
 #include "platform/application.h"
 #include "platform/window.h"
+#include "support/effect_shape.h"
 #include "support/private_defaults.h"
 
 #include <QImage>
@@ -46,6 +47,19 @@ protected:
     static GraphicPtr rectangle(const Rect& bounds) { return plainRectangle(bounds); }
     // A rectangle put on the page (in front).
     GraphicPtr add(const Rect& bounds);
+    // An effect shape as the tool bar makes it (T: MRectangle, MCircle,
+    // MRoundBox), filled and not outlined, so that its bounds are its
+    // outline's frame, put on the page in front.
+    template <class T>
+    GraphicPtr putEffectShape(const Rect& frame)
+    {
+        auto g = effectShape<T>(frame);
+        g->changeUseOutline(false);
+        g->changeUseFill(true);
+        g->getReadyToDisplay();
+        view->insertGraphic(g);
+        return g;
+    }
     // Exactly these graphics selected, the page redrawn.
     void select(const GraphicList& graphics);
 

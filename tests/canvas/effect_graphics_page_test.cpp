@@ -194,6 +194,38 @@ TEST_F(EffectPageTest, AColourDroppedOnEachRegionLandsThereAsOneStep)
     EXPECT_FALSE(dropColor(Color::red(), Point(300, 300)));
 }
 
+// Knobs show on a graphic of the handle colour itself: filled and outlined
+// in it, the selected rectangle still shows light knobs on its edges.
+TEST_F(EffectPageTest, KnobsShowOnAGraphicOfTheHandleColour)
+{
+    auto g = draw("MRectangle", Point(40, 40), Point(140, 100));
+    ASSERT_TRUE(g);
+    const Color handle = Graphic::handleColor();
+    ASSERT_TRUE(dropColor(handle, Point(90, 70)));
+    ASSERT_TRUE(dropColor(handle, Point(40, 70)));
+    ASSERT_EQ(g->color(), handle);
+    ASSERT_EQ(g->outColor(), handle);
+    ASSERT_EQ(selection(), GraphicList({ g }));
+    const QImage screen = view->screenImage();
+    const QImage page = view->cacheImage();
+    const QColor shade = handle.toQColor();
+    const auto farFromShade = [&](QColor c) {
+        return std::abs(c.red() - shade.red()) + std::abs(c.green() - shade.green()) + std::abs(c.blue() - shade.blue());
+    };
+    // Where the knob on the middle of the left edge, and the one in the
+    // middle of the top edge, lie over the graphic (of the handle colour on
+    // the page), the screen shows something else.
+    for (const Point knob : { Point(40, 70), Point(90, 100) }) {
+        const QRect area = view->widgetRectFromPage(Rect(knob.x - 6, knob.y - 6, 12, 12)).toAlignedRect();
+        int standOut = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (farFromShade(page.pixelColor(x, y)) < 30 && farFromShade(screen.pixelColor(x, y)) > 300)
+                    ++standOut;
+        EXPECT_GE(standOut, 6) << "the knob at " << knob.x << "," << knob.y << " shows";
+    }
+}
+
 TEST_F(EffectPageTest, APageOfEffectGraphicsMendedAreaByAreaEqualsOneRender)
 {
     // Plain graphics behind and in front of effect graphics.

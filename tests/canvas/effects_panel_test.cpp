@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -167,6 +168,50 @@ TEST_F(EffectsPanelTest, ACellDraggedOntoAGraphicAppliesItsEffectsAsOneStep)
     undo();
     EXPECT_FALSE(target->useNeon());
     expectScreenIsFullRender("after the undo");
+}
+
+// A drag as the hand makes it: it enters the page over empty space, moves
+// onto the shape the tool bar drew, and is dropped there. Entering over
+// empty space is taken; each move and the drop decide at their point.
+TEST_F(EffectsPanelTest, ACellDraggedAcrossEmptyPageOntoAShapeAppliesItsEffects)
+{
+    fill(1);
+    manager->loadFXPanel();
+    ASSERT_TRUE(matrix());
+    chooseTool(QStringLiteral("MRectangle"));
+    gesture({ Point(100, 100), Point(140, 130), Point(180, 160) });
+    chooseTool(QStringLiteral("pointer"));
+    auto target = std::dynamic_pointer_cast<MetaGraphic>(view->glist().front());
+    ASSERT_TRUE(target);
+    bool filled = false;
+    const std::unique_ptr<QMimeData> data = matrix()->dragDataForCell(*matrix()->cellAtRowColumn(0, 0), &filled);
+    ASSERT_TRUE(filled);
+
+    const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+    const auto at = [&](Point p) { return view->widgetPointFromPage(p); };
+    QDragEnterEvent enter(at(Point(400, 400)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the drag enters over empty page";
+    QDragMoveEvent overNothing(at(Point(300, 300)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &overNothing);
+    EXPECT_FALSE(overNothing.isAccepted()) << "nothing to take it here";
+    QDragMoveEvent overShape(at(Point(140, 130)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &overShape);
+    EXPECT_TRUE(overShape.isAccepted());
+    const int steps = doc->done;
+    QDropEvent drop(at(Point(140, 130)), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(target->useNeon());
+    EXPECT_EQ(target->outColor(), Color::red());
+    EXPECT_EQ(doc->done, steps + 1);
+    expectScreenIsFullRender("after the drop");
+
+    // A drop over empty page is refused and changes nothing.
+    QDropEvent missed(at(Point(300, 300)), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &missed);
+    EXPECT_FALSE(missed.isAccepted());
+    EXPECT_EQ(doc->done, steps + 1);
 }
 
 TEST_F(EffectsPanelTest, DroppedFilesAreAddedUnderNamesOfTheirOwnClipArtOfOneEffectGraphicToo)

@@ -194,8 +194,10 @@ TEST_F(PageArchiveTest, MixedPageReadsBackEqual)
     EXPECT_TRUE(read->gvFlags().locked);
     EXPECT_TRUE(read->gvFlags().readAnotherFlag);
     EXPECT_FLOAT_EQ(read->gridSpacingRegardless(), 10);
-    ASSERT_EQ(read->layerList().size(), 1u);
-    EXPECT_EQ(read->layerList()[0]->layerName(), "Background");
+    // The default layer, then the page's own.
+    ASSERT_EQ(read->layerList().size(), 2u);
+    EXPECT_EQ(read->layerList()[0]->number(), 0);
+    EXPECT_EQ(read->layerList()[1]->layerName(), "Background");
     ASSERT_EQ(read->guideList().size(), 2u);
     EXPECT_TRUE(read->gv3Flags().hasGuides);
     EXPECT_FLOAT_EQ(read->guideList()[0]->location(), 72);
@@ -217,7 +219,10 @@ TEST_F(PageArchiveTest, PlainPageWritesNoOptionalItems)
     EXPECT_FALSE(read->gvknFlags().useBgColor);
     EXPECT_EQ(read->bgColor(), Color::white());
     EXPECT_FALSE(read->gv3Flags().hasGuides);
-    EXPECT_TRUE(read->layerList().empty());
+    EXPECT_FALSE(read->gv3Flags().hasLayers);
+    // Only the default layer, made when asked for.
+    ASSERT_EQ(read->layerList().size(), 1u);
+    EXPECT_EQ(read->layerList()[0]->number(), 0);
     EXPECT_TRUE(read->pageTitle().isNull());
     EXPECT_TRUE(read->glist().empty());
 }

@@ -126,10 +126,10 @@ TEST_F(GraphicsListTest, DamagedAndHostileListsAreRefusedWithAReason)
             rootOf(std::make_shared<ArrayObject>(std::vector<ObjectPtr> { std::make_shared<ArrayObject>(),
                 std::make_shared<ArrayObject>(std::vector<ObjectPtr> { std::make_shared<StringObject>() }) })),
             ArchiveErrorKind::Malformed },
-        { "a pattern, before patterns exist",
+        { "a pattern without its fields",
             rootOf(std::make_shared<ArrayObject>(std::vector<ObjectPtr> {
                 std::make_shared<ArrayObject>(std::vector<ObjectPtr> { pattern }), std::make_shared<ArrayObject>() })),
-            ArchiveErrorKind::UnknownClass },
+            ArchiveErrorKind::TypeMismatch },
         { "a truncated archive", good.left(good.size() / 2), ArchiveErrorKind::Truncated },
         { "a huge count", hugeCount(), ArchiveErrorKind::BadLength },
         { "bytes after the list", good + good, ArchiveErrorKind::Malformed },

@@ -85,7 +85,7 @@ QByteArray oldArchive(const OldArchive& o)
         a.encodeRect(o.drawRect);
         writeColor(a, o.version, Color::black());
         writeColor(a, o.version, Color::white());
-        a.encodeValuesOfObjCTypes("ffffffffff", 1.0f, 1.0f, o.deltaX, o.deltaY, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        a.encodeValuesOfObjCTypes("ffffffffff", o.xscale, o.yscale, o.deltaX, o.deltaY, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
         a.encodeValuesOfObjCTypes("iiii", std::int32_t(o.copies), std::int32_t(4), std::int32_t(8), std::int32_t(5));
         const TyFlags flags = TyFlags::fromWord(o.ty);
         if (flags.useOutline) {

@@ -84,6 +84,8 @@ struct OldArchive {
     Color fillEnd = Color::blue();
     int copies = 4;
     float deltaX = 1;
+    float xscale = 1;
+    float yscale = 1;
     // What the subclasses write after MetaGraphic's part.
     std::function<void(Archiver&)> tail;
 };

@@ -283,11 +283,11 @@ TEST_F(MetaGraphicArchiveTest, DamagedEffectArchivesGiveTheTypedArchiveError)
     const QByteArray whole = Archiver::archivedDataWithRootObject(made<MCircle>(Rect(0, 0, 5, 5)));
     expectError(whole.left(whole.size() - 6), ArchiveErrorKind::Truncated, "a cut archive");
 
-    // Compound paths come with their own classes.
+    // A compound path whose body is missing.
     ArchiveFixtureWriter w;
     w.encodeObject(ArchiveFixtureWriter::legacyObject({ { "Path", 420 }, { "Group", 420 }, { "Graphic", 421 } },
         [](Archiver&) { }));
-    expectError(w.archiverData(), ArchiveErrorKind::UnknownClass, "a compound path");
+    expectError(w.archiverData(), ArchiveErrorKind::TypeMismatch, "a compound path");
 }
 
 TEST_F(MetaGraphicArchiveTest, NumbersBeyondWhatCanBeDrawnAreHeldWhereTheyEnterAndReported)

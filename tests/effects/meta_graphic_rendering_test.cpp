@@ -63,6 +63,32 @@ TEST_F(EffectRenderingTest, CopiesAreDrawnBackToFrontAndOnlyTheFrontOneIsOutline
     EXPECT_EQ(occurrences(none, "-1 1 T"), 0);
 }
 
+// The copies' colours run from the start colour (the front copy) to the end
+// colour (the back one). With only the front copy outlined, the copies
+// behind are filled in their colours and the front one is an outline over
+// them: its start colour shows only once "Fill Outline" fills it.
+TEST_F(EffectRenderingTest, CopiesTakeTheirColoursBackToFrontTheFrontOneFilledOnlyWhenAsked)
+{
+    auto g = rect();
+    g->changeUseMultiple(true);
+    g->changeMultipleStartColor(Color::red());
+    g->changeMultipleEndColor(Color::blue());
+    const QByteArray red = "1 0 0 setrgbcolor", blue = "0 0 1 setrgbcolor";
+    const QByteArray hollow = printed(*g);
+    EXPECT_EQ(occurrences(hollow, "rectfill"), 3);
+    ASSERT_GE(hollow.indexOf(blue), 0);
+    EXPECT_LT(hollow.indexOf(blue), hollow.indexOf("rectfill")) << "the back copy first, in the end colour";
+    EXPECT_EQ(hollow.indexOf(red), -1) << hollow.toStdString();
+
+    g->changeFillIfNeeded(true);
+    const QByteArray filled = printed(*g);
+    EXPECT_EQ(occurrences(filled, "rectfill"), 4);
+    ASSERT_GE(filled.indexOf(red), 0);
+    EXPECT_LT(filled.indexOf(blue), filled.indexOf(red));
+    EXPECT_LT(filled.indexOf(red), filled.lastIndexOf("rectfill"));
+    EXPECT_LT(filled.lastIndexOf("rectfill"), filled.indexOf("rectstroke")) << "the outline over the front fill";
+}
+
 TEST_F(EffectRenderingTest, CountsAreBoundedWhereTheyAreUsed)
 {
     auto g = rect();
@@ -96,6 +122,41 @@ TEST_F(EffectRenderingTest, NeonStrokesRunFromTheWidestInTheEndColourToTheNarrow
     EXPECT_LT(w2, w1);
     EXPECT_LT(ps.indexOf("0 0 1 setrgbcolor"), ps.indexOf("1 0 0 setrgbcolor"));
     EXPECT_EQ(occurrences(ps, "rectstroke"), 4);
+}
+
+// An outline wider than its neon end: the strokes still go from the widest
+// to the narrowest, so that each shows (the other way the widest, drawn
+// last, would cover them all).
+TEST_F(EffectRenderingTest, NeonOfAnOutlineWiderThanItsEndStillShowsEveryStroke)
+{
+    auto g = rect();
+    g->changeUseNeon(true);
+    const float ten = 10, four = 4;
+    g->changeOutWidth(&ten);
+    g->changeOutEndWidth(&four);
+    g->changeOutlineNeonNumber(4);
+    g->changeOutColor(Color::red());
+    g->changeOutEndColor(Color::blue());
+    const QByteArray ps = printed(*g);
+    const qsizetype w10 = ps.indexOf("10 L"), w8 = ps.indexOf("8 L"), w6 = ps.indexOf("6 L"), w4 = ps.lastIndexOf("4 L");
+    ASSERT_GE(w10, 0);
+    EXPECT_LT(w10, w8);
+    EXPECT_LT(w8, w6);
+    EXPECT_LT(w6, w4);
+    EXPECT_LT(ps.indexOf("1 0 0 setrgbcolor"), ps.lastIndexOf("0 0 1 setrgbcolor")) << "the neon end on top";
+    EXPECT_EQ(occurrences(ps, "rectstroke"), 4);
+}
+
+// Patterns do not exist yet: a pattern fill read from a file draws no fill
+// rather than one in whatever colour is current.
+TEST_F(EffectRenderingTest, APatternFillDrawsNoFillUntilPatternsExist)
+{
+    auto g = rect();
+    g->changeUseFill(true);
+    g->changeUsePattern(true);
+    const QByteArray ps = printed(*g);
+    EXPECT_EQ(occurrences(ps, "rectfill"), 0) << ps.toStdString();
+    EXPECT_EQ(occurrences(ps, "rectstroke"), 1) << "the outline stays";
 }
 
 TEST_F(EffectRenderingTest, ASteppedFillOnTheFrontCopyOnlyAndItsBands)

@@ -34,6 +34,29 @@ TEST_F(SuperTextLayoutTest, StraightCopiesAreCentredBackCopyFirst)
     EXPECT_EQ(occurrences(ps, PSSequence().real(-4).real(-0.0f).op("T").text()), 3);
 }
 
+// Neon strokes go widest first whichever end is the wider: an outline wider
+// than its neon end does not cover the narrower strokes, straight or round.
+TEST_F(SuperTextLayoutTest, NeonStrokesGoWidestFirstWhicheverEndIsWider)
+{
+    for (const auto layout : { TYGraphic::Straight, TYGraphic::FullCircle }) {
+        auto g = superText("Glow", layout);
+        const float ten = 10, four = 4;
+        g->changeUseOutline(true);
+        g->changeUseNeon(true);
+        g->changeOutWidth(&ten);
+        g->changeOutEndWidth(&four);
+        g->changeOutlineNeonNumber(4);
+        g->getReadyToDisplay();
+        const QByteArray ps = printed(*g);
+        const qsizetype w10 = ps.indexOf("10 L"), w8 = ps.indexOf("8 L"), w6 = ps.indexOf("6 L");
+        const qsizetype w4 = ps.lastIndexOf("4 L");
+        ASSERT_GE(w10, 0) << ps.constData();
+        EXPECT_LT(w10, w8);
+        EXPECT_LT(w8, w6);
+        EXPECT_LT(w6, w4);
+    }
+}
+
 TEST_F(SuperTextLayoutTest, RoseStepsSpreadThePetals)
 {
     const struct {

@@ -10,10 +10,16 @@
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_graphics) and exit.
 #include "canvas/graphic_view_kestrin.h"
+#include "effects/arc.h"
+#include "effects/compound_path.h"
 #include "effects/effect_files.h"
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
 #include "effects/legacy_graphics.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
+#include "effects/mpoly_line.h"
+#include "effects/star.h"
 #include "effects/ty_graphic.h"
 #include "graphics/address_graphic.h"
 #include "graphics/background_image.h"
@@ -22,6 +28,8 @@
 #include "graphics/curve.h"
 #include "graphics/date_text.h"
 #include "graphics/graphic.h"
+#include "graphics/box_group.h"
+#include "graphics/clip_group.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
 #include "graphics/layer.h"
@@ -57,6 +65,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace moldra {
@@ -434,6 +443,24 @@ std::vector<std::pair<QString, QByteArray>> seeds()
         a.encodeObject(ArchiveFixtureWriter::legacyList({ oldGraphic(3), oldGraphic(3) }));
     });
     out.emplace_back("group_v3", fixture(oldGroup));
+    // A box group in its own colours round a group; a mask group whose mask
+    // is an effect circle, outlined.
+    auto boxGroup = std::make_shared<BoxGroup>();
+    boxGroup->init();
+    boxGroup->initListBounds({ plainShape<Circle>(), inner->deepCopy() }, Rect(5, 5, 60, 70));
+    boxGroup->setGraphicType(2);
+    boxGroup->setGraphicStyle(1);
+    out.emplace_back("box_group", Archiver::archivedDataWithRootObject(boxGroup));
+    auto mask = std::make_shared<ClipGroup>();
+    mask->init();
+    auto maskCircle = std::make_shared<MCircle>();
+    maskCircle->init();
+    maskCircle->setDrawRect(Rect(0, 0, 30, 30));
+    maskCircle->setBounds(Rect(0, 0, 30, 30));
+    maskCircle->getReadyToDisplay();
+    mask->initListBounds({ maskCircle, plainShape<Rectangle>() }, maskCircle->bounds());
+    mask->changeUseOutline(true);
+    out.emplace_back("mask_group", Archiver::archivedDataWithRootObject(mask));
     // Pages: the current layout with graphics, a layer, a guide and a
     // background colour, and the layout of version 299 with its reversed
     // flag words.
@@ -505,6 +532,67 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     backdrop->setDissolve(0.4f);
     templated->setTemplateState({ true, true, backdrop, QStringLiteral("/nonexistent/template.tiff"), 0.4f });
     out.emplace_back("canvas_page_template", Archiver::archivedDataWithRootObject(templated));
+
+    // Point paths: a polyline with heads, copies and a shadow; a freehand
+    // line; a closed Bézier path; a poly-spline with straight and curved
+    // segments closing by a line; a Bézier path of version 2 (its points
+    // without the scale); an arc; a star of every diagonal; a compound path.
+    auto polyline = std::make_shared<MPolyLine>();
+    polyline->init();
+    polyline->initPointsList({ { 1, { Point(10, 10) } }, { 3, { Point(40, 15) } }, { 3, { Point(25, 50) } } });
+    polyline->setLineArrow(3);
+    polyline->changeUseMultiple(true);
+    polyline->changeUseShadow(true);
+    out.emplace_back("mpoly_line", Archiver::archivedDataWithRootObject(polyline));
+    auto freehand = std::make_shared<MScribble>();
+    freehand->init();
+    freehand->initPointsList({ { 1, { Point(0, 0) } }, { 3, { Point(5, 9) } }, { 3, { Point(12, 4) } } });
+    out.emplace_back("mscribble", Archiver::archivedDataWithRootObject(freehand));
+    const float segments[] = { -5, 0, 0, 0, 5, 0, 25, 5, 30, 0, 35, -5, 60, 20, 60, 20, 60, 20 };
+    const std::uint8_t curved[] = { 1, 5, 5 }, mixed[] = { 1, 3, 5 };
+    auto bezier = std::make_shared<MBezier>();
+    bezier->init();
+    bezier->setLengthPointsOps(2, segments, curved);
+    bezier->changeClosePath(true);
+    out.emplace_back("mbezier", Archiver::archivedDataWithRootObject(bezier));
+    auto polySpline = std::make_shared<MPolyBez>();
+    polySpline->init();
+    polySpline->setLengthPointsOps(2, segments, mixed);
+    polySpline->setCurveClose(false);
+    polySpline->changeClosePath(true);
+    out.emplace_back("mpoly_bez", Archiver::archivedDataWithRootObject(polySpline));
+    ArchiveFixtureWriter bezierV2;
+    bezierV2.setClassVersion("MBezier", 420);
+    bezierV2.setClassVersion("MPoly", 2);
+    bezierV2.encodeRootObject(bezier);
+    out.emplace_back("mbezier_mpoly_v2", bezierV2.archiverData());
+    auto arc = std::make_shared<Arc>();
+    arc->init();
+    arc->updateRadiusCenterXCenterY(30, 50, 50);
+    arc->setStartAngle(-30);
+    arc->setEndAngle(200);
+    arc->changeUseFill(true);
+    arc->setLineArrow(2);
+    out.emplace_back("arc", Archiver::archivedDataWithRootObject(arc));
+    auto star = std::make_shared<Star>();
+    star->init();
+    // Dragged out as its tool makes it: the box from its origin.
+    star->setBounds(Rect(0, 0, 0, 0));
+    star->setInitialBounds();
+    star->setBounds(Rect(0, 0, 40, 40));
+    star->afterConstrainInResize();
+    star->isValid();
+    star->setNumberSides(9);
+    star->connectToVertex(1);
+    out.emplace_back("star", Archiver::archivedDataWithRootObject(star));
+    auto compound = std::make_shared<Path>();
+    compound->init();
+    auto member = std::make_shared<MBezier>();
+    member->init();
+    member->setLengthPointsOps(2, segments, curved);
+    compound->setSubGraphics({ member, std::static_pointer_cast<Graphic>(member->deepCopy()) });
+    compound->updateBounds();
+    out.emplace_back("compound_path", Archiver::archivedDataWithRootObject(compound));
     return out;
 }
 
@@ -553,6 +641,14 @@ void exercise(const QByteArray& bytes)
         if (auto legacy = std::dynamic_pointer_cast<PSGraphic>(graphic);
             legacy && imageFormatOfData(legacy->postScript()) != ImageFormat::EPS)
             breakCycles(legacy->replaceWithImage());
+        // A group of the family draws its members (each effect graphic
+        // within its own drawing budget).
+        if (auto group = std::dynamic_pointer_cast<Group>(graphic)) {
+            group->extendedBounds();
+            PSTextContext context;
+            PSContextScope scope(context);
+            group->draw(Rect());
+        }
         // An effect graphic read from damaged bytes draws, whatever its
         // counts: past the drawing budget it draws its outline alone.
         if (auto effect = std::dynamic_pointer_cast<MetaGraphic>(graphic)) {

@@ -104,7 +104,10 @@ protected:
 };
 
 // The handles of bounds (10, 20, 30, 40) at zoom 1 with knob size 7.
-const QByteArray kHandles = "gsave\n0 0 1 setrgbcolor\n0 L 7 17 7 7 rectstroke 7 37 7 7 rectstroke 7 57 7 7 rectstroke "
+// Each knob filled white, then framed in the handle colour.
+const QByteArray kHandles = "gsave\n1 setgray\n7 17 7 7 rectfill 7 37 7 7 rectfill 7 57 7 7 rectfill 22 57 7 7 rectfill "
+                            "37 57 7 7 rectfill 37 37 7 7 rectfill 37 17 7 7 rectfill 22 17 7 7 rectfill\n"
+                            "0 0 1 setrgbcolor\n0 L 7 17 7 7 rectstroke 7 37 7 7 rectstroke 7 57 7 7 rectstroke "
                             "22 57 7 7 rectstroke 37 57 7 7 rectstroke 37 37 7 7 rectstroke 37 17 7 7 rectstroke "
                             "22 17 7 7 rectstroke grestore\n";
 
@@ -181,7 +184,9 @@ TEST_F(GraphicDrawingTest, HandlesShowOnlyOnTheScreen)
     g->g2Flags_.rotationSet = 1;
     g->rotation_ = 30;
     EXPECT_EQ(drawn(*g, true), body
-                  + "gsave\n0 0 1 setrgbcolor\n0 L -18 -23 7 7 rectstroke -18 -3 7 7 rectstroke -18 17 7 7 "
+                  + "gsave\n1 setgray\n-18 -23 7 7 rectfill -18 -3 7 7 rectfill -18 17 7 7 rectfill -3 17 7 7 "
+                    "rectfill 12 17 7 7 rectfill 12 -3 7 7 rectfill 12 -23 7 7 rectfill -3 -23 7 7 rectfill\n"
+                    "0 0 1 setrgbcolor\n0 L -18 -23 7 7 rectstroke -18 -3 7 7 rectstroke -18 17 7 7 "
                     "rectstroke -3 17 7 7 rectstroke 12 17 7 7 rectstroke 12 -3 7 7 rectstroke 12 -23 7 7 "
                     "rectstroke -3 -23 7 7 rectstroke grestore\n"
                   + "grestore\n");

@@ -117,7 +117,9 @@ TEST_F(GraphicKnobsTest, KnobsAreDrawnAtTheSizeOfTheZoom)
         PSContextScope scope(context);
         drawKnobs(Rect(0, 0, 10, 10), 1 << KnobLowerLeft, 1);
     }
-    EXPECT_EQ(context.writes(), (Writes{"gsave\n", "0 0 1 setrgbcolor\n", "0 L -3 -3 7 7 rectstroke grestore\n",
+    // Each knob filled white inside its frame, so it shows on any colour.
+    EXPECT_EQ(context.writes(), (Writes{"gsave\n", "1 setgray\n", "-3 -3 7 7 rectfill\n", "0 0 1 setrgbcolor\n",
+                                        "0 L -3 -3 7 7 rectstroke grestore\n",
                                         "gsave 0 L\n", "0.6666667 setgray\n", "2 2 m 8 8 l s\n", "2 8 m 8 2 l s\n",
                                         "1 setgray\n", "N 5 5 6 0 360 arc s grestore\n"}));
 }
@@ -146,9 +148,10 @@ TEST_F(GraphicKnobsTest, RotatedKnobsCancelTheScaleOfTheirCoordinateSystem)
         PSContextScope scope(context);
         g->drawRotationalRect(Rect(5, 5, 40, 20));
     }
-    ASSERT_GE(context.writes().size(), 5);
+    ASSERT_GE(context.writes().size(), 7);
     EXPECT_EQ(context.writes().mid(0, 2), (Writes{"0.33333334 setgray\n", "0 L\n"}));
-    EXPECT_TRUE(context.writes()[4].startsWith("0 L -22 -12 4 7 rectstroke")) << context.writes()[4].toStdString();
+    EXPECT_TRUE(context.writes()[4].startsWith("-22 -12 4 7 rectfill")) << context.writes()[4].toStdString();
+    EXPECT_TRUE(context.writes()[6].startsWith("0 L -22 -12 4 7 rectstroke")) << context.writes()[6].toStdString();
 }
 
 TEST_F(GraphicKnobsTest, ExtendedBoundsHoldKnobsLinesAndArrowHeads)

@@ -3,6 +3,8 @@
 // archive (current, older and damaged layouts).
 #include "graphic_probe.h"
 
+#include "graphics/box_group.h"
+#include "graphics/clip_group.h"
 #include "graphics/group.h"
 #include "graphics/layer.h"
 
@@ -191,7 +193,7 @@ protected:
         return group;
     }
 
-    static void plantPicture(ProbeGroup& g) { g.cache_ = std::make_unique<QImage>(4, 4, QImage::Format_ARGB32); }
+    static void plantPicture(ProbeGroup& g) { g.cache_ = QImage(4, 4, QImage::Format_ARGB32); }
 
     Application* previous = nullptr;
     std::unique_ptr<AppKestrin> app;
@@ -368,9 +370,9 @@ TEST_F(GroupTest, CachingOffDropsThePicture)
     auto g = groupOf({ member("a") });
     plantPicture(*g);
     g->setCacheable(true);
-    EXPECT_TRUE(g->cache_);
+    EXPECT_FALSE(g->cache_.isNull());
     g->setCacheable(false);
-    EXPECT_FALSE(g->cache_);
+    EXPECT_TRUE(g->cache_.isNull());
     EXPECT_FALSE(g->isCacheable());
 }
 
@@ -552,7 +554,7 @@ TEST_F(GroupTest, AttributeChangesReachEveryMemberAndLeaveTheGroupAlone)
         EXPECT_EQ(g->lineWidth(), width);
         EXPECT_EQ(g->gFlags(), flags);
         EXPECT_EQ(g->fillColor(), fill);
-        EXPECT_FALSE(g->cache_);
+        EXPECT_TRUE(g->cache_.isNull());
     }
 }
 
@@ -628,7 +630,7 @@ TEST_F(GroupTest, NoticesArePassedOnAndTheRightOnesDropThePicture)
         log.clear();
         c.send(*g);
         EXPECT_EQ(log, c.received);
-        EXPECT_EQ(!g->cache_, c.dropsPicture);
+        EXPECT_EQ(g->cache_.isNull(), c.dropsPicture);
     }
 
     auto a = member("a");
@@ -724,7 +726,7 @@ TEST_F(GroupTest, DeepCopyKeepsTheStructureAndSharesNothing)
     EXPECT_EQ(Graphic::currentGraphicIdentifier(), counter);
     EXPECT_TRUE(copy->hasTextGraphic());
     EXPECT_TRUE(copy->dontCache());
-    EXPECT_TRUE(g->cache_); // the original keeps its picture
+    EXPECT_FALSE(g->cache_.isNull()); // the original keeps its picture
 
     // Independent: changing the copy leaves the original.
     copy->subGraphics()[0]->setBounds(Rect(0, 0, 1, 1));
@@ -899,6 +901,55 @@ TEST_F(GroupTest, OlderLayoutsRead)
             EXPECT_EQ(g->hasTextGraphic(), o.hasText);
         }
     }
+}
+
+// Box groups and mask groups of every stored layout of the group: the
+// group's part as that version wrote it, then a box group's two values
+// (the same for every version), a mask group nothing more.
+TEST_F(GroupTest, BoxAndMaskGroupsOfOlderLayoutsRead)
+{
+    const Rect bounds(100, 200, 10, 10);
+    for (const int v : { 3, 399, 420 }) {
+        SCOPED_TRACE(v);
+        const OldGroup o { v, v == 3 ? 3 : v, false };
+        const auto body = [&](Archiver& a) {
+            writeOldGraphicPart(a, o.gv, 10, bounds);
+            std::vector<ObjectPtr> members { oldMember("GroupTestMember", o.gv, 11, Rect(0, 0, 5, 5)),
+                oldMember("GroupTestMember", o.gv, 12, Rect(5, 5, 5, 5)) };
+            if (v <= 399)
+                a.encodeObject(ArchiveFixtureWriter::legacyList(members));
+            else
+                a.encodeObject(std::make_shared<ArrayObject>(members));
+            if (v >= 4) {
+                a.encodeValuesOfObjCTypes("c", char(0));
+                a.encodeRect(bounds);
+                a.encodeValuesOfObjCTypes("c", char(0));
+            }
+        };
+        ArchiveFixtureWriter boxWriter;
+        boxWriter.encodeRootObject(ArchiveFixtureWriter::legacyObject(
+            { { "BoxGroup", 420 }, { "Group", v }, { "Graphic", o.gv } }, [&](Archiver& a) {
+                body(a);
+                a.encodeValuesOfObjCTypes("ci", char(1), std::int32_t(2));
+            }));
+        auto box = std::dynamic_pointer_cast<BoxGroup>(Unarchiver::unarchiveObjectWithData(boxWriter.archiverData()));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->graphicStyle(), 1);
+        EXPECT_EQ(box->graphicType(), 2);
+        EXPECT_EQ(box->bounds(), bounds);
+        EXPECT_EQ(box->subGraphics().size(), 2u);
+
+        ArchiveFixtureWriter maskWriter;
+        maskWriter.encodeRootObject(ArchiveFixtureWriter::legacyObject(
+            { { "ClipGroup", 420 }, { "Group", v }, { "Graphic", o.gv } }, body));
+        auto mask = std::dynamic_pointer_cast<ClipGroup>(
+            Unarchiver::unarchiveObjectWithData(maskWriter.archiverData()));
+        ASSERT_TRUE(mask);
+        EXPECT_EQ(mask->subGraphics().size(), 2u);
+        EXPECT_EQ(mask->subGraphics()[0]->bounds(), Rect(0, 0, 5, 5));
+    }
+    EXPECT_EQ(BoxGroup::staticClassInfo().version(), 420);
+    EXPECT_EQ(ClipGroup::staticClassInfo().version(), 420);
 }
 
 // ----- Damaged archives --------------------------------------------------------------------

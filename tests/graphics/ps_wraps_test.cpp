@@ -89,7 +89,7 @@ TEST(PSWraps, EachFunctionSendsItsSequenceWithItsArgumentsInOrder)
         {"PSoutercomeback", [] { PSoutercomeback(2, 3); }, "-90 R 2 neg 0 T 3 R"},
         {"PSinnercomeback", [] { PSinnercomeback(2, 3); }, "90 R 2 neg 0 T 3 R"},
         {"PSpathtext", [] { PSpathtext("on a path", 2.5f); }, "(on a path) 2.5 pathtext"},
-        {"PSSetPattern", [] { PSSetPattern("Bricks"); }, "/Bricks load setpattern"},
+        {"PSSetPattern", [] { PSSetPattern("Bricks"); }, "moldraPatterns /Bricks get matrix makepattern setpattern"},
         {"PSGenerateBezPathInfoAboutString", [] { PSGenerateBezPathInfoAboutString("Ab"); },
          "nulldevice /count 0 def /pathcount 0 def 0 0 moveto (Ab) false charpath"
          " {-7000 /count count 1 add def} {-6000 /count count 1 add def} {-5000 /count count 1 add def}"
@@ -134,13 +134,13 @@ TEST(PSWraps, ArgumentsKeepFloatPrecisionAndIntegersStayIntegers)
 TEST(PSWraps, DocumentTextCannotEscapeItsLiteral)
 {
     EXPECT_EQ(sent([] { PSpathtext("a) pathtext quit (", 0); }), "(a\\) pathtext quit \\() 0 pathtext\n");
-    EXPECT_EQ(sent([] { PSSetPattern("x setpattern quit"); }), "(x setpattern quit) cvn load setpattern\n");
+    EXPECT_EQ(sent([] { PSSetPattern("x setpattern quit"); }), "moldraPatterns (x setpattern quit) cvn get matrix makepattern setpattern\n");
     EXPECT_TRUE(sent([] { PSGenerateBezPathInfoAboutString(")\\("); }).contains(" 0 0 moveto (\\)\\\\\\() false charpath "));
 
     // A pattern named after an operator is fetched, never run.
     const test::PSRunResult run = test::runPostScript(
-        sent([] { PSSetPattern("quit"); }).prepend("{ ") + " } stopped = $error /errorname get = (alive) =");
-    EXPECT_EQ(run.output.toStdString(), "true\ntypecheck\nalive\n");
+        sent([] { PSSetPattern("quit"); }).prepend("/moldraPatterns 1 dict def { ") + " } stopped = $error /errorname get = (alive) =");
+    EXPECT_EQ(run.output.toStdString(), "true\nundefined\nalive\n");
 }
 
 TEST(PSWraps, NothingIsWrittenWithoutACurrentContext)

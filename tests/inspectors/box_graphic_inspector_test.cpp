@@ -8,6 +8,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/box_graphic.h"
+#include "graphics/box_group.h"
+#include "support/full_render.h"
 #include "inspectors/box_graphic_inspector.h"
 #include "platform/button.h"
 #include "platform/color_well.h"
@@ -143,6 +145,41 @@ TEST_F(BoxGraphicInspectorTest, ANewBoxTakesTheTypeAndStyleAndItsColoursOnlyWhen
     EXPECT_EQ(custom->graphicStyle(), 1);
     EXPECT_NEAR(grey(custom->color()), 1.0f / 3, 1e-6);
     EXPECT_NEAR(grey(custom->borderColor()), 2.0f / 3, 1e-6);
+}
+
+// A box group made of the page's graphics: the inspector shows it and each
+// control changes it as one undoable step, which its picture shows.
+TEST_F(BoxGraphicInspectorTest, ABoxGroupIsChangedAsABox)
+{
+    select({ put("MCircle", Rect(300, 100, 40, 40)), put("MRectangle", Rect(350, 120, 40, 20)) });
+    page->boxGroup(page);
+    auto group = std::dynamic_pointer_cast<BoxGroup>(page->glist().front());
+    ASSERT_TRUE(group);
+    select({ group });
+    reload(inspector);
+    auto* types = control<Matrix>("boxTypeMatrix");
+    EXPECT_EQ(types->selectedTag(), BoxGraphic::Button);
+
+    const int before = steps();
+    clickCell(types, 0, BoxGraphic::Groove);
+    EXPECT_EQ(group->graphicType(), BoxGraphic::Groove);
+    EXPECT_EQ(lastStep(), "Box Type");
+    click(control<Button>("styleIsCustomSwitch"));
+    EXPECT_EQ(group->graphicStyle(), 1);
+    clickCell(control<Matrix>("bgGrayMatrix"), 0, 1);
+    EXPECT_NEAR(grey(group->color()), 1.0f / 3, 1e-6);
+    EXPECT_EQ(lastStep(), "Box Color");
+    clickCell(control<Matrix>("borderGrayMatrix"), 0, 0);
+    EXPECT_EQ(lastStep(), "Box Border Color");
+    EXPECT_EQ(steps(), before + 4);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    for (int i = 0; i < 4; ++i)
+        undo();
+    EXPECT_EQ(group->graphicType(), BoxGraphic::Button);
+    EXPECT_EQ(group->graphicStyle(), 0);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    redo();
+    EXPECT_EQ(group->graphicType(), BoxGraphic::Groove);
 }
 
 } // namespace

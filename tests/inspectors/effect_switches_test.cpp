@@ -61,5 +61,64 @@ TEST_F(EffectSwitchesTest, ResettingTheDefaultsTurnsTheShownGraphicsEffectsOffUn
     EXPECT_TRUE(box->isFramed());
 }
 
+// Switched off while the outline or fill inspector is shown, the fill and
+// the copies take those inspectors' controls that depend on them along.
+TEST_F(EffectSwitchesTest, TurningTheFillOrTheCopiesOffUpdatesTheShownInspector)
+{
+    const GraphicPtr shape = put("MRectangle", Rect(100, 300, 144, 72));
+    shape->changeUseFill(true);
+    shape->changeUseMultiple(true);
+    select(shape);
+    controller->loadInspector(controller->outline());
+    auto* fillTop = control<QWidget>("FillTopIfNeededSwitch");
+    auto* topOnly = control<QWidget>("OnlyTopOutlinedSwitch");
+    ASSERT_TRUE(fillTop && topOnly);
+    ASSERT_TRUE(fillTop->isHidden()) << "a filled graphic needs no fill on top";
+    ASSERT_FALSE(topOnly->isHidden()) << "copies: the top copy alone may be outlined";
+    toggle("FillSwitch");
+    EXPECT_FALSE(shape->useFill());
+    EXPECT_FALSE(fillTop->isHidden());
+    toggle("MultipleSwitch");
+    EXPECT_FALSE(shape->useMultiple());
+    EXPECT_TRUE(topOnly->isHidden());
+
+    // The fill inspector's top-copy switch goes with the copies too.
+    toggle("FillSwitch");
+    toggle("MultipleSwitch");
+    controller->loadInspector(controller->fillObj());
+    auto* fillTopOnly = control<QWidget>("OnlyTopFilledSwitch");
+    ASSERT_TRUE(fillTopOnly);
+    ASSERT_FALSE(fillTopOnly->isHidden());
+    toggle("MultipleSwitch");
+    EXPECT_TRUE(fillTopOnly->isHidden());
+}
+
+// The reset turns effects off, as undo steps, and writes nothing else into
+// the graphic: not what the line inspector last showed of another graphic.
+TEST_F(EffectSwitchesTest, ResettingTheDefaultsWritesOnlyWhatItResets)
+{
+    const GraphicPtr line = put("MLine", Rect(100, 500, 200, 40));
+    line->setLineCap(2);
+    line->setDash(3);
+    const GraphicPtr shape = put("MRectangle", Rect(100, 300, 144, 72));
+    shape->changeUseShadow(true);
+    select(line);
+    controller->loadInspector(controller->lineInspector());
+    select(shape);
+    const int cap = shape->lineCap();
+    const int dash = shape->dash();
+    const Color colour = shape->color();
+    const int steps = doneChanges();
+    typhra->resetDefaults(nullptr);
+    EXPECT_FALSE(shape->useShadow());
+    EXPECT_EQ(shape->lineCap(), cap);
+    EXPECT_EQ(shape->dash(), dash);
+    EXPECT_EQ(shape->color(), colour);
+    ASSERT_GT(doneChanges(), steps);
+    while (doneChanges() > steps)
+        undo();
+    EXPECT_TRUE(shape->useShadow());
+}
+
 } // namespace
 } // namespace moldra::test

@@ -95,6 +95,31 @@ TEST_F(InspectorChoiceTest, TheNudgeInspectorStaysWhateverIsSelected)
     EXPECT_FLOAT_EQ(control<NumberField>("SizeW")->floatValue(), 120 / AppKestrin::conversion());
 }
 
+// The page's Default Inspector command: the selected graphic's default
+// inspector (a box group's is the box inspector), the page's with nothing
+// selected.
+TEST_F(InspectorChoiceTest, TheDefaultInspectorCommandShowsTheGraphicsOwn)
+{
+    const GraphicPtr box = put("Rectangle", Rect(100, 100, 144, 72));
+    const GraphicPtr line = put("StraightLine", Rect(300, 300, 120, 60));
+    select(line);
+    clickCell(controller->tagLineRotMatrix(), 2);
+    ASSERT_NE(shown(), controller->lineInspector());
+    page()->defaultInspector(nullptr);
+    EXPECT_EQ(shown(), InspectorContGV::asInspector(line->defaultInspector()));
+
+    page()->selectGraphic(box);
+    page()->selectAll(nullptr);
+    page()->boxGroup(page());
+    ASSERT_TRUE(page()->glist().front()->isKindOf("BoxGroup"));
+    page()->defaultInspector(nullptr);
+    EXPECT_EQ(shown(), InspectorContGV::asInspector(controller->boxGraphicInspector()));
+
+    page()->deselectAll(nullptr);
+    page()->defaultInspector(nullptr);
+    EXPECT_EQ(shown(), controller->viewInspector());
+}
+
 TEST_F(InspectorChoiceTest, TheButtonsShowTheirInspectors)
 {
     const GraphicPtr box = put("Rectangle", Rect(100, 100, 144, 72));

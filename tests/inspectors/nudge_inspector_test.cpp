@@ -8,6 +8,8 @@
 #include "platform/matrix.h"
 #include "platform/number_field.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace moldra::test {
@@ -135,6 +137,33 @@ TEST_F(NudgeInspectorTest, MovesWithTheArrowsMergeIntoOneStep)
     EXPECT_EQ(doneChanges(), steps + 1);
     undo();
     EXPECT_EQ(box->bounds().origin, Point(100, 100));
+}
+
+// The arrow keys on the page move an effect rectangle the tool bar made;
+// the nudge inspector's fields and the scale inspector's follow at once.
+TEST_F(NudgeInspectorTest, ArrowKeysOnThePageShowTheNewPlaceInTheFields)
+{
+    clickTool(*document, QStringLiteral("MRectangle"));
+    drag(*document, Point(200, 300), Point(290, 350));
+    clickTool(*document, QStringLiteral("pointer"));
+    const GraphicPtr shape = page()->graphics().front();
+    ASSERT_EQ(shape->className(), "MRectangle");
+    ASSERT_EQ(page()->selectedGraphic(), shape.get());
+    document->window()->makeFirstResponder(page());
+    for (const bool scaleInspector : { false, true }) {
+        if (scaleInspector)
+            controller->loadInspector(controller->scaleRotInspector());
+        else
+            page()->nudgeInspector(nullptr);
+        auto* fields = dynamic_cast<SizeLocInspector*>(shown());
+        ASSERT_TRUE(fields);
+        const float x = shape->bounds().minX();
+        QTest::keyClick(page(), Qt::Key_Right);
+        QTest::keyClick(page(), Qt::Key_Up);
+        ASSERT_GT(shape->bounds().minX(), x);
+        EXPECT_FLOAT_EQ(fields->originX()->floatValue(), shape->bounds().minX() / 72);
+        EXPECT_FLOAT_EQ(fields->originY()->floatValue(), (pageHeight - shape->bounds().maxY()) / 72);
+    }
 }
 
 } // namespace

@@ -47,11 +47,18 @@ TEST_F(ScaleRotInspectorTest, TheScaleFieldSetsBothScales)
         EXPECT_FLOAT_EQ(inspector->scaleField()->floatValue(), 100) << outside;
     }
 
-    // Zero scales nothing and records nothing.
+    // Zero scales nothing and records nothing; nor does less than 1 %,
+    // which the field refuses as the sliders do.
     const int steps = doneChanges();
     type("ScaleField", QStringLiteral("0"));
     EXPECT_EQ(doneChanges(), steps);
     EXPECT_FLOAT_EQ(box->xscale(), 1);
+    type("ScaleField", QStringLiteral("0.5"));
+    EXPECT_EQ(doneChanges(), steps);
+    EXPECT_FLOAT_EQ(box->xscale(), 1);
+    EXPECT_FLOAT_EQ(inspector->scaleField()->floatValue(), 100) << "the value before shows again";
+    type("ScaleField", QStringLiteral("1"));
+    EXPECT_FLOAT_EQ(box->xscale(), 0.01f);
 }
 
 TEST_F(ScaleRotInspectorTest, TheSlidersScaleOneAxisWithinTheirLimits)

@@ -306,6 +306,39 @@ TEST_F(PSServerTest, EndlessJobIsStoppedAndTheServerComesBackWithItsPrologue)
     EXPECT_EQ(client.startCount(), 3);
 }
 
+TEST_F(PSServerTest, AnotherThreadStopsARequestAtOnceAndTheNextOneWorks)
+{
+    ASSERT_TRUE(client.start().ok());
+    QElapsedTimer timer;
+    timer.start();
+    std::thread stopper([this] {
+        QThread::msleep(200);
+        client.requestStop();
+    });
+    const PSJobResult endless = client.query("{} loop", false, 20000);
+    stopper.join();
+    EXPECT_EQ(endless.status, PSJobStatus::Stopped);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(client.isRunning());
+
+    // A stop asked while nothing runs is forgotten when cleared.
+    client.requestStop();
+    client.clearStopRequest();
+    const PSJobResult after = client.query("(works) print");
+    ASSERT_TRUE(after.ok()) << after.message.toStdString();
+    EXPECT_EQ(after.output, "works");
+}
+
+TEST_F(PSServerTest, WhatAJobPrintsLastSurvivesAFloodBeforeIt)
+{
+    // Some 17 MB printed, past what a reply keeps, then a last word.
+    const PSJobResult flood =
+        client.query("/line 65536 string def 0 1 260 { pop line print } for (\\nlast word\\n) print", false, 60000);
+    ASSERT_TRUE(flood.ok()) << flood.message.toStdString();
+    EXPECT_LT(flood.output.size(), 40 * 1024 * 1024);
+    EXPECT_TRUE(flood.output.endsWith("\nlast word\n"));
+}
+
 TEST_F(PSServerTest, ServerThatDiesOrQuitsIsReplaced)
 {
     ASSERT_TRUE(client.setPrologue("/hello { (still here) print } def").ok());

@@ -374,6 +374,43 @@ TEST(RTFTest, DamagedInputKeepsWhatWasReadAndSaysWhatWasWrong)
     }
 }
 
+// A reader told how many characters a box shows stops after them, at the
+// smallest size read so far: a smaller size later in the text lets more
+// through, and a text that fits is read whole.
+TEST(RTFTest, ReadingStopsAfterTheCharactersThatCanShow)
+{
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+        bool rest;
+        std::vector<double> sizesAsked;
+    };
+    // 2 characters a point below 12 points, 1 from there on.
+    const auto shown = [](double size) { return size < 12 ? 2 * size : size; };
+    const Case cases[] = {
+        { "stops at 12", "{\\rtf1\\fs24 abcdefghijklmnopq}", "abcdefghijkl", true, { 12 } },
+        { "fits", "{\\rtf1\\fs24 abc}", "abc", false, { 12 } },
+        { "a paragraph break counts", "{\\rtf1\\fs4 ab\\par cd}", "ab\nc", true, { 2 } },
+        { "a smaller size lets more through", "{\\rtf1\\fs24 abcdef{\\fs20 ghijklmnopqrstuvwxyz}}",
+            "abcdefghijklmnopqrst", true, { 12, 10 } },
+        { "a larger size changes nothing", "{\\rtf1\\fs8 abc{\\fs40 defghi}}", "abcdefgh", true, { 4 } },
+    };
+    for (const Case& c : cases) {
+        auto document = makeRichTextDocument();
+        std::vector<double> asked;
+        const RTFReadResult result = readRTF(c.rtf, *document, [&](double size) {
+            asked.push_back(size);
+            return shown(size);
+        });
+        EXPECT_TRUE(result.ok) << c.name;
+        EXPECT_FALSE(result.cut) << c.name;
+        EXPECT_EQ(result.rest, c.rest) << c.name;
+        EXPECT_EQ(document->toPlainText(), c.text) << c.name;
+        EXPECT_EQ(asked, c.sizesAsked) << c.name;
+    }
+}
+
 } // namespace
 } // namespace moldra
 

@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "product/app_delegate_moldra.h"
 #include "product/tool_bar.h"
+#include "product/yap_control.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +43,8 @@ void AppTyphraTest::installProductApplication()
 
 void AppTyphraTest::TearDown()
 {
+    // The PostScript windows belong to the application that goes.
+    YapControl::resetForTests();
     TyphraDocumentTest::TearDown();
     AppDelegateMoldra::resetForTests();
     typhra = nullptr;

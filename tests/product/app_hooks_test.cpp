@@ -131,7 +131,9 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     tools->update();
     EXPECT_TRUE(enabled(tools, "Inspector..."));
     EXPECT_TRUE(enabled(tools, "Colors..."));
-    for (const char* missing : {"Patterns...", "PostScript Window...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "PostScript Window..."));
+    EXPECT_TRUE(enabled(tools, "Patterns..."));
+    for (const char* missing : {"Pattern Editor...", "Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

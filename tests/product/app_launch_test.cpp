@@ -2,6 +2,7 @@
 // outside before it, and the files named on the command line.
 #include "product/app_fixture.h"
 
+#include "canvas/layer_inspector.h"
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
 #include "platform/notification_center.h"
@@ -51,6 +52,19 @@ TEST_F(AppLaunchTest, LaunchWithStartWithDocOpensOneUntitledDocumentOnce)
     delegate().initApp(typhra);
     delegate().applicationDidFinishLaunching(Notification {});
     EXPECT_EQ(openDocuments().size(), 1u);
+}
+
+TEST_F(AppLaunchTest, TheLayersPanelComesUpAtLaunchWhenAskedAndShowsTheUntitledPage)
+{
+    KNWriteDefaultBoolValue(QStringLiteral("LoadLayersPanelOnLaunch"), true);
+    delegate().applicationDidFinishLaunching(Notification {});
+    LayerInspector* panel = LayerInspector::existing();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_EQ(openDocuments().size(), 1u);
+    openDocuments().front()->updateInspector();
+    EXPECT_EQ(panel->view(), static_cast<GraphicView*>(openDocuments().front()->currentPage()));
+    panel->orderOut(nullptr);
 }
 
 TEST_F(AppLaunchTest, DontActivateWaitsForActivation)

@@ -7,6 +7,8 @@
 
 #include "support/ps_interpreter.h"
 
+#include "effects/ty_graphic.h"
+
 #include "framework/defaults_helpers.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
@@ -14,7 +16,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QListView>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -153,6 +158,83 @@ TEST_F(DocumentExportTest, EPSOfThePageOrTheSelectionRendersAsItsGraphicsInsideI
     // The page's own list as the list to draw.
     EXPECT_TRUE(page->dataForPSUsingList(page->glist()).contains("%%BoundingBox"));
     EXPECT_EQ(page->glist(), all);
+}
+
+// Super Texts with a stepped fill, an outline, copies and a shadow: their
+// EPS holds each graphic's fill steps once (every character calls them),
+// and renders as the graphics draw.
+TEST_F(DocumentExportTest, EPSOfFilledSuperTextsHoldsEachGraphicsFillStepsOnce)
+{
+    openZoomedWithSelection(QStringLiteral("Words"), 1);
+    ASSERT_TRUE(page);
+    page->selectAll(nullptr);
+    ASSERT_TRUE(page->performAction("delete:", nullptr));
+    ASSERT_TRUE(page->glist().empty());
+    const int texts = 10, steps = 32;
+    const float offset = 3;
+    for (int i = 0; i < texts; ++i) {
+        auto g = std::make_shared<TYGraphic>();
+        g->init();
+        g->setFont(*Font::fontWithNameSize(u"Times-Bold", 18));
+        g->setStringValue(QStringLiteral("Super Text %1").arg(i));
+        g->changeUseFill(true);
+        g->changeNumFillSteps(steps);
+        g->changeUseOutline(true);
+        g->changeUseMultiple(true);
+        g->changeNumber(6);
+        g->changeUseShadow(true);
+        g->changeShadOff(&offset);
+        g->getReadyToDisplay();
+        g->centerAt(Point(150 + float(i % 2) * 200, 100 + float(i / 2) * 60));
+        page->insertGraphic(g);
+    }
+    saveTo(*document, 1, 0, QStringLiteral("Texts"));
+    const QByteArray eps = readFile(path(QStringLiteral("Texts.eps")));
+    ASSERT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    // 12 characters a text: drawn step by step they would take 12 times
+    // the steps. The prologue's procedures name rectfill twice.
+    EXPECT_EQ(eps.count("rectfill"), texts * steps + 2);
+    EXPECT_LT(eps.size(), texts * 6000) << "each text's bytes";
+    const GraphicList drawn = page->glist();
+    const Rect box = GraphicView::getBestBBoxOfArray(drawn);
+    const QImage rendered = renderPostScript("/showpage { } def\n" + eps, 612, 792);
+    const Rect clip(box.minX(), box.minY() - 1, box.width() + 1, box.height() + 1);
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_EQ(differingPixels(rendered, renderGraphicsAlone(drawn, clip, clip.origin, 612, 792)), 0);
+    EXPECT_GT(darkPixels(rendered, rendered.rect()), 1000);
+}
+
+// A document folder is a file in the Save To panel: highlighted while EPS
+// is the type, it gives its name to the EPS beside it, never its folder.
+TEST_F(DocumentExportTest, ADocumentHighlightedInTheSaveToPanelNamesTheFileBesideIt)
+{
+    openZoomedWithSelection(QStringLiteral("Shapes"), 1);
+    ASSERT_TRUE(page);
+    const QString folder = path(QStringLiteral("Poster.moldra"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList inside = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    whenModal([&](QWidget* dialog) {
+        QTest::mouseClick(typhra->saveTypeMatrix()->button(1), Qt::LeftButton, {},
+            QPoint(6, typhra->saveTypeMatrix()->button(1)->height() / 2));
+        static_cast<QFileDialog*>(dialog)->setDirectory(QFileInfo(folder).absolutePath());
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(list);
+        QModelIndex row;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex root = list->rootIndex();
+            for (int i = 0; i < list->model()->rowCount(root); ++i)
+                if (list->model()->index(i, 0, root).data().toString() == u"Poster.moldra")
+                    row = list->model()->index(i, 0, root);
+            return row.isValid();
+        }, 5000));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(box);
+        QTest::mouseClick(box->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    document->performAction("saveTo:", nullptr);
+    EXPECT_TRUE(readFile(path(QStringLiteral("Poster.eps"))).startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inside) << "nothing went into it";
 }
 
 TEST_F(DocumentExportTest, TIFFOfThePageOrTheSelectionReadsBackAtItsSizeAndDepth)

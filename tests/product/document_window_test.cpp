@@ -11,8 +11,13 @@
 #include "platform/window.h"
 #include "product/tool_bar.h"
 
+#include "canvas/change.h"
+#include "support/full_render.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -195,13 +200,31 @@ TEST_F(DocumentWindowTest, APageMadeSmallerLeavesNoGraphicOutOfReach)
         QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
     });
     ASSERT_TRUE(document->performAction("changeLayout:", nullptr));
-    ASSERT_EQ(page->bounds().size, Size(792, 612));
-    ASSERT_EQ(page->glist().size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Rect after = graphics[i]->bounds();
-        EXPECT_EQ(after, cases[i].after) << i << ": " << after.minX() << "," << after.minY();
-        EXPECT_TRUE(intersectsRect(after, page->bounds())) << i;
-    }
+    const auto expectLandscape = [&] {
+        ASSERT_EQ(page->bounds().size, Size(792, 612));
+        EXPECT_EQ(document->printInfo()->orientation(), PrintInfo::Orientation::Landscape);
+        ASSERT_EQ(page->glist().size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Rect after = graphics[i]->bounds();
+            EXPECT_EQ(after, cases[i].after) << i << ": " << after.minX() << "," << after.minY();
+            EXPECT_TRUE(intersectsRect(after, page->bounds())) << i;
+        }
+    };
+    expectLandscape();
+
+    // The new layout and the moves it made are one step, undone and redone
+    // through the Edit menu's commands.
+    ASSERT_TRUE(document->lastChange());
+    EXPECT_EQ(document->lastChange()->changeName(), QStringLiteral("Page Layout"));
+    ASSERT_TRUE(document->performAction("undoChange:", nullptr));
+    EXPECT_EQ(page->bounds().size, Size(612, 792));
+    EXPECT_EQ(document->printInfo()->orientation(), PrintInfo::Orientation::Portrait);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(graphics[i]->bounds(), cases[i].before) << i;
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "the page shows the graphics where they are back";
+    ASSERT_TRUE(document->performAction("redoChange:", nullptr));
+    expectLandscape();
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
 }
 
 TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)
@@ -223,9 +246,15 @@ TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)
     std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Menu"),
         archive(ArchiveSpec { 6, { PageSpec(), PageSpec() }, 0 })));
     ASSERT_TRUE(book);
-    for (const char* action : { "nextPage:", "previousPage:", "removeCurrentPage:", "saveHTML:", "saveImage:",
-             "changeIsHTML:", "pastePage:", "insertPageNum:" })
+    for (const char* action : { "saveHTML:", "saveImage:", "changeIsHTML:", "insertPageNum:" })
         EXPECT_FALSE(enabled(book, action)) << action;
+    // Paste Page waits for the program's graphics on the clipboard.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(enabled(book, "pastePage:"));
+    // Two pages, the first shown.
+    for (const char* action : { "nextPage:", "removeCurrentPage:", "reorderPages:", "animatePages:", "addPage:" })
+        EXPECT_TRUE(enabled(book, action)) << action;
+    EXPECT_FALSE(enabled(book, "previousPage:"));
 
     MenuItem html(QStringLiteral("x"), "changeIsHTML:");
     book->validateMenuItem(html);

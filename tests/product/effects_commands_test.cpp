@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +125,20 @@ TEST_F(EffectsCommandsTest, SaveEffectsWritesTheSelectedEffectGraphicWhereThePan
     EXPECT_FALSE(alertMessage.isEmpty());
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList({ "Glow.moldraFX" }));
+    EXPECT_EQ(fx.fxArray().size(), listed + 1);
+
+    // Saved outside the three effect folders: written, but not listed,
+    // as the panel would not list it after the next start.
+    const QString elsewhere = temp.path() + "/Elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    whenModal(
+        [elsewhere](QWidget* dialog) {
+            static_cast<QFileDialog*>(dialog)->setDirectory(elsewhere);
+            typeIntoSavePanel(dialog, QStringLiteral("Far"));
+        },
+        5000, &modalWaits);
+    app->sendAction("saveFX:", nullptr, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/Far.moldraFX"));
     EXPECT_EQ(fx.fxArray().size(), listed + 1);
 
     // Nothing, or something other than one effect graphic, selected: off.

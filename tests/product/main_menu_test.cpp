@@ -12,6 +12,9 @@
 #include "platform/menu_item.h"
 #include "platform/panel.h"
 #include "platform/window.h"
+#include "product/ps_text.h"
+#include "product/yap_control.h"
+#include "product/yap_document.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,6 +57,11 @@ const std::map<std::string, const char*> notMenuCommands {
     {"orderFrontTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"showTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"select:", "the selection tool of the tool bar"},
+    {"align:", "the Align & Distribute inspector's Align button (Align... opens it)"},
+    {"distribute:", "the Align & Distribute inspector's Distribute button (Align... opens it)"},
+    {"defaultInspector:", "the page's own inspector for the selection, as the inspector panel's first button gives it"},
+    {"takeRadiusValueFrom:", "a control that gives the selection a radius"},
+    {"takeRotationValueFrom:", "a control that gives the selection a rotation"},
     {"help:", "a framework hook that does nothing; Help... sends showHelp:"},
     {"doHelp:", "a framework hook that does nothing; Help... sends showHelp:"},
     {"explodeMenus:", "tears menus off as panels; a menu bar shows each menu at one click"},
@@ -70,57 +78,12 @@ const std::map<std::string, const char*> builtLater {
     {"autoLoadEffects:", "demo, with the art-library menus"},
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
-    {"selectAllOfType:", "arrangement commands"},
-    {"bringToFront:", "arrangement commands"},
-    {"bringCloser:", "arrangement commands"},
-    {"sendFurther:", "arrangement commands"},
-    {"sendToBack:", "arrangement commands"},
-    {"group:", "groups"},
-    {"ungroup:", "groups"},
-    {"boxGroup:", "groups"},
-    {"clipGroup:", "groups"},
-    {"lock:", "arrangement commands"},
-    {"unlock:", "arrangement commands"},
-    {"alignLeftEdges:", "arrangement commands"},
-    {"alignRightEdges:", "arrangement commands"},
-    {"alignTopEdges:", "arrangement commands"},
-    {"alignBottomEdges:", "arrangement commands"},
-    {"alignVerticalCenters:", "arrangement commands"},
-    {"alignHorizontalCenters:", "arrangement commands"},
-    {"alignToGrid:", "arrangement commands"},
-    {"sizeToGrid:", "arrangement commands"},
-    {"flipH:", "arrangement commands"},
-    {"flipV:", "arrangement commands"},
-    {"changeAspectRatio:", "arrangement commands (the inspector's button exists)"},
-    {"hideGrid:", "arrangement commands"},
-    {"enableGrid:", "arrangement commands"},
-    {"addPoint:", "paths"},
-    {"deletePoint:", "paths"},
-    {"splitPath:", "paths"},
-    {"joinPaths:", "paths"},
-    {"reversePath:", "paths"},
-    {"tighten:", "paths"},
-    {"loosen:", "paths"},
-    {"collapse:", "paths"},
-    {"animate:", "paths"},
-    {"makeSpline:", "paths"},
     {"makeOutline:", "text on paths and Super Text outlines"},
     {"bindText:", "text on paths"},
-    {"addPage:", "page operations"},
-    {"duplicatePage:", "page operations"},
-    {"copyPage:", "page operations"},
-    {"pastePage:", "page operations"},
-    {"removeCurrentPage:", "page operations"},
-    {"nextPage:", "page operations"},
-    {"previousPage:", "page operations"},
-    {"reorderPages:", "page sorter"},
-    {"animatePages:", "page operations"},
     {"insertPageNum:", "page-number markers"},
-    {"orderFrontPatternPalette:", "patterns"},
     {"orderFrontPatternEditor:", "patterns"},
-    {"loadLayerInspector:", "layers"},
     {"orderFrontDataLinkPanel:", "object links"},
-    {"orderFrontUserCodeWindow:", "PostScript user-code window"},
+    {"makeGraphic:", "images: Make Graphic pastes the PostScript window's code as an EPS image"},
     {"autoTrace:", "tracer"},
     {"changeIsHTML:", "HTML menu"},
     {"changeShowTables:", "HTML menu"},
@@ -195,6 +158,15 @@ TEST_F(MainMenuTest, EveryCommandHasItsItemAndEveryItemItsReceiver)
     std::multimap<std::string, Placed> items;
     collectItems(typhra->mainMenu(), items);
 
+    // The PostScript windows' commands are answered along their own chain:
+    // the source text, its window and document, and the output window's
+    // controller.
+    YapControl* control = YapControl::new_();
+    ASSERT_TRUE(control);
+    std::shared_ptr<YapDocument> source = YapDocument::initForController(control);
+    ASSERT_TRUE(source);
+    const std::vector<Object*> codeChain {source->text(), source->window(), source.get(), control};
+
     // Every command the chain registers is in a menu, or says why not.
     std::set<std::string> registered;
     for (Object* object : chain)
@@ -216,6 +188,8 @@ TEST_F(MainMenuTest, EveryCommandHasItsItemAndEveryItemItsReceiver)
     for (const auto& [action, placed] : items) {
         bool answered = false;
         for (Object* object : chain)
+            answered = answered || (object && object->respondsToAction(action));
+        for (Object* object : codeChain)
             answered = answered || (object && object->respondsToAction(action));
         if (builtLater.count(action))
             EXPECT_FALSE(answered) << action << " is answered now: take it off the list of commands still to come";

@@ -3,7 +3,7 @@
 // Super Text inspector (which the editing brings up) kerns a range and
 // changes the layout, the font size and the colours. Each step is undone by
 // its name, and the page matches a full render at every step.
-#include "product/app_fixture.h"
+#include "product/super_text_panel_fixture.h"
 
 #include "canvas/change.h"
 #include "canvas/graphic_view_kestrin.h"
@@ -31,28 +31,8 @@
 namespace moldra::test {
 namespace {
 
-class SuperTextInspectorFlowTest : public AppTyphraTest {
+class SuperTextInspectorFlowTest : public SuperTextPanelTest {
 protected:
-    void SetUp() override
-    {
-        AppTyphraTest::SetUp();
-        float done = 0;
-        controller = TyphraController::create(nullptr, &done);
-        typhra->newDocument(nullptr);
-        document = openDocuments().front();
-        controller->orderFront(nullptr);
-        document->window()->makeKeyAndOrderFront();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
-        page = document->currentPage();
-        ASSERT_TRUE(page);
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        AppTyphraTest::TearDown();
-    }
-
     QString undoName() const
     {
         const Change* last = document->lastChange();
@@ -87,9 +67,6 @@ protected:
         return controller->panel()->widget()->findChild<T*>(QString::fromLatin1(name));
     }
 
-    std::shared_ptr<TyphraController> controller;
-    DocumentTyphra* document = nullptr;
-    GraphicViewKestrin* page = nullptr;
 };
 
 TEST_F(SuperTextInspectorFlowTest, MadeFromTheToolBarAndShapedInItsInspector)

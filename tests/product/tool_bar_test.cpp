@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace moldra::test {
 namespace {
 
@@ -140,12 +142,20 @@ TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(tipAt(0), QStringLiteral("Select"));
+    // The names a user reads, never a class's.
+    const std::map<QString, QString> read {
+        { "MRectangle", "Rectangle" }, { "MRoundBox", "Round Box" }, { "MCircle", "Circle" }, { "MLine", "Line" },
+        { "StraightLine", "Straight Line" }, { "MCurve", "Curve" }, { "CurveUp", "Curve" }, { "Scribble", "Scribble" },
+        { "Polygon", "Polygon" }, { "BoxGraphic", "Box" }, { "TextGraphic", "Text" }, { "TYGraphic", "Super Text" },
+    };
     for (const QString& name : ToolMatrix::builtInToolNames()) {
         if (name == u"pointer")
             continue;
         SCOPED_TRACE(name.toStdString());
         const QString tip = tipAt(columnOf(name));
         EXPECT_FALSE(tip.isEmpty());
+        ASSERT_TRUE(read.count(name));
+        EXPECT_EQ(tip, read.at(name));
         // The title of the class the cell makes, where the class exists.
         if (const ClassInfo* tool = toolClassForImageName(name)) {
             auto graphic = std::dynamic_pointer_cast<Graphic>(tool->create());

@@ -14,12 +14,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace moldra::test {
 
@@ -208,6 +211,15 @@ void DocumentTest::answerAlerts(std::vector<const char*> buttonNames)
 
 void typeIntoSavePanel(QWidget* dialog, const QString& name)
 {
+    // A whole path: the panel goes to its folder and takes its last
+    // component, as a user who picks the folder first (the name field turns
+    // a typed folder into a change of folder and drops it from the name).
+    if (auto* files = qobject_cast<QFileDialog*>(dialog); files && QDir::isAbsolutePath(name)) {
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        files->setDirectory(name.left(std::max<qsizetype>(slash, 1)));
+        typeIntoSavePanel(dialog, name.mid(slash + 1));
+        return;
+    }
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!edit) {
         ADD_FAILURE() << "no name field in the save panel";

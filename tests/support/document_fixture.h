@@ -129,7 +129,7 @@ public:
 };
 
 // Replaces the proposed name in the running save panel with `name`, typed,
-// then presses Return.
+// then presses Return; a whole path goes to its folder first.
 void typeIntoSavePanel(QWidget* dialog, const QString& name);
 
 // The visible button titles of an alert, default first.

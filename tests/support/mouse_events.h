@@ -44,4 +44,22 @@ inline void gesture(QWidget* widget, std::initializer_list<QPointF> points,
     release(widget, *(points.end() - 1), modifiers);
 }
 
+// A drag from one point to another posted whole (press, two moves,
+// release, 30 ms apart from `time` on) before the press is delivered, so a
+// tracking loop that the press starts takes the rest from the event pump.
+inline void postDrag(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers, quint64 time)
+{
+    const auto post = [&](QEvent::Type type, QPointF at, quint64 ms) {
+        const bool down = type == QEvent::MouseButtonPress, up = type == QEvent::MouseButtonRelease;
+        auto* e = new QMouseEvent(type, at, widget->mapToGlobal(at), down || up ? Qt::LeftButton : Qt::NoButton,
+            up ? Qt::NoButton : Qt::LeftButton, modifiers);
+        e->setTimestamp(time + ms);
+        QCoreApplication::postEvent(widget, e);
+    };
+    post(QEvent::MouseButtonPress, from, 0);
+    post(QEvent::MouseMove, (from + to) / 2, 30);
+    post(QEvent::MouseMove, to, 60);
+    post(QEvent::MouseButtonRelease, to, 90);
+}
+
 } // namespace moldra::test

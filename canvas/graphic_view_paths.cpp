@@ -1,0 +1,302 @@
+// GraphicViewKestrin: the commands that edit point paths, their menu
+// validation, and the animation that keeps loosening the selected paths.
+//
+// Each command is one undo step: the point commands record each path's
+// points (canvas/points_changes.h), joining, splitting and making splines
+// record the graphics replaced and made (canvas/many_to_one_change.h,
+// canvas/one_to_many_change.h).
+
+#include "canvas/graphic_view_kestrin.h"
+
+#include "canvas/many_to_one_change.h"
+#include "canvas/one_to_many_change.h"
+#include "canvas/points_changes.h"
+
+#include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
+
+#include "platform/event_pump.h"
+#include "platform/menu_item.h"
+
+#include <algorithm>
+
+namespace moldra {
+
+namespace {
+
+template <class T>
+bool allOfKind(const GraphicList& list)
+{
+    return !list.empty()
+        && std::all_of(list.begin(), list.end(), [](const GraphicPtr& g) { return dynamic_cast<T*>(g.get()); });
+}
+
+bool canMakeSplineOf(const Graphic& g)
+{
+    return dynamic_cast<const MetaGraphic*>(&g) && !dynamic_cast<const MBezier*>(&g);
+}
+
+MPoly* onlySelectedPath(const GraphicList& slist)
+{
+    return slist.size() == 1 ? dynamic_cast<MPoly*>(slist.front().get()) : nullptr;
+}
+
+} // namespace
+
+void GraphicViewKestrin::registerPathCommands(ClassInfo& info)
+{
+    info.addAction("joinPaths:", actionOf(&GraphicViewKestrin::joinPaths));
+    info.addAction("tighten:", actionOf(&GraphicViewKestrin::tighten));
+    info.addAction("loosen:", actionOf(&GraphicViewKestrin::loosen));
+    info.addAction("collapse:", actionOf(&GraphicViewKestrin::collapse));
+    info.addAction("animate:", actionOf(&GraphicViewKestrin::animate));
+    info.addAction("addPoint:", actionOf(&GraphicViewKestrin::addPoint));
+    info.addAction("deletePoint:", actionOf(&GraphicViewKestrin::deletePoint));
+    info.addAction("reversePath:", actionOf(&GraphicViewKestrin::reversePath));
+    info.addAction("splitPath:", actionOf(&GraphicViewKestrin::splitPath));
+    info.addAction("makeSpline:", actionOf(&GraphicViewKestrin::makeSpline));
+}
+
+// ----- Validation ---------------------------------------------------------------------------
+
+bool GraphicViewKestrin::canMakeSpline() const
+{
+    return !slist_.empty()
+        && std::all_of(slist_.begin(), slist_.end(), [](const GraphicPtr& g) { return canMakeSplineOf(*g); });
+}
+
+std::optional<bool> GraphicViewKestrin::validatePathCommand(const MenuItem& item) const
+{
+    const std::string& action = item.action();
+    if (action == "joinPaths:")
+        return slist_.size() == 2 && allOfKind<MPoly>(slist_);
+    if (action == "addPoint:") {
+        const MPoly* path = onlySelectedPath(slist_);
+        return path && path->canAddPoint();
+    }
+    if (action == "deletePoint:") {
+        const MPoly* path = onlySelectedPath(slist_);
+        return path && path->canDeletePoint();
+    }
+    if (action == "splitPath:") {
+        const MPoly* path = onlySelectedPath(slist_);
+        return path && path->canBeSplit();
+    }
+    if (action == "makeSpline:")
+        return canMakeSpline();
+    if (action == "reversePath:")
+        return allOfKind<MPoly>(slist_);
+    if (action == "tighten:" || action == "loosen:" || action == "animate:" || action == "collapse:")
+        return allOfKind<MBezier>(slist_);
+    return std::nullopt;
+}
+
+// ----- Join ------------------------------------------------------------------------------------
+
+void GraphicViewKestrin::joinPaths(Object* sender)
+{
+    if (slist_.size() != 2 || !allOfKind<MPoly>(slist_))
+        return;
+    const GraphicPtr first = slist_[0], second = slist_[1];
+    const auto change = std::make_shared<JoinPathsChange>(this);
+    change->startChangeIn(this);
+    auto joined = std::make_shared<MPolyBez>();
+    if (!joined->initFromFirstSecond(static_cast<MPoly&>(*first), static_cast<MPoly&>(*second))) {
+        change->disable();
+        change->endChange();
+        return;
+    }
+    change->noteGraphic(joined);
+    Rect area = joined->extendedBounds();
+    for (const GraphicPtr& g : { second, first }) {
+        area = unionRect(area, g->extendedBounds());
+        std::erase(glist_, g);
+        std::erase(slist_, g);
+        g->deselect();
+        g->wasRemovedFrom(this);
+    }
+    deselectSlist(nullptr);
+    joined->select();
+    glist_.insert(glist_.begin(), joined);
+    slist_ = { joined };
+    joined->wasAddedTo(this);
+    setGroupInSlist(false);
+    cache(area);
+    if (sender != this)
+        flushWindow();
+    change->endChange();
+    updateInspector();
+}
+
+// ----- Commands on each selected path -------------------------------------------------------------
+
+void GraphicViewKestrin::changeEachSelected(const std::shared_ptr<Change>& change, const GraphicMessage& message)
+{
+    change->startChangeIn(this);
+    graphicsPerformAndDraw(message, true);
+    flushWindow();
+    change->endChange();
+}
+
+void GraphicViewKestrin::tighten(Object*)
+{
+    if (allOfKind<MBezier>(slist_))
+        changeEachSelected(std::make_shared<TightenPointsChange>(this), [](Graphic& g) { g.tighten(); });
+}
+
+void GraphicViewKestrin::loosen(Object*)
+{
+    if (allOfKind<MBezier>(slist_))
+        changeEachSelected(std::make_shared<LoosenPointsChange>(this), [](Graphic& g) { g.loosen(); });
+}
+
+void GraphicViewKestrin::collapse(Object*)
+{
+    if (allOfKind<MBezier>(slist_))
+        changeEachSelected(std::make_shared<CollapsePointsChange>(this), [](Graphic& g) { g.collapse(); });
+}
+
+void GraphicViewKestrin::reversePath(Object*)
+{
+    if (!allOfKind<MPoly>(slist_))
+        return;
+    changeEachSelected(std::make_shared<ReversePathChange>(this), [](Graphic& g) {
+        if (auto* path = dynamic_cast<MPoly*>(&g))
+            path->reversePath();
+    });
+}
+
+void GraphicViewKestrin::animate(Object*)
+{
+    if (!allOfKind<MBezier>(slist_))
+        return;
+    const auto change = std::make_shared<LoosenPointsChange>(this);
+    change->startChangeIn(this);
+    EventPump& pump = EventPump::shared();
+    for (;;) {
+        // A look without waiting; the press that ends the animation is
+        // used up.
+        const Event e = pump.nextEventMatchingMask(LeftMouseDownMask | KeyDownMask, 0);
+        if (e || slist_.empty())
+            break;
+        graphicsPerformAndDraw([](Graphic& g) { g.loosen(); }, true);
+        flushWindow();
+    }
+    flushWindow();
+    change->endChange();
+}
+
+// ----- One path's points ------------------------------------------------------------------------------
+
+void GraphicViewKestrin::addPoint(Object*)
+{
+    MPoly* path = onlySelectedPath(slist_);
+    if (!path || !path->canAddPoint())
+        return;
+    const auto change = std::make_shared<AddPointChange>(this);
+    change->startChangeIn(this);
+    const Rect before = path->extendedBounds();
+    path->addPoint();
+    cache(unionRect(before, path->extendedBounds()));
+    flushWindow();
+    change->endChange();
+}
+
+void GraphicViewKestrin::deletePoint(Object*)
+{
+    MPoly* path = onlySelectedPath(slist_);
+    if (!path)
+        return;
+    const auto change = std::make_shared<DeletePointChange>(this);
+    change->startChangeIn(this);
+    const Rect before = path->extendedBounds();
+    path->deletePoint();
+    cache(unionRect(before, path->extendedBounds()));
+    flushWindow();
+    change->endChange();
+}
+
+// ----- Split and make spline ----------------------------------------------------------------------------
+
+void GraphicViewKestrin::splitPath(Object*)
+{
+    MPoly* path = onlySelectedPath(slist_);
+    if (!path || !path->canBeSplit())
+        return;
+    const GraphicPtr source = slist_.front();
+    const auto change = std::make_shared<SplitPathChange>(this);
+    change->startChangeIn(this);
+    MPoly::GraphicList pieces;
+    if (path->splitIntoList(pieces) && pieces.size() == 2) {
+        // The pieces stand where the path stood, the second selected.
+        const auto at = std::find(glist_.begin(), glist_.end(), source);
+        const std::size_t place = std::size_t(at - glist_.begin());
+        const Rect area = unionRect(source->extendedBounds(),
+            unionRect(pieces[0]->extendedBounds(), pieces[1]->extendedBounds()));
+        change->noteComponents(pieces);
+        std::erase(glist_, source);
+        source->wasRemovedFrom(this);
+        deselectSlist(nullptr);
+        pieces[0]->deselect();
+        pieces[1]->select();
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+            glist_.insert(glist_.begin() + std::ptrdiff_t(std::min(place, glist_.size())), *it);
+            (*it)->wasAddedTo(this);
+        }
+        getSelection();
+        resetGroupInSlist();
+        cache(area);
+        flushWindow();
+        updateInspector();
+    }
+    change->endChange();
+}
+
+void GraphicViewKestrin::makeSpline(Object*)
+{
+    if (!canMakeSpline())
+        return;
+    const GraphicList list = slist_;
+    const auto change = std::make_shared<MakeSplineChange>(this);
+    change->startChangeIn(this);
+    Rect area;
+    bool any = false;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const GraphicPtr& g = *it;
+        // Super Text keeps its place until its outlines can be made.
+        auto spline = std::make_shared<MBezier>();
+        if (!spline->initFromGraphic(g.get()))
+            continue;
+        const Rect here = unionRect(g->extendedBounds(), spline->extendedBounds());
+        area = any ? unionRect(area, here) : here;
+        any = true;
+        std::erase(glist_, g);
+        std::erase(slist_, g);
+        g->deselect();
+        g->wasRemovedFrom(this);
+        deselectSlist(nullptr);
+        spline->select();
+        glist_.insert(glist_.begin(), spline);
+        slist_ = { spline };
+        spline->wasAddedTo(this);
+        change->noteReplaced(g);
+        change->noteComponents({ spline });
+    }
+    // Every spline made stays selected, with what had no spline form.
+    for (const GraphicPtr& g : list)
+        if (std::find(glist_.begin(), glist_.end(), g) != glist_.end())
+            g->select();
+    for (const GraphicPtr& g : change->madeGraphics())
+        g->select();
+    getSelection();
+    resetGroupInSlist();
+    if (!any)
+        change->disable();
+    change->endChange();
+    if (any)
+        cache(area);
+    flushWindow();
+    updateInspector();
+}
+
+} // namespace moldra

@@ -1,0 +1,79 @@
+// The undo records of the path commands that rewrite a path's points:
+// "Add Point", "Delete Point", "Tighten Points", "Loosen Points",
+// "Collapse Points" and "Reverse Path". Each selected path's detail keeps its
+// whole point list and operators before the command and, from the first
+// undo on, after it; undo and redo put back exactly one or the other (the
+// path's rectangles follow, and an active point past the restored points is
+// dropped).
+#pragma once
+
+#include "canvas/change_support.h"
+#include "canvas/graphics_change.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace moldra {
+
+class MPoly;
+
+class PointsDetail : public ChangeDetail {
+    MOLDRA_OBJECT(PointsDetail)
+public:
+    // A path is one graphic, a group's members none of this change's.
+    bool useNestedDetails() const override { return false; }
+    void recordIt() override;
+    void undoIt() override;
+    void redoIt() override;
+
+private:
+    struct State {
+        int length = -1;
+        std::vector<float> points;
+        std::vector<std::uint8_t> ops;
+    };
+    MPoly* path() const;
+    State read() const;
+    void write(const State& state) const;
+
+    State old_;
+    State new_;
+};
+
+class PointsChange : public GraphicsChange {
+    MOLDRA_OBJECT(PointsChange)
+public:
+    using GraphicsChange::GraphicsChange;
+    PointsChange() = default;
+
+    const ClassInfo* changeDetailClass() const override;
+    // GraphicsChange's start, then every detail records its path.
+    void saveBeforeChange() override;
+    void undoDetails() override;
+    void redoDetails() override;
+};
+
+template <UndoTitle title>
+class NamedPointsChange : public PointsChange {
+public:
+    using PointsChange::PointsChange;
+    QString changeName() const override { return operationName(title.text); }
+};
+
+#define MOLDRA_POINTS_CHANGE(Class, Title)                                                                             \
+    class Class : public NamedPointsChange<Title> {                                                                    \
+        MOLDRA_OBJECT(Class)                                                                                           \
+    public:                                                                                                            \
+        using NamedPointsChange::NamedPointsChange;                                                                    \
+    };
+
+MOLDRA_POINTS_CHANGE(AddPointChange, "Add Point")
+MOLDRA_POINTS_CHANGE(DeletePointChange, "Delete Point")
+MOLDRA_POINTS_CHANGE(TightenPointsChange, "Tighten Points")
+MOLDRA_POINTS_CHANGE(LoosenPointsChange, "Loosen Points")
+MOLDRA_POINTS_CHANGE(CollapsePointsChange, "Collapse Points")
+MOLDRA_POINTS_CHANGE(ReversePathChange, "Reverse Path")
+
+#undef MOLDRA_POINTS_CHANGE
+
+} // namespace moldra

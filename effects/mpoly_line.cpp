@@ -1,0 +1,329 @@
+// MPolyLine: creation click by click, drawing, arrow heads, adding and
+// deleting points, traced contours and the archive.
+
+#include "effects/mpoly_line.h"
+#include "effects/meta_graphic_support.h"
+
+#include "graphics/page_canvas_role.h"
+#include "graphics/ps_wraps.h"
+#include "graphics/tracking_support.h"
+
+#include "platform/archiver.h"
+#include "platform/event_pump.h"
+#include "platform/string_table.h"
+#include "platform/unarchiver.h"
+
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(MPolyLine, MPoly, 420)
+
+using namespace effects_detail;
+
+namespace {
+
+// π as the path family converts arrow angles with it.
+constexpr float pathPi = 3.1415f;
+
+// A stored scale that may multiply points: 1 for 0 or no finite number.
+float usableFactor(float s)
+{
+    return s != 0 && std::isfinite(s) ? s : 1.0f;
+}
+
+} // namespace
+
+const ClassInfo* MPolyLine::plainGraphic() const
+{
+    return &MScribble::staticClassInfo();
+}
+
+QString MPolyLine::title() const
+{
+    return localizedString(QStringLiteral("kestrinLib"), QStringLiteral("Poly Line"), QString());
+}
+
+// ----- Creation --------------------------------------------------------------------------
+
+void MPolyLine::loadNextPoint(Point p)
+{
+    // Room for the point one past the last committed one, whatever the
+    // length: the arrays never grow behind a write.
+    ensureCapacity(length_ + 2);
+    const int i = 2 * (length_ + 1);
+    setPointAt(i, convertPointFromView(p));
+    updateBbox(i);
+}
+
+bool MPolyLine::createIn(const Event& event, GraphicView* canvas)
+{
+    if (handledByGraphic(4))
+        return Graphic::createIn(event, canvas);
+    if (handledByMetaGraphic(4))
+        return MetaGraphic::createIn(event, canvas);
+    PageCanvasRole* view = pageCanvas(canvas);
+    if (!view)
+        return false;
+
+    const float spacing = view->gridSpacing();
+    const QWidget* window = event.windowWidget.data();
+    rotation_ = 0;
+    g2Flags_.rotationSet = 0;
+    linewidth_ = 0.15f;
+    xscale_ = 1;
+    yscale_ = 1;
+    gFlags_.initialized = 1;
+    // No head at the moving end while drawing; it comes back at the end.
+    const int arrow = int(gFlags_.arrow);
+    if (arrow == 2 || arrow == 3)
+        gFlags_.arrow = arrow == 3 ? 1 : 0;
+    const bool alternate = event.hasModifier(AlternateKeyFlag);
+    const Rect page = view->bounds();
+
+    auto snapped = [view](const Event& e) { return view->grid(view->pagePointOfEvent(e)); };
+    const Point start = snapped(event);
+    showRulerPointIn(start, canvas);
+    length_ = 0;
+    freePoints();
+    allocateChunk();
+    ops_[0] = MoveToOp;
+    setPointAt(0, Point(0, 0));
+    translate2_ = start;
+    bbox_ = { 0, 0, 0, 0 };
+    drawRect_ = Rect();
+    updateRects();
+
+    const TrackingLoopState loopState(false);
+    const Rect first = beginTrackingOverCache(view, *this);
+    Rect shown = first;
+    Point previous = start, current = start;
+    // The path so far over the page cache, and the band from its last
+    // committed point to the mouse.
+    auto show = [&] {
+        updateRects();
+        const Rect before = shown;
+        shown = extendedBounds();
+        showTrackingStep(view, *this, before, current, view->canScroll());
+        QPainterPath band;
+        band.moveTo(previous.x, previous.y);
+        band.lineTo(current.x, current.y);
+        view->drawInstance(band, Color::black());
+    };
+
+    EventPump& pump = EventPump::shared();
+    Event e = pump.nextEventMatchingMask(LeftMouseDownMask | LeftMouseUpMask | LeftMouseDraggedMask);
+    Event putBack;
+    bool done = false;
+    while (!done) {
+        previous = convertPointToView(pointAt(2 * length_));
+        if (!e) {
+            break; // the application quits: keep what was placed
+        }
+        if (e.is(EventType::LeftMouseDown)) {
+            if (e.clickCount > 1) {
+                if (g2Flags_.closepath && length_ > 0)
+                    --length_;
+                pump.nextEventMatchingMask(LeftMouseUpMask);
+                break;
+            }
+            if (e.windowWidget.data() != window || !pointInRect(view->pagePointOfEvent(e), page)) {
+                putBack = e;
+                break;
+            }
+            current = snapped(e);
+            loadNextPoint(current);
+            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        }
+        // The drag of this point, until the button goes up.
+        while (e && !e.is(EventType::LeftMouseUp)) {
+            if (!e.is(EventType::ApplicationDefined)) {
+                current = snapped(e);
+                loadNextPoint(current);
+                show();
+                showRulerPointIn(current, canvas);
+            }
+            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        }
+        if (!e)
+            break;
+        current = snapped(e);
+        loadNextPoint(current);
+        if (std::fabs(current.x - start.x) <= spacing && std::fabs(current.y - start.y) <= spacing) {
+            g2Flags_.closepath = 1;
+            done = true;
+            break;
+        }
+        ++length_;
+        ensureCapacity(length_ + 2);
+        ops_[std::size_t(length_)] = LineToOp;
+        show();
+        e = pump.nextEventMatchingMask(LeftMouseDownMask | ApplicationDefinedMask);
+    }
+
+    if (alternate)
+        g2Flags_.closepath = 1;
+    view->clearInstance();
+    if (putBack)
+        pump.postEvent(putBack, true);
+    gFlags_.arrow = std::uint32_t(arrow) & 3u;
+
+    // The box of the committed points only (a point being placed when the
+    // loop ended is not part of the path).
+    getDrawRect();
+    if (isValid()) {
+        shrinkToLength();
+        updateAllRects();
+        endTrackingOverCache(view, *this, unionRect(shown, extendedBounds()), first);
+        select();
+        activate();
+        return true;
+    }
+    freePoints();
+    length_ = 0;
+    view->cacheAndUpdateLinks(unionRect(shown, Rect(translate2_.x - 8, translate2_.y - 8, 16, 16)), false);
+    view->markRulers(nullptr);
+    return false;
+}
+
+// ----- Drawing -------------------------------------------------------------------------------
+
+void MPolyLine::drawPath()
+{
+    if (length_ == 0 || points_.size() < std::size_t(2 * (length_ + 1)))
+        return;
+    PSSequence s;
+    s.real(points_[0]).real(points_[1]).op("m");
+    for (int i = 1; i <= length_; ++i)
+        s.real(points_[std::size_t(2 * i)]).real(points_[std::size_t(2 * i + 1)]).op("l");
+    if (g2Flags_.closepath)
+        s.op("C");
+    write(s);
+}
+
+float MPolyLine::arrowAngle(int which) const
+{
+    if (length_ < 1)
+        return 0;
+    const Point a = which == 0 ? pointAt(0) : pointAt(2 * length_);
+    const Point b = which == 0 ? pointAt(2) : pointAt(2 * (length_ - 1));
+    return 90 - std::atan2(a.x - b.x, a.y - b.y) * 180 / pathPi;
+}
+
+void MPolyLine::drawArrow()
+{
+    if (length_ < 1)
+        return;
+    const int arrow = int(gFlags_.arrow);
+    if (arrow != 2) {
+        const Point p = pointAt(0);
+        PSArrow(p.x, p.y, arrowAngle(0));
+    }
+    if (arrow != 1) {
+        const Point p = pointAt(2 * length_);
+        PSArrow(p.x, p.y, arrowAngle(1));
+    }
+}
+
+void MPolyLine::drawHandles()
+{
+    if (handledByGraphic(5)) {
+        Graphic::drawHandles();
+        return;
+    }
+    if (handledByMetaGraphic(5)) {
+        MetaGraphic::drawHandles();
+        return;
+    }
+    MPoly::drawHandles();
+}
+
+// ----- Adding and deleting points ----------------------------------------------------------
+
+void MPolyLine::addPoint()
+{
+    if (!canAddPoint() || length_ < 0 || points_.size() < std::size_t(2 * (length_ + 1)))
+        return;
+    const int oldLast = length_;
+    const int k = activePoint_ == 0 ? oldLast : cornerForPoint(activePoint_);
+    ++length_;
+    points_.resize(std::size_t(2 * (length_ + 1)), 0.0f);
+    ops_.resize(std::size_t(length_ + 1), LineToOp);
+    ops_[std::size_t(length_)] = LineToOp;
+    if (k >= oldLast) {
+        const Point a = pointAt(2 * oldLast), b = pointAt(0);
+        setPointAt(2 * length_, Point(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2)));
+        activePoint_ = knobForPoint(length_);
+    } else {
+        const Point a = pointAt(2 * k), b = pointAt(2 * (k + 1));
+        for (int i = length_; i > k + 1; --i)
+            setPointAt(2 * i, pointAt(2 * (i - 1)));
+        setPointAt(2 * (k + 1), Point(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2)));
+        activePoint_ = knobForPoint(k + 1);
+    }
+    updateAllRects();
+    raiseResize();
+}
+
+void MPolyLine::deletePoint()
+{
+    if (length_ <= 1 || points_.size() < std::size_t(2 * (length_ + 1)))
+        return;
+    const int k = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
+    if (k >= length_) {
+        --length_;
+        activePoint_ = knobForPoint(length_);
+    } else {
+        for (int i = k; i < length_; ++i)
+            setPointAt(2 * i, pointAt(2 * (i + 1)));
+        --length_;
+    }
+    shrinkToLength();
+    ops_[std::size_t(length_)] = LineToOp;
+    ops_[0] = MoveToOp;
+    updateAllRects();
+    raiseResize();
+}
+
+MPolyLine* MPolyLine::initPointsList(const std::vector<PointOp>& records)
+{
+    if (records.empty())
+        return this;
+    length_ = int(records.size()) - 1;
+    points_.assign(2 * records.size(), 0.0f);
+    ops_.assign(records.size(), LineToOp);
+    translate2_ = records.front().points[0];
+    gFlags_.initialized = 1;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ops_[i] = records[i].operation;
+        setPointAt(int(2 * i), convertPointFromView(records[i].points[0]));
+    }
+    ops_[0] = MoveToOp;
+    updateAllRects();
+    return this;
+}
+
+// ----- Archive -------------------------------------------------------------------------------
+
+void MPolyLine::encodeWithCoder(Archiver& coder) const
+{
+    MPoly::encodeWithCoder(coder);
+    encodePoints(coder);
+}
+
+void MPolyLine::initWithCoder(Unarchiver& coder)
+{
+    const std::optional<int> own = coder.versionForClassName("MPolyLine");
+    MPoly::initWithCoder(coder);
+    decodePoints(coder);
+    const int version = own.value_or(420);
+    if (version == 2 || version == 3) {
+        // The points did not yet carry the scale.
+        transformAllPoints(usableFactor(xscale_), usableFactor(yscale_), 0, Point(0, 0));
+    }
+    updateAllRects();
+}
+
+} // namespace moldra

@@ -1,0 +1,431 @@
+// The pattern itself: its archive, its procedure text, making it current in
+// a PostScript context, and its preview. The table, the folders and the files
+// are pattern_library.cpp.
+
+#include "effects/pattern.h"
+
+#include "canvas/own_picture_role.h"
+#include "framework/bit_order.h"
+#include "framework/compatibility.h"
+#include "framework/defaults_helpers.h"
+#include "graphics/graphic.h"
+#include "graphics/group.h"
+#include "graphics/ps_init.h"
+#include "graphics/ps_wraps.h"
+#include "graphics/screen_prologue.h"
+
+#include "platform/archive_objects.h"
+#include "platform/archiver.h"
+#include "platform/logging.h"
+#include "platform/ps_context.h"
+#include "platform/unarchiver.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(Pattern, Object, Pattern::kVersion)
+
+namespace {
+
+quint64 builtCount = 0;
+
+// The patterns whose procedure is being built, innermost last: a use of one
+// of them while its own tile is drawn would never end.
+std::vector<const Pattern*>& building()
+{
+    static std::vector<const Pattern*> stack;
+    return stack;
+}
+
+bool isBuilding(const Pattern* pattern)
+{
+    const auto& stack = building();
+    return std::find(stack.begin(), stack.end(), pattern) != stack.end();
+}
+
+class BuildingMark {
+public:
+    explicit BuildingMark(const Pattern* pattern) { building().push_back(pattern); }
+    ~BuildingMark() { building().pop_back(); }
+    BuildingMark(const BuildingMark&) = delete;
+    BuildingMark& operator=(const BuildingMark&) = delete;
+};
+
+std::function<std::unique_ptr<PatternTileRendererRole>()>& tileRendererFactory()
+{
+    static std::function<std::unique_ptr<PatternTileRendererRole>()> factory;
+    return factory;
+}
+
+// %f of the C library: six decimals.
+QByteArray fixed(float value)
+{
+    return QByteArray::number(double(std::isfinite(value) ? value : 0.0f), 'f', 6);
+}
+
+void collectPatterns(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into)
+{
+    for (std::size_t i = list.size(); i-- > 0;) {
+        Graphic* graphic = list[i].get();
+        if (!graphic)
+            continue;
+        if (auto* group = dynamic_cast<Group*>(graphic)) {
+            collectPatterns(group->subGraphics(), into);
+            continue;
+        }
+        if (!graphic->usePattern())
+            continue;
+        if (std::shared_ptr<Pattern> pattern = Pattern::patternForName(graphic->patternName())) {
+            if (std::find(into.begin(), into.end(), pattern) == into.end())
+                into.push_back(std::move(pattern));
+        }
+    }
+}
+
+// The key under which a context or the servers hold a pattern's definition.
+QByteArray definitionKey(const Pattern& pattern)
+{
+    return "pattern:" + pattern.patternName().toUtf8();
+}
+
+} // namespace
+
+Pattern::Pattern(const QString& name, const std::array<float, 4>& bbox, int tilingType, float xStep, float yStep,
+    GraphicList graphics)
+    : bbox_(bbox)
+    , xStep_(xStep == 0 ? 0.1f : xStep)
+    , yStep_(yStep == 0 ? 0.1f : yStep)
+    , name_(name)
+    , graphics_(std::move(graphics))
+    , paintType_(1)
+    , tilingType_(tilingType & 3)
+{
+    createProcedure();
+}
+
+std::shared_ptr<Pattern> Pattern::deepCopy() const
+{
+    GraphicList copies;
+    copies.reserve(graphics_.size());
+    for (const auto& graphic : graphics_)
+        if (graphic)
+            copies.push_back(graphic->deepCopy());
+    return std::make_shared<Pattern>(name_, bbox_, tilingType_, xStep_, yStep_, std::move(copies));
+}
+
+void Pattern::setTileRenderer(std::function<std::unique_ptr<PatternTileRendererRole>()> factory)
+{
+    tileRendererFactory() = std::move(factory);
+}
+
+quint64 Pattern::proceduresBuilt()
+{
+    return builtCount;
+}
+
+// ----- The procedure ------------------------------------------------------------------------
+
+void Pattern::createProcedure()
+{
+    initialized_ = false;
+    ++generation_;
+    ++builtCount;
+    const float width = bbox_[2] - bbox_[0];
+    const float height = bbox_[3] - bbox_[1];
+    QByteArray text = "<<\n";
+    text += "/PaintType " + QByteArray::number(paintType_) + " /PatternType 1 /TilingType "
+        + QByteArray::number(tilingType_) + "\n";
+    text += "/BBox [" + fixed(0) + ' ' + fixed(0) + ' ' + fixed(width) + ' ' + fixed(height) + "]\n";
+    text += "/XStep " + fixed(xStep_) + " /YStep " + fixed(yStep_) + "\n";
+    text += "/PaintProc {\nbegin\n";
+    text += getCode();
+    text += "\nend\n}\n";
+    text += ">>\n";
+    // The name through the literal-name writer: a name that is one plain
+    // PostScript name stands as it is; any other is a string made a name.
+    text += "matrix  makepattern " + ps::formatLiteralName(name_.toUtf8()) + " exch def\n";
+    paintProc_ = text;
+    image_ = QImage();
+}
+
+const QByteArray& Pattern::procedureText()
+{
+    if (!paintProc_)
+        createProcedure();
+    return *paintProc_;
+}
+
+QByteArray Pattern::definitionText()
+{
+    // In a dictionary of its own, inside stopped: a damaged tile leaves the
+    // pattern undefined and the rest of the prologue standing.
+    return "/moldraPatterns where { pop } { userdict /moldraPatterns 64 dict put } ifelse\n"
+           "countdictstack { moldraPatterns begin\n"
+        + procedureText()
+        + "end } stopped { countdictstack exch sub { end } repeat } { pop } ifelse\n";
+}
+
+void Pattern::initProcInServer()
+{
+    if (PSContext* context = PSContext::current()) {
+        context->writeRaw(definitionText());
+        context->noteDefined(definitionKey(*this) + '#' + QByteArray::number(quintptr(this), 16) + '#'
+            + QByteArray::number(generation_));
+    }
+}
+
+QByteArray Pattern::getCode()
+{
+    const float width = bbox_[2] - bbox_[0];
+    const float height = bbox_[3] - bbox_[1];
+    auto& factory = tileRendererFactory();
+    if (!factory)
+        return {};
+    const BuildingMark mark(this);
+    // The tile's own patterns are built before its graphics are drawn, so
+    // no tile is drawn while another one is.
+    for (const std::shared_ptr<Pattern>& inner : patternsInTile())
+        if (!isBuilding(inner.get()))
+            inner->procedureText();
+    const std::unique_ptr<PatternTileRendererRole> renderer = factory();
+    return renderer ? renderer->tileCode(graphics_, width, height) : QByteArray();
+}
+
+QByteArray Pattern::filteredStringFromData(const QByteArray& eps)
+{
+    // Bytes as they are: decoding them would change backslashes in strings.
+    const qsizetype setup = eps.indexOf("%%EndSetup");
+    if (setup < 0)
+        return eps;
+    const qsizetype start = setup + qsizetype(sizeof "%%EndSetup");
+    const qsizetype trailer = eps.indexOf("%%Trailer", start);
+    const qsizetype end = trailer >= 0 ? trailer - 1 : eps.size() - 1;
+    if (start >= end)
+        return {};
+    return eps.mid(start, end - start);
+}
+
+std::vector<std::shared_ptr<Pattern>> Pattern::patternsInTile() const
+{
+    std::vector<std::shared_ptr<Pattern>> used;
+    collectPatterns(graphics_, used);
+    return used;
+}
+
+void Pattern::setPatternName(const QString& name)
+{
+    if (name == name_)
+        return;
+    name_ = name;
+    createProcedure();
+}
+
+void Pattern::setTilingType(int type)
+{
+    tilingType_ = type & 3;
+    createProcedure();
+}
+
+// ----- Making it current ----------------------------------------------------------------------
+
+bool Pattern::set()
+{
+    if (!define())
+        return false;
+    initialized_ = true;
+    PSSetPattern(name_.toUtf8());
+    return true;
+}
+
+bool Pattern::define()
+{
+    PSContext* context = PSContext::current();
+    if (!context)
+        return false;
+    if (isBuilding(this)) {
+        qCWarning(lcGraphics, "PATTERN: %s uses itself in its own tile: drawn without the pattern",
+            qUtf8Printable(name_));
+        return false;
+    }
+    // The patterns its tile uses first, each where this context needs it.
+    std::vector<std::shared_ptr<Pattern>> order;
+    std::vector<const Pattern*> visiting { this };
+    std::function<void(Pattern&)> visit = [&](Pattern& pattern) {
+        for (const std::shared_ptr<Pattern>& inner : pattern.patternsInTile()) {
+            if (std::find(visiting.begin(), visiting.end(), inner.get()) != visiting.end()
+                || std::find(order.begin(), order.end(), inner) != order.end() || isBuilding(inner.get()))
+                continue;
+            visiting.push_back(inner.get());
+            visit(*inner);
+            visiting.pop_back();
+            order.push_back(inner);
+        }
+    };
+    visit(*this);
+    procedureText();
+    const auto define = [context](Pattern& pattern) {
+        // Unique to this pattern object and its text.
+        const QByteArray version = QByteArray::number(quintptr(&pattern), 16) + '#'
+            + QByteArray::number(pattern.generation_);
+        if (context->isDrawingToScreen()) {
+            // The servers keep it in their prologue.
+            const QByteArray key = definitionKey(pattern);
+            if (!screen_prologue::holds(key, version))
+                screen_prologue::define(key, pattern.definitionText(), version);
+            return;
+        }
+        const QByteArray key = definitionKey(pattern) + '#' + version;
+        if (!context->hasDefined(key)) {
+            context->writeRaw(pattern.definitionText());
+            context->noteDefined(key);
+        }
+    };
+    for (const std::shared_ptr<Pattern>& inner : order)
+        define(*inner);
+    define(*this);
+    return true;
+}
+
+bool Pattern::setPatternNamed(const QString& name)
+{
+    std::shared_ptr<Pattern> pattern = patternForName(name);
+    if (!pattern)
+        return false;
+    try {
+        return pattern->set();
+    } catch (const std::exception& error) {
+        qCWarning(lcGraphics, "PATTERN: %s: could not set - it might be damaged. (%s)", qUtf8Printable(name),
+            error.what());
+        return false;
+    }
+}
+
+// ----- The preview -----------------------------------------------------------------------------
+
+const QImage& Pattern::image()
+{
+    if (!image_.isNull())
+        return image_;
+    const bool wasInitialized = initialized_;
+    PSScreenContext context;
+    {
+        PSContextScope scope(context);
+        context.writeRaw("1 setgray 0 0 28 28 rectfill gsave\n");
+        if (set())
+            context.writeRaw("0 0 28 28 rectfill\n");
+        context.writeRaw("grestore 0 setgray 0 setlinewidth 0 1 27 27 rectstroke\n");
+    }
+    initialized_ = wasInitialized;
+    const int side = int(kPreviewSide);
+    QImage picture = renderOwnPicture(context.takeJob(), false, QSize(side, side), 1);
+    if (picture.isNull()) {
+        picture = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawRect(0, 0, side - 1, side - 2);
+    }
+    image_ = picture;
+    return image_;
+}
+
+// ----- The archive -----------------------------------------------------------------------------
+
+void Pattern::encodeWithCoder(Archiver& coder) const
+{
+    Object::encodeWithCoder(coder);
+    coder.encodeValuesOfObjCTypes("IICC", std::uint32_t(paintType_), std::uint32_t(tilingType_),
+        static_cast<unsigned char>(initialized_), static_cast<unsigned char>(cantOverwrite_));
+    coder.encodeValuesOfObjCTypes("iffffff", std::int32_t(xuid_), bbox_[0], bbox_[1], bbox_[2], bbox_[3], xStep_,
+        yStep_);
+    ObjectPtr name = std::make_shared<StringObject>(name_);
+    ObjectPtr proc = paintProc_ ? std::make_shared<StringObject>(QString::fromLatin1(*paintProc_)) : nullptr;
+    ObjectPtr graphics = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(graphics_.begin(), graphics_.end()));
+    coder.encodeValuesOfObjCTypes("@@@", name, proc, graphics);
+    coder.encodeObject(color_ ? std::make_shared<ColorObject>(*color_) : nullptr);
+}
+
+namespace {
+
+[[noreturn]] void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& message)
+{
+    throw ArchiveError(kind, message, coder.offset());
+}
+
+GraphicList graphicsOf(const Unarchiver& coder, const ObjectPtr& collection)
+{
+    GraphicList graphics;
+    for (const ObjectPtr& element : ArrayObject::elementsOf(collection)) {
+        auto graphic = std::dynamic_pointer_cast<Graphic>(element);
+        if (!graphic)
+            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's tile holds something that is no graphic");
+        graphics.push_back(std::move(graphic));
+    }
+    return graphics;
+}
+
+} // namespace
+
+void Pattern::initWithCoder(Unarchiver& coder)
+{
+    Object::initWithCoder(coder);
+    const int v = coder.versionForClassName("Pattern").value_or(kVersion);
+    std::int32_t xuid = 0;
+    if (v <= 299) {
+        std::int32_t word = 0;
+        coder.decodeValuesOfObjCTypes("iiffffff", word, xuid, bbox_[0], bbox_[1], bbox_[2], bbox_[3], xStep_, yStep_);
+        // Laid out from the most significant bit then.
+        const std::uint32_t w = KNSwapIntBitFields(std::uint32_t(word));
+        paintType_ = int(w & 3);
+        tilingType_ = int((w >> 2) & 3);
+        initialized_ = (w >> 4) & 1;
+        cantOverwrite_ = (w >> 5) & 1;
+    } else {
+        std::uint32_t paint = 0, tiling = 0;
+        unsigned char init = 0, cant = 0;
+        coder.decodeValuesOfObjCTypes("IICC", paint, tiling, init, cant);
+        paintType_ = int(paint & 3);
+        tilingType_ = int(tiling & 3);
+        initialized_ = init & 1;
+        cantOverwrite_ = cant & 1;
+        coder.decodeValuesOfObjCTypes("iffffff", xuid, bbox_[0], bbox_[1], bbox_[2], bbox_[3], xStep_, yStep_);
+    }
+    xuid_ = xuid;
+    for (float value : { bbox_[0], bbox_[1], bbox_[2], bbox_[3], xStep_, yStep_ })
+        if (!std::isfinite(value) || std::fabs(value) > 1e6f)
+            refuse(coder, ArchiveErrorKind::Malformed, "a pattern's box or step is no number that can be drawn");
+    if (v <= 399) {
+        std::optional<QByteArray> name, proc;
+        std::int32_t dropped = 0;
+        ObjectPtr list;
+        coder.decodeValuesOfObjCTypes("*i*@", name, dropped, proc, list);
+        name_ = name ? QString::fromUtf8(*name) : QString();
+        graphics_ = graphicsOf(coder, initFromList(list));
+    } else {
+        ObjectPtr name, proc, graphics;
+        coder.decodeValuesOfObjCTypes("@@@", name, proc, graphics);
+        auto nameString = std::dynamic_pointer_cast<StringObject>(name);
+        if (name && !nameString)
+            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's name is no string");
+        if (proc && !std::dynamic_pointer_cast<StringObject>(proc))
+            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's procedure is no string");
+        name_ = nameString ? nameString->value() : QString();
+        graphics_ = graphicsOf(coder, graphics);
+    }
+    // The stored procedure is never used: PostScript from a file would run
+    // in the servers and be copied into print jobs. It is built again from
+    // the graphics when the pattern is first drawn.
+    paintProc_.reset();
+    if (v <= 399) {
+        color_ = coder.decodeLegacyColor();
+    } else {
+        color_ = coder.decodeColor();
+    }
+    whereStored_ = 0;
+    image_ = QImage();
+}
+
+} // namespace moldra

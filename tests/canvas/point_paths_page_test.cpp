@@ -1,0 +1,514 @@
+// Point paths, arcs and stars on the product's page in a real document
+// window: each kind drawn with its tool cell by real mouse events (and the
+// plain twins with Command), their knobs dragged, and each path command
+// chosen as its menu item sends it. Every step is one undo step under its
+// name, and the page matches a full render after each step, undo and redo.
+
+#include "canvas_fixture.h"
+#include "document_page_fixture.h"
+
+#include "canvas/graphic_view_typhra.h"
+
+#include "effects/arc.h"
+#include "effects/effect_shapes.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
+#include "effects/mpoly_line.h"
+#include "effects/star.h"
+
+#include "platform/archiver.h"
+#include "platform/menu_item.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <cmath>
+
+namespace moldra::test {
+namespace {
+
+class PointPathsPageTest : public DocumentPageTest {
+protected:
+    void SetUp() override
+    {
+        PageDocument::pageClass = &GraphicViewTyphra::staticClassInfo();
+        DocumentPageTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        DocumentPageTest::TearDown();
+        PageDocument::pageClass = nullptr;
+    }
+
+    // Steps: a press, drags, a release, each `gap` ms after the last.
+    static void stroke(std::vector<Step>& steps, const std::vector<Point>& points, Qt::KeyboardModifiers keys = {},
+        int gap = 20)
+    {
+        int ms = steps.empty() ? 0 : steps.back().ms + 400;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove;
+            steps.push_back({ type, points[i], keys, ms });
+            ms += gap;
+        }
+        steps.push_back({ QEvent::MouseButtonRelease, points.back(), keys, ms });
+    }
+    // The second click of a double click at the point of the last release.
+    static void secondClick(std::vector<Step>& steps)
+    {
+        const Step last = steps.back();
+        steps.push_back({ QEvent::MouseButtonPress, last.at, last.keys, last.ms + 30 });
+        steps.push_back({ QEvent::MouseButtonRelease, last.at, last.keys, last.ms + 60 });
+    }
+
+    template <class T = Graphic>
+    std::shared_ptr<T> drawWith(const char* tool, const std::vector<Step>& steps)
+    {
+        chooseTool(QString::fromLatin1(tool));
+        post(steps);
+        chooseTool(QStringLiteral("pointer"));
+        return std::dynamic_pointer_cast<T>(view->glist().empty() ? nullptr : view->glist().front());
+    }
+
+    static std::vector<Point> pagePoints(const MPoly& p)
+    {
+        std::vector<Point> out;
+        const int fps = p.floatsPerSegment(), at = fps == 6 ? 2 : 0;
+        for (int i = 0; i <= p.lastPointIndex(); ++i)
+            out.push_back(p.convertPointToView(
+                Point(p.points()[std::size_t(fps * i + at)], p.points()[std::size_t(fps * i + at + 1)])));
+        return out;
+    }
+
+    bool enabled(const char* action)
+    {
+        MenuItem item(QStringLiteral("?"), action);
+        app->updateMenuItem(item);
+        return item.isEnabled();
+    }
+
+    void menu(const char* action) { app->sendAction(action, nullptr, nullptr); }
+
+    // The step just made is named so, and undo and redo both match a full
+    // render, `check` seeing each state.
+    void expectStep(const char* name, const std::function<void(bool undone)>& check)
+    {
+        EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo ") + QString::fromLatin1(name));
+        expectScreenIsFullRender(name);
+        undoAndRedo(check, name);
+    }
+
+    bool onPage(const GraphicPtr& g) const
+    {
+        const GraphicList& list = view->glist();
+        return std::find(list.begin(), list.end(), g) != list.end();
+    }
+};
+
+TEST_F(PointPathsPageTest, EachToolDrawsItsKindAndCommandItsPlainTwin)
+{
+    // An open polyline: the first segment dragged, a click, a double click.
+    std::vector<Step> s;
+    stroke(s, { Point(20, 20), Point(50, 40), Point(80, 30) });
+    stroke(s, { Point(110, 60) });
+    stroke(s, { Point(140, 40) });
+    secondClick(s);
+    auto open = drawWith<MPolyLine>("MPolyLine", s);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->className(), "MPolyLine");
+    EXPECT_EQ(pagePoints(*open),
+        (std::vector<Point> { Point(20, 20), Point(80, 30), Point(110, 60), Point(140, 40) }));
+    EXPECT_FALSE(open->closePath());
+    EXPECT_EQ(selection(), GraphicList({ open }));
+    expectStep("New Poly Line", [&](bool undone) { EXPECT_EQ(onPage(open), !undone); });
+
+    // Closed by releasing on its start.
+    s.clear();
+    stroke(s, { Point(20, 100), Point(80, 100) });
+    stroke(s, { Point(80, 150) });
+    stroke(s, { Point(20, 100) });
+    auto closed = drawWith<MPolyLine>("MPolyLine", s);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(closed->closePath());
+    EXPECT_EQ(pagePoints(*closed), (std::vector<Point> { Point(20, 100), Point(80, 100), Point(80, 150) }));
+    expectScreenIsFullRender("closed polyline");
+
+    // A freehand line becomes its smoothed Bézier path; with Command it
+    // stays as drawn.
+    std::vector<Point> wave;
+    for (int i = 0; i <= 40; ++i)
+        wave.push_back(Point(float(170 + 3 * i), float(120 + std::lround(20 * std::sin(i / 6.0)))));
+    s.clear();
+    stroke(s, wave);
+    auto smoothed = drawWith<MBezier>("MScribble", s);
+    ASSERT_TRUE(smoothed);
+    EXPECT_EQ(smoothed->className(), "MBezier");
+    EXPECT_LT(smoothed->length(), 40);
+    EXPECT_EQ(smoothed->firstPoint(), Point(170, 120));
+    expectScreenIsFullRender("smoothed scribble");
+    s.clear();
+    stroke(s, wave, Qt::ControlModifier);
+    auto kept = drawWith<MScribble>("MScribble", s);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->className(), "MScribble");
+    EXPECT_GT(kept->length(), 15);
+
+    // A Bézier path: the first anchor's handle pulled out, a corner
+    // anchor, a double click to end.
+    s.clear();
+    stroke(s, { Point(20, 200), Point(30, 230), Point(40, 240) });
+    stroke(s, { Point(120, 200), Point(140, 190) });
+    stroke(s, { Point(160, 260) });
+    secondClick(s);
+    auto spline = drawWith<MBezier>("MBezier", s);
+    ASSERT_TRUE(spline);
+    EXPECT_EQ(spline->className(), "MBezier");
+    EXPECT_EQ(spline->length(), 2);
+    EXPECT_EQ(spline->firstPoint(), Point(20, 200));
+    EXPECT_EQ(spline->lastPoint(), Point(160, 260));
+    expectStep("New Spline", [&](bool undone) { EXPECT_EQ(onPage(spline), !undone); });
+
+    // A poly-spline: a segment dragged out is curved, one only clicked is
+    // straight; the double click's first click goes.
+    s.clear();
+    stroke(s, { Point(200, 200) });
+    stroke(s, { Point(260, 200) });
+    stroke(s, { Point(280, 250), Point(300, 260) });
+    stroke(s, { Point(220, 270) });
+    secondClick(s);
+    auto poly = drawWith<MPolyBez>("MPolyBez", s);
+    ASSERT_TRUE(poly);
+    EXPECT_EQ(poly->className(), "MPolyBez");
+    EXPECT_EQ(poly->userPathOps(), (std::vector<std::uint8_t> { 1, 3, 5 }));
+    EXPECT_EQ(poly->lastPoint(), Point(280, 250));
+    expectScreenIsFullRender("poly-spline");
+
+    // A pie wedge, and with Shift an open arc: the radius, then the sweep.
+    s.clear();
+    stroke(s, { Point(80, 320), Point(110, 320), Point(130, 320) });
+    stroke(s, { Point(130, 320), Point(100, 360), Point(80, 370) });
+    auto pie = drawWith<Arc>("Arc", s);
+    ASSERT_TRUE(pie);
+    EXPECT_TRUE(pie->closePath());
+    EXPECT_EQ(pie->radius(), 50);
+    EXPECT_EQ(pie->startAngle(), 0);
+    EXPECT_NEAR(pie->endAngle(), 90, 0.01);
+    expectStep("New Arc", [&](bool undone) { EXPECT_EQ(onPage(pie), !undone); });
+    s.clear();
+    stroke(s, { Point(220, 320), Point(260, 320) }, Qt::ShiftModifier);
+    stroke(s, { Point(260, 320), Point(220, 280) });
+    auto arc = drawWith<Arc>("Arc", s);
+    ASSERT_TRUE(arc);
+    EXPECT_FALSE(arc->closePath());
+    EXPECT_TRUE(arc->isArcn());
+    expectScreenIsFullRender("open arc");
+
+    // A star, square whatever the drag.
+    s.clear();
+    stroke(s, { Point(300, 20), Point(340, 60), Point(380, 70) });
+    auto star = drawWith<Star>("Star", s);
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->numberSides(), 7);
+    EXPECT_NEAR(star->drawRect().size.height / star->drawRect().size.width, 1, 0.15);
+    expectStep("New Star", [&](bool undone) { EXPECT_EQ(onPage(star), !undone); });
+
+    // The plain twins.
+    const struct {
+        const char* tool;
+        const char* made;
+    } twins[] = { { "MPolyLine", "MScribble" }, { "MBezier", "MScribble" }, { "MPolyBez", "MPolyLine" },
+        { "Star", "MScribble" }, { "Arc", "Rectangle" } };
+    for (const auto& t : twins) {
+        SCOPED_TRACE(t.tool);
+        s.clear();
+        stroke(s, { Point(300, 300), Point(330, 320), Point(360, 340) }, Qt::ControlModifier);
+        if (std::string(t.made) == "MPolyLine") {
+            stroke(s, { Point(340, 380) }, Qt::ControlModifier);
+            secondClick(s);
+        }
+        const GraphicPtr made = drawWith(t.tool, s);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->className(), t.made);
+    }
+}
+
+TEST_F(PointPathsPageTest, KnobDragsMovePointsHandlesArcsAndStarsOneStepEach)
+{
+    std::vector<Step> s;
+    stroke(s, { Point(40, 40), Point(100, 40) });
+    stroke(s, { Point(100, 100) });
+    stroke(s, { Point(40, 120) });
+    secondClick(s);
+    auto line = drawWith<MPolyLine>("MPolyLine", s);
+    ASSERT_TRUE(line);
+    line->changeUseMultiple(true);
+    line->changeUseShadow(true);
+    line->getReadyToDisplay();
+    view->cache(view->bounds());
+    select({ line });
+
+    // A point of the polyline.
+    gesture({ Point(100, 100), Point(130, 110), Point(150, 110) });
+    EXPECT_EQ(pagePoints(*line)[2], Point(150, 110));
+    expectStep("Move Point", [&](bool undone) { EXPECT_EQ(pagePoints(*line)[2], undone ? Point(100, 100) : Point(150, 110)); });
+    // A click near a point picks it: it neither moves nor records
+    // anything, and stays active for the commands.
+    const int steps = doc->done;
+    click(Point(41, 39));
+    EXPECT_EQ(doc->done, steps);
+    EXPECT_EQ(pagePoints(*line)[0], Point(40, 40));
+    EXPECT_EQ(line->activePoint(), line->knobForPoint(0));
+    EXPECT_TRUE(enabled("deletePoint:"));
+    EXPECT_FALSE(enabled("splitPath:"));
+    click(Point(100, 40));
+    EXPECT_TRUE(enabled("splitPath:"));
+
+    // A Bézier path: the anchor carries its handles; a handle turns its
+    // partner, with Alternate it does not.
+    s.clear();
+    stroke(s, { Point(200, 40), Point(220, 60) });
+    stroke(s, { Point(300, 40) });
+    secondClick(s);
+    auto b = drawWith<MBezier>("MBezier", s);
+    ASSERT_TRUE(b);
+    select({ b });
+    gesture({ Point(200, 40), Point(210, 60), Point(210, 70) });
+    EXPECT_EQ(b->firstPoint(), Point(210, 70));
+    expectStep("Move Point", [&](bool undone) { EXPECT_EQ(b->firstPoint(), undone ? Point(200, 40) : Point(210, 70)); });
+    std::array<float, 4> handles {};
+    b->getHotPointsOfIndex(&handles, 2);
+    const Point out(handles[2], handles[3]);
+    const Point onPageOut = b->convertPointToView(out);
+    gesture({ onPageOut, Point(onPageOut.x + 10, onPageOut.y), Point(onPageOut.x + 20, onPageOut.y - 5) });
+    std::array<float, 4> after {};
+    b->getHotPointsOfIndex(&after, 2);
+    EXPECT_NE(after[0], handles[0]); // the partner turned
+    expectStep("Move Point", [&](bool undone) {
+        std::array<float, 4> now {};
+        b->getHotPointsOfIndex(&now, 2);
+        EXPECT_EQ(now, undone ? handles : after);
+    });
+    const Point pulled = b->convertPointToView(Point(after[2], after[3]));
+    gesture({ pulled, Point(pulled.x, pulled.y + 15) }, { Qt::AltModifier });
+    std::array<float, 4> alone {};
+    b->getHotPointsOfIndex(&alone, 2);
+    EXPECT_EQ(alone[0], after[0]);
+    EXPECT_EQ(alone[1], after[1]);
+
+    // An arc's end knob and its centre.
+    s.clear();
+    stroke(s, { Point(100, 250), Point(140, 250) });
+    stroke(s, { Point(140, 250), Point(100, 290) });
+    auto arc = drawWith<Arc>("Arc", s);
+    ASSERT_TRUE(arc);
+    select({ arc });
+    const float end = arc->endAngle();
+    Point endPoint;
+    arc->getPointForAngleCxCyPos(&endPoint, end, 100, 250, true);
+    gesture({ endPoint, Point(90, 280), Point(60, 250) });
+    EXPECT_NEAR(arc->endAngle(), 180, 0.01);
+    expectStep("Change Arc", [&](bool undone) { EXPECT_NEAR(arc->endAngle(), undone ? end : 180, 0.01); });
+    gesture({ Point(100, 250), Point(110, 250), Point(120, 240) });
+    EXPECT_EQ(arc->bounds().midX(), 120);
+    expectStep("Change Arc", [&](bool undone) { EXPECT_EQ(arc->bounds().midX(), undone ? 100 : 120); });
+
+    // A star's corner: its vertices scale into the dragged box.
+    s.clear();
+    stroke(s, { Point(250, 150), Point(300, 200) });
+    auto star = drawWith<Star>("Star", s);
+    ASSERT_TRUE(star);
+    select({ star });
+    const Rect before = star->bounds();
+    const std::vector<float> vertices = star->points();
+    const Point corner(before.maxX(), before.maxY());
+    gesture({ corner, Point(corner.x + 20, corner.y + 20), Point(corner.x + 40, corner.y + 40) });
+    EXPECT_GT(star->bounds().size.width, before.size.width + 30);
+    expectStep("Resize", [&](bool undone) {
+        if (undone)
+            EXPECT_EQ(star->points(), vertices);
+        EXPECT_EQ(star->bounds() == before, undone);
+    });
+}
+
+TEST_F(PointPathsPageTest, ThePathCommandsFromTheirMenuItems)
+{
+    std::vector<Step> s;
+    stroke(s, { Point(20, 20), Point(80, 20) });
+    stroke(s, { Point(80, 80) });
+    stroke(s, { Point(140, 80) });
+    secondClick(s);
+    auto a = drawWith<MPolyLine>("MPolyLine", s);
+    s.clear();
+    stroke(s, { Point(200, 20), Point(220, 40) });
+    stroke(s, { Point(280, 30) });
+    stroke(s, { Point(300, 100) });
+    secondClick(s);
+    auto b = drawWith<MBezier>("MBezier", s);
+    ASSERT_TRUE(a && b);
+    auto rect = add(Rect(150, 150, 60, 40));
+    // Nothing selected: every path command is off.
+    select({});
+    for (const char* action : { "joinPaths:", "addPoint:", "deletePoint:", "splitPath:", "makeSpline:", "reversePath:",
+             "tighten:", "loosen:", "collapse:", "animate:" })
+        EXPECT_FALSE(enabled(action)) << action;
+
+    // Add Point and Delete Point on the polyline.
+    select({ a });
+    EXPECT_TRUE(enabled("addPoint:"));
+    EXPECT_FALSE(enabled("tighten:")); // a polyline has no handles
+    EXPECT_TRUE(enabled("reversePath:"));
+    menu("addPoint:");
+    ASSERT_EQ(a->length(), 4);
+    EXPECT_EQ(pagePoints(*a).back(), Point(80, 50));
+    expectStep("Add Point", [&](bool undone) { EXPECT_EQ(a->length(), undone ? 3 : 4); });
+    menu("deletePoint:");
+    expectStep("Delete Point", [&](bool undone) { EXPECT_EQ(a->length(), undone ? 4 : 3); });
+    menu("reversePath:");
+    expectStep("Reverse Path", [&](bool undone) { EXPECT_EQ(pagePoints(*a).front(), undone ? Point(20, 20) : Point(140, 80)); });
+    menu("undoChange:");
+
+    // Split at the second point: two paths where the one stood.
+    click(Point(80, 20));
+    ASSERT_TRUE(enabled("splitPath:"));
+    const std::size_t place = std::size_t(std::find(view->glist().begin(), view->glist().end(), a) - view->glist().begin());
+    menu("splitPath:");
+    ASSERT_FALSE(onPage(a));
+    EXPECT_EQ(view->glist().size(), 4u);
+    expectStep("Split Path", [&](bool undone) {
+        EXPECT_EQ(onPage(a), undone);
+        if (undone)
+            EXPECT_EQ(view->glist()[place], a);
+    });
+    menu("undoChange:");
+
+    // The handle commands on the Bézier path, and the animation.
+    select({ b });
+    for (const char* action : { "tighten:", "loosen:", "collapse:", "animate:" })
+        EXPECT_TRUE(enabled(action)) << action;
+    EXPECT_FALSE(enabled("makeSpline:"));
+    const std::vector<float> original = b->points();
+    menu("loosen:");
+    EXPECT_NE(b->points(), original);
+    expectStep("Loosen Points", [&](bool undone) { EXPECT_EQ(b->points() == original, undone); });
+    menu("tighten:");
+    expectStep("Tighten Points", [&](bool) { });
+    menu("collapse:");
+    expectStep("Collapse Points", [&](bool) { });
+    // The animation loosens until a key is pressed; one step.
+    const std::vector<float> beforeAnimation = b->points();
+    QTimer::singleShot(150, [this] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(view, &key);
+    });
+    menu("animate:");
+    EXPECT_NE(b->points(), beforeAnimation);
+    expectStep("Loosen Points", [&](bool undone) { EXPECT_EQ(b->points() == beforeAnimation, undone); });
+
+    // Join the two paths: one poly-spline in front, both back on undo at
+    // their places.
+    select({ b });
+    gesture({ Point(20, 20) }, { Qt::ShiftModifier });
+    ASSERT_EQ(selection().size(), 2u);
+    EXPECT_TRUE(enabled("joinPaths:"));
+    const GraphicList before = view->glist();
+    menu("joinPaths:");
+    ASSERT_EQ(view->glist().size(), before.size() - 1);
+    auto joined = std::dynamic_pointer_cast<MPolyBez>(view->glist().front());
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(selection(), GraphicList({ joined }));
+    EXPECT_EQ(joined->length(), a->length() + b->length() + 1);
+    expectStep("Join Paths", [&](bool undone) {
+        if (undone)
+            EXPECT_EQ(view->glist(), before);
+        else
+            EXPECT_EQ(view->glist().front(), joined);
+    });
+    menu("undoChange:");
+
+    // Make Spline turns the rectangle (made with effects) into a path; a
+    // poly-spline has no spline form to make.
+    auto shape = std::make_shared<MRectangle>();
+    shape->init();
+    shape->setDrawRect(Rect(150, 220, 60, 40));
+    shape->setBounds(Rect(150, 220, 60, 40));
+    shape->getReadyToDisplay();
+    view->insertGraphic(shape);
+    select({ shape, rect });
+    EXPECT_FALSE(enabled("makeSpline:")); // a plain rectangle has no effects
+    select({ shape });
+    ASSERT_TRUE(enabled("makeSpline:"));
+    menu("makeSpline:");
+    auto made = std::dynamic_pointer_cast<MBezier>(view->glist().front());
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(onPage(shape));
+    EXPECT_EQ(made->firstPoint(), Point(150, 220));
+    expectStep("Make Spline", [&](bool undone) {
+        EXPECT_EQ(onPage(shape), undone);
+        EXPECT_EQ(onPage(made), !undone);
+    });
+}
+
+TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
+{
+    std::vector<Step> s;
+    stroke(s, { Point(20, 20), Point(80, 20) });
+    stroke(s, { Point(60, 70) });
+    secondClick(s);
+    auto polyline = drawWith<MPolyLine>("MPolyLine", s);
+    s.clear();
+    stroke(s, { Point(100, 20), Point(110, 40), Point(125, 45), Point(140, 30), Point(150, 60) }, Qt::ControlModifier);
+    auto scribble = drawWith<MScribble>("MScribble", s);
+    s.clear();
+    stroke(s, { Point(20, 100), Point(40, 130) });
+    stroke(s, { Point(100, 110), Point(120, 90) });
+    stroke(s, { Point(130, 60) });
+    secondClick(s);
+    auto spline = drawWith<MBezier>("MBezier", s);
+    s.clear();
+    stroke(s, { Point(150, 100) });
+    stroke(s, { Point(200, 100) });
+    stroke(s, { Point(220, 150), Point(240, 160) });
+    stroke(s, { Point(150, 100) });
+    auto poly = drawWith<MPolyBez>("MPolyBez", s);
+    s.clear();
+    stroke(s, { Point(60, 220), Point(100, 220) });
+    stroke(s, { Point(100, 220), Point(60, 260) });
+    auto arc = drawWith<Arc>("Arc", s);
+    s.clear();
+    stroke(s, { Point(150, 200), Point(210, 260) });
+    auto star = drawWith<Star>("Star", s);
+    ASSERT_TRUE(polyline && scribble && spline && poly && arc && star);
+    polyline->setLineArrow(3);
+    spline->changeUseMultiple(true);
+    poly->changeUseFill(true);
+    arc->changeUseShadow(true);
+    star->changeUseNeon(true);
+    star->connectToVertex(2);
+    for (const GraphicPtr& g : view->glist())
+        if (auto* effect = dynamic_cast<MetaGraphic*>(g.get()))
+            effect->getReadyToDisplay();
+    select({});
+    view->cache(view->bounds());
+
+    ASSERT_TRUE(doc->setName(path(QStringLiteral("Paths.moldra"))));
+    ASSERT_TRUE(doc->saveDocument());
+    auto reopened = DocumentKestrin::newFromFile<PageDocument>(path(QStringLiteral("Paths.moldra")));
+    ASSERT_TRUE(reopened);
+    auto* page = dynamic_cast<GraphicViewKestrin*>(reopened->view());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->glist().size(), view->glist().size());
+    EXPECT_LE(largestDifference(page->renderPageArea(page->bounds(), false),
+                  view->renderPageArea(view->bounds(), false)),
+        0);
+    for (std::size_t i = 0; i < page->glist().size(); ++i) {
+        SCOPED_TRACE(view->glist()[i]->className());
+        EXPECT_EQ(page->glist()[i]->className(), view->glist()[i]->className());
+        EXPECT_EQ(page->glist()[i]->bounds(), view->glist()[i]->bounds());
+        EXPECT_EQ(Archiver::archivedDataWithRootObject(page->glist()[i]),
+            Archiver::archivedDataWithRootObject(view->glist()[i]));
+    }
+}
+
+} // namespace
+} // namespace moldra::test

@@ -1,7 +1,17 @@
 // JPEG pictures, read with libjpeg from memory: grey, RGB (YCbCr), CMYK
 // and YCCK, baseline or progressive. Errors of the library jump back to the
 // step that called it; those steps hold nothing that needs destroying.
+//
+// Data that ends before the picture does (a photograph cut short in a
+// download or a copy) keeps the rows its data holds: a picture of one scan
+// stops decoding where nothing more can come, and the rows below show a
+// plain grey; data that ends within the first band of rows is refused. A
+// progressive picture has read all its data before the first row, and its
+// earlier scans cover the whole picture: all of it is decoded.
 #include "platform/image_rep.h"
+#include "platform/logging.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +31,11 @@ struct ErrorManager {
     jpeg_error_mgr library;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    // The data ended before the picture did.
-    bool cutShort;
+    // The entropy-coded data stopped at a marker before the scan was
+    // complete (the rest of the scan reads as zeros), and whether that
+    // marker ends the picture: the data ran out.
+    bool hitMarker;
+    bool dataEnded;
 };
 
 void errorExit(j_common_ptr info)
@@ -33,11 +46,21 @@ void errorExit(j_common_ptr info)
 }
 
 // Warnings of corrupt data that can still be shown are not reported; data
-// that ends early is noted, and the picture refused.
+// that stops early is noted.
 void emitNothing(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        reinterpret_cast<ErrorManager*>(info->err)->cutShort = true;
+    if (level >= 0)
+        return;
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF) {
+        manager->dataEnded = true;
+    } else if (code == JWRN_HIT_MARKER) {
+        manager->hitMarker = true;
+        constexpr int endOfImage = 0xD9;
+        if (!info->is_decompressor || reinterpret_cast<j_decompress_ptr>(info)->unread_marker == endOfImage)
+            manager->dataEnded = true;
+    }
 }
 void outputNothing(j_common_ptr) { }
 
@@ -64,17 +87,74 @@ bool start(Decoder& d, J_COLOR_SPACE out)
     return true;
 }
 
-// Reads every row into `rows` (one pointer a row).
-bool readRows(Decoder& d, unsigned char** rows, unsigned height)
+// Where the rows go: each row as libjpeg gives it is written into the
+// picture's row `y` (grey and CMYK through a row of their own, RGB in place).
+struct RowSink {
+    QImage* pixels;
+    J_COLOR_SPACE out;
+    bool inverted; // CMYK stored inverted (the Adobe marker)
+    const unsigned char* table; // the gamma table
+    bool plain; // RGB at gamma 1: the rows are ready as they come
+    unsigned char* scratch; // one row of grey or CMYK samples
+};
+
+void convertRow(const RowSink& sink, unsigned y, unsigned width)
+{
+    auto* line = reinterpret_cast<QRgb*>(sink.pixels->scanLine(int(y)));
+    const unsigned char* table = sink.table;
+    if (sink.out == JCS_EXT_BGRA) {
+        for (unsigned x = 0; x < width; ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgb(table[qRed(p)], table[qGreen(p)], table[qBlue(p)]);
+        }
+    } else if (sink.out == JCS_GRAYSCALE) {
+        for (unsigned x = 0; x < width; ++x) {
+            const int g = table[sink.scratch[x]];
+            line[x] = qRgb(g, g, g);
+        }
+    } else {
+        const unsigned char flip = sink.inverted ? 255 : 0;
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned char* s = sink.scratch + std::size_t(x) * 4;
+            const int k = 255 - table[s[3] ^ flip];
+            line[x] = qRgb((255 - table[s[0] ^ flip]) * k / 255, (255 - table[s[1] ^ flip]) * k / 255,
+                (255 - table[s[2] ^ flip]) * k / 255);
+        }
+    }
+}
+
+// Reads the rows into the sink, each converted as it comes. Answers the
+// rows read (all of them, or fewer when the data of a picture of one scan
+// stopped for good: the band of rows being decoded then and the next are
+// kept, as they hold what was there), or -1 on an error; `stoppedAt` is the
+// row being read when the data stopped (the height when it did not).
+long readRows(Decoder& d, const RowSink& sink, unsigned* stoppedAt)
 {
     if (setjmp(d.error.jump))
-        return false;
-    while (d.info.output_scanline < height) {
-        JSAMPROW row = rows[d.info.output_scanline];
-        jpeg_read_scanlines(&d.info, &row, 1);
+        return -1;
+    const unsigned width = d.info.output_width, height = d.info.output_height;
+    const bool oneScan = !jpeg_has_multiple_scans(&d.info);
+    const unsigned band = unsigned(std::max(d.info.max_v_samp_factor, 1)) * DCTSIZE;
+    unsigned last = height;
+    *stoppedAt = height;
+    while (d.info.output_scanline < last) {
+        const unsigned y = d.info.output_scanline;
+        JSAMPROW row = sink.out == JCS_EXT_BGRA ? sink.pixels->scanLine(int(y)) : sink.scratch;
+        if (jpeg_read_scanlines(&d.info, &row, 1) != 1)
+            break;
+        if (!sink.plain)
+            convertRow(sink, y, width);
+        // Nothing more can come once the data ended, or once it stopped at
+        // a marker in a scan without restart markers to pick up from.
+        if (oneScan && last == height && d.error.hitMarker
+            && (d.error.dataEnded || d.info.restart_interval == 0)) {
+            last = std::min(height, (y / band + 2) * band);
+            *stoppedAt = y;
+        }
     }
-    jpeg_finish_decompress(&d.info);
-    return true;
+    if (last == height)
+        jpeg_finish_decompress(&d.info);
+    return long(d.info.output_scanline);
 }
 
 // The quality the file's luminance table stands for, from the library's
@@ -156,45 +236,27 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
     QImage pixels(int(width), int(height), QImage::Format_RGB32);
     if (pixels.isNull())
         return fail(QStringLiteral("There is not enough memory for the JPEG picture."));
-    // RGB lands in the picture's own rows; grey and CMYK go to rows of
-    // their own and are turned into RGB afterwards.
-    const int components = out == JCS_EXT_BGRA ? 4 : d.info.output_components;
-    std::vector<unsigned char> own;
-    std::vector<unsigned char*> rows(height);
-    if (out == JCS_EXT_BGRA) {
-        for (unsigned y = 0; y < height; ++y)
-            rows[y] = pixels.scanLine(int(y));
-    } else {
-        own.resize(std::size_t(width) * height * std::size_t(components));
-        for (unsigned y = 0; y < height; ++y)
-            rows[y] = own.data() + std::size_t(y) * width * std::size_t(components);
-    }
-    if (!readRows(d, rows.data(), height) || d.error.cutShort)
-        return fail(QStringLiteral("The JPEG picture's data is damaged."));
-    jpeg_destroy_decompress(&d.info);
-
     unsigned char table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = gammaCorrected(i, gamma);
-    // RGB at gamma 1 is ready as it is.
-    for (unsigned y = 0; (out != JCS_EXT_BGRA || gamma != 1) && y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(int(y)));
-        const unsigned char* source = rows[y];
-        for (unsigned x = 0; x < width; ++x) {
-            if (out == JCS_EXT_BGRA) {
-                const QRgb p = line[x];
-                line[x] = qRgb(table[qRed(p)], table[qGreen(p)], table[qBlue(p)]);
-            } else if (out == JCS_GRAYSCALE) {
-                const int g = table[source[x]];
-                line[x] = qRgb(g, g, g);
-            } else {
-                const unsigned char* s = source + std::size_t(x) * 4;
-                const auto ink = [&](int i) { return int(table[inverted ? 255 - s[i] : s[i]]); };
-                const int k = 255 - ink(3);
-                line[x] = qRgb((255 - ink(0)) * k / 255, (255 - ink(1)) * k / 255, (255 - ink(2)) * k / 255);
-            }
-        }
+    std::vector<unsigned char> scratch(out == JCS_EXT_BGRA ? 0 : std::size_t(width) * 4);
+    const RowSink sink { &pixels, out, inverted, table, out == JCS_EXT_BGRA && gamma == 1, scratch.data() };
+    unsigned stoppedAt = height;
+    const long read = readRows(d, sink, &stoppedAt);
+    if (read < 0)
+        return fail(QStringLiteral("The JPEG picture's data is damaged."));
+    if (unsigned(read) < height) {
+        // Nothing but a strip at the top is not worth keeping.
+        if (stoppedAt < unsigned(std::max(d.info.max_v_samp_factor, 1)) * DCTSIZE)
+            return fail(QStringLiteral("The JPEG picture's data ends within its first rows."));
+        jpeg_abort_decompress(&d.info);
+        // The rows the data never reached.
+        QPainter painter(&pixels);
+        painter.fillRect(QRect(0, int(read), int(width), int(height - unsigned(read))), QColor(128, 128, 128));
+        qCWarning(lcGraphicFiles, "A JPEG picture's data ends early: %ld of its %u rows shown", read, height);
     }
+    jpeg_destroy_decompress(&d.info);
+
     return std::make_shared<BitmapImageRep>(ImageFormat::JPEG, data, Size(float(width), float(height)), gamma,
         std::move(pixels), std::move(layout));
 }

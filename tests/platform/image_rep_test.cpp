@@ -4,7 +4,9 @@
 #include "platform/image_rep.h"
 
 #include "support/picture_files.h"
+#include "test_data_dir.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,14 +181,47 @@ TEST(ImageReaders, DamagedAndOversizedFilesAreRefusedWithAReason)
     hugeGif[9] = char(0xff);
     const QByteArray jpeg = test::jpegPicture(JPEGKind::RGB, 32, 32);
     const QByteArray tiff = test::tiffPicture(TIFFKind::RGB8, 32, 32);
+    // A JPEG whose data ends a few bytes into its scan, before its first
+    // rows.
+    const QByteArray jpegCutAtOnce = jpeg.left(jpeg.indexOf("\xff\xda") + 20);
     const QByteArray cases[] = { QByteArray("II*\0garbage", 11), tiff.left(tiff.size() / 2), jpeg.left(40),
-        jpeg.left(jpeg.size() - 200), hugeGif, test::gifPicture(8, 8, false).left(20),
+        jpegCutAtOnce, hugeGif, test::gifPicture(8, 8, false).left(20),
         "%!PS-Adobe-3.0 EPSF-3.0\nno box\n", "%!PS\n%%BoundingBox: 10 10 10 50\n", "plain text", QByteArray() };
     for (const QByteArray& data : cases) {
         QString error;
         EXPECT_FALSE(readImageData(data, &error)) << data.left(16).toHex().toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A photograph cut short keeps the rows its data holds, the rest grey; a
+// scan that stops at a marker within its first rows (a small file stating
+// 64520 x 1281 CMYK pixels) is refused at once rather than decoded whole.
+TEST(ImageReaders, JPEGDataThatEndsEarlyKeepsTheRowsItHolds)
+{
+    for (const JPEGKind kind : { JPEGKind::RGB, JPEGKind::Gray, JPEGKind::CMYK }) {
+        SCOPED_TRACE(int(kind));
+        const QByteArray whole = test::jpegPicture(kind, 64, 256);
+        const auto full = readJPEGData(whole, 1);
+        ASSERT_TRUE(full);
+        const int scan = whole.indexOf("\xff\xda");
+        ASSERT_GT(scan, 0);
+        QString error;
+        const auto cut = readJPEGData(whole.left(scan + (whole.size() - scan) / 2), 1, &error);
+        ASSERT_TRUE(cut) << error.toStdString();
+        ASSERT_EQ(cut->pixels().size(), QSize(64, 256));
+        // The top rows as the whole file gives them, the last row grey.
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; x += 7)
+                ASSERT_EQ(cut->pixels().pixel(x, y), full->pixels().pixel(x, y)) << x << "," << y;
+        EXPECT_EQ(cut->pixels().pixel(10, 255), qRgb(128, 128, 128));
+        EXPECT_NE(full->pixels().pixel(10, 255), qRgb(128, 128, 128));
+    }
+    QFile file(QStringLiteral(MOLDRA_TEST_DATA_DIR "/cmyk_scan_stops_at_a_marker.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_FALSE(readJPEGData(file.readAll(), 1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("ends within its first rows"))) << error.toStdString();
 }
 
 TEST(ImageReaders, FilesAreReadByTheirSignature)

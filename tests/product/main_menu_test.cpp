@@ -83,7 +83,6 @@ const std::map<std::string, const char*> builtLater {
     {"insertPageNum:", "page-number markers"},
     {"orderFrontPatternEditor:", "patterns"},
     {"orderFrontDataLinkPanel:", "object links"},
-    {"makeGraphic:", "images: Make Graphic pastes the PostScript window's code as an EPS image"},
     {"autoTrace:", "tracer"},
     {"changeIsHTML:", "HTML menu"},
     {"changeShowTables:", "HTML menu"},

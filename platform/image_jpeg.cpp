@@ -20,6 +20,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -177,6 +179,37 @@ float estimatedQuality(const jpeg_decompress_struct& info)
     return float(std::clamp(std::round(quality), 1.0, 100.0));
 }
 
+// The picture's pixels. A large picture gets memory of its own, in huge
+// pages where the system gives them: writing the decoded rows into fresh
+// memory otherwise costs a page fault every 4 KiB, more than the decoding
+// itself on a busy machine.
+struct MappedPixels {
+    void* memory;
+    std::size_t bytes;
+};
+
+void unmapPixels(void* info)
+{
+    auto* mapped = static_cast<MappedPixels*>(info);
+    ::munmap(mapped->memory, mapped->bytes);
+    delete mapped;
+}
+
+QImage newPixels(int width, int height)
+{
+    const qsizetype stride = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes < 4 * kHugePage)
+        return QImage(width, height, QImage::Format_RGB32);
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32, unmapPixels,
+        new MappedPixels { memory, bytes });
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -233,7 +266,7 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
     if (!start(d, out))
         return fail(QStringLiteral("The JPEG file is damaged."));
 
-    QImage pixels(int(width), int(height), QImage::Format_RGB32);
+    QImage pixels = newPixels(int(width), int(height));
     if (pixels.isNull())
         return fail(QStringLiteral("There is not enough memory for the JPEG picture."));
     unsigned char table[256];

@@ -278,10 +278,10 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
     const long read = readRows(d, sink, &stoppedAt);
     if (read < 0)
         return fail(QStringLiteral("The JPEG picture's data is damaged."));
+    // Nothing but a strip at the top is not worth keeping.
+    if (stoppedAt < unsigned(std::max(d.info.max_v_samp_factor, 1)) * DCTSIZE)
+        return fail(QStringLiteral("The JPEG picture's data ends within its first rows."));
     if (unsigned(read) < height) {
-        // Nothing but a strip at the top is not worth keeping.
-        if (stoppedAt < unsigned(std::max(d.info.max_v_samp_factor, 1)) * DCTSIZE)
-            return fail(QStringLiteral("The JPEG picture's data ends within its first rows."));
         jpeg_abort_decompress(&d.info);
         // The rows the data never reached.
         QPainter painter(&pixels);

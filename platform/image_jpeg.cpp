@@ -148,7 +148,7 @@ long readRows(Decoder& d, const RowSink& sink, unsigned* stoppedAt)
             convertRow(sink, y, width);
         // Nothing more can come once the data ended, or once it stopped at
         // a marker in a scan without restart markers to pick up from.
-        if (oneScan && last == height && d.error.hitMarker
+        if (oneScan && *stoppedAt == height && d.error.hitMarker
             && (d.error.dataEnded || d.info.restart_interval == 0)) {
             last = std::min(height, (y / band + 2) * band);
             *stoppedAt = y;

@@ -42,6 +42,12 @@
 //   Drag              highlight, copies offset, shadow light, skew corner)
 //                     dragged with real mouse events, ten effect graphics
 //                     selected: each step, and the release mending the page;
+//   JPEGPlace         a 6000 x 4000 JPEG read and placed on the product's page,
+//                     against djpeg decoding it in the same run;
+//   ImageDrag         that picture dragged with real mouse events, at its
+//                     natural size and at 10 %;
+//   ImagePage         a page of 50 images at 100 % and 400 %: shown, and the
+//                     memory its pictures and cache take;
 //   GroupPage,        a page of 20 groups of 50 shapes: the whole page with
 //   GroupUngroup,     every group's picture made and with all current;
 //   GroupDrag,        grouping and ungrouping 500 of the shapes; one group
@@ -78,7 +84,10 @@
 // moldra-psd beside this program).
 #include "bench/mixed_graphics.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_typhra.h"
 #include "canvas/own_picture_role.h"
+
+#include "framework/defaults_helpers.h"
 
 #include "effects/arc.h"
 #include "effects/effect_shapes.h"
@@ -98,6 +107,7 @@
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
+#include "graphics/image.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/text_graphic.h"
@@ -117,6 +127,7 @@
 #include "platform/color.h"
 #include "platform/matrix.h"
 #include "platform/pasteboard.h"
+#include "platform/process_runner.h"
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
 #include "platform/slider.h"
@@ -129,6 +140,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QImage>
@@ -1120,6 +1132,187 @@ void BM_EffectDrag(benchmark::State& state)
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
 }
 BENCHMARK(BM_EffectDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// ----- Pictures ----------------------------------------------------------------------
+
+// A picture like a photograph, `width` x `height` pixels: smooth gradients
+// under fine noise (what makes JPEG decoding work), written as a JPEG of
+// quality 90 into the benchmark's folder.
+QString photoJPEG(int width, int height)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/photo_%1x%2.jpg").arg(width).arg(height);
+    if (QFileInfo::exists(path))
+        return path;
+    QImage photo(width, height, QImage::Format_RGB32);
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> grain(-24, 24);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int r = 255 * x / width + grain(noise), g = 255 * y / height + grain(noise);
+            const int b = 128 + int(100 * std::sin(double(x + y) / 97)) + grain(noise);
+            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    photo.save(path, "JPEG", 90);
+    return path;
+}
+
+// The product's page, which imports JPEG and GIF files.
+std::shared_ptr<GraphicViewTyphra> productPage()
+{
+    auto view = std::make_shared<GraphicViewTyphra>();
+    view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    view->cache(view->bounds());
+    return view;
+}
+
+// A JPEG of 6000 x 4000 pixels read and placed on a page as a dropped or
+// imported file is (read, decoded with the gamma default, made an image,
+// placed with its undo record and the page area rendered): place_ms, the
+// time of the benchmark; djpeg_ms, djpeg decoding the same file in the same
+// run (to /dev/null, the process start included); vs_djpeg their ratio.
+void BM_JPEGPlace(benchmark::State& state)
+{
+    const QString path = photoJPEG(6000, 4000);
+    const std::shared_ptr<GraphicViewTyphra> view = productPage();
+    // Larger than the page: placed at its natural size, without the
+    // question whether to scale it.
+    KNWriteDefaultIntValue(QStringLiteral("ScaleImages"), 1);
+    const Point centre(kPageWidth / 2, kPageHeight / 2);
+    double place = 0, djpeg = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const ProcessResult decoded = runProcess(ProcessRequest(QStringLiteral("djpeg"),
+            { QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path }));
+        const Clock::time_point decodedAt = Clock::now();
+        if (!decoded.succeeded()) {
+            fail(state, "djpeg did not decode the picture: " + decoded.errorText.toStdString());
+            return;
+        }
+        if (view->loadFileExtensionDoLinkAtIcon(path, QStringLiteral("jpg"), false, centre) != 1) {
+            fail(state, "the picture was not placed");
+            return;
+        }
+        const Clock::time_point placedAt = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(placedAt - decodedAt).count());
+        djpeg += ms(decodedAt - start);
+        place += ms(placedAt - decodedAt);
+        ++runs;
+        view->removeGraphic(view->glist().front());
+    }
+    state.counters["place_ms"] = place / std::max(runs, 1);
+    state.counters["djpeg_ms"] = djpeg / std::max(runs, 1);
+    state.counters["vs_djpeg"] = djpeg > 0 ? place / djpeg : 0;
+}
+BENCHMARK(BM_JPEGPlace)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The image of the 6000 x 4000 JPEG, at `percent` of its natural size,
+// centred on the page.
+std::shared_ptr<Image> photoImage(int percent)
+{
+    const auto image
+        = std::dynamic_pointer_cast<Image>(productPage()->graphicForImageFileIsLink(photoJPEG(6000, 4000), false));
+    if (!image)
+        return nullptr;
+    const float scale = float(percent) / 100.0f;
+    image->changeXscaleAndYscale(Point(scale, scale));
+    const Rect b = image->bounds();
+    const Point by(kPageWidth / 2 - b.midX(), kPageHeight / 2 - b.midY());
+    image->moveBy(&by);
+    return image;
+}
+
+// The 6000 x 4000 JPEG dragged with real mouse events at 100 %, measured as
+// BM_MouseDrag is: at its natural size (larger than the page, painted
+// straight from the bitmap) and at 10 % (a kept picture of 600 x 400).
+void BM_ImageDrag(benchmark::State& state)
+{
+    const int percent = int(state.range(0));
+    WindowPage& p = windowPage("photo" + std::to_string(percent), [percent] {
+        const std::shared_ptr<Image> image = photoImage(percent);
+        return image ? GraphicList { image } : GraphicList {};
+    });
+    if (p.graphics.empty()) {
+        fail(state, "the picture was not read");
+        return;
+    }
+    const GraphicPtr moved = p.graphics.front();
+    p.view->selectGraphicAndDraw(moved, false);
+    measureDrag(state, p, moved, Point(kPageWidth / 2, kPageHeight / 2), 100);
+}
+BENCHMARK(BM_ImageDrag)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Fifty images on a page, in a grid of 5 x 10 cells of about 110 x 72
+// points: photographs of 640 x 480 pixels read from JPEG, every fifth turned
+// by 15 degrees. At 100 % and 400 %, each run shows the window's part of the
+// page with every picture made again (the pictures freed first);
+// again_ms shows it once more with the pictures kept. Memory after the
+// runs: pictures_mb the pictures the images keep, cache_mb the page cache,
+// bitmaps_mb the decoded bitmaps, visible_mb what the window's pixels need
+// (4 bytes a pixel), page_mb what the whole page needs at the zoom;
+// pictures_vs_visible and page_vs_visible (the page cache and the pictures)
+// compare them.
+void BM_ImagePage(benchmark::State& state)
+{
+    const int percent = int(state.range(0));
+    WindowPage& p = windowPage("images", [] {
+        GraphicList images;
+        QFile file(photoJPEG(640, 480));
+        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        for (int i = 0; i < 50; ++i) {
+            auto image = std::make_shared<Image>();
+            if (!image->initWithData(data))
+                return GraphicList {};
+            const float cellWidth = kPageWidth / 5, cellHeight = kPageHeight / 10;
+            const float scale = std::min((cellWidth - 12) / 640, (cellHeight - 12) / 480);
+            image->changeXscaleAndYscale(Point(scale, scale));
+            const Rect b = image->bounds();
+            const Point by(cellWidth * float(i % 5 + 0.5) - b.midX(), cellHeight * float(i / 5 + 0.5) - b.midY());
+            image->moveBy(&by);
+            if (i % 5 == 2)
+                image->setRotation(15);
+            images.push_back(image);
+        }
+        return images;
+    });
+    if (p.graphics.size() != 50) {
+        fail(state, "the pictures were not read");
+        return;
+    }
+    showPage(p, percent, Point(kPageWidth / 2, kPageHeight / 2));
+    const Rect visible = p.view->visibleRect();
+    for (auto _ : state) {
+        for (const GraphicPtr& g : p.graphics)
+            g->freeCache();
+        p.view->cache(visible);
+    }
+    const Clock::time_point again = Clock::now();
+    p.view->cache(visible);
+    state.counters["again_ms"] = ms(Clock::now() - again);
+
+    const auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
+    double pictures = 0, bitmaps = 0;
+    for (const GraphicPtr& g : p.graphics) {
+        const auto& image = static_cast<const Image&>(*g);
+        pictures += double(image.keptPictureBytes());
+        bitmaps += double(image.image()->bitmap()->pixels().sizeInBytes());
+    }
+    const float zoom = p.view->zoom();
+    const double visiblePixels = 4.0 * std::round(visible.size.width * zoom) * std::round(visible.size.height * zoom);
+    const double pagePixels = 4.0 * std::round(kPageWidth * zoom) * std::round(kPageHeight * zoom);
+    const double cache = double(p.view->cacheImage().sizeInBytes());
+    state.counters["pictures_mb"] = mb(pictures);
+    state.counters["cache_mb"] = mb(cache);
+    state.counters["bitmaps_mb"] = mb(bitmaps);
+    state.counters["visible_mb"] = mb(visiblePixels);
+    state.counters["page_mb"] = mb(pagePixels);
+    state.counters["pictures_vs_visible"] = pictures / visiblePixels;
+    state.counters["page_vs_visible"] = (pictures + cache) / visiblePixels;
+}
+BENCHMARK(BM_ImagePage)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ----- Groups ----------------------------------------------------------------------
 
 // A page of 20 groups of 50 mixed shapes each (1,000 graphics), one group to

@@ -44,6 +44,20 @@ public:
     // Puts a colour on drag data, as a colour control dragging it does.
     static void setColor(QMimeData& data, const Color& color);
 
+    // The drop a page is concluding, while it places what was dropped (the
+    // files it loads ask for the modifiers held); none otherwise.
+    static const DraggingInfo* beingConcluded();
+    class Concluding {
+    public:
+        explicit Concluding(const DraggingInfo& info);
+        ~Concluding();
+        Concluding(const Concluding&) = delete;
+        Concluding& operator=(const Concluding&) = delete;
+
+    private:
+        const DraggingInfo* previous_;
+    };
+
 private:
     const QMimeData* data_ = nullptr;
     unsigned mask_ = 0;

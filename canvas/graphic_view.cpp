@@ -47,6 +47,10 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("cut:", actionOf(&GraphicView::cut));
     info.addAction("copy:", actionOf(&GraphicView::copy));
     info.addAction("paste:", actionOf(&GraphicView::paste));
+    info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
+    info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
+    info.addAction("hideShowBgImage:", actionOf(&GraphicView::hideShowBgImage));
+    info.addAction("setLinkManager:", actionOf(&GraphicView::setLinkManager));
     info.addAction("lock:", actionOf(&GraphicView::lock));
     info.addAction("unlock:", actionOf(&GraphicView::unlock));
     info.addAction("bringToFront:", actionOf(&GraphicView::bringToFront));

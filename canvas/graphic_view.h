@@ -101,6 +101,7 @@ class GroupGraphicsChange;
 class Layer;
 class MenuItem;
 class Pasteboard;
+class PageRenderer;
 class Pattern;
 class PSServerPool;
 class Unarchiver;
@@ -826,26 +827,40 @@ public:
     // --- Drag and drop: files, text and fonts (graphic_view_drag_files.cpp) ---
     // The file as a graphic placed at `p`: clip art ("moldraImage"), the
     // earlier product's images ("TYimage"), EPS carrying graphics, text
-    // files. Answers 1 when placed, 0 when nothing was done or shown, -1
-    // after an alert. A link wish needs a link manager; without one the file
-    // is placed as without it.
-    int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p);
+    // files, pictures (centred at p, brought to the zoom). Answers 1 when
+    // placed, 0 when nothing was done or shown, -1 after an alert. A link
+    // wish needs a link manager; without one the file is placed as without
+    // it. A linked picture names its file.
+    virtual int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p);
     // Kinds 1 (clip art) and 2 (earlier product); 0 silently when there is no
     // graphic.
     int createImageForDraggedFileAtAndLinkType(const QString& path, Point p, bool link, int kind);
     // Pictures and text files; alert "Unable to import that image into
     // Moldra." (-1) when the graphic cannot be made or placed, 0 for a file
     // that cannot be shown.
+    // With a link (on a page with a link manager) the user chooses how the
+    // link looks: the file's contents (pictures and text files only), its
+    // icon or the link button.
     int createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link);
-    // A picture file as a graphic; none until there are image graphics. The
-    // framework page answers an EPS that carries its graphics with them.
+    enum class LinkedFileLook { Contents, Icon, LinkButton };
+    LinkedFileLook askLinkedFileLook(bool canShowContents);
+    // An image showing the file's icon or the link button.
+    GraphicPtr linkImageForFile(const QString& path, LinkedFileLook look);
+    // A picture file as an image graphic (through importOtherImageType for
+    // the kinds only a subclass reads); none, logged, when it cannot be
+    // read. The framework page answers an EPS that carries its graphics
+    // with them.
     virtual GraphicPtr graphicForImageFileIsLink(const QString& path, bool link);
+    // A linked graphic was just made from a dropped or imported file.
+    virtual void linkedGraphicWasJustDropped(Graphic* graphic);
     GraphicPtr graphicForMoldraImageFile(const QString& path, QString* error = nullptr);
     // The earlier product's Super Text, one point to the right of where its
     // reader puts it.
     GraphicPtr graphicForTyphraImageFileAt(const QString& path, Point p);
-    // A picture: a type the image graphics read, or "ps"/"eps".
+    // A picture: a type the image graphics read, "ps", or another kind the
+    // page reads.
     virtual bool isNXImageFile(const QString& path) const;
+    // Picture files the page reads besides TIFF and EPS: none here.
     virtual bool canImportOtherImageType(const QString&) const { return false; }
     virtual GraphicPtr importOtherImageType(const QString&) { return nullptr; }
     // The frontmost text graphic hit at the point (window coordinates) takes
@@ -854,14 +869,69 @@ public:
     // The canvas offers no drag of its own.
     bool dragOutEPSFrom(const Event&) { return false; }
 
-    // --- Object links ---
+    // --- Object links (graphic_view_links.cpp) ---
     void updateTrackedLinks(const Rect& rect) override;
     DataLinkManager* linkManager() const { return linkManager_; }
     virtual void updateLinksPanel();
+    // The document's link manager, once: the page's graphics revive their
+    // links in it (a link-only image reads its picture from its file).
+    void setLinkManager(Object* manager);
+    // Places the graphic, which takes the link, centred at p (one undo
+    // step). Without a graphic, a placeholder is made for a link to a
+    // picture file and filled from it at once (mode -1). Mode 0 makes a
+    // link that never updates; 1 keeps the link's own update mode; -1
+    // fills the graphic from the link's source now and, when that gives
+    // nothing, shows the "Import Link" alert and takes the graphic off the
+    // page again. False when nothing was placed.
+    bool addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p, int mode);
+    // The graphic a one-graphic selection ("1 <identifier>") names, also
+    // inside groups; none for any other selection.
+    Graphic* findGraphicInSelection(const QByteArray& selection);
+    // The graphic named by the selection takes the file's picture, the page
+    // is redrawn there and the document marked edited; false when no such
+    // graphic is on this page or the file gives no picture.
+    bool importFileAt(const QString& path, const QByteArray& selection);
+    // Linked images (also inside groups) whose files changed read them
+    // again; answers whether any did.
+    bool updateLinkedImages();
 
-    // --- Template image ---
+    // --- Template image (graphic_view_template.cpp) ---
+    // What the template's undo records keep: the picture (shared: it never
+    // changes but for its dissolve, kept here), its file and the flags.
+    struct TemplateState {
+        bool hasImage = false;
+        bool imageVisible = false;
+        std::shared_ptr<BackgroundImage> image;
+        QString path;
+        float dissolve = 1;
+    };
+    TemplateState templateState() const;
+    // Puts the state back, redraws the page and marks the document edited.
+    void setTemplateState(const TemplateState& state);
+    // Menu commands, each one undo step: choose a picture file (an open
+    // panel), remove the template, show or hide it.
+    void loadTemplateImage(Object* sender);
+    void removeTemplateImage(Object* sender);
+    void hideShowBgImage(Object* sender);
+    // Makes the file the template image as one undo step. A file that is no
+    // picture shows the "Background Image" alert and leaves the page's
+    // template as it was.
+    bool initTemplateFromFile(const QString& path);
+    // The template of an old page, read again from its file at loading; a
+    // missing file is found again by the user or the template dropped.
     bool reinitTemplateFromFile(const QString& path);
+    bool findTemplate(const QString& path);
+    void unlinkTemplate();
+    // The dissolve, as one undo step.
+    void setTemplateDissolve(float dissolve);
+    const QString& templateImagePath() const { return templateImagePath_; }
     bool backgroundImageVisible() const { return hasImage_ && imageVisible_; }
+
+    // --- Images ---
+    // `loadImageFromData:at:allowAlpha:`: an image of the picture data placed
+    // at p (brought to the zoom), one undo step; false when the data is no
+    // picture. The alpha flag is not consulted.
+    bool loadImageFromDataAtAllowAlpha(const QByteArray& data, Point p, bool allowAlpha);
 
     // ===== What the roles add (graphic_view_roles.cpp) =====
 
@@ -926,6 +996,16 @@ protected:
     // The ground: what the framework layer draws under the graphics, as
     // PostScript into the current context. Empty here.
     virtual void drawGround(const Rect& rect);
+    // Which part of the ground drawGround writes: all of it, or the part
+    // under the template image's picture (below) or over it (above).
+    enum class GroundPart { All, Below, Above };
+    GroundPart groundPart_ = GroundPart::All;
+    // The template image's picture over the page (a painter that maps page
+    // coordinates to the raster), when the page shows one as a picture.
+    virtual std::function<void(QPainter&)> templatePainter() const { return {}; }
+    // Gives the renderer the ground of the area, split round the template
+    // image's picture.
+    void setUpGround(PageRenderer& renderer, const Rect& rect);
     // The selection becomes every unlocked graphic that is wanted, selected,
     // in page order; the others keep their marks. Nothing is drawn.
     void selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted);

@@ -14,6 +14,8 @@
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
+
+#include "graphics/background_image.h"
 #include "canvas/guide.h"
 #include "canvas/pattern_bookkeeping.h"
 
@@ -29,6 +31,7 @@
 #include "platform/archiver.h"
 #include "platform/logging.h"
 #include "platform/ps_context.h"
+#include "platform/logging.h"
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
@@ -120,11 +123,6 @@ void handZoomToApplication(float zoom)
         app->setLoadZoom(zoom);
 }
 
-void refuseTemplateImage(const Unarchiver& coder)
-{
-    refuse(coder, ArchiveErrorKind::UnknownClass, "the page has a template image (BackgroundImage), which this build cannot read");
-}
-
 } // namespace page_archive
 
 // ---------------------------------------------------------------------------
@@ -201,17 +199,17 @@ void GraphicViewKestrin::writeKestrinInfo(Archiver& coder) const
     auto* self = const_cast<GraphicViewKestrin*>(this);
     self->gvknFlags_.useBgColor = bgColor_ == Color::white() ? 0 : 1;
     writeGVKNFlags(coder);
+    if (hasImage_ && templateImage_)
+        coder.encodeObject(templateImage_);
     if (gvknFlags_.useBgColor)
         coder.encodeColor(bgColor_);
 }
 
 void GraphicViewKestrin::writeGVKNFlags(Archiver& coder) const
 {
-    // The template image is archived with its class, which this build does
-    // not have yet: a page writes none, and reading refuses pages that hold
-    // one, so none can be lost here.
+    // The template image itself follows when the page has one.
     const GVKNFlags& f = gvknFlags_;
-    coder.encodeValuesOfObjCTypes("CCIICCCI", C(0), C(imageVisible_), std::uint32_t(nextLayerNumber_), std::uint32_t(0),
+    coder.encodeValuesOfObjCTypes("CCIICCCI", C(hasImage_ && templateImage_ ? 1 : 0), C(imageVisible_), std::uint32_t(nextLayerNumber_), std::uint32_t(0),
         C(f.useBgColor), C(f.displayDisabled), C(f.tooBigToCache), std::uint32_t(f.units));
 }
 
@@ -277,7 +275,11 @@ void GraphicView::initWithCoder(Unarchiver& coder)
     patternList_.clear();
     for (std::size_t i = glist_.size(); i-- > 0;) {
         GraphicPtr replacement = glist_[i]->replaceWithImage();
-        if (replacement && replacement != glist_[i])
+        // A graphic that cannot be replaced (a damaged legacy graphic) is
+        // dropped; it said so itself.
+        if (!replacement)
+            glist_.erase(glist_.begin() + std::ptrdiff_t(i));
+        else if (replacement != glist_[i])
             glist_[i] = std::move(replacement);
     }
     slist_.reserve(glist_.size());
@@ -359,6 +361,18 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
     }
     if (!cacheFits(zoom_, bounds_.size))
         gvknFlags_.tooBigToCache = 1;
+    // Pages of older layouts kept only the template's file: it is read again.
+    // A file that cannot be read drops the template, said in the log (no
+    // alert can run in the middle of reading a document).
+    if (hasImage_ && !templateImage_) {
+        templateImage_ = BackgroundImage::initFromFileIn(templateImagePath_, bounds_.size);
+        if (!templateImage_) {
+            qCWarning(lcDocuments) << "The template image" << templateImagePath_ << "cannot be read; the page drops it";
+            hasImage_ = false;
+            imageVisible_ = false;
+            templateImagePath_.clear();
+        }
+    }
     for (const GraphicPtr& graphic : glist_)
         graphic->readInByView(this);
 }

@@ -13,6 +13,8 @@
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
 
+#include "graphics/background_image.h"
+
 #include "framework/bit_order.h"
 
 #include "platform/archive_objects.h"
@@ -122,10 +124,24 @@ void GraphicViewKestrin::readGVKNFlags(Unarchiver& coder)
     std::uint32_t nextLayerNumber, reserved, units;
     coder.decodeValuesOfObjCTypes("CCIICCCI", hasImage, imageVisible, nextLayerNumber, reserved, useBgColor,
         displayDisabled, tooBigToCache, units);
-    // Every layout stores the template image (or its path) next: the image
-    // waits for its class.
-    if (hasImage)
-        page_archive::refuseTemplateImage(coder);
+    // Every layout stores the template image next: the picture itself from
+    // class version 420, its file's path before (read again from the file
+    // once the page is read, readTemplateImage).
+    const int version = coder.versionForClassName("GraphicView").value_or(0);
+    templateImage_.reset();
+    templateImagePath_.clear();
+    if (hasImage) {
+        if (version >= 420) {
+            templateImage_ = coder.decodeObject<BackgroundImage>();
+        } else if (version >= 400) {
+            templateImagePath_ = coder.decodeString();
+        } else {
+            std::optional<QByteArray> path;
+            coder.decodeValuesOfObjCTypes("*", path);
+            templateImagePath_ = path ? QString::fromUtf8(*path) : QString();
+        }
+    }
+    hasImage_ = hasImage != 0 && (templateImage_ || !templateImagePath_.isEmpty());
     imageVisible_ = imageVisible != 0;
     nextLayerNumber_ = std::int32_t(nextLayerNumber);
     gvknFlags_.useBgColor = useBgColor != 0;

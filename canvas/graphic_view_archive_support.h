@@ -41,6 +41,5 @@ void handZoomToApplication(float zoom);
 // Refuses a page that holds a template image: the image's class is not
 // part of this build yet, and reading the page without it would lose the
 // image the next time the document is saved.
-[[noreturn]] void refuseTemplateImage(const Unarchiver& coder);
 
 } // namespace moldra::page_archive

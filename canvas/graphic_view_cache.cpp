@@ -158,6 +158,22 @@ void GraphicView::drawRect(const Rect&)
 
 void GraphicView::drawGround(const Rect&) { }
 
+void GraphicView::setUpGround(PageRenderer& renderer, const Rect& rect)
+{
+    std::function<void(QPainter&)> paint = templatePainter();
+    if (!paint) {
+        renderer.setGround(screenText([&] { drawGround(rect); }));
+        return;
+    }
+    groundPart_ = GroundPart::Below;
+    const QByteArray below = screenText([&] { drawGround(rect); });
+    groundPart_ = GroundPart::Above;
+    const QByteArray above = screenText([&] { drawGround(rect); });
+    groundPart_ = GroundPart::All;
+    renderer.setGround(below);
+    renderer.setGroundPainter(std::move(paint), above);
+}
+
 void GraphicView::renderIntoCache(const Rect& area)
 {
     if (cacheImage_.isNull())
@@ -168,7 +184,7 @@ void GraphicView::renderIntoCache(const Rect& area)
     PageRenderer renderer(serverPool(), bounds_, zoom_);
     renderer.setWindow(cacheImage_.rect());
     renderer.setArea(clipped);
-    renderer.setGround(screenText([&] { drawGround(clipped); }));
+    setUpGround(renderer, clipped);
     renderer.renderInto(glist_, cacheImage_);
 }
 
@@ -191,7 +207,7 @@ void GraphicView::renderDirect(const Rect& area)
         directImage_ = QImage();
         directWindow_ = window;
     }
-    renderer.setGround(screenText([&] { drawGround(drawn); }));
+    setUpGround(renderer, drawn);
     renderer.renderInto(glist_, directImage_);
     updateScreen(drawn);
 }
@@ -205,7 +221,7 @@ QImage GraphicView::renderPageArea(const Rect& area, bool transparent, const Gra
     if (!isEmptyRect(area))
         renderer.setArea(area);
     if (!transparent)
-        renderer.setGround(screenText([&] { drawGround(isEmptyRect(area) ? bounds_ : area); }));
+        setUpGround(renderer, isEmptyRect(area) ? bounds_ : area);
     return renderer.render(only ? *only : glist_);
 }
 

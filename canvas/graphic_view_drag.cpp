@@ -125,6 +125,26 @@ std::uint32_t DraggingInfo::modifierFlags() const
     return modifierFlagsFromQt(modifiers_);
 }
 
+namespace {
+const DraggingInfo* concludedDrop = nullptr;
+} // namespace
+
+const DraggingInfo* DraggingInfo::beingConcluded()
+{
+    return concludedDrop;
+}
+
+DraggingInfo::Concluding::Concluding(const DraggingInfo& info)
+    : previous_(concludedDrop)
+{
+    concludedDrop = &info;
+}
+
+DraggingInfo::Concluding::~Concluding()
+{
+    concludedDrop = previous_;
+}
+
 // ----- The dragging steps -------------------------------------------------------------------
 
 void GraphicView::registerForDragging()
@@ -146,8 +166,7 @@ int GraphicView::draggingEntered(DraggingInfo* info)
         return CopyOperation;
     if (!info->color() && !info->hasFilenames() && data
         && (TextGraphic::canInitWithPasteboard(data) || matchesPicture(*data))) {
-        // Text becomes a paragraph text; a picture is refused at the drop
-        // with a message until there are image graphics.
+        // A picture becomes an image graphic, text a paragraph text.
         gv2Flags_.dragCopyOk = 1;
     } else if (info->hasFilenames()) {
         const QStringList files = info->filenames();
@@ -220,6 +239,7 @@ void GraphicView::concludeDragOperation(DraggingInfo* info)
 {
     if (!info || info->color() || gv2Flags_.hasFXFile || isPatternDrag(info->draggingPasteboard()))
         return;
+    const DraggingInfo::Concluding concluding(*info);
     const Point p = info->draggingLocation();
     const bool link = draggingUpdated(info) == int(LinkOperation);
     bool handled = false;

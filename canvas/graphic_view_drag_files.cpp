@@ -1,5 +1,5 @@
 // GraphicView: files dropped on the page (clip art, the earlier product's
-// images, EPS carrying graphics, text files), data dragged from other
+// images, EPS carrying graphics, pictures, text files), data dragged from other
 // programs, and a font dropped on a text.
 //
 // Every file comes from outside: it is read only when it is a regular file
@@ -14,12 +14,17 @@
 
 #include "graphics/graphic.h"
 #include "graphics/graphics_list.h"
+#include "graphics/image.h"
 #include "graphics/text_graphic.h"
 
 #include "framework/font_manager.h"
 
 #include "platform/alert.h"
+#include "platform/data_link.h"
+#include "platform/desktop_images.h"
 #include "platform/files.h"
+#include "platform/image_rep.h"
+#include "platform/logging.h"
 #include "platform/pasteboard.h"
 #include "platform/string_table.h"
 #include "platform/window.h"
@@ -103,28 +108,77 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     if (!linkManager_)
         link = false;
     const bool picture = isNXImageFile(path);
-    if (!picture && !isRTFFile(path) && !isPlainTextFile(path))
+    const bool canShowContents = picture || isRTFFile(path) || isPlainTextFile(path);
+    if (!link && !canShowContents)
         return 0;
+    const LinkedFileLook look = link ? askLinkedFileLook(canShowContents) : LinkedFileLook::Contents;
     GraphicPtr graphic;
-    if (picture) {
+    if (look != LinkedFileLook::Contents) {
+        graphic = linkImageForFile(path, look);
+    } else if (picture) {
         graphic = graphicForImageFileIsLink(path, link);
     } else if (const std::optional<QByteArray> data = readOutsideFile(path, kLargestTextFile)) {
         auto text = std::make_shared<TextGraphic>();
         if (text->initFromData(&*data))
             graphic = text;
     }
-    if (!graphic || !placeGraphicAt(graphic, p)) {
+    if (graphic && zoom_ != 1 && dynamic_cast<Image*>(graphic.get())) {
+        const float one = 1;
+        graphic->zoomGraphicToFrom(&zoom_, &one);
+    }
+    const bool placed = graphic
+        && (link ? addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1)
+                 : placeGraphicAt(graphic, p) != nullptr);
+    if (!placed) {
         alertUnableToImport();
         return -1;
     }
     return 1;
 }
 
-GraphicPtr GraphicView::graphicForImageFileIsLink(const QString&, bool)
+GraphicView::LinkedFileLook GraphicView::askLinkedFileLook(bool canShowContents)
 {
-    // Image graphics come with their own class.
-    return nullptr;
+    if (canShowContents) {
+        const int answer = runAlert(QString(),
+            kestrinLibText(QStringLiteral("Do you want the contents of this file to appear in Moldra, or would you "
+                                          "like to create only a link to this data, in which case, do you want the "
+                                          "link to appear as a Link Button or as the icon of the file?")),
+            kestrinLibText(QStringLiteral("File Contents")), kestrinLibText(QStringLiteral("File Icon")),
+            kestrinLibText(QStringLiteral("Link Button")));
+        if (answer == AlertDefaultReturn)
+            return LinkedFileLook::Contents;
+        return answer == AlertAlternateReturn ? LinkedFileLook::Icon : LinkedFileLook::LinkButton;
+    }
+    const int answer = runAlert(QString(),
+        kestrinLibText(
+            QStringLiteral("Do you want the link to this file to appear as a Link Button or as the icon of the file?")),
+        kestrinLibText(QStringLiteral("File Icon")), kestrinLibText(QStringLiteral("Link Button")));
+    return answer == AlertAlternateReturn ? LinkedFileLook::LinkButton : LinkedFileLook::Icon;
 }
+
+GraphicPtr GraphicView::linkImageForFile(const QString& path, LinkedFileLook look)
+{
+    auto image = std::make_shared<Image>();
+    if (look == LinkedFileLook::LinkButton)
+        return image->initWithLinkButton() ? image : nullptr;
+    return image->initFromIcon(RotImage::initWithPixels(iconForFile(path))) ? image : nullptr;
+}
+
+GraphicPtr GraphicView::graphicForImageFileIsLink(const QString& path, bool)
+{
+    const QString extension = QFileInfo(path).suffix();
+    if (!isImageFileType(extension) && canImportOtherImageType(extension))
+        return importOtherImageType(path);
+    auto image = std::make_shared<Image>();
+    QString error;
+    if (!image->initWithFile(path, &error)) {
+        qCWarning(lcCanvas) << "The picture" << path << "cannot be read:" << error;
+        return nullptr;
+    }
+    return image;
+}
+
+void GraphicView::linkedGraphicWasJustDropped(Graphic*) { }
 
 GraphicPtr GraphicView::graphicForMoldraImageFile(const QString& path, QString* error)
 {
@@ -145,10 +199,8 @@ GraphicPtr GraphicView::graphicForTyphraImageFileAt(const QString& path, Point p
 
 bool GraphicView::isNXImageFile(const QString& path) const
 {
-    static const QStringList pictures { QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("eps"),
-        QStringLiteral("ps") };
     const QString extension = QFileInfo(path).suffix();
-    return pictures.contains(extension) || canImportOtherImageType(extension);
+    return isImageFileType(extension) || extension == u"ps" || canImportOtherImageType(extension);
 }
 
 bool GraphicView::acceptFontAtPoint(const Font* font, Point windowPoint)

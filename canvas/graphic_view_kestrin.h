@@ -391,6 +391,7 @@ public:
 protected:
     // Background, grid and page border as PostScript.
     void drawGround(const Rect& rect) override;
+    std::function<void(QPainter&)> templatePainter() const override;
     // A move without a button pressed (the widget tracks the mouse while a
     // ruler shows) becomes mouseMoved.
     void mouseMoveEvent(QMouseEvent* event) override;

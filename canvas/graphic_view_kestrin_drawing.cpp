@@ -8,6 +8,7 @@
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
 
+#include "graphics/background_image.h"
 #include "graphics/graphic.h"
 
 #include "framework/app_kestrin.h"
@@ -204,6 +205,11 @@ void GraphicViewKestrin::drawGround(const Rect& rect)
     // job itself; the ground covers the whole page so that every pixel it
     // keeps is painted as in a render of the whole page.
     context->writeSequence(PSSequence().op("gsave"));
+    if (groundPart_ == GroundPart::Above) {
+        drawPageBorder(rect);
+        context->writeSequence(PSSequence().op("grestore"));
+        return;
+    }
     context->setColor(bgColor_);
     context->writeSequence(PSSequence()
                                .real(bounds_.minX())
@@ -225,6 +231,16 @@ void GraphicViewKestrin::drawGround(const Rect& rect)
     }
     drawPageBorder(rect);
     context->writeSequence(PSSequence().op("grestore"));
+}
+
+std::function<void(QPainter&)> GraphicViewKestrin::templatePainter() const
+{
+    BackgroundImage* image = backgroundImageVisible() ? templateImage_.get() : nullptr;
+    if (!image || !image->image() || !image->image()->bitmap())
+        return {};
+    const Rect page = bounds_;
+    std::shared_ptr<BackgroundImage> kept = templateImage_;
+    return [kept, page](QPainter& painter) { kept->paintTiles(painter, page); };
 }
 
 void GraphicViewKestrin::drawPageBorder(const Rect& rect)

@@ -6,6 +6,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 
+#include "graphics/background_image.h"
+
 #include "canvas/guide.h"
 
 #include "graphics/graphic.h"
@@ -208,9 +210,14 @@ void GraphicViewKestrin::setFrameSize(Size size)
     GraphicView::setFrameSize(size);
 }
 
-void GraphicViewKestrin::drawAdditionalGraphics(const Rect&)
+void GraphicViewKestrin::drawAdditionalGraphics(const Rect& rect)
 {
-    // The template image tiles draw here once pages keep one.
+    // An EPS template's tiles are PostScript; a bitmap's are the ground's
+    // picture (templatePainter), between the two parts of the ground.
+    if (groundPart_ != GroundPart::Above && backgroundImageVisible() && templateImage_)
+        templateImage_->drawTiles(bounds_, rect);
+    if (groundPart_ == GroundPart::Below)
+        return;
     if (guideList_.empty() || !eitherRulerIsVisible())
         return;
     PSContext* context = PSContext::current();

@@ -21,6 +21,8 @@
 #include "graphics/graphic.h"
 #include "graphics/graphics_list.h"
 #include "graphics/group.h"
+#include "graphics/image.h"
+#include "graphics/rot_image.h"
 #include "graphics/text_graphic.h"
 
 #include "framework/app_kestrin.h"
@@ -71,6 +73,32 @@ void reportUnreadableList(const QString& reason)
     runAlert(kestrinLibText("Paste"), moldraText("The graphics on the pasteboard cannot be read."),
         kestrinLibText("OK"));
 }
+
+// The pictures of the program's own graphics (a clip-art file read as a
+// picture, the private type pasted as one) are drawn by a scratch page onto
+// a pasteboard of their own: the user's clipboard is left alone.
+QByteArray clipArtAsEPS(const QString& path)
+{
+    const std::unique_ptr<Pasteboard> scratch = Pasteboard::pasteboardWithUniqueName();
+    if (!GraphicView::convertFileToPasteboard(path, *scratch))
+        return {};
+    return scratch->dataForType(postScriptType);
+}
+
+QByteArray graphicsListAsEPS(const QByteArray& list)
+{
+    const std::unique_ptr<Pasteboard> scratch = Pasteboard::pasteboardWithUniqueName();
+    scratch->declareTypesOwner({ postScriptType });
+    if (!GraphicView::convertToPasteboard(list, postScriptType, *scratch))
+        return {};
+    return scratch->dataForType(postScriptType);
+}
+
+[[maybe_unused]] const bool picturesOfGraphicsInstalled = [] {
+    RotImage::setClipArtConverter(&clipArtAsEPS);
+    RotImage::setGraphicsListConverter(&graphicsListAsEPS);
+    return true;
+}();
 
 GraphicList readList(const QByteArray& data, QString* error)
 {
@@ -206,19 +234,31 @@ GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, in
 
 bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int, Point p)
 {
-    // Pictures become image graphics once there are image graphics; text
-    // becomes a paragraph text.
+    // A picture becomes an image graphic, else text a paragraph text. (Links
+    // made from a pasteboard come with the links between documents.)
     GraphicPtr graphic;
-    if (TextGraphic::canInitWithPasteboard(pasteboard.mimeData())) {
+    QString pictureError;
+    if (Image::canInitWithPasteboard(pasteboard)) {
+        auto image = std::make_shared<Image>();
+        if (image->initWithPasteboard(pasteboard, &pictureError))
+            graphic = image;
+    }
+    if (!graphic && TextGraphic::canInitWithPasteboard(pasteboard.mimeData())) {
         auto text = std::make_shared<TextGraphic>();
         if (text->initWithPasteboard(pasteboard.mimeData()))
             graphic = text;
     }
     if (!graphic) {
-        if (pasteboard.holdsPicture())
-            runAlert(kestrinLibText("Paste"), moldraText("Pictures cannot be pasted into Moldra yet."),
+        if (!pictureError.isEmpty()) {
+            qCWarning(lcCanvas, "The pasted picture cannot be read: %s", qUtf8Printable(pictureError));
+            runAlert(kestrinLibText("Paste"), kestrinLibText("Unable to import that image into Moldra."),
                 kestrinLibText("OK"));
+        }
         return false;
+    }
+    if (zoom_ != 1 && dynamic_cast<Image*>(graphic.get())) {
+        const float one = 1;
+        graphic->zoomGraphicToFrom(&zoom_, &one);
     }
     deselectAll(this);
     return placeGraphicAt(graphic, p) != nullptr;

@@ -1,7 +1,7 @@
 // The page canvas's operations that other code already calls and that later
 // work builds. Until then each does nothing and answers failure or none,
-// except where the answer is fixed already (`reinitTemplateFromFile`). An
-// operation nothing calls yet is declared by the work that builds it.
+// except where the answer is fixed already. An operation nothing calls yet
+// is declared by the work that builds it.
 
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_kestrin.h"
@@ -12,9 +12,5 @@ namespace moldra {
 
 void GraphicView::updateTrackedLinks(const Rect&) { }
 void GraphicView::updateLinksPanel() { }
-
-// ===== Template image =====
-
-bool GraphicView::reinitTemplateFromFile(const QString&) { return true; }
 
 } // namespace moldra

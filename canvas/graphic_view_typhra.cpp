@@ -10,6 +10,7 @@
 #include "graphics/group.h"
 
 #include "platform/menu_item.h"
+#include "platform/string_table.h"
 
 #include <algorithm>
 
@@ -149,6 +150,17 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
         return !isEditing() && std::any_of(slist_.begin(), slist_.end(), [](const GraphicPtr& g) {
             return g->isKindOf("TextGraphic") || g->isKindOf("TYGraphic");
         });
+    }
+    // The template image's items: enabled while the page has one, the
+    // show/hide item named for what it will do.
+    if (action == "removeTemplateImage:")
+        return hasImage_;
+    if (action == "hideShowBgImage:") {
+        const QString title = localizedString(QStringLiteral("kestrinLib"),
+            imageVisible_ ? QStringLiteral("Hide Image") : QStringLiteral("Show Image"));
+        if (item.title() != title)
+            item.setTitle(title);
+        return hasImage_;
     }
     return GraphicViewKestrin::validateMenuItem(item);
 }

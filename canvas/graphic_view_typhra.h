@@ -31,6 +31,19 @@ public:
     GraphicViewTyphra();
     ~GraphicViewTyphra() override;
 
+    // ===== Pictures (webexport/graphic_view_typhra_images.cpp) =====
+
+    // JPEG and GIF files ("jpg", "JPEG", "JPG", "jpeg", "gif", "GIF").
+    bool canImportOtherImageType(const QString& extension) const override;
+    // An image of the file decoded with the gamma of "JpegGamma"; none
+    // when it cannot be read.
+    GraphicPtr importOtherImageType(const QString& path) override;
+    // A file dropped or opened with Alternate held (and no link asked for)
+    // becomes the page's template image; any other goes the canvas's way.
+    int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p) override;
+    // A linked image keeps only its link when "CopyLinkLocally" is off.
+    void linkedGraphicWasJustDropped(Graphic* graphic) override;
+
     // ===== Archive =====
 
     // The framework canvas's reader, then the last selected layer is

@@ -36,6 +36,7 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
     job.antialias = antialias;
     job.usesAlpha = picture.usesAlpha;
     job.maxBands = maxBands;
+    job.timeoutMs = picture.timeoutMs;
     ++rendered;
     try {
         const PSRenderResult result = pool.render(job);
@@ -75,7 +76,8 @@ QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
     const QImage kept = graphic.preparePicture(zoom, pageRect, &job);
     if (!kept.isNull() || job.pixels.isEmpty())
         return kept;
-    return graphic.takePicture(job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom), pageRect);
+    return graphic.takePicture(
+        job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom, job.timeoutMs), pageRect);
 }
 
 Rect pictureRectAtZoom(const Rect& extent, float zoom)
@@ -98,13 +100,13 @@ QSize picturePixelsAtZoom(const Rect& pageRect, float zoom)
     return { int(width), int(height) };
 }
 
-QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom)
+QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom, int timeoutMs)
 {
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
     PSServerPool& pool = GraphicView::serverPool();
     screen_prologue::installOn(pool);
-    return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect() }, GraphicView::antialias());
+    return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
 }
 
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed)

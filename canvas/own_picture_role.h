@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace moldra {
 
 // A picture still to be made: what renderOwnPicture takes, and the page
@@ -26,6 +28,8 @@ struct OwnPictureJob {
     QSize pixels;
     float zoom = 0;
     Rect pageRect;
+    // Milliseconds; 0 takes the pool's limit.
+    int timeoutMs = 0;
 };
 
 class OwnPictureRole {
@@ -48,6 +52,14 @@ public:
     virtual QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job);
     virtual QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect);
 
+    // A graphic whose picture would be too large to keep (an image at a high
+    // zoom) may paint itself straight onto the page's raster instead, when
+    // preparePicture answered no picture and no job. The painter maps page
+    // coordinates to the raster (`zoom` device pixels a point) and is clipped
+    // to the pixels being drawn.
+    virtual bool paintsDirectly() const { return false; }
+    virtual void paintDirectly(QPainter& painter, float zoom) { (void)painter, (void)zoom; }
+
     // Whether the graphic draws through its picture at the zoom (rather
     // than as PostScript), asked without making anything: the renderer
     // lays out a render of part of the page as it lays out the whole page,
@@ -68,7 +80,7 @@ QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect);
 // the procedure set in force) drawn on a transparent ground of `pixels` at
 // `zoom` device pixels a point, its page origin at the lower-left corner. A
 // null image when the server failed; the failure is logged.
-QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom);
+QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom, int timeoutMs = 0);
 
 // Renders the jobs side by side on the page's server pool; an answer for
 // each, in order, as renderOwnPicture gives it. With `graphicFailed`, also

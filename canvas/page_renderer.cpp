@@ -32,6 +32,11 @@ struct PageRenderer::Item {
 // One run of the page: consecutive PostScript graphics, or one picture.
 struct PageRenderer::Run {
     bool picture = false;
+    // What paints itself onto the raster: a graphic
+    // (OwnPictureRole::paintDirectly) or the ground's picture.
+    std::function<void(QPainter&)> paint;
+    // PostScript before the run's graphics (the ground, the guides).
+    QByteArray head;
     std::vector<Item> items;
     bool usesAlpha = false;
     QImage image;
@@ -173,6 +178,18 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
     std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()));
+    if (groundPainter_) {
+        // The ground alone, its picture, then what lies above it with the
+        // graphics behind every picture of theirs.
+        runs.front().head = groundAbove_;
+        Run ground;
+        ground.head = ground_;
+        Run picture;
+        picture.paint = groundPainter_;
+        runs.insert(runs.begin(), { std::move(ground), std::move(picture) });
+    } else {
+        runs.front().head = ground_;
+    }
     return compose(job, runs, target);
 }
 
@@ -320,6 +337,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         std::size_t job = 0; // index into `jobs` + 1; 0: none
         int level = 0;
         std::size_t order = 0; // back to front
+        bool paintsDirectly = false;
     };
     // A picture that a PostScript graphic in front of it touches would lift
     // that graphic, and everything in front of it that it touches, onto a
@@ -397,7 +415,11 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             }
             entry.picture = entry.own->takePicture(job, std::move(made[entry.job - 1]), &entry.where);
         }
-        if (entry.level % 2 == 1 && entry.picture.isNull())
+        // A graphic that paints itself onto the raster stands where its
+        // picture would.
+        entry.paintsDirectly = entry.level % 2 == 1 && entry.picture.isNull() && entry.job == 0
+            && entry.own->paintsDirectly();
+        if (entry.level % 2 == 1 && entry.picture.isNull() && !entry.paintsDirectly)
             ++entry.level;
         top = std::max(top, entry.level);
     }
@@ -412,6 +434,14 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             run.picture = true;
             run.image = std::move(entry.picture);
             run.pictureRect = toJob(entry.where);
+            pictures[std::size_t(entry.level)].push_back(std::move(run));
+            continue;
+        }
+        if (entry.paintsDirectly) {
+            Run run;
+            OwnPictureRole* own = entry.own;
+            const float zoom = zoom_;
+            run.paint = [own, zoom](QPainter& painter) { own->paintDirectly(painter, zoom); };
             pictures[std::size_t(entry.level)].push_back(std::move(run));
             continue;
         }
@@ -529,7 +559,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const QImage::Format format = geometry.imageFormat();
     if (!target.isNull() && target.format() != format)
         target = target.convertToFormat(format);
-    bool ok = renderContained(pool_, runs.front(), geometry, prefix + ground_, reach,
+    bool ok = renderContained(pool_, runs.front(), geometry, prefix + runs.front().head, reach,
         [&](const PSRenderJob& job) { return pool_.renderInto(job, target); })
                   .ok();
     if (runs.size() == 1 || target.isNull())
@@ -559,12 +589,15 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     std::vector<Layer> layers;
     for (std::size_t i = 1; i < runs.size(); ++i) {
         const Run& run = runs[i];
-        if (run.picture || run.items.empty())
+        if (run.picture || run.paint || (run.items.empty() && run.head.isEmpty()))
             continue;
+        // A run with PostScript of its own before the graphics (what lies
+        // over the page's template image) covers all the pixels.
         QRectF touched;
         for (const Item& item : run.items)
             touched |= grown(item.bounds, reach);
-        const QRect area = onRaster(touched).toAlignedRect().intersected(pixels);
+        const QRect area
+            = run.head.isEmpty() ? onRaster(touched).toAlignedRect().intersected(pixels) : pixels;
         if (!area.isEmpty())
             layers.push_back(Layer { i, area, {}, true });
     }
@@ -576,7 +609,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             layerGeometry.window = layer.area.translated(window.topLeft());
             layerGeometry.transparent = true;
             layerGeometry.rect.reset();
-            layer.ok = renderContained(pool_, runs[layer.run], layerGeometry, prefix, reach,
+            layer.ok = renderContained(pool_, runs[layer.run], layerGeometry, prefix + runs[layer.run].head, reach,
                 [&](const PSRenderJob& job) {
                     PSRenderResult result = pool_.render(job);
                     layer.image = result.image;
@@ -599,6 +632,15 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         const Run& run = runs[i];
         if (run.picture) {
             painter.drawImage(onRaster(run.pictureRect), run.image);
+            continue;
+        }
+        if (run.paint) {
+            // Page coordinates (y up) to the raster's pixels.
+            painter.save();
+            painter.setTransform(QTransform(zoom_, 0, 0, -zoom_, -double(page_.minX()) * zoom_ - window.x(),
+                (geometry.pageSize.height() + double(page_.minY())) * zoom_ - window.y()));
+            run.paint(painter);
+            painter.restore();
             continue;
         }
         if (nextLayer < layers.size() && layers[nextLayer].run == i) {

@@ -32,6 +32,9 @@
 #include <QRect>
 #include <QRectF>
 
+class QPainter;
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +63,14 @@ public:
     // PostScript drawn under the graphics (the canvas's background, grid,
     // guides), in page coordinates.
     void setGround(const QByteArray& text) { ground_ = text; }
+    // A picture painted over the ground and under `above` (PostScript drawn
+    // next, before the graphics): the page's template image. The painter
+    // maps page coordinates to the raster.
+    void setGroundPainter(std::function<void(QPainter&)> paint, const QByteArray& above)
+    {
+        groundPainter_ = std::move(paint);
+        groundAbove_ = above;
+    }
 
     // Renders the graphics (index 0 frontmost) into `target`, the raster of
     // the window, kept from earlier renders (a null target becomes a new one
@@ -97,6 +108,8 @@ private:
     std::optional<Rect> area_;
     bool transparent_ = false;
     QByteArray ground_;
+    std::function<void(QPainter&)> groundPainter_;
+    QByteArray groundAbove_;
 };
 
 } // namespace moldra

@@ -168,8 +168,10 @@ public:
         if (!readWholeFile(path, &data))
             return nullptr;
         std::shared_ptr<D> document = D::template newFromStreamReplaceTitle<D>(data, true, newName);
-        if (document)
+        if (document) {
             document->setName(newName);
+            document->orderFrontAfterLoading();
+        }
         return document;
     }
 

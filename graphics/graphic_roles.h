@@ -48,6 +48,10 @@ public:
     virtual Object* textInspector() const { return nullptr; }
     virtual Object* addressInspector() const { return nullptr; }
     virtual Object* dateInspector() const { return nullptr; }
+    // The inspectors of images: bitmaps get the TIFF inspector, EPS
+    // drawings the EPS one. Not owned.
+    virtual Object* tiffInspector() { return nullptr; }
+    virtual Object* epsInspector() { return nullptr; }
 
     // What an effect graphic asks while it is made: the controller looks at
     // it (setCurrTYG), writes the panel's values into it (loadValuesIntoTYG)

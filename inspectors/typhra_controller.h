@@ -90,8 +90,8 @@ public:
     void loadInspectorForClass(const ClassInfo* graphicClass);
     Inspector* fontKernInspector() override { return fontKern(); }
     Inspector* arcInspector() override { return child(QStringLiteral("Arc"), 1); }
-    Inspector* epsInspector() { return child(QStringLiteral("EPSImage"), 1); }
-    Inspector* tiffInspector() { return child(QStringLiteral("TIFFImage"), 1); }
+    Inspector* epsInspector() override { return child(QStringLiteral("EPSImage"), 1); }
+    Inspector* tiffInspector() override { return child(QStringLiteral("TIFFImage"), 1); }
     Inspector* htmlInspector() { return child(QStringLiteral("HTML"), 1); }
     Inspector* textLinkInspector() { return child(QStringLiteral("TextUrl"), 1); }
     void loadHtmlInspector(Object* sender);

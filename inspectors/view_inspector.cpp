@@ -2,6 +2,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/page_changes.h"
+#include "graphics/background_image.h"
 #include "framework/app_kestrin.h"
 #include "inspectors/inspector_controls.h"
 #include "platform/button.h"
@@ -33,7 +34,9 @@ MOLDRA_DEFINE_CLASS(ViewInspector, InspectorGV, 0,
     info.addAction("changeBgColor:", actionOf(&ViewInspector::changeBgColor));
     info.addAction("changeBgGray:", actionOf(&ViewInspector::changeBgGray));
     info.addAction("changeBgGrayWithMatrix:", actionOf(&ViewInspector::changeBgGrayWithMatrix));
-    info.addAction("setBgGraySliderValue:", actionOf(&ViewInspector::setBgGraySliderValue));)
+    info.addAction("setBgGraySliderValue:", actionOf(&ViewInspector::setBgGraySliderValue));
+    info.addAction("changeDissolve:", actionOf(&ViewInspector::changeDissolve));
+    info.addAction("loadTemplateImage:", actionOf(&ViewInspector::loadTemplateImage));)
 
 namespace {
 
@@ -109,14 +112,15 @@ QWidget* ViewInspector::makeInterface()
     gridColor->addStretch();
     form->addRow(QStringLiteral("Grid colour:"), gridColor);
 
-    // Template images come later: until then their controls stay off.
     auto* templateRow = new QHBoxLayout;
     dissolveSlider_ = named(new Slider(content), "dissolveSlider");
     dissolveSlider_->setFixedSize(112, 18);
-    dissolveSlider_->setEnabled(false);
+    // The dissolve is applied when the knob is let go: one undo step a drag.
+    dissolveSlider_->setContinuous(false);
+    dissolveSlider_->setTargetAndAction(this, "changeDissolve:");
     templateImageButton_
         = named(new Button(MomentaryPushButton, QStringLiteral("Load\u2026"), content), "templateImageButton");
-    templateImageButton_->setEnabled(false);
+    templateImageButton_->setTargetAndAction(this, "loadTemplateImage:");
     templateRow->addWidget(dissolveSlider_);
     templateRow->addWidget(templateImageButton_);
     templateRow->addStretch();
@@ -152,7 +156,22 @@ void ViewInspector::loadInspectorIn(const std::vector<GraphicPtr>&, GraphicView*
     setSliderAndMatrixWithColorWell(gridGraySlider_, nullptr, gridColorWell_);
     bgColorWell_->setColor(page->bgColor());
     setSliderAndMatrixWithColorWell(bgGraySlider_, bgGrayMatrix_, bgColorWell_);
-    dissolveSlider_->setEnabled(false);
+    const BackgroundImage* image = page->backgroundImage();
+    dissolveSlider_->setEnabled(image != nullptr);
+    if (image)
+        dissolveSlider_->setDoubleValue(image->dissolve());
+}
+
+void ViewInspector::changeDissolve(Object*)
+{
+    if (GraphicViewKestrin* page = canvas(); page && page->backgroundImage())
+        page->setTemplateDissolve(dissolveSlider_->floatValue());
+}
+
+void ViewInspector::loadTemplateImage(Object* sender)
+{
+    if (GraphicViewKestrin* page = canvas())
+        page->loadTemplateImage(sender);
 }
 
 // ----- Title ---------------------------------------------------------------------

@@ -6,8 +6,9 @@
 // grey slider records its colour when the mouse goes up, not while its knob
 // is dragged.
 //
-// The template image's dissolve and the button that loads a template image
-// stay disabled until pages have template images.
+// The template image's dissolve (enabled while the page has one; one
+// "Template Dissolve" step a drag, applied when the knob is let go) and the
+// button that asks the page for a template image.
 //
 // Controls (object names as the fields): gridSnapSwitch, gridVisibleSwitch,
 // gridSizeField with decreaseGridButton and increaseGridButton,
@@ -53,6 +54,8 @@ public:
     void changeBgGray(Object* sender);
     void changeBgGrayWithMatrix(Object* sender);
     void setBgGraySliderValue(Object* sender);
+    void changeDissolve(Object* sender);
+    void loadTemplateImage(Object* sender);
 
     // The next spacing, in whole points, up or down the ladder 1, 2, 4, 6,
     // 8, 9, 12, 14, 18, 24, 28, 36, 72, 108, 144, 255 (one point up or down

@@ -71,9 +71,9 @@ public:
     // --- Opening files by kind -------------------------------------------------
     // The document opened (or found open) for `path`, or none. Document
     // folders and their archive open; clip art goes into the front
-    // document; any other file into a new document's page. The kinds that
-    // open with later work (the earlier product's documents, patterns) are
-    // refused with an alert.
+    // document; a document of the earlier product opens converted; any
+    // other file into a new document's page. Patterns, which open with
+    // later work, are refused with an alert.
     ObjectPtr documentFromFile(const QString& path);
     // An image file of the earlier product: its Super Text goes into the
     // front document at (50, 50) as a new graphic; a file that cannot be

@@ -29,14 +29,6 @@ namespace moldra {
 
 namespace {
 
-// Kinds that open with work still to come: said plainly, nothing is made.
-void refuseKind(const QString& path)
-{
-    const QString format = appTexts::moldra(QStringLiteral("Can't open %@: Moldra cannot open files of this kind yet."));
-    runAlert(appTexts::kestrinLib(QStringLiteral("Open")), QString(format).replace(QStringLiteral("%@"), path),
-        appTexts::kestrinLib(QStringLiteral("OK")));
-}
-
 // The folder, made when missing; logged when it cannot be made.
 void makeFolder(const QString& path)
 {
@@ -74,10 +66,13 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
         // Not owned: the palette lives as long as the program.
         return ObjectPtr(ObjectPtr(), palette);
     }
-    // The earlier product's documents ("typhra") open with their reader.
     if (extension == QLatin1String("typhra")) {
-        refuseKind(clean);
-        return nullptr;
+        // A document of the earlier product becomes a new document named
+        // after it, unless one of that name is open already.
+        const QString base = QFileInfo(clean).path() + QLatin1Char('/') + info.completeBaseName();
+        if (docForName(base))
+            return nullptr;
+        return DocumentKestrin::newFromV1FileNewName<DocumentTyphra>(clean, base);
     }
     return importIntoNewDocument(clean);
 }

@@ -33,7 +33,9 @@ class ClassInfo;
 class GraphicView;
 class GraphicViewKestrin;
 class MenuItem;
+class OpenPanel;
 class PrintInfo;
+class SavePanel;
 struct PageLayoutMove;
 class ToolBar;
 class ToolMatrixRole;
@@ -288,6 +290,12 @@ public:
     // (document_typhra_effects.cpp).
     void saveFX(Object* sender);
     static SavePanel& saveFXPanel();
+    // Import...: the chosen files into the current page, linked or copied
+    // as the panel's accessory says (document_typhra_import.cpp).
+    void import(Object* sender);
+    void importFiles(const QStringList& paths, bool link);
+    static const QStringList& openFileTypes();
+    static OpenPanel& importPanel();
     // Names a never-saved document SAVED_<n>.moldra in the home folder and
     // saves it; answers whether it was written.
     bool emergencySave();

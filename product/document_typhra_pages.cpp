@@ -2,6 +2,7 @@
 // delegate and the inspector placement.
 #include "product/document_typhra.h"
 
+#include "platform/data_link.h"
 #include "product/zoom_multi_page_accessory.h"
 
 #include "canvas/graphic_view_typhra.h"
@@ -26,6 +27,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("setCurrentGraphic:", actionOf(&DocumentTyphra::setCurrentGraphic));
     info.addAction("saveTemplate:", actionOf(&DocumentTyphra::saveTemplate));
     info.addAction("saveFX:", actionOf(&DocumentTyphra::saveFX));
+    info.addAction("import:", actionOf(&DocumentTyphra::import));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("insertDate:", actionOf(&DocumentTyphra::insertDate));
@@ -179,10 +181,14 @@ void DocumentTyphra::updatePages()
     performAction("updatePageNumTexts", this);
 }
 
-void DocumentTyphra::initView(GraphicView*)
+void DocumentTyphra::initView(GraphicView* page)
 {
-    // Pages take the document's link manager once object links exist; until
-    // then a page has none, as the document has none.
+    // Every page takes the document's link manager, made with the first
+    // page: links to picture files live in it.
+    if (!linkManager())
+        DocumentKestrin::setLinkManager(std::make_shared<DataLinkManager>());
+    if (page)
+        page->setLinkManager(linkManager());
 }
 
 // --- Inspector -------------------------------------------------------------------------
@@ -202,6 +208,11 @@ void DocumentTyphra::windowDidBecomeKey(Window& sender)
     // responder, sets the mouse-moved events and the cursor, and places the
     // tools.
     DocumentKestrin::windowDidBecomeKey(sender);
+    // Linked pictures whose files changed meanwhile are read again.
+    if (GraphicViewKestrin* page = currentPage()) {
+        initView(page);
+        page->updateLinkedImages();
+    }
     updateInspector();
 }
 

@@ -46,6 +46,7 @@ MOLDRA_DEFINE_CLASS(YapDocument, Object, 0,
     info.addAction("execute:", actionOf(&YapDocument::execute));
     info.addAction("copyToPS:", actionOf(&YapDocument::copyToPS));
     info.addAction("emitHeader:", actionOf(&YapDocument::emitHeader));
+    info.addAction("makeGraphic:", actionOf(&YapDocument::makeGraphic));
     info.addAction("findPanel:", actionOf(&YapDocument::findPanel));
     info.addAction("orderFrontFindPanel:", actionOf(&YapDocument::orderFrontFindPanel));
     info.addAction("findNext:", actionOf(&YapDocument::findNext));

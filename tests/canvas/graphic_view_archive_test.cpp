@@ -580,9 +580,11 @@ TEST_F(PageArchiveTest, RefusedPagesRaiseTheArchiveError)
     EXPECT_EQ(errorReading(fixture(currentPage(Rect(0, 0, -5, 100), 1, array()))), ArchiveErrorKind::Malformed);
     EXPECT_EQ(errorReading(fixture(currentPage(Rect(0, 0, std::numeric_limits<float>::infinity(), 100), 1, array()))),
         ArchiveErrorKind::Malformed);
-    // Template images wait for their class, in the current layout and the
-    // path layouts alike.
-    EXPECT_EQ(errorReading(fixture(currentPage(Rect(0, 0, 100, 100), 1, array(), 1))), ArchiveErrorKind::UnknownClass);
+    // A template flagged without its picture, or named by a file that is
+    // gone (the path layouts): the page reads without a template.
+    const auto flaggedOnly = readPage(fixture(currentPage(Rect(0, 0, 100, 100), 1, array(), 1)));
+    ASSERT_TRUE(flaggedOnly);
+    EXPECT_FALSE(flaggedOnly->backgroundImageVisible());
     auto withPath = oldPage(
         419,
         [](Archiver& a) {
@@ -600,7 +602,9 @@ TEST_F(PageArchiveTest, RefusedPagesRaiseTheArchiveError)
             a.encodeString("/tmp/template.tiff");
             a.encodeValuesOfObjCTypes("@", ObjectPtr());
         });
-    EXPECT_EQ(errorReading(fixture(withPath)), ArchiveErrorKind::UnknownClass);
+    const auto fileGone = readPage(fixture(withPath));
+    ASSERT_TRUE(fileGone);
+    EXPECT_FALSE(fileGone->backgroundImageVisible());
 
     ArchiveFixtureWriter newer;
     newer.setClassVersion("GraphicView", 421);

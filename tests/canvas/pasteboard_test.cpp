@@ -1,6 +1,7 @@
 // Copy, cut and paste on a page in a document window: the cascade of
 // repeated pastes and its step, the undo steps ("Cut", "Paste"), the
-// pictures rendered only when asked, services as one step, and stray
+// pictures rendered only when asked, pictures and text of other programs
+// pasted, services as one step, and stray
 // graphics removed as one step.
 #include "canvas_fixture.h"
 #include "change_fixture.h"
@@ -13,14 +14,22 @@
 
 #include "graphics/graphics_list.h"
 #include "graphics/group.h"
+#include "graphics/image.h"
 #include "graphics/text_graphic.h"
 
+#include "platform/menu_item.h"
 #include "platform/pasteboard.h"
 #include "platform/services.h"
 
+#include "support/picture_files.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -160,7 +169,7 @@ TEST_F(PasteboardTest, ACopyDeclaresItsPicturesAndRendersThemOnlyWhenAsked)
     EXPECT_TRUE(drawPasteType({ QStringLiteral("application/x-other") }).isEmpty());
 }
 
-TEST_F(PasteboardTest, TextFromAnotherProgramBecomesATextGraphicAndAPictureIsRefused)
+TEST_F(PasteboardTest, TextFromAnotherProgramBecomesATextGraphic)
 {
     QApplication::clipboard()->setText(QStringLiteral("Pasted words"));
     send("paste:");
@@ -172,14 +181,69 @@ TEST_F(PasteboardTest, TextFromAnotherProgramBecomesATextGraphicAndAPictureIsRef
     EXPECT_TRUE(plain.contains("Pasted words"));
     EXPECT_TRUE(menuTitle("undoChange:").startsWith("Undo New")) << menuTitle("undoChange:").toStdString();
     expectScreenIsFullRender("after the paste of text");
+}
 
-    QImage picture(10, 10, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QApplication::clipboard()->setImage(picture);
+TEST_F(PasteboardTest, APictureFromAnotherProgramBecomesAnImageAndADamagedOneIsRefused)
+{
+    QImage qtPicture(12, 9, QImage::Format_ARGB32);
+    qtPicture.fill(QColor(200, 40, 40, 128));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(16, 10, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    struct Case {
+        const char* what;
+        std::function<void(QMimeData&)> offer;
+        Size size;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "TIFF", [](QMimeData& d) { d.setData("image/tiff", tiffPicture(TIFFKind::RGBA8, 30, 20)); }, Size(30, 20),
+            "TIFF Image" },
+        { "EPS", [](QMimeData& d) { d.setData("application/postscript", epsPicture(25)); }, Size(25, 25),
+            "EPS Image" },
+        { "JPEG", [](QMimeData& d) { d.setData("image/jpeg", jpegPicture(JPEGKind::RGB, 24, 16)); }, Size(24, 16),
+            "TIFF Image" },
+        { "PNG", [&png](QMimeData& d) { d.setData("image/png", png); }, Size(16, 10), "TIFF Image" },
+        // A picture of another Qt program (and text beside it: the picture
+        // is taken).
+        { "Qt image", [&qtPicture](QMimeData& d) { d.setImageData(qtPicture); d.setText(QStringLiteral("x")); },
+            Size(12, 9), "TIFF Image" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData;
+        c.offer(*data);
+        QApplication::clipboard()->setMimeData(data);
+        MenuItem pasteItem(QStringLiteral("Paste"), "paste:");
+        EXPECT_TRUE(view->validateMenuItem(pasteItem));
+        send("paste:");
+        ASSERT_EQ(view->glist().size(), 1u);
+        auto* image = dynamic_cast<Image*>(front().get());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->originalSize(), c.size);
+        EXPECT_EQ(image->title(), QString::fromLatin1(c.title));
+        // Centred in the visible part of the page, selected, one step.
+        const Rect visible = view->visibleRect();
+        EXPECT_NEAR(image->bounds().midX(), std::floor(visible.width() / 2 + 0.5f), 1);
+        EXPECT_EQ(view->selectedGraphics().size(), 1u);
+        EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo New ") + QString::fromLatin1(c.title));
+        expectScreenIsFullRender(c.what);
+        undoAndRedo([&](bool undone) { EXPECT_EQ(view->glist().size(), undone ? 0u : 1u); }, c.what);
+        view->removeGraphic(front());
+    }
+
+    // A damaged picture: a message, and nothing placed.
+    auto* damaged = new QMimeData;
+    damaged->setData("image/tiff", QByteArray("II*\0damaged"));
+    QApplication::clipboard()->setMimeData(damaged);
     answerAlert("AlertDefaultButton");
     send("paste:");
     EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_EQ(view->glist().size(), 1u);
+    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra."));
+    EXPECT_TRUE(view->glist().empty());
 }
 
 TEST_F(PasteboardTest, GraphicsThatCannotBeReadAreRefusedWithAMessage)

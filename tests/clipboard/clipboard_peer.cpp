@@ -7,9 +7,14 @@
 //                                it ends, then checks what it got
 //   clipboard_peer paste <folder> pastes the clipboard into a page of its own
 //                                and writes what it read to the folder
+//   clipboard_peer copy-picture  puts a TIFF on the clipboard as any other
+//                                program does, starts
+//                                "clipboard_peer paste-picture" and serves it
+//   clipboard_peer paste-picture pastes it: one image of the TIFF's size
 //
 // The exit status of "copy" is the test's: 0 when the second process pasted
-// the graphics unchanged and got the EPS and TIFF the first one renders.
+// the graphics unchanged and got the EPS and TIFF the first one renders; that
+// of "copy-picture" 0 when the second process pasted the picture as an image.
 #include "canvas/graphic_view_typhra.h"
 
 #include "effects/effect_shapes.h"
@@ -18,6 +23,7 @@
 
 #include "graphics/circle.h"
 #include "graphics/graphics_list.h"
+#include "graphics/image.h"
 #include "graphics/rectangle.h"
 
 #include "platform/archiver.h"
@@ -26,6 +32,8 @@
 #include "platform/user_defaults.h"
 
 #include "product/defaults_mx.h"
+
+#include "support/picture_files.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -94,17 +102,10 @@ GraphicList someGraphics()
     return { box, circle, effect };
 }
 
-int copyAndServe(const QString& program)
+// Runs the second process and serves the clipboard until it ends; answers
+// its exit status (1 when it did not end in time).
+int serveUntilPasted(const QString& program, const QStringList& arguments)
 {
-    const std::shared_ptr<GraphicViewTyphra> page = newPage();
-    for (const GraphicPtr& graphic : someGraphics())
-        page->insertGraphic(graphic);
-    page->selectAll(nullptr);
-    page->copy(nullptr);
-    const GraphicList copied = page->selectedGraphics();
-    const QByteArray list = page->copySelection();
-
-    QTemporaryDir results;
     QProcess paster;
     paster.setProcessChannelMode(QProcess::ForwardedChannels);
     int status = 1;
@@ -116,9 +117,23 @@ int copyAndServe(const QString& program)
         fail("the second process did not finish");
         QCoreApplication::exit(0);
     });
-    paster.start(program, { QStringLiteral("paste"), results.path() });
+    paster.start(program, arguments);
     QCoreApplication::exec();
-    if (status != 0) {
+    return status;
+}
+
+int copyAndServe(const QString& program)
+{
+    const std::shared_ptr<GraphicViewTyphra> page = newPage();
+    for (const GraphicPtr& graphic : someGraphics())
+        page->insertGraphic(graphic);
+    page->selectAll(nullptr);
+    page->copy(nullptr);
+    const GraphicList copied = page->selectedGraphics();
+    const QByteArray list = page->copySelection();
+
+    QTemporaryDir results;
+    if (serveUntilPasted(program, { QStringLiteral("paste"), results.path() }) != 0) {
         fail("the second process failed");
         return 1;
     }
@@ -181,6 +196,43 @@ int paste(const QString& folder)
     return page->glist().empty() ? 1 : 0;
 }
 
+// A picture as another program offers it: only the TIFF type, no graphics
+// of this program.
+constexpr int kPictureWidth = 40;
+constexpr int kPictureHeight = 30;
+
+int copyPicture(const QString& program)
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kTIFFPboardType),
+        test::tiffPicture(test::TIFFKind::RGBA8, kPictureWidth, kPictureHeight));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const int status = serveUntilPasted(program, { QStringLiteral("paste-picture") });
+    if (status == 0)
+        std::printf("clipboard_peer: a TIFF of another program pasted as an image\n");
+    return status;
+}
+
+int pastePicture()
+{
+    const std::shared_ptr<GraphicViewTyphra> page = newPage();
+    page->paste(nullptr);
+    if (page->glist().size() != 1) {
+        fail("the picture was not pasted");
+        return 1;
+    }
+    auto* image = dynamic_cast<Image*>(page->glist().front().get());
+    if (!image || !image->isValid()) {
+        fail("the pasted picture is no image");
+        return 1;
+    }
+    if (image->originalSize() != Size(kPictureWidth, kPictureHeight)) {
+        fail("the pasted image has another size");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 } // namespace moldra
 
@@ -199,6 +251,10 @@ int main(int argc, char** argv)
         return moldra::copyAndServe(app.applicationFilePath());
     if (arguments.size() >= 3 && arguments[1] == QLatin1String("paste"))
         return moldra::paste(arguments[2]);
-    std::fprintf(stderr, "usage: clipboard_peer copy | paste <folder>\n");
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("copy-picture"))
+        return moldra::copyPicture(app.applicationFilePath());
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("paste-picture"))
+        return moldra::pastePicture();
+    std::fprintf(stderr, "usage: clipboard_peer copy | paste <folder> | copy-picture | paste-picture\n");
     return 2;
 }

@@ -1,7 +1,9 @@
 // Unarchives arbitrary bytes with every class of the application registered,
-// seeded with graphics, layers and pages of the current and the older
-// layouts, and reads them as an effect file ("moldraFX") is read: an effect
-// graphic that comes back draws (everything it reads) and gives its area.
+// seeded with graphics (images and the earlier product's legacy graphics
+// among them), layers and pages (one with a template image) of the current
+// and the older layouts, and reads them as an effect file ("moldraFX") is
+// read: an effect graphic that comes back draws (everything it reads) and
+// gives its area.
 // Damaged archives must raise ArchiveError, never crash, hang or allocate
 // without bound; a graphic that reads must archive again and read back.
 //
@@ -13,6 +15,7 @@
 #include "effects/effect_files.h"
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
+#include "effects/legacy_graphics.h"
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
@@ -20,6 +23,7 @@
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
 #include "graphics/address_graphic.h"
+#include "graphics/background_image.h"
 #include "graphics/box_graphic.h"
 #include "graphics/circle.h"
 #include "graphics/curve.h"
@@ -28,6 +32,7 @@
 #include "graphics/box_group.h"
 #include "graphics/clip_group.h"
 #include "graphics/group.h"
+#include "graphics/image.h"
 #include "graphics/layer.h"
 #include "graphics/line.h"
 #include "graphics/polygon.h"
@@ -40,16 +45,20 @@
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
+#include "platform/data_link.h"
+#include "platform/image_rep.h"
 #include "platform/ps_context.h"
 #include "platform/unarchiver.h"
 #include "platform/user_defaults.h"
 
 #include "tests/fuzz/app_fuzz_support.h"
 #include "tests/platform/archive_fixture_writer.h"
+#include "tests/support/super_text_record.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -181,6 +190,91 @@ ObjectPtr oldEffectOval()
                 a.encodeValuesOfObjCTypes("ffff", 0.0f, 1.0f, 0.0f, 1.0f);
             a.encodeValuesOfObjCTypes("cc", static_cast<signed char>(2), static_cast<signed char>(0));
             a.encodeValuesOfObjCTypes("c", static_cast<signed char>(0));
+        });
+}
+
+// ----- Pictures ---------------------------------------------------------------------
+
+// A small bitmap with a transparent half (archived as TIFF) and an EPS
+// drawing.
+std::shared_ptr<RotImage> bitmapPicture()
+{
+    QImage pixels(8, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            pixels.setPixel(x, y, qRgba(30 * x, 40 * y, 90, x < 4 ? 255 : 100));
+    return RotImage::initWithPixels(pixels);
+}
+
+const QByteArray epsDrawing = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 40 50\n"
+                              "0 0 1 setrgbcolor 10 20 30 30 rectfill\n";
+
+std::shared_ptr<RotImage> epsPicture()
+{
+    return std::make_shared<RotImage>(readEPSData(epsDrawing));
+}
+
+std::shared_ptr<Image> image(const std::shared_ptr<RotImage>& picture)
+{
+    auto made = std::make_shared<Image>();
+    made->initWithImage(picture);
+    return made;
+}
+
+// An image of the older layouts: version 5 (a 16-bit flag word, the
+// shears) and 300 (the link button byte first, four flag bytes), each with
+// its picture.
+ObjectPtr oldImage(int v)
+{
+    auto frame = plainShape<Rectangle>();
+    return ArchiveFixtureWriter::legacyObject({ { "Image", v }, { "Graphic", 421 } }, [v, frame](Archiver& a) {
+        frame->Graphic::encodeWithCoder(a);
+        if (v > 5)
+            a.encodeValuesOfObjCTypes("c", char(0));
+        a.encodeObject(bitmapPicture());
+        a.encodeSize(Size(8, 6));
+        if (v >= 300) {
+            a.encodeValuesOfObjCTypes("CCCC", (unsigned char)0, (unsigned char)0, (unsigned char)1, (unsigned char)0);
+            a.encodeValuesOfObjCTypes("f", 15.0f);
+        } else {
+            a.encodeValuesOfObjCTypes("sf", std::int16_t(0x2000), 15.0f);
+        }
+        a.encodeValuesOfObjCTypes("ff", 0.3f, 1.0f);
+    });
+}
+
+// The earlier product's graphics: raw PostScript, and its display text with
+// the Super Text record inside.
+ObjectPtr legacyPostScript(const QByteArray& data)
+{
+    auto frame = plainShape<Rectangle>();
+    return ArchiveFixtureWriter::legacyObject({ { "PSGraphic", 0 }, { "Graphic", 421 } }, [frame, data](Archiver& a) {
+        frame->Graphic::encodeWithCoder(a);
+        a.encodeValuesOfObjCTypes("ffffi", 0.0f, 0.0f, 1.0f, 1.0f, std::int32_t(data.size()));
+        test::writeBytes(a, data);
+    });
+}
+
+ObjectPtr legacyDisplayText()
+{
+    auto frame = plainShape<Rectangle>();
+    frame->lockGraphic();
+    test::Record record;
+    record.kern = true;
+    record.kerns = { 1, 2, 3 };
+    record.layout = 3;
+    Archiver wrapped;
+    const QByteArray inner = test::innerRecord(record);
+    wrapped.encodeValuesOfObjCTypes("ffi", 150.0f, 80.0f, std::int32_t(inner.size()));
+    test::writeBytes(wrapped, inner);
+    const QByteArray tydata = wrapped.archiverData();
+    return ArchiveFixtureWriter::legacyObject(
+        { { "TyphraGraphic", 0 }, { "PSGraphic", 0 }, { "Graphic", 421 } }, [frame, tydata](Archiver& a) {
+            frame->Graphic::encodeWithCoder(a);
+            a.encodeValuesOfObjCTypes("ffffi", 0.0f, 0.0f, 1.0f, 1.0f, std::int32_t(0));
+            test::writeBytes(a, QByteArray());
+            a.encodeValuesOfObjCTypes("ffi", 30.0f, 40.0f, std::int32_t(tydata.size()));
+            test::writeBytes(a, tydata);
         });
 }
 
@@ -393,6 +487,52 @@ std::vector<std::pair<QString, QByteArray>> seeds()
             a.encodeValuesOfObjCTypes("@", ArchiveFixtureWriter::legacyList({}));
         });
     out.emplace_back("canvas_page_v299", fixture(oldCanvas));
+    // Images: a turned, skewed, mirrored bitmap with alpha; an EPS; a
+    // link-only image (no picture in the archive); the link button; the
+    // older layouts. Legacy graphics of the earlier product, alone and on a
+    // page, and a page with its template image.
+    auto turned = image(bitmapPicture());
+    turned->setRotation(20);
+    turned->changeUseSkew(true);
+    const Point shear(0.3f, 1);
+    turned->changeXShearAndY(&shear);
+    turned->flipH();
+    out.emplace_back("image_bitmap", Archiver::archivedDataWithRootObject(turned));
+    out.emplace_back("image_eps", Archiver::archivedDataWithRootObject(image(epsPicture())));
+    auto linkOnly = image(bitmapPicture());
+    linkOnly->setLink(DataLink::initLinkedToFile(QStringLiteral("/nonexistent/picture.tiff")));
+    linkOnly->setDontCopyLinkLocally(true);
+    out.emplace_back("image_link_only", Archiver::archivedDataWithRootObject(linkOnly));
+    auto button = std::make_shared<Image>();
+    button->initWithLinkButton();
+    button->setLink(DataLink::initLinkedToFile(QStringLiteral("/nonexistent/notes.txt")));
+    out.emplace_back("image_link_button", Archiver::archivedDataWithRootObject(button));
+    for (int v : { 5, 300 })
+        out.emplace_back(QStringLiteral("image_v%1").arg(v), fixture(oldImage(v)));
+    out.emplace_back("legacy_postscript", fixture(legacyPostScript(epsDrawing)));
+    out.emplace_back("legacy_display_text", fixture(legacyDisplayText()));
+    auto legacyCanvas = ArchiveFixtureWriter::legacyObject(
+        { { "GraphicViewKestrin", 0 }, { "GraphicView", 299 }, { "Responder", 0 } }, [](Archiver& a) {
+            a.encodeValuesOfObjCTypes("R", Rect(0, 0, 300, 200));
+            a.encodeValuesOfObjCTypes("@s",
+                ArchiveFixtureWriter::legacyList({ legacyDisplayText(), legacyPostScript("no picture") }),
+                std::int16_t(0x0112));
+            a.encodeValuesOfObjCTypes("ffff", 1.0f, 0.0f, 0.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("@i", ArchiveFixtureWriter::legacyList({}), std::int32_t(1));
+            a.encodeObject(nullptr);
+            a.encodeValuesOfObjCTypes("s", std::int16_t(0x0024));
+            a.encodeValuesOfObjCTypes("ffff", 0.0f, 1.0f, 0.0f, 1.0f);
+            a.encodeValuesOfObjCTypes("@", ArchiveFixtureWriter::legacyList({}));
+        });
+    out.emplace_back("canvas_page_legacy_graphics", fixture(legacyCanvas));
+    auto templated = std::make_shared<GraphicViewKestrin>();
+    templated->initWithFrame(Rect(0, 0, 200, 100));
+    templated->insertGraphic(image(bitmapPicture()));
+    auto backdrop = std::make_shared<BackgroundImage>();
+    backdrop->initWithImage(bitmapPicture());
+    backdrop->setDissolve(0.4f);
+    templated->setTemplateState({ true, true, backdrop, QStringLiteral("/nonexistent/template.tiff"), 0.4f });
+    out.emplace_back("canvas_page_template", Archiver::archivedDataWithRootObject(templated));
 
     // Point paths: a polyline with heads, copies and a shadow; a freehand
     // line; a closed Bézier path; a poly-spline with straight and curved
@@ -502,6 +642,12 @@ void exercise(const QByteArray& bytes)
             // classes; their faults are not this target's to report.
         }
         graphic->deepCopy();
+        // The earlier product's graphics become graphics of this program;
+        // PostScript that is EPS would be checked by the server, which the
+        // EPS reader's own target and the server's tests cover.
+        if (auto legacy = std::dynamic_pointer_cast<PSGraphic>(graphic);
+            legacy && imageFormatOfData(legacy->postScript()) != ImageFormat::EPS)
+            breakCycles(legacy->replaceWithImage());
         // A group of the family draws its members (each effect graphic
         // within its own drawing budget).
         if (auto group = std::dynamic_pointer_cast<Group>(graphic)) {
@@ -538,6 +684,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Graphics read their defaults while they are made.
     moldra::startFuzzApplication("app_graphics");
+    // A page's legacy PostScript that is EPS would be drawn once by the
+    // PostScript server before it is kept: no server runs here, so such a
+    // graphic is refused at once (and dropped from its page).
+    qputenv("MOLDRA_PSD", "/nonexistent/moldra-psd");
     QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
     if (!folder.isEmpty()) {
         moldra::writeSeeds(QString::fromLocal8Bit(folder));

@@ -198,10 +198,10 @@ TEST_F(ViewInspectorTest, TheBackgroundFromSwatchesAndWell)
     EXPECT_EQ(lastStep(), "Grid Change");
 }
 
-TEST_F(ViewInspectorTest, TemplateImageControlsWaitForTemplateImages)
+TEST_F(ViewInspectorTest, TheDissolveWaitsForATemplateImage)
 {
     EXPECT_FALSE(control<Slider>("dissolveSlider")->isEnabled());
-    EXPECT_FALSE(control<Button>("templateImageButton")->isEnabled());
+    EXPECT_TRUE(control<Button>("templateImageButton")->isEnabled());
 }
 
 } // namespace

@@ -81,27 +81,6 @@ TEST_F(AppFilesTest, AnOpenDocumentIsBroughtForwardNotLoadedTwice)
     EXPECT_EQ(openDocuments().size(), 2u);
 }
 
-TEST_F(AppFilesTest, KindsStillToComeAreRefusedWithAMessageAndMakeNothing)
-{
-    for (const char* name : {"old.typhra"}) {
-        SCOPED_TRACE(name);
-        const QString file = path(QString::fromLatin1(name));
-        QFile made(file);
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-        made.write("data");
-        made.close();
-        alertsAnswered = 0;
-        answerAlert("AlertDefaultButton");
-        EXPECT_EQ(typhra->documentFromFile(file), nullptr);
-        EXPECT_EQ(alertsAnswered, 1);
-        EXPECT_EQ(alertTitle, QStringLiteral("Open"));
-        EXPECT_TRUE(alertMessage.contains(file)) << alertMessage.toStdString();
-        EXPECT_TRUE(openDocuments().empty());
-        // Nothing was written next to the file.
-        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).filter(QString::fromLatin1(name)).size(), 1);
-    }
-}
-
 TEST_F(AppFilesTest, AFileOfAnyOtherKindOpensAsANewDocumentThatImportsIt)
 {
     struct Case {

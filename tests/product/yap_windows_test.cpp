@@ -5,6 +5,8 @@
 #include "product/yap_fixture.h"
 
 #include "framework/text_finder.h"
+#include "graphics/image.h"
+#include "graphics/rot_image.h"
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
@@ -12,6 +14,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -379,8 +382,7 @@ TEST_F(YapWindowsTest, TheRunAndGraphicItemsAreDisabledWhileADrawingIsKey)
     EXPECT_TRUE(itemEnabled("Clear and Execute"));
     EXPECT_TRUE(itemEnabled("Paste PostScript"));
     EXPECT_TRUE(itemEnabled("Header"));
-    // Making graphics waits for image graphics.
-    EXPECT_FALSE(itemEnabled("Make Graphic"));
+    EXPECT_TRUE(itemEnabled("Make Graphic"));
 
     // From the output window the commands still reach the source window.
     control()->outputWindow()->makeKeyWindow();
@@ -391,6 +393,54 @@ TEST_F(YapWindowsTest, TheRunAndGraphicItemsAreDisabledWhileADrawingIsKey)
     for (const char* item : {"Execute", "Clear and Execute", "Paste PostScript", "Header", "Make Graphic",
                              "New PostScript Window"})
         EXPECT_FALSE(itemEnabled(item)) << item;
+}
+
+// Make Graphic, from its button and from Tools > PostScript: the code
+// becomes an EPS image in the front drawing (a new one when there is none),
+// one undo step each.
+TEST_F(YapWindowsTest, MakeGraphicPlacesTheCodeAsAnEPSImageInOneUndoStep)
+{
+    const auto epsImages = [](DocumentTyphra& document) {
+        std::vector<Image*> found;
+        for (const GraphicPtr& g : document.currentPage()->graphics())
+            if (auto* image = dynamic_cast<Image*>(g.get()); image && image->image() && image->image()->eps())
+                found.push_back(image);
+        return found;
+    };
+    std::shared_ptr<DocumentTyphra> drawing = newDocument();
+    drawing->window()->makeKeyAndOrderFront();
+    std::shared_ptr<YapDocument> source = openCodeWindow();
+    ASSERT_TRUE(source);
+    setCode(*source, QStringLiteral("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 30\n"
+                                    "0 0 1 setrgbcolor 0 0 40 30 rectfill\n"));
+    click(*source, "MakeGraphicButton");
+    QApplication::processEvents();
+    std::vector<Image*> placed = epsImages(*drawing);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.front()->bounds().size, Size(40, 30));
+    EXPECT_EQ(drawing->currentPage()->graphics().size(), 1u);
+    drawing->undoChange(nullptr);
+    EXPECT_TRUE(drawing->currentPage()->graphics().empty());
+    drawing->redoChange(nullptr);
+    EXPECT_EQ(epsImages(*drawing).size(), 1u);
+
+    // Through the menu item, with the source window key again.
+    source->window()->makeKeyAndOrderFront();
+    ASSERT_TRUE(itemEnabled("Make Graphic"));
+    Menu* tools = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("Tools")));
+    Menu* code = tools->submenuOfItem(tools->itemWithTitle(QStringLiteral("PostScript")));
+    code->actionForItem(code->itemWithTitle(QStringLiteral("Make Graphic")))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(epsImages(*drawing).size(), 2u);
+    drawing->undoChange(nullptr);
+    EXPECT_EQ(epsImages(*drawing).size(), 1u);
+
+    // Code without a header, refused in the conformance alert: nothing made.
+    setCode(*source, QStringLiteral("0 0 moveto 10 10 lineto stroke"));
+    answerAlert("AlertDefaultButton");
+    click(*source, "MakeGraphicButton");
+    QApplication::processEvents();
+    EXPECT_EQ(epsImages(*drawing).size(), 1u);
 }
 
 TEST_F(YapWindowsTest, TheFindPanelSearchesTheCode)

@@ -1,0 +1,87 @@
+#include "effects/legacy_graphics.h"
+
+#include "effects/ty_graphic.h"
+#include "graphics/image.h"
+
+#include "platform/archive_error.h"
+#include "platform/logging.h"
+#include "platform/unarchiver.h"
+
+namespace moldra {
+
+MOLDRA_DEFINE_CLASS(PSGraphic, Graphic, 0)
+MOLDRA_DEFINE_CLASS(TyphraGraphic, PSGraphic, 0)
+
+namespace {
+
+QByteArray readBytes(Unarchiver& coder, std::int32_t length)
+{
+    std::vector<char> bytes;
+    coder.decodeArrayOfObjCType("c", coder.checkCount(length, 1), bytes);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+} // namespace
+
+void PSGraphic::initWithCoder(Unarchiver& coder)
+{
+    Graphic::initWithCoder(coder);
+    float unused[4];
+    std::int32_t length = 0;
+    coder.decodeValuesOfObjCTypes("ffffi", unused[0], unused[1], unused[2], unused[3], length);
+    newData_ = readBytes(coder, length);
+}
+
+void PSGraphic::encodeWithCoder(Archiver&) const
+{
+    throw ArchiveError(ArchiveErrorKind::Malformed, "Legacy graphics are not written");
+}
+
+void PSGraphic::passOnPlace(Graphic& replacement) const
+{
+    replacement.setBounds(bounds_);
+    if (gFlags_.selected)
+        replacement.select();
+    else
+        replacement.deselect();
+    if (gFlags_.locked)
+        replacement.lockGraphic();
+}
+
+std::shared_ptr<Graphic> PSGraphic::replaceWithImage()
+{
+    auto image = std::make_shared<Image>();
+    QString error;
+    if (!image->initWithData(newData_, &error)) {
+        qCWarning(lcGraphicFiles) << "A PostScript graphic of the earlier program cannot be read and is dropped:"
+                                  << error;
+        return nullptr;
+    }
+    passOnPlace(*image);
+    return image;
+}
+
+void TyphraGraphic::initWithCoder(Unarchiver& coder)
+{
+    PSGraphic::initWithCoder(coder);
+    std::int32_t length = 0;
+    coder.decodeValuesOfObjCTypes("ffi", originalWidth_, originalHeight_, length);
+    tydata_ = readBytes(coder, length);
+}
+
+std::shared_ptr<Graphic> TyphraGraphic::replaceWithImage()
+{
+    try {
+        std::shared_ptr<TYGraphic> text
+            = TYGraphic::newFromTyphraGraphic(tydata_, int(tydata_.size()), originalWidth_, originalHeight_);
+        if (text) {
+            passOnPlace(*text);
+            return text;
+        }
+    } catch (const ArchiveError& error) {
+        qCWarning(lcGraphicFiles) << "A display text of the earlier program is damaged and is dropped:" << error.what();
+    }
+    return nullptr;
+}
+
+} // namespace moldra

@@ -1,0 +1,397 @@
+// Pictures reaching a document as a user brings them: File > Import... with
+// its Copy/Link choice clicked in the panel, picture files opened by name,
+// and a document of the earlier product whose display text and PostScript
+// graphic become a Super Text graphic and an image.
+#include "product/app_fixture.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "effects/ty_graphic.h"
+#include "graphics/image.h"
+
+#include "platform/archive_fixture_writer.h"
+#include "platform/archive_objects.h"
+#include "platform/data_link.h"
+#include "platform/menu.h"
+#include "platform/menu_item.h"
+#include "platform/modal_driver.h"
+#include "platform/print_info.h"
+#include "platform/window.h"
+#include "support/picture_files.h"
+#include "support/full_render.h"
+#include "support/super_text_record.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class AppImagesTest : public AppTyphraTest {
+protected:
+    std::shared_ptr<DocumentTyphra> shownDocument()
+    {
+        std::shared_ptr<DocumentTyphra> document = newDocument();
+        document->window()->makeKeyAndOrderFront();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+        QApplication::processEvents();
+        return document;
+    }
+
+    QString file(const char* name, const QByteArray& data)
+    {
+        const QString p = path(QString::fromLatin1(name));
+        EXPECT_TRUE(writeFile(p, data));
+        return p;
+    }
+
+    // File > Import... chosen as the menu bar chooses it; in its panel the
+    // Copy or Link button is clicked and the files' names typed; then the
+    // button of the alert that follows, if one is named, is pressed.
+    void importThroughTheMenu(const QStringList& files, bool link, const char* alertButton = nullptr)
+    {
+        const QString folder = temp.path();
+        whenModal([this, files, link, folder, alertButton](QWidget* dialog) {
+            auto* choice = dialog->findChild<QRadioButton*>(link ? QStringLiteral("ImportLink")
+                                                                 : QStringLiteral("ImportCopy"));
+            ASSERT_TRUE(choice);
+            QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(4, choice->height() / 2));
+            EXPECT_TRUE(choice->isChecked());
+            // The names in the panel's folder, each in quotes, typed once
+            // the folder is listed (the Open button waits for that).
+            static_cast<QFileDialog*>(dialog)->setDirectory(folder);
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            ASSERT_TRUE(list);
+            for (int waited = 0; list->model()->rowCount(list->rootIndex()) < files.size() && waited < 5000; waited += 20)
+                QTest::qWait(20);
+            QStringList quoted;
+            for (const QString& f : files)
+                quoted << QLatin1Char('"') + QFileInfo(f).fileName() + QLatin1Char('"');
+            // (Typed whole: the dialog's list takes a leading quote typed
+            // key by key as a search.)
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setCompleter(nullptr);
+            edit->setText(quoted.join(QLatin1Char(' ')));
+            if (alertButton)
+                answerAlert(alertButton);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }, 5000, &modalWaits);
+        Menu* fileMenu = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("File")));
+        ASSERT_TRUE(fileMenu);
+        fileMenu->update();
+        MenuItem* item = fileMenu->itemWithTitle(QStringLiteral("Import..."));
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isEnabled());
+        fileMenu->actionForItem(item)->trigger();
+        QApplication::processEvents();
+    }
+
+    // A drop on the page as a file manager makes it: entered, then dropped,
+    // offering the actions given, with the modifiers held.
+    static bool drop(GraphicViewKestrin* page, const QMimeData& data, Point at,
+        Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction, Qt::KeyboardModifiers held = Qt::NoModifier)
+    {
+        const QPoint where = page->widgetPointFromPage(at).toPoint();
+        QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, held);
+        QApplication::sendEvent(page, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(where, offered, &data, Qt::LeftButton, held);
+        QApplication::sendEvent(page, &dropped);
+        return dropped.isAccepted();
+    }
+
+    static QMimeData* filesData(const QStringList& files)
+    {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        data->setUrls(urls);
+        return data;
+    }
+
+    static std::vector<Image*> images(GraphicViewKestrin& page)
+    {
+        std::vector<Image*> found;
+        for (const GraphicPtr& g : page.graphics())
+            if (auto* image = dynamic_cast<Image*>(g.get()))
+                found.push_back(image);
+        return found;
+    }
+};
+
+TEST_F(AppImagesTest, ImportPlacesPicturesOfEachKindCopiedOrLinkedEachAStepOfItsOwn)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument();
+    GraphicViewKestrin* page = document->currentPage();
+    const QStringList kinds { file("alpha16.tiff", tiffPicture(TIFFKind::RGBA16, 40, 30)),
+        file("inks.tiff", tiffPicture(TIFFKind::CMYK8, 40, 30)), file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
+        file("inks.jpeg", jpegPicture(JPEGKind::CMYK, 40, 30)), file("clear.gif", gifPicture(40, 30, true)),
+        file("square.eps", epsPicture(30)) };
+    importThroughTheMenu(kinds, false);
+    std::vector<Image*> placed = images(*page);
+    ASSERT_EQ(placed.size(), std::size_t(kinds.size()));
+    // Every one centred at half the visible size from the page's origin.
+    const Rect visible = page->visibleRect();
+    for (Image* image : placed) {
+        EXPECT_FALSE(image->link());
+        EXPECT_NEAR(image->bounds().midX(), visible.width() / 2, 1);
+        EXPECT_NEAR(image->bounds().midY(), visible.height() / 2, 1);
+    }
+    EXPECT_EQ(placed.front()->title(), QStringLiteral("EPS Image"));
+    // One step each, named after it, undone from the last placed (the
+    // frontmost).
+    for (std::size_t left = placed.size(); left > 0; --left) {
+        MenuItem undo(QStringLiteral("?"), "undoChange:");
+        app->updateMenuItem(undo);
+        EXPECT_EQ(undo.title(), QStringLiteral("Undo New ") + placed[placed.size() - left]->title()) << left;
+        document->undoChange(nullptr);
+        EXPECT_EQ(page->graphics().size(), left - 1);
+    }
+
+    // Linked: the file's contents, asked for in the alert, linked to it.
+    importThroughTheMenu({ kinds[0] }, true, "AlertDefaultButton");
+    placed = images(*page);
+    ASSERT_EQ(placed.size(), 1u);
+    auto* link = dynamic_cast<DataLink*>(placed.front()->link().get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->sourceFilename(), QFileInfo(kinds[0]).absoluteFilePath());
+    EXPECT_EQ(placed.front()->title(), QStringLiteral("Linked TIFF Image"));
+}
+
+TEST_F(AppImagesTest, PicturesOpenedByNameBecomeNewDocumentsAndADamagedOneIsSaidSo)
+{
+    struct Case {
+        const char* name;
+        QByteArray data;
+        Size size;
+    };
+    const Case cases[] = {
+        { "photo.jpg", jpegPicture(JPEGKind::Progressive, 64, 48), Size(64, 48) },
+        { "scan.tiff", tiffPicture(TIFFKind::Gray16, 50, 20, 5), Size(50, 20) },
+        { "logo.gif", gifPicture(30, 30, true, true), Size(30, 30) },
+        { "mark.eps", epsPicture(25), Size(25, 25) },
+    };
+    std::size_t documents = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(typhra->applicationOpenFile(typhra, file(c.name, c.data)));
+        ASSERT_EQ(openDocuments().size(), ++documents);
+        DocumentTyphra* document = openDocuments().front();
+        ASSERT_EQ(images(*document->currentPage()).size(), 1u);
+        EXPECT_EQ(images(*document->currentPage()).front()->originalSize(), c.size);
+    }
+    // A damaged picture: the page says so, and its new document stays
+    // empty (as for any file a page cannot show).
+    alertsAnswered = 0;
+    answerAlert("AlertDefaultButton");
+    ASSERT_TRUE(typhra->applicationOpenFile(typhra, file("damaged.jpg", "\xff\xd8\xff\xe0 cut short")));
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra."));
+    ASSERT_EQ(openDocuments().size(), documents + 1);
+    EXPECT_TRUE(openDocuments().front()->currentPage()->graphics().empty());
+}
+
+TEST_F(AppImagesTest, DroppedPicturesArePlacedCopiedOrLinkedAndWithAlternateBecomeTheTemplate)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument();
+    GraphicViewKestrin* page = document->currentPage();
+    const QStringList three { file("drop.tiff", tiffPicture(TIFFKind::RGB16, 40, 30)),
+        file("drop.jpg", jpegPicture(JPEGKind::RGB, 30, 20)), file("drop.gif", gifPicture(20, 20, true)) };
+
+    // Three files dropped at once: three images, all centred at the drop
+    // point, each one step.
+    std::unique_ptr<QMimeData> data(filesData(three));
+    ASSERT_TRUE(drop(page, *data, Point(200, 300)));
+    std::vector<Image*> placed = images(*page);
+    ASSERT_EQ(placed.size(), 3u);
+    for (Image* image : placed) {
+        EXPECT_FALSE(image->link());
+        EXPECT_NEAR(image->bounds().midX(), 200, 1);
+        EXPECT_NEAR(image->bounds().midY(), 300, 1);
+    }
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 2);
+    for (int undo = 0; undo < 3; ++undo)
+        document->undoChange();
+    EXPECT_TRUE(page->graphics().empty());
+
+    // Only a link offered: the alert asks how it shows; the contents chosen,
+    // the image is linked to its file.
+    answerAlert("AlertDefaultButton");
+    std::unique_ptr<QMimeData> one(filesData({ three[0] }));
+    ASSERT_TRUE(drop(page, *one, Point(150, 150), Qt::LinkAction));
+    placed = images(*page);
+    ASSERT_EQ(placed.size(), 1u);
+    auto* link = dynamic_cast<DataLink*>(placed.front()->link().get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->sourceFilename(), QFileInfo(three[0]).absoluteFilePath());
+    EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Do you want the contents")));
+    document->undoChange();
+
+    // Alternate held: the file becomes the page's template, one step.
+    std::unique_ptr<QMimeData> backdrop(filesData({ three[1] }));
+    ASSERT_TRUE(drop(page, *backdrop, Point(150, 150), Qt::CopyAction, Qt::AltModifier));
+    EXPECT_TRUE(page->graphics().empty());
+    EXPECT_TRUE(page->backgroundImageVisible());
+    EXPECT_EQ(page->templateImagePath(), three[1]);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 2);
+    document->undoChange();
+    EXPECT_FALSE(page->backgroundImageVisible());
+
+    // A picture dragged from another program (its data, no file).
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/tiff"), tiffPicture(TIFFKind::Gray8, 24, 18));
+    ASSERT_TRUE(drop(page, picture, Point(300, 200), Qt::CopyAction));
+    placed = images(*page);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.front()->originalSize(), Size(24, 18));
+    EXPECT_NEAR(placed.front()->bounds().midX(), 300, 1);
+}
+
+// ----- A document of the earlier product ------------------------------------------
+
+using C = unsigned char;
+
+// A page block of the current layout holding the graphics given.
+ObjectPtr earlierPage(std::vector<ObjectPtr> graphics)
+{
+    return ArchiveFixtureWriter::legacyObject({ { "GraphicViewTyphra", 0 }, { "GraphicViewKestrin", 0 },
+                                                  { "GraphicView", 420 }, { "Responder", 0 } },
+        [graphics](Archiver& a) {
+            a.encodeValuesOfObjCTypes("R", Rect(0, 0, 612, 792));
+            a.encodeValuesOfObjCTypes("ff@", 1.0f, 10.0f, std::make_shared<ArrayObject>(graphics));
+            a.encodeValuesOfObjCTypes("CCCCCCC", C(0), C(0), C(0), C(0), C(0), C(0), C(1));
+            a.encodeColor(Color::white());
+            a.encodeValuesOfObjCTypes("@", std::make_shared<ArrayObject>());
+            a.encodeValuesOfObjCTypes("CC", C(0), C(0));
+            a.encodeObject(nullptr);
+            a.encodeValuesOfObjCTypes("@@", ObjectPtr(), ObjectPtr());
+            a.encodeValuesOfObjCTypes("CCIICCCI", C(0), C(1), std::uint32_t(0), std::uint32_t(0), C(0), C(0), C(0),
+                std::uint32_t(0));
+            a.encodeValuesOfObjCTypes("@", ObjectPtr());
+        });
+}
+
+// The graphic part of a graphic with these bounds, selected and locked as
+// asked.
+std::function<void(Archiver&)> graphicPart(Rect bounds, bool selected, bool locked)
+{
+    auto g = std::make_shared<Graphic>();
+    g->init();
+    g->setBounds(bounds);
+    if (selected)
+        g->select();
+    else
+        g->deselect();
+    if (locked)
+        g->lockGraphic();
+    return [g](Archiver& a) { g->Graphic::encodeWithCoder(a); };
+}
+
+// The earlier product's PostScript graphic: four ignored numbers and its
+// PostScript.
+ObjectPtr psGraphic(Rect bounds, const QByteArray& postScript)
+{
+    const auto part = graphicPart(bounds, false, false);
+    return ArchiveFixtureWriter::legacyObject({ { "PSGraphic", 0 }, { "Graphic", 421 } }, [=](Archiver& a) {
+        part(a);
+        a.encodeValuesOfObjCTypes("ffffi", 0.0f, 0.0f, 1.0f, 1.0f, std::int32_t(postScript.size()));
+        writeBytes(a, postScript);
+    });
+}
+
+// The earlier product's display text, its Super Text record wrapped as that
+// product kept it (its scales first).
+ObjectPtr displayText(Rect bounds, const Record& record, bool selected, bool locked)
+{
+    const auto part = graphicPart(bounds, selected, locked);
+    Archiver wrapped;
+    const QByteArray inner = innerRecord(record);
+    wrapped.encodeValuesOfObjCTypes("ffi", 100.0f, 100.0f, std::int32_t(inner.size()));
+    writeBytes(wrapped, inner);
+    const QByteArray tydata = wrapped.archiverData();
+    return ArchiveFixtureWriter::legacyObject(
+        { { "TyphraGraphic", 0 }, { "PSGraphic", 0 }, { "Graphic", 421 } }, [=](Archiver& a) {
+            part(a);
+            a.encodeValuesOfObjCTypes("ffffi", 0.0f, 0.0f, 1.0f, 1.0f, std::int32_t(0));
+            writeBytes(a, QByteArray());
+            a.encodeValuesOfObjCTypes("ffi", bounds.size.width, bounds.size.height, std::int32_t(tydata.size()));
+            writeBytes(a, tydata);
+        });
+}
+
+TEST_F(AppImagesTest, ADocumentOfTheEarlierProductOpensWithItsDisplayTextAndPostScriptReplaced)
+{
+    Record record;
+    record.text = "Earlier";
+    // The bounds the earlier product stored: those its text takes.
+    Archiver wrapped;
+    const QByteArray inner = innerRecord(record);
+    wrapped.encodeValuesOfObjCTypes("ffi", 100.0f, 100.0f, std::int32_t(inner.size()));
+    writeBytes(wrapped, inner);
+    const auto measured = TYGraphic::newFromTyphraGraphic(wrapped.archiverData(), int(wrapped.archiverData().size()), 1, 1);
+    ASSERT_TRUE(measured);
+    const Rect textBounds(Point(100, 500), measured->bounds().size);
+    const Rect psBounds(300, 200, 40, 40);
+    ArchiveFixtureWriter w;
+    w.encodeValuesOfObjCTypes("i", 3);
+    w.encodeRootObject(std::make_shared<PrintInfo>());
+    w.encodeRect(Rect(100, 100, 500, 400));
+    w.encodeRootObject(earlierPage({ displayText(textBounds, record, true, true),
+        psGraphic(psBounds, epsPicture(40, "0 0 1")), psGraphic(Rect(10, 10, 20, 20), "not PostScript") }));
+    const QString old = file("Poster.typhra", w.archiverData());
+
+    ObjectPtr opened = typhra->documentFromFile(old);
+    auto* document = dynamic_cast<DocumentTyphra*>(opened.get());
+    ASSERT_TRUE(document);
+    // Named after it, to be saved anew; shown.
+    EXPECT_EQ(document->filename(), path(QStringLiteral("Poster")));
+    EXPECT_TRUE(document->window()->isVisible());
+    GraphicViewKestrin* page = document->currentPage();
+    // The PostScript that is no picture is dropped; the rest replaced.
+    ASSERT_EQ(page->graphics().size(), 2u);
+    auto* text = dynamic_cast<TYGraphic*>(page->graphics().front().get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Earlier"));
+    EXPECT_TRUE(text->isLocked());
+    EXPECT_TRUE(text->isSelected());
+    // Locked, it stays where it was when the other graphics move.
+    EXPECT_NEAR(text->bounds().minX(), textBounds.minX(), 0.01);
+    EXPECT_NEAR(text->bounds().minY(), textBounds.minY(), 0.01);
+    EXPECT_NEAR(text->bounds().width(), textBounds.width(), 0.01);
+    EXPECT_NEAR(text->bounds().height(), textBounds.height(), 0.01);
+    auto* image = dynamic_cast<Image*>(page->graphics().back().get());
+    ASSERT_TRUE(image && image->isValid());
+    EXPECT_EQ(image->title(), QStringLiteral("EPS Image"));
+    EXPECT_FALSE(image->isLocked());
+    // Placed as the earlier product's graphics are: 15 points further.
+    EXPECT_EQ(image->bounds(), offsetRect(psBounds, 15, 15));
+
+    // The same document is not opened twice.
+    EXPECT_EQ(typhra->documentFromFile(old), nullptr);
+    EXPECT_EQ(openDocuments().size(), 1u);
+
+    // A damaged one is said so, and opens nothing.
+    const QString damaged = file("Damaged.typhra", w.archiverData().left(200));
+    alertsAnswered = 0;
+    answerAlert("AlertDefaultButton");
+    EXPECT_EQ(typhra->documentFromFile(damaged), nullptr);
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(openDocuments().size(), 1u);
+}
+
+} // namespace
+} // namespace moldra::test

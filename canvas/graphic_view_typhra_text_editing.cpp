@@ -94,7 +94,7 @@ bool GraphicViewTyphra::newText(const QString& string)
         return false;
     auto text = std::make_shared<TextGraphic>();
     text->init();
-    const Font font = FontManager::shared()->selectedFont();
+    const Font font = FontManager::shared()->fontForNewText(defaultTextFont());
     text->setTextFont(string, &font);
     return insertNewText(*this, text, false);
 }

@@ -4,6 +4,7 @@
 #include "effects/ty_graphic.h"
 
 #include "framework/defaults_helpers.h"
+#include "framework/font_manager.h"
 
 #include "graphics/graphic_roles.h"
 
@@ -45,9 +46,9 @@ Graphic* TYGraphic::init()
         gFlags_.isFramed = 0;
     }
     tyFlags_.useDefaultRadius = 1;
-    // The font panel's selected font: until there is a font panel, the
-    // user's Super Text font.
-    setFont(Graphic::font());
+    // The font panel's font; the user's Super Text font (Graphic::font)
+    // until the user chose one.
+    setFont(FontManager::shared()->fontForNewText(Graphic::font()));
     return this;
 }
 

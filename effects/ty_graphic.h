@@ -262,6 +262,9 @@ public:
     bool editIn(const Event* event, GraphicView* view) override;
     void prepareFieldEditor() override;
     void resignFieldEditor() override;
+    // Ending the editing (textDidEndEditing) also gives the graphic the
+    // inspector panel's values; an editor put away by undo or redo does not.
+    void resignFieldEditorTakingPanelValues(bool takePanelValues);
     // The text, font, kerning and place.
     std::shared_ptr<const EditedTextState> editedTextState() const override;
     void restoreEditedTextState(const EditedTextState& state) override;

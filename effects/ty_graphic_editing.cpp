@@ -10,6 +10,8 @@
 
 #include "effects/ty_graphic.h"
 
+#include "framework/font_manager.h"
+
 #include "graphics/graphic_roles.h"
 #include "graphics/page_canvas_role.h"
 
@@ -177,13 +179,16 @@ bool TYGraphic::editIn(const Event* event, GraphicView* view)
 
 namespace {
 
-// What editing in place changes of a Super Text.
+// What editing in place changes of a Super Text: its text, font, kerning
+// and place, and (as the inspector panel's values go into it when the
+// editing ends) every value the panel sets, kept in a copy.
 struct SuperTextState final : EditedTextState {
     QString string;
     Font font;
     bool useKern = false;
     std::optional<std::vector<float>> kerning;
     Rect bounds, drawRect;
+    std::shared_ptr<const TYGraphic> values;
 };
 
 } // namespace
@@ -197,6 +202,7 @@ std::shared_ptr<const EditedTextState> TYGraphic::editedTextState() const
     state->kerning = kernArray_;
     state->bounds = bounds_;
     state->drawRect = drawRect_;
+    state->values = std::dynamic_pointer_cast<const TYGraphic>(deepCopy());
     return state;
 }
 
@@ -205,6 +211,18 @@ void TYGraphic::restoreEditedTextState(const EditedTextState& state)
     const auto* text = dynamic_cast<const SuperTextState*>(&state);
     if (!text)
         return;
+    if (const TYGraphic* values = text->values.get()) {
+        // The look, the layout and its rose or radius; this graphic's place
+        // on the page and in the selection stay its own.
+        MetaGraphic::takeEffectsFrom(values);
+        effect_ = values->effect_;
+        radius_ = values->radius_;
+        tyFlags_.useDefaultRadius = values->tyFlags_.useDefaultRadius;
+        numRoseCopies_ = values->numRoseCopies_;
+        roseAngle_ = values->roseAngle_;
+        roseStartColor_ = values->roseStartColor_;
+        roseEndColor_ = values->roseEndColor_;
+    }
     string_ = text->string;
     font_ = text->font;
     reestablishVars();
@@ -248,6 +266,7 @@ void TYGraphic::prepareFieldEditor()
     palette.setColor(QPalette::Text, Qt::black);
     fe->setPalette(palette);
     setFieldEditorFont(*fe, font_, canvas->zoom());
+    FontManager::shared()->setSelectedFontIsMultiple(font_, false);
 
     // The frame on the page: from the text's descent up by one point size,
     // from the graphic's left edge to the right edge of the page.
@@ -293,6 +312,11 @@ void TYGraphic::prepareFieldEditor()
 
 void TYGraphic::resignFieldEditor()
 {
+    resignFieldEditorTakingPanelValues(false);
+}
+
+void TYGraphic::resignFieldEditorTakingPanelValues(bool takePanelValues)
+{
     QTextEdit* fe = fe_.data();
     if (!fe)
         return;
@@ -312,11 +336,22 @@ void TYGraphic::resignFieldEditor()
     // An editor left empty empties the graphic, which then leaves the page
     // (textDidEndEditing; undo brings it back with its text).
     const QString text = fe->toPlainText();
+    // The editor's font is the one the font panel shows for it, changed
+    // there (or from the Text menu) while the text was edited.
+    if (takePanelValues)
+        if (const Font shown = FontManager::shared()->selectedFont(); shown.isValid() && !(shown == font_))
+            setFont(shown);
     if (text != string_)
         setStringValue(text);
     if (!text.isEmpty()) {
-        getReadyToDisplay();
+        // Selected first, so that the inspector panel's values (the font
+        // panel's font among them) go into this graphic: the end of the
+        // editing records them with the text ("End Editing").
         canvas->selectGraphicAndDraw(sharedGraphic(this), false);
+        if (takePanelValues)
+            if (InspectorControllerRole* controller = inspectorController())
+                controller->loadValues();
+        getReadyToDisplay();
     }
     area = insetRect(unionRect(unionRect(area, canvas->pageRectFromWidget(QRectF(fe->geometry()))), extendedBounds()),
         -20, -20);
@@ -348,7 +383,7 @@ void TYGraphic::textDidEndEditing()
     // The graphic may leave the page: it is held until the end.
     const std::shared_ptr<Graphic> self = sharedGraphic(this);
     canvas->recordEndOfEditing(self, 1, [&] {
-        resignFieldEditor();
+        resignFieldEditorTakingPanelValues(true);
         if (isEmpty())
             canvas->removeGraphic(self);
     });

@@ -55,6 +55,8 @@ void FontManager::resetForTests()
 {
     selectedFont_ = defaultTextFont();
     multiple_ = false;
+    chosen_ = false;
+    opened_ = false;
     conversion_ = Conversion::None;
     wanted_ = Font();
     showSelectedFont();
@@ -71,6 +73,23 @@ void FontManager::setSelectedFontIsMultiple(const Font& font, bool multiple)
     if (font.isValid())
         selectedFont_ = font;
     multiple_ = multiple;
+    showSelectedFont();
+}
+
+void FontManager::chooseFont(const Font& font)
+{
+    if (!font.isValid())
+        return;
+    setSelectedFontIsMultiple(font, false);
+    chosen_ = true;
+}
+
+void FontManager::showFontUnlessChosen(const Font& font)
+{
+    if (chosen_ || !font.isValid())
+        return;
+    selectedFont_ = font;
+    multiple_ = false;
     showSelectedFont();
 }
 
@@ -104,6 +123,7 @@ bool FontManager::sendChangeFont(Conversion conversion, const Font& font)
     Application* app = Application::shared();
     const bool taken = app && app->sendAction("changeFont:", nullptr, this);
     selectedFont_ = convertFont(selectedFont_);
+    chosen_ = true;
     conversion_ = Conversion::None;
     wanted_ = Font();
     showSelectedFont();

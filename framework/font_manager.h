@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -47,6 +48,20 @@ public:
     // The selection's font (the panel shows it; several fonts mark it).
     void setSelectedFontIsMultiple(const Font& font, bool multiple);
 
+    // Whether the user chose a font: in the panel, from the Font menu or
+    // with the Super Text inspector's size. Until then each kind of text
+    // starts in its own font (a paragraph text at 12 points, a Super Text at
+    // the user's Super Text font), whatever the panel shows of a selection;
+    // from then on every new text takes the font the panel shows.
+    bool hasChosenFont() const { return chosen_; }
+    void chooseFont(const Font& font);
+    Font fontForNewText(const Font& ownDefault) const { return chosen_ || !ownDefault.isValid() ? selectedFont_ : ownDefault; }
+    // The panel's first showing: it shows `font` unless one was chosen.
+    void showFontUnlessChosen(const Font& font);
+    // Once only (until resetForTests): answers whether the panel is being
+    // opened for the first time.
+    bool takeFirstOpening() { return !std::exchange(opened_, true); }
+
     Font convertFont(const Font& font) const override;
     // What the next conversion does: 1 gives each font the panel's font;
     // anything else leaves fonts as they are.
@@ -76,6 +91,8 @@ private:
 
     Font selectedFont_;
     bool multiple_ = false;
+    bool chosen_ = false;
+    bool opened_ = false;
     Conversion conversion_ = Conversion::None;
     Font wanted_;
     std::unique_ptr<Window> panel_;

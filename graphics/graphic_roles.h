@@ -59,6 +59,9 @@ public:
     virtual void setCurrTYG(Graphic* graphic) { (void)graphic; }
     virtual void loadValuesIntoTYG(Graphic* graphic) { (void)graphic; }
     virtual void setInspectorsOf(Graphic* graphic) { (void)graphic; }
+    // The panel's values into the canvas's selected graphic, with no undo
+    // record of its own (a Super Text whose editing ends).
+    virtual void loadValues() { }
     // An effect graphic's first and second inspectors, by its effects.
     // Not owned; none when nothing fits.
     virtual Object* findFirstAppropriateInspectorFor(Graphic* graphic) { (void)graphic; return nullptr; }

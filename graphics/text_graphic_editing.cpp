@@ -149,7 +149,7 @@ void TextGraphic::prepareFieldEditor()
     if (!w)
         return;
     const std::shared_ptr<Object> self = weak_from_this().lock();
-    const Font f = FontManager::shared()->selectedFont();
+    const Font f = FontManager::shared()->fontForNewText(defaultTextFont());
     ChangesDisabled disabled(documentOf(w), this);
     // The window's editor, taken from any other text that still has it.
     w->endEditingFor(this);

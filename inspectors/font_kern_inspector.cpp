@@ -5,6 +5,7 @@
 #include "canvas/selector_change.h"
 #include "canvas/text_change.h"
 #include "framework/app_kestrin.h"
+#include "framework/font_manager.h"
 #include "framework/slider_dual_acting.h"
 #include "graphics/graphic.h"
 #include "inspectors/button_row.h"
@@ -119,11 +120,12 @@ bool selectionHasSuperText(GraphicView& canvas, bool kerned)
     return false;
 }
 
-FontKernInspector::FontKernInspector()
+FontKernInspector::FontKernInspector() = default;
+
+Font FontKernInspector::selectedFont() const
 {
-    // The font a new Super Text takes: the user's Super Text font.
-    if (const AppKestrin* app = AppKestrin::shared())
-        selectedFont_ = app->defaultFont();
+    const AppKestrin* app = AppKestrin::shared();
+    return FontManager::shared()->fontForNewText(app ? app->defaultFont() : Font());
 }
 
 FontKernInspector::~FontKernInspector() = default;
@@ -197,7 +199,8 @@ void FontKernInspector::finalInit()
         fontSizeSlider_->setUpTargetAction(this, "adjustKernFactor");
         fontSizeSlider_->setAltStepWholeDefault(1, true, 24);
         fontSizeSlider_->setMaxAllowHigherMinAllowLower(140, true, 1, false);
-        fontSizeSlider_->setFloatValue(float(selectedFont_.isValid() ? selectedFont_.pointSize() : 24));
+        const Font font = selectedFont();
+        fontSizeSlider_->setFloatValue(float(font.isValid() ? font.pointSize() : 24));
     }
     if (textColorWell_)
         textColorWell_->setColor(Color::black());
@@ -241,7 +244,7 @@ void FontKernInspector::takeValuesFromTYG(Graphic* graphic)
     selectCellWithTagInMatrix(graphic->effect(), modeMatrix_);
     const Font font = graphic->font();
     if (font.isValid()) {
-        selectedFont_ = font;
+        FontManager::shared()->setSelectedFontIsMultiple(font, false);
         fontSizeSlider_->setFloatValue(float(font.pointSize()));
     }
 }
@@ -250,10 +253,16 @@ void FontKernInspector::loadValuesIntoTYG(Graphic* graphic)
 {
     if (!graphic || !isLoaded())
         return;
-    if (selectedFont_.isValid()) {
-        graphic->setFont(selectedFont_);
-        if (!isNear(fontSizeSlider_->floatValue(), float(selectedFont_.pointSize())))
-            fontSizeSlider_->setFloatValue(float(selectedFont_.pointSize()));
+    // The font panel's font. A graphic being made (no text yet) takes the
+    // font new Super Texts take: the user's Super Text font until a font
+    // was chosen.
+    FontManager* fonts = FontManager::shared();
+    const Font font = graphic->stringValue().isEmpty() ? selectedFont() : fonts->selectedFont();
+    if (font.isValid()) {
+        graphic->setFont(font);
+        fonts->setSelectedFontIsMultiple(font, false);
+        if (!isNear(fontSizeSlider_->floatValue(), float(font.pointSize())))
+            fontSizeSlider_->setFloatValue(float(font.pointSize()));
     }
     graphic->changeTextColor(textColorWell_->color());
     graphic->changeBgColor(bgColorWell_->color());
@@ -342,9 +351,10 @@ void FontKernInspector::getNewFontSize()
             QStringLiteral("Font Size"));
         recordAround(*change, [this, size] { controller()->graphicsPerformWith("getNewFontSize:", size); });
     }
-    if (selectedFont_.isValid())
-        if (const std::optional<Font> sized = Font::fontWithNameSize(selectedFont_.fontName(), size))
-            selectedFont_ = *sized;
+    // The font panel's font at the new size is the one new texts take.
+    if (const Font font = selectedFont(); font.isValid())
+        if (const std::optional<Font> sized = Font::fontWithNameSize(font.fontName(), size))
+            FontManager::shared()->chooseFont(*sized);
 }
 
 void FontKernInspector::updateFontSize(float size)

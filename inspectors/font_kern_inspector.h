@@ -15,8 +15,9 @@
 // switch and every value, so undo gives back what an edit changed or
 // dropped.
 //
-// Until there is a font panel, the inspector keeps the font a new Super Text
-// takes (the font last shown, at the size control's value).
+// The font is the font panel's (FontManager): the inspector shows its size,
+// tells the panel the font of the Super Text it shows, and a new Super Text
+// takes the panel's font (the user's Super Text font until one was chosen).
 #pragma once
 
 #include "effects/ty_graphic.h"
@@ -94,8 +95,8 @@ public:
     void autoSetUseKern();
     float fontSize() const;
     QString string() const;
-    // The font a new Super Text takes.
-    const Font& selectedFont() const { return selectedFont_; }
+    // The font a new Super Text takes: the font panel's.
+    Font selectedFont() const;
     const KernRange& kernInfo() const { return kInfo_; }
 
     QLineEdit* theText() const { return theText_; }
@@ -121,7 +122,6 @@ private:
     KernRange kInfo_;
     int selectionLocation_ = 0;
     int selectionLength_ = 0;
-    Font selectedFont_;
     QPointer<QLineEdit> theText_;
     QPointer<SliderDualActing> fontSizeSlider_;
     QPointer<NumberField> kernField_;

@@ -112,7 +112,7 @@ public:
     void initializeGraphic(Graphic* graphic) override;
     void loadValuesIntoTYG(Graphic* graphic) override;
     virtual void takeValuesFromTYG(Graphic* graphic) { (void)graphic; }
-    virtual void loadValues() { }
+    void loadValues() override { }
     // After undo and redo: the controls follow the graphic.
     void loadGraphic(Graphic* graphic) override;
     void graphicComplete(Graphic* graphic) override { (void)graphic; }

@@ -111,6 +111,10 @@ public:
     void takeValuesFromTYG(Graphic* graphic) override;
     void loadValuesIntoTYG(Graphic* graphic) override;
     void loadValues() override;
+    // The panel shows the graphic: its switches, its Super Text values and
+    // the values of what loadValuesIntoTYG would write back (a Super Text
+    // being edited takes the panel's values when its editing ends).
+    void takeAllValuesFromTYG(Graphic* graphic);
     void loadAllValues();
     // The inspector's values into every selected effect graphic, without
     // redrawing and without an undo record; false without a canvas.

@@ -64,7 +64,7 @@ bool TyphraController::showFontKernInspectorFor(Graphic* graphic)
     setCurrTYG(graphic);
     hideShowFontKern(this);
     if (!graphic->stringValue().isEmpty())
-        text->takeValuesFromTYG(graphic);
+        takeAllValuesFromTYG(graphic);
     else
         graphic->setLastFirstInspector(text);
     return true;

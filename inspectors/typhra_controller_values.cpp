@@ -99,6 +99,28 @@ void TyphraController::takeValuesFromTYG(Graphic* graphic)
     });
 }
 
+void TyphraController::takeAllValuesFromTYG(Graphic* graphic)
+{
+    if (!graphic)
+        return;
+    takeValuesFromTYG(graphic);
+    // The inspectors loadValuesIntoTYG writes from show this graphic's values.
+    withoutDisplay([this, graphic] {
+        const auto take = [graphic](Inspector* inspector) {
+            if (inspector && inspector->isLoaded())
+                inspector->takeValuesFromTYG(graphic);
+        };
+        take(lineInspector());
+        if (graphic->isKindOf("TYGraphic")) {
+            const int layout = graphic->effect();
+            take(layout == 1 ? roseObj() : layout >= 2 && layout <= 4 ? radiusObj() : nullptr);
+        }
+        for (int row = 0; row < 5; ++row)
+            if (isOn(*graphic, effectRow(row).getter))
+                take(effectInspector(row));
+    });
+}
+
 void TyphraController::loadValuesIntoTYG(Graphic* graphic)
 {
     if (!graphic)

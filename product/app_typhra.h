@@ -257,6 +257,9 @@ public:
     // The panel with the colours, with its opacity control as "AllowAlpha"
     // says.
     void orderFrontColorPicker(Object* sender);
+    // Tools ▸ Font Panel...: the first time, the panel is made floating (unless
+    // "DontFloatPanels") and shows the Super Text font or the selection's.
+    void orderFrontFontPanel(Object* sender);
     // Tools ▸ PostScript Window...: the output window in front and a new
     // source window (product/yap_control.cpp).
     void orderFrontUserCodeWindow(Object* sender);

@@ -7,6 +7,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "framework/font_manager.h"
 #include "effects/pattern.h"
 #include "inspectors/pattern_palette.h"
 #include "inspectors/typhra_controller.h"
@@ -20,6 +21,7 @@
 #include "platform/logging.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
+#include "platform/panel.h"
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 #include "platform/window.h"
@@ -47,6 +49,7 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
     info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));
     info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));
+    info.addAction("orderFrontFontPanel:", actionOf(&AppTyphra::orderFrontFontPanel));
     info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));
     info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));
     info.addAction("orderFrontPatternPalette:", actionOf(&AppTyphra::orderFrontPatternPalette));)
@@ -260,6 +263,23 @@ void AppTyphra::orderFrontColorPicker(Object*)
     ColorPanel& panel = ColorPanel::shared();
     panel.setShowsAlpha(KNGetDefaultBoolValue(QStringLiteral("AllowAlpha")));
     panel.orderFront();
+}
+
+void AppTyphra::orderFrontFontPanel(Object* sender)
+{
+    FontManager* fonts = FontManager::shared();
+    if (fonts->takeFirstOpening()) {
+        if (auto* panel = dynamic_cast<Panel*>(fonts->fontPanel()))
+            panel->setFloatingPanel(!KNGetDefaultBoolValue(QStringLiteral("DontFloatPanels")));
+        // The panel starts on the Super Text font, unless the user chose
+        // one already (new paragraph texts keep theirs until one is chosen),
+        // then shows the font of what the page has selected.
+        fonts->showFontUnlessChosen(defaultFont());
+        if (auto* document = dynamic_cast<DocumentKestrin*>(documentInWindow(mainWindow())))
+            if (auto* page = dynamic_cast<GraphicView*>(document->view()))
+                page->updateFontManager();
+    }
+    fonts->orderFrontFontPanel(sender);
 }
 
 Object* AppTyphra::patternPalette()

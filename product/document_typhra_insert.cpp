@@ -19,7 +19,7 @@ void DocumentTyphra::insertDate(Object*)
     const Rect b = page->bounds();
     auto marker = std::make_shared<DateText>();
     marker->initFrameInFont(Rect(b.size.width - 224, b.size.height - 48, 200, 24), page,
-        FontManager::shared()->selectedFont());
+        FontManager::shared()->fontForNewText(defaultTextFont()));
     page->deselectAll(this);
     const auto change = CreateGraphicsChange::make(page, marker);
     if (change)

@@ -83,6 +83,12 @@ TEST_F(SuperTextLayoutTest, ARoseOfNoPetalsDrawsNothingAndARadiusMustBePositive)
     arc->changeRadius(&zero);
     arc->changeRadius(&negative);
     EXPECT_EQ(arc->radius(), 50);
+    // A radius below one point is drawn as given, not as one point.
+    const float half = 0.5f, one = 1;
+    arc->changeRadius(&half);
+    const QByteArray atHalf = printed(*arc);
+    arc->changeRadius(&one);
+    EXPECT_NE(atHalf, printed(*arc));
 }
 
 TEST_F(SuperTextLayoutTest, TheBackgroundIsTwoPointsLargerAndTwoAndAHalfTaller)

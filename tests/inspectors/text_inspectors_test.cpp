@@ -146,14 +146,18 @@ TEST_F(TextInspectorsTest, TheDateInspectorShowsAndChangesAMarker)
     EXPECT_EQ(inspector->updatingFixedSwitch()->state(), 1);
     const QString five = marker->stringValue();
 
-    // A format cell: one step.
+    // A format cell: one step; the date keeps its characters' colour.
+    marker->setTextColor(Color::red());
     const int done = undoList.numberOfDoneChanges();
     clickCell(inspector->formatMatrix(), 0, 1);
     EXPECT_EQ(marker->dateFormatTag(), 2);
+    EXPECT_NE(marker->stringValue(), five);
+    EXPECT_EQ(marker->textColor(), Color::red());
     EXPECT_EQ(undoList.numberOfDoneChanges(), done + 1);
     undo();
     EXPECT_EQ(marker->dateFormatTag(), 5);
     EXPECT_EQ(marker->stringValue(), five);
+    EXPECT_EQ(marker->textColor(), Color::red());
 
     // "Formatted" off: no format, shown in format 1; a format cell then
     // turns the switch on again.

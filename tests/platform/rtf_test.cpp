@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace moldra {
@@ -450,6 +451,32 @@ TEST(TextLinksTest, LinksOverRangesAreClampedAndReadBackWhole)
     // Typing two characters in front moves them along.
     QTextCursor(document.get()).insertText(QStringLiteral("**"));
     EXPECT_EQ(textLinksInRange(*document, 0, 100).front(), (TextLinkRange { 4, 6, QStringLiteral("a.html") }));
+}
+
+// A text holds at most kTextCharacterLimit characters, paragraph breaks
+// counted: reading stops there and says the text was cut.
+TEST(RTFTest, ReadingStopsAtTheCharacterLimitAndSaysTheTextWasCut)
+{
+    const struct {
+        const char* name;
+        int characters;
+        bool paragraphs; // every tenth character a paragraph break
+    } cases[] = {
+        { "at the limit", kTextCharacterLimit, false },
+        { "one more", kTextCharacterLimit + 1, false },
+        { "far beyond, in paragraphs", 3 * kTextCharacterLimit, true },
+    };
+    for (const auto& c : cases) {
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < c.characters; ++i)
+            rtf += c.paragraphs && i % 10 == 9 ? "\\par " : "a";
+        rtf += "}";
+        QTextDocument document;
+        const RTFReadResult result = readRTF(rtf, document);
+        EXPECT_TRUE(result.ok) << c.name;
+        EXPECT_EQ(result.cut, c.characters > kTextCharacterLimit) << c.name;
+        EXPECT_EQ(document.toPlainText().size(), std::min(c.characters, kTextCharacterLimit)) << c.name;
+    }
 }
 
 } // namespace

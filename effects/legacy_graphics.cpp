@@ -39,7 +39,15 @@ void PSGraphic::encodeWithCoder(Archiver&) const
 
 void PSGraphic::passOnPlace(Graphic& replacement) const
 {
-    replacement.setBounds(bounds_);
+    // A text keeps the size its own layout gives and is moved to where the
+    // earlier graphic stood; a picture takes the stored frame.
+    if (replacement.isKindOf("TYGraphic")) {
+        const Point delta(bounds_.origin.x - replacement.bounds().origin.x,
+            bounds_.origin.y - replacement.bounds().origin.y);
+        replacement.moveBy(&delta);
+    } else {
+        replacement.setBounds(bounds_);
+    }
     if (gFlags_.selected)
         replacement.select();
     else

@@ -14,6 +14,11 @@
 
 #include <memory>
 
+namespace moldra {
+class Menu;
+class MenuItem;
+} // namespace moldra
+
 namespace moldra::test {
 
 class AppTyphraTest : public TyphraDocumentTest {
@@ -34,6 +39,17 @@ protected:
     // One drag on the document's current page from `from` to `to` (page
     // points), posted whole before the first event is delivered.
     void drag(DocumentTyphra& document, Point from, Point to);
+
+    // The main menu's submenu of that title, validated as when it opens.
+    Menu* submenu(const char* title);
+    bool enabled(const char* menu, const char* title);
+    // Chooses the enabled item as the menu bar does.
+    void choose(const char* menu, const char* title);
+    // The Edit menu's item of the action (Undo or Redo), as it reads now.
+    MenuItem* editItem(const char* action);
+    QString undoTitle();
+    void undo();
+    void redo();
 
     AppTyphra* typhra = nullptr;
     quint64 time = 2'000'000'000;

@@ -80,7 +80,6 @@ const std::map<std::string, const char*> builtLater {
     {"link:", "object links"},
     {"makeOutline:", "text on paths and Super Text outlines"},
     {"bindText:", "text on paths"},
-    {"insertPageNum:", "page-number markers"},
     {"loadTemplateImage:", "template image"},
     {"hideShowBgImage:", "template image"},
     {"removeTemplateImage:", "template image"},

@@ -90,8 +90,9 @@ int OpenTemplateAccessory::pathTag() const
 
 QString OpenTemplateAccessory::chosenFolder() const
 {
+    const bool shared = pathTag() != 0;
     AppTyphra* app = AppTyphra::shared();
-    const QString folder = app ? app->templateDirectory(pathTag() != 0) : QString();
+    const QString folder = app ? app->templateDirectory(shared) : shared ? QString() : AppTyphra::userTemplateFolder();
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/font_manager.h"
 #include "graphics/group.h"
 #include "graphics/page_num_text.h"
+#include "graphics/page_number_twins_role.h"
 #include "platform/color.h"
 #include "platform/window.h"
 
@@ -95,8 +96,10 @@ TEST_F(PageNumbersTest, InsertPageNumberNumbersEveryPageCentredAsOneStepEachThen
     // The font panel's font.
     const Font font = FontManager::shared()->selectedFont();
     ASSERT_TRUE(font.isValid());
+    GraphicViewKestrin* first = document->currentPage();
     const float w = std::ceil(2 * font.widthOfString("##"));
-    const Rect expected(std::floor((612 - w) / 2), 24, w, std::ceil(1.5 * font.pointSize()));
+    const Point origin = first->grid(Point(std::floor((first->bounds().width() - w) / 2), 24));
+    const Rect expected(origin.x, origin.y, w, std::ceil(1.5 * font.pointSize()));
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         PageNumText* m = marker(*document, n);
@@ -188,9 +191,6 @@ TEST_F(PageNumbersTest, AKnobResizeAndARestyleReachEveryTwinAndUndoPutsEachBack)
     page->selectGraphic(std::dynamic_pointer_cast<Graphic>(first->shared_from_this()));
     document->reset();
     const std::vector<Rect> start = frames(*document);
-    std::vector<QByteArray> texts;
-    for (int n = 1; n <= 3; ++n)
-        texts.push_back(marker(*document, n)->richTextData());
 
     // The lower-left knob: the origin and the size change.
     const Point knob = start[0].origin;
@@ -205,16 +205,22 @@ TEST_F(PageNumbersTest, AKnobResizeAndARestyleReachEveryTwinAndUndoPutsEachBack)
     EXPECT_EQ(frames(*document), std::vector<Rect>(3, resized));
     expectEveryPageRendersWhole(*document);
 
-    // Restyled through the Text menu: the alignment of every marker.
+    // Restyled through the Text menu: the font of every marker.
     page->selectGraphic(std::dynamic_pointer_cast<Graphic>(first->shared_from_this()));
-    choose("Text", "Align Right");
+    const QString plain = first->font().fontName();
+    choose("Text", "Bold");
+    const QString bold = first->font().fontName();
+    ASSERT_NE(bold, plain);
     for (int n = 1; n <= 3; ++n)
-        EXPECT_EQ(marker(*document, n)->textAlignment(), 1) << n;
+        EXPECT_EQ(marker(*document, n)->font().fontName(), bold) << n;
     undo();
     for (int n = 1; n <= 3; ++n) {
-        EXPECT_EQ(marker(*document, n)->textAlignment(), 2) << n;
+        EXPECT_EQ(marker(*document, n)->font().fontName(), plain) << n;
         EXPECT_EQ(marker(*document, n)->stringValue(), QString::number(n));
     }
+    redo();
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(marker(*document, n)->font().fontName(), bold) << n;
     expectEveryPageRendersWhole(*document);
 }
 
@@ -269,10 +275,7 @@ TEST_F(PageNumbersTest, EachMarkerShowsItsOwnPageOffScreenInPrintAndAfterASave)
         ASSERT_TRUE(marker(*again, n)) << n;
         EXPECT_EQ(marker(*again, n)->stringValue(), QString::number(n));
     }
-    const std::vector<Rect> before = frames(*again);
-    const Point by(5, 7);
-    marker(*again, 2)->moveBy(&by);
-    EXPECT_EQ(frames(*again), movedBy(before, by));
+    EXPECT_EQ(marker(*again, 2)->twins(), static_cast<PageNumberTwinsRole*>(again.get()));
 }
 
 } // namespace

@@ -119,8 +119,9 @@ TEST_F(TemplatePanelsTest, SaveToTemplateWritesIntoTheFolderItsOwnAccessoryChoos
         QString folder;
     };
     const int openTag = OpenTemplateAccessory::instance().pathTag();
-    for (const Case& c : { Case { "PersonalTemplates", QStringLiteral("Memo"), personal },
-             Case { "SharedTemplates", QStringLiteral("Form"), shared } }) {
+    // The personal folder last: the panel is left as it starts.
+    for (const Case& c : { Case { "SharedTemplates", QStringLiteral("Form"), shared },
+             Case { "PersonalTemplates", QStringLiteral("Memo"), personal } }) {
         SCOPED_TRACE(c.folderButton);
         whenModal([&](QWidget* dialog) {
             // The open panel's plain choice is not offered here.
@@ -132,12 +133,9 @@ TEST_F(TemplatePanelsTest, SaveToTemplateWritesIntoTheFolderItsOwnAccessoryChoos
         const QString written = QDir(c.folder).filePath(c.name + QStringLiteral(".moldra"));
         EXPECT_EQ(versionOf(archiveAt(written)), 6);
         EXPECT_FALSE(document->haveSavedDocument());
+        // The save panel's choice is its own: the open panel keeps its folder.
+        EXPECT_EQ(OpenTemplateAccessory::instance().pathTag(), openTag);
     }
-
-    // The save panel's last choice, the shared folder, is its own: the open
-    // panel keeps the folder it had.
-    EXPECT_EQ(SaveTemplateAccessory::instance().pathTag(), 1);
-    EXPECT_EQ(OpenTemplateAccessory::instance().pathTag(), openTag);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace moldra {
 
@@ -86,6 +87,12 @@ public:
     // before it is undone.
     virtual void finishChange() { }
 
+    // A change made by this one's edit that rides along with it: the undo
+    // list undoes it right after this change and redoes it right after it
+    // (the twins a page-number marker's edit moved). Kept with the change.
+    void addCompanion(std::shared_ptr<Change> companion) { companions_.push_back(std::move(companion)); }
+    const std::vector<std::shared_ptr<Change>>& companions() const { return companions_; }
+
     // The object answering `action` searched from `view`'s window: its first
     // responder and the next responders; after a window that ends the chain,
     // the window's delegate; then the application object, where the search
@@ -102,6 +109,7 @@ protected:
 
 private:
     ChangeManager* changeManager_ = nullptr;
+    std::vector<std::shared_ptr<Change>> companions_;
 };
 
 } // namespace moldra

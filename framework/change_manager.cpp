@@ -39,6 +39,12 @@ private:
     ChangeManager& list_;
 };
 
+struct Replaying {
+    explicit Replaying(int& depth) : depth(depth) { ++depth; }
+    ~Replaying() { --depth; }
+    int& depth;
+};
+
 } // namespace
 
 MOLDRA_DEFINE_CLASS(ChangeManager, Responder, 0,
@@ -152,7 +158,11 @@ void ChangeManager::undoChange(Object*)
     change->finishChange();
     {
         ChangesDisabled off(*this);
+        const Replaying replay(replaying_);
         change->undoChange();
+        const auto& companions = change->companions();
+        for (auto it = companions.rbegin(); it != companions.rend(); ++it)
+            (*it)->undoChange();
     }
     // The change's work emptied or rebuilt the list (a reset): there is no
     // step left to move.
@@ -174,7 +184,10 @@ void ChangeManager::redoChange(Object*)
     std::shared_ptr<Change> change = changeList_[numberOfDoneChanges_];
     {
         ChangesDisabled off(*this);
+        const Replaying replay(replaying_);
         change->redoChange();
+        for (const std::shared_ptr<Change>& companion : change->companions())
+            companion->redoChange();
     }
     if (nextChange_ != change.get())
         return;

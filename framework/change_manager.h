@@ -46,8 +46,13 @@ public:
     void enableChanges(Object* sender = nullptr);
 
     void undoOrRedoChange(Object* sender = nullptr);
+    // A step's companions (Change::addCompanion) are undone after it, the
+    // last first, and redone after it in order.
     void undoChange(Object* sender = nullptr);
     void redoChange(Object* sender = nullptr);
+    // True while a step is being undone or redone: edits made then put the
+    // recorded state back and must not set off further edits.
+    bool isReplaying() const { return replaying_ > 0; }
 
     // Titles and enables the items of "undoOrRedoChange:", "undoChange:" and
     // "redoChange:"; every other item is enabled and left alone.
@@ -83,6 +88,7 @@ protected:
     bool isFirstChangeAfterSave = false;
 
 private:
+    int replaying_ = 0;
     [[noreturn]] void fault(const char* method, int code) const;
 
     // Done changes, oldest first, then the undone ones in redo order.

@@ -9,8 +9,6 @@
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace moldra {
 
@@ -106,19 +104,9 @@ bool DateText::getCurrentTime()
 
 void DateText::setNewDateString()
 {
-    const QString date = stringValueForTime(lastUpdateTime_);
-    if (isEmpty()) {
-        setTextAlignment(date, textAlignment());
-        return;
-    }
-    // The new date takes the characters' own font and colour (those of the
-    // first), and the paragraph keeps its alignment.
-    performTextMethod([&date](QTextCursor& all) {
-        QTextCursor first(all.document());
-        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        const QTextCharFormat format = first.charFormat();
-        all.insertText(date, format);
-    });
+    // The new date takes the characters' own font and colour, and the
+    // paragraph keeps its alignment.
+    replaceStringKeepingStyle(stringValueForTime(lastUpdateTime_));
 }
 
 void DateText::updateCurrentTime()

@@ -333,6 +333,20 @@ void TextGraphic::setString(const QString& string)
     setTextFont(string, &f);
 }
 
+void TextGraphic::replaceStringKeepingStyle(const QString& string)
+{
+    if (isEmpty()) {
+        setTextAlignment(string, textAlignment());
+        return;
+    }
+    performTextMethod([&string](QTextCursor& all) {
+        QTextCursor first(all.document());
+        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = first.charFormat();
+        all.insertText(string, format);
+    });
+}
+
 // ---- Text -------------------------------------------------------------------
 
 void TextGraphic::setRichTextData(const QByteArray& data)

@@ -94,6 +94,10 @@ public:
     TextGraphic* setTextFont(const QString& string, const Font* font);
     TextGraphic* setTextAlignment(const QString& string, int alignment);
     void setString(const QString& string);
+    // The whole text becomes the string in the characters' own font and
+    // colour (those of the first) and the paragraph's alignment; an empty
+    // text takes it in its font and alignment.
+    void replaceStringKeepingStyle(const QString& string);
     bool createIn(const Event& event, GraphicView* view) override;
 
     // ---- Text ----

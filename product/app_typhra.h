@@ -101,8 +101,9 @@ public:
     ObjectPtr openTutorial(const QString& name);
     // "Open...": the open panel (several files at once) for documents.
     void open(Object* sender);
-    // "New From Template...": an open panel on the per-user template folder;
-    // the chosen template opens as an untitled copy.
+    // "New From Template...": an open panel on the template folder its
+    // accessory chooses (OpenTemplateAccessory); the chosen template opens
+    // as an untitled copy, the accessory's plain choice as a new document.
     void newOrTemplate(Object* sender);
     // The template accessory's "empty document" choice.
     void noFileSelected() { none_ = true; }

@@ -1,6 +1,7 @@
 // Opening files by their kind, new and template documents, the template
 // folders and the save panels the documents ask for.
 #include "product/app_typhra.h"
+#include "product/open_template_accessory.h"
 
 #include "effects/pattern.h"
 #include "framework/shared_library.h"
@@ -173,22 +174,23 @@ void AppTyphra::open(Object*)
 
 void AppTyphra::newOrTemplate(Object* sender)
 {
-    // The template accessory (with its empty-document choice and the shared
-    // folder) is not built: the panel shows the per-user template folder.
+    OpenTemplateAccessory& accessory = OpenTemplateAccessory::instance();
     if (!templatePanel_) {
         templatePanel_ = std::make_unique<OpenPanel>();
         templatePanel_->setAllowsMultipleSelection(false);
         templatePanel_->setTitle(appTexts::moldra(QStringLiteral("New From Template")));
+        templatePanel_->setAccessoryView(accessory.accessoryView());
     }
-    const QString templates = templateDirectory(false);
-    templatePanel_->setDirectory(templates.isEmpty() ? QDir::homePath() : templates);
+    accessory.updatePath(*templatePanel_);
     none_ = false;
-    if (templatePanel_->runModalForTypes({QString::fromLatin1(DocumentKestrin::documentExtension)}) != PanelOKButton)
-        return;
+    const int answer = templatePanel_->runModalForTypes({QString::fromLatin1(DocumentKestrin::documentExtension)});
+    // The accessory's plain new document stops the panel without a file.
     if (none_) {
         newDocument(sender);
         return;
     }
+    if (answer != PanelOKButton)
+        return;
     QString chosen = QDir::cleanPath(templatePanel_->filename());
     if (QFileInfo(chosen).fileName() == QLatin1String(DocumentKestrin::documentFileName))
         chosen = QFileInfo(chosen).path();

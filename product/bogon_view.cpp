@@ -4,6 +4,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/pattern_bookkeeping.h"
+#include "graphics/page_num_text.h"
 #include "graphics/ps_init.h"
 
 #include "framework/app_kestrin.h"
@@ -53,6 +54,8 @@ bool BogonView::drawPage(int page, const Rect& rect, PSContext&, QString* error)
         return false;
     }
     presented_ = shown;
+    // Page-number markers print the sheet's number.
+    const PageNumText::PrintSheetScope sheet(page);
     shown->drawRect(rect);
     return true;
 }

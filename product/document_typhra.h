@@ -14,6 +14,7 @@
 #pragma once
 
 #include "framework/document_kestrin.h"
+#include "graphics/page_number_twins_role.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -34,6 +35,8 @@ class GraphicView;
 class GraphicViewKestrin;
 class MenuItem;
 class OpenPanel;
+class PageNumText;
+class PageNumTwinsChange;
 class PrintInfo;
 class SavePanel;
 struct PageLayoutMove;
@@ -42,7 +45,7 @@ class ToolMatrixRole;
 class Unarchiver;
 class Window;
 
-class DocumentTyphra : public DocumentKestrin {
+class DocumentTyphra : public DocumentKestrin, public PageNumberTwinsRole {
     MOLDRA_OBJECT(DocumentTyphra)
 public:
     using DocumentKestrin::DocumentKestrin;
@@ -203,6 +206,30 @@ public:
     // The layers panel in front, showing the current page's layers.
     void loadLayerInspector(Object* sender);
 
+    // --- Page-number markers (document_typhra_page_numbers.cpp) ----------------------
+
+    bool noPageMarkerIn(const GraphicView* page) const;
+    PageNumText* pageMarkerFor(const GraphicView* page) const;
+    // Some page has no marker: Insert Page Number is enabled.
+    bool canUsePageNumMarker() const;
+    // The marker of the first page that has one.
+    PageNumText* firstPageMarker() const;
+    // Each marker of each page takes its page's number and this document
+    // as the keeper of its twins.
+    void updatePageNumTexts();
+    // Insert Page Number: a marker on every page without one, each page's
+    // insertion one "New" step; the first marker's frame and style when
+    // there is one, else centred 24 points up on the current page in the
+    // font panel's font, black.
+    void insertPageNum(Object* sender);
+    // The change made to `marker` made to the marker of every other page,
+    // from the last page to the first; recorded with the step in progress.
+    void movePageNumsBy(PageNumText* marker, Point vector) override;
+    void sizePageNumsBy(PageNumText* marker, Size size) override;
+    void changeFontPageNumsWith(PageNumText* marker, Object* sender) override;
+    void setColorPageNumsWith(PageNumText* marker, const Color& color) override;
+    void setAlignPageNumsWith(PageNumText* marker, int alignment) override;
+
     // --- Layout and units ------------------------------------------------------------
 
     // units = the current page's; size = printable frame times its zoom.
@@ -354,6 +381,10 @@ private:
     std::vector<ObjectPtr> pagesFromObject(const ObjectPtr& object) const;
     // The tool bar strip's height.
     static float toolBarHeight();
+    void forwardToTwins(PageNumText* marker, const std::function<void(PageNumText&)>& edit);
+    // The record of `marker`'s twins in the step being recorded (made when
+    // missing), or in the last step when the edit was taken into it.
+    std::shared_ptr<PageNumTwinsChange> twinsRecordFor(const PageNumText* marker);
 
     std::vector<ObjectPtr> pageList_;
     bool toolsHidden_ = false;

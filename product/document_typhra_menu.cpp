@@ -83,7 +83,7 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
     if (action == "reorderPages:" || action == "animatePages:" || action == "removeCurrentPage:")
         return answered(numberPages() > 1);
     if (action == "insertPageNum:")
-        return answered(false);
+        return answered(canUsePageNumMarker());
     if (action == "prepareForMailing:")
         return answered(hasLinks());
     if (action == "pastePage:")

@@ -149,8 +149,8 @@ void DocumentTyphra::addPage(Object*)
         addAPage(p);
         goToPage(p + 1);
     }
-    // Page-number markers come with their own work.
-    performAction("insertPageNum:", this);
+    if (firstPageMarker())
+        insertPageNum(this);
 }
 
 void DocumentTyphra::addAPage(int position)
@@ -179,7 +179,8 @@ void DocumentTyphra::addPages(int count)
     for (int i = 0; i < count; ++i)
         addAPage(-1);
     goToPage(numberPages());
-    performAction("insertPageNum:", this);
+    if (firstPageMarker())
+        insertPageNum(this);
 }
 
 // --- Duplicating pages --------------------------------------------------------------------------

@@ -31,6 +31,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("insertDate:", actionOf(&DocumentTyphra::insertDate));
+    info.addAction("insertPageNum:", actionOf(&DocumentTyphra::insertPageNum));
     info.addAction("saveImage:", actionOf(&DocumentTyphra::saveImage));
     info.addAction("openImage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).openImage(sender); });
     info.addAction("nextPage:", actionOf(&DocumentTyphra::nextPage));
@@ -173,12 +174,10 @@ void DocumentTyphra::installPageAt(int index)
 
 void DocumentTyphra::updatePages()
 {
-    // The zoom accessory's page buttons and the page-number markers belong
-    // to later work: both go to whatever answers them.
     if (TiledScrollView* scroller = scrollView())
         if (auto* accessory = dynamic_cast<Object*>(scroller->zoomAccessory()))
             accessory->performAction("updateButtons", this);
-    performAction("updatePageNumTexts", this);
+    updatePageNumTexts();
 }
 
 void DocumentTyphra::initView(GraphicView* page)

@@ -29,6 +29,7 @@
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
+#include "product/open_template_accessory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -458,18 +459,18 @@ void DocumentTyphra::changeSaveType(QComboBox* popUp)
 
 void DocumentTyphra::saveTemplate(Object*)
 {
+    SaveTemplateAccessory& accessory = SaveTemplateAccessory::instance();
     // Kept for the life of the program, as the shared panels are.
-    static SavePanel* panel = [] {
+    static SavePanel* panel = [&accessory] {
         auto* made = new SavePanel;
         made->setTitle(moldraText("Save To Template"));
+        made->setAccessoryView(accessory.accessoryView());
         made->setRequiredFileType(QString::fromLatin1(documentExtension));
         return made;
     }();
     clearEditor();
-    QString templates = AppTyphra::userTemplateFolder();
-    if (templates.isEmpty())
-        templates = QDir::homePath();
-    if (panel->runModalForDirectoryFile(templates, deletingPathExtension(name_)) != PanelOKButton)
+    accessory.updatePath(*panel);
+    if (panel->runModalForDirectoryFile({}, deletingPathExtension(name_)) != PanelOKButton)
         return;
     saveToFile(panel->filename());
 }

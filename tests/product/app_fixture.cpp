@@ -4,6 +4,8 @@
 #include "framework/font_manager.h"
 #include "inspectors/tool_matrix.h"
 #include "platform/matrix.h"
+#include "platform/menu.h"
+#include "platform/menu_item.h"
 #include "platform/window.h"
 #include "product/app_delegate_moldra.h"
 #include "product/tool_bar.h"
@@ -129,6 +131,67 @@ void AppTyphraTest::post(DocumentTyphra& document, const std::vector<Press>& pre
     }
     time += ms;
     QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+} // namespace moldra::test
+
+namespace moldra::test {
+
+Menu* AppTyphraTest::submenu(const char* title)
+{
+    Menu* menu = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QString::fromLatin1(title)));
+    EXPECT_TRUE(menu) << title;
+    if (menu)
+        menu->update();
+    return menu;
+}
+
+bool AppTyphraTest::enabled(const char* menu, const char* title)
+{
+    Menu* m = submenu(menu);
+    MenuItem* item = m ? m->itemWithTitle(QString::fromLatin1(title)) : nullptr;
+    return item && item->isEnabled();
+}
+
+void AppTyphraTest::choose(const char* menu, const char* title)
+{
+    Menu* m = submenu(menu);
+    ASSERT_TRUE(m);
+    MenuItem* item = m->itemWithTitle(QString::fromLatin1(title));
+    ASSERT_TRUE(item) << title;
+    ASSERT_TRUE(item->isEnabled()) << title;
+    m->actionForItem(item)->trigger();
+    QApplication::processEvents();
+}
+
+MenuItem* AppTyphraTest::editItem(const char* action)
+{
+    Menu* edit = submenu("Edit");
+    for (const auto& item : edit->itemArray())
+        if (item->action() == action)
+            return item.get();
+    return nullptr;
+}
+
+QString AppTyphraTest::undoTitle()
+{
+    return editItem("undoChange:")->title();
+}
+
+void AppTyphraTest::undo()
+{
+    MenuItem* item = editItem("undoChange:");
+    ASSERT_TRUE(item->isEnabled());
+    submenu("Edit")->actionForItem(item)->trigger();
+    QApplication::processEvents();
+}
+
+void AppTyphraTest::redo()
+{
+    MenuItem* item = editItem("redoChange:");
+    ASSERT_TRUE(item->isEnabled());
+    submenu("Edit")->actionForItem(item)->trigger();
     QApplication::processEvents();
 }
 

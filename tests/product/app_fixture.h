@@ -16,6 +16,11 @@
 
 #include <memory>
 
+namespace moldra {
+class Menu;
+class MenuItem;
+} // namespace moldra
+
 namespace moldra::test {
 
 class AppTyphraTest : public TyphraDocumentTest {
@@ -48,6 +53,16 @@ protected:
     // from the queue); with `doubleClickAtEnd` the last release is followed
     // by a second click.
     void post(DocumentTyphra& document, const std::vector<Press>& presses, bool doubleClickAtEnd = false);
+    // The main menu's submenu of that title, validated as when it opens.
+    Menu* submenu(const char* title);
+    bool enabled(const char* menu, const char* title);
+    // Chooses the enabled item as the menu bar does.
+    void choose(const char* menu, const char* title);
+    // The Edit menu's item of the action (Undo or Redo), as it reads now.
+    MenuItem* editItem(const char* action);
+    QString undoTitle();
+    void undo();
+    void redo();
 
     AppTyphra* typhra = nullptr;
     quint64 time = 2'000'000'000;

@@ -63,56 +63,6 @@ protected:
         return document;
     }
 
-    Menu* submenu(const char* title)
-    {
-        Menu* menu = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QString::fromLatin1(title)));
-        EXPECT_TRUE(menu) << title;
-        if (menu)
-            menu->update();
-        return menu;
-    }
-    bool enabled(const char* menu, const char* title)
-    {
-        Menu* m = submenu(menu);
-        MenuItem* item = m ? m->itemWithTitle(QString::fromLatin1(title)) : nullptr;
-        return item && item->isEnabled();
-    }
-    // Chooses the item as the menu bar does.
-    void choose(const char* menu, const char* title)
-    {
-        Menu* m = submenu(menu);
-        ASSERT_TRUE(m);
-        MenuItem* item = m->itemWithTitle(QString::fromLatin1(title));
-        ASSERT_TRUE(item) << title;
-        ASSERT_TRUE(item->isEnabled()) << title;
-        m->actionForItem(item)->trigger();
-        QApplication::processEvents();
-    }
-    // The Edit menu's Undo or Redo item, as it reads now.
-    MenuItem* editItem(const char* action)
-    {
-        Menu* edit = submenu("Edit");
-        for (const auto& item : edit->itemArray())
-            if (item->action() == action)
-                return item.get();
-        return nullptr;
-    }
-    QString undoTitle() { return editItem("undoChange:")->title(); }
-    void undo()
-    {
-        MenuItem* item = editItem("undoChange:");
-        ASSERT_TRUE(item->isEnabled());
-        submenu("Edit")->actionForItem(item)->trigger();
-        QApplication::processEvents();
-    }
-    void redo()
-    {
-        MenuItem* item = editItem("redoChange:");
-        ASSERT_TRUE(item->isEnabled());
-        submenu("Edit")->actionForItem(item)->trigger();
-        QApplication::processEvents();
-    }
-
     // The pages by the left edge of their rectangle (k x 20 for page k);
     // 0 for a page without one.
     static std::vector<int> order(const DocumentTyphra& document)

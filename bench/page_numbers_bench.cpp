@@ -1,0 +1,176 @@
+// Speed of page-number markers on a document of 100 pages of 200 mixed
+// graphics each, shown in its window:
+//   InsertPageNumber  Insert Page Number: a marker made and inserted on
+//                     every page, each page's insertion one undo step;
+//   MoveMarker        the marker of the page shown moved as a drag ends
+//                     (the selection moved as one "Move" step): its 99 twins
+//                     move with it and the page's picture is mended;
+//                     other_pages_rendered counts the pages that are not
+//                     shown but hold a picture afterwards (0 expected).
+// Times are wall-clock; the machine's load average is a context line.
+//
+//   bench_page_numbers_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "bench/mixed_graphics.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "graphics/page_num_text.h"
+#include "platform/qt_application.h"
+#include "platform/user_defaults.h"
+#include "platform/window.h"
+#include "product/app_typhra.h"
+#include "product/document_typhra.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace moldra {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPages = 100;
+constexpr int kGraphicsPerPage = 200;
+bool failed = false;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void fail(benchmark::State& state, const std::string& message)
+{
+    failed = true;
+    state.SkipWithError(message.c_str());
+}
+
+// The document shown in its window, page 1 current and drawn.
+std::shared_ptr<DocumentTyphra> makeDocument()
+{
+    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::createDoc();
+    document->window()->makeKeyAndOrderFront();
+    bench::Random random(38);
+    for (int p = 0; p < kPages; ++p) {
+        if (p > 0)
+            document->addAPage(-1);
+        GraphicViewKestrin* page = document->pageAt(p);
+        for (int g = 0; g < kGraphicsPerPage; ++g)
+            page->insertGraphic(bench::makeGraphic(random));
+        page->deselectAll(nullptr);
+    }
+    document->goToPage(1);
+    document->currentPage()->cleanUpDirt(nullptr);
+    document->reset();
+    QCoreApplication::processEvents();
+    return document;
+}
+
+void removeMarkers(DocumentTyphra& document)
+{
+    for (int p = 0; p < document.numberPages(); ++p) {
+        GraphicList& list = document.pageAt(p)->glist();
+        list.erase(std::remove_if(list.begin(), list.end(),
+                       [](const GraphicPtr& g) { return dynamic_cast<PageNumText*>(g.get()); }),
+            list.end());
+    }
+    document.reset();
+}
+
+int otherPagesRendered(const DocumentTyphra& document)
+{
+    int rendered = 0;
+    for (int p = 0; p < document.numberPages(); ++p)
+        if (document.pageAt(p) != document.currentPage() && !document.pageAt(p)->cacheImage().isNull())
+            ++rendered;
+    return rendered;
+}
+
+void BM_InsertPageNumber(benchmark::State& state)
+{
+    std::shared_ptr<DocumentTyphra> document = makeDocument();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        document->insertPageNum(nullptr);
+        state.SetIterationTime(secondsSince(start));
+        if (document->canUsePageNumMarker()) {
+            fail(state, "a page was left without a marker");
+            break;
+        }
+        state.PauseTiming();
+        removeMarkers(*document);
+        state.ResumeTiming();
+    }
+    document->window()->close();
+}
+BENCHMARK(BM_InsertPageNumber)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_MoveMarker(benchmark::State& state)
+{
+    std::shared_ptr<DocumentTyphra> document = makeDocument();
+    document->insertPageNum(nullptr);
+    GraphicViewKestrin* page = document->currentPage();
+    PageNumText* marker = document->pageMarkerFor(page);
+    page->selectGraphic(std::dynamic_pointer_cast<Graphic>(marker->shared_from_this()));
+    document->reset();
+    const Rect twinBefore = document->pageMarkerFor(document->pageAt(kPages - 1))->bounds();
+    float step = 5;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        page->moveGraphicsByAndDraw(Point(step, 0), false);
+        state.SetIterationTime(secondsSince(start));
+        step = -step;
+    }
+    const Rect twinAfter = document->pageMarkerFor(document->pageAt(kPages - 1))->bounds();
+    const bool movedTogether = (state.iterations() % 2 == 0) ? twinAfter == twinBefore
+                                                             : twinAfter.origin.x == twinBefore.origin.x + 5;
+    if (!movedTogether)
+        fail(state, "the last page's marker did not follow");
+    state.counters["other_pages_rendered"] = otherPagesRendered(*document);
+    document->window()->close();
+}
+BENCHMARK(BM_MoveMarker)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+std::string loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() >= 3 ? (fields[0] + " " + fields[1] + " " + fields[2]).toStdString() : "unknown";
+}
+
+} // namespace
+} // namespace moldra
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
+
+    moldra::QtApplication qtApplication(argc, argv);
+    moldra::AppTyphra application;
+    if (!application.init())
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::AddCustomContext("load average", moldra::loadAverage());
+    benchmark::AddCustomContext("document", "100 pages of 200 mixed graphics");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return moldra::failed ? 1 : 0;
+}

@@ -465,9 +465,9 @@ public:
     // Bounds set from outside (an undo record, the grid, a group) carry the
     // outline along, so that the next getReadyToDisplay keeps them: bounds
     // of the extent's size move the outline by as much; bounds of another
-    // size, given to a graphic whose bounds are its extent, scale it until
-    // its extent has that size. Bounds of a graphic not yet laid out (as
-    // when it is being made) are taken as they come.
+    // size, given to a graphic whose bounds are its extent, scale it by as
+    // much, as sizeTo does. Bounds of a graphic not yet laid out (as when it
+    // is being made) are taken as they come.
     void setBounds(const Rect& rect) override;
     void moveBy(const Point* delta) override;
     void sizeTo(Size size) override;

@@ -51,8 +51,13 @@ void LineColorAttribute::write(Graphic& graphic, const OutlineColor& state)
 int FillAttribute::read(const Graphic& graphic) { return graphic.fill(); }
 void FillAttribute::write(Graphic& graphic, int mode) { graphic.setFill(mode); }
 
-Rect BoundsAttribute::read(const Graphic& graphic) { return graphic.bounds(); }
-void BoundsAttribute::write(Graphic& graphic, const Rect& bounds) { graphic.setBounds(bounds); }
+GraphicPlacement BoundsAttribute::read(const Graphic& graphic) { return placementOf(graphic); }
+
+void BoundsAttribute::write(Graphic& graphic, const GraphicPlacement& placement)
+{
+    if (!restoreEffectOutline(graphic, placement))
+        graphic.setBounds(placement.bounds);
+}
 
 ScaleAndRotation ScaleAndRotationAttribute::read(const Graphic& graphic)
 {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "canvas/attribute_change.h"
+#include "canvas/graphic_placement.h"
 
 #include "platform/color.h"
 #include "platform/geometry.h"
@@ -70,11 +71,14 @@ struct FillAttribute : AttributeTraits<int> {
     static void write(Graphic& graphic, int mode);
 };
 
-struct BoundsAttribute : AttributeTraits<Rect> {
+// The bounds, and an effect graphic's outline and scales (see
+// graphic_placement.h): put back through them, an effect graphic sized
+// through its bounds comes back exactly.
+struct BoundsAttribute : AttributeTraits<GraphicPlacement> {
     static constexpr bool membersOneByOne = false;
     static constexpr bool redoesStateAtUndo = true;
-    static Rect read(const Graphic& graphic);
-    static void write(Graphic& graphic, const Rect& bounds);
+    static GraphicPlacement read(const Graphic& graphic);
+    static void write(Graphic& graphic, const GraphicPlacement& placement);
 };
 
 // A reset goes to the selected graphic itself, a group included, and may

@@ -12,23 +12,11 @@ EffectResizeChange::EffectResizeChange(GraphicView* view, std::shared_ptr<MetaGr
 {
 }
 
-EffectResizeChange::Placement EffectResizeChange::placementNow() const
-{
-    return { effectGraphic_->drawRect(), effectGraphic_->xscale(), effectGraphic_->yscale() };
-}
-
-void EffectResizeChange::place(const Placement& placement)
-{
-    effectGraphic_->setDrawRect(placement.drawRect);
-    effectGraphic_->setXscaleYScale(placement.xscale, placement.yscale);
-    effectGraphic_->getReadyToDisplay();
-}
-
 void EffectResizeChange::saveBeforeChange()
 {
     ResizeGraphicsChange::saveBeforeChange();
     if (effectGraphic_)
-        before_ = placementNow();
+        before_ = effectOutlineOf(*effectGraphic_).value_or(EffectOutline {});
 }
 
 void EffectResizeChange::undoDetails()
@@ -36,14 +24,14 @@ void EffectResizeChange::undoDetails()
     if (!effectGraphic_)
         return;
     if (!after_)
-        after_ = placementNow();
-    place(before_);
+        after_ = effectOutlineOf(*effectGraphic_);
+    restoreEffectOutline(*effectGraphic_, before_);
 }
 
 void EffectResizeChange::redoDetails()
 {
     if (effectGraphic_ && after_)
-        place(*after_);
+        restoreEffectOutline(*effectGraphic_, *after_);
 }
 
 } // namespace moldra

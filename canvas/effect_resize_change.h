@@ -5,9 +5,8 @@
 // would leave scales rounded off by the extent's whole points.
 #pragma once
 
+#include "canvas/graphic_placement.h"
 #include "canvas/resize_graphics_change.h"
-
-#include "platform/geometry.h"
 
 namespace moldra {
 
@@ -24,17 +23,9 @@ public:
     void redoDetails() override;
 
 private:
-    struct Placement {
-        Rect drawRect;
-        float xscale = 1;
-        float yscale = 1;
-    };
-    Placement placementNow() const;
-    void place(const Placement& placement);
-
     std::shared_ptr<MetaGraphic> effectGraphic_;
-    Placement before_;
-    std::optional<Placement> after_;
+    EffectOutline before_;
+    std::optional<EffectOutline> after_;
 };
 
 } // namespace moldra

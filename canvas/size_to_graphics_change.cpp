@@ -7,15 +7,17 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(SizeToChangeDetail, ChangeDetail, 0)
 MOLDRA_DEFINE_CLASS(SizeToGraphicsChange, SimpleGraphicsChange, 0)
 
-Rect SizeAndOriginAttribute::read(const Graphic& graphic)
+GraphicPlacement SizeAndOriginAttribute::read(const Graphic& graphic)
 {
-    return graphic.bounds();
+    return placementOf(graphic);
 }
 
-void SizeAndOriginAttribute::write(Graphic& graphic, const Rect& bounds)
+void SizeAndOriginAttribute::write(Graphic& graphic, const GraphicPlacement& placement)
 {
-    graphic.sizeTo(bounds.size);
-    graphic.moveTo(bounds.origin);
+    if (restoreEffectOutline(graphic, placement))
+        return;
+    graphic.sizeTo(placement.bounds.size);
+    graphic.moveTo(placement.bounds.origin);
 }
 
 } // namespace moldra

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "canvas/attribute_change.h"
+#include "canvas/graphic_placement.h"
 
 #include "platform/geometry.h"
 
@@ -14,12 +15,13 @@ namespace moldra {
 class Graphic;
 
 // Size and origin: undo puts both back (a graphic may keep a corner other
-// than its origin in place while it is sized).
-struct SizeAndOriginAttribute : AttributeTraits<Rect> {
+// than its origin in place while it is sized); an effect graphic gets its
+// outline and scales back (see graphic_placement.h).
+struct SizeAndOriginAttribute : AttributeTraits<GraphicPlacement> {
     static constexpr bool membersOneByOne = false;
     static constexpr bool redoesStateAtUndo = true;
-    static Rect read(const Graphic& graphic);
-    static void write(Graphic& graphic, const Rect& bounds);
+    static GraphicPlacement read(const Graphic& graphic);
+    static void write(Graphic& graphic, const GraphicPlacement& placement);
 };
 
 class SizeToChangeDetail : public AttributeChangeDetail<SizeAndOriginAttribute> {

@@ -45,8 +45,8 @@ TEST_F(DimensionsGraphicsChangeTest, UndoAndRedoTheBounds)
         EXPECT_EQ(a->bounds(), offsetRect(aBefore, 5, 3));
         EXPECT_EQ(group->bounds(), offsetRect(groupBefore, 5, 3));
         const auto& detail = static_cast<const DimensionsChangeDetail&>(*change->changeDetails()[1]);
-        EXPECT_EQ(detail.oldState(), aBefore);
-        EXPECT_EQ(detail.newState(), offsetRect(aBefore, 5, 3));
+        EXPECT_EQ(detail.oldState().bounds, aBefore);
+        EXPECT_EQ(detail.newState().bounds, offsetRect(aBefore, 5, 3));
     }
 }
 

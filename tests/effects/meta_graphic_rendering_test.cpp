@@ -147,9 +147,10 @@ TEST_F(EffectRenderingTest, NeonOfAnOutlineWiderThanItsEndStillShowsEveryStroke)
     EXPECT_EQ(occurrences(ps, "rectstroke"), 4);
 }
 
-// Patterns do not exist yet: a pattern fill read from a file draws no fill
-// rather than one in whatever colour is current.
-TEST_F(EffectRenderingTest, APatternFillDrawsNoFillUntilPatternsExist)
+// A pattern fill whose pattern is not known (a file naming a pattern the
+// library lacks) draws no fill rather than one in whatever colour is
+// current.
+TEST_F(EffectRenderingTest, APatternFillOfAnUnknownPatternDrawsNoFill)
 {
     auto g = rect();
     g->changeUseFill(true);

@@ -2,8 +2,8 @@
 // their effects on, arranged and resized from the inspector panel and the
 // menus as a user does it: align and distribute from the Align & Distribute
 // inspector, the natural aspect ratio, scale and rotation from the scale
-// inspector, the place from the nudge inspector, Unscale from the
-// Arrange menu. Each is one undo step that undo and redo take back and
+// inspector, the place and size from the nudge inspector, Unscale and the
+// grid commands from the Arrange menu. Each is one undo step that undo and redo take back and
 // forth exactly: the outline where it was, the page equal to a full render.
 #include "inspectors/inspector_panel_fixture.h"
 
@@ -22,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace moldra::test {
 namespace {
@@ -209,9 +211,43 @@ TEST_F(EffectShapesPanelTest, UnscaleKeepsTheOutlinesPageSizeAndUndoesExactly)
     undoAndRedoExactly(shapes, before, "Unscale");
 }
 
-// The nudge inspector's typed place and its arrows, on each shape: the
-// bounds it shows take the typed values, and each edit undoes exactly.
-TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesEachShapeAndUndoesExactly)
+// Align to Grid and Size to Grid from the Arrange menu on the three shapes
+// at once: the corners land on the grid, and each step undoes and redoes
+// exactly.
+TEST_F(EffectShapesPanelTest, AligningAndSizingToTheGridPutTheCornersOnItAndUndoExactly)
+{
+    const GraphicList shapes = threeShapes();
+    page()->setGridSpacing(20);
+    choose("Page", "Turn Grid On");
+    ASSERT_TRUE(page()->gridIsEnabled());
+    const auto onGrid = [](float v) { return std::fabs(v / 20 - std::round(v / 20)) < 0.001f; };
+
+    std::vector<Placement> before = placementsOf(shapes);
+    choose("Arrange", "Align to Grid");
+    for (const GraphicPtr& g : shapes) {
+        const Rect b = g->bounds();
+        EXPECT_TRUE(onGrid(b.minX()) && onGrid(b.minY())) << g->className() << " at " << b.minX() << ", " << b.minY();
+    }
+    undoAndRedoExactly(shapes, before, "Align to Grid");
+
+    // Sized as sizeTo sizes an effect graphic: the far corner comes within a
+    // point of the grid (the shadow's and copies' offsets do not scale).
+    before = placementsOf(shapes);
+    choose("Arrange", "Size to Grid");
+    for (const GraphicPtr& g : shapes) {
+        const Rect b = g->bounds();
+        EXPECT_TRUE(onGrid(b.minX()) && onGrid(b.minY())) << g->className();
+        EXPECT_NEAR(b.maxX(), 20 * std::round(b.maxX() / 20), 1.01f) << g->className();
+        EXPECT_NEAR(b.maxY(), 20 * std::round(b.maxY() / 20), 1.01f) << g->className();
+    }
+    undoAndRedoExactly(shapes, before, "Size to Grid");
+}
+
+// The nudge inspector's typed place and its arrows, and its typed size, on
+// each shape: the bounds it shows take the typed values, and each edit undoes
+// exactly. Sizing scales the outline while the shadow's and copies' offsets
+// stay, so the bounds sized back would not give the old outline back.
+TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesAndSizesEachShapeAndUndoesExactly)
 {
     KNWriteDefaultIntValue(QStringLiteral("RulerUnits"), 0); // inches
     const GraphicList shapes = threeShapes();
@@ -229,6 +265,20 @@ TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesEachShapeAndUndoesExactly)
         clickCell(control<Matrix>("NudgeLoc"), 1);
         EXPECT_FLOAT_EQ(shape->bounds().minX(), x + 1);
         undoAndRedoExactly(shapes, before, "Move");
+
+        before = placementsOf(shapes);
+        type("SizeW", QStringLiteral("2"));
+        type("SizeH", QStringLiteral("1.5"));
+        // The typed size scales the shape by the bounds' proportion.
+        EXPECT_GT(shape->bounds().width(), 100);
+        // Both fields typed: two steps, the first one undone too.
+        const std::vector<Placement> bothTyped = placementsOf(shapes);
+        undo();
+        undoAndRedoExactly(shapes, before, "Resize");
+        redo();
+        EXPECT_EQ(placementsOf(shapes), bothTyped);
+        expectFullRender("after both redone");
+
     }
 }
 

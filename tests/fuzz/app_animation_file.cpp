@@ -15,10 +15,8 @@
 #include "platform/archiver.h"
 #include "platform/unarchiver.h"
 
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/platform/archive_fixture_writer.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -99,16 +97,11 @@ std::vector<std::pair<QString, QByteArray>> seeds()
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         AnimationRecord check;
         if (!check.readRawForm(data))
             breakCycles(Unarchiver::unarchiveObjectWithData(data)); // each seed must read back
-        QFile file(folder + "/" + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            std::exit(1);
-        }
+        writeSeedFile(folder, name, data);
     }
 }
 
@@ -117,11 +110,7 @@ void writeSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::writeSeedsWhenAsked(moldra::writeSeeds);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // What the fuzz targets of the application share: the application object
-// they need, the seed files they write, and cutting the cycles of what an
-// input made.
+// they need, their start (seeds written when asked), and cutting the cycles
+// of what an input made.
 #pragma once
 
 #include "canvas/graphic_view.h"
@@ -11,16 +11,16 @@
 #include "platform/archive_objects.h"
 #include "platform/user_defaults.h"
 
+#include "tests/fuzz/fuzz_support.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -59,14 +59,26 @@ inline void answerAlerts()
     qApp->installEventFilter(&answerer);
 }
 
-// Writes one seed of the corpus, or ends the program saying why not.
-inline void writeSeedFile(const QString& folder, const QString& name, const QByteArray& data)
+// How a target treats the alerts its inputs bring up.
+enum class FuzzAlerts {
+    Shown, // left to show as they would
+    Answered, // each is answered with its default button (answerAlerts)
+};
+
+// What LLVMFuzzerInitialize of an application target does: starts the
+// application as `name`, has its alerts answered if asked, runs `prepare`
+// on the target's store (what its inputs need besides), and then writes
+// the seeds instead of fuzzing when asked (writeSeedsWhenAsked).
+template <class WriteSeeds>
+void startFuzzTarget(const char* name, FuzzAlerts alerts, WriteSeeds writeSeeds,
+    const std::function<void(QTemporaryDir& store)>& prepare = {})
 {
-    QFile file(folder + "/" + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-        std::exit(1);
-    }
+    QTemporaryDir& store = startFuzzApplication(name);
+    if (alerts == FuzzAlerts::Answered)
+        answerAlerts();
+    if (prepare)
+        prepare(store);
+    writeSeedsWhenAsked(writeSeeds);
 }
 
 // Graphics, pages and records that an archive made point at each other

@@ -47,8 +47,6 @@
 #include "tests/platform/archive_fixture_writer.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -517,7 +515,6 @@ void exercise(const QByteArray& bytes)
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         breakCycles(Unarchiver::unarchiveObjectWithData(data)); // each seed must read back
         writeSeedFile(folder, name, data);
@@ -530,12 +527,7 @@ void writeSeeds(const QString& folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Graphics read their defaults while they are made.
-    moldra::startFuzzApplication("app_graphics");
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::startFuzzTarget("app_graphics", moldra::FuzzAlerts::Shown, moldra::writeSeeds);
     return 0;
 }
 

@@ -17,7 +17,6 @@
 #include "tests/support/super_text_record.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cmath>
 #include <cstddef>
@@ -72,7 +71,6 @@ void exercise(const QByteArray& bytes)
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     using test::Record;
     Record plain;
     Record kerned;
@@ -116,13 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A record naming a family that is not installed announces it in an
     // alert, answered at once.
-    moldra::startFuzzApplication("ty_record");
-    moldra::answerAlerts();
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::startFuzzTarget("ty_record", moldra::FuzzAlerts::Answered, moldra::writeSeeds);
     return 0;
 }
 

@@ -9,45 +9,18 @@
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
 
+#include "support/damaged_archive.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace moldra::test {
 namespace {
-
-QByteArray floatBytes(float value)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &value, 4); // the archive is little-endian, as this machine
-    return bytes;
-}
-
-// Replaces the one stored `marker` of the archive by `value`.
-void plant(QByteArray& archive, float marker, float value)
-{
-    const QByteArray found = floatBytes(marker);
-    const qsizetype at = archive.indexOf(found);
-    ASSERT_GE(at, 0) << marker;
-    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
-    archive.replace(at, 4, floatBytes(value));
-}
-
-void plantInt(QByteArray& archive, std::int32_t marker, std::int32_t value)
-{
-    QByteArray found(4, '\0'), replacement(4, '\0');
-    std::memcpy(found.data(), &marker, 4);
-    std::memcpy(replacement.data(), &value, 4);
-    const qsizetype at = archive.indexOf(found);
-    ASSERT_GE(at, 0) << marker;
-    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
-    archive.replace(at, 4, replacement);
-}
 
 bool isFinite(const Rect& r)
 {

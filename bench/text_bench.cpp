@@ -21,6 +21,8 @@
 #include "platform/ps_server_pool.h"
 #include "platform/rtf.h"
 
+#include "tests/support/super_text_at_caps.h"
+
 #include <benchmark/benchmark.h>
 
 namespace moldra {
@@ -33,15 +35,7 @@ std::shared_ptr<TYGraphic> superTextAtCaps()
     g->setFont(*Font::fontWithNameSize(u"Helvetica", 12));
     g->setStringValue(QString(1000, QLatin1Char('W')));
     g->setEffect(TYGraphic::Rose);
-    g->changeNumberRoseCopies(1000);
-    g->changeUseMultiple(true);
-    g->changeNumber(1000);
-    g->changeUseFill(true);
-    g->changeNumFillSteps(1000);
-    g->changeUseOutline(true);
-    g->changeUseNeon(true);
-    g->changeOutlineNeonNumber(1000);
-    g->getReadyToDisplay();
+    test::setEveryCountAtItsCap(*g);
     g->centerAt(Point(300, 400));
     return g;
 }

@@ -8,6 +8,7 @@
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/ty_record) and exit.
 #include "effects/ty_graphic.h"
+#include "graphics/drawing_support.h"
 
 #include "platform/archiver.h"
 #include "platform/ps_context.h"
@@ -27,11 +28,7 @@
 namespace moldra {
 namespace {
 
-bool finite(const Rect& r)
-{
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-        && std::isfinite(r.size.height);
-}
+using drawing_detail::isFiniteRect;
 
 void fail(const char* why)
 {
@@ -44,7 +41,8 @@ void exercise(const QByteArray& bytes)
     const std::shared_ptr<TYGraphic> graphic = TYGraphic::newTYGfromTYImageDataAt(bytes, Point(50, 50));
     if (!graphic)
         return;
-    if (!finite(graphic->bounds()) || !finite(graphic->extendedBounds()) || !std::isfinite(graphic->fontSize()))
+    if (!isFiniteRect(graphic->bounds()) || !isFiniteRect(graphic->extendedBounds())
+        || !std::isfinite(graphic->fontSize()))
         fail("a record that reads gives numbers that are not finite");
     // Saved as a document saves it, and read back.
     ObjectPtr again;

@@ -5,6 +5,7 @@
 // alert, and the document is marked edited.
 #include "product/document_typhra_fixture.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
@@ -22,11 +23,7 @@
 namespace moldra::test {
 namespace {
 
-bool isFinite(const Rect& r)
-{
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-        && std::isfinite(r.size.height);
-}
+using drawing_detail::isFiniteRect;
 
 class DamagedGeometryTest : public TyphraDocumentTest { };
 
@@ -94,8 +91,8 @@ TEST_F(DamagedGeometryTest, DocumentOpensAndOnlyTheDamagedGraphicsAreMadeHarmles
     read->removeGraphic(read->glist()[0]);
     ASSERT_EQ(read->glist().size(), 6u);
     for (const GraphicPtr& g : read->glist()) {
-        EXPECT_TRUE(isFinite(g->bounds()));
-        EXPECT_TRUE(isFinite(g->extendedBounds()));
+        EXPECT_TRUE(isFiniteRect(g->bounds()));
+        EXPECT_TRUE(isFiniteRect(g->extendedBounds()));
         EXPECT_LE(std::fabs(g->bounds().origin.y), 1e6f);
     }
     // Index 0 is frontmost: the last inserted first.

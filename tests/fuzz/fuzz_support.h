@@ -1,7 +1,9 @@
 // What the fuzz targets share: writing their seeds when asked instead of
-// fuzzing. Needs nothing but Qt Core, so the targets of the platform use it
-// as well as those of the application.
+// fuzzing, and cutting the cycles of what an input made. Needs nothing but
+// the platform, so its targets use it as well as those of the application.
 #pragma once
+
+#include "platform/archive_objects.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,6 +12,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace moldra {
 
@@ -36,6 +41,33 @@ void writeSeedsWhenAsked(WriteSeeds writeSeeds)
     QDir().mkpath(path);
     writeSeeds(path);
     std::exit(0);
+}
+
+// Objects an archive made point at each other would outlive the input that
+// made them: cutting what a root reaches keeps a long fuzzing run's memory
+// flat. `cutLinks(object, todo)` cuts the links of an object of the target's
+// own classes, putting what they held on `todo`, and answers whether it
+// knew the object; arrays and dictionaries are cut here.
+template <class CutLinks>
+void breakCyclesWith(ObjectPtr root, CutLinks cutLinks)
+{
+    std::set<Object*> seen;
+    std::vector<ObjectPtr> todo { std::move(root) };
+    while (!todo.empty()) {
+        ObjectPtr o = std::move(todo.back());
+        todo.pop_back();
+        if (!o || !seen.insert(o.get()).second || cutLinks(o, todo))
+            continue;
+        if (auto array = std::dynamic_pointer_cast<ArrayObject>(o)) {
+            for (ObjectPtr& e : array->elements())
+                todo.push_back(std::move(e));
+            array->elements().clear();
+        } else if (auto dict = std::dynamic_pointer_cast<DictionaryObject>(o)) {
+            for (auto& [key, value] : dict->entries())
+                todo.push_back(std::move(value));
+            dict->entries().clear();
+        }
+    }
 }
 
 } // namespace moldra

@@ -82,6 +82,7 @@
 // (setMaxBands), to compare split and whole renders.
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program).
+#include "bench/benchmark_main.h"
 #include "bench/mixed_graphics.h"
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_typhra.h"
@@ -2654,40 +2655,32 @@ BENCHMARK(BM_BindText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    moldra::QtApplication app(argc, argv);
-    // The framework's application: graphics find the inspector panel's
-    // controller through it.
-    moldra::AppKestrin application;
-    // The user's own defaults stay untouched; the product's registered ones
-    // apply.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
-    moldra::DefaultsMX::registerDefaults();
-
+    using namespace moldra::bench;
     const int maxBands = qEnvironmentVariableIntValue("MOLDRA_BENCH_MAX_BANDS");
-    moldra::configuredMaxBands = maxBands;
-    if (maxBands > 0)
-        moldra::GraphicView::serverPool().setMaxBands(maxBands);
-    // The pool as it renders once it has grown: every server running.
-    moldra::GraphicView::serverPool().startServers();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::AddCustomContext("mixed pages", moldra::bench::kGroupsNote);
-    benchmark::AddCustomContext("server pool",
-        std::to_string(moldra::GraphicView::serverPool().size()) + " servers"
-            + (maxBands > 0 ? ", at most " + std::to_string(maxBands) + " bands" : std::string()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The windows go while the application still runs.
-    moldra::inspectorPanelHolder().reset();
-    moldra::windowPages().clear();
-    moldra::textPageHolder().reset();
-    return moldra::failedCheck ? 1 : 0;
+    return runBenchmarkProgram(argc, argv,
+        { .application = BenchApplication::Framework,
+            .prepare =
+                [maxBands] {
+                    moldra::configuredMaxBands = maxBands;
+                    if (maxBands > 0)
+                        moldra::GraphicView::serverPool().setMaxBands(maxBands);
+                    // The pool as it renders once it has grown: every server running.
+                    moldra::GraphicView::serverPool().startServers();
+                },
+            .context =
+                [maxBands] {
+                    return BenchContext { { "cores", cores() }, { "mixed pages", kGroupsNote },
+                        { "server pool",
+                            std::to_string(moldra::GraphicView::serverPool().size()) + " servers"
+                                + (maxBands > 0 ? ", at most " + std::to_string(maxBands) + " bands"
+                                                : std::string()) } };
+                },
+            // The windows go while the application still runs.
+            .finish =
+                [] {
+                    moldra::inspectorPanelHolder().reset();
+                    moldra::windowPages().clear();
+                    moldra::textPageHolder().reset();
+                },
+            .failed = &moldra::failedCheck });
 }

@@ -38,6 +38,7 @@
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program).
+#include "bench/benchmark_main.h"
 #include "bench/mixed_graphics.h"
 
 #include "canvas/graphic_view_kestrin.h"
@@ -47,8 +48,6 @@
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 #include "platform/ps_server_pool.h"
-#include "platform/qt_application.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
@@ -61,7 +60,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -74,7 +72,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -581,15 +578,6 @@ void BM_DuplicatePage(benchmark::State& state)
 }
 BENCHMARK(BM_DuplicatePage)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-std::string loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "unknown";
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return fields.size() >= 3 ? (fields[0] + " " + fields[1] + " " + fields[2]).toStdString() : "unknown";
-}
-
 } // namespace
 } // namespace moldra
 
@@ -597,29 +585,14 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(moldra::childVariable))
         return moldra::launchChild(argc, argv);
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
-
-    moldra::QtApplication qtApplication(argc, argv);
-    // The application as the program sets it up, but never launched: the
-    // documents here are the benchmark's own, and no untitled one is made.
-    moldra::AppTyphra application;
-    if (!application.init())
-        return 1;
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::AddCustomContext("load average", moldra::loadAverage());
-    benchmark::AddCustomContext("server pool", std::to_string(moldra::GraphicView::serverPool().size()) + " servers");
-    benchmark::AddCustomContext("mixed pages", moldra::bench::kGroupsNote);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return moldra::failed ? 1 : 0;
+    using namespace moldra::bench;
+    return runBenchmarkProgram(argc, argv,
+        { .application = BenchApplication::Product,
+            .context =
+                [] {
+                    return BenchContext { { "cores", cores() }, { "load average", loadAverage() },
+                        { "server pool", std::to_string(moldra::GraphicView::serverPool().size()) + " servers" },
+                        { "mixed pages", kGroupsNote } };
+                },
+            .failed = &moldra::failed });
 }

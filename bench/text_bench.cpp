@@ -11,20 +11,17 @@
 //   SuperTextPageEPS     100 Super Texts with a fill, an outline, copies and a
 //                        shadow, written as EPS (the bytes are reported).
 //                        Goal: under 300 ms.
+#include "bench/benchmark_main.h"
+
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/ty_graphic.h"
-#include "framework/app_kestrin.h"
 #include "graphics/ps_init.h"
 #include "graphics/text_graphic.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
-#include "platform/qt_application.h"
 #include "platform/rtf.h"
-#include "platform/user_defaults.h"
-#include "product/defaults_mx.h"
 
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "tests/support/super_text_at_caps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,15 +35,7 @@ std::shared_ptr<TYGraphic> superTextAtCaps()
     g->setFont(*Font::fontWithNameSize(u"Helvetica", 12));
     g->setStringValue(QString(1000, QLatin1Char('W')));
     g->setEffect(TYGraphic::Rose);
-    g->changeNumberRoseCopies(1000);
-    g->changeUseMultiple(true);
-    g->changeNumber(1000);
-    g->changeUseFill(true);
-    g->changeNumFillSteps(1000);
-    g->changeUseOutline(true);
-    g->changeUseNeon(true);
-    g->changeOutlineNeonNumber(1000);
-    g->getReadyToDisplay();
+    test::setEveryCountAtItsCap(*g);
     g->centerAt(Point(300, 400));
     return g;
 }
@@ -135,20 +124,8 @@ BENCHMARK(BM_SuperTextPageEPS)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    moldra::QtApplication app(argc, argv);
-    moldra::AppKestrin application;
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
-    moldra::DefaultsMX::registerDefaults();
-    moldra::GraphicView::serverPool().startServers();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using namespace moldra::bench;
+    return runBenchmarkProgram(argc, argv,
+        { .application = BenchApplication::Framework,
+            .prepare = [] { moldra::GraphicView::serverPool().startServers(); } });
 }

@@ -12,13 +12,12 @@
 // Times are wall-clock; the machine's load average is a context line.
 //
 //   bench_yap_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "bench/benchmark_main.h"
+
 #include "platform/application.h"
 #include "platform/button.h"
 #include "platform/print_info.h"
-#include "platform/qt_application.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
-#include "product/app_typhra.h"
 #include "product/ps_text.h"
 #include "product/user_code_server.h"
 #include "product/yap_control.h"
@@ -26,10 +25,7 @@
 #include "product/yap_output.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMouseEvent>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -37,7 +33,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace moldra {
 namespace {
@@ -45,15 +40,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool failed = false;
-
-std::string loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "unknown";
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return fields.size() >= 3 ? (fields[0] + " " + fields[1] + " " + fields[2]).toStdString() : "unknown";
-}
 
 // Three hundred path operators and a line of text.
 QString smallProgram()
@@ -259,24 +245,9 @@ BENCHMARK(BM_Stop)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    moldra::UserDefaults::useStorageFile(home.path() + "/defaults.ini");
-
-    moldra::QtApplication qtApplication(argc, argv);
-    moldra::AppTyphra application;
-    if (!application.init())
-        return 1;
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
-    benchmark::AddCustomContext("load average", moldra::loadAverage());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return moldra::failed ? 1 : 0;
+    using namespace moldra::bench;
+    return runBenchmarkProgram(argc, argv,
+        { .application = BenchApplication::Product,
+            .context = [] { return BenchContext { { "cores", cores() }, { "load average", loadAverage() } }; },
+            .failed = &moldra::failed });
 }

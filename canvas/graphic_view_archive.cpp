@@ -382,23 +382,7 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
 
 void GraphicView::getPatternListOfInto(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into)
 {
-    for (std::size_t i = list.size(); i-- > 0;) {
-        Graphic* graphic = list[i].get();
-        if (!graphic)
-            continue;
-        if (auto* group = dynamic_cast<Group*>(graphic)) {
-            getPatternListOfInto(group->subGraphics(), into);
-            continue;
-        }
-        if (!graphic->usePattern())
-            continue;
-        // The table keeps one pattern per name: the same pattern is the
-        // same name.
-        if (std::shared_ptr<Pattern> pattern = Pattern::patternForName(graphic->patternName())) {
-            if (std::find(into.begin(), into.end(), pattern) == into.end())
-                into.push_back(std::move(pattern));
-        }
-    }
+    Pattern::patternsUsedBy(list, into);
 }
 
 void GraphicView::outputPatternProcs(const GraphicList& list)

@@ -158,14 +158,8 @@ void Arc::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     const Rect before = extendedBounds();
     const Rect start = beginTrackingOverCache(view, *this);
     // A click on a knob changes nothing; the arc follows once the mouse moves.
-    const Point press = view->gridOrGuide(view->pagePointOfEvent(event));
-    bool moving = false;
-    const Rect shown = trackOverPageCache(view, *this, event, start, nullptr, [&](Point p) {
-        if (!moving && p == press)
-            return;
-        moving = true;
-        knob = moveCornerToConstrain(knob, p, constrain);
-    });
+    const Rect shown = trackKnobOverPageCache(
+        view, *this, event, start, [&](Point p) { knob = moveCornerToConstrain(knob, p, constrain); });
     raiseResize();
     getReadyToDisplay();
     endTrackingOverCache(view, *this, unionRect(unionRect(shown, before), extendedBounds()), start);

@@ -86,12 +86,7 @@ void Path::resizeByIn(const Event& event, int knob, GraphicView* canvas)
         return;
     const Rect before = extendedBounds();
     const Rect start = beginTrackingOverCache(view, *this);
-    const Point press = view->gridOrGuide(view->pagePointOfEvent(event));
-    bool moving = false;
-    const Rect shown = trackOverPageCache(view, *this, event, start, nullptr, [&](Point p) {
-        if (!moving && p == press)
-            return;
-        moving = true;
+    const Rect shown = trackKnobOverPageCache(view, *this, event, start, [&](Point p) {
         knob = moveCornerToConstrain(knob, p, false);
         updateBounds();
     });

@@ -107,8 +107,7 @@ int MetaGraphic::reallyMoveCornerToConstrain(int corner, Point p, bool constrain
     Rect moved = offsetRect(drawRect_, dtransX, dtransY);
     transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&moved, sx, sy, rotation_, 0, 0, xShear_,
         yShear_, &c.x, &c.y, tyFlags_.useSkew, g2Flags_.flipH, g2Flags_.flipV);
-    if (std::isfinite(moved.origin.x) && std::isfinite(moved.origin.y) && std::isfinite(moved.size.width)
-        && std::isfinite(moved.size.height))
+    if (isFiniteRect(moved))
         bounds_ = moved;
     return corner;
 }

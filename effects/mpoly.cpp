@@ -6,9 +6,12 @@
 
 #include "graphics/finite_geometry.h"
 #include "graphics/graphic_roles.h"
+#include "graphics/page_canvas_role.h"
+#include "graphics/tracking_support.h"
 
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/event_pump.h"
 #include "platform/unarchiver.h"
 
 #include <algorithm>
@@ -23,6 +26,50 @@ using namespace effects_detail;
 
 MPoly::MPoly() = default;
 MPoly::~MPoly() = default;
+
+// ----- Creation point by point ---------------------------------------------------------
+
+int MPoly::beginPointByPointCreation()
+{
+    rotation_ = 0;
+    g2Flags_.rotationSet = 0;
+    linewidth_ = 0.15f;
+    xscale_ = 1;
+    yscale_ = 1;
+    gFlags_.initialized = 1;
+    const int arrow = int(gFlags_.arrow);
+    if (arrow == 2 || arrow == 3)
+        gFlags_.arrow = arrow == 3 ? 1 : 0;
+    return arrow;
+}
+
+bool MPoly::endPointByPointCreation(
+    PageCanvasRole* view, EventPump& pump, const Event& putBack, bool close, int arrow, Rect shown, Rect first)
+{
+    if (close)
+        g2Flags_.closepath = 1;
+    view->clearInstance();
+    if (putBack)
+        pump.postEvent(putBack, true);
+    gFlags_.arrow = std::uint32_t(arrow) & 3u;
+
+    // The box of the committed points only (a point being placed when the
+    // loop ended is not part of the path).
+    getDrawRect();
+    if (isValid()) {
+        shrinkToLength();
+        updateAllRects();
+        endTrackingOverCache(view, *this, unionRect(shown, extendedBounds()), first);
+        select();
+        activate();
+        return true;
+    }
+    freePoints();
+    length_ = 0;
+    view->cacheAndUpdateLinks(unionRect(shown, Rect(translate2_.x - 8, translate2_.y - 8, 16, 16)), false);
+    view->markRulers(nullptr);
+    return false;
+}
 
 // ----- Defaults and inspectors ---------------------------------------------------------
 

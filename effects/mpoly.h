@@ -47,6 +47,8 @@
 
 namespace moldra {
 
+class EventPump;
+
 class MPoly : public MetaGraphic {
     MOLDRA_OBJECT(MPoly)
 public:
@@ -263,6 +265,20 @@ public:
     void changeYShear(const float*) override { }
 
 protected:
+    // Creation point by point (the polyline and Bézier path tools) begins:
+    // no turn, a thin line at unit scale, and no head at the moving end
+    // while drawing. Answers the arrow setting, which the end puts back.
+    int beginPointByPointCreation();
+    // And ends, once the loop of clicks is over: the path closed when
+    // `close`, the event that ended the loop put back, the arrow setting
+    // restored. A valid path is trimmed to its points, shown over the page
+    // cache (`first` is what beginTrackingOverCache answered, `shown` what
+    // the loop showed last), selected and made active; any other is
+    // emptied and its marks taken off the page. Answers whether the path
+    // was made.
+    bool endPointByPointCreation(
+        PageCanvasRole* view, EventPump& pump, const Event& putBack, bool close, int arrow, Rect shown, Rect first);
+
     // The page area everything drawn may touch: the bounds, grown by the
     // reach of mitred corners and arrow heads.
     Rect pictureExtent() const override;

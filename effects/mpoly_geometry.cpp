@@ -100,12 +100,7 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     activePoint_ = active;
     dragView_ = view;
     // A click on a knob picks the point; it moves once the mouse does.
-    const Point press = view->gridOrGuide(view->pagePointOfEvent(event));
-    bool moving = false;
-    const Rect shown = trackOverPageCache(view, *this, event, start, nullptr, [&](Point p) {
-        if (!moving && p == press)
-            return;
-        moving = true;
+    const Rect shown = trackKnobOverPageCache(view, *this, event, start, [&](Point p) {
         knob = moveCornerToConstrain(knob, p, false);
         // The box only grows while dragging; the bounds follow it.
         updateRects();

@@ -70,16 +70,7 @@ bool MPolyLine::createIn(const Event& event, GraphicView* canvas)
 
     const float spacing = view->gridSpacing();
     const QWidget* window = event.windowWidget.data();
-    rotation_ = 0;
-    g2Flags_.rotationSet = 0;
-    linewidth_ = 0.15f;
-    xscale_ = 1;
-    yscale_ = 1;
-    gFlags_.initialized = 1;
-    // No head at the moving end while drawing; it comes back at the end.
-    const int arrow = int(gFlags_.arrow);
-    if (arrow == 2 || arrow == 3)
-        gFlags_.arrow = arrow == 3 ? 1 : 0;
+    const int arrow = beginPointByPointCreation();
     const bool alternate = event.hasModifier(AlternateKeyFlag);
     const Rect page = view->bounds();
 
@@ -163,29 +154,7 @@ bool MPolyLine::createIn(const Event& event, GraphicView* canvas)
         e = pump.nextEventMatchingMask(LeftMouseDownMask | ApplicationDefinedMask);
     }
 
-    if (alternate)
-        g2Flags_.closepath = 1;
-    view->clearInstance();
-    if (putBack)
-        pump.postEvent(putBack, true);
-    gFlags_.arrow = std::uint32_t(arrow) & 3u;
-
-    // The box of the committed points only (a point being placed when the
-    // loop ended is not part of the path).
-    getDrawRect();
-    if (isValid()) {
-        shrinkToLength();
-        updateAllRects();
-        endTrackingOverCache(view, *this, unionRect(shown, extendedBounds()), first);
-        select();
-        activate();
-        return true;
-    }
-    freePoints();
-    length_ = 0;
-    view->cacheAndUpdateLinks(unionRect(shown, Rect(translate2_.x - 8, translate2_.y - 8, 16, 16)), false);
-    view->markRulers(nullptr);
-    return false;
+    return endPointByPointCreation(view, pump, putBack, alternate, arrow, shown, first);
 }
 
 // ----- Drawing -------------------------------------------------------------------------------

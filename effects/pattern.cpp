@@ -67,25 +67,6 @@ QByteArray fixed(float value)
     return QByteArray::number(double(std::isfinite(value) ? value : 0.0f), 'f', 6);
 }
 
-void collectPatterns(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into)
-{
-    for (std::size_t i = list.size(); i-- > 0;) {
-        Graphic* graphic = list[i].get();
-        if (!graphic)
-            continue;
-        if (auto* group = dynamic_cast<Group*>(graphic)) {
-            collectPatterns(group->subGraphics(), into);
-            continue;
-        }
-        if (!graphic->usePattern())
-            continue;
-        if (std::shared_ptr<Pattern> pattern = Pattern::patternForName(graphic->patternName())) {
-            if (std::find(into.begin(), into.end(), pattern) == into.end())
-                into.push_back(std::move(pattern));
-        }
-    }
-}
-
 // The key under which a context or the servers hold a pattern's definition.
 QByteArray definitionKey(const Pattern& pattern)
 {
@@ -209,10 +190,31 @@ QByteArray Pattern::filteredStringFromData(const QByteArray& eps)
     return eps.mid(start, end - start);
 }
 
+void Pattern::patternsUsedBy(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into)
+{
+    for (std::size_t i = list.size(); i-- > 0;) {
+        Graphic* graphic = list[i].get();
+        if (!graphic)
+            continue;
+        if (auto* group = dynamic_cast<Group*>(graphic)) {
+            patternsUsedBy(group->subGraphics(), into);
+            continue;
+        }
+        if (!graphic->usePattern())
+            continue;
+        // The table keeps one pattern per name: the same pattern is the
+        // same name.
+        if (std::shared_ptr<Pattern> pattern = patternForName(graphic->patternName())) {
+            if (std::find(into.begin(), into.end(), pattern) == into.end())
+                into.push_back(std::move(pattern));
+        }
+    }
+}
+
 std::vector<std::shared_ptr<Pattern>> Pattern::patternsInTile() const
 {
     std::vector<std::shared_ptr<Pattern>> used;
-    collectPatterns(graphics_, used);
+    patternsUsedBy(graphics_, used);
     return used;
 }
 

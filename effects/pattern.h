@@ -153,6 +153,9 @@ public:
     static std::shared_ptr<Pattern> readPatternFromFile(const QString& path, QString* error = nullptr,
         bool ask = true);
     static bool writePatternToPasteboard(const Pattern& pattern, Pasteboard& pasteboard);
+    // The distinct patterns the graphics use, first met walking back to
+    // front (into groups); one a name, as the table keeps one a name.
+    static void patternsUsedBy(const GraphicList& list, std::vector<std::shared_ptr<Pattern>>& into);
     static std::shared_ptr<Pattern> readPatternFromPasteboard(const Pasteboard& pasteboard);
 
     // --- the pattern -----------------------------------------------------------------------

@@ -188,13 +188,7 @@ void Line::setXscaleYScale(float x, float y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
-    const Point c(bounds_.midX(), bounds_.midY());
-    Size size = bounds_.size;
-    if (size.width != 1 && xscale_ != 0 && std::isfinite(size.width * x / xscale_))
-        size.width *= x / xscale_;
-    if (size.height != 1 && yscale_ != 0 && std::isfinite(size.height * y / yscale_))
-        size.height *= y / yscale_;
-    bounds_ = Rect(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
+    bounds_ = lineFrameRescaled(bounds_, Point(xscale_, yscale_), Point(x, y));
     xscale_ = x;
     yscale_ = y;
     recalcOuterBounds();

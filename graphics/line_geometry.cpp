@@ -61,6 +61,17 @@ Rect lineFrameConstrained(const Rect& frame, int corner, float ratio)
     return r;
 }
 
+Rect lineFrameRescaled(const Rect& frame, Point from, Point to)
+{
+    const Point c(frame.midX(), frame.midY());
+    Size size = frame.size;
+    if (size.width != 1 && from.x != 0 && std::isfinite(size.width * to.x / from.x))
+        size.width *= to.x / from.x;
+    if (size.height != 1 && from.y != 0 && std::isfinite(size.height * to.y / from.y))
+        size.height *= to.y / from.y;
+    return Rect(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
+}
+
 float lineArrowAngle(Size size, int corner)
 {
     const float a = lineDegrees(std::atan2(size.height, size.width));

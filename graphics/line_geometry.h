@@ -31,6 +31,12 @@ Size lineAngleStep(Size size, float ratio);
 // opposite the moved corner kept where it is.
 Rect lineFrameConstrained(const Rect& frame, int corner, float ratio);
 
+// The frame of a line given the scale `to` in place of `from`, about its
+// centre: each side grows by the ratio of the scales, except a side of 1 (a
+// straight line's thickness), one whose old scale is 0, and one the ratio
+// would make no finite number.
+Rect lineFrameRescaled(const Rect& frame, Point from, Point to);
+
 // The direction, in degrees, of a straight line's arrow head at a corner.
 float lineArrowAngle(Size size, int corner);
 

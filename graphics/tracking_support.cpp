@@ -77,6 +77,19 @@ Rect trackOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event& pre
     return shown;
 }
 
+Rect trackKnobOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event& press, Rect start,
+    const std::function<void(Point)>& step)
+{
+    const Point pressed = view->gridOrGuide(view->pagePointOfEvent(press));
+    bool moving = false;
+    return trackOverPageCache(view, graphic, press, start, nullptr, [&](Point p) {
+        if (!moving && p == pressed)
+            return;
+        moving = true;
+        step(p);
+    });
+}
+
 void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start)
 {
     graphic.freeCache();

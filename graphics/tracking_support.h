@@ -38,6 +38,12 @@ void showTrackingStep(PageCanvasRole* view, Graphic& graphic, Rect previous, Poi
 Rect trackOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event& press, Rect start,
     const std::function<Point(Point)>& convert, const std::function<void(Point)>& step);
 
+// The loop of a knob drag: trackOverPageCache without a conversion, where a
+// click that does not move changes nothing: `step` runs from the first point
+// the mouse reaches away from the press (snapped to the grid or a guide).
+Rect trackKnobOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event& press, Rect start,
+    const std::function<void(Point)>& step);
+
 // After a loop: the page under `changed` rendered again with the graphic in
 // it, links under it and under `start` brought up to date, ruler marks gone.
 void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start);

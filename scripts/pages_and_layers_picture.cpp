@@ -16,46 +16,19 @@
 
 #include "platform/color.h"
 #include "platform/panel.h"
-#include "platform/ps_server_pool.h"
-#include "platform/qt_application.h"
-#include "platform/user_defaults.h"
 #include "platform/window.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "scripts/picture_program.h"
+
 #include <QImage>
 #include <QPainter>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace moldra;
 
 namespace {
-
-template <class T>
-GraphicPtr shape(const Rect& bounds, float width, const Color& line, const Color& inside)
-{
-    auto g = std::make_shared<T>();
-    g->init();
-    g->setBounds(bounds);
-    g->deselect();
-    g->setFill(1);
-    g->setFramed(true);
-    g->setLineWidth(&width);
-    g->changeBorderColor(line);
-    g->changeColor(inside);
-    return g;
-}
-
-int fail(const char* why)
-{
-    std::fprintf(stderr, "pages_and_layers_picture: %s\n", why);
-    return 1;
-}
 
 QImage grabbed(Window* window)
 {
@@ -66,25 +39,13 @@ QImage grabbed(Window* window)
 
 int main(int argc, char** argv)
 {
-    // Defaults and settings go to a scratch folder, never to the user's.
-    QStandardPaths::setTestModeEnabled(true);
-    QtApplication qt(argc, argv);
-    if (argc != 2)
-        return fail("usage: pages_and_layers_picture <file.png>");
-    const QString target = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fail("no scratch folder");
-    qputenv("HOME", scratch.path().toUtf8());
-    UserDefaults::useStorageFile(scratch.filePath(QStringLiteral("defaults.ini")));
-
-    PSServerPool pool(2);
-    pool.setMaxBands(1);
-    GraphicView::setServerPool(&pool);
+    pictures::PictureProgram program("pages_and_layers_picture", argc, argv);
+    if (!program.started())
+        return 1;
     AppTyphra application;
     if (!application.init())
-        return fail("the application did not start");
-    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), scratch.path());
+        return program.fail("the application did not start");
+    program.saveInScratch();
 
     std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newDocument();
     const Color black = Color::black();
@@ -94,15 +55,15 @@ int main(int argc, char** argv)
         if (k > 0)
             document->addAPage(-1);
         GraphicViewKestrin* page = document->pageAt(k);
-        page->insertGraphic(shape<Rectangle>(Rect(60, 420 + 40 * k, 260, 200), 2, black, colours[k]));
-        page->insertGraphic(shape<Circle>(Rect(300 - 60 * k, 160, 200, 200), 3, black, colours[(k + 1) % 3]));
-        page->insertGraphic(shape<RoundBox>(Rect(100, 60 + 30 * k, 300, 90), 1.5f, black, colours[(k + 2) % 3]));
+        page->insertGraphic(pictures::shape<Rectangle>(Rect(60, 420 + 40 * k, 260, 200), 2, black, colours[k]));
+        page->insertGraphic(pictures::shape<Circle>(Rect(300 - 60 * k, 160, 200, 200), 3, black, colours[(k + 1) % 3]));
+        page->insertGraphic(pictures::shape<RoundBox>(Rect(100, 60 + 30 * k, 300, 90), 1.5f, black, colours[(k + 2) % 3]));
         page->deselectAll(nullptr);
     }
     document->goToPage(2);
     auto* page = dynamic_cast<GraphicViewTyphra*>(document->currentPage());
     if (!page)
-        return fail("no product page");
+        return program.fail("no product page");
     // Three layers: the default one, "Sky" (hidden) holding the circle,
     // "Ground" (locked) holding the rectangle; the round box selected.
     const GraphicList graphics = page->glist();
@@ -117,7 +78,7 @@ int main(int argc, char** argv)
     Window& window = *document->window();
     window.makeKeyAndOrderFront();
     if (!QTest::qWaitForWindowExposed(window.widget()))
-        return fail("the window was not shown");
+        return program.fail("the window was not shown");
     window.setContentSize(Size(640, 520));
     page->updateInspector();
 
@@ -133,7 +94,7 @@ int main(int argc, char** argv)
     int width = 0, height = 0;
     for (const QImage& p : pictures) {
         if (p.isNull())
-            return fail("a window could not be grabbed");
+            return program.fail("a window could not be grabbed");
         width += p.width() + 16;
         height = std::max(height, p.height());
     }
@@ -146,11 +107,7 @@ int main(int argc, char** argv)
         x += p.width() + 16;
     }
     painter.end();
-    QDir().mkpath(QFileInfo(target).path());
-    if (!sheet.save(target, "PNG"))
-        return fail("the picture could not be written");
-    std::printf("wrote %s (%dx%d)\n", qPrintable(QDir::cleanPath(target)), sheet.width(), sheet.height());
+    const int status = program.write(sheet);
     document->window()->close();
-    GraphicView::setServerPool(nullptr);
-    return 0;
+    return status;
 }

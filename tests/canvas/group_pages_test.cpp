@@ -12,6 +12,7 @@
 #include "graphics/group.h"
 
 #include "support/effect_shape.h"
+#include "support/grouped.h"
 
 namespace moldra::test {
 namespace {
@@ -27,19 +28,6 @@ protected:
         g->changeFillEndColor(colour);
         g->getReadyToDisplay();
         return g;
-    }
-
-    template <class T>
-    static std::shared_ptr<T> grouped(const GraphicList& members, std::optional<Rect> frame = std::nullopt)
-    {
-        Rect box = members.front()->bounds();
-        for (const auto& m : members)
-            box = unionRect(box, m->bounds());
-        auto group = std::make_shared<T>();
-        group->init();
-        group->initListBounds(members, frame ? *frame : box);
-        group->deselect();
-        return group;
     }
 
     // Back to front on a page of 320 x 240 points.

@@ -9,6 +9,7 @@
 #include "effects/effect_lines.h"
 
 #include "framework/defaults_helpers.h"
+#include "graphics/drawing_support.h"
 
 #include "platform/event_pump.h"
 #include "platform/user_defaults.h"
@@ -21,6 +22,8 @@
 
 namespace moldra::test {
 namespace {
+
+using drawing_detail::isFiniteRect;
 
 class EffectLinesTest : public EffectsTest {
 protected:
@@ -37,12 +40,6 @@ protected:
         meta->setTy2Flags(std::uint16_t(meta->ty2Flags() & ~(1 << 13)));
         g->getReadyToDisplay();
         return g;
-    }
-
-    static bool finite(const Rect& r)
-    {
-        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-            && std::isfinite(r.size.height);
     }
 
     // Delivers a mouse press with the keys to a widget, so that the event
@@ -142,8 +139,8 @@ TEST_F(EffectLinesTest, TurningAndScalingMoveTheEndPointsAndNeverGiveAnInfinity)
 
     // A vertical line turned on: no division by the zero x difference.
     g->setRotation(120);
-    EXPECT_TRUE(finite(g->bounds()));
-    EXPECT_TRUE(finite(g->extendedBounds()));
+    EXPECT_TRUE(isFiniteRect(g->bounds()));
+    EXPECT_TRUE(isFiniteRect(g->extendedBounds()));
     EXPECT_NEAR(std::hypot(g->bounds().size.width, g->bounds().size.height), 100, 1e-2);
     // Back to where it started.
     g->setRotation(0);
@@ -168,10 +165,10 @@ TEST_F(EffectLinesTest, TurningAndScalingMoveTheEndPointsAndNeverGiveAnInfinity)
     s->Graphic::setXscaleYScale(0, 0);
     const float one = 1;
     s->changeXscale(&one);
-    EXPECT_TRUE(finite(s->bounds()));
+    EXPECT_TRUE(isFiniteRect(s->bounds()));
     EXPECT_EQ(s->bounds(), before);
     s->setXscaleYScale(0.5f, 0.5f);
-    EXPECT_TRUE(finite(s->bounds()));
+    EXPECT_TRUE(isFiniteRect(s->bounds()));
 
     // The inspector's scale of x alone.
     auto t = line(Point(0, 0), Point(40, 40));

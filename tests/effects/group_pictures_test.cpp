@@ -16,6 +16,7 @@
 
 #include "platform/ps_server_pool.h"
 
+#include "support/grouped.h"
 #include "support/ps_interpreter.h"
 
 #include <QPainter>
@@ -41,21 +42,6 @@ protected:
         g->changeFillEndColor(colour);
         g->getReadyToDisplay();
         return g;
-    }
-
-    // The group of the graphics (page order), framed by their bounds or by
-    // `frame`.
-    template <class T>
-    static std::shared_ptr<T> grouped(const GraphicList& members, std::optional<Rect> frame = std::nullopt)
-    {
-        Rect box = members.front()->bounds();
-        for (const auto& m : members)
-            box = unionRect(box, m->bounds());
-        auto group = std::make_shared<T>();
-        group->init();
-        group->initListBounds(members, frame ? *frame : box);
-        group->deselect();
-        return group;
     }
 
     // The page of `width` x `height` points at the zoom, drawn directly,

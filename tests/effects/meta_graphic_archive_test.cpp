@@ -14,7 +14,8 @@
 #include "platform/read_repairs.h"
 #include "platform/user_defaults.h"
 
-#include <cstring>
+#include "support/damaged_archive.h"
+
 #include <set>
 
 namespace moldra {
@@ -32,23 +33,6 @@ namespace test {
 namespace {
 
 class MetaGraphicArchiveTest : public EffectsTest { };
-
-QByteArray floatBytes(float value)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &value, 4); // the archive is little-endian, as this machine
-    return bytes;
-}
-
-// Replaces the one stored `marker` of the archive by `value`.
-void plant(QByteArray& archive, float marker, float value)
-{
-    const QByteArray found = floatBytes(marker);
-    const qsizetype at = archive.indexOf(found);
-    ASSERT_GE(at, 0) << marker;
-    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
-    archive.replace(at, 4, floatBytes(value));
-}
 
 TEST_F(MetaGraphicArchiveTest, EveryEffectClassRoundTripsWithItsSettings)
 {

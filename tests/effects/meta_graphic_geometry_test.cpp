@@ -6,19 +6,16 @@
 #include "effects_fixture.h"
 
 #include "framework/app_kestrin.h"
+#include "graphics/drawing_support.h"
 
 #include <cmath>
 
 namespace moldra::test {
 namespace {
 
-class EffectGeometryTest : public EffectsTest { };
+using drawing_detail::isFiniteRect;
 
-bool finiteRect(const Rect& r)
-{
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-        && std::isfinite(r.size.height);
-}
+class EffectGeometryTest : public EffectsTest { };
 
 TEST_F(EffectGeometryTest, TheExtentCoversEveryEffectInWholePoints)
 {
@@ -88,11 +85,11 @@ TEST_F(EffectGeometryTest, SidesOfZeroAndScalesOfZeroGiveNoInfinity)
     g->updateScaleAfterResize();
     EXPECT_TRUE(std::isfinite(g->xscale()));
     EXPECT_TRUE(std::isfinite(g->yscale()));
-    EXPECT_TRUE(finiteRect(g->bounds()));
+    EXPECT_TRUE(isFiniteRect(g->bounds()));
 
     g->sizeTo(Size(50, 50));
     g->getReadyToDisplay();
-    EXPECT_TRUE(finiteRect(g->bounds()));
+    EXPECT_TRUE(isFiniteRect(g->bounds()));
 
     // A scale of 0 and a vertical skew of 0 (as a damaged file may hold).
     auto s = made<MRectangle>(Rect(0, 0, 30, 30));
@@ -102,7 +99,7 @@ TEST_F(EffectGeometryTest, SidesOfZeroAndScalesOfZeroGiveNoInfinity)
     s->changeXscale(&zero);
     s->changeYShear(&zero);
     s->getReadyToDisplay();
-    EXPECT_TRUE(finiteRect(s->bounds()));
+    EXPECT_TRUE(isFiniteRect(s->bounds()));
     const QByteArray ps = printed(*s);
     EXPECT_FALSE(ps.contains("nan")) << ps.toStdString();
     EXPECT_FALSE(ps.contains("inf"));

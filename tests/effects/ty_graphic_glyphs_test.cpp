@@ -11,6 +11,7 @@
 #include "platform/ps_context.h"
 
 #include "support/log_capture.h"
+#include "support/super_text_at_caps.h"
 
 #include <QImage>
 
@@ -102,15 +103,7 @@ TEST_F(SuperTextGlyphsTest, ARoseWithEveryCountAtItsCapDrawsItsOutlineWithinTheB
 {
     LogCapture log;
     auto g = superText(QString(1000, QLatin1Char('x')), TYGraphic::Rose);
-    g->changeNumberRoseCopies(1000);
-    g->changeUseMultiple(true);
-    g->changeNumber(1000);
-    g->changeUseFill(true);
-    g->changeNumFillSteps(1000);
-    g->changeUseOutline(true);
-    g->changeUseNeon(true);
-    g->changeOutlineNeonNumber(1000);
-    g->getReadyToDisplay();
+    setEveryCountAtItsCap(*g);
     EXPECT_GT(g->drawingWork(), kDrawingWorkBudget);
     const QByteArray ps = postScriptOf(*g);
     EXPECT_LT(ps.size(), 200'000) << "the outline alone";

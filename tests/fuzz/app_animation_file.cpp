@@ -15,47 +15,21 @@
 #include "platform/archiver.h"
 #include "platform/unarchiver.h"
 
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/html_record_links.h"
 #include "tests/platform/archive_fixture_writer.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 namespace moldra {
 namespace {
 
-// Cycles the input made would outlive it; cut the links reachable from the
-// root so that a long run does not pile them up.
 void breakCycles(ObjectPtr root)
 {
-    std::set<Object*> seen;
-    std::vector<ObjectPtr> todo { std::move(root) };
-    while (!todo.empty()) {
-        ObjectPtr o = std::move(todo.back());
-        todo.pop_back();
-        if (!o || !seen.insert(o.get()).second)
-            continue;
-        if (auto record = std::dynamic_pointer_cast<HTMLRecord>(o)) {
-            todo.push_back(record->chapter());
-            if (record->chapterList())
-                todo.insert(todo.end(), record->chapterList()->begin(), record->chapterList()->end());
-            record->setChapterList(nullptr);
-            record->initForHREFAndCommentAndChapterAndSummary({}, {}, nullptr, {});
-        } else if (auto array = std::dynamic_pointer_cast<ArrayObject>(o)) {
-            for (ObjectPtr& e : array->elements())
-                todo.push_back(std::move(e));
-            array->elements().clear();
-        } else if (auto dict = std::dynamic_pointer_cast<DictionaryObject>(o)) {
-            for (auto& [key, value] : dict->entries())
-                todo.push_back(std::move(value));
-            dict->entries().clear();
-        }
-    }
+    breakCyclesWith(std::move(root), cutHTMLRecordLinks);
 }
 
 std::shared_ptr<AnimationRecord> sampleRecord()
@@ -99,16 +73,11 @@ std::vector<std::pair<QString, QByteArray>> seeds()
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         AnimationRecord check;
         if (!check.readRawForm(data))
             breakCycles(Unarchiver::unarchiveObjectWithData(data)); // each seed must read back
-        QFile file(folder + "/" + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            std::exit(1);
-        }
+        writeSeedFile(folder, name, data);
     }
 }
 
@@ -117,11 +86,7 @@ void writeSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::writeSeedsWhenAsked(moldra::writeSeeds);
     return 0;
 }
 

@@ -154,7 +154,6 @@ std::vector<std::pair<QString, QByteArray>> seeds()
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         writeArchive(data);
         if (!readDocument()) { // each seed must read back
@@ -170,17 +169,12 @@ void writeSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The document folder lives in the target's own scratch folder.
-    QTemporaryDir& store = moldra::startFuzzApplication("app_document");
-    moldra::DefaultsMX::registerDefaults();
-    moldra::answerAlerts();
-    moldra::scratch = &store;
-    QDir().mkpath(QFileInfo(moldra::archivePath()).path());
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::startFuzzTarget("app_document", moldra::FuzzAlerts::Answered, moldra::writeSeeds, [](QTemporaryDir& store) {
+        moldra::DefaultsMX::registerDefaults();
+        // The document folder lives in the target's own scratch folder.
+        moldra::scratch = &store;
+        QDir().mkpath(QFileInfo(moldra::archivePath()).path());
+    });
     return 0;
 }
 

@@ -45,12 +45,11 @@ void exercise(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
+    // Only writing the seeds starts the application; decoding needs none.
+    moldra::writeSeedsWhenAsked([](const QString& folder) {
         moldra::startFuzzApplication("app_embedded_block");
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+        moldra::writeSeeds(folder);
+    });
     return 0;
 }
 

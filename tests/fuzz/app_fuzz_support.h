@@ -1,27 +1,27 @@
 // What the fuzz targets of the application share: the application object
-// they need, the seed files they write, and cutting the cycles of what an
-// input made.
+// they need, their start (seeds written when asked), and cutting the cycles
+// of what an input made.
 #pragma once
 
 #include "canvas/graphic_view.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
-#include "webexport/html_record.h"
 
 #include "platform/archive_objects.h"
 #include "platform/user_defaults.h"
+
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/html_record_links.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <set>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -59,28 +59,33 @@ inline void answerAlerts()
     qApp->installEventFilter(&answerer);
 }
 
-// Writes one seed of the corpus, or ends the program saying why not.
-inline void writeSeedFile(const QString& folder, const QString& name, const QByteArray& data)
+// How a target treats the alerts its inputs bring up.
+enum class FuzzAlerts {
+    Shown, // left to show as they would
+    Answered, // each is answered with its default button (answerAlerts)
+};
+
+// What LLVMFuzzerInitialize of an application target does: starts the
+// application as `name`, has its alerts answered if asked, runs `prepare`
+// on the target's store (what its inputs need besides), and then writes
+// the seeds instead of fuzzing when asked (writeSeedsWhenAsked).
+template <class WriteSeeds>
+void startFuzzTarget(const char* name, FuzzAlerts alerts, WriteSeeds writeSeeds,
+    const std::function<void(QTemporaryDir& store)>& prepare = {})
 {
-    QFile file(folder + "/" + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-        std::exit(1);
-    }
+    QTemporaryDir& store = startFuzzApplication(name);
+    if (alerts == FuzzAlerts::Answered)
+        answerAlerts();
+    if (prepare)
+        prepare(store);
+    writeSeedsWhenAsked(writeSeeds);
 }
 
-// Graphics, pages and records that an archive made point at each other
-// would outlive the input that made them: cutting what a root reaches keeps
-// a long fuzzing run's memory flat.
+// Cuts the cycles of graphics, pages and their link records (see the
+// breakCyclesWith of fuzz_support.h).
 inline void breakCycles(ObjectPtr root)
 {
-    std::set<Object*> seen;
-    std::vector<ObjectPtr> todo { std::move(root) };
-    while (!todo.empty()) {
-        ObjectPtr o = std::move(todo.back());
-        todo.pop_back();
-        if (!o || !seen.insert(o.get()).second)
-            continue;
+    breakCyclesWith(std::move(root), [](const ObjectPtr& o, std::vector<ObjectPtr>& todo) {
         if (auto graphic = std::dynamic_pointer_cast<Graphic>(o)) {
             todo.push_back(graphic->htmlRecord());
             graphic->setHtmlRecord(nullptr);
@@ -88,25 +93,15 @@ inline void breakCycles(ObjectPtr root)
                 todo.insert(todo.end(), group->subGraphics().begin(), group->subGraphics().end());
                 group->setSubGraphics({});
             }
-        } else if (auto page = std::dynamic_pointer_cast<GraphicView>(o)) {
+            return true;
+        }
+        if (auto page = std::dynamic_pointer_cast<GraphicView>(o)) {
             todo.insert(todo.end(), page->glist().begin(), page->glist().end());
             page->glist().clear();
-        } else if (auto record = std::dynamic_pointer_cast<HTMLRecord>(o)) {
-            todo.push_back(record->chapter());
-            if (record->chapterList())
-                todo.insert(todo.end(), record->chapterList()->begin(), record->chapterList()->end());
-            record->setChapterList(nullptr);
-            record->initForHREFAndCommentAndChapterAndSummary({}, {}, nullptr, {});
-        } else if (auto array = std::dynamic_pointer_cast<ArrayObject>(o)) {
-            for (ObjectPtr& e : array->elements())
-                todo.push_back(std::move(e));
-            array->elements().clear();
-        } else if (auto dict = std::dynamic_pointer_cast<DictionaryObject>(o)) {
-            for (auto& [key, value] : dict->entries())
-                todo.push_back(std::move(value));
-            dict->entries().clear();
+            return true;
         }
-    }
+        return cutHTMLRecordLinks(o, todo);
+    });
 }
 
 } // namespace moldra

@@ -670,7 +670,6 @@ void exercise(const QByteArray& bytes)
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         breakCycles(Unarchiver::unarchiveObjectWithData(data)); // each seed must read back
         writeSeedFile(folder, name, data);
@@ -683,16 +682,12 @@ void writeSeeds(const QString& folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Graphics read their defaults while they are made.
-    moldra::startFuzzApplication("app_graphics");
-    // A page's legacy PostScript that is EPS would be drawn once by the
-    // PostScript server before it is kept: no server runs here, so such a
-    // graphic is refused at once (and dropped from its page).
-    qputenv("MOLDRA_PSD", "/nonexistent/moldra-psd");
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::startFuzzTarget("app_graphics", moldra::FuzzAlerts::Shown, moldra::writeSeeds, [](QTemporaryDir&) {
+        // A page's legacy PostScript that is EPS would be drawn once by the
+        // PostScript server before it is kept: no server runs here, so such
+        // a graphic is refused at once (and dropped from its page).
+        qputenv("MOLDRA_PSD", "/nonexistent/moldra-psd");
+    });
     return 0;
 }
 

@@ -82,12 +82,7 @@ void exercise(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    moldra::startFuzzApplication("app_graphics_list");
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::startFuzzTarget("app_graphics_list", moldra::FuzzAlerts::Shown, moldra::writeSeeds);
     return 0;
 }
 

@@ -10,16 +10,13 @@
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/platform/archive_fixture_writer.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 namespace moldra {
 
@@ -86,30 +83,16 @@ MOLDRA_DEFINE_CLASS(FuzzLeaf, FuzzNode, 2)
 
 namespace {
 
-// Cycles the input made would outlive it; cut the links reachable from the
-// root so that a long run does not pile them up.
 void breakCycles(ObjectPtr root)
 {
-    std::set<Object*> seen;
-    std::vector<ObjectPtr> todo { std::move(root) };
-    while (!todo.empty()) {
-        ObjectPtr o = std::move(todo.back());
-        todo.pop_back();
-        if (!o || !seen.insert(o.get()).second)
-            continue;
-        if (auto node = std::dynamic_pointer_cast<FuzzNode>(o)) {
-            todo.push_back(std::move(node->child));
-            node->child = nullptr;
-        } else if (auto array = std::dynamic_pointer_cast<ArrayObject>(o)) {
-            for (ObjectPtr& e : array->elements())
-                todo.push_back(std::move(e));
-            array->elements().clear();
-        } else if (auto dict = std::dynamic_pointer_cast<DictionaryObject>(o)) {
-            for (auto& [key, value] : dict->entries())
-                todo.push_back(std::move(value));
-            dict->entries().clear();
-        }
-    }
+    breakCyclesWith(std::move(root), [](const ObjectPtr& o, std::vector<ObjectPtr>& todo) {
+        auto node = std::dynamic_pointer_cast<FuzzNode>(o);
+        if (!node)
+            return false;
+        todo.push_back(std::move(node->child));
+        node->child = nullptr;
+        return true;
+    });
 }
 
 std::vector<std::pair<QString, QByteArray>> seeds()
@@ -158,14 +141,9 @@ std::vector<std::pair<QString, QByteArray>> seeds()
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     for (const auto& [name, data] : seeds()) {
         breakCycles(Unarchiver::unarchiveObjectWithData(data)); // each seed must read back
-        QFile file(folder + "/" + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            std::exit(1);
-        }
+        writeSeedFile(folder, name, data);
     }
 }
 
@@ -174,11 +152,7 @@ void writeSeeds(const QString& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::writeSeedsWhenAsked(moldra::writeSeeds);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/ty_record) and exit.
 #include "effects/ty_graphic.h"
+#include "graphics/drawing_support.h"
 
 #include "platform/archiver.h"
 #include "platform/ps_context.h"
@@ -17,7 +18,6 @@
 #include "tests/support/super_text_record.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cmath>
 #include <cstddef>
@@ -28,11 +28,7 @@
 namespace moldra {
 namespace {
 
-bool finite(const Rect& r)
-{
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-        && std::isfinite(r.size.height);
-}
+using drawing_detail::isFiniteRect;
 
 void fail(const char* why)
 {
@@ -45,7 +41,8 @@ void exercise(const QByteArray& bytes)
     const std::shared_ptr<TYGraphic> graphic = TYGraphic::newTYGfromTYImageDataAt(bytes, Point(50, 50));
     if (!graphic)
         return;
-    if (!finite(graphic->bounds()) || !finite(graphic->extendedBounds()) || !std::isfinite(graphic->fontSize()))
+    if (!isFiniteRect(graphic->bounds()) || !isFiniteRect(graphic->extendedBounds())
+        || !std::isfinite(graphic->fontSize()))
         fail("a record that reads gives numbers that are not finite");
     // Saved as a document saves it, and read back.
     ObjectPtr again;
@@ -72,7 +69,6 @@ void exercise(const QByteArray& bytes)
 
 void writeSeeds(const QString& folder)
 {
-    QDir().mkpath(folder);
     using test::Record;
     Record plain;
     Record kerned;
@@ -116,13 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A record naming a family that is not installed announces it in an
     // alert, answered at once.
-    moldra::startFuzzApplication("ty_record");
-    moldra::answerAlerts();
-    QByteArray folder = qgetenv("MOLDRA_WRITE_FUZZ_SEEDS");
-    if (!folder.isEmpty()) {
-        moldra::writeSeeds(QString::fromLocal8Bit(folder));
-        std::exit(0);
-    }
+    moldra::startFuzzTarget("ty_record", moldra::FuzzAlerts::Answered, moldra::writeSeeds);
     return 0;
 }
 

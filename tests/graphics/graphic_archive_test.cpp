@@ -1,5 +1,6 @@
 #include "graphic_probe.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic.h"
 
 #include "framework/bit_order.h"
@@ -19,6 +20,8 @@
 
 namespace moldra {
 namespace {
+
+using drawing_detail::isFiniteRect;
 
 // Bits whose value the writer decides from the values (the stored-field flags).
 constexpr std::uint32_t storedBitsG = 1u << 6;
@@ -582,8 +585,7 @@ TEST_F(GraphicArchiveTest, NumbersThatCannotBeDrawnAreReadAsHarmlessOnes)
         ASSERT_TRUE(back);
         c.expect(*back);
         const Rect outer = back->extendedBounds();
-        EXPECT_TRUE(std::isfinite(outer.origin.x) && std::isfinite(outer.origin.y) && std::isfinite(outer.size.width)
-            && std::isfinite(outer.size.height));
+        EXPECT_TRUE(isFiniteRect(outer));
         EXPECT_EQ(back->color_, g->color_);
         EXPECT_EQ(back->identifier(), g->identifier());
     }

@@ -34,31 +34,14 @@ public:
     ObjectPtr refused = std::make_shared<Object>();
 };
 
-class GraphicAttributesTest : public GraphicDefaultsTest {
+class GraphicAttributesTest : public OwnApplicationTest<LayerApp> {
 protected:
-    void SetUp() override
-    {
-        GraphicDefaultsTest::SetUp();
-        previous = Application::shared();
-        Application::setShared(nullptr);
-        app = std::make_unique<LayerApp>();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        Application::setShared(previous);
-        GraphicDefaultsTest::TearDown();
-    }
-
     std::shared_ptr<ProbeGraphic> probe()
     {
         auto g = std::make_shared<ProbeGraphic>();
         g->init();
         return g;
     }
-
-    Application* previous = nullptr;
-    std::unique_ptr<LayerApp> app;
 };
 
 TEST_F(GraphicAttributesTest, InitTakesTheDefaultsAndTheNextIdentifier)

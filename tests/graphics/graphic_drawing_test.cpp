@@ -54,22 +54,13 @@ public:
     int depth = 8;
 };
 
-class GraphicDrawingTest : public GraphicDefaultsTest {
+class GraphicDrawingTest : public OwnApplicationTest<DrawApp> {
 protected:
     void SetUp() override
     {
-        GraphicDefaultsTest::SetUp();
-        previous = Application::shared();
-        Application::setShared(nullptr);
-        app = std::make_unique<DrawApp>();
+        OwnApplicationTest::SetUp();
         Graphic::setKnobWidth(7);
         Graphic::setHandleColor(Color::blue());
-    }
-    void TearDown() override
-    {
-        app.reset();
-        Application::setShared(previous);
-        GraphicDefaultsTest::TearDown();
     }
 
     // Bounds (10, 20, 30, 40), line width 2, cap 1, join 2, red fill, blue
@@ -98,9 +89,6 @@ protected:
             *drew = answer;
         return context.text();
     }
-
-    Application* previous = nullptr;
-    std::unique_ptr<DrawApp> app;
 };
 
 // The handles of bounds (10, 20, 30, 40) at zoom 1 with knob size 7.

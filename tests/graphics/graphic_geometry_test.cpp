@@ -49,30 +49,16 @@ public:
     int toolResets = 0;
 };
 
-class GraphicGeometryTest : public GraphicDefaultsTest {
+class GraphicGeometryTest : public OwnApplicationTest<ZoomApp> {
 protected:
     void SetUp() override
     {
-        GraphicDefaultsTest::SetUp();
-        previous = Application::shared();
-        Application::setShared(nullptr);
-        app = std::make_unique<ZoomApp>();
+        OwnApplicationTest::SetUp();
         controller = std::make_shared<Controller>();
         app->setInspector(controller);
         setZoom(1);
     }
-    void TearDown() override
-    {
-        app.reset();
-        Application::setShared(previous);
-        GraphicDefaultsTest::TearDown();
-    }
 
-    void setZoom(float z)
-    {
-        app->setIsLoadingDocument(true);
-        app->setLoadZoom(z);
-    }
     static void setExtraPrecise(bool on) { KNWriteDefaultBoolValue(QStringLiteral("Extra_Precise"), on); }
 
     static std::shared_ptr<GeometryProbe> probe(const Rect& frame, float rotation = 0)
@@ -83,8 +69,6 @@ protected:
         return g;
     }
 
-    Application* previous = nullptr;
-    std::unique_ptr<ZoomApp> app;
     std::shared_ptr<Controller> controller;
 };
 

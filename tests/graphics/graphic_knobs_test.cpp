@@ -30,28 +30,13 @@ public:
     int cornerMask() const override { return (1 << KnobLowerLeft) | (1 << KnobUpperRight); }
 };
 
-class GraphicKnobsTest : public GraphicDefaultsTest {
+class GraphicKnobsTest : public OwnApplicationTest<> {
 protected:
     void SetUp() override
     {
-        GraphicDefaultsTest::SetUp();
-        previous = Application::shared();
-        Application::setShared(nullptr);
-        app = std::make_unique<AppKestrin>();
+        OwnApplicationTest::SetUp();
         Graphic::setKnobWidth(7);
         Graphic::setHandleColor(Color::blue());
-    }
-    void TearDown() override
-    {
-        app.reset();
-        Application::setShared(previous);
-        GraphicDefaultsTest::TearDown();
-    }
-
-    void setZoom(float zoom)
-    {
-        app->setIsLoadingDocument(true);
-        app->setLoadZoom(zoom);
     }
 
     // Selected, active, 100 × 50 at (0, 0).
@@ -65,9 +50,6 @@ protected:
         g->setFill(filled ? 2 : 0);
         return g;
     }
-
-    Application* previous = nullptr;
-    std::unique_ptr<AppKestrin> app;
 };
 
 // The knob rectangles a drawing framed, in order.

@@ -2,11 +2,15 @@
 // and a fixture with the product's registered defaults in a private store.
 #pragma once
 
+#include "framework/app_kestrin.h"
 #include "graphics/graphic.h"
+#include "platform/application.h"
 #include "support/private_defaults.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace moldra {
 
@@ -39,6 +43,40 @@ protected:
     void TearDown() override;
 
     test::PrivateDefaults defaults;
+};
+
+// A graphics test with an application of its own (an App) in place of the
+// shared one while it runs: graphics read the zoom, the inspector and the
+// like through it.
+template <class App = AppKestrin>
+class OwnApplicationTest : public GraphicDefaultsTest {
+protected:
+    void SetUp() override
+    {
+        GraphicDefaultsTest::SetUp();
+        previous_ = Application::shared();
+        Application::setShared(nullptr);
+        app = std::make_unique<App>();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Application::setShared(previous_);
+        GraphicDefaultsTest::TearDown();
+    }
+
+    // The zoom comes from the application; setting a loading zoom is the
+    // one way to choose it without a canvas.
+    void setZoom(float zoom)
+    {
+        app->setIsLoadingDocument(true);
+        app->setLoadZoom(zoom);
+    }
+
+    std::unique_ptr<App> app;
+
+private:
+    Application* previous_ = nullptr;
 };
 
 } // namespace moldra

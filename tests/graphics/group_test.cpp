@@ -145,29 +145,18 @@ public:
 
 using MemberPtr = std::shared_ptr<GroupTestMember>;
 
-class GroupTest : public GraphicDefaultsTest {
+class GroupTest : public OwnApplicationTest<> {
 protected:
     void SetUp() override
     {
-        GraphicDefaultsTest::SetUp();
-        previous = Application::shared();
-        Application::setShared(nullptr);
-        app = std::make_unique<AppKestrin>();
+        OwnApplicationTest::SetUp();
         setZoom(1);
         GroupTestMember::log = &log;
     }
     void TearDown() override
     {
         GroupTestMember::log = nullptr;
-        app.reset();
-        Application::setShared(previous);
-        GraphicDefaultsTest::TearDown();
-    }
-
-    void setZoom(float zoom)
-    {
-        app->setIsLoadingDocument(true);
-        app->setLoadZoom(zoom);
+        OwnApplicationTest::TearDown();
     }
 
     static MemberPtr member(const std::string& name, const Rect& frame = Rect(0, 0, 10, 10))
@@ -195,8 +184,6 @@ protected:
 
     static void plantPicture(ProbeGroup& g) { g.cache_ = QImage(4, 4, QImage::Format_ARGB32); }
 
-    Application* previous = nullptr;
-    std::unique_ptr<AppKestrin> app;
     std::vector<std::string> log;
 };
 

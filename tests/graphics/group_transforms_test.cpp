@@ -41,28 +41,17 @@ public:
     using Group::lastRect_;
 };
 
-class GroupTransformsTest : public GraphicDefaultsTest {
+class GroupTransformsTest : public OwnApplicationTest<> {
 protected:
     void SetUp() override
     {
-        GraphicDefaultsTest::SetUp();
-        previous = Application::shared();
-        Application::setShared(nullptr);
-        app = std::make_unique<AppKestrin>();
+        OwnApplicationTest::SetUp();
         setZoom(1);
     }
     void TearDown() override
     {
         Graphic::DrawStatus = 0;
-        app.reset();
-        Application::setShared(previous);
-        GraphicDefaultsTest::TearDown();
-    }
-
-    void setZoom(float zoom)
-    {
-        app->setIsLoadingDocument(true);
-        app->setLoadZoom(zoom);
+        OwnApplicationTest::TearDown();
     }
 
     template <class T = Rectangle>
@@ -94,9 +83,6 @@ protected:
             *answer = drew;
         return context.takeJob();
     }
-
-    Application* previous = nullptr;
-    std::unique_ptr<AppKestrin> app;
 };
 
 Point centreOf(const Rect& r)

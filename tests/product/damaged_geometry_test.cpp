@@ -5,9 +5,12 @@
 // alert, and the document is marked edited.
 #include "product/document_typhra_fixture.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
+
+#include "support/damaged_archive.h"
 
 #include <QFile>
 
@@ -15,45 +18,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace moldra::test {
 namespace {
 
-QByteArray floatBytes(float value)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &value, 4); // the archive is little-endian, as this machine
-    return bytes;
-}
-
-// Replaces the one stored `marker` of the archive by `value`.
-void plant(QByteArray& archive, float marker, float value)
-{
-    const QByteArray found = floatBytes(marker);
-    const qsizetype at = archive.indexOf(found);
-    ASSERT_GE(at, 0) << marker;
-    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
-    archive.replace(at, 4, floatBytes(value));
-}
-
-void plantInt(QByteArray& archive, std::int32_t marker, std::int32_t value)
-{
-    QByteArray found(4, '\0'), replacement(4, '\0');
-    std::memcpy(found.data(), &marker, 4);
-    std::memcpy(replacement.data(), &value, 4);
-    const qsizetype at = archive.indexOf(found);
-    ASSERT_GE(at, 0) << marker;
-    ASSERT_EQ(archive.indexOf(found, at + 1), -1) << marker;
-    archive.replace(at, 4, replacement);
-}
-
-bool isFinite(const Rect& r)
-{
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-        && std::isfinite(r.size.height);
-}
+using drawing_detail::isFiniteRect;
 
 class DamagedGeometryTest : public TyphraDocumentTest { };
 
@@ -121,8 +91,8 @@ TEST_F(DamagedGeometryTest, DocumentOpensAndOnlyTheDamagedGraphicsAreMadeHarmles
     read->removeGraphic(read->glist()[0]);
     ASSERT_EQ(read->glist().size(), 6u);
     for (const GraphicPtr& g : read->glist()) {
-        EXPECT_TRUE(isFinite(g->bounds()));
-        EXPECT_TRUE(isFinite(g->extendedBounds()));
+        EXPECT_TRUE(isFiniteRect(g->bounds()));
+        EXPECT_TRUE(isFiniteRect(g->extendedBounds()));
         EXPECT_LE(std::fabs(g->bounds().origin.y), 1e6f);
     }
     // Index 0 is frontmost: the last inserted first.

@@ -682,7 +682,7 @@ void writeSeeds(const QString& folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Graphics read their defaults while they are made.
-    moldra::startFuzzTarget("app_graphics", moldra::FuzzAlerts::Shown, moldra::writeSeeds, [](QTemporaryDir&) {
+    moldra::startFuzzTarget("app_graphics", moldra::FuzzAlerts::Answered, moldra::writeSeeds, [](QTemporaryDir&) {
         // A page's legacy PostScript that is EPS would be drawn once by the
         // PostScript server before it is kept: no server runs here, so such
         // a graphic is refused at once (and dropped from its page).

@@ -82,7 +82,7 @@ void exercise(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    moldra::startFuzzTarget("app_graphics_list", moldra::FuzzAlerts::Shown, moldra::writeSeeds);
+    moldra::startFuzzTarget("app_graphics_list", moldra::FuzzAlerts::Answered, moldra::writeSeeds);
     return 0;
 }
 

@@ -411,12 +411,28 @@ void fanOut(GraphicView& view, bool draw, Responds responds, Perform perform)
     if (selection.empty())
         return;
     Rect box = GraphicView::getBBoxOfArray(selection);
+    // Each changed graphic's area, before and after: graphics scattered over
+    // the page are mended one by one rather than through the box that holds
+    // them all, which can be most of the page.
+    std::vector<Rect> changed;
+    double changedArea = 0;
     for (const GraphicPtr& graphic : selection) {
         if (!responds(*graphic))
             continue;
+        const Rect before = graphic->extendedBounds();
         perform(*graphic);
         graphic->getReadyToDisplay();
-        box = unionRect(box, graphic->extendedBounds());
+        const Rect area = unionRect(before, graphic->extendedBounds());
+        box = unionRect(box, area);
+        changed.push_back(area);
+        changedArea += double(area.width()) * double(area.height());
+    }
+    // Several small mends cost a render each: worth it only when they cover
+    // far less than the whole box.
+    if (changed.size() > 1 && changedArea * 2 < double(box.width()) * double(box.height())) {
+        for (const Rect& area : changed)
+            view.cache(area);
+        return;
     }
     view.cache(box);
 }

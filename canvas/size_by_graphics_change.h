@@ -1,29 +1,29 @@
 // The undo record of one click on a size arrow of the nudge inspector
-// ("Resize"): every selected graphic grew by one step in width and height
-// (changeSizeBy). Undo takes the step away from each graphic recorded,
-// redo adds it again. It keeps no detail: the step says it all.
+// ("Resize"): every selected graphic (a group as one graphic) grew by one
+// step in width and height (changeSizeBy). Each detail keeps its graphic's
+// place as it was (see graphic_placement.h): sizing an effect graphic back
+// by the step would not give its old outline and scales back.
 #pragma once
 
-#include "canvas/graphics_change.h"
+#include "canvas/size_to_graphics_change.h"
 
 #include "platform/geometry.h"
 
 namespace moldra {
 
-class SizeByGraphicsChange : public GraphicsChange {
+class SizeByChangeDetail : public AttributeChangeDetail<SizeAndOriginAttribute> {
+    MOLDRA_OBJECT(SizeByChangeDetail)
+};
+
+class SizeByGraphicsChange
+    : public AttributeGraphicsChange<SizeAndOriginAttribute, SizeByChangeDetail, "Resize"> {
     MOLDRA_OBJECT(SizeByGraphicsChange)
 public:
-    SizeByGraphicsChange() = default;
+    using AttributeGraphicsChange::AttributeGraphicsChange;
     // initGraphicView:vector: the selection grows by `step`.
-    SizeByGraphicsChange(GraphicView* view, Size step);
-    ~SizeByGraphicsChange() override;
+    SizeByGraphicsChange(GraphicView* view, Size step) : AttributeGraphicsChange(view), sizeBy_(step) { }
 
     Size sizeBy() const { return sizeBy_; }
-
-    QString changeName() const override;
-    const ClassInfo* changeDetailClass() const override { return nullptr; }
-    void undoDetails() override;
-    void redoDetails() override;
 
 private:
     Size sizeBy_;

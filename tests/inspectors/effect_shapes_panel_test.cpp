@@ -279,6 +279,19 @@ TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesAndSizesEachShapeAndUndoesEx
         EXPECT_EQ(placementsOf(shapes), bothTyped);
         expectFullRender("after both redone");
 
+        // A click on the width arrow, then one on the height arrow: a step
+        // each that scales the outline that way, undone exactly. (The scaled
+        // extent is laid out about the outline's centre and rounded out to
+        // whole points, so the bounds grow by 0 to 2 points.)
+        for (const int arrow : { 1, 2 }) {
+            SCOPED_TRACE(arrow == 1 ? "width arrow" : "height arrow");
+            before = placementsOf(shapes);
+            const float xscale = shape->xscale(), yscale = shape->yscale();
+            clickCell(control<Matrix>("NudgeSize"), arrow);
+            EXPECT_GT(arrow == 1 ? shape->xscale() : shape->yscale(), arrow == 1 ? xscale : yscale);
+            EXPECT_FLOAT_EQ(arrow == 1 ? shape->yscale() : shape->xscale(), arrow == 1 ? yscale : xscale);
+            undoAndRedoExactly(shapes, before, "Resize");
+        }
     }
 }
 

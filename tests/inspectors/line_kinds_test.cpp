@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 namespace moldra::test {
 namespace {
 
@@ -45,6 +43,9 @@ protected:
         page()->forgetGlist();
         page()->selectedGraphics().clear();
         document->reset();
+        // The page without the line of the kind before: forgetting the list
+        // leaves its pixels in the page's cache.
+        page()->cache(page()->bounds());
         clickTool(*document, QString::fromLatin1(kind.tool));
         GraphicViewKestrin* view = page();
         time += 10'000;
@@ -137,10 +138,6 @@ TEST_F(LineKindsTest, EachControlOfTheLineInspectorShowsOnEveryKindOfLine)
         { "DashMatrix", 5, "Dash", &Graphic::dash, true },
     };
     for (const Kind& kind : kinds) {
-        // The straight line with effects leaves its old stroke on the page
-        // when its width grows: not yet mended.
-        if (kind.made == std::string_view("MStraightLine"))
-            continue;
         SCOPED_TRACE(testing::Message() << kind.made);
         const GraphicPtr line = drawLine(kind);
         ASSERT_TRUE(line);

@@ -25,21 +25,8 @@
 namespace moldra::test {
 namespace {
 
-class ArrangementCommandsTest : public ChangeTest {
+class ArrangementCommandsTest : public ShapesPageTest {
 protected:
-    void SetUp() override
-    {
-        ChangeTest::SetUp();
-        view = std::make_shared<GraphicViewKestrin>();
-        view->initWithFrame(Rect(0, 0, 300, 200));
-    }
-
-    template <class T = MRectangle>
-    GraphicPtr put(const Rect& frame)
-    {
-        return putEffectShape<T>(frame);
-    }
-
     // Whether the page answers the item's action and its validation enables
     // it (the page is the first responder a menu asks in the program).
     bool enabled(const char* action, QString* title = nullptr)
@@ -49,14 +36,6 @@ protected:
         if (title)
             *title = item.title();
         return on;
-    }
-
-    static std::vector<Rect> boundsOf(const GraphicList& list)
-    {
-        std::vector<Rect> out;
-        for (const auto& g : list)
-            out.push_back(g->bounds());
-        return out;
     }
 
     // The command makes one step of the title; undo gives back what `state`

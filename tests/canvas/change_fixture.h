@@ -24,6 +24,10 @@
 #include <memory>
 #include <vector>
 
+namespace moldra {
+class MRectangle;
+} // namespace moldra
+
 namespace moldra::test {
 
 class CountingDocument : public ChangeManager {
@@ -93,5 +97,31 @@ protected:
 
 // The indices of the graphics in the page list, in the order given.
 std::vector<int> indicesOf(const GraphicView& view, const GraphicList& graphics);
+
+// A fresh 300 x 200 page for the commands that arrange and group effect
+// shapes put on it.
+class ShapesPageTest : public ChangeTest {
+protected:
+    void SetUp() override
+    {
+        ChangeTest::SetUp();
+        view = std::make_shared<GraphicViewKestrin>();
+        view->initWithFrame(Rect(0, 0, 300, 200));
+    }
+
+    template <class T = MRectangle>
+    GraphicPtr put(const Rect& frame)
+    {
+        return putEffectShape<T>(frame);
+    }
+
+    static std::vector<Rect> boundsOf(const GraphicList& list)
+    {
+        std::vector<Rect> out;
+        for (const auto& g : list)
+            out.push_back(g->bounds());
+        return out;
+    }
+};
 
 } // namespace moldra::test

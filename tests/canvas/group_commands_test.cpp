@@ -43,29 +43,8 @@ int pixelsOffBy(const QImage& a, const QImage& b, int by)
     return off;
 }
 
-class GroupCommandsTest : public ChangeTest {
+class GroupCommandsTest : public ShapesPageTest {
 protected:
-    void SetUp() override
-    {
-        ChangeTest::SetUp();
-        view = std::make_shared<GraphicViewKestrin>();
-        view->initWithFrame(Rect(0, 0, 300, 200));
-    }
-
-    template <class T = MRectangle>
-    GraphicPtr put(const Rect& frame)
-    {
-        return putEffectShape<T>(frame);
-    }
-
-    static std::vector<Rect> boundsOf(const GraphicList& list)
-    {
-        std::vector<Rect> out;
-        for (const auto& g : list)
-            out.push_back(g->bounds());
-        return out;
-    }
-
     // Runs a command that must record one step of the title.
     void expectStep(const std::function<void()>& command, const char* title)
     {

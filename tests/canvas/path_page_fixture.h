@@ -12,6 +12,7 @@
 #include "effects/mpoly.h"
 #include "effects/ty_graphic.h"
 
+#include "platform/archiver.h"
 #include "platform/menu_item.h"
 
 #include <functional>
@@ -109,6 +110,32 @@ protected:
     {
         const GraphicList& list = view->glist();
         return std::find(list.begin(), list.end(), g) != list.end();
+    }
+
+    // Saves the document as `name`, opens it again and expects the reopened
+    // page to draw as this one and to hold the same graphics (class and
+    // archive); `also` checks each reopened graphic against its original.
+    void expectReopensSame(const QString& name,
+        const std::function<void(const Graphic& reopened, const Graphic& saved)>& also = {})
+    {
+        ASSERT_TRUE(doc->setName(path(name)));
+        ASSERT_TRUE(doc->saveDocument());
+        auto reopened = DocumentKestrin::newFromFile<PageDocument>(path(name));
+        ASSERT_TRUE(reopened);
+        auto* page = dynamic_cast<GraphicViewKestrin*>(reopened->view());
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->glist().size(), view->glist().size());
+        EXPECT_LE(largestDifference(page->renderPageArea(page->bounds(), false),
+                      view->renderPageArea(view->bounds(), false)),
+            0);
+        for (std::size_t i = 0; i < page->glist().size(); ++i) {
+            SCOPED_TRACE(view->glist()[i]->className());
+            EXPECT_EQ(page->glist()[i]->className(), view->glist()[i]->className());
+            if (also)
+                also(*page->glist()[i], *view->glist()[i]);
+            EXPECT_EQ(Archiver::archivedDataWithRootObject(page->glist()[i]),
+                Archiver::archivedDataWithRootObject(view->glist()[i]));
+        }
     }
 };
 

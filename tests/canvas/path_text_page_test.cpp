@@ -11,7 +11,6 @@
 #include "effects/path_text.h"
 #include "effects/ty_graphic.h"
 
-#include "platform/archiver.h"
 #include "platform/rich_text.h"
 
 namespace moldra::test {
@@ -197,21 +196,7 @@ TEST_F(PathTextPageTest, APageWithTextOnAPathSavesReopensAndRendersTheSame)
     select({});
     view->cache(view->bounds());
 
-    ASSERT_TRUE(doc->setName(path(QStringLiteral("PathText.moldra"))));
-    ASSERT_TRUE(doc->saveDocument());
-    auto reopened = DocumentKestrin::newFromFile<PageDocument>(path(QStringLiteral("PathText.moldra")));
-    ASSERT_TRUE(reopened);
-    auto* page = dynamic_cast<GraphicViewKestrin*>(reopened->view());
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->glist().size(), view->glist().size());
-    EXPECT_LE(largestDifference(page->renderPageArea(page->bounds(), false),
-                  view->renderPageArea(view->bounds(), false)),
-        0);
-    for (std::size_t i = 0; i < page->glist().size(); ++i) {
-        EXPECT_EQ(page->glist()[i]->className(), view->glist()[i]->className());
-        EXPECT_EQ(Archiver::archivedDataWithRootObject(page->glist()[i]),
-            Archiver::archivedDataWithRootObject(view->glist()[i]));
-    }
+    expectReopensSame(QStringLiteral("PathText.moldra"));
 }
 
 } // namespace

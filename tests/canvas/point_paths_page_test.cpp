@@ -15,7 +15,6 @@
 #include "effects/mpoly_line.h"
 #include "effects/star.h"
 
-#include "platform/archiver.h"
 #include "platform/menu_item.h"
 
 #include <QApplication>
@@ -414,23 +413,9 @@ TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
     select({});
     view->cache(view->bounds());
 
-    ASSERT_TRUE(doc->setName(path(QStringLiteral("Paths.moldra"))));
-    ASSERT_TRUE(doc->saveDocument());
-    auto reopened = DocumentKestrin::newFromFile<PageDocument>(path(QStringLiteral("Paths.moldra")));
-    ASSERT_TRUE(reopened);
-    auto* page = dynamic_cast<GraphicViewKestrin*>(reopened->view());
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->glist().size(), view->glist().size());
-    EXPECT_LE(largestDifference(page->renderPageArea(page->bounds(), false),
-                  view->renderPageArea(view->bounds(), false)),
-        0);
-    for (std::size_t i = 0; i < page->glist().size(); ++i) {
-        SCOPED_TRACE(view->glist()[i]->className());
-        EXPECT_EQ(page->glist()[i]->className(), view->glist()[i]->className());
-        EXPECT_EQ(page->glist()[i]->bounds(), view->glist()[i]->bounds());
-        EXPECT_EQ(Archiver::archivedDataWithRootObject(page->glist()[i]),
-            Archiver::archivedDataWithRootObject(view->glist()[i]));
-    }
+    expectReopensSame(QStringLiteral("Paths.moldra"), [](const Graphic& reopened, const Graphic& saved) {
+        EXPECT_EQ(reopened.bounds(), saved.bounds());
+    });
 }
 
 } // namespace

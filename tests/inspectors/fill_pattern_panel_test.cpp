@@ -6,6 +6,7 @@
 // name, the page equal to a full render, the inspector reloaded.
 #include "inspectors/inspector_panel_fixture.h"
 
+#include "support/bars_pattern.h"
 #include "support/full_render.h"
 
 #include "effects/effect_shapes.h"
@@ -32,7 +33,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Library")));
         Pattern::resetTable();
         Pattern::initializeHash();
-        Pattern::enterIntoTable(bars(QStringLiteral("Bars")));
+        Pattern::enterIntoTable(barsPattern(QStringLiteral("Bars")));
     }
     void TearDown() override
     {
@@ -40,21 +41,6 @@ protected:
         if (PatternPalette* palette = PatternPalette::existing())
             palette->resizeMatrix();
         InspectorPanelTest::TearDown();
-    }
-
-    // Black bars 4 points wide every 16 points: unlike any colour fill.
-    static std::shared_ptr<Pattern> bars(const QString& name)
-    {
-        auto bar = std::make_shared<MRectangle>();
-        bar->init();
-        bar->setDrawRect(Rect(0, 0, 4, 16));
-        bar->setBounds(Rect(0, 0, 4, 16));
-        bar->changeUseFill(true);
-        bar->changeFillStartColor(Color::black());
-        bar->changeFillEndColor(Color::black());
-        bar->getReadyToDisplay();
-        bar->deselect();
-        return std::make_shared<Pattern>(name, std::array<float, 4> { 0, 0, 16, 16 }, 1, 16, 16, GraphicList { bar });
     }
 
     // The page's pixels over the outline.

@@ -1,5 +1,6 @@
 #include "product/app_fixture.h"
 
+#include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_kn.h"
 #include "framework/font_manager.h"
 #include "inspectors/tool_matrix.h"
@@ -137,6 +138,25 @@ void AppTyphraTest::post(DocumentTyphra& document, const std::vector<Press>& pre
 } // namespace moldra::test
 
 namespace moldra::test {
+
+std::shared_ptr<DocumentTyphra> AppTyphraTest::shownDocument(int pages)
+{
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    document->window()->makeKeyAndOrderFront();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+    for (int k = 2; k <= pages; ++k)
+        document->addAPage(-1);
+    for (int k = 1; k <= pages; ++k) {
+        GraphicViewKestrin* page = document->pageAt(k - 1);
+        page->insertGraphic(rectangle(Rect(k * 20.0f, 500, 60, 40)));
+        page->deselectAll(nullptr);
+    }
+    document->goToPage(1);
+    document->currentPage()->cleanUpDirt(nullptr);
+    document->reset();
+    QApplication::processEvents();
+    return document;
+}
 
 Menu* AppTyphraTest::submenu(const char* title)
 {

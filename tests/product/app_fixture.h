@@ -35,6 +35,9 @@ protected:
     std::vector<DocumentTyphra*> openDocuments() const;
     // A saved document folder <name>.moldra with one rectangle.
     QString savedDocument(const QString& name);
+    // A document in front with `pages` pages, page k holding one rectangle
+    // k x 20 points from the left, showing page 1, nothing recorded.
+    std::shared_ptr<DocumentTyphra> shownDocument(int pages);
 
     // A real click on the tool bar cell of the class (or "pointer").
     void clickTool(DocumentTyphra& document, const QString& image);

@@ -46,7 +46,7 @@ protected:
         page->insertGraphic(b);
         page->deselectAll(nullptr);
         document->reset();
-        chooseItem("Tools", "Layers...");
+        choose("Tools", "Layers...");
         panel = LayerInspector::existing();
         ASSERT_TRUE(panel && panel->isVisible());
     }
@@ -58,16 +58,6 @@ protected:
         AppTyphraTest::TearDown();
     }
 
-    void chooseItem(const char* menu, const char* title)
-    {
-        Menu* m = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QString::fromLatin1(menu)));
-        ASSERT_TRUE(m);
-        m->update();
-        MenuItem* item = m->itemWithTitle(QString::fromLatin1(title));
-        ASSERT_TRUE(item && item->isEnabled()) << title;
-        m->actionForItem(item)->trigger();
-        QApplication::processEvents();
-    }
     QString undoTitle()
     {
         MenuItem item(QStringLiteral("?"), "undoChange:");

@@ -42,27 +42,6 @@ namespace {
 
 class PageCommandsTest : public AppTyphraTest {
 protected:
-    // A document in front with `pages` pages, page k holding one rectangle
-    // k x 20 points from the left, showing page 1.
-    std::shared_ptr<DocumentTyphra> shownDocument(int pages)
-    {
-        std::shared_ptr<DocumentTyphra> document = newDocument();
-        document->window()->makeKeyAndOrderFront();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
-        for (int k = 2; k <= pages; ++k)
-            document->addAPage(-1);
-        for (int k = 1; k <= pages; ++k) {
-            GraphicViewKestrin* page = document->pageAt(k - 1);
-            page->insertGraphic(rectangle(Rect(k * 20.0f, 500, 60, 40)));
-            page->deselectAll(nullptr);
-        }
-        document->goToPage(1);
-        document->currentPage()->cleanUpDirt(nullptr);
-        document->reset();
-        QApplication::processEvents();
-        return document;
-    }
-
     // The pages by the left edge of their rectangle (k x 20 for page k);
     // 0 for a page without one.
     static std::vector<int> order(const DocumentTyphra& document)

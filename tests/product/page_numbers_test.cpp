@@ -30,27 +30,6 @@ namespace {
 
 class PageNumbersTest : public PrintingTest {
 protected:
-    // A document in front with `pages` pages, each holding one rectangle,
-    // showing page 1, nothing recorded.
-    std::shared_ptr<DocumentTyphra> shownDocument(int pages)
-    {
-        std::shared_ptr<DocumentTyphra> document = newDocument();
-        document->window()->makeKeyAndOrderFront();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
-        for (int k = 2; k <= pages; ++k)
-            document->addAPage(-1);
-        for (int k = 1; k <= pages; ++k) {
-            GraphicViewKestrin* page = document->pageAt(k - 1);
-            page->insertGraphic(rectangle(Rect(k * 20.0f, 500, 60, 40)));
-            page->deselectAll(nullptr);
-        }
-        document->goToPage(1);
-        document->currentPage()->cleanUpDirt(nullptr);
-        document->reset();
-        QApplication::processEvents();
-        return document;
-    }
-
     static PageNumText* marker(const DocumentTyphra& document, int page)
     {
         return document.pageMarkerFor(document.pageAt(page - 1));

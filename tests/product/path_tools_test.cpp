@@ -11,7 +11,6 @@
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
 #include "effects/star.h"
-#include "platform/menu.h"
 #include "platform/window.h"
 
 #include <QMouseEvent>
@@ -43,19 +42,6 @@ protected:
         post(*document, presses, doubleClickAtEnd);
         clickTool(*document, QStringLiteral("pointer"));
         return page->glist().size() > before ? page->glist().front() : nullptr;
-    }
-
-    QString undoTitle()
-    {
-        Menu* main = typhra->mainMenu();
-        Menu* edit = main->submenuOfItem(main->itemWithTitle(QStringLiteral("Edit")));
-        if (!edit)
-            return {};
-        edit->update();
-        for (const auto& item : edit->itemArray())
-            if (item->action() == "undoChange:")
-                return item->title();
-        return {};
     }
 
     bool onPage(const GraphicPtr& g) const

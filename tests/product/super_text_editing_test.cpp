@@ -20,6 +20,7 @@
 #include "platform/pasteboard.h"
 #include "platform/window.h"
 
+#include "support/bars_pattern.h"
 #include "support/full_render.h"
 #include "support/typing.h"
 
@@ -338,18 +339,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Library")));
         Pattern::resetTable();
         Pattern::initializeHash();
-        // Black bars 4 points wide every 16 points.
-        auto bar = std::make_shared<MRectangle>();
-        bar->init();
-        bar->setDrawRect(Rect(0, 0, 4, 16));
-        bar->setBounds(Rect(0, 0, 4, 16));
-        bar->changeUseFill(true);
-        bar->changeFillStartColor(Color::black());
-        bar->changeFillEndColor(Color::black());
-        bar->getReadyToDisplay();
-        bar->deselect();
-        Pattern::enterIntoTable(std::make_shared<Pattern>(QStringLiteral("Bars"),
-            std::array<float, 4> { 0, 0, 16, 16 }, 1, 16, 16, GraphicList { bar }));
+        Pattern::enterIntoTable(barsPattern(QStringLiteral("Bars")));
     }
     void TearDown() override
     {

@@ -172,6 +172,36 @@ TEST_F(AppImagesTest, ImportPlacesPicturesOfEachKindCopiedOrLinkedEachAStepOfIts
     EXPECT_EQ(placed.front()->title(), QStringLiteral("Linked TIFF Image"));
 }
 
+// Pictures of each kind grouped, mirrored as a group and ungrouped from the
+// Arrange menu: each
+// step named, and the page what a full render shows after the step, its
+// undo and its redo.
+TEST_F(AppImagesTest, PicturesAreGroupedMirroredAndUngroupedFromTheArrangeMenu)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument();
+    GraphicViewKestrin* page = document->currentPage();
+    importThroughTheMenu({ file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
+                             file("clear.gif", gifPicture(40, 30, true)), file("square.eps", epsPicture(30)) },
+        false);
+    ASSERT_EQ(images(*page).size(), 3u);
+    choose("Edit", "Select All");
+    const struct {
+        const char* step;
+        std::size_t graphicsAfter;
+    } steps[] = { { "Group", 1 }, { "Flip Horizontal", 1 }, { "Ungroup", 3 } };
+    for (const auto& [step, graphicsAfter] : steps) {
+        choose("Arrange", step);
+        EXPECT_EQ(undoTitle(), QString("Undo ") + step);
+        EXPECT_EQ(page->graphics().size(), graphicsAfter) << step;
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << step;
+        undo();
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "undo " << step;
+        redo();
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "redo " << step;
+    }
+    EXPECT_EQ(images(*page).size(), 3u);
+}
+
 TEST_F(AppImagesTest, PicturesOpenedByNameBecomeNewDocumentsAndADamagedOneIsSaidSo)
 {
     struct Case {

@@ -1,24 +1,11 @@
-// Reads arbitrary bytes as a TIFF picture: the reader must never crash,
-// hang or allocate without bound; what it reads has pixels (or, for EPS, a
-// bounding box) of the size it states, and damaged input is refused with a
-// reason.
+// Reads arbitrary bytes as a TIFF picture (see image_reader_target.h): what it
+// reads has pixels of the size it states.
 #include "platform/image_rep.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include "tests/fuzz/image_reader_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QString error;
-    const auto rep = moldra::readTIFFData(bytes, &error);
-    if (!rep && error.isEmpty()) {
-        std::fprintf(stderr, "refused without a reason\n");
-        std::abort();
-    }
-    if (rep && (rep->pixels().width() != rep->layout().pixelsWide || rep->pixels().height() != rep->layout().pixelsHigh))
-        std::abort();
-    return 0;
+    return moldra::fuzzPictureReader(
+        data, size, [](const QByteArray& bytes, QString* error) { return moldra::readTIFFData(bytes, error); },
+        [](const auto& rep) { return moldra::pixelsAsStated(rep); });
 }

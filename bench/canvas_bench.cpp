@@ -206,17 +206,23 @@ struct Page {
     GraphicList graphics; // page order, index 0 frontmost
 };
 
-Page& page(int count)
+// The page named `key`, made once from the graphics `make` answers.
+Page& namedPage(const std::string& key, const std::function<GraphicList()>& make)
 {
-    static std::map<int, Page> pages;
-    Page& p = pages[count];
+    static std::map<std::string, Page> pages;
+    Page& p = pages[key];
     if (p.view)
         return p;
     p.view = std::make_shared<GraphicViewKestrin>();
     p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
-    p.graphics = makeGraphics(count);
+    p.graphics = make();
     putOnPage(*p.view, p.graphics);
     return p;
+}
+
+Page& page(int count)
+{
+    return namedPage("mixed " + std::to_string(count), [count] { return makeGraphics(count); });
 }
 
 void setZoom(Page& p, int percent)
@@ -1005,14 +1011,7 @@ constexpr int kEffectGraphics = 200;
 
 Page& effectPage()
 {
-    static Page p;
-    if (p.view)
-        return p;
-    p.view = std::make_shared<GraphicViewKestrin>();
-    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
-    p.graphics = makeEffectGraphics(kEffectGraphics);
-    putOnPage(*p.view, p.graphics);
-    return p;
+    return namedPage("effects", [] { return makeEffectGraphics(kEffectGraphics); });
 }
 
 // The graphic nearest the middle of the page.
@@ -1356,13 +1355,7 @@ WindowPage& groupWindowPage()
 // not rendered again).
 void BM_GroupPage(benchmark::State& state)
 {
-    static Page p;
-    if (!p.view) {
-        p.view = std::make_shared<GraphicViewKestrin>();
-        p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
-        p.graphics = makeGroupGraphics();
-        putOnPage(*p.view, p.graphics);
-    }
+    Page& p = namedPage("groups", [] { return makeGroupGraphics(); });
     setZoom(p, int(state.range(0)));
     measureWholePage(state, p);
 }
@@ -1564,14 +1557,7 @@ GraphicList makePathGraphics(int count)
 
 Page& pathPage()
 {
-    static Page p;
-    if (p.view)
-        return p;
-    p.view = std::make_shared<GraphicViewKestrin>();
-    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
-    p.graphics = makePathGraphics(kEffectGraphics);
-    putOnPage(*p.view, p.graphics);
-    return p;
+    return namedPage("paths", [] { return makePathGraphics(kEffectGraphics); });
 }
 
 WindowPage& pathWindowPage()

@@ -12,21 +12,18 @@
 // (joining keeps the click order, newest first).
 #pragma once
 
-#include "canvas/graphics_change.h"
+#include "canvas/placed_graphics_change.h"
 
 namespace moldra {
 
-class ManyToOneChange : public GraphicsChange {
+class ManyToOneChange : public PlacedGraphicsChange {
     MOLDRA_OBJECT(ManyToOneChange)
 public:
     ManyToOneChange() = default;
-    explicit ManyToOneChange(GraphicView* view) : GraphicsChange(view) { }
+    explicit ManyToOneChange(GraphicView* view) : PlacedGraphicsChange(view) { }
 
     // "Group", as the group changes it stands beside.
     QString changeName() const override;
-    const ClassInfo* changeDetailClass() const override;
-    // GraphicsChange's start, then each replaced graphic's place.
-    void saveBeforeChange() override;
     // The graphic made; its area is redrawn with the others'.
     void noteGraphic(const std::shared_ptr<Graphic>& graphic);
     const std::shared_ptr<Graphic>& madeGraphic() const { return graphic_; }

@@ -10,44 +10,10 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(OneToManyChange, GraphicsChange, 0)
+MOLDRA_DEFINE_CLASS(OneToManyChange, PlacedGraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(SplitPathChange, OneToManyChange, 0)
 MOLDRA_DEFINE_CLASS(MakeSplineChange, OneToManyChange, 0)
 MOLDRA_DEFINE_CLASS(MakeOutlineChange, MakeSplineChange, 0)
-
-namespace {
-
-void takeOff(GraphicView& view, const std::shared_ptr<Graphic>& graphic)
-{
-    std::erase(view.selectedGraphics(), graphic);
-    std::erase(view.glist(), graphic);
-    graphic->wasRemovedFrom(&view);
-}
-
-void putAt(GraphicView& view, const std::shared_ptr<Graphic>& graphic, std::size_t at)
-{
-    GraphicList& glist = view.glist();
-    at = std::min(at, glist.size());
-    glist.insert(glist.begin() + std::ptrdiff_t(at), graphic);
-    graphic->wasAddedTo(&view);
-}
-
-} // namespace
-
-const ClassInfo* OneToManyChange::changeDetailClass() const
-{
-    return &OrderChangeDetail::staticClassInfo();
-}
-
-void OneToManyChange::saveBeforeChange()
-{
-    GraphicsChange::saveBeforeChange();
-    GraphicView* view = graphicView();
-    if (disabled() || !view)
-        return;
-    for (const auto& detail : changeDetails_)
-        static_cast<OrderChangeDetail&>(*detail).recordGraphicPositionIn(view->glist());
-}
 
 void OneToManyChange::noteComponents(const GraphicList& made)
 {
@@ -75,8 +41,7 @@ void OneToManyChange::undoDetails()
         takeOff(*view, g);
     const auto& source = static_cast<OrderChangeDetail&>(*changeDetails_.front());
     putAt(*view, source.graphicPtr(), source.graphicPosition());
-    view->getSelection();
-    view->resetGroupInSlist();
+    rebuildSelection(*view);
 }
 
 void OneToManyChange::redoDetails()
@@ -88,8 +53,7 @@ void OneToManyChange::redoDetails()
     takeOff(*view, source.graphicPtr());
     for (auto it = madeGraphics_.rbegin(); it != madeGraphics_.rend(); ++it)
         putAt(*view, *it, source.graphicPosition());
-    view->getSelection();
-    view->resetGroupInSlist();
+    rebuildSelection(*view);
 }
 
 QString SplitPathChange::changeName() const
@@ -122,19 +86,12 @@ void MakeSplineChange::undoDetails()
         takeOff(*view, g);
         g->deselect();
     }
-    std::vector<OrderChangeDetail*> details;
-    for (const auto& d : changeDetails_)
-        if (std::find(replaced_.begin(), replaced_.end(), d->graphicPtr()) != replaced_.end())
-            details.push_back(static_cast<OrderChangeDetail*>(d.get()));
-    std::stable_sort(details.begin(), details.end(),
-        [](const OrderChangeDetail* a, const OrderChangeDetail* b) { return a->graphicPosition() < b->graphicPosition(); });
     // The replaced graphics come back selected, as the command found them.
-    for (OrderChangeDetail* d : details) {
+    for (OrderChangeDetail* d : detailsByPlace(&replaced_)) {
         d->graphic()->select();
         putAt(*view, d->graphicPtr(), d->graphicPosition());
     }
-    view->getSelection();
-    view->resetGroupInSlist();
+    rebuildSelection(*view);
 }
 
 void MakeSplineChange::redoDetails()
@@ -150,8 +107,7 @@ void MakeSplineChange::redoDetails()
         (*it)->select();
         putAt(*view, *it, 0);
     }
-    view->getSelection();
-    view->resetGroupInSlist();
+    rebuildSelection(*view);
 }
 
 } // namespace moldra

@@ -15,18 +15,16 @@
 // Make Outlines is the same replacement for one Super Text alone.
 #pragma once
 
-#include "canvas/graphics_change.h"
+#include "canvas/placed_graphics_change.h"
 
 namespace moldra {
 
-class OneToManyChange : public GraphicsChange {
+class OneToManyChange : public PlacedGraphicsChange {
     MOLDRA_OBJECT(OneToManyChange)
 public:
     OneToManyChange() = default;
-    explicit OneToManyChange(GraphicView* view) : GraphicsChange(view) { }
+    explicit OneToManyChange(GraphicView* view) : PlacedGraphicsChange(view) { }
 
-    const ClassInfo* changeDetailClass() const override;
-    void saveBeforeChange() override;
     // Appends the graphics made; their areas are redrawn with the others'.
     void noteComponents(const GraphicList& made);
     const GraphicList& madeGraphics() const { return madeGraphics_; }

@@ -10,27 +10,13 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(DeleteGraphicsChange, GraphicsChange, 0)
+MOLDRA_DEFINE_CLASS(DeleteGraphicsChange, PlacedGraphicsChange, 0)
 
 DeleteGraphicsChange::~DeleteGraphicsChange() = default;
 
 QString DeleteGraphicsChange::changeName() const
 {
     return operationName("Delete");
-}
-
-const ClassInfo* DeleteGraphicsChange::changeDetailClass() const
-{
-    return &OrderChangeDetail::staticClassInfo();
-}
-
-void DeleteGraphicsChange::saveBeforeChange()
-{
-    GraphicsChange::saveBeforeChange();
-    GraphicView* view = graphicView();
-    if (disabled() || !view)
-        return;
-    recordPositionsIn(changeDetails_, view->glist());
 }
 
 void DeleteGraphicsChange::redoDetails()

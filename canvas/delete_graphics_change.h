@@ -7,25 +7,21 @@
 // graphics alive.
 #pragma once
 
-#include "canvas/graphics_change.h"
+#include "canvas/placed_graphics_change.h"
 
 namespace moldra {
 
-class DeleteGraphicsChange : public GraphicsChange {
+class DeleteGraphicsChange : public PlacedGraphicsChange {
     MOLDRA_OBJECT(DeleteGraphicsChange)
 public:
     DeleteGraphicsChange() = default;
     // initGraphicView:
-    explicit DeleteGraphicsChange(GraphicView* view) : GraphicsChange(view) { }
+    explicit DeleteGraphicsChange(GraphicView* view) : PlacedGraphicsChange(view) { }
     ~DeleteGraphicsChange() override;
 
     QString changeName() const override;
-    // GraphicsChange's start, then every detail remembers its graphic's
-    // index in the page list.
-    void saveBeforeChange() override;
     void undoDetails() override;
     void redoDetails() override;
-    const ClassInfo* changeDetailClass() const override;
 };
 
 } // namespace moldra

@@ -11,7 +11,7 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(GroupGraphicsChange, GraphicsChange, 0)
+MOLDRA_DEFINE_CLASS(GroupGraphicsChange, PlacedGraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(BoxGroupGraphicsChange, GroupGraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(ClipGroupGraphicsChange, GroupGraphicsChange, 0)
 
@@ -32,18 +32,11 @@ QString ClipGroupGraphicsChange::changeName() const
     return operationName("Mask Group");
 }
 
-const ClassInfo* GroupGraphicsChange::changeDetailClass() const
-{
-    return &OrderChangeDetail::staticClassInfo();
-}
-
 void GroupGraphicsChange::saveBeforeChange()
 {
-    GraphicsChange::saveBeforeChange();
-    GraphicView* view = graphicView();
-    if (disabled() || !view)
+    PlacedGraphicsChange::saveBeforeChange();
+    if (disabled() || !graphicView())
         return;
-    recordPositionsIn(changeDetails_, view->glist());
     layers_.clear();
     for (const auto& detail : changeDetails_)
         layers_.push_back(detail->graphic()->layerNumber());

@@ -12,7 +12,7 @@
 // members, which belong to the page again.
 #pragma once
 
-#include "canvas/graphics_change.h"
+#include "canvas/placed_graphics_change.h"
 
 #include "platform/geometry.h"
 
@@ -23,19 +23,18 @@ namespace moldra {
 
 class Group;
 
-class GroupGraphicsChange : public GraphicsChange {
+class GroupGraphicsChange : public PlacedGraphicsChange {
     MOLDRA_OBJECT(GroupGraphicsChange)
 public:
     GroupGraphicsChange() = default;
     // initGraphicView: the change for the canvas's selection.
-    explicit GroupGraphicsChange(GraphicView* view) : GraphicsChange(view) { }
+    explicit GroupGraphicsChange(GraphicView* view) : PlacedGraphicsChange(view) { }
     ~GroupGraphicsChange() override;
 
     QString changeName() const override;
     // GraphicsChange's start, then every detail records its graphic's
     // index in the page list, and the change each member's layer.
     void saveBeforeChange() override;
-    const ClassInfo* changeDetailClass() const override;
     // The group made of the recorded graphics, just made (initListBounds).
     void noteGroup(std::shared_ptr<Group> group);
     const std::shared_ptr<Group>& group() const { return group_; }

@@ -22,8 +22,7 @@ void PlacedGraphicsChange::saveBeforeChange()
     GraphicView* view = graphicView();
     if (disabled() || !view)
         return;
-    for (const auto& detail : changeDetails_)
-        static_cast<OrderChangeDetail&>(*detail).recordGraphicPositionIn(view->glist());
+    recordPositionsIn(changeDetails_, view->glist());
 }
 
 void PlacedGraphicsChange::takeOff(GraphicView& view, const std::shared_ptr<Graphic>& graphic)

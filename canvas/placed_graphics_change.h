@@ -1,9 +1,11 @@
-// The common ground of the changes that replace graphics by others made
-// from them (joining and binding many into one; splitting, making splines
-// and outlines one into many): each graphic selected when the change starts
-// has its place in the page list recorded, so that undo puts it back
-// exactly where it stood, and the graphics come and go through the same
-// two steps, so the view hears of each one.
+// The common ground of the changes that take graphics off the page or move
+// them in its list (delete, reorder, group, and the replacements of graphics
+// by others made from them: joining and binding many into one, splitting,
+// making splines and outlines one into many): each graphic selected when
+// the change starts has its place in the page list recorded, so that undo
+// puts it back exactly where it stood, and the replacements take graphics
+// off and put them on through the same two steps, so the view hears of
+// each one.
 #pragma once
 
 #include "canvas/graphics_change.h"

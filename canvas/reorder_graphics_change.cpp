@@ -10,7 +10,7 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(ReorderGraphicsChange, GraphicsChange, 0)
+MOLDRA_DEFINE_CLASS(ReorderGraphicsChange, PlacedGraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(BringToFrontGraphicsChange, ReorderGraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(SendToBackGraphicsChange, ReorderGraphicsChange, 0)
 MOLDRA_DEFINE_CLASS(BringCloserGraphicsChange, ReorderGraphicsChange, 0)
@@ -36,20 +36,6 @@ QString BringCloserGraphicsChange::changeName() const
 QString SendFurtherGraphicsChange::changeName() const
 {
     return operationName("Send Further");
-}
-
-const ClassInfo* ReorderGraphicsChange::changeDetailClass() const
-{
-    return &OrderChangeDetail::staticClassInfo();
-}
-
-void ReorderGraphicsChange::saveBeforeChange()
-{
-    GraphicsChange::saveBeforeChange();
-    GraphicView* view = graphicView();
-    if (disabled() || !view)
-        return;
-    recordPositionsIn(changeDetails_, view->glist());
 }
 
 void ReorderGraphicsChange::undoDetails()

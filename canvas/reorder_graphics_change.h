@@ -12,22 +12,20 @@
 //              (one that was last stays).
 #pragma once
 
-#include "canvas/graphics_change.h"
+#include "canvas/placed_graphics_change.h"
 
 #include <vector>
 
 namespace moldra {
 
-class ReorderGraphicsChange : public GraphicsChange {
+class ReorderGraphicsChange : public PlacedGraphicsChange {
     MOLDRA_OBJECT(ReorderGraphicsChange)
 public:
-    using GraphicsChange::GraphicsChange;
+    using PlacedGraphicsChange::PlacedGraphicsChange;
     ReorderGraphicsChange() = default;
     ~ReorderGraphicsChange() override;
 
     // GraphicsChange's start, then every detail records its graphic's index.
-    void saveBeforeChange() override;
-    const ClassInfo* changeDetailClass() const override;
     void undoDetails() override;
 
     // The commands' steps on a page list, for the graphics given.

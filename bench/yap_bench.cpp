@@ -1,14 +1,18 @@
 // Speed of the PostScript windows, from a real click on a button to the
 // picture painted in the output view with the time (or what ended the run)
 // in the output window's title:
-//   FirstRun     the program's first run: its server is started for it
-//                (once per process, so one iteration);
+//   FirstRun     the program's first run (once per process, so one
+//                iteration), timed from its Execute: the windows are
+//                opened first and given the time a user takes to type
+//                code, in which their server starts in the background
+//                (ready_ms: from the opening to that server ready);
 //   SmallRun     a small program (a few hundred path operators and a line
 //                of text) with a server waiting, as after any earlier run;
 //   LargeOutput  the same on an output of 1728 x 1728 points;
 //   Stop         "{} loop" running, the Stop button clicked: stop_ms is the
 //                click to the title "Stopped", next_ms the next Execute's
-//                click to its picture (its server starts meanwhile).
+//                click to its picture, clicked at once (the server started
+//                while the stopped run ran takes it).
 // Times are wall-clock; the machine's load average is a context line.
 //
 //   bench_yap_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
@@ -174,8 +178,14 @@ void BM_FirstRun(benchmark::State& state)
             return;
         }
         done = true;
+        const auto opened = Clock::now();
         setOutputSize(612, 792);
         windows().source->text()->setPlainText(smallProgram());
+        if (!UserCodeServer::shared().waitUntilReady(20000)) {
+            fail(state, "no server became ready");
+            return;
+        }
+        state.counters["ready_ms"] = msSince(opened);
         const auto start = Clock::now();
         if (!clickAndWaitForPicture(sourceButton("ExecuteButton")) || !titleIsTime()) {
             fail(state, "the first run did not end with its time");

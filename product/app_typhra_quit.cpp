@@ -9,6 +9,7 @@
 #include "platform/panel.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
+#include "product/user_code_server.h"
 #include "product/yap_document.h"
 
 #include <QDir>
@@ -77,6 +78,7 @@ bool AppTyphra::cleanUpWorld()
     const QString temporary = temporaryDirectory();
     if (!temporary.isEmpty() && QDir(temporary) != QDir(privateTemporaryDirectory()))
         QDir(temporary).removeRecursively();
+    UserCodeServer::endAheadIfAny();
     AppKestrin::cleanUpWorld();
     return true;
 }

@@ -8,7 +8,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,28 +25,112 @@ struct UserCodeServer::Worker {
 
     std::mutex mutex;
     std::condition_variable wake;
+    // The starter's, and the runs' waiting for the server it starts.
+    std::condition_variable spareChanged;
     std::optional<Task> pending;
     bool busy = false;
     // Empty: the program's own server.
     QString serverPath;
-    QString appliedPath; // the worker's copy
+
+    // The server started ahead for the next run: `spare` once it is ready,
+    // `starting` while the starter brings one up. `wantSpare` while the
+    // windows are open; `spareFailed` when the last one would not start
+    // (the next run then tries itself, and reports why).
+    std::unique_ptr<PSServerClient> spare;
+    QString sparePath;
+    bool starting = false;
+    bool wantSpare = false;
+    bool spareFailed = false;
+    int startTimeoutMs = 60000;
+    // The client of the run in progress, for stop().
+    PSServerClient* current = nullptr;
 
     std::atomic<bool> stopAsked { false };
     std::atomic<int> timeLimit { defaultTimeLimitMs };
     std::atomic<int> starts { 0 };
     std::atomic<qint64> readyPid { 0 };
 
-    // Used on the worker's thread only, but for requestStop.
-    PSServerClient client;
-    std::thread thread;
-
     Worker()
     {
-        client.setMemoryLimitMB(memoryLimitMB);
-        thread = std::thread([this] { loop(); });
-        // The program may end while the thread waits; it holds nothing that
-        // needs tearing down (its server ends with the program's socket).
-        thread.detach();
+        // The program may end while the threads wait; they hold nothing that
+        // needs tearing down (a server ends with the program's socket).
+        std::thread([this] { loop(); }).detach();
+        std::thread([this] { startSpares(); }).detach();
+    }
+
+    std::unique_ptr<PSServerClient> newClient(const QString& path, int startTimeout)
+    {
+        auto client = std::make_unique<PSServerClient>(path);
+        client->setMemoryLimitMB(memoryLimitMB);
+        client->setStartTimeout(startTimeout);
+        return client;
+    }
+
+    // The starter's thread: keeps one server ready while one is wanted, so
+    // that no run waits for the interpreter to load, not even the one right
+    // after a Stop (its server was started while the stopped run ran).
+    void startSpares()
+    {
+        for (;;) {
+            QString path;
+            int timeout = 0;
+            {
+                std::unique_lock lock(mutex);
+                spareChanged.wait(lock, [this] { return wantSpare && !spare && !spareFailed; });
+                starting = true;
+                path = serverPath;
+                timeout = startTimeoutMs;
+            }
+            std::unique_ptr<PSServerClient> client = newClient(path, timeout);
+            client->start();
+            starts += client->startCount();
+            std::unique_lock lock(mutex);
+            starting = false;
+            if (!client->isRunning()) {
+                spareFailed = true;
+            } else if (!wantSpare || path != serverPath) {
+                // No longer wanted, or for another program: ended.
+                client->kill();
+            } else {
+                readyPid = client->processId();
+                sparePath = path;
+                spare = std::move(client);
+            }
+            spareChanged.notify_all();
+        }
+    }
+
+    // The server for a run: the one started ahead (waiting while it
+    // starts), or none when none was or it would not start.
+    std::unique_ptr<PSServerClient> takeSpare(const QString& path, int startTimeout)
+    {
+        std::unique_lock lock(mutex);
+        if (startTimeout != startTimeoutMs) {
+            startTimeoutMs = startTimeout;
+            discardSpareLocked();
+        }
+        if (sparePath != path)
+            discardSpareLocked();
+        wantSpare = true;
+        spareChanged.notify_all();
+        while (starting && !stopAsked)
+            spareChanged.wait_for(lock, std::chrono::milliseconds(10));
+        std::unique_ptr<PSServerClient> taken = std::move(spare);
+        readyPid = 0;
+        spareFailed = false;
+        // The next one starts while this run runs.
+        spareChanged.notify_all();
+        return taken;
+    }
+
+    void discardSpareLocked()
+    {
+        if (spare) {
+            spare->kill();
+            spare.reset();
+        }
+        readyPid = 0;
+        spareFailed = false;
     }
 
     void loop()
@@ -60,34 +146,24 @@ struct UserCodeServer::Worker {
                 busy = true;
                 path = serverPath;
             }
-            if (path != appliedPath) {
-                client.kill();
-                client.setServerPath(path);
-                appliedPath = path;
+            std::unique_ptr<PSServerClient> client = stopAsked ? nullptr : takeSpare(path, task.request.startTimeoutMs);
+            if (!client)
+                client = newClient(path, task.request.startTimeoutMs);
+            {
+                std::lock_guard lock(mutex);
+                current = client.get();
             }
-            Outcome outcome = execute(task.request);
-            const bool noServer = outcome.ending == Ending::NoServer;
+            Outcome outcome = execute(*client, task.request);
             task.deliver(std::move(outcome));
-
-            // The next run gets a server no run has touched, started now,
-            // while the user looks at this run's picture (unless none would
-            // start: the next run tries again).
-            readyPid = 0;
-            client.kill();
-            client.clearStopRequest();
-            if (!noServer) {
-                client.setStartTimeout(task.request.startTimeoutMs);
-                client.start();
-                if (client.isRunning())
-                    readyPid = client.processId();
-                starts = client.startCount();
-            }
+            // Every run leaves its server behind.
             std::lock_guard lock(mutex);
+            current = nullptr;
+            client->kill();
             busy = false;
         }
     }
 
-    Outcome execute(const Request& request)
+    Outcome execute(PSServerClient& client, const Request& request)
     {
         Outcome outcome;
         client.clearStopRequest();
@@ -98,7 +174,7 @@ struct UserCodeServer::Worker {
         client.setStartTimeout(request.startTimeoutMs);
         if (!client.isRunning()) {
             const PSJobResult started = client.start();
-            starts = client.startCount();
+            starts += client.startCount();
             if (started.status == PSJobStatus::Stopped) {
                 outcome.ending = Ending::Stopped;
                 outcome.message = started.message;
@@ -110,8 +186,6 @@ struct UserCodeServer::Worker {
                 return outcome;
             }
         }
-        readyPid = 0;
-
         PSRenderJob job;
         job.postScript = request.postScript;
         job.pageSize = request.pageSize;
@@ -119,7 +193,6 @@ struct UserCodeServer::Worker {
         job.antialias = true;
         job.timeoutMs = timeLimit;
         PSRenderResult rendered = client.render(job);
-        starts = client.startCount();
         outcome.output = rendered.output;
         outcome.errorName = rendered.errorName;
         outcome.message = rendered.message;
@@ -147,10 +220,13 @@ struct UserCodeServer::Worker {
     }
 };
 
+UserCodeServer* UserCodeServer::instance = nullptr;
+
 UserCodeServer& UserCodeServer::shared()
 {
-    static auto* server = new UserCodeServer;
-    return *server;
+    if (!instance)
+        instance = new UserCodeServer;
+    return *instance;
 }
 
 UserCodeServer::UserCodeServer()
@@ -194,7 +270,37 @@ void UserCodeServer::stop()
     // The flag stops a run that has not reached its server yet; the client's
     // signal one that waits for it.
     worker_->stopAsked = true;
-    worker_->client.requestStop();
+    std::lock_guard lock(worker_->mutex);
+    if (worker_->current)
+        worker_->current->requestStop();
+}
+
+void UserCodeServer::startAhead(int startTimeoutMs)
+{
+    std::lock_guard lock(worker_->mutex);
+    if (startTimeoutMs != worker_->startTimeoutMs) {
+        worker_->startTimeoutMs = startTimeoutMs;
+        worker_->discardSpareLocked();
+    }
+    worker_->wantSpare = true;
+    worker_->spareFailed = false;
+    worker_->spareChanged.notify_all();
+}
+
+void UserCodeServer::endAhead(int waitMs)
+{
+    std::unique_lock lock(worker_->mutex);
+    worker_->wantSpare = false;
+    worker_->discardSpareLocked();
+    // One being started is ended by the starter once it is up.
+    if (waitMs > 0)
+        worker_->spareChanged.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !worker_->starting; });
+}
+
+void UserCodeServer::endAheadIfAny(int waitMs)
+{
+    if (instance)
+        instance->endAhead(waitMs);
 }
 
 int UserCodeServer::timeLimitMs() const

@@ -3,17 +3,21 @@
 // The user's code is the one PostScript the program runs on purpose without
 // knowing what it does, so it gets a server process of its own, never one of
 // the pages' pool: whatever a run defines, breaks or hangs reaches no page.
-// The server is started at the first run, always with the server's own
-// sandbox (-dSAFER, no file writes), a time limit per run and a cap on its
-// memory.
+// The server is always started with the server's own sandbox (-dSAFER, no
+// file writes), a time limit per run and a cap on its memory.
 //
 // A run happens on a thread of this object's, so the event loop never waits
 // for it: windows stay live, typing goes on, pages redraw. One run at a
 // time; stop() ends the server of the run in progress at once. Every run
 // leaves its server behind: PostScript lets a job change what outlives its
 // restore (global VM, a font defined there, a resource), which cannot be
-// told from the outside, so once a run has ended its server is ended too
-// and a fresh one is started in the background for the next run.
+// told from the outside, so once a run has ended its server is ended too.
+//
+// Loading the interpreter takes longer than a small run, so while the
+// windows are open one untouched server is kept waiting, started in the
+// background by a thread of its own: when the windows open (startAhead),
+// and again as soon as a run takes the waiting one, so that the run after
+// a Stop finds one too. endAhead ends it when the windows close.
 #pragma once
 
 #include <QByteArray>
@@ -74,6 +78,15 @@ public:
     // Ends the run in progress at once; it ends Stopped.
     void stop();
 
+    // Keeps a server waiting for the next run from now on, started in the
+    // background (within `startTimeoutMs`); returns at once.
+    void startAhead(int startTimeoutMs);
+    // Ends the waiting server and starts no more until the next
+    // startAhead or run; waits up to `waitMs` for one being started to end.
+    void endAhead(int waitMs = 0);
+    // endAhead on the server when one was made (at quit, and by tests).
+    static void endAheadIfAny(int waitMs = 0);
+
     // The time limit of a run and the address space a server may take.
     static constexpr int defaultTimeLimitMs = 30000;
     static constexpr int memoryLimitMB = 512;
@@ -98,6 +111,7 @@ private:
     ~UserCodeServer();
     struct Worker;
 
+    static UserCodeServer* instance;
     Worker* worker_;
     bool running_ = false;
     // Receives the outcomes on the GUI thread.

@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
+#include "product/user_code_server.h"
 #include "product/yap_document.h"
 #include "product/yap_job.h"
 #include "product/yap_output.h"
@@ -97,6 +98,8 @@ void YapControl::resetForTests()
 {
     YapDocument::resetForTests();
     controllerHolder().reset();
+    // No server started ahead outlives the test that opened the windows.
+    UserCodeServer::endAheadIfAny(60000);
 }
 
 void YapControl::loadNib()

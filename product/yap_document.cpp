@@ -16,6 +16,7 @@
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 #include "product/ps_text.h"
+#include "product/user_code_server.h"
 #include "product/yap_control.h"
 #include "product/yap_output.h"
 
@@ -160,6 +161,8 @@ std::shared_ptr<YapDocument> YapDocument::new_()
         return nullptr;
     document->controller_ = YapControl::sharedInstance();
     liveDocuments().push_back(document);
+    // The first Execute should not wait for the interpreter to load.
+    UserCodeServer::shared().startAhead(YapOutput::serverStartTimeoutMs());
     return document;
 }
 
@@ -447,6 +450,9 @@ void YapDocument::windowWillClose(Window& sender)
     // once the event is over.
     std::shared_ptr<YapDocument> self = std::move(*it);
     live.erase(it);
+    // With the last source window goes the server waiting for its runs.
+    if (live.empty())
+        UserCodeServer::shared().endAhead();
     QTimer::singleShot(0, qApp, [self] { });
 }
 

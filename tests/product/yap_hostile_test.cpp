@@ -128,6 +128,55 @@ TEST_F(YapHostileTest, AllocationPastTheMemoryCapEndsTheRunWithAMessage)
     EXPECT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
 }
 
+bool processExists(qint64 pid)
+{
+    return pid > 0 && QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+bool processEnds(qint64 pid)
+{
+    return QTest::qWaitFor([pid] { return !processExists(pid); }, 5000);
+}
+
+TEST_F(YapHostileTest, AServerWaitsFromTheOpeningAndAfterStopAndEndsWithTheWindows)
+{
+    std::shared_ptr<YapDocument> source = openCodeWindow();
+    ASSERT_TRUE(source);
+    // Started by the opening alone, with the memory cap of every run's.
+    ASSERT_TRUE(UserCodeServer::shared().waitUntilReady(20000));
+    const qint64 first = UserCodeServer::shared().readyServerProcessId();
+    ASSERT_TRUE(processExists(first));
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(first));
+    ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(commandLine.readAll().contains("--memory-limit-mb=" + QByteArray::number(UserCodeServer::memoryLimitMB)));
+
+    // A run takes it and ends it; another waits for the next run.
+    setCode(*source, QStringLiteral("0 setgray 0 0 10 10 rectfill"));
+    ASSERT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
+    EXPECT_TRUE(processEnds(first));
+    ASSERT_TRUE(UserCodeServer::shared().waitUntilReady(20000));
+    const qint64 second = UserCodeServer::shared().readyServerProcessId();
+    EXPECT_NE(second, first);
+
+    // After Stop one waits too, without another Execute.
+    setCode(*source, QStringLiteral("{} loop"));
+    click(*source, "ExecuteButton");
+    QTest::qWait(200);
+    clickOutput("StopButton");
+    ASSERT_TRUE(waitForRunEnd(5000));
+    EXPECT_EQ(outputTitle(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(processEnds(second));
+    ASSERT_TRUE(UserCodeServer::shared().waitUntilReady(20000));
+    const qint64 afterStop = UserCodeServer::shared().readyServerProcessId();
+    EXPECT_TRUE(processExists(afterStop));
+    EXPECT_NE(afterStop, second);
+
+    // Closing the last source window ends it.
+    source->window()->close();
+    EXPECT_TRUE(processEnds(afterStop));
+    EXPECT_EQ(UserCodeServer::shared().readyServerProcessId(), 0);
+}
+
 TEST_F(YapHostileTest, ARunThatLeavesItsServerChangedReachesNeitherTheNextRunNorAPage)
 {
     std::shared_ptr<YapDocument> source = openCodeWindow();

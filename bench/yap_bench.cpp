@@ -11,8 +11,8 @@
 //   LargeOutput  the same on an output of 1728 x 1728 points;
 //   Stop         "{} loop" running, the Stop button clicked: stop_ms is the
 //                click to the title "Stopped", next_ms the next Execute's
-//                click to its picture, clicked at once (the server started
-//                while the stopped run ran takes it).
+//                click to its picture, clicked at once (it waits for the
+//                server started when the stopped run ended).
 // Times are wall-clock; the machine's load average is a context line.
 //
 //   bench_yap_bench [--benchmark_filter=...] [--benchmark_repetitions=N]

@@ -33,12 +33,16 @@ struct UserCodeServer::Worker {
     QString serverPath;
 
     // The server started ahead for the next run: `spare` once it is ready,
-    // `starting` while the starter brings one up. `wantSpare` while the
-    // windows are open; `spareFailed` when the last one would not start
-    // (the next run then tries itself, and reports why).
+    // `starting` while the starter brings one up (`startingClient`, so that
+    // closing the windows can end it at once; `startAbandoned` once it
+    // did). `wantSpare` while the windows are open; `spareFailed` when the
+    // last one would not start (the next run then tries itself, and
+    // reports why).
     std::unique_ptr<PSServerClient> spare;
     QString sparePath;
     bool starting = false;
+    PSServerClient* startingClient = nullptr;
+    bool startAbandoned = false;
     bool wantSpare = false;
     bool spareFailed = false;
     int startTimeoutMs = 60000;
@@ -67,26 +71,41 @@ struct UserCodeServer::Worker {
     }
 
     // The starter's thread: keeps one server ready while one is wanted, so
-    // that no run waits for the interpreter to load, not even the one right
-    // after a Stop (its server was started while the stopped run ran).
+    // that no run waits for the interpreter to load. It starts one only
+    // while no run is in progress or asked for: loading an interpreter
+    // beside a run would slow the run down, on a busy machine by as much as
+    // the run itself takes. So the next server starts when the windows
+    // open and when a run has ended or was stopped.
+    bool spareToStartLocked() const
+    {
+        return wantSpare && !spare && !spareFailed && !busy && !pending;
+    }
+
     void startSpares()
     {
         for (;;) {
             QString path;
             int timeout = 0;
+            std::unique_ptr<PSServerClient> client;
             {
                 std::unique_lock lock(mutex);
-                spareChanged.wait(lock, [this] { return wantSpare && !spare && !spareFailed; });
-                starting = true;
+                spareChanged.wait(lock, [this] { return spareToStartLocked(); });
                 path = serverPath;
                 timeout = startTimeoutMs;
+                client = newClient(path, timeout);
+                starting = true;
+                startingClient = client.get();
+                startAbandoned = false;
             }
-            std::unique_ptr<PSServerClient> client = newClient(path, timeout);
             client->start();
             starts += client->startCount();
             std::unique_lock lock(mutex);
             starting = false;
-            if (!client->isRunning()) {
+            startingClient = nullptr;
+            if (startAbandoned) {
+                // Ended by endAhead while it started: no failure to keep.
+                client->kill();
+            } else if (!client->isRunning()) {
                 spareFailed = true;
             } else if (!wantSpare || path != serverPath) {
                 // No longer wanted, or for another program: ended.
@@ -118,8 +137,6 @@ struct UserCodeServer::Worker {
         std::unique_ptr<PSServerClient> taken = std::move(spare);
         readyPid = 0;
         spareFailed = false;
-        // The next one starts while this run runs.
-        spareChanged.notify_all();
         return taken;
     }
 
@@ -154,12 +171,19 @@ struct UserCodeServer::Worker {
                 current = client.get();
             }
             Outcome outcome = execute(*client, task.request);
-            task.deliver(std::move(outcome));
-            // Every run leaves its server behind.
-            std::lock_guard lock(mutex);
-            current = nullptr;
+            // Every run leaves its server behind; the next one starts now,
+            // while the user looks at this run's picture (unless none
+            // would start: the next run tries again, and says why).
             client->kill();
-            busy = false;
+            {
+                std::lock_guard lock(mutex);
+                current = nullptr;
+                busy = false;
+                if (outcome.ending == Ending::NoServer)
+                    spareFailed = true;
+            }
+            spareChanged.notify_all();
+            task.deliver(std::move(outcome));
         }
     }
 
@@ -292,7 +316,12 @@ void UserCodeServer::endAhead(int waitMs)
     std::unique_lock lock(worker_->mutex);
     worker_->wantSpare = false;
     worker_->discardSpareLocked();
-    // One being started is ended by the starter once it is up.
+    // One being started is ended at once: its start answers Stopped and the
+    // starter ends what it started.
+    if (worker_->startingClient) {
+        worker_->startAbandoned = true;
+        worker_->startingClient->requestStop();
+    }
     if (waitMs > 0)
         worker_->spareChanged.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !worker_->starting; });
 }

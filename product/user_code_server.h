@@ -16,8 +16,9 @@
 // Loading the interpreter takes longer than a small run, so while the
 // windows are open one untouched server is kept waiting, started in the
 // background by a thread of its own: when the windows open (startAhead),
-// and again as soon as a run takes the waiting one, so that the run after
-// a Stop finds one too. endAhead ends it when the windows close.
+// and again when a run has ended or was stopped, never while one runs (it
+// would take the run's processor time). endAhead ends it, or the one being
+// started, when the windows close.
 #pragma once
 
 #include <QByteArray>
@@ -81,8 +82,9 @@ public:
     // Keeps a server waiting for the next run from now on, started in the
     // background (within `startTimeoutMs`); returns at once.
     void startAhead(int startTimeoutMs);
-    // Ends the waiting server and starts no more until the next
-    // startAhead or run; waits up to `waitMs` for one being started to end.
+    // Ends the waiting server, or stops the one being started, and starts
+    // no more until the next startAhead or run; waits up to `waitMs` for
+    // the starter to have ended what it was starting.
     void endAhead(int waitMs = 0);
     // endAhead on the server when one was made (at quit, and by tests).
     static void endAheadIfAny(int waitMs = 0);

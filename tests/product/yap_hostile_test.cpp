@@ -8,10 +8,12 @@
 #include "canvas/graphic_view.h"
 #include "framework/defaults_helpers.h"
 #include "platform/button.h"
+#include "platform/ps_server_client.h"
 #include "platform/ps_server_pool.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -138,14 +140,52 @@ bool processEnds(qint64 pid)
     return QTest::qWaitFor([pid] { return !processExists(pid); }, 5000);
 }
 
-TEST_F(YapHostileTest, AServerWaitsFromTheOpeningAndAfterStopAndEndsWithTheWindows)
+// The processes this one started from `program` that still run.
+QList<qint64> childrenRunning(const QString& program)
 {
+    QList<qint64> found;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray wanted = QFile::encodeName(program);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!isProcess || !stat.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces.
+        const QByteArray status = stat.readAll();
+        const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self && commandLine.readAll().split('\0').value(0) == wanted)
+            found.append(pid);
+    }
+    return found;
+}
+
+TEST_F(YapHostileTest, AServerWaitsBetweenRunsNeverBesideOneAndNoneOutlivesTheWindows)
+{
+    // The program's server under a name of this test's, to tell its
+    // processes from the pages' servers.
+    const QString program = path(QStringLiteral("moldra-psd-for-code"));
+    ASSERT_TRUE(QFile::link(PSServerClient::defaultServerPath(), program));
+    UserCodeServer::shared().setServerPathForTests(program);
+    const auto noneLeft = [&] { return QTest::qWaitFor([&] { return childrenRunning(program).isEmpty(); }, 5000); };
+
+    // A window closed as soon as it opened leaves no server behind, not
+    // even the one it had set starting.
     std::shared_ptr<YapDocument> source = openCodeWindow();
     ASSERT_TRUE(source);
+    source->window()->close();
+    EXPECT_TRUE(noneLeft());
+    EXPECT_EQ(UserCodeServer::shared().readyServerProcessId(), 0);
+
     // Started by the opening alone, with the memory cap of every run's.
+    source = openCodeWindow();
+    ASSERT_TRUE(source);
     ASSERT_TRUE(UserCodeServer::shared().waitUntilReady(20000));
     const qint64 first = UserCodeServer::shared().readyServerProcessId();
-    ASSERT_TRUE(processExists(first));
+    EXPECT_EQ(childrenRunning(program), QList<qint64>{first});
     QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(first));
     ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
     EXPECT_TRUE(commandLine.readAll().contains("--memory-limit-mb=" + QByteArray::number(UserCodeServer::memoryLimitMB)));
@@ -158,22 +198,26 @@ TEST_F(YapHostileTest, AServerWaitsFromTheOpeningAndAfterStopAndEndsWithTheWindo
     const qint64 second = UserCodeServer::shared().readyServerProcessId();
     EXPECT_NE(second, first);
 
-    // After Stop one waits too, without another Execute.
+    // While a run goes on, its server is the only one: the next starts
+    // once Stop has ended it, without another Execute.
     setCode(*source, QStringLiteral("{} loop"));
     click(*source, "ExecuteButton");
-    QTest::qWait(200);
+    QTest::qWait(300);
+    ASSERT_TRUE(YapOutput::isExecuting());
+    EXPECT_EQ(childrenRunning(program), QList<qint64>{second});
+    EXPECT_EQ(UserCodeServer::shared().readyServerProcessId(), 0);
     clickOutput("StopButton");
     ASSERT_TRUE(waitForRunEnd(5000));
     EXPECT_EQ(outputTitle(), QStringLiteral("Stopped"));
     EXPECT_TRUE(processEnds(second));
     ASSERT_TRUE(UserCodeServer::shared().waitUntilReady(20000));
     const qint64 afterStop = UserCodeServer::shared().readyServerProcessId();
-    EXPECT_TRUE(processExists(afterStop));
+    EXPECT_EQ(childrenRunning(program), QList<qint64>{afterStop});
     EXPECT_NE(afterStop, second);
 
-    // Closing the last source window ends it.
+    // Closing the last source window ends it: no process is left.
     source->window()->close();
-    EXPECT_TRUE(processEnds(afterStop));
+    EXPECT_TRUE(noneLeft());
     EXPECT_EQ(UserCodeServer::shared().readyServerProcessId(), 0);
 }
 

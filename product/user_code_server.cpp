@@ -46,6 +46,8 @@ struct UserCodeServer::Worker {
     bool wantSpare = false;
     bool spareFailed = false;
     int startTimeoutMs = 60000;
+    // The page the next run is likely to have: the last run's.
+    QSizeF warmPageSize { 612, 792 };
     // The client of the run in progress, for stop().
     PSServerClient* current = nullptr;
 
@@ -86,12 +88,14 @@ struct UserCodeServer::Worker {
         for (;;) {
             QString path;
             int timeout = 0;
+            QSizeF page;
             std::unique_ptr<PSServerClient> client;
             {
                 std::unique_lock lock(mutex);
                 spareChanged.wait(lock, [this] { return spareToStartLocked(); });
                 path = serverPath;
                 timeout = startTimeoutMs;
+                page = warmPageSize;
                 client = newClient(path, timeout);
                 starting = true;
                 startingClient = client.get();
@@ -99,6 +103,10 @@ struct UserCodeServer::Worker {
             }
             client->start();
             starts += client->startCount();
+            // Unless a run waits for it already: the run would wait for
+            // the warming up too.
+            if (client->isRunning() && !runWaiting())
+                warmUp(*client, page, timeout);
             std::unique_lock lock(mutex);
             starting = false;
             startingClient = nullptr;
@@ -117,6 +125,29 @@ struct UserCodeServer::Worker {
             }
             spareChanged.notify_all();
         }
+    }
+
+    bool runWaiting()
+    {
+        std::lock_guard lock(mutex);
+        return busy || pending;
+    }
+
+    // A fresh interpreter sets up much on its first page: the page device
+    // at its size, the colour conversions, the first font it loads. A job
+    // of the program's own does that in the server started ahead, so that
+    // the user's run finds it done; its save and restore leave its local VM
+    // as it was, so the run still meets an interpreter no user code touched.
+    static void warmUp(PSServerClient& client, QSizeF page, int timeoutMs)
+    {
+        PSRenderJob job;
+        job.postScript = "save 0.5 0.5 1 setrgbcolor 0 0 1 1 rectfill "
+                         "/Helvetica findfont 12 scalefont setfont 0 0 moveto (a) show restore";
+        job.pageSize = page;
+        job.scale = 1.0;
+        job.antialias = true;
+        job.timeoutMs = timeoutMs;
+        client.render(job);
     }
 
     // The server for a run: the one started ahead (waiting while it
@@ -162,6 +193,7 @@ struct UserCodeServer::Worker {
                 pending.reset();
                 busy = true;
                 path = serverPath;
+                warmPageSize = task.request.pageSize;
             }
             std::unique_ptr<PSServerClient> client = stopAsked ? nullptr : takeSpare(path, task.request.startTimeoutMs);
             if (!client)
@@ -299,9 +331,11 @@ void UserCodeServer::stop()
         worker_->current->requestStop();
 }
 
-void UserCodeServer::startAhead(int startTimeoutMs)
+void UserCodeServer::startAhead(int startTimeoutMs, QSizeF pageSize)
 {
     std::lock_guard lock(worker_->mutex);
+    if (!pageSize.isEmpty())
+        worker_->warmPageSize = pageSize;
     if (startTimeoutMs != worker_->startTimeoutMs) {
         worker_->startTimeoutMs = startTimeoutMs;
         worker_->discardSpareLocked();

@@ -17,8 +17,10 @@
 // windows are open one untouched server is kept waiting, started in the
 // background by a thread of its own: when the windows open (startAhead),
 // and again when a run has ended or was stopped, never while one runs (it
-// would take the run's processor time). endAhead ends it, or the one being
-// started, when the windows close.
+// would take the run's processor time). Before it waits, it renders a page
+// of the program's own, inside save and restore, so that what a fresh
+// interpreter sets up on its first page is done before the user's run.
+// endAhead ends it, or the one being started, when the windows close.
 #pragma once
 
 #include <QByteArray>
@@ -80,8 +82,9 @@ public:
     void stop();
 
     // Keeps a server waiting for the next run from now on, started in the
-    // background (within `startTimeoutMs`); returns at once.
-    void startAhead(int startTimeoutMs);
+    // background (within `startTimeoutMs`) and made ready for a page of
+    // `pageSize` (later, of the last run's); returns at once.
+    void startAhead(int startTimeoutMs, QSizeF pageSize);
     // Ends the waiting server, or stops the one being started, and starts
     // no more until the next startAhead or run; waits up to `waitMs` for
     // the starter to have ended what it was starting.

@@ -162,7 +162,10 @@ std::shared_ptr<YapDocument> YapDocument::new_()
     document->controller_ = YapControl::sharedInstance();
     liveDocuments().push_back(document);
     // The first Execute should not wait for the interpreter to load.
-    UserCodeServer::shared().startAhead(YapOutput::serverStartTimeoutMs());
+    const Size page = document->controller_ && document->controller_->outputView()
+        ? document->controller_->outputView()->frameSize()
+        : Size();
+    UserCodeServer::shared().startAhead(YapOutput::serverStartTimeoutMs(), QSizeF(page.width, page.height));
     return document;
 }
 

@@ -190,9 +190,13 @@ TEST_F(YapHostileTest, AServerWaitsBetweenRunsNeverBesideOneAndNoneOutlivesTheWi
     ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
     EXPECT_TRUE(commandLine.readAll().contains("--memory-limit-mb=" + QByteArray::number(UserCodeServer::memoryLimitMB)));
 
-    // A run takes it and ends it; another waits for the next run.
-    setCode(*source, QStringLiteral("0 setgray 0 0 10 10 rectfill"));
+    // A run takes it and ends it; another waits for the next run. The run
+    // finds the server as a fresh one: black, no current point.
+    setCode(*source, QStringLiteral(
+        "currentrgbcolor add add 0 eq { currentpoint } stopped and { 0 1 0 } { 1 0 0 } ifelse "
+        "setrgbcolor 20 20 10 10 rectfill"));
     ASSERT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
+    EXPECT_EQ(pixelAt(25, 25), qRgb(0, 255, 0));
     EXPECT_TRUE(processEnds(first));
     ASSERT_TRUE(UserCodeServer::shared().waitUntilReady(20000));
     const qint64 second = UserCodeServer::shared().readyServerProcessId();

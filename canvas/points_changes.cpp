@@ -1,6 +1,10 @@
 #include "canvas/points_changes.h"
 
+#include "canvas/graphic_view.h"
+
 #include "effects/mpoly.h"
+
+#include <algorithm>
 
 namespace moldra {
 
@@ -26,12 +30,15 @@ PointsDetail::State PointsDetail::read() const
     return state;
 }
 
-void PointsDetail::write(const State& state) const
+void PointsDetail::write(const State& state)
 {
     MPoly* p = path();
+    // Nothing written: nothing drawn changed.
+    changedArea_ = Rect();
     if (!p || state.length < 0)
         return;
     p->setLengthPointsOps(state.length, state.points.data(), state.ops.data());
+    changedArea_ = p->lastPointsChangeArea();
 }
 
 void PointsDetail::recordIt()
@@ -72,6 +79,51 @@ void PointsChange::redoDetails()
 {
     for (const auto& detail : changeDetails_)
         detail->redoDetail();
+}
+
+void PointsChange::undoChange()
+{
+    writeAndMend(&PointsChange::undoDetails);
+    Change::undoChange();
+}
+
+void PointsChange::redoChange()
+{
+    writeAndMend(&PointsChange::redoDetails);
+    Change::redoChange();
+}
+
+void PointsChange::writeAndMend(void (PointsChange::*details)())
+{
+    GraphicView* view = graphicView();
+    if (!view)
+        return;
+    const Rect before = GraphicView::getBBoxOfArray(graphics_);
+    (this->*details)();
+    view->graphicsPerformAndDraw([](Graphic& g) { g.getReadyToDisplay(); }, false);
+    // A point added to or taken from a long path changes the page near it
+    // alone: mending only there spares the servers the whole path's box.
+    std::vector<Rect> areas;
+    bool local = true;
+    for (const auto& detail : changeDetails_) {
+        const auto* points = dynamic_cast<const PointsDetail*>(detail.get());
+        if (!points || !points->changedArea()) {
+            local = false;
+            break;
+        }
+        if (!isEmptyRect(*points->changedArea()))
+            areas.push_back(*points->changedArea());
+    }
+    if (local) {
+        // Anti-aliasing colours a pixel or two past the drawing.
+        const float margin = 2 / std::max(view->zoom(), 1e-3f);
+        for (const Rect& area : areas)
+            view->cache(insetRect(area, -margin, -margin));
+    } else {
+        view->cache(unionRect(before, GraphicView::getBBoxOfArray(graphics_)));
+    }
+    flushCanvasWindow(view);
+    reloadInspectorFrom(view);
 }
 
 } // namespace moldra

@@ -10,7 +10,10 @@
 #include "canvas/change_support.h"
 #include "canvas/graphics_change.h"
 
+#include "platform/geometry.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace moldra {
@@ -25,6 +28,9 @@ public:
     void recordIt() override;
     void undoIt() override;
     void redoIt() override;
+    // Where the page changed when the last undo or redo wrote the points
+    // (MPoly::lastPointsChangeArea); none: anywhere in the path's bounds.
+    const std::optional<Rect>& changedArea() const { return changedArea_; }
 
 private:
     struct State {
@@ -34,10 +40,11 @@ private:
     };
     MPoly* path() const;
     State read() const;
-    void write(const State& state) const;
+    void write(const State& state);
 
     State old_;
     State new_;
+    std::optional<Rect> changedArea_;
 };
 
 class PointsChange : public GraphicsChange {
@@ -51,6 +58,13 @@ public:
     void saveBeforeChange() override;
     void undoDetails() override;
     void redoDetails() override;
+    // As GraphicsChange's, but where every path changed only near some of
+    // its points the page is mended there alone.
+    void undoChange() override;
+    void redoChange() override;
+
+private:
+    void writeAndMend(void (PointsChange::*details)());
 };
 
 template <UndoTitle title>

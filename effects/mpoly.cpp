@@ -245,6 +245,12 @@ void MPoly::setLengthPointsOps(int n, const float* points, const std::uint8_t* o
 {
     if (n < 0 || !points || !ops)
         return;
+    std::optional<Rect> local = localChangeArea(n, points, ops);
+    const Rect boundsBefore = bounds_, drawRectBefore = drawRect_, extentBefore = pictureExtent();
+    const Point originBefore = translate2_;
+    const bool withinBudgetBefore = drawingWork() <= kDrawingWorkBudget;
+    const bool pictureCurrent = !ty2Flags_.mustResizeCache && !ty2Flags_.mustRedrawCache;
+
     const std::size_t count = std::size_t(n) + 1;
     const std::size_t floats = count * std::size_t(floatsPerSegment());
     points_.assign(points, points + floats);
@@ -254,7 +260,100 @@ void MPoly::setLengthPointsOps(int n, const float* points, const std::uint8_t* o
     if (activePoint_ != 0 && cornerForPoint(activePoint_) > length_)
         activePoint_ = 0;
     updateAllRects();
+
+    // The box, the origin and the step fill follow the box; past the
+    // drawing budget the path is drawn otherwise.
+    if (local
+        && !(bounds_ == boundsBefore && drawRect_ == drawRectBefore && pictureExtent() == extentBefore
+            && translate2_ == originBefore && (drawingWork() <= kDrawingWorkBudget) == withinBudgetBefore))
+        local.reset();
+    lastPointsChange_ = local;
+    if (local && pictureCurrent) {
+        if (!isEmptyRect(*local))
+            pictureDamage_ = pictureDamage_ ? unionRect(*pictureDamage_, *local) : *local;
+        return;
+    }
+    pictureDamage_.reset();
     raiseResize();
+}
+
+std::optional<Rect> MPoly::localChangeArea(int n, const float* points, const std::uint8_t* ops) const
+{
+    // Only these draw their stored points in order, one segment from each
+    // point to the next (a star joins its vertices otherwise, text on a
+    // path places its letters along the whole path).
+    const std::string name = className();
+    if (name != "MPolyLine" && name != "MScribble" && name != "MBezier" && name != "MPolyBez")
+        return std::nullopt;
+    // Copies and the shadow repeat the path elsewhere; a dash runs along
+    // the whole length after a change.
+    if (tyFlags_.useShadow || tyFlags_.useMultiple || ty2Flags_.dash != 0 || ty2Flags_.usePattern)
+        return std::nullopt;
+    const std::size_t fps = std::size_t(floatsPerSegment());
+    const std::size_t oldCount = std::size_t(std::max(length_, 0)) + 1;
+    const std::size_t newCount = std::size_t(n) + 1;
+    if (length_ < 1 || n < 1 || points_.size() < oldCount * fps || ops_.size() < oldCount)
+        return std::nullopt;
+    const auto same = [&](std::size_t was, std::size_t is) {
+        const std::uint8_t op = is == 0 ? MoveToOp : ops[is];
+        if ((was == 0 ? MoveToOp : ops_[was]) != op)
+            return false;
+        return std::equal(points_.begin() + std::ptrdiff_t(was * fps), points_.begin() + std::ptrdiff_t((was + 1) * fps),
+            points + is * fps);
+    };
+    const std::size_t shorter = std::min(oldCount, newCount);
+    std::size_t prefix = 0;
+    while (prefix < shorter && same(prefix, prefix))
+        ++prefix;
+    if (prefix == shorter && oldCount == newCount)
+        return Rect();
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix && same(oldCount - 1 - suffix, newCount - 1 - suffix))
+        ++suffix;
+    // An end that changed turns its arrow head; a closed or filled path
+    // also joins its ends, so both ends count as changed then.
+    const bool atAnEnd = prefix == 0 || suffix == 0;
+    if (atAnEnd && gFlags_.arrow != 0)
+        return std::nullopt;
+    const bool filled = !tyFlags_.useOutline || tyFlags_.useFill || tyFlags_.fillIfNeeded;
+    const bool bothEnds = atAnEnd && (g2Flags_.closepath || filled);
+
+    // The changed points and the unchanged one on either side: the
+    // segments, joins and caps that changed, and (a polygon's fill changes
+    // only inside the loop of the old and the new run) the fill, lie in
+    // their box.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    const auto take = [&](const float* at) {
+        for (std::size_t k = 0; k + 1 < fps; k += 2) {
+            const float x = at[k], y = at[k + 1];
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            if (!any) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                any = true;
+            }
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    };
+    const std::size_t first = prefix == 0 ? 0 : prefix - 1;
+    for (std::size_t i = first; i <= std::min(oldCount - suffix, oldCount - 1); ++i)
+        take(&points_[i * fps]);
+    for (std::size_t i = first; i <= std::min(newCount - suffix, newCount - 1); ++i)
+        take(points + i * fps);
+    if (bothEnds) {
+        take(&points_[0]);
+        take(&points_[(oldCount - 1) * fps]);
+        take(points);
+        take(points + (newCount - 1) * fps);
+    }
+    if (!any)
+        return std::nullopt;
+    // The stroke's reach, and a point for hairlines and the interpreter's
+    // rounding.
+    const float grow = strokeReach() + 1;
+    return Rect(translate2_.x + x0 - grow, translate2_.y + y0 - grow, x1 - x0 + 2 * grow, y1 - y0 + 2 * grow);
 }
 
 void MPoly::copyLengthPointsOps(int* n, std::vector<float>* points, std::vector<std::uint8_t>* ops) const

@@ -43,6 +43,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace moldra {
@@ -136,6 +137,14 @@ public:
     // first operator is made moveto); the rectangles follow. A path shorter
     // than its active point forgets it.
     virtual void setLengthPointsOps(int n, const float* points, const std::uint8_t* ops);
+    // The page area whose drawing the last setLengthPointsOps changed, when
+    // the change stayed there: a polyline or Bézier path whose box, origin
+    // and effects stayed as they were (no copies, shadow or dash, and no
+    // arrow head at a changed end), drawn the same outside the segments
+    // next to the points that changed. None when the whole path must be
+    // drawn again; an empty rectangle when nothing drawn changed. A kept
+    // picture is then made again only over that area.
+    const std::optional<Rect>& lastPointsChangeArea() const { return lastPointsChange_; }
     // Copies of the `length() + 1` points and operators (first moveto).
     virtual void copyLengthPointsOps(int* n, std::vector<float>* points, std::vector<std::uint8_t>* ops) const;
     // The points in reverse order, every operator lineto but the first.
@@ -180,6 +189,11 @@ public:
     void updateRects() override;
     void getReadyToDisplay() override;
     void getCopyRect() override;
+
+    // The picture: a kept picture whose points changed only in an area
+    // (lastPointsChangeArea) is rendered again over that area alone.
+    QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
+    QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
 
     // ===== Drawing (mpoly_drawing.cpp) =====
 
@@ -316,6 +330,28 @@ protected:
     // Set by knob hits, which are const questions.
     mutable std::int32_t activePoint_ = 0;
     PageCanvasRole* dragView_ = nullptr;
+
+private:
+    // The area (page coordinates) where `n + 1` new points and operators
+    // would change the drawing, compared with the points now, when the
+    // change stays there (see lastPointsChangeArea).
+    std::optional<Rect> localChangeArea(int n, const float* points, const std::uint8_t* ops) const;
+
+    // Writes the open path's segments whose control points come within
+    // `area` (path coordinates): each run of them a subpath of its own.
+    void writeSegmentsNear(const Rect& area);
+
+    std::optional<Rect> lastPointsChange_;
+    // While a picture is rendered again over an area: the area (path
+    // coordinates, grown by the stroke's reach) outside which strokes leave
+    // out their segments.
+    std::optional<Rect> strokeNear_;
+    // Where the kept picture no longer shows the points (page coordinates);
+    // the rest of it does.
+    std::optional<Rect> pictureDamage_;
+    // The picture pixels (rows from the top) the pending job renders again;
+    // empty: the pending job, if any, makes the whole picture.
+    QRect partialPixels_;
 };
 
 } // namespace moldra

@@ -371,6 +371,65 @@ TEST_F(PointPathsPageTest, ThePathCommandsFromTheirMenuItems)
     });
 }
 
+// Points added to and deleted from long paths: in the middle of an open
+// path with mitred corners, and at the end of a closed, filled one (where
+// both ends join). Undo and redo mend the page only near the points and
+// leave it as a full render draws it.
+TEST_F(PointPathsPageTest, PointsOfLongPathsMendThePageNearThemAsAFullRender)
+{
+    add(Rect(100, 250, 200, 300));
+    const auto longPath = [&](float y, bool closed) {
+        auto line = std::make_shared<MPolyLine>();
+        line->init();
+        std::vector<PointOp> points;
+        for (int i = 0; i < 600; ++i)
+            points.push_back({ MPoly::LineToOp, { Point(40 + 0.8f * float(i), y + 60 * std::sin(float(i) / 7)) } });
+        line->initPointsList(points);
+        line->changeUseOutline(true);
+        const float width = 3;
+        line->changeOutWidth(&width);
+        line->setLineJoin(0);
+        if (closed) {
+            line->changeClosePath(true);
+            line->changeUseFill(true);
+        }
+        line->getReadyToDisplay();
+        view->insertGraphic(line);
+        line->deselect();
+        return line;
+    };
+    const auto open = longPath(300, false);
+    const auto closed = longPath(520, true);
+    view->getSelection();
+    view->cache(view->bounds());
+    const auto mendedNearby = [](const MPoly& path) {
+        return path.lastPointsChangeArea() && path.lastPointsChangeArea()->size.width < path.bounds().size.width / 4;
+    };
+
+    select({ open });
+    click(pagePoints(*open)[300]);
+    menu("addPoint:");
+    ASSERT_EQ(open->length(), 600);
+    expectStep("Add Point", [&](bool undone) {
+        EXPECT_EQ(open->length(), undone ? 599 : 600);
+        EXPECT_TRUE(mendedNearby(*open));
+    });
+    menu("deletePoint:");
+    ASSERT_EQ(open->length(), 599);
+    expectStep("Delete Point", [&](bool undone) {
+        EXPECT_EQ(open->length(), undone ? 600 : 599);
+        EXPECT_TRUE(mendedNearby(*open));
+    });
+
+    select({ closed });
+    menu("addPoint:");
+    ASSERT_EQ(closed->length(), 600);
+    expectStep("Add Point", [&](bool undone) {
+        EXPECT_EQ(closed->length(), undone ? 599 : 600);
+        EXPECT_TRUE(closed->lastPointsChangeArea());
+    });
+}
+
 TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
 {
     std::vector<Step> s;

@@ -386,7 +386,7 @@ TEST_F(PreferencePanesTest, TheArtFolderIsTypedOrChosenAndACancelChangesNothing)
     openPanel();
     showPage(3);
     auto* field = control<TextField>("groupArtField");
-    EXPECT_EQ(field->text(), QStringLiteral("/LocalLibrary/Moldra/MoldraImages"));
+    EXPECT_EQ(field->text(), QStringLiteral("/usr/local/share/Moldra/MoldraImages"));
     test::typeAndReturn(field, temp.path());
     EXPECT_EQ(stored("GroupArtDirectory"), QVariant(temp.path()));
 

@@ -266,6 +266,12 @@ public:
     bool cleanUpWorld() override;
     // Saves every document, last window first.
     void saveAll(Object* sender);
+    // For a fatal-error handler: every document saved, a never-saved one
+    // as SAVED_<n>.moldra in the home folder; an alert names each file
+    // written and each document that could not be. Always false. Nothing
+    // in the program calls it: after an unexpected error a document's state
+    // is not to be trusted over the file the user saved.
+    bool emergencySave();
 
     // --- Main menu --------------------------------------------------------------------
     // The product's main menu, made by init; each document window shows it

@@ -16,6 +16,9 @@ std::shared_ptr<DocInfo> DocInfo::newPathNameMenuWhereFrom(
 {
     auto info = std::make_shared<DocInfo>();
     info->path_ = path;
+    const QString file = QFileInfo(path).fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    info->title_ = dot < 0 ? file : file.left(dot);
     info->menu_ = menu;
     info->tag_ = index;
     if (menu) {
@@ -37,13 +40,6 @@ void DocInfo::removeSelfAt(int index)
         if (MenuItem* item = menu_->itemAtIndex(index))
             menu_->removeItem(item);
     menuCell_ = nullptr;
-}
-
-QString DocInfo::title() const
-{
-    const QString name = QFileInfo(path_).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
 }
 
 } // namespace moldra

@@ -37,13 +37,14 @@ public:
 
     const QString& path() const { return path_; }
     // The file's name without its last extension.
-    QString title() const;
+    const QString& title() const { return title_; }
     Menu* menu() const { return menu_; }
     MenuItem* menuCell() const { return menuCell_; }
     int tag() const { return tag_; }
 
 private:
     QString path_;
+    QString title_;
     Menu* menu_ = nullptr;
     MenuItem* menuCell_ = nullptr;
     int tag_ = 0;

@@ -93,6 +93,7 @@ Effects* Effects::buildEffectsListInKindUsing(Object*, const QString& where, con
 
     menuCount_ = menu_->numberOfItems();
     effectsList_.clear();
+    titles_.clear();
     effectsList_.reserve(20);
     for (int i = 0; i < menuCount_; ++i)
         effectsList_.push_back(std::make_shared<DocInfo>(menu_, menu_->itemAtIndex(i), i));
@@ -119,10 +120,7 @@ Effects* Effects::buildEffectsListInKindUsing(Object*, const QString& where, con
 
 bool Effects::listsTitle(const QString& title) const
 {
-    for (std::size_t i = std::size_t(menuCount_); i < effectsList_.size(); ++i)
-        if (effectsList_[i]->title() == title)
-            return true;
-    return false;
+    return titles_.contains(title);
 }
 
 Effects* Effects::addEffectToList(const QString& path, const QString& name)
@@ -135,6 +133,7 @@ Effects* Effects::addEffectToList(const QString& path, const QString& name)
     }
     const int index = int(effectsList_.size());
     effectsList_.push_back(DocInfo::newPathNameMenuWhereFrom(path, name, menu_, index, this));
+    titles_.insert(effectsList_.back()->title());
     addToDeleteListAt(name, index);
     return this;
 }
@@ -254,6 +253,7 @@ void Effects::removeEntryAt(int index)
         return;
     const std::shared_ptr<DocInfo> entry = effectsList_[std::size_t(index)];
     effectsList_.erase(effectsList_.begin() + index);
+    titles_.remove(entry->title());
     entry->removeSelfAt(index);
     if (deleteListMatrix_)
         delete deleteListMatrix_->takeItem(index - menuCount_);

@@ -12,6 +12,7 @@
 
 #include "platform/object.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -127,6 +128,7 @@ private:
     Menu* menu_ = nullptr;
     int menuCount_ = 0;
     std::vector<std::shared_ptr<DocInfo>> effectsList_;
+    QSet<QString> titles_; // of the listed entries
     OpenAction action_;
     QString folder_;
     QString fileType_;

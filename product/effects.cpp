@@ -91,6 +91,11 @@ Effects* Effects::buildEffectsListInKindUsing(Object*, const QString& where, con
     if (!somethingAt(folder_) && !QDir().mkpath(folder_))
         return nullptr;
 
+    // Built again (the same menu): the files listed before go first, so
+    // that they are neither taken for fixed items nor listed twice.
+    if (!effectsList_.empty())
+        while (int(effectsList_.size()) > menuCount_)
+            removeEntryAt(int(effectsList_.size()) - 1);
     menuCount_ = menu_->numberOfItems();
     effectsList_.clear();
     titles_.clear();

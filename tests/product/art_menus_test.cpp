@@ -189,6 +189,10 @@ TEST_F(ArtMenusTest, EachMenuListsItsFolderSortedWithoutOtherFiles)
     EXPECT_EQ(listed("File", "My Art", typhra->userEffects()), QStringList());
     EXPECT_EQ(listed("Info", "Tutorials", typhra->tutorialEffects()), QStringList({"Colour", "Lines"}));
     EXPECT_EQ(listed("Info", "Manual", typhra->manualEffects()), QStringList({"Reference"}));
+    // Filled again, a menu lists its files once.
+    launchMenus();
+    EXPECT_EQ(listed("File", "Clip Art", typhra->cannedEffects()), QStringList({"B", "a"}));
+    EXPECT_EQ(typhra->cannedEffects()->menuCount(), 2);
     // The list stays aligned with the menu: fixed items first, no file.
     const Effects* mine = typhra->userEffects();
     ASSERT_EQ(mine->effectsList().size(), std::size_t(mine->menuCount()));

@@ -324,6 +324,31 @@ TEST_F(ArtMenusTest, DeletingTakesOnlyTheMenusOwnFiles)
     EXPECT_FALSE(groupArt->deletePanel()->isVisible());
 }
 
+TEST_F(ArtMenusTest, AnEntryWhoseFileCannotBeRemovedStaysListed)
+{
+    // Something that is not a file and cannot be unlinked: a folder with a
+    // file in it.
+    const QString stuck = QDir(group).filePath(QStringLiteral("Stuck.moldraImage"));
+    ASSERT_TRUE(QDir().mkpath(stuck));
+    clipArt(QDir(stuck).filePath(QStringLiteral("inside")));
+    launchMenus();
+    ASSERT_EQ(listed("File", "Group Art", typhra->groupEffects()), QStringList({"Stuck"}));
+
+    chooseArt("File", "Group Art", QStringLiteral("Delete..."));
+    QListWidget* list = typhra->groupEffects()->deleteListMatrix();
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    answerAlert("AlertDefaultButton");
+    QTest::mouseClick(typhra->groupEffects()->deletePanel()->widget()->findChild<QPushButton*>(QStringLiteral("DeleteButton")),
+        Qt::LeftButton);
+    EXPECT_EQ(alertTitle, QStringLiteral("File Error"));
+    EXPECT_TRUE(alertMessage.startsWith(stuck)) << alertMessage.toStdString();
+    EXPECT_EQ(alertButtons, std::vector<QString>({QStringLiteral("Proceed"), QStringLiteral("Abort")}));
+    EXPECT_TRUE(QFileInfo(stuck).isDir());
+    EXPECT_EQ(listed("File", "Group Art", typhra->groupEffects()), QStringList({"Stuck"}));
+    EXPECT_EQ(list->count(), 1);
+}
+
 TEST_F(ArtMenusTest, TheDeleteItemsAreEnabledExactlyWhileFilesAreListed)
 {
     clipArt(QDir(elsewhere).filePath(QStringLiteral("Only.moldraImage")));

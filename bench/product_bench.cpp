@@ -12,6 +12,14 @@
 //                     first start of all (cold caches, fresh home folder) is
 //                     made once before the runs and reported as
 //                     first_launch_ms / first_painted_ms;
+//                     Argument 2 starts the servers first too, with every
+//                     art-library folder holding 500 files (the
+//                     application's clip art, tutorials and manual, the
+//                     user's and the group's art): against argument 1, what
+//                     the art menus add to the launch;
+//   ArtMenus          the five art menus filled from those folders of 500
+//                     files each, in the program's own process (the launch's
+//                     step that builds them);
 //   ServerStart       one PostScript server started and answering its first
 //                     (empty) job, what the first paint of a launch waits for;
 //   OpenDecode,       a document of 10 pages with 1,000 mixed graphics each:
@@ -52,6 +60,10 @@
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
 #include "product/launch.h"
+#include "framework/library_directory.h"
+#include "platform/menu.h"
+#include "platform/string_table.h"
+#include "product/effects.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,11 +184,76 @@ QTemporaryDir& childHome()
     return home;
 }
 
-std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error)
+constexpr int kArtFiles = 500;
+
+// Art folders of kArtFiles files each: a copy of the application's
+// resources whose art folders hold them, a home whose library's art folder
+// does, and a shared library folder whose group art folder does.
+struct ArtFolders {
+    QTemporaryDir root;
+    QString resources, home, shared, user, group;
+    bool ok = false;
+};
+
+ArtFolders& artFolders()
+{
+    static ArtFolders art;
+    if (art.ok || !art.resources.isEmpty())
+        return art;
+    const QDir root(art.root.path());
+    art.resources = root.filePath(QStringLiteral("resources"));
+    art.home = root.filePath(QStringLiteral("home"));
+    art.shared = root.filePath(QStringLiteral("shared"));
+    art.group = QDir(art.shared).filePath(QStringLiteral("Kestrin/Moldra/MoldraImages"));
+    const QString real = resourceDirectory();
+    QDir().mkpath(art.resources);
+    QDir().mkpath(QDir(art.home).filePath(QStringLiteral("Library")));
+    for (const char* kept : {"strings", "cursors", "images"})
+        QFile::link(QDir(real).filePath(QString::fromLatin1(kept)), QDir(art.resources).filePath(QString::fromLatin1(kept)));
+    art.user = QDir(userLibraryDirectoryFor(art.home, processName())).filePath(QStringLiteral("MoldraImages"));
+    QFile clip(QDir(real).filePath(QStringLiteral("MoldraImages/Sun.moldraImage")));
+    QFile lesson(QDir(real).filePath(QStringLiteral("Tutorials/Drawing Shapes.moldra/document.moldra")));
+    if (!clip.open(QIODevice::ReadOnly) || !lesson.open(QIODevice::ReadOnly))
+        return art;
+    const QByteArray clipData = clip.readAll();
+    const QByteArray lessonData = lesson.readAll();
+    bool ok = true;
+    auto write = [&ok](const QString& path, const QByteArray& data) {
+        QFile file(path);
+        ok = ok && file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    };
+    for (const QString& folder : {QDir(art.resources).filePath(QStringLiteral("MoldraImages")), art.user, art.group}) {
+        QDir().mkpath(folder);
+        for (int i = 0; i < kArtFiles; ++i)
+            write(QDir(folder).filePath(QStringLiteral("Art %1.moldraImage").arg(i, 3, 10, QLatin1Char('0'))), clipData);
+    }
+    for (const char* kind : {"Tutorials", "Manual"}) {
+        const QString folder = QDir(art.resources).filePath(QString::fromLatin1(kind));
+        for (int i = 0; i < kArtFiles; ++i) {
+            const QString document = QDir(folder).filePath(QStringLiteral("Lesson %1.moldra").arg(i, 3, 10, QLatin1Char('0')));
+            QDir().mkpath(document);
+            write(QDir(document).filePath(QStringLiteral("document.moldra")), lessonData);
+        }
+    }
+    art.ok = ok;
+    return art;
+}
+
+std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error, bool fullArt = false)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("HOME"), childHome().path());
+    if (fullArt) {
+        ArtFolders& art = artFolders();
+        if (!art.ok) {
+            *error = "the art folders could not be made";
+            return std::nullopt;
+        }
+        environment.insert(QStringLiteral("HOME"), art.home);
+        environment.insert(QStringLiteral("MOLDRA_RESOURCE_DIR"), art.resources);
+        environment.insert(QStringLiteral("MOLDRA_SHARED_LIBRARY"), art.shared);
+    }
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         environment.remove(QString::fromLatin1(name));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
@@ -237,7 +314,12 @@ std::optional<LaunchTimes>& firstLaunch()
 void BM_Launch(benchmark::State& state)
 {
     const bool serversFirst = state.range(0) != 0;
+    const bool fullArt = state.range(0) == 2;
     std::string error;
+    if (fullArt && !launchOnce(true, &error, true)) {
+        fail(state, error); // the art home's first start, left out
+        return;
+    }
     if (!firstLaunch()) {
         firstLaunch() = launchOnce(false, &error);
         if (!firstLaunch()) {
@@ -247,7 +329,7 @@ void BM_Launch(benchmark::State& state)
     }
     double exec = 0, painted = 0, cpu = 0, servers = 0, serversShown = 0, serversPainted = 0;
     for (auto _ : state) {
-        const std::optional<LaunchTimes> times = launchOnce(serversFirst, &error);
+        const std::optional<LaunchTimes> times = launchOnce(serversFirst, &error, fullArt);
         if (!times) {
             fail(state, error);
             return;
@@ -273,7 +355,48 @@ void BM_Launch(benchmark::State& state)
         state.counters["first_painted_ms"] = firstLaunch()->paintedMs;
     }
 }
-BENCHMARK(BM_Launch)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Launch)->Arg(0)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The five art menus, each a new submenu with the fixed items the main menu
+// gives it, filled from folders of kArtFiles files.
+void BM_ArtMenus(benchmark::State& state)
+{
+    ArtFolders& art = artFolders();
+    if (!art.ok) {
+        fail(state, "the art folders could not be made");
+        return;
+    }
+    const Effects::OpenAction none = [](const QString&) { };
+    const QString clipArt = QDir(art.resources).filePath(QStringLiteral("MoldraImages"));
+    const QString tutorials = QDir(art.resources).filePath(QStringLiteral("Tutorials"));
+    const QString manual = QDir(art.resources).filePath(QStringLiteral("Manual"));
+    int listed = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Menu>> menus;
+        std::vector<std::unique_ptr<Effects>> effects;
+        const auto start = Clock::now();
+        struct Fill {
+            const QString& folder;
+            const char* kind;
+            int fixed;
+        };
+        for (const Fill& fill : {Fill {clipArt, "moldraImage", 2}, Fill {tutorials, "moldra", 0}, Fill {manual, "moldra", 0},
+                 Fill {art.user, "moldraImage", 4}, Fill {art.group, "moldraImage", 4}}) {
+            menus.push_back(std::make_unique<Menu>(QStringLiteral("Art")));
+            effects.push_back(std::make_unique<Effects>());
+            for (int i = 0; i < fill.fixed; ++i)
+                menus.back()->addItemWithTitleActionKeyEquivalent(QStringLiteral("Fixed"), "openAll:", QString());
+            effects.back()->setMenu(menus.back().get());
+            effects.back()->buildEffectsListInKindUsing(nullptr, fill.folder, QString::fromLatin1(fill.kind), none);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        listed = 0;
+        for (const auto& e : effects)
+            listed += e->listedCount();
+    }
+    state.counters["listed"] = listed;
+}
+BENCHMARK(BM_ArtMenus)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ServerStart(benchmark::State& state)
 {

@@ -7,9 +7,7 @@
 // question about "the document" is answered from the main window's delegate
 // or by walking the window list from its last element to its first.
 //
-// Subsystems that do not exist yet (the art-library
-// menus, the pattern palette, the layers panel, the services, the PostScript
-// user-code window, the colour, font and data-link panels, the Animator) are
+// Subsystems that do not exist yet (the services, the data-link panel) are
 // reached by class name or by action name: while nothing answers, the call
 // does nothing and the menu item that sends it is disabled.
 #pragma once
@@ -28,6 +26,8 @@ class QWidget;
 
 namespace moldra {
 
+class Effects;
+class Info;
 class Menu;
 class OpenPanel;
 class SavePanel;
@@ -54,8 +54,10 @@ public:
     // The heavy launch behind the splash window. Only the delegate's initApp
     // sends it, at most once per process.
     void applicationDidFinishLaunching(Object* notification);
-    // The art-library menus (none exist yet): the splash steps twice, and
-    // `progress` grows by 0.05 at each step.
+    // Fills the five art-library menus from their folders: the application's
+    // clip art, tutorials and manual, the user's art and the group's art
+    // (app_typhra_art.cpp). The splash steps twice, and `progress` grows by
+    // 0.05 at each step.
     void buildEffectsListsDone(SplashTimeMonitor* splash, float* progress);
     // Opens every path of the process's arguments (Qt's own options taken
     // out) that names a file or folder, except the program itself.
@@ -122,6 +124,28 @@ public:
     // folder of the environment variable MOLDRA_SHARED_LIBRARY, else below
     // /usr/local/share.
     static QString sharedLibraryDirectory();
+
+    // --- Art-library menus (app_typhra_art.cpp) --------------------------------
+    // The user's art folder: "MoldraImages" in the library folder, made when
+    // missing; empty without an absolute library folder or when it cannot
+    // be made. Computed once.
+    QString imageDirectory();
+    // The group's art folder: the "GroupArtDirectory" setting when something
+    // is there; else "Kestrin/Moldra/MoldraImages" in the shared library
+    // folder when it exists; else empty.
+    static QString localDirectory();
+    Effects* userEffects() const { return userEffects_.get(); }
+    void setUserEffects(std::shared_ptr<Effects> effects);
+    Effects* cannedEffects() const { return cannedEffects_.get(); }
+    void setCannedEffects(std::shared_ptr<Effects> effects);
+    Effects* tutorialEffects() const { return tutorialEffects_.get(); }
+    Effects* manualEffects() const { return manualEffects_.get(); }
+    Effects* groupEffects() const { return groupEffects_.get(); }
+    // The demo: "Demo.moldra" of the application's art as a slide show, or
+    // without it every clip art of the application in a new document.
+    void autoLoadEffects(Object* sender);
+    // The Info panel, made once, in front.
+    void info(Object* sender);
 
     // --- Save panels -----------------------------------------------------------
     // The shared save panel titled "Save", no accessory, type "moldra".
@@ -242,6 +266,12 @@ public:
     bool cleanUpWorld() override;
     // Saves every document, last window first.
     void saveAll(Object* sender);
+    // For a fatal-error handler: every document saved, a never-saved one
+    // as SAVED_<n>.moldra in the home folder; an alert names each file
+    // written and each document that could not be. Always false. Nothing
+    // in the program calls it: after an unexpected error a document's state
+    // is not to be trusted over the file the user saved.
+    bool emergencySave();
 
     // --- Main menu --------------------------------------------------------------------
     // The product's main menu, made by init; each document window shows it
@@ -267,6 +297,9 @@ public:
 
 private:
     void buildMainMenu();
+    // The art-library submenus of the main menu and their Effects.
+    std::shared_ptr<Menu> artMenu(const char* title, std::shared_ptr<Effects>& effects, bool addsAndDeletes,
+        bool opensAll);
     void installMenuBarFilter();
     SavePanel& sharedSavePanel();
     void buildSaveAccessory();
@@ -294,6 +327,14 @@ private:
 
     mutable std::optional<Font> defaultFont_;
     ObjectPtr animator_;
+
+    std::shared_ptr<Effects> userEffects_;
+    std::shared_ptr<Effects> cannedEffects_;
+    std::shared_ptr<Effects> tutorialEffects_;
+    std::shared_ptr<Effects> groupEffects_;
+    std::shared_ptr<Effects> manualEffects_;
+    std::optional<QString> imageDirectory_;
+    std::shared_ptr<Info> info_;
 
     std::shared_ptr<Menu> mainMenu_;
     std::unique_ptr<Window> menuWindow_;

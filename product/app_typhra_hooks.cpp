@@ -26,6 +26,8 @@
 #include "platform/unarchiver.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
+#include "product/effects.h"
+#include "product/info.h"
 #include "product/tool_bar.h"
 
 #include <QApplication>
@@ -52,7 +54,9 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("orderFrontFontPanel:", actionOf(&AppTyphra::orderFrontFontPanel));
     info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));
     info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));
-    info.addAction("orderFrontPatternPalette:", actionOf(&AppTyphra::orderFrontPatternPalette));)
+    info.addAction("orderFrontPatternPalette:", actionOf(&AppTyphra::orderFrontPatternPalette));
+    info.addAction("info:", actionOf(&AppTyphra::info));
+    info.addAction("autoLoadEffects:", actionOf(&AppTyphra::autoLoadEffects));)
 
 namespace {
 
@@ -340,6 +344,14 @@ void AppTyphra::loadAnimator(Object*)
     }
     logText(QStringLiteral("Couldn't load Animator!\n"));
     QApplication::beep();
+}
+
+void AppTyphra::info(Object*)
+{
+    if (!info_)
+        info_ = Info::new_();
+    if (info_)
+        info_->showPanel(this);
 }
 
 void AppTyphra::arrangeInFront(Object*)

@@ -109,16 +109,6 @@ void AppTyphra::applicationDidFinishLaunching(Object*)
     // The services provider comes with the services.
 }
 
-void AppTyphra::buildEffectsListsDone(SplashTimeMonitor* splash, float* progress)
-{
-    // The art-library menus do not exist yet; their two steps still show.
-    for (const char* title : {"Loading Tutorial Art...", "Loading User Art..."}) {
-        if (splash)
-            splash->nextStepTitle(*progress, appTexts::moldra(title));
-        *progress += 0.05f;
-    }
-}
-
 QStringList AppTyphra::commandLineArguments() const
 {
     return argumentsForTests_ ? *argumentsForTests_ : QCoreApplication::arguments();

@@ -7,6 +7,7 @@
 // while no document window is open.
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
+#include "product/effects.h"
 
 #include "platform/menu.h"
 #include "platform/panel.h"
@@ -68,6 +69,14 @@ Item submenu(const char* title, std::initializer_list<Item> items)
     return item;
 }
 
+// An item that opens an already made submenu.
+Item hanging(std::shared_ptr<Menu> menu)
+{
+    Item item("", "");
+    item.submenu = std::move(menu);
+    return item;
+}
+
 // The application's window whose widget `watched` is, or none.
 Window* windowOfWidget(const QObject* watched)
 {
@@ -116,6 +125,32 @@ private:
 
 } // namespace
 
+std::shared_ptr<Menu> AppTyphra::artMenu(
+    const char* title, std::shared_ptr<Effects>& effects, bool addsAndDeletes, bool opensAll)
+{
+    // The fixed items come first and are the list's placeholders; the
+    // files follow, sorted, when the launch fills the menu.
+    auto menu = std::make_shared<Menu>(appTexts::moldra(title));
+    effects = std::make_shared<Effects>();
+    auto fixed = [&](const char* itemTitle, const char* action) {
+        MenuItem* item = menu->addItemWithTitleActionKeyEquivalent(appTexts::moldra(itemTitle), action, QString());
+        item->setTarget(effects.get());
+        return item;
+    };
+    if (addsAndDeletes) {
+        fixed("Add...", "addEffect:");
+        effects->setDeleteCell(fixed("Delete...", "runDeletePanel:"));
+        fixed("Delete Files...", "deleteEffect:");
+        menu->addSeparatorItem();
+    }
+    if (opensAll) {
+        fixed("Open All", "openAll:");
+        menu->addSeparatorItem();
+    }
+    effects->setMenu(menu.get());
+    return menu;
+}
+
 void AppTyphra::buildMainMenu()
 {
     mainMenu_ = std::make_shared<Menu>(QStringLiteral("Moldra"));
@@ -124,6 +159,8 @@ void AppTyphra::buildMainMenu()
         {"Preferences...", "runDefaultsPanelFor:", ","},
         separator,
         {"Help...", "showHelp:", "?"},
+        hanging(artMenu("Manual", manualEffects_, false, false)),
+        hanging(artMenu("Tutorials", tutorialEffects_, false, false)),
         {"Demo", "autoLoadEffects:"},
     }));
     mainMenu_->addSubmenu(makeMenu("File", {
@@ -143,6 +180,9 @@ void AppTyphra::buildMainMenu()
         {"Open Image...", "openImage:"},
         {"Save Image...", "saveImage:"},
         {"Save Effects...", "saveFX:"},
+        hanging(artMenu("Clip Art", cannedEffects_, false, true)),
+        hanging(artMenu("My Art", userEffects_, true, false)),
+        hanging(artMenu("Group Art", groupEffects_, true, false)),
         {"Prepare for Mailing", "prepareForMailing:"},
         separator,
         {"Page Layout...", "changeLayout:", "P"},

@@ -1,4 +1,5 @@
-// Quitting with unsaved documents, and saving every document.
+// Quitting with unsaved documents, saving every document, and the emergency
+// save of every document.
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 
@@ -92,6 +93,43 @@ void AppTyphra::saveAll(Object*)
             documents.push_back(std::static_pointer_cast<DocumentTyphra>(document->shared_from_this()));
     for (const std::shared_ptr<DocumentTyphra>& document : documents)
         document->save(this);
+}
+
+} // namespace moldra
+
+namespace moldra {
+
+bool AppTyphra::emergencySave()
+{
+    const std::vector<Window*> list = windows();
+    std::vector<std::shared_ptr<DocumentTyphra>> documents;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (DocumentTyphra* document = documentTYInWindow(*it))
+            documents.push_back(std::static_pointer_cast<DocumentTyphra>(document->shared_from_this()));
+    if (documents.empty())
+        return false;
+    QStringList written;
+    QStringList notSaved;
+    for (const std::shared_ptr<DocumentTyphra>& document : documents) {
+        // Named as its window shows it, before the save may rename it.
+        const QString shown = document->window() ? document->window()->title() : document->filename();
+        if (document->emergencySave())
+            written.append(document->filename());
+        else
+            notSaved.append(shown);
+    }
+    QString message;
+    if (!written.isEmpty())
+        message += appTexts::moldra(QStringLiteral("Your documents were saved as:")) + QLatin1Char('\n')
+            + written.join(QLatin1Char('\n'));
+    if (!notSaved.isEmpty()) {
+        if (!message.isEmpty())
+            message += QStringLiteral("\n\n");
+        message += appTexts::moldra(QStringLiteral("These documents could not be saved:")) + QLatin1Char('\n')
+            + notSaved.join(QLatin1Char('\n'));
+    }
+    runAlert(appTexts::moldra(QStringLiteral("Unexpected Error")), message, appTexts::kestrinLib(QStringLiteral("OK")));
+    return false;
 }
 
 } // namespace moldra

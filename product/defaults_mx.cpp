@@ -61,7 +61,7 @@ void DefaultsMX::loadDictionary(DefaultsDictionary& d)
         d.setObjectForKey(archivedColorData(value), QString::fromLatin1(key));
     };
 
-    text("GroupArtDirectory", QStringLiteral("/LocalLibrary/Moldra/MoldraImages"));
+    text("GroupArtDirectory", QStringLiteral("/usr/local/share/Moldra/MoldraImages"));
     // The effects a group shares: where Linux keeps data an administrator
     // installs for every user.
     text("GroupFXDirectory", QStringLiteral("/usr/local/share/Moldra/MoldraFXs"));

@@ -378,9 +378,9 @@ void DefaultsMX::changeGroupArt(Object*)
 
 void DefaultsMX::changeGroupArtPath(Object*)
 {
-    // The art library's own folder is the fallback once the art menus exist;
-    // until then the chooser starts where it opens by itself.
-    if (chooseFolderInto(groupArtField, appTexts::moldra("Our Art Directory"), QString()))
+    // An empty field starts the chooser in the group art folder the art
+    // menu lists.
+    if (chooseFolderInto(groupArtField, appTexts::moldra("Our Art Directory"), AppTyphra::localDirectory()))
         KNWriteDefaultStringValue(QStringLiteral("GroupArtDirectory"), groupArtField->stringValue());
 }
 

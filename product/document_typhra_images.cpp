@@ -4,6 +4,7 @@
 #include "product/document_typhra.h"
 
 #include "product/app_typhra.h"
+#include "product/effects.h"
 #include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view_kestrin.h"
@@ -45,8 +46,9 @@ void DocumentTyphra::saveImage(Object*)
     clearEditor();
     if (panel.runModal() != PanelOKButton)
         return;
-    // Adding the file to the user's art menu comes with the art menus.
-    writeImageTo(panel.filename());
+    // The switch adds what was written to the user's art menu.
+    if (writeImageTo(panel.filename()) && app->autoAddImage())
+        send(app->userEffects(), &Effects::addEffectNamed, panel.filename());
 }
 
 bool DocumentTyphra::readImage(const QString& path)

@@ -4,10 +4,13 @@
 
 #include "platform/modal_driver.h"
 #include "platform/window.h"
+#include "support/exploding_rectangle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -99,6 +102,46 @@ TEST_F(AppQuitTest, QuitAnywayEndsTheProgramWithoutAnotherQuestion)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(messages, QStringList({QStringLiteral("There are unsaved documents")}));
     EXPECT_TRUE(AppKestrin::isTerminating());
+}
+
+} // namespace
+} // namespace moldra::test
+
+namespace moldra::test {
+namespace {
+
+using EmergencySaveTest = AppTyphraTest;
+
+TEST_F(EmergencySaveTest, TheAlertNamesEachFileWrittenAndEachDocumentNotSaved)
+{
+    // Nothing open: nothing to say.
+    EXPECT_FALSE(typhra->emergencySave());
+    EXPECT_EQ(alertsAnswered, 0);
+
+    const QString placePath = savedDocument(QStringLiteral("Plan"));
+    ObjectPtr placed = typhra->documentFromFile(placePath);
+    auto* plan = dynamic_cast<DocumentTyphra*>(placed.get());
+    ASSERT_TRUE(plan);
+    plan->currentPage()->insertGraphic(rectangle(Rect(5, 5, 10, 10)));
+    std::shared_ptr<DocumentTyphra> fresh = newDocument();
+    std::shared_ptr<DocumentTyphra> broken = newDocument();
+    auto exploding = std::make_shared<ExplodingRectangle>();
+    exploding->init();
+    broken->currentPage()->insertGraphic(exploding);
+    const QString brokenTitle = broken->window()->title();
+
+    // The failing save says why, then the summary comes.
+    answerAlerts({"AlertDefaultButton", "AlertDefaultButton"});
+    EXPECT_FALSE(typhra->emergencySave());
+    EXPECT_EQ(alertsAnswered, 2);
+    EXPECT_EQ(alertTitle, QStringLiteral("Unexpected Error"));
+    const QString freshFile = fresh->filename();
+    EXPECT_TRUE(QFileInfo(freshFile).fileName().startsWith(QStringLiteral("SAVED_"))) << freshFile.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(freshFile).filePath(QStringLiteral("document.moldra"))).isFile());
+    EXPECT_EQ(QFileInfo(plan->filename()).canonicalFilePath(), QFileInfo(placePath).canonicalFilePath());
+    EXPECT_TRUE(alertMessage.contains(freshFile)) << alertMessage.toStdString();
+    EXPECT_TRUE(alertMessage.contains(plan->filename())) << alertMessage.toStdString();
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("could not be saved:\n") + brokenTitle)) << alertMessage.toStdString();
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(DefaultsMXTest, ProductValuesReplaceEarlierOnesInPlace)
 TEST_F(DefaultsMXTest, FreshUserReadsTheProductsValues)
 {
     DefaultsMX::registerDefaults();
-    EXPECT_EQ(KNGetDefaultStringValue("GroupArtDirectory"), "/LocalLibrary/Moldra/MoldraImages");
+    EXPECT_EQ(KNGetDefaultStringValue("GroupArtDirectory"), "/usr/local/share/Moldra/MoldraImages");
     EXPECT_EQ(KNGetDefaultStringValue("GroupFXDirectory"), "/usr/local/share/Moldra/MoldraFXs");
     EXPECT_EQ(KNGetDefaultIntValue("JPEG_Compression"), 75);
     EXPECT_EQ(KNGetDefaultFloatValue("SuperTextFontSize"), 24.0f);

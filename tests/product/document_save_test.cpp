@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
+#include "support/exploding_rectangle.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,16 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace moldra::test {
-
-// A rectangle that cannot be archived: the save fails while writing.
-class ExplodingRectangle : public Rectangle {
-    MOLDRA_OBJECT(ExplodingRectangle)
-public:
-    void encodeWithCoder(Archiver&) const override
-    {
-        throw ArchiveError(ArchiveErrorKind::Malformed, "this rectangle cannot be written");
-    }
-};
 
 MOLDRA_DEFINE_CLASS(ExplodingRectangle, Rectangle, 0)
 

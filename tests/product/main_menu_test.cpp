@@ -74,8 +74,6 @@ const std::map<std::string, const char*> notMenuCommands {
 // disabled until the command is built. Remove an entry when its command is
 // registered.
 const std::map<std::string, const char*> builtLater {
-    {"info:", "Info panel"},
-    {"autoLoadEffects:", "demo, with the art-library menus"},
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
     {"orderFrontPatternEditor:", "patterns"},
@@ -182,7 +180,8 @@ TEST_F(MainMenuTest, EveryCommandHasItsItemAndEveryItemItsReceiver)
 
     // Every item sends a command somebody answers, or one still to come.
     for (const auto& [action, placed] : items) {
-        bool answered = false;
+        // An art menu's items go to the menu's own list.
+        bool answered = placed.item->target() && placed.item->target()->respondsToAction(action);
         for (Object* object : chain)
             answered = answered || (object && object->respondsToAction(action));
         for (Object* object : codeChain)

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -386,7 +387,7 @@ TEST_F(PreferencePanesTest, TheArtFolderIsTypedOrChosenAndACancelChangesNothing)
     openPanel();
     showPage(3);
     auto* field = control<TextField>("groupArtField");
-    EXPECT_EQ(field->text(), QStringLiteral("/LocalLibrary/Moldra/MoldraImages"));
+    EXPECT_EQ(field->text(), QStringLiteral("/usr/local/share/Moldra/MoldraImages"));
     test::typeAndReturn(field, temp.path());
     EXPECT_EQ(stored("GroupArtDirectory"), QVariant(temp.path()));
 
@@ -399,6 +400,22 @@ TEST_F(PreferencePanesTest, TheArtFolderIsTypedOrChosenAndACancelChangesNothing)
     click(control<Button>("groupArtButton"));
     EXPECT_EQ(field->text(), art);
     EXPECT_EQ(stored("GroupArtDirectory"), QVariant(art));
+
+    // An empty field: the chooser starts in the group art folder the art
+    // menu lists, here the shared library's.
+    const QString shared = temp.filePath(QStringLiteral("shared"));
+    const QString groupArt = QDir(shared).filePath(QStringLiteral("Kestrin/Moldra/MoldraImages"));
+    ASSERT_TRUE(QDir().mkpath(groupArt));
+    qputenv("MOLDRA_SHARED_LIBRARY", shared.toUtf8());
+    test::typeAndReturn(field, QString());
+    QString startedIn;
+    test::whenModal([&startedIn](QWidget* modal) {
+        startedIn = static_cast<QFileDialog*>(modal)->directory().absolutePath();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    click(control<Button>("groupArtButton"));
+    qunsetenv("MOLDRA_SHARED_LIBRARY");
+    EXPECT_EQ(QFileInfo(startedIn).canonicalFilePath(), QFileInfo(groupArt).canonicalFilePath());
 }
 
 TEST_F(PreferencePanesTest, EverySettingSurvivesARestart)

@@ -1,12 +1,16 @@
-// Speed of page-number markers on a document of 100 pages of 200 mixed
-// graphics each, shown in its window:
+// Speed of page-number markers and of the export well on a document of 100
+// pages of 200 mixed graphics each, shown in its window:
 //   InsertPageNumber  Insert Page Number: a marker made and inserted on
 //                     every page, each page's insertion one undo step;
 //   MoveMarker        the marker of the page shown moved as a drag ends
 //                     (the selection moved as one "Move" step): its 99 twins
 //                     move with it and the page's picture is mended;
 //                     other_pages_rendered counts the pages that are not
-//                     shown but hold a picture afterwards (0 expected).
+//                     shown but hold a picture afterwards (0 expected);
+//   ExportWell/<type> a press on the tool bar's export well until the drag
+//                     has begun: 1,000 selected graphics of a page written
+//                     as EPS (0), TIFF (1) or clip art (2), or the whole
+//                     100-page document printed to PostScript (3).
 // Times are wall-clock; the machine's load average is a context line.
 //
 //   bench_page_numbers_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
@@ -14,14 +18,21 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/page_num_text.h"
+#include "platform/pasteboard.h"
+#include "platform/popup_button.h"
 #include "platform/qt_application.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/mx_data_well.h"
+#include "product/tool_bar.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -53,16 +64,16 @@ void fail(benchmark::State& state, const std::string& message)
 }
 
 // The document shown in its window, page 1 current and drawn.
-std::shared_ptr<DocumentTyphra> makeDocument()
+std::shared_ptr<DocumentTyphra> makeDocument(int pages = kPages, int graphicsPerPage = kGraphicsPerPage)
 {
     std::shared_ptr<DocumentTyphra> document = DocumentTyphra::createDoc();
     document->window()->makeKeyAndOrderFront();
     bench::Random random(38);
-    for (int p = 0; p < kPages; ++p) {
+    for (int p = 0; p < pages; ++p) {
         if (p > 0)
             document->addAPage(-1);
         GraphicViewKestrin* page = document->pageAt(p);
-        for (int g = 0; g < kGraphicsPerPage; ++g)
+        for (int g = 0; g < graphicsPerPage; ++g)
             page->insertGraphic(bench::makeGraphic(random));
         page->deselectAll(nullptr);
     }
@@ -137,6 +148,43 @@ void BM_MoveMarker(benchmark::State& state)
     document->window()->close();
 }
 BENCHMARK(BM_MoveMarker)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ExportWell(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    // The graphics types: one page of 1,000, all selected; PostScript: the
+    // whole document, each page with its marker.
+    std::shared_ptr<DocumentTyphra> document = type == MXDataWell::PS ? makeDocument() : makeDocument(1, 1000);
+    if (type == MXDataWell::PS)
+        document->insertPageNum(nullptr);
+    else
+        document->currentPage()->selectAll(nullptr);
+    MXDataWell* well = document->tools()->dataWell();
+    well->popupList()->selectItemAtIndex(type);
+    well->changeType(well->popupList());
+    Pasteboard& drag = MXDataWell::dragPasteboard();
+    const QPointF at = QRectF(well->rect()).center();
+    for (auto _ : state) {
+        const int before = drag.changeCount();
+        const auto start = Clock::now();
+        QMouseEvent press(QEvent::MouseButtonPress, at, well->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(well, &press);
+        state.SetIterationTime(secondsSince(start));
+        QMouseEvent release(QEvent::MouseButtonRelease, at, well->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(well, &release);
+        const QList<QUrl> urls = drag.changeCount() == before ? QList<QUrl>() : drag.mimeData()->urls();
+        if (urls.size() != 1 || QFile(urls[0].toLocalFile()).size() == 0) {
+            fail(state, "nothing was dragged");
+            break;
+        }
+        state.counters["bytes"] = double(QFile(urls[0].toLocalFile()).size());
+        QFile::remove(urls[0].toLocalFile());
+    }
+    document->window()->close();
+}
+BENCHMARK(BM_ExportWell)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 std::string loadAverage()
 {

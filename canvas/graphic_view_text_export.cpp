@@ -3,6 +3,7 @@
 // inside groups taken out in their own order.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_text_export.h"
 
 #include "graphics/graphic.h"
 #include "graphics/group.h"
@@ -83,20 +84,32 @@ GraphicList GraphicView::textGraphicsInReadingOrder() const
     return texts;
 }
 
+void writeGraphicRTFToText(Graphic& graphic, QTextDocument& text)
+{
+    if (auto* paragraph = dynamic_cast<TextGraphic*>(&graphic)) {
+        paragraph->writeRTFToText(text);
+    } else if (auto* role = dynamic_cast<TextExportRole*>(&graphic)) {
+        // Text without runs of its own (Super Text) goes in as it reads.
+        QByteArray plain;
+        role->writeASCIIToData(plain);
+        QTextCursor cursor(&text);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QString::fromLatin1(plain) + QChar::LineSeparator);
+    }
+}
+
+void appendGraphicASCIIToData(Graphic& graphic, QByteArray& data)
+{
+    if (auto* paragraph = dynamic_cast<TextGraphic*>(&graphic))
+        paragraph->writeASCIIToData(data);
+    else if (auto* role = dynamic_cast<TextExportRole*>(&graphic))
+        role->writeASCIIToData(data);
+}
+
 bool GraphicView::writeRTFToText(QTextDocument& text)
 {
-    for (const GraphicPtr& graphic : textGraphicsInReadingOrder()) {
-        if (auto* paragraph = dynamic_cast<TextGraphic*>(graphic.get())) {
-            paragraph->writeRTFToText(text);
-        } else if (auto* role = dynamic_cast<TextExportRole*>(graphic.get())) {
-            // Text without runs of its own (Super Text) goes in as it reads.
-            QByteArray plain;
-            role->writeASCIIToData(plain);
-            QTextCursor cursor(&text);
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertText(QString::fromLatin1(plain) + QChar::LineSeparator);
-        }
-    }
+    for (const GraphicPtr& graphic : textGraphicsInReadingOrder())
+        writeGraphicRTFToText(*graphic, text);
     return true;
 }
 
@@ -110,12 +123,8 @@ void GraphicView::appendRTFToData(QByteArray& data)
 
 void GraphicView::appendASCIIToData(QByteArray& data)
 {
-    for (const GraphicPtr& graphic : textGraphicsInReadingOrder()) {
-        if (auto* paragraph = dynamic_cast<TextGraphic*>(graphic.get()))
-            paragraph->writeASCIIToData(data);
-        else if (auto* role = dynamic_cast<TextExportRole*>(graphic.get()))
-            role->writeASCIIToData(data);
-    }
+    for (const GraphicPtr& graphic : textGraphicsInReadingOrder())
+        appendGraphicASCIIToData(*graphic, data);
 }
 
 } // namespace moldra

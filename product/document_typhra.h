@@ -26,6 +26,8 @@
 #include <optional>
 #include <vector>
 
+class QTextDocument;
+
 namespace moldra {
 
 class Archiver;
@@ -44,6 +46,14 @@ class ToolBar;
 class ToolMatrixRole;
 class Unarchiver;
 class Window;
+
+class Graphic;
+using GraphicList = std::vector<std::shared_ptr<Graphic>>;
+
+// Whether some graphic of the list has text; an empty list has none.
+bool hasText(const GraphicList& list);
+// The directory, "/" and the name.
+QString makePath(const QString& directory, const QString& name);
 
 class DocumentTyphra : public DocumentKestrin, public PageNumberTwinsRole {
     MOLDRA_OBJECT(DocumentTyphra)
@@ -336,6 +346,17 @@ public:
     // The archive as this class writes it (for copies and benchmarks); empty,
     // with the reason in `whyNot`, when it cannot be written.
     QByteArray archiveData(QString* whyNot = nullptr);
+
+    // --- Text export (document_typhra_text_export.cpp) ---------------------------------
+
+    // The text of the current page's selected texts, in selection order;
+    // without any, of every page with text, in page order and each page in
+    // reading order: as RTF (`rtf`) or plain text, written to the file
+    // atomically. False, writing nothing, when there is no text or the write
+    // fails.
+    bool saveRTForAsciiToFile(bool rtf, const QString& path);
+    // A new rich-text document 400 points wide that collects the RTF.
+    static std::unique_ptr<QTextDocument> textObj();
 
     // --- Graphics-list files (document_typhra_images.cpp) ------------------------------
 

@@ -4,7 +4,9 @@
 #include "graphics/graphic.h"
 #include "inspectors/tool_manager.h"
 #include "inspectors/tool_matrix.h"
+#include "platform/popup_button.h"
 #include "platform/string_table.h"
+#include "product/mx_data_well.h"
 #include "platform/window.h"
 
 #include <QHelpEvent>
@@ -120,10 +122,32 @@ void ToolBar::loadNib()
     strip->setMaximumHeight(stripHeight);
     toolsContainer_ = strip;
     tools_ = matrix;
-    // The export well (and its attachList) joins the strip once it exists.
+    auto* well = new MXDataWell(strip);
+    auto* types = new PopUpButton(strip);
+    types->setObjectName(QStringLiteral("ExportTypePopUp"));
+    well->setPopupList(types);
+    well->attachList();
+    dataWell_ = well;
+    exportTypes_ = types;
     ToolManager::sharedInstance()->addToolsToToolbar(matrix);
     new ToolTips(matrix);
+    // The well, as high as the matrix and square, and its pop-up right of
+    // the tools (the plug-in buttons included).
+    const int side = matrix->height();
+    well->setGeometry(matrix->geometry().right() + 1 + 3 * stripMargin, stripMargin, side, side);
+    types->adjustSize();
+    types->move(well->geometry().right() + 1 + stripMargin, stripMargin + (side - types->height()) / 2);
     strip->resize(strip->childrenRect().right() + 1 + stripMargin, stripHeight);
+}
+
+MXDataWell* ToolBar::dataWell() const
+{
+    return dataWell_.data();
+}
+
+PopUpButton* ToolBar::exportTypePopUp() const
+{
+    return exportTypes_.data();
 }
 
 Matrix* ToolBar::tools() const

@@ -1,6 +1,7 @@
 // ToolBar: the strip above a document window's page that holds the tool
-// matrix (and, once it exists, the export well). The document makes one per
-// window and places the strip (toolsContainer) in the window.
+// matrix and, right of it, the export well with its pop-up of export types
+// (product/mx_data_well.h). The document makes one per window and places the
+// strip (toolsContainer) in the window.
 //
 // The strip is built in code: one row of tool cells following the tool-cell
 // contract (tool_matrix.h): cell (0, 0) the selection tool "pointer", then
@@ -23,6 +24,8 @@
 namespace moldra {
 
 class Matrix;
+class MXDataWell;
+class PopUpButton;
 class ToolMatrix;
 
 // The name of the tool of a tool cell's image (the graphic class's title;
@@ -53,8 +56,9 @@ public:
     QWidget* toolsContainer() const { return toolsContainer_; }
     // The tool matrix (a ToolMatrix, so it also answers ToolMatrixRole).
     Matrix* tools() const;
-    // The export well; none until it exists.
-    Object* dataWell() const { return nullptr; }
+    // The export well ("ExportWell") and its pop-up ("ExportTypePopUp").
+    MXDataWell* dataWell() const;
+    PopUpButton* exportTypePopUp() const;
 
     // The matrix's action: "setCurrentGraphic:" with the same sender to the
     // delegate of the matrix's window.
@@ -73,6 +77,8 @@ private:
 
     QPointer<QWidget> toolsContainer_;
     QPointer<ToolMatrix> tools_;
+    QPointer<MXDataWell> dataWell_;
+    QPointer<PopUpButton> exportTypes_;
 };
 
 } // namespace moldra

@@ -1,13 +1,47 @@
 // Draws the images of the controls, resources/images/<name>.png: the knob
-// of the rotary slider, and the picture the effects panel shows for a file
-// that holds no effects. Run by scripts/make_tool_images.sh; the images are
+// of the rotary slider, the picture the effects panel shows for a file
+// that holds no effects, and the icons of the export well's types. Run by scripts/make_tool_images.sh; the images are
 // kept in the repository, so this only runs when they are redrawn.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cstdio>
+
+namespace {
+
+// 24 x 24: a white sheet with a folded corner, a coloured band and the
+// type's short name on it, on a transparent ground.
+QImage exportIcon(const QString& label, const QColor& band)
+{
+    QImage icon(24, 24, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath sheet;
+    sheet.moveTo(4.5, 1.5);
+    sheet.lineTo(15.5, 1.5);
+    sheet.lineTo(20.5, 6.5);
+    sheet.lineTo(20.5, 22.5);
+    sheet.lineTo(4.5, 22.5);
+    sheet.closeSubpath();
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawPath(sheet);
+    p.drawPolyline(QPolygonF({ QPointF(15.5, 1.5), QPointF(15.5, 6.5), QPointF(20.5, 6.5) }));
+    p.fillRect(QRectF(1, 11, 22, 9), band);
+    QFont font = p.font();
+    font.setPixelSize(label.size() > 3 ? 7 : 8);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(1, 11, 22, 9), Qt::AlignCenter, label);
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,7 +83,27 @@ int main(int argc, char** argv)
         p.setPen(QColor(90, 90, 90));
         p.drawText(QRectF(10, 6, 60, 38), Qt::AlignCenter, QStringLiteral("?"));
     }
-    if (!ball.save(folder + QStringLiteral("/RotSliderBall.png"))
+    struct Export {
+        const char* name;
+        const char* label;
+        QColor band;
+    };
+    const Export exports[] = {
+        { "EPSsmall", "EPS", QColor(40, 90, 170) },
+        { "TIFFsmall", "TIFF", QColor(30, 130, 70) },
+        { "smallMoldra", "MX", QColor(150, 60, 140) },
+        { "PSsmall", "PS", QColor(60, 60, 60) },
+        { "ASCIIsmall", "TXT", QColor(120, 100, 40) },
+        { "RTFsmall", "RTF", QColor(170, 80, 30) },
+        { "JPEGsmall", "JPG", QColor(30, 120, 140) },
+        { "GIFsmall", "GIF", QColor(180, 40, 60) },
+    };
+    bool saved = true;
+    for (const Export& e : exports)
+        saved = exportIcon(QString::fromLatin1(e.label), e.band)
+                    .save(folder + u'/' + QString::fromLatin1(e.name) + QStringLiteral(".png"))
+            && saved;
+    if (!saved || !ball.save(folder + QStringLiteral("/RotSliderBall.png"))
         || !noEffects.save(folder + QStringLiteral("/effects.png"))) {
         std::fprintf(stderr, "cannot write the images into %s\n", argv[1]);
         return 1;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace moldra::test {
@@ -110,7 +112,8 @@ TEST_F(DocumentWindowTest, ContentSizeCountsTheToolBarUnlessItIsHidden)
     document->showOrHideTools();
     const Size without = document->getContentSizeForViewScrollView(page, scroller);
     EXPECT_FLOAT_EQ(withTools.height - without.height, ToolBar::height());
-    EXPECT_FLOAT_EQ(withTools.width, without.width);
+    // The strip keeps the window at least as wide as its tools and well.
+    EXPECT_FLOAT_EQ(withTools.width, std::max(without.width, ToolBar::width()));
     // Without a scroll view the strip always counts.
     EXPECT_FLOAT_EQ(document->getContentSizeForViewScrollView(page, nullptr).height, withTools.height);
 }

@@ -11,6 +11,7 @@
 #include "inspectors/tool_matrix.h"
 #include "platform/matrix.h"
 #include "platform/window.h"
+#include "product/mx_data_well.h"
 #include "product/tool_bar.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ TEST(ToolBar, StripHoldsTheBuiltInToolsUnderTheToolCellContract)
     Matrix* matrix = bar.tools();
     ASSERT_TRUE(matrix);
     EXPECT_EQ(matrix->parentWidget(), bar.toolsContainer());
-    EXPECT_EQ(bar.dataWell(), nullptr);
+    ASSERT_TRUE(bar.dataWell());
+    EXPECT_EQ(bar.dataWell()->parentWidget(), bar.toolsContainer());
     EXPECT_TRUE(dynamic_cast<ToolMatrixRole*>(static_cast<Object*>(matrix)));
     EXPECT_EQ(matrix->target(), &bar);
     EXPECT_EQ(matrix->action(), "setCurrentGraphic:");

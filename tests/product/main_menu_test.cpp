@@ -78,7 +78,6 @@ const std::map<std::string, const char*> builtLater {
     {"autoLoadEffects:", "demo, with the art-library menus"},
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
-    {"orderFrontPatternEditor:", "patterns"},
     {"orderFrontDataLinkPanel:", "object links"},
     {"autoTrace:", "tracer"},
     {"changeIsHTML:", "HTML menu"},

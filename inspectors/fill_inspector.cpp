@@ -1,5 +1,8 @@
 #include "inspectors/fill_inspector.h"
 
+#include "inspectors/pattern_editor_role.h"
+#include "platform/run_loop.h"
+
 #include "framework/slider_dual_acting.h"
 #include "graphics/graphic.h"
 #include "inspectors/effect_controls.h"
@@ -32,7 +35,8 @@ MOLDRA_DEFINE_CLASS(FillInspector, EffectInspector, 0,
     info.addAction("changeFillOrPattern:", actionOf(&FillInspector::changeFillOrPattern));
     info.addAction("flipColors:", actionOf(&FillInspector::flipColors));
     info.addAction("changePatternName:", actionOf(&FillInspector::changePatternName));
-    info.addAction("patternNameEnded:", actionOf(&FillInspector::patternNameEnded));)
+    info.addAction("patternNameEnded:", actionOf(&FillInspector::patternNameEnded));
+    info.addAction("editPattern:", actionOf(&FillInspector::editPattern));)
 
 namespace {
 
@@ -147,10 +151,7 @@ QWidget* FillInspector::makePatternGroup(QWidget* parent)
     patternNameField_->setTargetAndAction(this, "patternNameEnded:");
     row->addWidget(new QLabel(QStringLiteral("Pattern"), group));
     row->addWidget(patternNameField_);
-    auto* edit = makePushButton(group, "EditPatternButton", "Edit\u2026", nullptr, "");
-    row->addWidget(edit);
-    // The pattern editor is not there yet.
-    edit->setEnabled(false);
+    row->addWidget(makePushButton(group, "EditPatternButton", "Edit\u2026", this, "editPattern:"));
     return group;
 }
 
@@ -357,6 +358,30 @@ void FillInspector::patternNameEnded(Object* sender)
 {
     if (sender == patternNameField_.data() && patternNameField_->lastTextMovement() == ReturnTextMovement)
         changePatternName(sender);
+}
+
+void FillInspector::editPattern(Object*)
+{
+    cancelPreviousPerformRequests(this);
+    performAfterDelay(this, 0.0001, [this] { reallyEditPattern(nullptr); });
+}
+
+void FillInspector::reallyEditPattern(Object*)
+{
+    // Read before the editor comes: its window becoming key shows its own
+    // canvas in the inspectors.
+    Graphic* graphic = selectedGraphic();
+    std::shared_ptr<Pattern> named = graphic ? nullptr : Pattern::patternForName(patternNameField_->stringValue());
+    PatternEditorRole* editor = PatternEditorRole::editor();
+    if (!editor)
+        return;
+    if (graphic) {
+        editor->editPatternInGraphic(graphic);
+        return;
+    }
+    if (named)
+        editor->editPattern(named);
+    editor->orderFront(this);
 }
 
 void FillInspector::flipColors(Object*)

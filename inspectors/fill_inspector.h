@@ -70,6 +70,10 @@ public:
     void changePatternName(Object* sender);
     // The name field's editing ended: Return applies the name.
     void patternNameEnded(Object* sender);
+    // After the click finishes: the pattern editor edits the selected
+    // graphic's pattern, or else the pattern the field names.
+    void editPattern(Object* sender);
+    void reallyEditPattern(Object* sender);
 
     ColorWell* startColorWell() const { return startColorWell_; }
     ColorWell* endColorWell() const { return endColorWell_; }

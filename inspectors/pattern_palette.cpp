@@ -1,5 +1,7 @@
 #include "inspectors/pattern_palette.h"
 
+#include "inspectors/pattern_editor_role.h"
+
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/get_string_value.h"
@@ -273,8 +275,12 @@ void PatternPalette::setEditorOpener(std::function<void(const std::shared_ptr<Pa
 
 void PatternPalette::openEditor(const std::shared_ptr<Pattern>& pattern)
 {
-    if (editorOpener())
+    if (editorOpener()) {
         editorOpener()(pattern);
+        return;
+    }
+    if (PatternEditorRole* editor = PatternEditorRole::editor())
+        editor->editPattern(pattern);
 }
 
 DragMatrix* PatternPalette::makeMatrix()

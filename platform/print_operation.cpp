@@ -193,8 +193,14 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
     QByteArray job;
 
     try {
-        // Pages first: the header states what they need, and a page the view
-        // abandons must leave nothing behind.
+        // The prologue before the pages: what it defines (the procedure set,
+        // the patterns every page shares) is then defined for each page, and
+        // a page defines only what the prologue lacks, inside its own
+        // save and restore.
+        view_->endPrologue(context);
+        const QByteArray prologText = taken(context);
+        // Then the pages: the header states what they need, and a page the
+        // view abandons must leave nothing behind.
         QByteArray pagesText;
         for (int i = 0; i < count; ++i) {
             const PlacedPage& p = placed[std::size_t(i)];
@@ -255,8 +261,7 @@ std::optional<QByteArray> PrintOperation::postScriptJob(QString* error)
         job += taken(context);
 
         job += "%%BeginProlog\n";
-        view_->endPrologue(context);
-        job += taken(context);
+        job += prologText;
         job += "%%EndProlog\n";
 
         // A printer that cannot take the paper size prints on its own paper

@@ -28,6 +28,7 @@
 #include "product/document_typhra.h"
 #include "product/effects.h"
 #include "product/info.h"
+#include "product/make_pattern.h"
 #include "product/tool_bar.h"
 
 #include <QApplication>
@@ -38,6 +39,10 @@
 #include <QLibrary>
 
 namespace moldra {
+
+namespace {
+void orderFrontPatternEditor(AppTyphra& app);
+} // namespace
 
 MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("open:", actionOf(&AppTyphra::open));
@@ -56,7 +61,9 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));
     info.addAction("orderFrontPatternPalette:", actionOf(&AppTyphra::orderFrontPatternPalette));
     info.addAction("info:", actionOf(&AppTyphra::info));
-    info.addAction("autoLoadEffects:", actionOf(&AppTyphra::autoLoadEffects));)
+    info.addAction("autoLoadEffects:", actionOf(&AppTyphra::autoLoadEffects));
+    info.addAction("orderFrontPatternEditor:",
+        [](Object& self, Object*) { orderFrontPatternEditor(static_cast<AppTyphra&>(self)); });)
 
 namespace {
 
@@ -81,6 +88,20 @@ void eachDocumentTY(const Application& app, F perDocument)
             perDocument(*document);
 }
 
+// The pattern editor edits the pattern of the front document's selected
+// graphic, if any.
+void orderFrontPatternEditor(AppTyphra& app)
+{
+    DocumentTyphra* document = mainDocumentTY(app);
+    if (!document)
+        eachDocumentTY(app, [&](DocumentTyphra& each) {
+            if (!document)
+                document = &each;
+        });
+    GraphicViewKestrin* page = document ? document->currentPage() : nullptr;
+    MakePattern::new_()->editPatternInGraphic(page ? page->selectedGraphic() : nullptr);
+}
+
 } // namespace
 
 AppTyphra::AppTyphra()
@@ -88,6 +109,7 @@ AppTyphra::AppTyphra()
     // Patterns entered from anywhere (a drop, a document, a file opened) go
     // through the palette, which asks about a name that is taken.
     Pattern::setPaletteProvider([]() -> PatternLibraryPaletteRole* { return PatternPalette::palette(); });
+    PatternEditorRole::setProvider([]() -> PatternEditorRole* { return MakePattern::new_(); });
 }
 
 AppTyphra::~AppTyphra() = default;
@@ -149,12 +171,19 @@ bool AppTyphra::mainWindowEditing() const
 
 const ClassInfo* AppTyphra::currentGraphic() const
 {
+    // The pattern editor's tools while its window is the main one.
+    if (auto* editor = dynamic_cast<MakePattern*>(documentInWindow(mainWindow())))
+        return editor->currentGraphic();
     DocumentTyphra* document = mainDocumentTY(*this);
     return document ? document->currentGraphic() : nullptr;
 }
 
 void AppTyphra::setCurrentGraphic(Object* sender)
 {
+    if (auto* editor = dynamic_cast<MakePattern*>(documentInWindow(mainWindow()))) {
+        editor->setCurrentGraphic(sender);
+        return;
+    }
     if (DocumentTyphra* document = mainDocumentTY(*this))
         document->setCurrentGraphic(sender);
 }

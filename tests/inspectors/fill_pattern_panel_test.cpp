@@ -12,6 +12,8 @@
 #include "effects/effect_shapes.h"
 #include "effects/pattern.h"
 #include "inspectors/pattern_palette.h"
+#include "inspectors/show_pattern_view.h"
+#include "product/make_pattern.h"
 
 #include "platform/matrix.h"
 #include "platform/text_field.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,20 @@ TEST_F(FillPatternPanelTest, ThePatternChoiceAndAPatternNameAreEachOneUndoStep)
         EXPECT_EQ(shape->patternName(), QStringLiteral("Bars"));
         EXPECT_EQ(doneChanges(), steps);
     }
+
+    // Edit…: once the click is over, the pattern editor edits a copy of the
+    // selected graphic's pattern; the page is left as it was.
+    steps = doneChanges();
+    QTest::mouseClick(control<QWidget>("EditPatternButton"), Qt::LeftButton);
+    QTest::qWait(50);
+    MakePattern* editor = MakePattern::existing();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->window()->isVisible());
+    EXPECT_EQ(editor->nameField()->stringValue(), QStringLiteral("Bars"));
+    EXPECT_EQ(editor->patternView()->glist().size(), Pattern::patternForName(QStringLiteral("Bars"))->graphics().size());
+    ASSERT_TRUE(editor->showView()->pattern());
+    EXPECT_NE(editor->showView()->pattern(), Pattern::patternForName(QStringLiteral("Bars")));
+    EXPECT_EQ(doneChanges(), steps) << lastChangeName().toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/menu_item.h"
 #include "platform/window.h"
 #include "product/app_delegate_moldra.h"
+#include "product/make_pattern.h"
 #include "product/tool_bar.h"
 #include "product/yap_control.h"
 
@@ -48,6 +49,7 @@ void AppTyphraTest::TearDown()
 {
     // The PostScript windows belong to the application that goes.
     YapControl::resetForTests();
+    MakePattern::resetForTests();
     TyphraDocumentTest::TearDown();
     AppDelegateMoldra::resetForTests();
     typhra = nullptr;

@@ -133,7 +133,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     EXPECT_TRUE(enabled(tools, "Colors..."));
     EXPECT_TRUE(enabled(tools, "PostScript Window..."));
     EXPECT_TRUE(enabled(tools, "Patterns..."));
-    for (const char* missing : {"Pattern Editor...", "Autotrace...", "Animator..."})
+    EXPECT_TRUE(enabled(tools, "Pattern Editor..."));
+    for (const char* missing : {"Autotrace...", "Animator..."})
         EXPECT_FALSE(enabled(tools, missing)) << missing;
 }
 

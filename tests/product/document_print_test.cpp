@@ -7,7 +7,11 @@
 
 #include "product/panel_accessory.h"
 
+#include "support/bars_pattern.h"
+
 #include "canvas/graphic_view_typhra.h"
+#include "effects/effect_shapes.h"
+#include "effects/pattern.h"
 #include "framework/defaults_helpers.h"
 #include "framework/tiled_scroll_view.h"
 #include "platform/print_info.h"
@@ -85,6 +89,43 @@ TEST_F(DocumentPrintTest, EveryPagePrintsOnItsOwnSheetAsItsGraphicsAloneAtZoomOn
             EXPECT_GT(darkPixels(sheet, sheet.rect()), 1000);
         }
     }
+}
+
+TEST_F(DocumentPrintTest, ThreePagesSharingAPatternDefineItOnceInTheJob)
+{
+    ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/Library")));
+    Pattern::resetTable();
+    ASSERT_TRUE(Pattern::addPattern(barsPattern(QStringLiteral("Shared"))));
+    std::shared_ptr<DocumentTyphra> document = documentOfPages(QStringLiteral("Shared"), 3);
+    ASSERT_TRUE(document);
+    for (int i = 0; i < 3; ++i) {
+        auto shape = std::make_shared<MRectangle>();
+        shape->init();
+        shape->setDrawRect(Rect(100, 400, 200, 100));
+        shape->setBounds(Rect(100, 400, 200, 100));
+        shape->changeUseFill(true);
+        shape->setPatternName(QStringLiteral("Shared"));
+        shape->changeUsePattern(true);
+        shape->getReadyToDisplay();
+        shape->deselect();
+        document->pageAt(i)->insertGraphic(shape);
+    }
+    const QString path = this->path(QStringLiteral("shared.ps"));
+    ASSERT_TRUE(document->printGutsToFile(nullptr, path));
+    const QByteArray job = readFile(path);
+    ASSERT_EQ(jobPageCount(job), 3);
+    EXPECT_EQ(job.count("/Shared exch def"), 1) << "defined once, in the prologue";
+    EXPECT_LT(job.indexOf("/Shared exch def"), job.indexOf("%%Page:"));
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage sheet = renderJobPage(job, page, kPaperWidth, kPaperHeight);
+        ASSERT_FALSE(sheet.isNull());
+        // The bars show on every sheet: the definition reaches each page.
+        const QRect filledArea(104, kPaperHeight - 496, 192, 92);
+        EXPECT_GT(darkPixels(sheet, filledArea), 192 * 92 / 8);
+        EXPECT_LT(darkPixels(sheet, filledArea), 192 * 92 / 2);
+    }
+    Pattern::resetTable();
 }
 
 TEST_F(DocumentPrintTest, TheFileNameAndDateSwitchMarksEverySheet)

@@ -76,7 +76,6 @@ const std::map<std::string, const char*> notMenuCommands {
 const std::map<std::string, const char*> builtLater {
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
-    {"orderFrontPatternEditor:", "patterns"},
     {"orderFrontDataLinkPanel:", "object links"},
     {"autoTrace:", "tracer"},
     {"changeIsHTML:", "HTML menu"},

@@ -51,6 +51,8 @@
 //                                   and answers the neutral value
 #pragma once
 
+#include "canvas/link_rect_object.h"
+
 #include "framework/app_roles.h"
 #include "framework/document_view_role.h"
 #include "graphics/page_canvas_role.h"
@@ -870,6 +872,20 @@ public:
     bool dragOutEPSFrom(const Event&) { return false; }
 
     // --- Object links (graphic_view_links.cpp) ---
+    // The selection another document links to (link_selection.h): the whole
+    // page after Select All of every graphic, the rubber band's rectangle,
+    // or the selected top-level graphics.
+    QByteArray currentSelection();
+    // The top-level graphics a source selection names, front to back; empty
+    // when it names none on this page.
+    GraphicList findGraphicsInSelection(const QByteArray& selection) const;
+    // Whether the selection is the rectangle form; fills *rect when given.
+    static bool getRectForSelection(Rect* rect, const QByteArray& selection);
+    // Edits inside the link's source area tell the link its source changed.
+    // A link is tracked once; one naming nothing on this page is not tracked.
+    void startTrackingLink(const std::shared_ptr<DataLink>& link);
+    void stopTrackingLink(const DataLink* link);
+    const std::vector<LinkRectObject>& trackedLinks() const { return linkTrackingRects_; }
     void updateTrackedLinks(const Rect& rect) override;
     DataLinkManager* linkManager() const { return linkManager_; }
     virtual void updateLinksPanel();
@@ -1043,7 +1059,7 @@ protected:
     DataLinkManager* linkManager_ = nullptr; // not owned
     std::optional<Rect> invalidRect_;
     std::optional<Rect> dragRect_;
-    std::vector<Rect> linkTrackingRects_;
+    std::vector<LinkRectObject> linkTrackingRects_;
     QString pageTitle_;
     ObjectPtr ivarDictionary_;
     int spellDocTag_ = 0;

@@ -1,11 +1,15 @@
-// GraphicView: the destination side of links to files. A graphic placed with
-// a link, the graphic a link names found again, and linked pictures read
-// again when their files changed.
+// GraphicView and object links. As a source: the selection a link names,
+// the graphics it finds again, and the areas of outgoing links tracked so
+// that edits there reach their destinations. As a destination: a graphic
+// placed with a link, the graphic a link names found again, and linked
+// pictures read again when their files changed.
 //
 // A link names its graphic by the graphic's selection ("1 <identifier>"),
 // which stays the same while the graphic lives, also inside a group.
 
 #include "canvas/graphic_view.h"
+
+#include "canvas/link_selection.h"
 
 #include "graphics/group.h"
 #include "graphics/image.h"
@@ -17,6 +21,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 
 namespace moldra {
@@ -58,7 +63,118 @@ Graphic* topLevelHolder(const GraphicList& list, const Graphic* inner)
     return nullptr;
 }
 
+// A graphic's bounds grown by a tenth of a point meet the rectangle.
+bool touchesRect(const Graphic& graphic, const Rect& r)
+{
+    return !isEmptyRect(intersectionRect(insetRect(graphic.bounds(), -0.1f, -0.1f), r));
+}
+
 } // namespace
+
+// ----- Source side ------------------------------------------------------------------------
+
+QByteArray GraphicView::currentSelection()
+{
+    if (slist_.empty())
+        return {};
+    if (gv2Flags_.selectAll) {
+        if (slist_.size() == glist_.size())
+            return kAllSelection;
+        gv2Flags_.selectAll = 0;
+    }
+    if (dragRect_)
+        return rectangleSelection(*dragRect_);
+    // Top-level identifiers only: a group is found again by its own, and
+    // the count stays that of the identifiers written.
+    std::vector<int> identifiers;
+    identifiers.reserve(slist_.size());
+    for (auto it = slist_.rbegin(); it != slist_.rend(); ++it)
+        identifiers.push_back((*it)->identifier());
+    return graphicsSelection(identifiers);
+}
+
+bool GraphicView::getRectForSelection(Rect* rect, const QByteArray& selection)
+{
+    const std::optional<Rect> r = selectionRectangle(selection);
+    if (r && rect)
+        *rect = *r;
+    return bool(r);
+}
+
+GraphicList GraphicView::findGraphicsInSelection(const QByteArray& selection) const
+{
+    if (isAllSelection(selection))
+        return glist_;
+    GraphicList found;
+    if (const std::optional<Rect> r = selectionRectangle(selection)) {
+        for (const GraphicPtr& graphic : glist_)
+            if (touchesRect(*graphic, *r))
+                found.push_back(graphic);
+        return found;
+    }
+    const std::optional<std::vector<int>> identifiers = selectionIdentifiers(selection);
+    if (!identifiers || identifiers->empty())
+        return found;
+    // Sorted once, so that a long selection over a full page stays fast.
+    std::vector<int> wanted = *identifiers;
+    std::sort(wanted.begin(), wanted.end());
+    for (const GraphicPtr& graphic : glist_)
+        if (std::binary_search(wanted.begin(), wanted.end(), graphic->identifier()))
+            found.push_back(graphic);
+    return found;
+}
+
+void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
+{
+    if (!link)
+        return;
+    LinkRectObject record;
+    const QByteArray selection = link->sourceSelection();
+    if (isAllSelection(selection)) {
+        record.all = true;
+        record.linkRect = bounds();
+    } else if (const std::optional<Rect> r = selectionRectangle(selection)) {
+        record.dragged = true;
+        record.linkRect = *r;
+    } else {
+        const GraphicList graphics = findGraphicsInSelection(selection);
+        if (graphics.empty())
+            return;
+        record.linkRect = getBBoxOfArray(graphics);
+    }
+    stopTrackingLink(link.get());
+    record.link = link;
+    linkTrackingRects_.push_back(record);
+}
+
+void GraphicView::stopTrackingLink(const DataLink* link)
+{
+    std::erase_if(linkTrackingRects_, [link](const LinkRectObject& record) {
+        const std::shared_ptr<DataLink> held = record.link.lock();
+        return !held || held.get() == link;
+    });
+}
+
+void GraphicView::updateTrackedLinks(const Rect& edited)
+{
+    if (linkTrackingRects_.empty())
+        return;
+    // A link that went away is dropped; the rest are told of edits in their area.
+    std::erase_if(linkTrackingRects_, [](const LinkRectObject& record) { return record.link.expired(); });
+    for (auto it = linkTrackingRects_.rbegin(); it != linkTrackingRects_.rend(); ++it) {
+        if (isEmptyRect(intersectionRect(it->linkRect, edited)))
+            continue;
+        const std::shared_ptr<DataLink> link = it->link.lock();
+        link->noteSourceEdited();
+        if (it->dragged || it->all || containsRect(it->linkRect, edited))
+            continue;
+        const GraphicList graphics = findGraphicsInSelection(link->sourceSelection());
+        if (!graphics.empty())
+            it->linkRect = getBBoxOfArray(graphics);
+    }
+}
+
+// ----- Destination side -------------------------------------------------------------------
 
 void GraphicView::setLinkManager(Object* manager)
 {

@@ -10,7 +10,6 @@ namespace moldra {
 
 // ===== Object links =====
 
-void GraphicView::updateTrackedLinks(const Rect&) { }
 void GraphicView::updateLinksPanel() { }
 
 } // namespace moldra

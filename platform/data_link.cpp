@@ -1,11 +1,12 @@
 #include "platform/data_link.h"
 
 #include "platform/archiver.h"
-#include "platform/process_runner.h"
+#include "platform/desktop_opener.h"
 #include "platform/unarchiver.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,6 +32,22 @@ void DataLink::setSourceFilename(const QString& path)
     broken_ = false;
 }
 
+void DataLink::noteSourceEdited()
+{
+    if (editPending_ || broken_)
+        return;
+    editPending_ = true;
+    std::weak_ptr<Object> weak = weak_from_this();
+    QTimer::singleShot(0, [weak] {
+        const auto link = std::dynamic_pointer_cast<DataLink>(weak.lock());
+        if (!link)
+            return;
+        link->editPending_ = false;
+        if (link->onSourceEdited_ && !link->broken_)
+            link->onSourceEdited_(*link);
+    });
+}
+
 bool DataLink::sourceExists() const
 {
     return !sourceFilename_.isEmpty() && QFileInfo(sourceFilename_).isFile();
@@ -53,11 +70,7 @@ void DataLink::noteSourceRead()
 
 bool DataLink::openSource() const
 {
-    if (!sourceExists())
-        return false;
-    ProcessRequest request(QStringLiteral("xdg-open"), { sourceFilename_ });
-    request.timeoutMs = 10000;
-    return runProcess(request).succeeded();
+    return sourceExists() && openPathWithDesktop(sourceFilename_);
 }
 
 void DataLink::encodeWithCoder(Archiver& coder) const

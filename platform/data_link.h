@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,23 @@ public:
     QByteArray destinationSelection() const { return destinationSelection_; }
     void setDestinationSelection(const QByteArray& selection) { destinationSelection_ = selection; }
 
+    // The description data of the source's selection (a link to graphics
+    // of a document).
+    QByteArray sourceSelection() const { return sourceSelection_; }
+    void setSourceSelection(const QByteArray& selection) { sourceSelection_ = selection; }
+    // The source changed. The handler is called once in the next turn of
+    // the event loop however often this is called before, so that links
+    // whose updates edit their own source settle instead of looping.
+    void noteSourceEdited();
+    bool isSourceEditPending() const { return editPending_; }
+    void setSourceEditedHandler(std::function<void(DataLink&)> handler) { onSourceEdited_ = std::move(handler); }
+
     // The source file exists and its time or size differs from when it was
     // last read; a missing file has not changed.
     bool sourceChanged() const;
     bool sourceExists() const;
     void noteSourceRead();
-    // Hands the source file to the desktop (xdg-open, an argument list);
+    // Hands the source file to the desktop's opener (desktop_opener.h);
     // false when it is missing or nothing opened it.
     bool openSource() const;
     bool isBroken() const { return broken_; }
@@ -54,6 +66,9 @@ private:
     QString sourceFilename_;
     int updateMode_ = UpdateContinuously;
     QByteArray destinationSelection_;
+    QByteArray sourceSelection_;
+    std::function<void(DataLink&)> onSourceEdited_;
+    bool editPending_ = false;
     QDateTime readTime_;
     qint64 readSize_ = -1;
     bool broken_ = false;

@@ -1,5 +1,7 @@
 #include "platform/pasteboard.h"
 
+#include "platform/url_pasteboard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
@@ -24,6 +26,9 @@ const TypeRow typeTable[] = {
     { kQZEPboardType, "application/x-moldra-qze" },
     { kQZEApplicationInfoPboardType, "application/x-qze-application-info" },
     { kDataLinkPboardType, "application/x-kestrin-data-link" },
+    // Web addresses: never "text/uri-list", which names files to the desktop.
+    { kURLPboardType, "application/x-wevrin-uri" },
+    { kURLTitlePboardType, "application/x-wevrin-uri-title" },
 };
 
 } // namespace

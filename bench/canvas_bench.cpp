@@ -57,7 +57,8 @@
 //   PathDrag,         Bézier paths, arcs and stars): the whole page, a path
 //   PathAddPoint,     dragged, Add Point mended; a point or handle of a
 //   BezierPointDrag,  1,000-segment Bézier path dragged; a freehand line of
-//   ScribbleDraw,     2,000 points drawn with its tool and smoothed; 10,000
+//   ScribbleDraw,     2,000 points drawn with its tool and smoothed (a brush
+//   BrushDraw,        stroke of 2,000 points painted and outlined); 10,000
 //   Smoothing,        points smoothed; undo and redo of Add Point on 10,000
 //   AddPointUndo,     points; the animation of 10 Bézier paths, per step;
 //   Animate
@@ -95,6 +96,7 @@
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
 #include "effects/path_text.h"
 #include "effects/ty_graphic.h"
 #include "effects/star.h"
@@ -1832,6 +1834,48 @@ void BM_ScribbleDraw(benchmark::State& state)
     state.counters["paths_made"] = double(made);
 }
 BENCHMARK(BM_ScribbleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A brush stroke of 2,000 points painted with its tool at 100 %, with real
+// mouse events, "BrushIsBlobby" off: frame_ms and frame_max_ms over the
+// drag, up_ms from the last frame to its outline shown. Each run is undone
+// untimed.
+void BM_BrushDraw(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    const std::vector<Point> points = spiral(2000);
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    p.view->deselectAll(p.view.get());
+    const bool blobby = KNGetDefaultBoolValue(QStringLiteral("BrushIsBlobby"));
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
+    p.view->tool = &PaintBrush::staticClassInfo();
+    double frames = 0, longest = 0, up = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const std::size_t before = p.view->glist().size();
+        gesture(p, points);
+        const Frames f = framesOf(*p.view, int(points.size()) - 2);
+        if (!f.enough || p.view->glist().size() != before + 1 || !p.view->glist().front()->isKindOf("MScribble")
+            || p.view->glist().front()->isKindOf("PaintBrush")) {
+            p.view->tool = nullptr;
+            KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), blobby);
+            fail(state, "the brush stroke was not painted frame by frame and outlined");
+            return;
+        }
+        frames += f.mean;
+        longest = std::max(longest, f.longest);
+        up += f.up;
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    p.view->tool = nullptr;
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), blobby);
+    state.counters["frame_ms"] = frames / std::max(runs, 1);
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+}
+BENCHMARK(BM_BrushDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The smoothing of a freehand line of 10,000 points (a rough walk) into a
 // Bézier path.

@@ -65,6 +65,8 @@
 //   MakeOutlines,     Make Outlines of a 40-character Super Text at 72 points,
 //   BindText          to the page shown; Bind Text, Ungroup and the undo of
 //                     each on a 200-point path and an 80-character text;
+//   BrushPage,        a page of 100 brush strokes of 500 points and 50 texts
+//   BrushDrag         on paths: the whole page at 100 %; one stroke dragged;
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -2679,6 +2681,84 @@ void BM_BindText(benchmark::State& state)
     windowPages().erase("bindText");
 }
 BENCHMARK(BM_BindText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page of 100 brush strokes of 500 points and 50 texts on paths.
+GraphicList makeBrushGraphics()
+{
+    GraphicList out;
+    for (int i = 0; i < 100; ++i) {
+        const Point origin(float(20 + (i % 10) * 58), float(60 + (i / 10) * 72));
+        auto brush = std::make_shared<PaintBrush>();
+        brush->init();
+        std::vector<PointOp> records;
+        std::vector<float> widths;
+        for (int k = 0; k < 500; ++k) {
+            const float t = float(k) / 499;
+            const Point at(origin.x + 50 * t, origin.y + 14 * std::sin(t * 25 + float(i)));
+            records.push_back({ MPoly::LineToOp, { at, at, at } });
+            widths.push_back(float(1 + (k / 4) % 8));
+        }
+        brush->initPointsList(records);
+        brush->setWeights(widths.data());
+        brush->getReadyToDisplay();
+        brush->deselect();
+        out.push_back(brush);
+    }
+    for (int i = 0; i < 50; ++i) {
+        const Point origin(float(20 + (i % 5) * 116), float(40 + (i / 5) * 72));
+        std::vector<PointOp> records;
+        for (int k = 0; k < 12; ++k) {
+            const Point a(origin.x + float(k) * 9, origin.y + 10 * std::sin(float(k) / 2));
+            records.push_back({ MPoly::CurveToOp, { Point(a.x - 2, a.y), a, Point(a.x + 2, a.y) } });
+        }
+        MPolyBez path;
+        path.init();
+        path.initPointsList(records);
+        const auto text = benchText(16, 9, origin);
+        auto onPath = std::make_shared<PathText>();
+        onPath->initFromTextAndPath(*text, path);
+        onPath->getReadyToDisplay();
+        onPath->deselect();
+        out.push_back(onPath);
+    }
+    return out;
+}
+
+// The page of brush strokes and texts on paths rendered into the page
+// cache at 100 % (cold: no kept pictures; warm: again), as BM_PathPage.
+void BM_BrushPage(benchmark::State& state)
+{
+    Page& p = namedPage("brushes", makeBrushGraphics);
+    setZoom(p, 100);
+    double cold = 0, warm = 0;
+    for (auto _ : state) {
+        for (const GraphicPtr& g : p.graphics)
+            g->freeCache();
+        auto start = Clock::now();
+        p.view->cache(p.view->bounds());
+        cold += secondsSince(start);
+        start = Clock::now();
+        p.view->cache(p.view->bounds());
+        warm += secondsSince(start);
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["cold_ms"] = cold / runs * 1e3;
+    state.counters["warm_ms"] = warm / runs * 1e3;
+}
+BENCHMARK(BM_BrushPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A brush stroke near the middle of that page dragged with real mouse
+// events, as BM_MouseDrag measures a drag.
+void BM_BrushDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage("brushes", makeBrushGraphics);
+    const auto moved = middleOf<PaintBrush>(p.graphics);
+    p.view->selectGraphicAndDraw(moved, false);
+    const Point at = moved->convertPointToView(Point(moved->points()[500], moved->points()[501]));
+    measureDrag(state, p, moved, at, 100);
+}
+BENCHMARK(BM_BrushDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

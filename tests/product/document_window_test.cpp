@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra::test {
@@ -110,7 +111,8 @@ TEST_F(DocumentWindowTest, ContentSizeCountsTheToolBarUnlessItIsHidden)
     document->showOrHideTools();
     const Size without = document->getContentSizeForViewScrollView(page, scroller);
     EXPECT_FLOAT_EQ(withTools.height - without.height, ToolBar::height());
-    EXPECT_FLOAT_EQ(withTools.width, without.width);
+    // The strip keeps the window wide enough for every tool.
+    EXPECT_FLOAT_EQ(withTools.width, std::max(without.width, ToolBar::width()));
     // Without a scroll view the strip always counts.
     EXPECT_FLOAT_EQ(document->getContentSizeForViewScrollView(page, nullptr).height, withTools.height);
 }

@@ -65,8 +65,8 @@
 //   MakeOutlines,     Make Outlines of a 40-character Super Text at 72 points,
 //   BindText          to the page shown; Bind Text, Ungroup and the undo of
 //                     each on a 200-point path and an 80-character text;
-//   BrushPage,        a page of 100 brush strokes of 500 points and 50 texts
-//   BrushDrag         on paths: the whole page at 100 %; one stroke dragged;
+//   BrushPage         a page of 100 brush strokes of 500 points and 50 texts
+//                     on paths: the whole page at 100 %;
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -2747,18 +2747,6 @@ void BM_BrushPage(benchmark::State& state)
     state.counters["warm_ms"] = warm / runs * 1e3;
 }
 BENCHMARK(BM_BrushPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A brush stroke near the middle of that page dragged with real mouse
-// events, as BM_MouseDrag measures a drag.
-void BM_BrushDrag(benchmark::State& state)
-{
-    WindowPage& p = windowPage("brushes", makeBrushGraphics);
-    const auto moved = middleOf<PaintBrush>(p.graphics);
-    p.view->selectGraphicAndDraw(moved, false);
-    const Point at = moved->convertPointToView(Point(moved->points()[500], moved->points()[501]));
-    measureDrag(state, p, moved, at, 100);
-}
-BENCHMARK(BM_BrushDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

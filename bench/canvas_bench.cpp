@@ -57,13 +57,16 @@
 //   PathDrag,         Bézier paths, arcs and stars): the whole page, a path
 //   PathAddPoint,     dragged, Add Point mended; a point or handle of a
 //   BezierPointDrag,  1,000-segment Bézier path dragged; a freehand line of
-//   ScribbleDraw,     2,000 points drawn with its tool and smoothed; 10,000
+//   ScribbleDraw,     2,000 points drawn with its tool and smoothed (a brush
+//   BrushDraw,        stroke of 2,000 points painted and outlined); 10,000
 //   Smoothing,        points smoothed; undo and redo of Add Point on 10,000
 //   AddPointUndo,     points; the animation of 10 Bézier paths, per step;
 //   Animate
 //   MakeOutlines,     Make Outlines of a 40-character Super Text at 72 points,
 //   BindText          to the page shown; Bind Text, Ungroup and the undo of
 //                     each on a 200-point path and an 80-character text;
+//   BrushPage         a page of 100 brush strokes of 500 points and 50 texts
+//                     on paths: the whole page at 100 %;
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -95,6 +98,7 @@
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
 #include "effects/path_text.h"
 #include "effects/ty_graphic.h"
 #include "effects/star.h"
@@ -1833,6 +1837,48 @@ void BM_ScribbleDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ScribbleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A brush stroke of 2,000 points painted with its tool at 100 %, with real
+// mouse events, "BrushIsBlobby" off: frame_ms and frame_max_ms over the
+// drag, up_ms from the last frame to its outline shown. Each run is undone
+// untimed.
+void BM_BrushDraw(benchmark::State& state)
+{
+    WindowPage& p = pathWindowPage();
+    const std::vector<Point> points = spiral(2000);
+    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
+    p.view->deselectAll(p.view.get());
+    const bool blobby = KNGetDefaultBoolValue(QStringLiteral("BrushIsBlobby"));
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
+    p.view->tool = &PaintBrush::staticClassInfo();
+    double frames = 0, longest = 0, up = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const std::size_t before = p.view->glist().size();
+        gesture(p, points);
+        const Frames f = framesOf(*p.view, int(points.size()) - 2);
+        if (!f.enough || p.view->glist().size() != before + 1 || !p.view->glist().front()->isKindOf("MScribble")
+            || p.view->glist().front()->isKindOf("PaintBrush")) {
+            p.view->tool = nullptr;
+            KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), blobby);
+            fail(state, "the brush stroke was not painted frame by frame and outlined");
+            return;
+        }
+        frames += f.mean;
+        longest = std::max(longest, f.longest);
+        up += f.up;
+        ++runs;
+        state.PauseTiming();
+        p.undoList.undoChange();
+        state.ResumeTiming();
+    }
+    p.view->tool = nullptr;
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), blobby);
+    state.counters["frame_ms"] = frames / std::max(runs, 1);
+    state.counters["frame_max_ms"] = longest;
+    state.counters["up_ms"] = up / std::max(runs, 1);
+}
+BENCHMARK(BM_BrushDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // The smoothing of a freehand line of 10,000 points (a rough walk) into a
 // Bézier path.
 void BM_Smoothing(benchmark::State& state)
@@ -2635,6 +2681,72 @@ void BM_BindText(benchmark::State& state)
     windowPages().erase("bindText");
 }
 BENCHMARK(BM_BindText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page of 100 brush strokes of 500 points and 50 texts on paths.
+GraphicList makeBrushGraphics()
+{
+    GraphicList out;
+    for (int i = 0; i < 100; ++i) {
+        const Point origin(float(20 + (i % 10) * 58), float(60 + (i / 10) * 72));
+        auto brush = std::make_shared<PaintBrush>();
+        brush->init();
+        std::vector<PointOp> records;
+        std::vector<float> widths;
+        for (int k = 0; k < 500; ++k) {
+            const float t = float(k) / 499;
+            const Point at(origin.x + 50 * t, origin.y + 14 * std::sin(t * 25 + float(i)));
+            records.push_back({ MPoly::LineToOp, { at, at, at } });
+            widths.push_back(float(1 + (k / 4) % 8));
+        }
+        brush->initPointsList(records);
+        brush->setWeights(widths.data());
+        brush->getReadyToDisplay();
+        brush->deselect();
+        out.push_back(brush);
+    }
+    for (int i = 0; i < 50; ++i) {
+        const Point origin(float(20 + (i % 5) * 116), float(40 + (i / 5) * 72));
+        std::vector<PointOp> records;
+        for (int k = 0; k < 12; ++k) {
+            const Point a(origin.x + float(k) * 9, origin.y + 10 * std::sin(float(k) / 2));
+            records.push_back({ MPoly::CurveToOp, { Point(a.x - 2, a.y), a, Point(a.x + 2, a.y) } });
+        }
+        MPolyBez path;
+        path.init();
+        path.initPointsList(records);
+        const auto text = benchText(16, 9, origin);
+        auto onPath = std::make_shared<PathText>();
+        onPath->initFromTextAndPath(*text, path);
+        onPath->getReadyToDisplay();
+        onPath->deselect();
+        out.push_back(onPath);
+    }
+    return out;
+}
+
+// The page of brush strokes and texts on paths rendered into the page
+// cache at 100 % (cold: no kept pictures; warm: again), as BM_PathPage.
+void BM_BrushPage(benchmark::State& state)
+{
+    Page& p = namedPage("brushes", makeBrushGraphics);
+    setZoom(p, 100);
+    double cold = 0, warm = 0;
+    for (auto _ : state) {
+        for (const GraphicPtr& g : p.graphics)
+            g->freeCache();
+        auto start = Clock::now();
+        p.view->cache(p.view->bounds());
+        cold += secondsSince(start);
+        start = Clock::now();
+        p.view->cache(p.view->bounds());
+        warm += secondsSince(start);
+    }
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["cold_ms"] = cold / runs * 1e3;
+    state.counters["warm_ms"] = warm / runs * 1e3;
+}
+BENCHMARK(BM_BrushPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -270,12 +270,12 @@ void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool com
         inspector->initializeGraphic(g.get());
     if (!g->createIn(event, this))
         return;
-    // A freehand line is replaced by its smoothed Bézier path, unless
-    // Command keeps it as drawn.
+    // A freehand line is replaced by its smoothed Bézier path (a brush
+    // stroke by its outline), unless Command keeps it as drawn.
     if (!command) {
         if (auto* scribble = dynamic_cast<MScribble*>(g.get())) {
-            if (std::shared_ptr<MBezier> smoothed = scribble->smoothAndReplace())
-                g = smoothed;
+            if (std::shared_ptr<Graphic> replacement = scribble->finishedReplacement())
+                g = replacement;
         }
     }
 

@@ -25,8 +25,10 @@ MPoly* PointsDetail::path() const
 PointsDetail::State PointsDetail::read() const
 {
     State state;
-    if (const MPoly* p = path())
+    if (const MPoly* p = path()) {
         p->copyLengthPointsOps(&state.length, &state.points, &state.ops);
+        state.values = p->pointValues();
+    }
     return state;
 }
 
@@ -38,6 +40,8 @@ void PointsDetail::write(const State& state)
     if (!p || state.length < 0)
         return;
     p->setLengthPointsOps(state.length, state.points.data(), state.ops.data());
+    if (!state.values.empty())
+        p->setPointValues(state.values);
     changedArea_ = p->lastPointsChangeArea();
 }
 

@@ -4,7 +4,8 @@
 // whole point list and operators before the command and, from the first
 // undo on, after it; undo and redo put back exactly one or the other (the
 // path's rectangles follow, and an active point past the restored points is
-// dropped).
+// dropped). What a path keeps one per point beside its points (a brush
+// stroke's widths) is kept and put back with them.
 #pragma once
 
 #include "canvas/change_support.h"
@@ -37,6 +38,8 @@ private:
         int length = -1;
         std::vector<float> points;
         std::vector<std::uint8_t> ops;
+        // What the path keeps one per point beside them (a brush's widths).
+        std::vector<float> values;
     };
     MPoly* path() const;
     State read() const;

@@ -518,6 +518,9 @@ public:
 protected:
     // Said in the log that the graphic draws as its outline only.
     bool overBudgetSaid_ = false;
+    // Whether `effect_` holds a layout (the reader holds it to the known
+    // ones); a brush stroke keeps its margin there instead.
+    virtual bool effectIsLayout() const { return true; }
     // The page area every effect covers, which the picture shows: the
     // bounds (the lines keep it in their outer bounds).
     virtual Rect pictureExtent() const { return bounds_; }

@@ -287,7 +287,7 @@ void MetaGraphic::repairReadValues()
     if (damaged)
         reportDamagedGeometry(*this);
     // A layout this program does not know would be kept and written back.
-    if (effect_ < 0 || effect_ > kLastEffectLayout) {
+    if (effectIsLayout() && (effect_ < 0 || effect_ > kLastEffectLayout)) {
         qCWarning(lcGraphicFiles, "%s: layout %d is out of range; the plain layout is used", className().c_str(),
             int(effect_));
         effect_ = 0;

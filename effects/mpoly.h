@@ -149,7 +149,13 @@ public:
     virtual void copyLengthPointsOps(int* n, std::vector<float>* points, std::vector<std::uint8_t>* ops) const;
     // The points in reverse order, every operator lineto but the first.
     virtual void reversePointsOps(std::vector<float>* points, std::vector<std::uint8_t>* ops) const;
-    void reversePath();
+    virtual void reversePath();
+    // Values a path keeps one per point beside its points (a brush stroke's
+    // widths); the point records keep them with the points. None here.
+    virtual std::vector<float> pointValues() const { return {}; }
+    // Put back after setLengthPointsOps; a count other than the points'
+    // is brought to it.
+    virtual void setPointValues(const std::vector<float>&) { }
     // The active point and the float index of its x; index -1 (the point
     // untouched) when none is active or the path has one point.
     virtual void getHotPointAndIndex(Point* p, int* index) const;

@@ -84,6 +84,9 @@ public:
     // smoothing of MBezier::interpolateBezierFrom), with a new effect
     // graphic's attributes; none when no path results.
     std::shared_ptr<MBezier> smoothAndReplace() const;
+    // What the canvas puts on the page in place of the line just drawn
+    // (Command not held): the smoothed path here; none keeps the line.
+    virtual std::shared_ptr<Graphic> finishedReplacement() const;
 
 private:
     // The last point kept while recording (path coordinates).

@@ -107,4 +107,9 @@ std::shared_ptr<MBezier> MScribble::smoothAndReplace() const
     return spline;
 }
 
+std::shared_ptr<Graphic> MScribble::finishedReplacement() const
+{
+    return smoothAndReplace();
+}
+
 } // namespace moldra

@@ -16,7 +16,7 @@ const QStringList& ToolMatrix::builtInToolNames()
     static const QStringList names { QStringLiteral("pointer"), QStringLiteral("MRectangle"),
         QStringLiteral("MRoundBox"), QStringLiteral("MCircle"), QStringLiteral("MLine"), QStringLiteral("StraightLine"),
         QStringLiteral("MCurve"), QStringLiteral("CurveUp"), QStringLiteral("Scribble"), QStringLiteral("Polygon"),
-        QStringLiteral("MPolyLine"), QStringLiteral("MScribble"), QStringLiteral("MBezier"), QStringLiteral("MPolyBez"),
+        QStringLiteral("MPolyLine"), QStringLiteral("MScribble"), QStringLiteral("PaintBrush"), QStringLiteral("MBezier"), QStringLiteral("MPolyBez"),
         QStringLiteral("Arc"), QStringLiteral("Star"), QStringLiteral("BoxGraphic"), QStringLiteral("TextGraphic"), QStringLiteral("TYGraphic") };
     return names;
 }

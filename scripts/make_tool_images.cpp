@@ -104,6 +104,19 @@ const std::map<QString, std::function<void(QPainter&)>>& drawings()
                 p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap));
                 p.drawPath(scribble);
             } },
+        { QStringLiteral("PaintBrush"),
+            [](QPainter& p) {
+                // A stroke that swells and thins.
+                QPainterPath stroke;
+                stroke.moveTo(3, 19);
+                stroke.cubicTo(6, 8, 10, 5, 13, 9);
+                stroke.cubicTo(15, 12, 18, 8, 21, 4);
+                stroke.cubicTo(19, 11, 15, 16, 12, 13);
+                stroke.cubicTo(9, 10, 6, 14, 3, 19);
+                p.setPen(QPen(Qt::black, 1));
+                p.setBrush(Qt::black);
+                p.drawPath(stroke);
+            } },
         { QStringLiteral("MBezier"),
             [](QPainter& p) {
                 QPainterPath curve;

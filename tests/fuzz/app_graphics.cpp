@@ -19,6 +19,7 @@
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
 #include "effects/path_text.h"
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
@@ -600,6 +601,17 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     auto onPath = std::make_shared<PathText>();
     onPath->initFromTextAndPath(*words, *polySpline);
     out.emplace_back("path_text", Archiver::archivedDataWithRootObject(onPath));
+    auto brush = std::make_shared<PaintBrush>();
+    brush->init();
+    std::vector<PointOp> strokePoints;
+    for (int i = 0; i < 6; ++i) {
+        const Point at(10.0f * float(i), 5.0f * float(i % 2));
+        strokePoints.push_back({ MPoly::LineToOp, { at, at, at } });
+    }
+    brush->initPointsList(strokePoints);
+    const float widths[] { 2, 3, 4, 5, 4, 3 };
+    brush->setWeights(widths);
+    out.emplace_back("paint_brush", Archiver::archivedDataWithRootObject(brush));
     return out;
 }
 

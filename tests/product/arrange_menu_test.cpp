@@ -11,6 +11,8 @@
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
+#include "framework/defaults_helpers.h"
 #include "graphics/box_group.h"
 #include "graphics/clip_group.h"
 #include "graphics/group.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -309,6 +312,102 @@ TEST_F(ArrangeMenuTest, SelectAllOfTypeFromTheMenu)
     EXPECT_EQ(page->selectedGraphics(), GraphicList({ r2, r1 }));
     EXPECT_FALSE(enabled("selectAllOfType:")) << "two are selected now";
     EXPECT_FALSE(o->isSelected());
+}
+
+// Brush strokes painted with the tool bar's cell: the widths climb the wave
+// of the registered defaults; the stroke stays while "BrushIsBlobby" is set
+// or Command is held, else its outline takes its place; Add Point, Delete
+// Point and Split Path keep one width a point through their undo and redo.
+TEST_F(ArrangeMenuTest, BrushStrokesFromTheToolBar)
+{
+    auto wave = [](float x0, float y0, int count) {
+        std::vector<Point> points;
+        for (int i = 0; i < count; ++i)
+            points.push_back(Point(x0 + 6.0f * float(i), y0 + std::round(20.0f * float(std::sin(i / 4.0)))));
+        return points;
+    };
+    auto paint = [this](const std::vector<Point>& points, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const std::size_t before = page->glist().size();
+        clickTool(*document, QStringLiteral("PaintBrush"));
+        post(*document, { { points, keys } });
+        clickTool(*document, QStringLiteral("pointer"));
+        EXPECT_EQ(page->glist().size(), before + 1);
+        return page->glist().front();
+    };
+
+    const std::vector<Point> along = wave(100, 150, 60);
+    auto brush = std::dynamic_pointer_cast<PaintBrush>(paint(along));
+    ASSERT_TRUE(brush) << "a blobby brush keeps the stroke";
+    ASSERT_EQ(brush->length(), 59);
+    std::vector<float> expected;
+    for (int i = 0; i <= 59; ++i)
+        expected.push_back(float(i <= 49 ? i + 2 : 101 - i));
+    EXPECT_EQ(brush->weights(), expected) << "2 up to 51, 51 again at the turn, then down";
+    EXPECT_EQ(brush->margin(), 27);
+    EXPECT_EQ(brush->lineCap(), 1);
+    expectStep("New Paint Brush");
+
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
+    const GraphicPtr outline = paint(wave(100, 300, 30));
+    EXPECT_EQ(outline->className(), "MScribble");
+    EXPECT_EQ(std::dynamic_pointer_cast<MScribble>(outline)->length(), 2 * (29 - 1));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PaintBrush>(paint(wave(100, 420, 10), Qt::ControlModifier)))
+        << "Command keeps the stroke";
+    EXPECT_TRUE(std::dynamic_pointer_cast<PaintBrush>(paint({ Point(400, 500), Point(440, 520) })))
+        << "one segment outlines to a point: the stroke stays";
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), true);
+
+    // Add Point appends the trend of the last two widths.
+    click(along[30]);
+    ASSERT_EQ(page->selectedGraphics(), GraphicList({ brush }));
+    ASSERT_EQ(brush->activePoint(), 0);
+    choose("addPoint:");
+    ASSERT_EQ(brush->length(), 60);
+    std::vector<float> added = expected;
+    added.push_back(2 * expected[59] - expected[58]);
+    EXPECT_EQ(brush->weights(), added);
+    expectStep("Add Point");
+    choose("undoChange:");
+    EXPECT_EQ(brush->weights(), expected);
+    choose("redoChange:");
+    EXPECT_EQ(brush->weights(), added);
+
+    // Delete Point takes the active point's width with it.
+    click(along[30]);
+    ASSERT_EQ(brush->activePoint(), brush->knobForPoint(30));
+    choose("deletePoint:");
+    std::vector<float> deleted = added;
+    deleted.erase(deleted.begin() + 30);
+    EXPECT_EQ(brush->weights(), deleted);
+    expectStep("Delete Point");
+    choose("undoChange:");
+    EXPECT_EQ(brush->weights(), added);
+    EXPECT_EQ(brush->length(), 60);
+    choose("redoChange:");
+    EXPECT_EQ(brush->weights(), deleted);
+
+    // Split Path: each half its own widths.
+    click(along[20]);
+    ASSERT_EQ(brush->activePoint(), brush->knobForPoint(20));
+    const GraphicList before = page->glist();
+    choose("splitPath:");
+    ASSERT_EQ(page->glist().size(), before.size() + 1);
+    std::vector<std::shared_ptr<PaintBrush>> halves;
+    for (const GraphicPtr& g : page->glist())
+        if (std::find(before.begin(), before.end(), g) == before.end())
+            halves.push_back(std::dynamic_pointer_cast<PaintBrush>(g));
+    ASSERT_EQ(halves.size(), 2u);
+    auto first = halves[0], second = halves[1];
+    ASSERT_TRUE(first && second);
+    if (first->length() != 20)
+        std::swap(first, second);
+    EXPECT_EQ(first->weights(), std::vector<float>(deleted.begin(), deleted.begin() + 21));
+    EXPECT_EQ(second->weights(), std::vector<float>(deleted.begin() + 20, deleted.end()));
+    expectStep("Split Path");
+    choose("undoChange:");
+    EXPECT_EQ(page->glist(), before);
+    EXPECT_EQ(brush->weights(), deleted);
 }
 
 // The Path submenu on paths drawn with the tool bar: each item enabled as

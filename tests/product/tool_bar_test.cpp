@@ -149,7 +149,7 @@ TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
         { "MRectangle", "Rectangle" }, { "MRoundBox", "Round Box" }, { "MCircle", "Circle" }, { "MLine", "Line" },
         { "StraightLine", "Straight Line" }, { "MCurve", "Curve" }, { "CurveUp", "Curve" }, { "Scribble", "Scribble" },
         { "Polygon", "Polygon" }, { "BoxGraphic", "Box" }, { "TextGraphic", "Text" }, { "TYGraphic", "Super Text" },
-        { "MPolyLine", "Poly Line" }, { "MScribble", "Scribble" }, { "MBezier", "Spline" }, { "MPolyBez", "Poly Spline" },
+        { "MPolyLine", "Poly Line" }, { "MScribble", "Scribble" }, { "PaintBrush", "Paint Brush" }, { "MBezier", "Spline" }, { "MPolyBez", "Poly Spline" },
         { "Arc", "Arc" }, { "Star", "Star" },
     };
     for (const QString& name : ToolMatrix::builtInToolNames()) {

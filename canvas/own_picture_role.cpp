@@ -35,7 +35,13 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
     job.transparent = true;
     job.antialias = antialias;
     job.usesAlpha = picture.usesAlpha;
-    job.maxBands = maxBands;
+    // A picture's job has no graphics to share out as a page's has: every
+    // band runs the graphic's whole PostScript (a text set along a long
+    // path walks all of it each time), so more bands only pay where filling
+    // the pixels costs more than running it again.
+    const int byPixels = int(std::clamp<qint64>(
+        qint64(picture.pixels.width()) * picture.pixels.height() / kOwnPictureBandPixels, 1, 64));
+    job.maxBands = maxBands > 0 ? std::min(maxBands, byPixels) : byPixels;
     job.timeoutMs = picture.timeoutMs;
     ++rendered;
     try {

@@ -101,6 +101,9 @@ Rect pictureRectAtZoom(const Rect& extent, float zoom);
 QSize picturePixelsAtZoom(const Rect& pageRect, float zoom);
 inline constexpr int kOwnPictureSideLimit = 8192;
 inline constexpr qint64 kOwnPicturePixelLimit = 16'000'000;
+// A picture is split into bands on several servers only with at least this
+// many pixels a band.
+inline constexpr qint64 kOwnPictureBandPixels = 256'000;
 
 // How many pictures renderOwnPicture and renderOwnPictures have rendered in this process: each is
 // a server job of its own.

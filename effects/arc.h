@@ -109,6 +109,8 @@ public:
     // ----- Extent -----
     void getReadyToDisplay() override;
     void updateRects() override;
+    // The bounds stay the square, whatever the effects' extent.
+    bool boundsAreTheExtent() const override { return false; }
     Rect extendedBounds() const override;
 
     // ----- Hits, knobs, creation -----

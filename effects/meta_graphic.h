@@ -242,6 +242,11 @@ public:
     bool mustRedrawCache() const { return ty2Flags_.mustRedrawCache; }
     bool useCacheWithDepth(int depth) const;
 
+    // The bounds of the outline and every effect at these scales, relative
+    // to the origin of `drawRect_`, before any rounding to whole points.
+    Rect extentAtScales(float sx, float sy) const;
+    // copyRect_: the extent at the graphic's scales, out to whole points of
+    // the page unless "Extra_Precise" is set.
     virtual void getCopyRect();
     void getReadyToDisplay() override;
     virtual void updateRects();
@@ -470,6 +475,9 @@ public:
     // is being made) are taken as they come.
     void setBounds(const Rect& rect) override;
     void moveBy(const Point* delta) override;
+    // Scales the outline so that its bounds take the size (whole points
+    // unless "Extra_Precise"), with their origin kept, where the bounds are
+    // the laid-out extent; by the bounds' proportion otherwise.
     void sizeTo(Size size) override;
     // The outline scaled to a square of its larger side on the page.
     void sizeToNaturalAspectRatio() override;
@@ -543,6 +551,12 @@ protected:
     // origin of the graphic's own frame) scaled and skewed about its centre,
     // unturned: where the outline and its knobs stand before the rotation.
     Rect scaledAboutCentre(const Rect& rect) const;
+    // Whether the bounds are the laid-out extent (getReadyToDisplay), which
+    // sizeTo then sizes exactly; a graphic with bounds of its own answers no.
+    virtual bool boundsAreTheExtent() const { return true; }
+    // The scales, found from `start`, at which the extent has the size;
+    // x NaN where none is found.
+    Point scalesForExtentSize(Size wanted, Point start) const;
     // A page point brought into the graphic's unflipped, unturned frame
     // about the centre of `drawRect_` (the flips act after the rotation
     // where the outline is placed); in page units, relative to the centre.

@@ -18,6 +18,7 @@
 #include "platform/event.h"
 
 #include <cmath>
+#include <limits>
 
 namespace moldra {
 
@@ -290,8 +291,64 @@ void MetaGraphic::sizeTo(Size size)
         sx = xscale_ * size.width / bounds_.size.width;
     if (bounds_.size.height != 0 && std::isfinite(yscale_ * size.height / bounds_.size.height))
         sy = yscale_ * size.height / bounds_.size.height;
-    Graphic::changeXscaleAndYscale(Point(sx, sy));
+    getCopyRect();
+    const bool laidOut = boundsAreTheExtent() && bounds_.size == copyRect_.size && size.width > 0 && size.height > 0;
+    const Point origin = bounds_.origin;
+    const bool precise = extraPrecise();
+    if (laidOut) {
+        // The offsets of the shadow and the copies do not scale: the scales
+        // that give the extent the size are found, not taken in proportion.
+        // Short of whole points by a hair, so that the extent rounds out to
+        // exactly the size asked for.
+        const float hair = precise ? 0 : 1.0f / 512;
+        const Size wanted(precise ? size.width : std::floor(size.width) - 2 * hair,
+            precise ? size.height : std::floor(size.height) - 2 * hair);
+        const Point solved = scalesForExtentSize(wanted, Point(sx, sy));
+        if (std::isfinite(solved.x)) {
+            sx = solved.x;
+            sy = solved.y;
+        }
+        Graphic::changeXscaleAndYscale(Point(sx, sy));
+        const Rect extent = extentAtScales(xscale_, yscale_);
+        drawRect_.origin = Point(origin.x + hair - extent.origin.x, origin.y + hair - extent.origin.y);
+        getReadyToDisplay();
+    } else {
+        Graphic::changeXscaleAndYscale(Point(sx, sy));
+    }
     raiseResize();
+}
+
+Point MetaGraphic::scalesForExtentSize(Size wanted, Point start) const
+{
+    // Newton's method on the extent's width and height as functions of the
+    // two scales (a turned outline ties each to both); the extent is
+    // piecewise linear in them, so a step or two lands on it.
+    const double tolerance = 1.0 / 4096;
+    double sx = start.x, sy = start.y;
+    for (int step = 0; step < 12; ++step) {
+        if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0)
+            break;
+        const Rect e = extentAtScales(float(sx), float(sy));
+        const double dw = double(e.size.width) - wanted.width, dh = double(e.size.height) - wanted.height;
+        if (std::fabs(dw) <= tolerance && std::fabs(dh) <= tolerance)
+            return Point(float(sx), float(sy));
+        const double hx = sx / 64, hy = sy / 64;
+        const Rect ex = extentAtScales(float(sx + hx), float(sy));
+        const Rect ey = extentAtScales(float(sx), float(sy + hy));
+        const double a = (double(ex.size.width) - e.size.width) / hx, b = (double(ey.size.width) - e.size.width) / hy;
+        const double c = (double(ex.size.height) - e.size.height) / hx;
+        const double d = (double(ey.size.height) - e.size.height) / hy;
+        const double det = a * d - b * c;
+        if (!std::isfinite(det) || std::fabs(det) < 1e-9)
+            break;
+        const double nx = sx - (d * dw - b * dh) / det, ny = sy - (a * dh - c * dw) / det;
+        // A scale does not change sign, nor vanish, on the way.
+        if (!(nx / sx > 0) || !(ny / sy > 0))
+            break;
+        sx = nx;
+        sy = ny;
+    }
+    return Point(std::numeric_limits<float>::quiet_NaN(), 0);
 }
 
 void MetaGraphic::scaleBy(const float* factor)

@@ -277,7 +277,7 @@ void MetaGraphic::getTransformedRectAroundPoint(Rect* rect, float x, float y) co
         xShear_, yShear_, &x, &y, tyFlags_.useSkew, g2Flags_.flipH, g2Flags_.flipV);
 }
 
-void MetaGraphic::getCopyRect()
+Rect MetaGraphic::extentAtScales(float sx, float sy) const
 {
     const float w = drawRect_.size.width, h = drawRect_.size.height;
     Rect r(0, 0, w, h);
@@ -291,7 +291,7 @@ void MetaGraphic::getCopyRect()
         getSkewedRectOfIntoSkewXSkewY(r, &s, shadX_, shadY_);
         if (tyFlags_.shadowTopCopy) {
             const float n = float(std::clamp(numCopies_, 0, kEffectCountLimit));
-            const float mx = deltaX_ * n / yscale_, my = deltaY_ * n / xscale_;
+            const float mx = deltaX_ * n / sy, my = deltaY_ * n / sx;
             s = offsetRect(s, std::isfinite(mx) ? mx : 0, std::isfinite(my) ? my : 0);
         }
         // The shadow moves by -off in y: the extent reaches where it goes.
@@ -301,7 +301,7 @@ void MetaGraphic::getCopyRect()
     }
     if (tyFlags_.useMultiple) {
         const float steps = float(std::max(std::clamp(numCopies_, 0, kEffectCountLimit) - 1, 0));
-        float ox = deltaX_ / xscale_ * steps, oy = deltaY_ / yscale_ * steps;
+        float ox = deltaX_ / sx * steps, oy = deltaY_ / sy * steps;
         ox = std::isfinite(ox) ? ox : 0;
         oy = std::isfinite(oy) ? oy : 0;
         if (ox < 0)
@@ -311,9 +311,25 @@ void MetaGraphic::getCopyRect()
             r.origin.y += oy;
         r.size.height += std::fabs(oy);
     }
-    getTransformedRectAroundPoint(&r, w / 2, h / 2);
-    if (!KNGetDefaultBoolValue(QStringLiteral("Extra_Precise")))
-        r = integralRect(r);
+    float cx = w / 2, cy = h / 2;
+    transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&r, sx, sy, rotation_, 0, 0, xShear_,
+        yShear_, &cx, &cy, tyFlags_.useSkew, g2Flags_.flipH, g2Flags_.flipV);
+    return r;
+}
+
+void MetaGraphic::getCopyRect()
+{
+    Rect r = extentAtScales(xscale_, yscale_);
+    if (!KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"))) {
+        // Out to whole points of the page, not of the outline's origin: an
+        // outline placed off whole points (as sizing places it) still has
+        // bounds on whole points, of any whole size. With the origin on a
+        // whole point this is the extent made integral.
+        const float fx = drawRect_.origin.x - std::floor(drawRect_.origin.x);
+        const float fy = drawRect_.origin.y - std::floor(drawRect_.origin.y);
+        const Rect page = integralRect(offsetRect(r, fx, fy));
+        r = offsetRect(page, -fx, -fy);
+    }
     if (isFiniteRect(r))
         copyRect_ = r;
 }
@@ -321,8 +337,11 @@ void MetaGraphic::getCopyRect()
 void MetaGraphic::getReadyToDisplay()
 {
     getCopyRect();
-    const Rect b(drawRect_.origin.x + copyRect_.origin.x, drawRect_.origin.y + copyRect_.origin.y,
+    Rect b(drawRect_.origin.x + copyRect_.origin.x, drawRect_.origin.y + copyRect_.origin.y,
         copyRect_.size.width, copyRect_.size.height);
+    // On whole points by construction; the sum can be a rounding step off.
+    if (!KNGetDefaultBoolValue(QStringLiteral("Extra_Precise")))
+        b.origin = Point(std::round(b.origin.x), std::round(b.origin.y));
     if (isFiniteRect(b)) {
         bounds_ = b;
         outerBounds_ = b;

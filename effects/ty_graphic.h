@@ -208,6 +208,8 @@ public:
     // `drawRect_` (what the knobs frame) where the text is drawn.
     void placeDrawRectOnTheText();
     void getReadyToDisplay() override;
+    // The bounds follow the text about their centre, not the extent's layout.
+    bool boundsAreTheExtent() const override { return false; }
     void updateScaleAfterResize() override;
     void unscale(GraphicView* view) override;
     bool hit(Point p) const override;

@@ -3,6 +3,7 @@
 #include "canvas_fixture.h"
 #include "change_fixture.h"
 
+#include "canvas/dragging_info.h"
 
 #include "platform/menu_item.h"
 #include "platform/window.h"
@@ -10,6 +11,9 @@
 #include "support/ps_interpreter.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -135,6 +139,21 @@ GraphicPtr DocumentPageTest::add(const Rect& bounds)
 void DocumentPageTest::select(const GraphicList& graphics)
 {
     selectOnly(*view, graphics);
+}
+
+bool DocumentPageTest::dropColor(const Color& color, Point p)
+{
+    QMimeData data;
+    DraggingInfo::setColor(data, color);
+    const QPointF at = view->widgetPointFromPage(p);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+    return drop.isAccepted();
 }
 
 QString DocumentPageTest::menuTitle(const char* action)

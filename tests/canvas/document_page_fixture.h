@@ -80,6 +80,9 @@ protected:
     void gesture(const std::vector<Point>& points, std::vector<Qt::KeyboardModifiers> keys = { Qt::NoModifier },
         double seconds = 0.5);
     void click(Point p, Qt::KeyboardModifiers keys = Qt::NoModifier) { gesture({ p }, { keys }); }
+    // Drags a colour over the page to `p` and drops it there, as a colour
+    // control does: answers whether the page took it.
+    bool dropColor(const Color& color, Point p);
 
     // A rectangle put on the page (in front), not selected.
     GraphicPtr add(const Rect& bounds);

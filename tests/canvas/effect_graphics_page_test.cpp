@@ -6,7 +6,6 @@
 #include "canvas_fixture.h"
 #include "document_page_fixture.h"
 
-#include "canvas/dragging_info.h"
 #include "canvas/own_picture_role.h"
 #include "canvas/selector_change.h"
 
@@ -14,33 +13,12 @@
 
 #include "platform/archiver.h"
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 
 namespace moldra::test {
 namespace {
 
 class EffectPageTest : public DocumentPageTest {
 protected:
-    // Drags a colour over the page to `p` and drops it there, as a colour
-    // control does: answers whether the page took it.
-    bool dropColor(const Color& color, Point p)
-    {
-        QMimeData data;
-        DraggingInfo::setColor(data, color);
-        const QPointF at = view->widgetPointFromPage(p);
-        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &drop);
-        return drop.isAccepted();
-    }
-
     std::shared_ptr<MetaGraphic> draw(const char* tool, Point from, Point to)
     {
         chooseTool(QString::fromLatin1(tool));

@@ -137,6 +137,26 @@ TEST_F(PathTextPageTest, BindReshapeChangeTheFontAndUngroupEachOneStep)
     });
 }
 
+// A colour dropped on the text set along the path, as from a colour well or
+// the colour panel's swatches: the text takes it in one step, which undo and
+// redo take back and forth.
+TEST_F(PathTextPageTest, AColourDroppedOnTheTextColoursItInOneStep)
+{
+    auto path = drawCurve();
+    ASSERT_TRUE(path);
+    auto text = addText(QStringLiteral("Moldra on a path"), Point(200, 100), 24);
+    select({ text, path });
+    menu("bindText:");
+    auto bound = std::dynamic_pointer_cast<PathText>(view->glist().front());
+    ASSERT_TRUE(bound);
+    const Color before = bound->color();
+    ASSERT_NE(before, Color::red());
+
+    ASSERT_TRUE(dropColor(Color::red(), pagePoints(*bound)[1]));
+    EXPECT_EQ(bound->color(), Color::red());
+    expectStep("Basic Color", [&](bool undone) { EXPECT_EQ(bound->color(), undone ? before : Color::red()); });
+}
+
 TEST_F(PathTextPageTest, UngroupBesideAGroupUndoesBoth)
 {
     auto path = drawCurve();

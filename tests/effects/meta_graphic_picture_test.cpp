@@ -38,7 +38,9 @@ TEST_F(EffectPictureTest, APictureIsMadeOnceAndAgainOnlyWhenASettingOrTheZoomAsk
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(g->picturesMade(), 1);
     EXPECT_TRUE(containsRect(where, g->bounds()));
-    EXPECT_EQ(where.origin, Point(8, 18)) << "on whole device pixels, one beyond the extent";
+    // The outline off whole points: its bounds still on whole points of the page.
+    EXPECT_EQ(g->bounds().origin, Point(10, 20));
+    EXPECT_EQ(where.origin, Point(9, 19)) << "on whole device pixels, one beyond the extent";
     EXPECT_EQ(first.size(), QSize(int(where.size.width), int(where.size.height)));
 
     // Unchanged: the same picture, no server job.

@@ -230,15 +230,15 @@ TEST_F(EffectShapesPanelTest, AligningAndSizingToTheGridPutTheCornersOnItAndUndo
     }
     undoAndRedoExactly(shapes, before, "Align to Grid");
 
-    // Sized as sizeTo sizes an effect graphic: the far corner comes within a
-    // point of the grid (the shadow's and copies' offsets do not scale).
+    // The far corner too lands on the grid, though the shadow's and copies'
+    // offsets do not scale with the outline.
     before = placementsOf(shapes);
     choose("Arrange", "Size to Grid");
     for (const GraphicPtr& g : shapes) {
         const Rect b = g->bounds();
         EXPECT_TRUE(onGrid(b.minX()) && onGrid(b.minY())) << g->className();
-        EXPECT_NEAR(b.maxX(), 20 * std::round(b.maxX() / 20), 1.01f) << g->className();
-        EXPECT_NEAR(b.maxY(), 20 * std::round(b.maxY() / 20), 1.01f) << g->className();
+        EXPECT_TRUE(onGrid(b.maxX()) && onGrid(b.maxY()))
+            << g->className() << " far corner at " << b.maxX() << ", " << b.maxY();
     }
     undoAndRedoExactly(shapes, before, "Size to Grid");
 }
@@ -267,10 +267,11 @@ TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesAndSizesEachShapeAndUndoesEx
         undoAndRedoExactly(shapes, before, "Move");
 
         before = placementsOf(shapes);
+        const Point origin = shape->bounds().origin;
         type("SizeW", QStringLiteral("2"));
         type("SizeH", QStringLiteral("1.5"));
-        // The typed size scales the shape by the bounds' proportion.
-        EXPECT_GT(shape->bounds().width(), 100);
+        // The bounds take the typed size exactly, at the same origin.
+        EXPECT_EQ(shape->bounds(), Rect(origin.x, origin.y, 144, 108));
         // Both fields typed: two steps, the first one undone too.
         const std::vector<Placement> bothTyped = placementsOf(shapes);
         undo();
@@ -280,14 +281,16 @@ TEST_F(EffectShapesPanelTest, TheNudgeInspectorMovesAndSizesEachShapeAndUndoesEx
         expectFullRender("after both redone");
 
         // A click on the width arrow, then one on the height arrow: a step
-        // each that scales the outline that way, undone exactly. (The scaled
-        // extent is laid out about the outline's centre and rounded out to
-        // whole points, so the bounds grow by 0 to 2 points.)
+        // each that scales the outline that way and grows the bounds by
+        // exactly a point at the same origin, undone exactly.
         for (const int arrow : { 1, 2 }) {
             SCOPED_TRACE(arrow == 1 ? "width arrow" : "height arrow");
             before = placementsOf(shapes);
             const float xscale = shape->xscale(), yscale = shape->yscale();
+            const Rect b = shape->bounds();
             clickCell(control<Matrix>("NudgeSize"), arrow);
+            EXPECT_EQ(shape->bounds(),
+                Rect(b.minX(), b.minY(), b.width() + (arrow == 1 ? 1 : 0), b.height() + (arrow == 2 ? 1 : 0)));
             EXPECT_GT(arrow == 1 ? shape->xscale() : shape->yscale(), arrow == 1 ? xscale : yscale);
             EXPECT_FLOAT_EQ(arrow == 1 ? shape->yscale() : shape->xscale(), arrow == 1 ? yscale : xscale);
             undoAndRedoExactly(shapes, before, "Resize");

@@ -11,6 +11,8 @@
 #include "platform/user_defaults.h"
 #include "platform/window.h"
 
+#include "tests/support/popup_choice.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -50,12 +52,7 @@ TEST_F(ZoomPopupTest, ThePopUpZoomsTheCanvasAndTheCanvasZoomComesBackToIt)
 
     // "200%" chosen with the mouse.
     QComboBox* popup = accessory->zoomPopup();
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
-    QAbstractItemView* list = popup->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect item = list->visualRect(list->model()->index(popup->findText(QStringLiteral("200%")), 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, item.center().y()));
+    test::clickPopUpItem(popup, QStringLiteral("200%"));
     EXPECT_EQ(canvas->zoom(), 2.0f);
     EXPECT_EQ(canvas->QWidget::width(), 600);
     EXPECT_EQ(popup->currentText(), "200%");

@@ -12,6 +12,7 @@
 #include "platform/print_info.h"
 #include "platform/window.h"
 #include "tests/platform/modal_driver.h"
+#include "tests/support/popup_choice.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -69,16 +70,7 @@ void press(QWidget* modal, const char* button)
 // Opens the pop-up with the mouse and clicks the item.
 void choose(QComboBox* combo, const QString& title)
 {
-    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
-    const int row = combo->findText(title);
-    ASSERT_GE(row, 0);
-    // The list ignores a release that follows its opening too closely.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    // The item may be drawn wider than the list shows.
-    const QRect item = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, item.center().y()));
+    test::clickPopUpItem(combo, title);
 }
 
 // The texts of the length fields and of the units pop-up.

@@ -12,6 +12,7 @@
 #include "tests/framework/ruler_fixture.h"
 #include "tests/platform/modal_driver.h"
 
+#include "support/popup_choice.h"
 #include "support/private_defaults.h"
 
 #include <QAbstractItemView>
@@ -104,17 +105,7 @@ struct ZoomWindow {
     // Opens the pop-up with the mouse and clicks the item.
     void choose(const QString& title, Qt::KeyboardModifiers modifiers = {})
     {
-        QComboBox* combo = popup();
-        QTest::mouseClick(combo, Qt::LeftButton, modifiers, combo->rect().center());
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
-        const int row = combo->findText(title);
-        ASSERT_GE(row, 0) << title.toStdString();
-        const QRect item = list->visualRect(list->model()->index(row, 0));
-        // The list ignores a release that follows its opening too closely.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        // The item may be drawn wider than the list shows.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, QPoint(list->viewport()->width() / 2, item.center().y()));
+        test::clickPopUpItem(popup(), title, modifiers);
     }
 
     ZoomTestCanvas canvas;
@@ -417,12 +408,7 @@ TEST_F(ZoomAccessoryTest, TheScrollViewOfADocumentWindowZoomsItsCanvasFromThePop
 
         // The pop-up chosen with the mouse: the canvas zooms and the ruler
         // follows.
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
-        QAbstractItemView* list = popup->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const QRect item = list->visualRect(list->model()->index(popup->findText(QStringLiteral("150%")), 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, item.center().y()));
+        test::clickPopUpItem(popup, QStringLiteral("150%"));
         EXPECT_EQ(zooming->zooms, std::vector<float> { 1.5f });
         EXPECT_EQ(popup->currentText(), "150%");
         EXPECT_FLOAT_EQ(w.hRuler()->zoom(), 1.5f);

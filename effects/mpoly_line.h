@@ -88,6 +88,15 @@ public:
     // (Command not held): the smoothed path here; none keeps the line.
     virtual std::shared_ptr<Graphic> finishedReplacement() const;
 
+protected:
+    // What a line recorded this way keeps beside its points (the brush
+    // stroke its widths): called before the drag, for each point kept
+    // (its operator set, before the point is stored), and after the drag,
+    // before the result is checked.
+    virtual void startRecording(const Event&) { }
+    virtual void keepRecordedPoint() { }
+    virtual void finishRecording() { }
+
 private:
     // The last point kept while recording (path coordinates).
     Point lastAccepted_;

@@ -52,9 +52,11 @@ bool MScribble::createIn(const Event& event, GraphicView* canvas)
     bounds_ = Rect(translate2_, Size(0, 0));
     lastAccepted_ = Point(0, 0);
     gFlags_.initialized = 0;
+    startRecording(event);
     // The point drag records every position it reaches while the scribble
     // is not yet made (moveCornerToConstrain).
     MPoly::resizeByIn(event, KnobUpperRight, canvas);
+    finishRecording();
     gFlags_.initialized = 1;
     const bool valid = isValid();
     if (!valid) {
@@ -81,6 +83,7 @@ int MScribble::moveCornerToConstrain(int knob, Point p, bool constrain)
     ++length_;
     ensureCapacity(length_ + 2);
     ops_[std::size_t(length_)] = LineToOp;
+    keepRecordedPoint();
     setPointAt(2 * length_, q);
     updateBbox(2 * length_);
     lastAccepted_ = q;

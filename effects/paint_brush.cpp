@@ -3,9 +3,7 @@
 
 #include "graphics/finite_geometry.h"
 #include "graphics/ps_wraps.h"
-#include "graphics/page_canvas_role.h"
 
-#include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 
 #include "platform/archive_error.h"
@@ -132,68 +130,31 @@ void PaintBrush::allocateChunk()
     weights_.reserve(std::size_t(length_) + ChunkPoints);
 }
 
-bool PaintBrush::createIn(const Event& event, GraphicView* canvas)
+void PaintBrush::startRecording(const Event& event)
 {
-    PageCanvasRole* view = pageCanvas(canvas);
-    if (!view)
-        return false;
     gFlags_.linecap = 1;
     gFlags_.linejoin = 1;
-    length_ = 0;
-    freePoints();
-    weights_.clear();
-    allocateChunk();
-    ops_[0] = MoveToOp;
     resetPressure();
+    weights_.clear();
     weights_.push_back(drawableWidth(pressureForEvent(&event)));
-    setPointAt(0, Point(0, 0));
-    translate2_ = view->grid(view->pagePointOfEvent(event));
-    bbox_ = { 0, 0, 0, 0 };
-    drawRect_ = Rect();
-    bounds_ = Rect(translate2_, Size(0, 0));
-    lastPoint_ = Point(0, 0);
-    gFlags_.initialized = 0;
     holdMarginToWidths();
-    MPoly::resizeByIn(event, KnobUpperRight, canvas);
-    effect_ = marginFor(wave().highest);
-    holdMarginToWidths();
-    gFlags_.initialized = 1;
-    const bool valid = isValid();
-    if (!valid) {
-        deselect();
-        deactivate();
-        view->cacheAndUpdateLinks(view->bounds(), false);
-    } else {
-        shrinkToLength();
-        weights_.shrink_to_fit();
-        updateAllRects();
-        select();
-        activate();
-    }
-    return valid;
 }
 
-int PaintBrush::moveCornerToConstrain(int knob, Point p, bool constrain)
+void PaintBrush::keepRecordedPoint()
 {
-    if (gFlags_.initialized)
-        return MScribble::moveCornerToConstrain(knob, p, constrain);
-    const Point q = convertPointFromView(p);
-    const float near = 4 / applicationZoom();
-    if (withinTolPoints(near, &lastPoint_, q))
-        return knob;
-    ++length_;
     if (length_ % ChunkPoints == 0)
         allocateChunk();
-    ensureCapacity(length_ + 2);
-    ops_[std::size_t(length_)] = LineToOp;
     const float w = drawableWidth(pressureForEvent(nullptr));
     weights_.push_back(w);
     // The stroke drawn so far must fit what the drag shows.
     effect_ = std::max(effect_, marginFor(w));
-    setPointAt(2 * length_, q);
-    updateBbox(2 * length_);
-    lastPoint_ = q;
-    return knob;
+}
+
+void PaintBrush::finishRecording()
+{
+    effect_ = marginFor(wave().highest);
+    holdMarginToWidths();
+    weights_.shrink_to_fit();
 }
 
 // ----- Drawing -----------------------------------------------------------------------------

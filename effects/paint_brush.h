@@ -60,10 +60,6 @@ public:
     float pressureForEvent(const Event* event);
 
     void allocateChunk() override;
-    // Records the drag like a scribble, each kept point taking the wave's
-    // next width; the margin follows the widest.
-    bool createIn(const Event& event, GraphicView* view) override;
-    int moveCornerToConstrain(int knob, Point p, bool constrain) override;
 
     // Each segment stroked with its own width.
     void drawPath() override;
@@ -117,6 +113,12 @@ public:
     void initWithCoder(Unarchiver& coder) override;
 
 protected:
+    // Records the drag like a scribble, each kept point taking the wave's
+    // next width; the margin follows the widest.
+    void startRecording(const Event& event) override;
+    void keepRecordedPoint() override;
+    void finishRecording() override;
+
     bool effectIsLayout() const override { return false; }
     Rect pictureExtent() const override;
 
@@ -128,8 +130,6 @@ private:
     std::vector<float> weights_;
     float pressureExponent_ = 2;
     float pressureCoefficient_ = 12;
-    // The last point kept while drawing (path coordinates).
-    Point lastPoint_;
 };
 
 } // namespace moldra

@@ -2,15 +2,12 @@
 
 #include "product/app_typhra_texts.h"
 
-#include "platform/modal_session.h"
-#include "platform/panel.h"
+#include "framework/field_panel.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
+#include "platform/window.h"
+
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace moldra {
 
@@ -38,37 +35,17 @@ std::shared_ptr<GetValue> GetValue::new_()
 
 bool GetValue::loadNib()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    auto made = makeFieldPanel(
+        { 240, QStringLiteral("GetValue"), QStringLiteral("NumberField"), appTexts::kestrinLib(QStringLiteral("OK")),
+            appTexts::kestrinLib(QStringLiteral("Revert")) },
+        [this] { ok(nullptr); }, [this] { revert(nullptr); });
+    if (!made)
         return false;
-    auto panel = std::make_unique<Panel>(Rect(0, 0, 240, 84), TitledWindowMask);
-    panel->setHidesOnDeactivate(false);
-    panel->widget()->setObjectName(QStringLiteral("GetValue"));
-    auto* content = new QWidget;
-    auto* field = new QLineEdit(content);
-    field->setObjectName(QStringLiteral("NumberField"));
-    field->setValidator(new QIntValidator(field));
-    auto* matrix = new QWidget(content);
-    matrix->setObjectName(QStringLiteral("OkRevertMatrix"));
-    auto* revertButton = new QPushButton(appTexts::kestrinLib(QStringLiteral("Revert")), matrix);
-    revertButton->setObjectName(QStringLiteral("RevertButton"));
-    auto* okButton = new QPushButton(appTexts::kestrinLib(QStringLiteral("OK")), matrix);
-    okButton->setObjectName(QStringLiteral("OKButton"));
-    auto* buttons = new QHBoxLayout(matrix);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch();
-    buttons->addWidget(revertButton);
-    buttons->addWidget(okButton);
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(field);
-    layout->addWidget(matrix);
-    QObject::connect(okButton, &QPushButton::clicked, content, [this] { ok(nullptr); });
-    QObject::connect(field, &QLineEdit::returnPressed, content, [this] { ok(nullptr); });
-    QObject::connect(revertButton, &QPushButton::clicked, content, [this] { revert(nullptr); });
-    panel->setContentView(content);
-    numberField_ = field;
-    setOkRevertMatrix(matrix);
-    setWindow(panel.get());
-    ownedWindow_ = std::move(panel);
+    made->field->setValidator(new QIntValidator(made->field));
+    numberField_ = made->field;
+    setOkRevertMatrix(made->okRevertMatrix);
+    setWindow(made->window.get());
+    ownedWindow_ = std::move(made->window);
     return true;
 }
 
@@ -77,12 +54,7 @@ int GetValue::runModal()
     Window* panel = window();
     if (!panel || !numberField_)
         return -1;
-    numberField_->selectAll();
-    numberField_->setFocus();
-    const int answer = runModalForWindow(*panel);
-    const int value = answer == RunStoppedResponse ? numberField_->text().toInt() : -1;
-    panel->orderOut();
-    return value;
+    return runFieldPanel(*panel, *numberField_) ? numberField_->text().toInt() : -1;
 }
 
 } // namespace moldra

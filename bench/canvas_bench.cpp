@@ -1797,28 +1797,28 @@ std::vector<Point> spiral(int count)
     return points;
 }
 
-// A freehand line of 2,000 points drawn with its tool on the page of paths
-// at 100 %, with real mouse events: frame_ms and frame_max_ms over the drag
-// (the later frames show a line of nearly 2,000 points), up_ms from the
-// last frame to the smoothed path shown. Each run is undone untimed.
-void BM_ScribbleDraw(benchmark::State& state)
+// A 2,000-point spiral drawn with `tool` at 100 % with real mouse events,
+// each run undone untimed: frame_ms and frame_max_ms over the drag, up_ms
+// from the last frame to the result shown. `drawn` judges the page's front
+// graphic; a run that made no such graphic frame by frame fails the
+// benchmark with `failure`.
+template <typename Drawn>
+void drawSpiralWithTool(benchmark::State& state, const ClassInfo& tool, Drawn drawn, const char* failure)
 {
     WindowPage& p = pathWindowPage();
     const std::vector<Point> points = spiral(2000);
     showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
     p.view->deselectAll(p.view.get());
-    p.view->tool = &MScribble::staticClassInfo();
+    p.view->tool = &tool;
     double frames = 0, longest = 0, up = 0;
     int runs = 0;
-    std::size_t made = 0;
     for (auto _ : state) {
         const std::size_t before = p.view->glist().size();
         gesture(p, points);
         const Frames f = framesOf(*p.view, int(points.size()) - 2);
-        made += p.view->glist().size() - before;
-        if (!f.enough || p.view->glist().size() != before + 1) {
+        if (!f.enough || p.view->glist().size() != before + 1 || !drawn(*p.view->glist().front())) {
             p.view->tool = nullptr;
-            fail(state, "the freehand line was not drawn frame by frame");
+            fail(state, failure);
             return;
         }
         frames += f.mean;
@@ -1833,7 +1833,17 @@ void BM_ScribbleDraw(benchmark::State& state)
     state.counters["frame_ms"] = frames / std::max(runs, 1);
     state.counters["frame_max_ms"] = longest;
     state.counters["up_ms"] = up / std::max(runs, 1);
-    state.counters["paths_made"] = double(made);
+    state.counters["paths_made"] = double(runs);
+}
+
+// A freehand line of 2,000 points drawn with its tool on the page of paths
+// at 100 %, with real mouse events: frame_ms and frame_max_ms over the drag
+// (the later frames show a line of nearly 2,000 points), up_ms from the
+// last frame to the smoothed path shown. Each run is undone untimed.
+void BM_ScribbleDraw(benchmark::State& state)
+{
+    drawSpiralWithTool(state, MScribble::staticClassInfo(), [](const Graphic&) { return true; },
+        "the freehand line was not drawn frame by frame");
 }
 BENCHMARK(BM_ScribbleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -1843,39 +1853,12 @@ BENCHMARK(BM_ScribbleDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // untimed.
 void BM_BrushDraw(benchmark::State& state)
 {
-    WindowPage& p = pathWindowPage();
-    const std::vector<Point> points = spiral(2000);
-    showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
-    p.view->deselectAll(p.view.get());
     const bool blobby = KNGetDefaultBoolValue(QStringLiteral("BrushIsBlobby"));
     KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
-    p.view->tool = &PaintBrush::staticClassInfo();
-    double frames = 0, longest = 0, up = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const std::size_t before = p.view->glist().size();
-        gesture(p, points);
-        const Frames f = framesOf(*p.view, int(points.size()) - 2);
-        if (!f.enough || p.view->glist().size() != before + 1 || !p.view->glist().front()->isKindOf("MScribble")
-            || p.view->glist().front()->isKindOf("PaintBrush")) {
-            p.view->tool = nullptr;
-            KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), blobby);
-            fail(state, "the brush stroke was not painted frame by frame and outlined");
-            return;
-        }
-        frames += f.mean;
-        longest = std::max(longest, f.longest);
-        up += f.up;
-        ++runs;
-        state.PauseTiming();
-        p.undoList.undoChange();
-        state.ResumeTiming();
-    }
-    p.view->tool = nullptr;
+    drawSpiralWithTool(state, PaintBrush::staticClassInfo(),
+        [](const Graphic& front) { return front.isKindOf("MScribble") && !front.isKindOf("PaintBrush"); },
+        "the brush stroke was not painted frame by frame and outlined");
     KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), blobby);
-    state.counters["frame_ms"] = frames / std::max(runs, 1);
-    state.counters["frame_max_ms"] = longest;
-    state.counters["up_ms"] = up / std::max(runs, 1);
 }
 BENCHMARK(BM_BrushDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

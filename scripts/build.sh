@@ -12,5 +12,7 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DMOLDRA_WERROR=ON
 fi
-# -l keeps several builds on one machine from overloading it.
-cmake --build "$build" -j "$(nproc)" -- -l "$(( $(nproc) + 2 ))"
+# -l keeps several builds on one machine from overloading it. The load average
+# counts the whole machine, so it is weighed against all its cores, not only
+# those this build may use (taskset).
+cmake --build "$build" -j "$(nproc)" -- -l "$(( $(nproc --all) + 2 ))"

@@ -336,6 +336,10 @@ bool TracerControl::doTrace()
         = TracerGuts::instance().trace(bitmap->description, float(angle * kRadiansPerDegree), float(curve), fill, *this);
     bitmap.reset();
     pList_.clear();
+    // The progress window goes first: while it is on screen it is the key
+    // and main window, and the step must find the document's undo list.
+    timeMonitor_->endTiming(this);
+    timeMonitor_.reset();
 
     GraphicViewKestrin* page = pageOf(document_);
     if (outcome == TraceOutcome::Finished && page && !glist_.empty()) {
@@ -349,8 +353,6 @@ bool TracerControl::doTrace()
 
     KNWriteDefaultIntValue(kMaxVariationKey, angle);
     KNWriteDefaultIntValue(kMinCurveHeightKey, curve);
-    timeMonitor_->endTiming(this);
-    timeMonitor_.reset();
     document_ = nullptr;
     return true;
 }

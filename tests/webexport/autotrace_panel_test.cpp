@@ -89,13 +89,9 @@ protected:
         return image;
     }
 
-    void clickOnPage(Point at)
-    {
-        const QPointF where = page->widgetPointFromPage(at);
-        press(page, where);
-        release(page, where);
-        QApplication::processEvents();
-    }
+    // A click on the page, posted whole: a press on a graphic starts a
+    // tracking loop that takes the release from the queue.
+    void clickOnPage(Point at) { post(*document, { Press { { at } } }); }
 
     TracerControl* openPanel()
     {

@@ -11,6 +11,7 @@
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
 #include "framework/defaults_helpers.h"
+#include "framework/time_monitor.h"
 #include "graphics/image.h"
 #include "inspectors/inspector_controller.h"
 #include "platform/button.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -228,17 +230,25 @@ TEST_F(AutotracePanelTest, TheFillSwitchFillsClosedPathsWithTheGreyBelowTheirSta
 TEST_F(AutotracePanelTest, CancelInTheProgressWindowAddsNothing)
 {
     // The pattern's colours change at every pixel: many small contours.
-    ASSERT_TRUE(placeAndSelect(file("photo.tiff", tiffPicture(TIFFKind::RGB8, 1000, 1000))));
+    ASSERT_TRUE(placeAndSelect(file("photo.tiff", tiffPicture(TIFFKind::RGB8, 400, 400))));
     TracerControl* tracer = openPanel();
     const QString undoBefore = undoTitle();
+    // Cancel is pressed as soon as the progress window shows, which is the
+    // first time the trace lets events through.
     bool cancelled = false;
-    whenModal([&](QWidget* progress) {
-        auto* cancel = progress->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+    QTimer press;
+    press.setInterval(1);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        TimeMonitor* monitor = tracer->timeMonitor();
+        if (!monitor || !monitor->window() || !monitor->window()->isVisible())
+            return;
+        press.stop();
+        auto* cancel = monitor->window()->widget()->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
         ASSERT_TRUE(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
         cancelled = true;
-    }, 20000, &modalWaits);
-    QTest::qWait(20);
+    });
+    press.start();
     click(tracer->doTraceCell());
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(page->graphics().size(), 1u);
@@ -307,7 +317,7 @@ TEST_F(AutotracePanelTest, APictureTheServerCannotDrawGivesBadImage)
     EXPECT_EQ(tracer->tiffWindow()->title(), QStringLiteral("loop.eps"));
     clickOnPage(Point(20, 20));
     ASSERT_TRUE(page->selectedGraphics().empty());
-    answerAlert("OK");
+    answerAlert("AlertDefaultButton");
     click(tracer->doTraceCell());
     EXPECT_EQ(alertTitle, QStringLiteral("Bad Image"));
     EXPECT_EQ(alertMessage, QStringLiteral("Cannot load bitmap from the image. Try another image."));

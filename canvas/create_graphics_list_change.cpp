@@ -5,7 +5,9 @@
 
 #include "graphics/graphic.h"
 
+#include "framework/change_manager.h"
 #include "platform/string_table.h"
+#include "platform/window.h"
 
 namespace moldra {
 
@@ -18,6 +20,15 @@ CreateGraphicsListChange::CreateGraphicsListChange(GraphicView* view, GraphicLis
 }
 
 CreateGraphicsListChange::~CreateGraphicsListChange() = default;
+
+bool CreateGraphicsListChange::startChangeIn(Responder* view)
+{
+    if (GraphicView* page = graphicView())
+        if (Window* window = page->window())
+            if (auto* manager = dynamic_cast<ChangeManager*>(window->delegate()))
+                return startChangeInManager(manager);
+    return Change::startChangeIn(view);
+}
 
 QString CreateGraphicsListChange::changeName() const
 {

@@ -31,6 +31,11 @@ public:
     GraphicView* graphicView() const { return graphicView_.data(); }
     const GraphicList& graphics() const { return graphics_; }
 
+    // Offers the change to the undo list of the page's own document (its
+    // window's delegate): while the trace's progress window is on screen it
+    // is the key and main window, and the responder chain would find no
+    // list. Without a page, as Change does.
+    bool startChangeIn(Responder* view) override;
     // "Autotrace" (table "Moldra").
     QString changeName() const override;
     void undoChange() override;

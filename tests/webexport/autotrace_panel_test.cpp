@@ -42,18 +42,24 @@
 namespace moldra::test {
 namespace {
 
-// A picture of black shapes on white, `w` x `h` pixels.
-QByteArray shapesPicture(int w, int h, const std::vector<QRect>& blocks)
+// The picture as an opaque TIFF.
+QByteArray tiffOf(const QImage& image)
+{
+    TIFFSettings settings;
+    settings.alpha = false;
+    return tiffRepresentation(image, settings);
+}
+
+// A picture of shapes of the colour on white, `w` x `h` pixels.
+QByteArray shapesPicture(int w, int h, const std::vector<QRect>& blocks, QColor colour = Qt::black)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     for (const QRect& block : blocks)
-        painter.fillRect(block, Qt::black);
+        painter.fillRect(block, colour);
     painter.end();
-    TIFFSettings settings;
-    settings.alpha = false;
-    return tiffRepresentation(image, settings);
+    return tiffOf(image);
 }
 
 class AutotracePanelTest : public AppTyphraTest {
@@ -208,14 +214,7 @@ TEST_F(AutotracePanelTest, AScaledImageFallsBackToTheTemplateThenToTheImageWindo
 TEST_F(AutotracePanelTest, TheFillSwitchFillsClosedPathsWithTheGreyBelowTheirStart)
 {
     // A grey block: its fill is its own grey.
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(QRect(5, 5, 25, 15), QColor(128, 128, 128));
-    painter.end();
-    TIFFSettings settings;
-    settings.alpha = false;
-    ASSERT_TRUE(placeAndSelect(file("grey.tiff", tiffRepresentation(image, settings))));
+    ASSERT_TRUE(placeAndSelect(file("grey.tiff", shapesPicture(40, 30, { QRect(5, 5, 25, 15) }, QColor(128, 128, 128)))));
     TracerControl* tracer = openPanel();
     click(tracer->fillSwitch());
     ASSERT_EQ(tracer->fillSwitch()->state(), 1);
@@ -373,9 +372,7 @@ TEST_F(AutotracePanelTest, AKeptScanTracesToItsKeptPictureAndTheGraphicsSurviveS
 {
     const QImage scan = keptScan();
     ASSERT_FALSE(scan.isNull());
-    TIFFSettings settings;
-    settings.alpha = false;
-    ASSERT_TRUE(placeAndSelect(file("scan.tiff", tiffRepresentation(scan, settings)), Point(480, 650)));
+    ASSERT_TRUE(placeAndSelect(file("scan.tiff", tiffOf(scan)), Point(480, 650)));
     TracerControl* tracer = openPanel();
     click(tracer->doTraceCell());
     const GraphicList paths = traced();

@@ -138,6 +138,8 @@ TEST_F(AutotracePanelTest, TracesTheSelectedImageAsOneStepThatUndoesAndRedoes)
     EXPECT_TRUE(image->canBeTraced());
     EXPECT_TRUE(enabled("Tools", "Autotrace..."));
 
+    // The inspector panel's controller, as the program's launch makes it.
+    ASSERT_TRUE(typhra->typhraController());
     TracerControl* tracer = openPanel();
     ASSERT_TRUE(tracer);
     click(tracer->doTraceCell());
@@ -156,22 +158,21 @@ TEST_F(AutotracePanelTest, TracesTheSelectedImageAsOneStepThatUndoesAndRedoes)
     EXPECT_NEAR(box.midY(), page->bounds().midY(), 60);
     EXPECT_EQ(tracer->timeMonitor(), nullptr);
     auto* inspector = dynamic_cast<InspectorController*>(canvasInspector());
+    ASSERT_TRUE(inspector);
 
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Autotrace"));
     undo();
     EXPECT_EQ(page->graphics().size(), 1u);
     EXPECT_TRUE(page->selectedGraphics().empty());
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
-    if (inspector)
-        EXPECT_EQ(inspector->selectedGraphic(), nullptr);
+    EXPECT_EQ(inspector->selectedGraphic(), nullptr);
 
     redo();
     ASSERT_EQ(page->graphics().size(), 2u);
     EXPECT_EQ(page->graphics().front(), paths[0]);
     EXPECT_EQ(page->selectedGraphics(), paths);
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
-    if (inspector)
-        EXPECT_EQ(inspector->selectedGraphic(), paths[0].get());
+    EXPECT_EQ(inspector->selectedGraphic(), paths[0].get());
 }
 
 TEST_F(AutotracePanelTest, AScaledImageFallsBackToTheTemplateThenToTheImageWindow)

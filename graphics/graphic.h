@@ -591,6 +591,9 @@ public:
     virtual bool canBeGrouped() const;
     virtual bool canEmitEPS() const;
     virtual bool canEmitTIFF() const;
+    // Whether the tracer can trace the graphic's picture (defined with the
+    // tracer, webexport/tracer_graphics.cpp): no.
+    virtual bool canBeTraced() const;
     virtual void setGraphicView(GraphicView* view);
     virtual void graphicWillMove();
     virtual void graphicDidMove();

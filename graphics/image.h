@@ -216,6 +216,9 @@ public:
 
     // Scale 1 and an EPS representation: the picture's own EPS.
     bool canEmitEPS() const override;
+    // An unscaled image (its frame the picture's natural size) can be traced
+    // (webexport/tracer_graphics.cpp).
+    bool canBeTraced() const override;
     QByteArray dataForEPS() const;
     // Shown at its natural size (during a GIF or JPEG export: never).
     bool canEmitTIFF() const override;

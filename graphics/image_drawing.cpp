@@ -18,9 +18,6 @@ namespace moldra {
 
 namespace {
 
-// How long the server may take for an EPS picture.
-constexpr int kEPSTimeLimitMs = 5000;
-
 void write(const QByteArray& text)
 {
     if (PSContext* context = PSContext::current())

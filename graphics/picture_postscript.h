@@ -32,5 +32,7 @@ QByteArray psImage(const QImage& pixels, bool alpha);
 // error inside it ends the drawing quietly, unless `reportErrors` (the job
 // then fails with it, as the check of a new picture wants).
 QByteArray psEmbeddedEPS(const EPSImageRep& eps, Size size, bool reportErrors = false);
+// How long the server may take to draw an EPS picture.
+inline constexpr int kEPSTimeLimitMs = 5000;
 
 } // namespace moldra

@@ -234,6 +234,10 @@ public:
     // The effects panel (FXManager), brought to the front
     // (document_typhra_effects.cpp).
     void loadFX(Object* sender);
+    // The Autotrace panel (TracerControl), brought to the front; enabled
+    // while the front document has a picture to trace or the panel's image
+    // window holds one.
+    void autoTrace(Object* sender);
     // The user-code document's find-selection, else the selection tool.
     void select(Object* sender) override;
 

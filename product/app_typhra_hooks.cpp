@@ -30,6 +30,7 @@
 #include "product/info.h"
 #include "product/make_pattern.h"
 #include "product/tool_bar.h"
+#include "webexport/tracer_control.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("arrangeInFront:", actionOf(&AppTyphra::arrangeInFront));
     info.addAction("freeUndoBuffers:", actionOf(&AppTyphra::freeUndoBuffers));
     info.addAction("loadFX:", actionOf(&AppTyphra::loadFX));
+    info.addAction("autoTrace:", actionOf(&AppTyphra::autoTrace));
     info.addAction("orderFrontColorPicker:", actionOf(&AppTyphra::orderFrontColorPicker));
     info.addAction("orderFrontFontPanel:", actionOf(&AppTyphra::orderFrontFontPanel));
     info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));
@@ -375,6 +377,12 @@ void AppTyphra::loadAnimator(Object*)
     QApplication::beep();
 }
 
+void AppTyphra::autoTrace(Object* sender)
+{
+    if (TracerControl* tracer = TracerControl::instance())
+        tracer->autoTrace(sender);
+}
+
 void AppTyphra::info(Object*)
 {
     if (!info_)
@@ -410,6 +418,8 @@ bool AppTyphra::validateMenuItem(MenuItem& item)
         return canUndo();
     if (action == "loadAnimator:")
         return animatorAvailable();
+    if (action == "autoTrace:")
+        return TracerControl::somethingToTrace(mainDocumentTY(*this));
     return AppKestrin::validateMenuItem(item);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "support/picture_files.h"
 #include "support/full_render.h"
+#include "support/page_drop.h"
 #include "support/super_text_record.h"
 
 #include <QAbstractButton>
@@ -98,29 +99,10 @@ protected:
         QApplication::processEvents();
     }
 
-    // A drop on the page as a file manager makes it: entered, then dropped,
-    // offering the actions given, with the modifiers held.
     static bool drop(GraphicViewKestrin* page, const QMimeData& data, Point at,
         Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction, Qt::KeyboardModifiers held = Qt::NoModifier)
     {
-        const QPoint where = page->widgetPointFromPage(at).toPoint();
-        QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, held);
-        QApplication::sendEvent(page, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(where, offered, &data, Qt::LeftButton, held);
-        QApplication::sendEvent(page, &dropped);
-        return dropped.isAccepted();
-    }
-
-    static QMimeData* filesData(const QStringList& files)
-    {
-        auto* data = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString& f : files)
-            urls << QUrl::fromLocalFile(f);
-        data->setUrls(urls);
-        return data;
+        return dropOnPage(page, data, at, offered, held);
     }
 
     static std::vector<Image*> images(GraphicViewKestrin& page)

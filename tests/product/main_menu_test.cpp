@@ -77,7 +77,6 @@ const std::map<std::string, const char*> builtLater {
     {"pasteAndLink:", "object links"},
     {"link:", "object links"},
     {"orderFrontDataLinkPanel:", "object links"},
-    {"autoTrace:", "tracer"},
     {"changeIsHTML:", "HTML menu"},
     {"changeShowTables:", "HTML menu"},
     {"alignToTable:", "HTML menu"},

@@ -1,0 +1,40 @@
+// A drop on a page as a file manager or another program makes it: the drag
+// entered, then dropped, offering the actions given, with the keys held.
+#pragma once
+
+#include "canvas/graphic_view.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStringList>
+#include <QUrl>
+
+namespace moldra::test {
+
+inline bool dropOnPage(GraphicView* page, const QMimeData& data, Point at,
+    Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction, Qt::KeyboardModifiers held = Qt::NoModifier)
+{
+    const QPoint where = page->widgetPointFromPage(at).toPoint();
+    QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, held);
+    QApplication::sendEvent(page, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(where, offered, &data, Qt::LeftButton, held);
+    QApplication::sendEvent(page, &dropped);
+    return dropped.isAccepted();
+}
+
+// The data of files dragged from a file manager.
+inline QMimeData* filesData(const QStringList& files)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace moldra::test

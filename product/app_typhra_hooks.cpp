@@ -418,8 +418,10 @@ bool AppTyphra::validateMenuItem(MenuItem& item)
         return canUndo();
     if (action == "loadAnimator:")
         return animatorAvailable();
+    // The panel itself asks for a picture file when the page has nothing to
+    // trace, so it opens whenever there is a page to put the result on.
     if (action == "autoTrace:")
-        return TracerControl::somethingToTrace(mainDocumentTY(*this));
+        return mainDocumentTY(*this) != nullptr;
     return AppKestrin::validateMenuItem(item);
 }
 

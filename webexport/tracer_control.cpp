@@ -153,11 +153,6 @@ TracerControl* TracerControl::instance()
     return sharedTracer;
 }
 
-bool TracerControl::somethingToTrace(DocumentTyphra* document)
-{
-    return pictureToTrace(document, sharedTracer ? sharedTracer->tiffView() : nullptr) != nullptr;
-}
-
 void TracerControl::loadNib()
 {
     auto panel = std::make_unique<Panel>(Rect(0, 0, 300, 150), TitledWindowMask | ClosableWindowMask);

@@ -54,9 +54,6 @@ public:
     // same. None without a widget application.
     static TracerControl* instance();
     static TracerControl* new_() { return instance(); }
-    // Whether the menu command has something to trace: hasImageForDoc,
-    // asked without building the panel.
-    static bool somethingToTrace(DocumentTyphra* document);
     // Builds the panel and the image window; the sliders take their
     // defaults and show them.
     void loadNib();

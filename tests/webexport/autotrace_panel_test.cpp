@@ -184,12 +184,13 @@ TEST_F(AutotracePanelTest, AScaledImageFallsBackToTheTemplateThenToTheImageWindo
     drag(*document, Point(before.maxX(), before.maxY()), Point(before.maxX() + 30, before.maxY() + 20));
     ASSERT_NE(image->bounds().size, before.size);
     EXPECT_FALSE(image->canBeTraced());
-    EXPECT_FALSE(enabled("Tools", "Autotrace..."));
+    // Nothing on the page can be traced, yet the panel opens: its Trace asks
+    // for a file then.
+    EXPECT_TRUE(enabled("Tools", "Autotrace..."));
 
     // The template has two blocks: two paths.
     ASSERT_TRUE(page->initTemplateFromFile(
         file("template.tiff", shapesPicture(80, 60, { QRect(5, 5, 20, 20), QRect(40, 30, 30, 20) }))));
-    EXPECT_TRUE(enabled("Tools", "Autotrace..."));
     TracerControl* tracer = openPanel();
     click(tracer->doTraceCell());
     EXPECT_EQ(traced().size(), 2u);

@@ -3,12 +3,13 @@
 // the session bus) and starts itself again as a second process, the caller
 // (MOLDRA_BENCH_SERVICE_CALLER set). For every iteration the caller makes
 // one call over the bus and times it until the reply, which the program
-// sends once the result is on the page and the window painted:
+// sends once the result is on the page and the window painted. Before each
+// call the page is emptied, so that every call meets the same page:
 //   TextBlock   createTextBlock with a paragraph of RTF;
 //   TextEffect  textEffect with a word (a Super Text on a circle);
 //   EPS         getEPS with an EPS of a filled square;
 //   Graphics    getEPS with a graphics list of 20 rectangles.
-// Every call adds to the same front document. autotrace is not timed: the
+// autotrace is not timed: the
 // program has no tracer yet, and it answers so at once.
 //
 //   dbus-run-session -- bench_services_bench [--benchmark_filter=...]
@@ -22,6 +23,7 @@
 #include "platform/service_provider.h"
 #include "product/app_delegate_moldra.h"
 #include "product/app_typhra.h"
+#include "platform/window.h"
 #include "product/document_typhra.h"
 
 #include <QCoreApplication>
@@ -128,6 +130,22 @@ QByteArray twentyRectangles()
     return graphicsListArchive(list, {});
 }
 
+// Every call finds the same page: the front document's page emptied and
+// shown again (outside the time: the caller's clock runs only during its
+// call).
+void clearFrontPage()
+{
+    AppTyphra* app = AppTyphra::shared();
+    DocumentTyphra* document = app ? documentTYInWindow(app->topDocument()) : nullptr;
+    if (!document)
+        return;
+    GraphicViewKestrin* page = document->currentPage();
+    page->selectAll(nullptr);
+    page->delete_(nullptr);
+    document->window()->display();
+    QCoreApplication::processEvents();
+}
+
 // Times calls of `method` with the payload, one each iteration, from a
 // caller process started for the run.
 void timeService(benchmark::State& state, const char* method, const QStringList& payload)
@@ -155,6 +173,7 @@ void timeService(benchmark::State& state, const char* method, const QStringList&
     QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
     int calls = 0;
     for (auto _ : state) {
+        clearFrontPage();
         child.write("call\n");
         while (!child.canReadLine() && child.state() == QProcess::Running)
             loop.exec();

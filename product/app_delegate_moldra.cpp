@@ -98,8 +98,13 @@ AppDelegateMoldra* AppDelegateMoldra::initApp(Object* sender)
         initedFlag = true;
         AppDelegateKestrin::applicationDidFinishLaunching(Notification {QString(), Application::shared(), {}});
     }
-    if (!sender && KNGetDefaultBoolValue(QStringLiteral("DontActivate")))
+    if (!sender && KNGetDefaultBoolValue(QStringLiteral("DontActivate"))) {
+        // The launch waits for activation, a file or a service request: the
+        // services are offered now so that a request can come.
+        if (AppTyphra* app = AppTyphra::shared())
+            app->offerServicesOnce();
         return this;
+    }
     if (restInitedFlag)
         return this;
     restInitedFlag = true;

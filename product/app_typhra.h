@@ -13,6 +13,7 @@
 #pragma once
 
 #include "framework/app_kestrin.h"
+#include "platform/service_provider.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,12 +27,18 @@ class QWidget;
 
 namespace moldra {
 
+class DocumentTyphra;
 class Effects;
 class Info;
 class Menu;
 class OpenPanel;
+class Pasteboard;
 class SavePanel;
 class SplashTimeMonitor;
+
+// The text type a service takes from `types`: RTF, else tabular text, else
+// plain text, else the empty string.
+QString newTextType(const QStringList& types);
 
 class AppTyphra : public AppKestrin {
     MOLDRA_OBJECT(AppTyphra)
@@ -146,6 +153,37 @@ public:
     void autoLoadEffects(Object* sender);
     // The Info panel, made once, in front.
     void info(Object* sender);
+
+    // --- Services (app_typhra_services.cpp) -------------------------------------
+    // The services offered to the user's other programs, as the property
+    // list of the program declares them: the message, the services menu's
+    // title, the types taken and the user data (textEffect's is the Super
+    // Text layout it makes).
+    static const std::vector<services::ServiceDeclaration>& serviceDeclarations();
+    // The name they are offered under on the session bus.
+    static QString servicesBusName();
+    // Offers them (the launch's last step); without a session bus the
+    // program runs without them, one line logged.
+    services::Registration registerServicesProvider();
+    // registerServicesProvider, unless this application tried already.
+    void offerServicesOnce();
+    // The service of that message (its declaration's user data given).
+    services::ServiceAnswer performServiceUserData(const QString& message, Pasteboard& pasteboard, const QString& userData);
+    // The services. Each runs the launch first when it has not run; each
+    // does nothing and makes no document when the pasteboard holds nothing
+    // it can use. The result goes into the front document (a new untitled
+    // one when none is open) as one undoable step.
+    // A text block of the pasteboard's text ("New Text").
+    services::ServiceAnswer createTextBlockUserDataError(Pasteboard& pasteboard, const QString& userData);
+    // A Super Text of the pasteboard's string in the layout `userData` names
+    // (a number), as the Super Text panel makes one.
+    services::ServiceAnswer textEffectUserDataError(Pasteboard& pasteboard, const QString& userData);
+    // The pasteboard's graphics or picture pasted as the page's selection
+    // ("Service Call").
+    services::ServiceAnswer getEPSUserDataError(Pasteboard& pasteboard, const QString& userData);
+    // The same, then the tracer started on it; while there is no tracer it
+    // answers so and changes nothing (product/service_tracer.h).
+    services::ServiceAnswer autotraceUserDataError(Pasteboard& pasteboard, const QString& userData);
 
     // --- Save panels -----------------------------------------------------------
     // The shared save panel titled "Save", no accessory, type "moldra".
@@ -300,6 +338,9 @@ public:
     void orderFrontUserCodeWindow(Object* sender);
 
 private:
+    // The front document for a service: its window key and in front, its
+    // page deselected when asked, the selection tool chosen.
+    DocumentTyphra* serviceDocument(bool deselect);
     void buildMainMenu();
     // The art-library submenus of the main menu and their Effects.
     std::shared_ptr<Menu> artMenu(const char* title, std::shared_ptr<Effects>& effects, bool addsAndDeletes,
@@ -316,6 +357,8 @@ private:
     bool isMakingJPEG_ = false;
     bool isExportingHTML_ = false;
     bool none_ = false;
+    bool offersServices_ = false;
+    bool servicesTried_ = false;
 
     std::unique_ptr<QWidget> savePanelAccessory_;
     QButtonGroup* spaMatrix_ = nullptr;

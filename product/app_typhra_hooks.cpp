@@ -114,7 +114,11 @@ AppTyphra::AppTyphra()
     PatternEditorRole::setProvider([]() -> PatternEditorRole* { return MakePattern::new_(); });
 }
 
-AppTyphra::~AppTyphra() = default;
+AppTyphra::~AppTyphra()
+{
+    if (offersServices_)
+        services::unregisterServicesProvider();
+}
 
 AppTyphra* AppTyphra::shared()
 {

@@ -106,7 +106,8 @@ void AppTyphra::applicationDidFinishLaunching(Object*)
 
     if (splash)
         splash->endTiming(this);
-    // The services provider comes with the services.
+    // Offered already when the launch waited for a request.
+    offerServicesOnce();
 }
 
 QStringList AppTyphra::commandLineArguments() const

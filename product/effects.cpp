@@ -242,14 +242,14 @@ bool Effects::fileManagerShouldProceedAfterError(const QString& error)
         == AlertDefaultReturn;
 }
 
-bool Effects::removeFileOf(const DocInfo& entry)
+Effects::Removal Effects::removeFileOf(const DocInfo& entry)
 {
     const QByteArray name = QFile::encodeName(entry.path());
     if (::unlink(name.constData()) == 0 || errno == ENOENT)
-        return true;
+        return Removal::Removed;
     const QString reason = systemErrorText(errno);
-    fileManagerShouldProceedAfterError(QStringLiteral("%1: %2").arg(entry.path(), reason));
-    return false;
+    return fileManagerShouldProceedAfterError(QStringLiteral("%1: %2").arg(entry.path(), reason)) ? Removal::Kept
+                                                                                                   : Removal::Abort;
 }
 
 void Effects::removeEntryAt(int index)
@@ -293,7 +293,7 @@ void Effects::acceptDelete(Object*)
     if (index >= int(effectsList_.size()))
         return;
     // The file goes first; an entry whose file stays stays listed.
-    if (removeFileOf(*effectsList_[std::size_t(index)]))
+    if (removeFileOf(*effectsList_[std::size_t(index)]) == Removal::Removed)
         removeEntryAt(index);
     if (deleteFlag_)
         setDeleteEnable();
@@ -327,8 +327,11 @@ void Effects::deleteEffect(Object*)
                     index = int(i);
             if (index < 0)
                 continue;
-            if (removeFileOf(*effectsList_[std::size_t(index)]))
+            const Removal removal = removeFileOf(*effectsList_[std::size_t(index)]);
+            if (removal == Removal::Removed)
                 removeEntryAt(index);
+            else if (removal == Removal::Abort)
+                break; // the remaining files stay
         }
     }
     if (deleteFlag_)

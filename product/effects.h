@@ -71,7 +71,8 @@ public:
     void acceptDelete(Object* sender);
     void cancelDelete(Object* sender);
     // "Delete Files...": files chosen in an open panel on the folder, each
-    // deleted when it is the file of an entry of this menu.
+    // deleted when it is the file of an entry of this menu. "Abort" in the
+    // alert of a file that cannot be removed leaves the remaining ones.
     void deleteEffect(Object* sender);
     // Takes the first listed entry titled `name` out of the list, the menu
     // and the delete panel.
@@ -122,8 +123,10 @@ private:
     void copyIn(const QString& source, const QString& name);
     void openPath(const QString& path);
     void removeEntryAt(int index);
-    // Removes the entry's own file; answers whether it is gone.
-    bool removeFileOf(const DocInfo& entry);
+    enum class Removal { Removed, Kept, Abort };
+    // Removes the entry's own file: gone, or not, the user choosing
+    // "Proceed" (kept) or "Abort" in the error alert.
+    Removal removeFileOf(const DocInfo& entry);
 
     Menu* menu_ = nullptr;
     int menuCount_ = 0;

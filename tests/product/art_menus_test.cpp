@@ -124,10 +124,11 @@ protected:
         QApplication::processEvents();
     }
     // Answers the next open panel with `names` in `folder`, typed as a
-    // user types several names.
-    void answerOpenPanel(const QString& folder, const QStringList& names)
+    // user types several names; `afterChoosing` runs once the panel took
+    // them, before the command goes on.
+    void answerOpenPanel(const QString& folder, const QStringList& names, std::function<void()> afterChoosing = {})
     {
-        whenModal([folder, names](QWidget* dialog) {
+        whenModal([folder, names, afterChoosing](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             ASSERT_TRUE(files);
             files->setDirectory(folder);
@@ -144,6 +145,8 @@ protected:
             ASSERT_TRUE(edit);
             edit->setText(quoted.join(QLatin1Char(' ')));
             QTest::keyClick(edit, Qt::Key_Return);
+            if (afterChoosing)
+                afterChoosing();
         }, 5000, &modalWaits);
     }
     // How many graphics one clip art of clipArt puts on a page.
@@ -347,6 +350,49 @@ TEST_F(ArtMenusTest, AnEntryWhoseFileCannotBeRemovedStaysListed)
     EXPECT_TRUE(QFileInfo(stuck).isDir());
     EXPECT_EQ(listed("File", "Group Art", typhra->groupEffects()), QStringList({"Stuck"}));
     EXPECT_EQ(list->count(), 1);
+}
+
+TEST_F(ArtMenusTest, AbortInTheFileErrorAlertLeavesTheRemainingFiles)
+{
+    // Two chosen files turn into folders (which cannot be unlinked) once the
+    // panel has taken them; the third is an ordinary file.
+    struct Case {
+        const char* answer;
+        int alerts;
+        bool lastRemoved;
+    };
+    // "Proceed" goes on to the next file; "Abort" stops at once (a second
+    // answer stays ready and is never asked for).
+    for (const Case& c : { Case { "AlertDefaultButton", 2, true }, Case { "AlertAlternateButton", 1, false } }) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(QDir().mkpath(user));
+        const QStringList names { QStringLiteral("A.moldraImage"), QStringLiteral("B.moldraImage"),
+            QStringLiteral("C.moldraImage") };
+        for (const QString& name : names)
+            clipArt(QDir(user).filePath(name));
+        launchMenus();
+        ASSERT_EQ(listed("File", "My Art", typhra->userEffects()), QStringList({ "A", "B", "C" }));
+
+        const auto stick = [this, names] {
+            for (const QString& name : names.mid(0, 2)) {
+                const QString path = QDir(user).filePath(name);
+                QFile::remove(path);
+                ASSERT_TRUE(QDir().mkpath(path));
+                clipArt(QDir(path).filePath(QStringLiteral("inside")));
+            }
+        };
+        answerOpenPanel(user, names, stick);
+        alertsAnswered = 0;
+        answerAlerts({ c.answer, c.answer });
+        chooseArt("File", "My Art", QStringLiteral("Delete Files..."));
+        EXPECT_EQ(alertsAnswered, c.alerts);
+        EXPECT_EQ(alertTitle, QStringLiteral("File Error"));
+        EXPECT_EQ(alertButtons, std::vector<QString>({ QStringLiteral("Proceed"), QStringLiteral("Abort") }));
+        EXPECT_EQ(QFile::exists(QDir(user).filePath(names[2])), !c.lastRemoved);
+        EXPECT_EQ(listed("File", "My Art", typhra->userEffects()),
+            c.lastRemoved ? QStringList({ "A", "B" }) : QStringList({ "A", "B", "C" }));
+        ASSERT_TRUE(QDir(user).removeRecursively());
+    }
 }
 
 TEST_F(ArtMenusTest, TheDeleteItemsAreEnabledExactlyWhileFilesAreListed)

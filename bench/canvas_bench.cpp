@@ -2719,8 +2719,8 @@ BENCHMARK(BM_BrushPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A page point where a press on the stroke takes its body, not a point's
 // knob: on the painted stroke (within half the width of the segment there)
-// but farther than a knob's reach from every point; the one nearest the
-// stroke's centre. None when the stroke has no such place.
+// but beyond a knob's reach (either way) from every point; the one nearest
+// the stroke's centre. None when the stroke has no such place.
 std::optional<Point> bodyPressPoint(const PaintBrush& stroke, float knobReach)
 {
     const std::vector<float>& p = stroke.points();
@@ -2731,14 +2731,18 @@ std::optional<Point> bodyPressPoint(const PaintBrush& stroke, float knobReach)
     for (float y = b.minY(); y <= b.maxY(); y += 0.25f)
         for (float x = b.minX(); x <= b.maxX(); x += 0.25f) {
             const Point q = stroke.convertPointFromView(Point(x, y));
-            float nearest = 1e9f;
+            // A knob takes a press within its reach each way.
+            float nearest = 1e9f, nearestKnob = 1e9f;
             std::size_t at = 0;
             for (std::size_t i = 0; 2 * i + 1 < p.size(); ++i) {
-                const float d = std::hypot(p[2 * i] - q.x, p[2 * i + 1] - q.y);
+                const float dx = std::fabs(p[2 * i] - q.x), dy = std::fabs(p[2 * i + 1] - q.y);
+                nearestKnob = std::min(nearestKnob, std::max(dx, dy));
+                const float d = std::hypot(dx, dy);
                 if (d < nearest)
                     nearest = d, at = i;
             }
-            if (nearest <= knobReach + 0.25f || at == 0 || at >= widths.size() || nearest >= widths[at] / 2 - 0.25f)
+            if (nearestKnob <= knobReach + 0.25f || at == 0 || at >= widths.size()
+                || nearest >= widths[at] / 2 - 0.25f)
                 continue;
             const float fromCentre = std::hypot(x - b.midX(), y - b.midY());
             if (fromCentre < bestDistance) {
@@ -2763,8 +2767,8 @@ void BM_BrushDrag(benchmark::State& state)
     }
     showPage(p, 100, *at);
     p.view->selectGraphicAndDraw(moved, false);
-    if (moved->knobHit(*at) != KnobBody) {
-        fail(state, "the press would not take the stroke's body");
+    if (moved->knobHit(*at) > 0 || !moved->hit(*at)) {
+        fail(state, "the press would not take the stroke by its body");
         return;
     }
     measureDrag(state, p, moved, *at, 100);

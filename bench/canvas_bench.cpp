@@ -65,8 +65,9 @@
 //   MakeOutlines,     Make Outlines of a 40-character Super Text at 72 points,
 //   BindText          to the page shown; Bind Text, Ungroup and the undo of
 //                     each on a 200-point path and an 80-character text;
-//   BrushPage         a page of 100 brush strokes of 500 points and 50 texts
-//                     on paths: the whole page at 100 %;
+//   BrushPage,        a page of 100 brush strokes of 500 points and 50 texts
+//   BrushDrag         on paths: the whole page at 100 %; one stroke dragged
+//                     by its body;
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
@@ -170,6 +171,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -339,6 +341,7 @@ std::map<int, qint64> serverCpuNanoseconds()
 struct CpuSample {
     double critical = 0;
     double servers = 0;
+    double own = 0; // this thread's alone
 };
 
 template <class Work>
@@ -357,7 +360,8 @@ CpuSample measureCpu(Work work)
         busiest = std::max(busiest, used);
         total += used;
     }
-    sample.critical = mineAfter - mine + double(busiest) / 1e9;
+    sample.own = mineAfter - mine;
+    sample.critical = sample.own + double(busiest) / 1e9;
     sample.servers = double(total) / 1e9;
     return sample;
 }
@@ -1041,23 +1045,34 @@ GraphicPtr middleGraphic(const GraphicList& graphics)
 // settings did not change is not rendered again).
 // The whole page rendered into the page cache with every picture made
 // anew, then again with every picture current; each counted in server jobs,
-// the second also in critical CPU (see measureCpu).
+// the second also in critical CPU (see measureCpu). Of the cold render,
+// cold_own_cpu_ms is this thread's CPU (the graphics written out, the
+// pictures and the page put together), cold_busiest_server_cpu_ms the
+// busiest server's and cold_servers_cpu_ms all servers' together.
 void measureWholePage(benchmark::State& state, Page& p)
 {
     double cold = 0, warm = 0, warmCpu = 0;
+    CpuSample coldCpu;
     long long coldPictures = 0, warmPictures = 0;
     for (auto _ : state) {
         for (const GraphicPtr& g : p.graphics)
             g->freeCache();
         long long before = ownPicturesRendered();
-        auto start = Clock::now();
-        p.view->cache(p.view->bounds());
-        cold += secondsSince(start);
+        const CpuSample first = measureCpu([&] {
+            const auto start = Clock::now();
+            p.view->cache(p.view->bounds());
+            cold += secondsSince(start);
+        });
+        coldCpu.own += first.own;
+        coldCpu.critical += first.critical;
+        coldCpu.servers += first.servers;
         coldPictures += ownPicturesRendered() - before;
         before = ownPicturesRendered();
-        start = Clock::now();
-        const CpuSample one = measureCpu([&] { p.view->cache(p.view->bounds()); });
-        warm += secondsSince(start);
+        const CpuSample one = measureCpu([&] {
+            const auto start = Clock::now();
+            p.view->cache(p.view->bounds());
+            warm += secondsSince(start);
+        });
         warmCpu += one.critical;
         warmPictures += ownPicturesRendered() - before;
     }
@@ -1065,6 +1080,9 @@ void measureWholePage(benchmark::State& state, Page& p)
     state.counters["warm_critical_cpu_ms"] = warmCpu / runs * 1e3;
     state.counters["graphics"] = double(p.graphics.size());
     state.counters["cold_ms"] = cold / runs * 1e3;
+    state.counters["cold_own_cpu_ms"] = coldCpu.own / runs * 1e3;
+    state.counters["cold_busiest_server_cpu_ms"] = (coldCpu.critical - coldCpu.own) / runs * 1e3;
+    state.counters["cold_servers_cpu_ms"] = coldCpu.servers / runs * 1e3;
     state.counters["warm_ms"] = warm / runs * 1e3;
     state.counters["pictures_cold"] = double(coldPictures) / runs;
     state.counters["pictures_warm"] = double(warmPictures) / runs;
@@ -1595,25 +1613,7 @@ void BM_PathPage(benchmark::State& state)
 {
     Page& p = pathPage();
     setZoom(p, int(state.range(0)));
-    double cold = 0, warm = 0;
-    long long coldPictures = 0;
-    for (auto _ : state) {
-        for (const GraphicPtr& g : p.graphics)
-            g->freeCache();
-        long long before = ownPicturesRendered();
-        auto start = Clock::now();
-        p.view->cache(p.view->bounds());
-        cold += secondsSince(start);
-        coldPictures += ownPicturesRendered() - before;
-        start = Clock::now();
-        p.view->cache(p.view->bounds());
-        warm += secondsSince(start);
-    }
-    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["graphics"] = double(p.graphics.size());
-    state.counters["cold_ms"] = cold / runs * 1e3;
-    state.counters["warm_ms"] = warm / runs * 1e3;
-    state.counters["pictures_cold"] = double(coldPictures) / runs;
+    measureWholePage(state, p);
 }
 BENCHMARK(BM_PathPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -2708,28 +2708,72 @@ GraphicList makeBrushGraphics()
 }
 
 // The page of brush strokes and texts on paths rendered into the page
-// cache at 100 % (cold: no kept pictures; warm: again), as BM_PathPage.
+// cache at 100 % (cold: no kept pictures; warm: again), as BM_EffectPage.
 void BM_BrushPage(benchmark::State& state)
 {
     Page& p = namedPage("brushes", makeBrushGraphics);
     setZoom(p, 100);
-    double cold = 0, warm = 0;
-    for (auto _ : state) {
-        for (const GraphicPtr& g : p.graphics)
-            g->freeCache();
-        auto start = Clock::now();
-        p.view->cache(p.view->bounds());
-        cold += secondsSince(start);
-        start = Clock::now();
-        p.view->cache(p.view->bounds());
-        warm += secondsSince(start);
-    }
-    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["graphics"] = double(p.graphics.size());
-    state.counters["cold_ms"] = cold / runs * 1e3;
-    state.counters["warm_ms"] = warm / runs * 1e3;
+    measureWholePage(state, p);
 }
 BENCHMARK(BM_BrushPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page point where a press on the stroke takes its body, not a point's
+// knob: on the painted stroke (within half the width of the segment there)
+// but beyond a knob's reach (either way) from every point; the one nearest
+// the stroke's centre. None when the stroke has no such place.
+std::optional<Point> bodyPressPoint(const PaintBrush& stroke, float knobReach)
+{
+    const std::vector<float>& p = stroke.points();
+    const std::vector<float>& widths = stroke.weights();
+    const Rect b = stroke.bounds();
+    std::optional<Point> best;
+    float bestDistance = 1e9f;
+    for (float y = b.minY(); y <= b.maxY(); y += 0.25f)
+        for (float x = b.minX(); x <= b.maxX(); x += 0.25f) {
+            const Point q = stroke.convertPointFromView(Point(x, y));
+            // A knob takes a press within its reach each way.
+            float nearest = 1e9f, nearestKnob = 1e9f;
+            std::size_t at = 0;
+            for (std::size_t i = 0; 2 * i + 1 < p.size(); ++i) {
+                const float dx = std::fabs(p[2 * i] - q.x), dy = std::fabs(p[2 * i + 1] - q.y);
+                nearestKnob = std::min(nearestKnob, std::max(dx, dy));
+                const float d = std::hypot(dx, dy);
+                if (d < nearest)
+                    nearest = d, at = i;
+            }
+            if (nearestKnob <= knobReach + 0.25f || at == 0 || at >= widths.size()
+                || nearest >= widths[at] / 2 - 0.25f)
+                continue;
+            const float fromCentre = std::hypot(x - b.midX(), y - b.midY());
+            if (fromCentre < bestDistance) {
+                bestDistance = fromCentre;
+                best = Point(x, y);
+            }
+        }
+    return best;
+}
+
+// A brush stroke near the middle of that page dragged by its body with real
+// mouse events, as BM_MouseDrag measures a drag.
+void BM_BrushDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage("brushes", makeBrushGraphics);
+    const auto moved = middleOf<PaintBrush>(p.graphics);
+    // The knobs take presses within 3 points at 100 %.
+    const std::optional<Point> at = bodyPressPoint(*moved, 3);
+    if (!at) {
+        fail(state, "the stroke has no place to take it by its body");
+        return;
+    }
+    showPage(p, 100, *at);
+    p.view->selectGraphicAndDraw(moved, false);
+    if (moved->knobHit(*at) > 0 || !moved->hit(*at)) {
+        fail(state, "the press would not take the stroke by its body");
+        return;
+    }
+    measureDrag(state, p, moved, *at, 100);
+}
+BENCHMARK(BM_BrushDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -7,6 +7,7 @@
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
 #include "canvas/flipped_view.h"
+#include "canvas/page_areas.h"
 
 #include "graphics/graphic.h"
 #include "graphics/group.h"
@@ -408,36 +409,40 @@ void fanOut(GraphicView& view, bool draw, Responds responds, Perform perform)
         }
         return;
     }
-    if (selection.empty())
-        return;
-    Rect box = GraphicView::getBBoxOfArray(selection);
     // Each changed graphic's area, before and after: graphics scattered over
     // the page are mended one by one rather than through the box that holds
     // them all, which can be most of the page.
     std::vector<Rect> changed;
-    double changedArea = 0;
     for (const GraphicPtr& graphic : selection) {
         if (!responds(*graphic))
             continue;
         const Rect before = graphic->extendedBounds();
         perform(*graphic);
         graphic->getReadyToDisplay();
-        const Rect area = unionRect(before, graphic->extendedBounds());
-        box = unionRect(box, area);
-        changed.push_back(area);
-        changedArea += double(area.width()) * double(area.height());
+        changed.push_back(unionRect(before, graphic->extendedBounds()));
     }
-    // Several small mends cost a render each: worth it only when they cover
-    // far less than the whole box.
-    if (changed.size() > 1 && changedArea * 2 < double(box.width()) * double(box.height())) {
-        for (const Rect& area : changed)
+    cacheAreas(view, changed);
+}
+
+} // namespace
+
+void cacheAreas(GraphicView& view, const std::vector<Rect>& areas)
+{
+    if (areas.empty())
+        return;
+    Rect box = areas.front();
+    double total = 0;
+    for (const Rect& area : areas) {
+        box = unionRect(box, area);
+        total += double(area.width()) * double(area.height());
+    }
+    if (areas.size() > 1 && total * 2 < double(box.width()) * double(box.height())) {
+        for (const Rect& area : areas)
             view.cache(area);
         return;
     }
     view.cache(box);
 }
-
-} // namespace
 
 void GraphicView::graphicsPerformAndDraw(std::string_view selector, bool draw)
 {

@@ -8,6 +8,8 @@
 
 #include "canvas/graphic_view.h"
 
+#include "effects/mpoly.h"
+
 #include "graphics/graphic.h"
 
 #include "framework/app_kestrin.h"
@@ -120,10 +122,16 @@ void GraphicView::paintKnobs(QPainter& painter, const QRect& area) const
             continue;
         painter.save();
         PSPainterContext context(painter, pageToWidget);
+        // A path writes only the knobs of the area repainted.
+        auto* path = dynamic_cast<MPoly*>(graphic.get());
+        if (path)
+            path->setKnobArea(pageRectFromWidget(QRectF(area)));
         {
             PSContextScope scope(context);
             graphic->drawHandlesOnly();
         }
+        if (path)
+            path->setKnobArea(std::nullopt);
         painter.restore();
         if (context.failed())
             reportUnpaintable(*graphic, context.failedToken());

@@ -143,7 +143,14 @@ void GraphicViewKestrin::joinPaths(Object* sender)
 void GraphicViewKestrin::changeEachSelected(const std::shared_ptr<Change>& change, const GraphicMessage& message)
 {
     change->startChangeIn(this);
-    graphicsPerformAndDraw(message, true);
+    const GraphicList paths = slist_;
+    const std::vector<Rect> before = extendedBoundsOf(paths);
+    for (const GraphicPtr& g : paths) {
+        if (auto* path = dynamic_cast<MPoly*>(g.get()))
+            path->forgetPointsChangeArea();
+        message(*g);
+    }
+    mendPointEdits(*this, paths, before);
     flushWindow();
     change->endChange();
 }
@@ -201,29 +208,15 @@ void GraphicViewKestrin::animate(Object*)
 void GraphicViewKestrin::addPoint(Object*)
 {
     MPoly* path = onlySelectedPath(slist_);
-    if (!path || !path->canAddPoint())
-        return;
-    const auto change = std::make_shared<AddPointChange>(this);
-    change->startChangeIn(this);
-    const Rect before = path->extendedBounds();
-    path->addPoint();
-    cache(unionRect(before, path->extendedBounds()));
-    flushWindow();
-    change->endChange();
+    if (path && path->canAddPoint())
+        changeEachSelected(std::make_shared<AddPointChange>(this), [](Graphic& g) { static_cast<MPoly&>(g).addPoint(); });
 }
 
 void GraphicViewKestrin::deletePoint(Object*)
 {
-    MPoly* path = onlySelectedPath(slist_);
-    if (!path)
-        return;
-    const auto change = std::make_shared<DeletePointChange>(this);
-    change->startChangeIn(this);
-    const Rect before = path->extendedBounds();
-    path->deletePoint();
-    cache(unionRect(before, path->extendedBounds()));
-    flushWindow();
-    change->endChange();
+    if (onlySelectedPath(slist_))
+        changeEachSelected(
+            std::make_shared<DeletePointChange>(this), [](Graphic& g) { static_cast<MPoly&>(g).deletePoint(); });
 }
 
 // ----- Split and make spline ----------------------------------------------------------------------------

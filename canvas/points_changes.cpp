@@ -1,6 +1,7 @@
 #include "canvas/points_changes.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/page_areas.h"
 
 #include "effects/mpoly.h"
 
@@ -35,14 +36,11 @@ PointsDetail::State PointsDetail::read() const
 void PointsDetail::write(const State& state)
 {
     MPoly* p = path();
-    // Nothing written: nothing drawn changed.
-    changedArea_ = Rect();
     if (!p || state.length < 0)
         return;
     p->setLengthPointsOps(state.length, state.points.data(), state.ops.data());
     if (!state.values.empty())
         p->setPointValues(state.values);
-    changedArea_ = p->lastPointsChangeArea();
 }
 
 void PointsDetail::recordIt()
@@ -102,32 +100,39 @@ void PointsChange::writeAndMend(void (PointsChange::*details)())
     GraphicView* view = graphicView();
     if (!view)
         return;
-    const Rect before = GraphicView::getBBoxOfArray(graphics_);
+    const std::vector<Rect> before = extendedBoundsOf(graphics_);
     (this->*details)();
-    view->graphicsPerformAndDraw([](Graphic& g) { g.getReadyToDisplay(); }, false);
-    // A point added to or taken from a long path changes the page near it
-    // alone: mending only there spares the servers the whole path's box.
-    std::vector<Rect> areas;
-    bool local = true;
-    for (const auto& detail : changeDetails_) {
-        const auto* points = dynamic_cast<const PointsDetail*>(detail.get());
-        if (!points || !points->changedArea()) {
-            local = false;
-            break;
-        }
-        if (!isEmptyRect(*points->changedArea()))
-            areas.push_back(*points->changedArea());
-    }
-    if (local) {
-        // Anti-aliasing colours a pixel or two past the drawing.
-        const float margin = 2 / std::max(view->zoom(), 1e-3f);
-        for (const Rect& area : areas)
-            view->cache(insetRect(area, -margin, -margin));
-    } else {
-        view->cache(unionRect(before, GraphicView::getBBoxOfArray(graphics_)));
-    }
+    mendPointEdits(*view, graphics_, before);
     flushCanvasWindow(view);
     reloadInspectorFrom(view);
+}
+
+std::vector<Rect> extendedBoundsOf(const GraphicsChange::GraphicList& graphics)
+{
+    std::vector<Rect> out;
+    out.reserve(graphics.size());
+    for (const GraphicPtr& g : graphics)
+        out.push_back(g->extendedBounds());
+    return out;
+}
+
+void mendPointEdits(GraphicView& view, const GraphicsChange::GraphicList& paths, const std::vector<Rect>& before)
+{
+    // Anti-aliasing colours a pixel or two past the drawing.
+    const float margin = 2 / std::max(view.zoom(), 1e-3f);
+    std::vector<Rect> areas;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Graphic& g = *paths[i];
+        g.getReadyToDisplay();
+        const auto* path = dynamic_cast<const MPoly*>(&g);
+        if (path && path->lastPointsChangeArea()) {
+            if (!isEmptyRect(*path->lastPointsChangeArea()))
+                areas.push_back(insetRect(*path->lastPointsChangeArea(), -margin, -margin));
+        } else {
+            areas.push_back(i < before.size() ? unionRect(before[i], g.extendedBounds()) : g.extendedBounds());
+        }
+    }
+    cacheAreas(view, areas);
 }
 
 } // namespace moldra

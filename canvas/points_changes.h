@@ -29,9 +29,6 @@ public:
     void recordIt() override;
     void undoIt() override;
     void redoIt() override;
-    // Where the page changed when the last undo or redo wrote the points
-    // (MPoly::lastPointsChangeArea); none: anywhere in the path's bounds.
-    const std::optional<Rect>& changedArea() const { return changedArea_; }
 
 private:
     struct State {
@@ -47,8 +44,18 @@ private:
 
     State old_;
     State new_;
-    std::optional<Rect> changedArea_;
 };
+
+// Shows on the page what an edit that set the points of `paths` anew
+// changed (the path commands and the undo and redo of their records): where
+// every path changed only near some of its points
+// (MPoly::lastPointsChangeArea), the page is mended there alone, which
+// spares the servers a long path's whole box; a path that does not say is
+// mended over its extended bounds before the edit (`before`, one a path)
+// and now. Each path is made ready to display first.
+void mendPointEdits(GraphicView& view, const GraphicsChange::GraphicList& paths, const std::vector<Rect>& before);
+// The extended bounds of each graphic, for mendPointEdits.
+std::vector<Rect> extendedBoundsOf(const GraphicsChange::GraphicList& graphics);
 
 class PointsChange : public GraphicsChange {
     MOLDRA_OBJECT(PointsChange)

@@ -329,6 +329,8 @@ void MBezier::drawHandles()
         if (k == activePoint_)
             continue;
         const Point a = anchorAt(k);
+        if (!knobInArea(a, h))
+            continue;
         knobs.real(a.x - h).real(a.y - h).real(2 * h).real(2 * h).op("rectstroke");
     }
     write(knobs);
@@ -497,35 +499,35 @@ void MBezier::pullHandles(int i, int how)
 
 void MBezier::tighten()
 {
-    if (activePoint_ != 0)
-        pullHandles(cornerForPoint(activePoint_), -1);
-    else
-        for (int i = 0; i <= length_; ++i)
-            pullHandles(i, -1);
-    updateAllRects();
-    raiseResize();
+    rewritePoints([this] {
+        if (activePoint_ != 0)
+            pullHandles(cornerForPoint(activePoint_), -1);
+        else
+            for (int i = 0; i <= length_; ++i)
+                pullHandles(i, -1);
+    });
 }
 
 void MBezier::loosen()
 {
-    if (activePoint_ != 0)
-        pullHandles(cornerForPoint(activePoint_), 1);
-    else
-        for (int i = 0; i <= length_; ++i)
-            pullHandles(i, 1);
-    updateAllRects();
-    raiseResize();
+    rewritePoints([this] {
+        if (activePoint_ != 0)
+            pullHandles(cornerForPoint(activePoint_), 1);
+        else
+            for (int i = 0; i <= length_; ++i)
+                pullHandles(i, 1);
+    });
 }
 
 void MBezier::collapse()
 {
-    if (activePoint_ != 0)
-        pullHandles(cornerForPoint(activePoint_), 0);
-    else
-        for (int i = 0; i <= length_; ++i)
-            pullHandles(i, 0);
-    updateAllRects();
-    raiseResize();
+    rewritePoints([this] {
+        if (activePoint_ != 0)
+            pullHandles(cornerForPoint(activePoint_), 0);
+        else
+            for (int i = 0; i <= length_; ++i)
+                pullHandles(i, 0);
+    });
 }
 
 // ----- Adding and deleting points --------------------------------------------------------------------
@@ -535,51 +537,50 @@ void MBezier::addPoint()
     const int n = length_ + 1;
     if (points_.size() < std::size_t(n) * kFloats)
         return;
-    const int e = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
-    points_.resize(std::size_t(n + 1) * kFloats, 0.0f);
-    ops_.resize(std::size_t(n + 1), CurveToOp);
-    ++length_;
-    if (e < length_ - 1) {
-        const Point a = anchorAt(knobForPoint(e)), b = anchorAt(knobForPoint(e + 1));
-        const Point mid(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2));
-        for (int i = length_; i > e + 1; --i) {
-            std::copy_n(points_.begin() + std::ptrdiff_t((i - 1) * kFloats), kFloats,
-                points_.begin() + std::ptrdiff_t(i * kFloats));
-            ops_[std::size_t(i)] = ops_[std::size_t(i - 1)];
+    rewritePoints([this, n] {
+        const int e = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
+        points_.resize(std::size_t(n + 1) * kFloats, 0.0f);
+        ops_.resize(std::size_t(n + 1), CurveToOp);
+        ++length_;
+        if (e < length_ - 1) {
+            const Point a = anchorAt(knobForPoint(e)), b = anchorAt(knobForPoint(e + 1));
+            const Point mid(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2));
+            for (int i = length_; i > e + 1; --i) {
+                std::copy_n(points_.begin() + std::ptrdiff_t((i - 1) * kFloats), kFloats,
+                    points_.begin() + std::ptrdiff_t(i * kFloats));
+                ops_[std::size_t(i)] = ops_[std::size_t(i - 1)];
+            }
+            setSegment(e + 1, mid, mid, mid);
+            ops_[std::size_t(e + 1)] = CurveToOp;
+            activePoint_ = knobForPoint(e + 1);
+        } else {
+            const Point a = anchorAt(knobForPoint(length_ - 1)), b = anchorAt(2);
+            const Point mid(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2));
+            setSegment(length_, mid, mid, mid);
+            ops_[std::size_t(length_)] = CurveToOp;
+            activePoint_ = knobForPoint(length_);
         }
-        setSegment(e + 1, mid, mid, mid);
-        ops_[std::size_t(e + 1)] = CurveToOp;
-        activePoint_ = knobForPoint(e + 1);
-    } else {
-        const Point a = anchorAt(knobForPoint(length_ - 1)), b = anchorAt(2);
-        const Point mid(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2));
-        setSegment(length_, mid, mid, mid);
-        ops_[std::size_t(length_)] = CurveToOp;
-        activePoint_ = knobForPoint(length_);
-    }
-    updateAllRects();
-    raiseResize();
+    });
 }
 
 void MBezier::deletePoint()
 {
     if (length_ < 2 || points_.size() < std::size_t(length_ + 1) * kFloats)
         return;
-    const int e = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
-    if (e < length_) {
-        for (int i = e; i < length_; ++i) {
-            std::copy_n(points_.begin() + std::ptrdiff_t((i + 1) * kFloats), kFloats,
-                points_.begin() + std::ptrdiff_t(i * kFloats));
-            ops_[std::size_t(i)] = ops_[std::size_t(i + 1)];
+    rewritePoints([this] {
+        const int e = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
+        if (e < length_) {
+            for (int i = e; i < length_; ++i) {
+                std::copy_n(points_.begin() + std::ptrdiff_t((i + 1) * kFloats), kFloats,
+                    points_.begin() + std::ptrdiff_t(i * kFloats));
+                ops_[std::size_t(i)] = ops_[std::size_t(i + 1)];
+            }
+            --length_;
+        } else {
+            --length_;
+            activePoint_ = knobForPoint(length_);
         }
-        --length_;
-    } else {
-        --length_;
-        activePoint_ = knobForPoint(length_);
-    }
-    shrinkToLength();
-    updateAllRects();
-    raiseResize();
+    });
 }
 
 // ----- Archive ------------------------------------------------------------------------------------------

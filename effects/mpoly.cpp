@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace moldra {
 
@@ -275,6 +276,34 @@ void MPoly::setLengthPointsOps(int n, const float* points, const std::uint8_t* o
     }
     pictureDamage_.reset();
     raiseResize();
+}
+
+void MPoly::rewritePoints(const std::function<void()>& edit)
+{
+    if (rewritingPoints_) {
+        edit();
+        return;
+    }
+    std::vector<float> pointsBefore = points_;
+    std::vector<std::uint8_t> opsBefore = ops_;
+    const int lengthBefore = length_;
+    rewritingPoints_ = true;
+    edit();
+    rewritingPoints_ = false;
+    const std::size_t count = std::size_t(std::max(length_, 0)) + 1;
+    if (length_ < 0 || points_.size() < count * std::size_t(floatsPerSegment()) || ops_.size() < count) {
+        // Nothing an edit leaves so: the path stays as it was.
+        points_ = std::move(pointsBefore);
+        ops_ = std::move(opsBefore);
+        length_ = lengthBefore;
+        return;
+    }
+    std::vector<float> points = std::exchange(points_, std::move(pointsBefore));
+    std::vector<std::uint8_t> ops = std::exchange(ops_, std::move(opsBefore));
+    const int n = std::exchange(length_, lengthBefore);
+    const int active = activePoint_;
+    setLengthPointsOps(n, points.data(), ops.data());
+    setActivePoint(active);
 }
 
 std::optional<Rect> MPoly::localChangeArea(int n, const float* points, const std::uint8_t* ops) const

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -145,6 +146,9 @@ public:
     // drawn again; an empty rectangle when nothing drawn changed. A kept
     // picture is then made again only over that area.
     const std::optional<Rect>& lastPointsChangeArea() const { return lastPointsChange_; }
+    // Forgets it: the next edit that does not set the points anew counts as
+    // changing the whole drawing.
+    void forgetPointsChangeArea() { lastPointsChange_.reset(); }
     // Copies of the `length() + 1` points and operators (first moveto).
     virtual void copyLengthPointsOps(int* n, std::vector<float>* points, std::vector<std::uint8_t>* ops) const;
     // The points in reverse order, every operator lineto but the first.
@@ -224,8 +228,22 @@ public:
     // draws its own.
     void drawPath() override;
     virtual void drawArrow();
-    // The points' knobs, the active one boxed in red.
+    // The points' knobs, the active one boxed in red; only those that reach
+    // the knob area while one is set.
     void drawHandles() override;
+    // The page area the canvas paints knobs in (none: everywhere): a long
+    // path has thousands, and a repaint of a small area needs only a few.
+    void setKnobArea(const std::optional<Rect>& pageArea) { knobArea_ = pageArea; }
+    // Whether a knob of that half side at the point (path coordinates)
+    // reaches the knob area.
+    bool knobInArea(Point p, float half) const
+    {
+        if (!knobArea_)
+            return true;
+        const Rect& a = *knobArea_;
+        const float x = p.x + translate2_.x, y = p.y + translate2_.y, reach = half + 1;
+        return x + reach >= a.minX() && x - reach <= a.maxX() && y + reach >= a.minY() && y - reach <= a.maxY();
+    }
     // Knob marks at the point whose x is at float index i.
     void drawSegKnob(int i, float w, float h) const;
     void drawSegKnobFilled(int i, float w, float h) const;
@@ -314,6 +332,13 @@ protected:
         points_[std::size_t(i)] = p.x;
         points_[std::size_t(i) + 1] = p.y;
     }
+    // Runs an edit that rewrites the stored points and operators in place
+    // (their count too, without the rectangles), then sets what it made
+    // through setLengthPointsOps, as the point records' undo and redo do: the
+    // rectangles follow, and where the change stays near some points only
+    // that area is drawn again (lastPointsChangeArea). The active point the
+    // edit chose stays. An edit run within another is part of the outer one.
+    void rewritePoints(const std::function<void()>& edit);
     // Every stored point transformed (page-independent): by the function,
     // then the rectangles.
     void transformAllPoints(float sx, float sy, float angle, Point pivot);
@@ -348,6 +373,9 @@ private:
     void writeSegmentsNear(const Rect& area);
 
     std::optional<Rect> lastPointsChange_;
+    // An edit runs inside rewritePoints.
+    bool rewritingPoints_ = false;
+    std::optional<Rect> knobArea_;
     // While a picture is rendered again over an area: the area (path
     // coordinates, grown by the stroke's reach) outside which strokes leave
     // out their segments.

@@ -217,42 +217,40 @@ int MPolyBez::checkIfKnobHit(Point p) const
 
 void MPolyBez::collapse()
 {
-    MBezier::collapse();
-    if (activePoint_ != 0 && !isFirstPoint(activePoint_)) {
-        ops_[std::size_t(cornerForPoint(activePoint_))] = LineToOp;
-        raiseResize();
-    }
+    rewritePoints([this] {
+        MBezier::collapse();
+        if (activePoint_ != 0 && !isFirstPoint(activePoint_))
+            ops_[std::size_t(cornerForPoint(activePoint_))] = LineToOp;
+    });
 }
 
 void MPolyBez::loosen()
 {
-    if (activePoint_ != 0) {
-        pullHandles(cornerForPoint(activePoint_), 1);
-        if (!isFirstPoint(activePoint_))
-            ops_[std::size_t(cornerForPoint(activePoint_))] = CurveToOp;
-    } else {
-        for (int i = 0; i <= length_; ++i)
-            if (handlesApply(i))
-                pullHandles(i, 1);
-    }
-    getDrawRect();
-    updateRects();
-    raiseResize();
+    rewritePoints([this] {
+        if (activePoint_ != 0) {
+            pullHandles(cornerForPoint(activePoint_), 1);
+            if (!isFirstPoint(activePoint_))
+                ops_[std::size_t(cornerForPoint(activePoint_))] = CurveToOp;
+        } else {
+            for (int i = 0; i <= length_; ++i)
+                if (handlesApply(i))
+                    pullHandles(i, 1);
+        }
+    });
 }
 
 void MPolyBez::tighten()
 {
-    if (activePoint_ != 0) {
-        if (handlesApply(cornerForPoint(activePoint_)))
-            pullHandles(cornerForPoint(activePoint_), -1);
-    } else {
-        for (int i = 0; i <= length_; ++i)
-            if (handlesApply(i))
-                pullHandles(i, -1);
-    }
-    getDrawRect();
-    updateRects();
-    raiseResize();
+    rewritePoints([this] {
+        if (activePoint_ != 0) {
+            if (handlesApply(cornerForPoint(activePoint_)))
+                pullHandles(cornerForPoint(activePoint_), -1);
+        } else {
+            for (int i = 0; i <= length_; ++i)
+                if (handlesApply(i))
+                    pullHandles(i, -1);
+        }
+    });
 }
 
 void MPolyBez::setFirstCpOf(int knob)

@@ -215,6 +215,8 @@ void MPoly::drawHandles()
         if (knobForPoint(i) == activePoint_)
             continue;
         const Point p = pointAt(i * fps);
+        if (!knobInArea(p, w))
+            continue;
         knobs.real(p.x - w).real(p.y - w).real(2 * w).real(2 * w).op("rectstroke");
     }
     write(knobs);

@@ -215,45 +215,44 @@ void MPolyLine::addPoint()
 {
     if (!canAddPoint() || length_ < 0 || points_.size() < std::size_t(2 * (length_ + 1)))
         return;
-    const int oldLast = length_;
-    const int k = activePoint_ == 0 ? oldLast : cornerForPoint(activePoint_);
-    ++length_;
-    points_.resize(std::size_t(2 * (length_ + 1)), 0.0f);
-    ops_.resize(std::size_t(length_ + 1), LineToOp);
-    ops_[std::size_t(length_)] = LineToOp;
-    if (k >= oldLast) {
-        const Point a = pointAt(2 * oldLast), b = pointAt(0);
-        setPointAt(2 * length_, Point(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2)));
-        activePoint_ = knobForPoint(length_);
-    } else {
-        const Point a = pointAt(2 * k), b = pointAt(2 * (k + 1));
-        for (int i = length_; i > k + 1; --i)
-            setPointAt(2 * i, pointAt(2 * (i - 1)));
-        setPointAt(2 * (k + 1), Point(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2)));
-        activePoint_ = knobForPoint(k + 1);
-    }
-    updateAllRects();
-    raiseResize();
+    rewritePoints([this] {
+        const int oldLast = length_;
+        const int k = activePoint_ == 0 ? oldLast : cornerForPoint(activePoint_);
+        ++length_;
+        points_.resize(std::size_t(2 * (length_ + 1)), 0.0f);
+        ops_.resize(std::size_t(length_ + 1), LineToOp);
+        ops_[std::size_t(length_)] = LineToOp;
+        if (k >= oldLast) {
+            const Point a = pointAt(2 * oldLast), b = pointAt(0);
+            setPointAt(2 * length_, Point(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2)));
+            activePoint_ = knobForPoint(length_);
+        } else {
+            const Point a = pointAt(2 * k), b = pointAt(2 * (k + 1));
+            for (int i = length_; i > k + 1; --i)
+                setPointAt(2 * i, pointAt(2 * (i - 1)));
+            setPointAt(2 * (k + 1), Point(std::floor((a.x + b.x) / 2), std::floor((a.y + b.y) / 2)));
+            activePoint_ = knobForPoint(k + 1);
+        }
+    });
 }
 
 void MPolyLine::deletePoint()
 {
     if (length_ <= 1 || points_.size() < std::size_t(2 * (length_ + 1)))
         return;
-    const int k = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
-    if (k >= length_) {
-        --length_;
-        activePoint_ = knobForPoint(length_);
-    } else {
-        for (int i = k; i < length_; ++i)
-            setPointAt(2 * i, pointAt(2 * (i + 1)));
-        --length_;
-    }
-    shrinkToLength();
-    ops_[std::size_t(length_)] = LineToOp;
-    ops_[0] = MoveToOp;
-    updateAllRects();
-    raiseResize();
+    rewritePoints([this] {
+        const int k = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
+        if (k >= length_) {
+            --length_;
+            activePoint_ = knobForPoint(length_);
+        } else {
+            for (int i = k; i < length_; ++i)
+                setPointAt(2 * i, pointAt(2 * (i + 1)));
+            --length_;
+        }
+        ops_[std::size_t(length_)] = LineToOp;
+        ops_[0] = MoveToOp;
+    });
 }
 
 MPolyLine* MPolyLine::initPointsList(const std::vector<PointOp>& records)

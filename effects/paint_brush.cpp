@@ -335,6 +335,9 @@ void PaintBrush::addPoint()
     const int before = length_;
     const int k = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
     sizeWeightsToPoints();
+    // The points set anew bring the widths to their count: the new width
+    // goes into the ones before.
+    std::vector<float> widths = weights_;
     MScribble::addPoint();
     if (length_ != before + 1)
         return;
@@ -342,13 +345,14 @@ void PaintBrush::addPoint()
         // The trend of the last two widths, which may run below 0 or past
         // the margin.
         const std::size_t m = std::size_t(length_);
-        const float w = m >= 2 ? 2 * weights_[m - 1] - weights_[m - 2] : weights_[0];
-        weights_.push_back(drawableWidth(w));
+        const float w = m >= 2 ? 2 * widths[m - 1] - widths[m - 2] : widths[0];
+        widths.push_back(drawableWidth(w));
     } else {
         const std::size_t at = std::size_t(k) + 1;
-        const float mean = (weights_[at - 1] + weights_[at]) / 2;
-        weights_.insert(weights_.begin() + std::ptrdiff_t(at), drawableWidth(mean));
+        const float mean = (widths[at - 1] + widths[at]) / 2;
+        widths.insert(widths.begin() + std::ptrdiff_t(at), drawableWidth(mean));
     }
+    weights_ = std::move(widths);
     holdMarginToWidths();
     updateAllRects();
 }
@@ -358,10 +362,12 @@ void PaintBrush::deletePoint()
     const int before = length_;
     const int k = activePoint_ == 0 ? length_ : cornerForPoint(activePoint_);
     sizeWeightsToPoints();
+    std::vector<float> widths = weights_;
     MScribble::deletePoint();
     if (length_ != before - 1)
         return;
-    weights_.erase(weights_.begin() + std::ptrdiff_t(std::min(k, before)));
+    widths.erase(widths.begin() + std::ptrdiff_t(std::min(k, before)));
+    weights_ = std::move(widths);
 }
 
 void PaintBrush::reversePath()

@@ -13,7 +13,10 @@
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
 #include "effects/star.h"
+
+#include "framework/defaults_helpers.h"
 
 #include "platform/menu_item.h"
 
@@ -373,8 +376,8 @@ TEST_F(PointPathsPageTest, ThePathCommandsFromTheirMenuItems)
 
 // Points added to and deleted from long paths: in the middle of an open
 // path with mitred corners, and at the end of a closed, filled one (where
-// both ends join). Undo and redo mend the page only near the points and
-// leave it as a full render draws it.
+// both ends join). The commands, their undo and their redo mend the page
+// only near the points and leave it as a full render draws it.
 TEST_F(PointPathsPageTest, PointsOfLongPathsMendThePageNearThemAsAFullRender)
 {
     add(Rect(100, 250, 200, 300));
@@ -410,12 +413,14 @@ TEST_F(PointPathsPageTest, PointsOfLongPathsMendThePageNearThemAsAFullRender)
     click(pagePoints(*open)[300]);
     menu("addPoint:");
     ASSERT_EQ(open->length(), 600);
+    EXPECT_TRUE(mendedNearby(*open)) << "the command itself";
     expectStep("Add Point", [&](bool undone) {
         EXPECT_EQ(open->length(), undone ? 599 : 600);
         EXPECT_TRUE(mendedNearby(*open));
     });
     menu("deletePoint:");
     ASSERT_EQ(open->length(), 599);
+    EXPECT_TRUE(mendedNearby(*open)) << "the command itself";
     expectStep("Delete Point", [&](bool undone) {
         EXPECT_EQ(open->length(), undone ? 600 : 599);
         EXPECT_TRUE(mendedNearby(*open));
@@ -459,7 +464,21 @@ TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
     s.clear();
     stroke(s, { Point(150, 200), Point(210, 260) });
     auto star = drawWith<Star>("Star", s);
-    ASSERT_TRUE(polyline && scribble && spline && poly && arc && star);
+    s.clear();
+    std::vector<Point> wave;
+    for (int i = 0; i < 40; ++i)
+        wave.push_back(Point(40 + 6.0f * float(i), 330 + std::round(20.0f * float(std::sin(i / 4.0)))));
+    // A wave of widths from 2 up to 12 and back; Command keeps the stroke
+    // rather than its outline.
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMinWidth"), 2);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMaxWidth"), 12);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushDelta"), 1);
+    KNWriteDefaultBoolValue(QStringLiteral("BrushStartsSmall"), true);
+    KNWriteDefaultBoolValue(QStringLiteral("BrushCycles"), true);
+    stroke(s, wave, Qt::ControlModifier);
+    auto brush = drawWith<PaintBrush>("PaintBrush", s);
+    ASSERT_TRUE(polyline && scribble && spline && poly && arc && star && brush);
+    ASSERT_EQ(brush->margin(), 8);
     polyline->setLineArrow(3);
     spline->changeUseMultiple(true);
     poly->changeUseFill(true);
@@ -474,6 +493,13 @@ TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
 
     expectReopensSame(QStringLiteral("Paths.moldra"), [](const Graphic& reopened, const Graphic& saved) {
         EXPECT_EQ(reopened.bounds(), saved.bounds());
+        if (const auto* stroke = dynamic_cast<const PaintBrush*>(&saved)) {
+            const auto* read = dynamic_cast<const PaintBrush*>(&reopened);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->weights(), stroke->weights());
+            EXPECT_EQ(read->margin(), stroke->margin());
+            EXPECT_EQ(read->extendedBounds(), stroke->extendedBounds());
+        }
     });
 }
 

@@ -4,12 +4,14 @@
 // inspector, the natural aspect ratio, scale and rotation from the scale
 // inspector, the place and size from the nudge inspector, Unscale and the
 // grid commands from the Arrange menu. Each is one undo step that undo and redo take back and
-// forth exactly: the outline where it was, the page equal to a full render.
+// forth exactly: the outline where it was, the page equal to a full render. A brush
+// stroke scaled from the scale inspector scales its widths with its points.
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "support/full_render.h"
 
 #include "effects/meta_graphic.h"
+#include "effects/paint_brush.h"
 #include "framework/defaults_helpers.h"
 #include "inspectors/align_inspector.h"
 #include "platform/button.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra::test {
@@ -317,6 +320,54 @@ TEST_F(EffectShapesPanelTest, ScalingAndTurningEachShapeUndoExactly)
         EXPECT_FLOAT_EQ(shape->rotation(), 30);
         undoAndRedoExactly(shapes, before, "Rotation");
     }
+}
+
+// A brush stroke painted with its tool (Command keeps the stroke), picked
+// with a click, scaled by 200 % from the scale inspector reached with its
+// button: the points and every width double, the margin holds the widest;
+// undo and redo give back each state exactly, the page equal to a full
+// render each time.
+TEST_F(EffectShapesPanelTest, ScalingABrushStrokeScalesItsWidthsAndUndoesExactly)
+{
+    std::vector<Point> along;
+    for (int i = 0; i < 40; ++i)
+        along.push_back(Point(100 + 6.0f * float(i), 400 + std::round(20.0f * float(std::sin(i / 4.0)))));
+    clickTool(*document, QStringLiteral("PaintBrush"));
+    post(*document, { { along, Qt::ControlModifier } });
+    clickTool(*document, QStringLiteral("pointer"));
+    const auto brush = std::dynamic_pointer_cast<PaintBrush>(page()->graphics().front());
+    ASSERT_TRUE(brush);
+    clickPage(along[10]);
+    ASSERT_EQ(page()->selectedGraphic(), brush.get());
+    clickCell(controller->tagLineRotMatrix(), 2);
+    ASSERT_EQ(shown(), controller->scaleRotInspector());
+
+    struct Stroke {
+        std::vector<float> points, widths;
+        int margin = 0;
+        Placement placement;
+        bool operator==(const Stroke&) const = default;
+    };
+    const auto now = [&brush] {
+        return Stroke { brush->points(), brush->weights(), brush->margin(), placementOf(brush) };
+    };
+    const Stroke before = now();
+    type("ScaleField", QStringLiteral("200"));
+    EXPECT_EQ(lastChangeName(), QStringLiteral("Scale"));
+    const Stroke after = now();
+    ASSERT_EQ(after.widths.size(), before.widths.size());
+    for (std::size_t i = 0; i < before.widths.size(); ++i)
+        EXPECT_FLOAT_EQ(after.widths[i], 2 * before.widths[i]) << "width " << i;
+    const float widest = *std::max_element(after.widths.begin(), after.widths.end());
+    EXPECT_GE(float(after.margin), widest / 2 + 1);
+    EXPECT_NEAR(brush->drawRect().width(), 2 * before.placement.drawRect.width(), 0.01f);
+    expectFullRender("scaled");
+    undo();
+    EXPECT_EQ(now(), before) << "undo";
+    expectFullRender("after undo");
+    redo();
+    EXPECT_EQ(now(), after) << "redo";
+    expectFullRender("after redo");
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace moldra::test {
 namespace {
@@ -407,6 +409,34 @@ TEST_F(ArrangeMenuTest, BrushStrokesFromTheToolBar)
     expectStep("Split Path");
     choose("undoChange:");
     EXPECT_EQ(page->glist(), before);
+    EXPECT_EQ(brush->weights(), deleted);
+
+    // Reverse Path: each segment keeps its width though it runs the other
+    // way now; undo and redo give back both.
+    using Segment = std::pair<std::pair<float, float>, std::pair<float, float>>;
+    const auto widthsBySegment = [&brush](bool reversed) {
+        std::map<Segment, float> widths;
+        const std::vector<float>& p = brush->points();
+        for (int i = 1; i <= brush->length(); ++i) {
+            const std::size_t a = std::size_t(2 * (i - 1)), b = std::size_t(2 * i);
+            const std::pair<float, float> from { p[a], p[a + 1] }, to { p[b], p[b + 1] };
+            widths[reversed ? Segment { to, from } : Segment { from, to }] = brush->weights()[std::size_t(i)];
+        }
+        return widths;
+    };
+    click(along[10]);
+    ASSERT_EQ(page->selectedGraphics(), GraphicList({ brush }));
+    const std::vector<float> forwardPoints = brush->points();
+    const std::map<Segment, float> forward = widthsBySegment(false);
+    choose("reversePath:");
+    ASSERT_NE(brush->points(), forwardPoints);
+    const std::vector<float> reversedWidths = brush->weights();
+    EXPECT_EQ(widthsBySegment(true), forward);
+    expectStep("Reverse Path");
+    EXPECT_EQ(widthsBySegment(true), forward) << "redone";
+    EXPECT_EQ(brush->weights(), reversedWidths);
+    choose("undoChange:");
+    EXPECT_EQ(brush->points(), forwardPoints);
     EXPECT_EQ(brush->weights(), deleted);
 }
 

@@ -790,6 +790,9 @@ public:
     // The same for any list, put in place of the graphics list for the call.
     QByteArray dataForPSUsingList(const GraphicList& list);
     QByteArray dataForTIFFUsingList(const GraphicList& list);
+    // The picture of a list at the application's depth, on a transparent
+    // ground with `alpha`, as pictures are handed to the JPEG and GIF writers.
+    QImage pictureForTIFFUsingList(const GraphicList& list, bool alpha);
     // Why the last EPS or TIFF was not made; empty when it was.
     static const QString& exportError();
     // The largest TIFF made, in pixels (a picture of 4 bytes a pixel).

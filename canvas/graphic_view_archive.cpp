@@ -14,6 +14,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "webexport/page_html_record.h"
 
 #include "graphics/background_image.h"
 #include "canvas/guide.h"
@@ -189,9 +190,7 @@ void GraphicViewKestrin::encodeWithCoder(Archiver& coder) const
         auto guides = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(guideList_.begin(), guideList_.end()));
         coder.encodeValuesOfObjCTypes("@", guides);
     }
-    // The page's web-export record is archived with its class, which this
-    // build does not have yet: no page can hold one.
-    coder.encodeValuesOfObjCTypes("@", ObjectPtr());
+    coder.encodeValuesOfObjCTypes("@", std::shared_ptr<const Object>(pageHtmlRecord_));
 }
 
 void GraphicViewKestrin::writeKestrinInfo(Archiver& coder) const
@@ -353,11 +352,14 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
         }
         gv3Flags_.hasGuides = guideList_.empty() ? 0 : 1;
     }
+    pageHtmlRecord_.reset();
     if (version >= 411) {
-        // A record of the page's own class is refused by the unarchiver;
-        // any other object has no place here.
-        if (ObjectPtr record = coder.decodeObject())
-            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's web record is a " + record->classInfo().name());
+        // Only the page's HTML settings have a place here.
+        if (ObjectPtr record = coder.decodeObject()) {
+            pageHtmlRecord_ = std::dynamic_pointer_cast<PageHtmlRecord>(record);
+            if (!pageHtmlRecord_)
+                refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's web record is a " + record->classInfo().name());
+        }
     }
     if (!cacheFits(zoom_, bounds_.size))
         gvknFlags_.tooBigToCache = 1;

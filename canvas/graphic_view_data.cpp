@@ -147,4 +147,11 @@ QByteArray GraphicView::dataForTIFFUsingList(const GraphicList& list)
     return dataForTIFF();
 }
 
+QImage GraphicView::pictureForTIFFUsingList(const GraphicList& list, bool alpha)
+{
+    ListSwap swap(glist_, list);
+    const AppKestrin* app = AppKestrin::shared();
+    return pictureForTIFFDepthAlpha(app ? app->bitDepth() : 0, alpha);
+}
+
 } // namespace moldra

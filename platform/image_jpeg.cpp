@@ -9,6 +9,7 @@
 // progressive picture has read all its data before the first row, and its
 // earlier scans cover the whole picture: all of it is decoded.
 #include "platform/image_rep.h"
+#include "platform/jpeg_errors.h"
 #include "platform/logging.h"
 
 #include <QPainter>
@@ -29,23 +30,13 @@ namespace moldra {
 
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr library;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
+struct ErrorManager : JPEGErrorManager {
     // The entropy-coded data stopped at a marker before the scan was
     // complete (the rest of the scan reads as zeros), and whether that
     // marker ends the picture: the data ran out.
     bool hitMarker;
     bool dataEnded;
 };
-
-void errorExit(j_common_ptr info)
-{
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    info->err->format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
 
 // Warnings of corrupt data that can still be shown are not reported; data
 // that stops early is noted.
@@ -64,7 +55,6 @@ void emitNothing(j_common_ptr info, int level)
             manager->dataEnded = true;
     }
 }
-void outputNothing(j_common_ptr) { }
 
 struct Decoder {
     jpeg_decompress_struct info;
@@ -223,9 +213,9 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
     Decoder d;
     std::memset(&d, 0, sizeof d);
     d.info.err = jpeg_std_error(&d.error.library);
-    d.error.library.error_exit = errorExit;
+    d.error.library.error_exit = jpegErrorExit;
     d.error.library.emit_message = emitNothing;
-    d.error.library.output_message = outputNothing;
+    d.error.library.output_message = jpegOutputNothing;
     jpeg_create_decompress(&d.info);
     const auto fail = [&](const QString& why) -> std::shared_ptr<BitmapImageRep> {
         const QString detail = QString::fromLocal8Bit(d.error.message);

@@ -180,6 +180,16 @@ std::shared_ptr<ImageRep> readImageFile(const QString& path, QString* error, flo
     return nullptr;
 }
 
+QImage readBitmapFile(const QString& path, QString* error)
+{
+    const std::shared_ptr<ImageRep> rep = readImageFile(path, error);
+    if (const auto* bitmap = dynamic_cast<const BitmapImageRep*>(rep.get()))
+        return bitmap->pixels();
+    if (rep)
+        setError(error, QStringLiteral("The file holds no bitmap."));
+    return QImage();
+}
+
 const QStringList& imageFileTypes()
 {
     static const QStringList types { QStringLiteral("tiff"), QStringLiteral("tif"), QStringLiteral("eps"),

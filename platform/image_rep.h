@@ -128,6 +128,10 @@ std::shared_ptr<ImageRep> readImageData(const QByteArray& data, QString* error =
 // The same for a regular file of at most kMaxImageFileBytes.
 std::shared_ptr<ImageRep> readImageFile(const QString& path, QString* error = nullptr, float gamma = 1);
 
+// The pixels of the bitmap file (TIFF, JPEG or GIF) at `path`; a null
+// picture with the reason in `error` when it holds none.
+QImage readBitmapFile(const QString& path, QString* error = nullptr);
+
 // The file extensions the picture class reads by itself (TIFF and EPS, in
 // either case); JPEG and GIF files are imported through the page.
 const QStringList& imageFileTypes();

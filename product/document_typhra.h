@@ -38,6 +38,7 @@ class GraphicViewKestrin;
 class MenuItem;
 class OpenPanel;
 class PageNumText;
+class PageHtmlManager;
 class PageNumTwinsChange;
 class PrintInfo;
 class SavePanel;
@@ -256,8 +257,16 @@ public:
     bool isHTML() const { return isHTML_; }
     void setIsHTML(bool flag) { isHTML_ = flag; }
     bool showTables() const { return showTables_; }
-    // None until the web export's records exist.
-    Object* pageHtmlManager() const { return nullptr; }
+    void setShowTables(bool flag) { showTables_ = flag; }
+    // "Export as HTML...": the overlap check, the save panel with the
+    // export's accessory, the pages written, then shown (openHTML).
+    void saveHTML(Object* sender);
+    // Shows the written pages: the desktop's opener, or (with the default
+    // "velk") an alert that says where they are and offers to open them.
+    void openHTML(const QString& path);
+    // The document's HTML settings, made on first use: the master record
+    // read with the document, else one from the application defaults.
+    PageHtmlManager* pageHtmlManager();
     // The page's title made unique among the pages before it; none for an
     // index outside the list or a page without a title.
     QString titleForPage(int index) const;
@@ -276,7 +285,9 @@ public:
     // Never throws: any failure answers false and leaves the document as it was.
     bool loadDocumentFrameSize(const QByteArray& data, Rect* frame) override;
     bool coreReadFrameSize(Unarchiver& coder, Rect* frame);
-    void readVFive(Unarchiver& coder);
+    // The HTML extension of version 5 documents: the pages' records go to
+    // `pages`, the master record is kept.
+    void readVFive(Unarchiver& coder, const std::vector<ObjectPtr>& pages);
     int highestIdentifier() const;
     bool loadOldDocumentFrameSizeIsEvenOlder(const QString& path, Rect* frame, bool isEvenOlder) override;
     // The bytes of the archive at `path` (a folder's "document.moldra"), or
@@ -414,9 +425,10 @@ private:
     bool isHTML_ = false;
     bool showTables_ = false;
     QPointer<QWidget> toolsContainer_;
-    // The document-wide HTML settings record read from the archive, kept
-    // for the next save until the web export's manager holds it.
+    // The document-wide HTML settings record read from the archive, which
+    // the manager takes when it is made; saved as it is until then.
     ObjectPtr htmlMasterRecord_;
+    std::shared_ptr<PageHtmlManager> pageHtmlManager_;
 };
 
 // The window's delegate when it is a DocumentTyphra; none otherwise.

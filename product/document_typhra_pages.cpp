@@ -26,6 +26,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("showOrHideTools:", actionOf(&DocumentTyphra::showOrHideTools));
     info.addAction("setCurrentGraphic:", actionOf(&DocumentTyphra::setCurrentGraphic));
     info.addAction("saveTemplate:", actionOf(&DocumentTyphra::saveTemplate));
+    info.addAction("saveHTML:", actionOf(&DocumentTyphra::saveHTML));
     info.addAction("saveFX:", actionOf(&DocumentTyphra::saveFX));
     info.addAction("import:", actionOf(&DocumentTyphra::import));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
@@ -53,6 +54,7 @@ namespace {
     HTMLRecord::setDocumentAnswers({
         [](const DocumentTyphra* doc, int index) { return doc->titleForPage(index); },
         [](const DocumentTyphra* doc) { return doc->docName(); },
+        [](const DocumentTyphra* doc) { return doc->numberPages(); },
     });
     return true;
 }();

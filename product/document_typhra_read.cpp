@@ -12,6 +12,7 @@
 #include "platform/logging.h"
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
+#include "webexport/page_html_record.h"
 
 #include <QDebug>
 #include <QDir>
@@ -65,7 +66,7 @@ std::vector<ObjectPtr> DocumentTyphra::pagesFromObject(const ObjectPtr& object) 
     return pages;
 }
 
-void DocumentTyphra::readVFive(Unarchiver& coder)
+void DocumentTyphra::readVFive(Unarchiver& coder, const std::vector<ObjectPtr>& pages)
 {
     try {
         unsigned char flag = 0;
@@ -73,13 +74,15 @@ void DocumentTyphra::readVFive(Unarchiver& coder)
         isHTML_ = flag != 0;
         if (flag) {
             // The HTML settings of this layout: the pages' records, then the
-            // master record. The records of the pages are kept by the pages
-            // themselves nowadays; the master record is kept for the next
-            // save.
-            ObjectPtr pageRecords;
-            ObjectPtr master;
-            coder.decodeValuesOfObjCTypes("@@", pageRecords, master);
-            htmlMasterRecord_ = std::move(master);
+            // master record. The pages keep their records nowadays.
+            PageHtmlManager reader([&pages] {
+                std::vector<GraphicViewKestrin*> views;
+                for (const ObjectPtr& page : pages)
+                    views.push_back(dynamic_cast<GraphicViewKestrin*>(page.get()));
+                return views;
+            });
+            reader.readVars(coder);
+            htmlMasterRecord_ = reader.masterRecord();
         }
     } catch (const std::exception& error) {
         // The extension is the last thing of its layout: the pages read
@@ -126,7 +129,7 @@ bool DocumentTyphra::coreReadFrameSize(Unarchiver& coder, Rect* frame)
                 index = 0;
             }
             if (version == 5)
-                readVFive(coder);
+                readVFive(coder, pages);
             if (version >= 6)
                 htmlMasterRecord_ = coder.decodeObject();
             if (version >= 7)
@@ -160,6 +163,8 @@ bool DocumentTyphra::coreReadFrameSize(Unarchiver& coder, Rect* frame)
 
     printInfo_ = std::move(printInfo);
     pageList_ = std::move(pages);
+    // The manager is made again from the record just read.
+    pageHtmlManager_.reset();
     view_ = pageList_[std::size_t(index)];
     // The counter only ever rises: above every identifier on the pages, and
     // above the stored one of a layout that keeps it.

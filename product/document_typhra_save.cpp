@@ -30,6 +30,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/open_template_accessory.h"
+#include "webexport/page_html_record.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,7 +157,7 @@ bool DocumentTyphra::coreSave(Archiver& coder, QString* whyNot)
         coder.encodeRect(content);
         coder.encodeValuesOfObjCTypes("i", index);
         coder.encodeRootObject(std::make_shared<ArrayObject>(pageList_));
-        coder.encodeObject(htmlMasterRecord_);
+        coder.encodeObject(pageHtmlManager_ ? ObjectPtr(pageHtmlManager_->masterRecord()) : htmlMasterRecord_);
         coder.encodeValuesOfObjCTypes("i", identifier);
         return true;
     } catch (const ArchiveError& error) {

@@ -1,10 +1,13 @@
 #include "product/mx_data_well.h"
 
+#include "product/app_typhra.h"
 #include "product/document_typhra.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "webexport/giffer.h"
+#include "webexport/jpegger.h"
 
 #include "platform/desktop_images.h"
 #include "platform/logging.h"
@@ -44,10 +47,18 @@ constexpr TypeInfo types[] = {
     { "PS", "PSsmall.tiff", "moldra.ps", true },
     { "Ascii", "ASCIIsmall.tiff", "moldra.asci", true },
     { "RTF", "RTFsmall.tiff", "moldra.rtf", true },
-    { "JPEG", "JPEGsmall.tiff", "moldra.jpg", false },
-    { "GIF", "GIFsmall.tiff", "moldra.gif", false },
+    { "JPEG", "JPEGsmall.tiff", "moldra.jpg", true },
+    { "GIF", "GIFsmall.tiff", "moldra.gif", true },
 };
 constexpr int typeCount = int(std::size(types));
+
+// The page's selection, or all its graphics when nothing is selected.
+GraphicList graphicsToWrite(const GraphicView* page)
+{
+    if (!page)
+        return {};
+    return page->selectedGraphics().empty() ? page->glist() : page->selectedGraphics();
+}
 
 } // namespace
 
@@ -220,9 +231,7 @@ bool MXDataWell::copyTIFFToPasteBoard(Pasteboard& pasteboard)
 bool MXDataWell::copyMoldraToPasteBoard(Pasteboard& pasteboard)
 {
     GraphicView* page = view();
-    if (!page)
-        return false;
-    const GraphicList list = page->selectedGraphics().empty() ? page->glist() : page->selectedGraphics();
+    const GraphicList list = graphicsToWrite(page);
     if (list.empty())
         return false;
     return writeFile(pasteboard, getMXTempFileName(), [page, &list](const QString& path) {
@@ -257,14 +266,40 @@ bool MXDataWell::copyRTFToPasteBoard(Pasteboard& pasteboard)
         [owner](const QString& path) { return owner->saveRTForAsciiToFile(true, path); });
 }
 
-bool MXDataWell::copyJPEGToPasteBoard(Pasteboard&)
+bool MXDataWell::copyJPEGToPasteBoard(Pasteboard& pasteboard)
 {
-    return false;
+    GraphicView* page = view();
+    const GraphicList list = graphicsToWrite(page);
+    if (list.empty())
+        return false;
+    return writeFile(pasteboard, getJPEGTempFileName(), [page, &list](const QString& path) {
+        return Jpegger::shared().writeListForViewToJPEGFileWidthHeightWithAlphaCompressionFactor(list, page, path,
+            nullptr, nullptr, KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha")),
+            KNGetDefaultIntValue(QStringLiteral("JPEG_Compression")));
+    });
 }
 
-bool MXDataWell::copyGIFToPasteBoard(Pasteboard&)
+bool MXDataWell::copyGIFToPasteBoard(Pasteboard& pasteboard)
 {
-    return false;
+    GraphicView* page = view();
+    const GraphicList list = graphicsToWrite(page);
+    if (list.empty())
+        return false;
+    // The picture goes to the GIF writer in memory: no TIFF file between.
+    const bool alpha = KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
+    AppTyphra* app = AppTyphra::shared();
+    if (app) {
+        app->setIsMakingGIF(true);
+        app->setWantsAlpha(alpha);
+    }
+    const QImage picture = page->pictureForTIFFUsingList(list, alpha);
+    if (app)
+        app->setIsMakingGIF(false);
+    if (picture.isNull())
+        return false;
+    return writeFile(pasteboard, getGIFTempFileName(), [&picture, alpha](const QString& path) {
+        return Giffer::shared().convertImageToGifFileWidthHeightWithAlpha(picture, path, nullptr, nullptr, alpha);
+    });
 }
 
 } // namespace moldra

@@ -12,8 +12,8 @@
 //   3     "PS"      "PSsmall.tiff"     moldra.ps           every page printed
 //   4     "Ascii"   "ASCIIsmall.tiff"  moldra.asci         the text, plain
 //   5     "RTF"     "RTFsmall.tiff"    moldra.rtf          the text as RTF
-//   6     "JPEG"    "JPEGsmall.tiff"   moldra.jpg          (no writer yet)
-//   7     "GIF"     "GIFsmall.tiff"    moldra.gif          (no writer yet)
+//   6     "JPEG"    "JPEGsmall.tiff"   moldra.jpg          JPEG of the graphics
+//   7     "GIF"     "GIFsmall.tiff"    moldra.gif          GIF of the graphics
 //
 // Any other type that is not negative writes EPS. Each drag makes a new file
 // ("moldra_<n>.eps", the program's counter skipping names that are taken);
@@ -22,8 +22,9 @@
 // kept in the default "ExportType", so new windows start with the last one
 // chosen; a negative one leaves the well without a type until one is chosen.
 //
-// The well takes no dropped file. JPEG and GIF stay disabled in the pop-up
-// until their writers exist.
+// The well takes no dropped file. JPEG is drawn on the page's colour at the
+// quality "JPEG_Compression"; GIF keeps transparency when "TIFFHasAlpha" is
+// set. Both pictures reach their writers in memory.
 #pragma once
 
 #include "framework/data_well.h"

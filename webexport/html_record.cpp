@@ -8,6 +8,7 @@
 #include "platform/unarchiver.h"
 
 #include <QChar>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -120,8 +121,56 @@ QString HTMLRecord::HREFForDoc(const DocumentTyphra* doc) const
 {
     if (!linksToThisDoc_)
         return href_;
+    // The page's own address among all the pages' when the document has it.
+    const std::vector<QString> names = pageFileNamesForDoc(doc);
+    if (pageNumber_ >= 1 && pageNumber_ <= int(names.size()))
+        return names[size_t(pageNumber_ - 1)];
     const QString name = deletingPathExtension(documentName(doc));
     return hrefForTitle(titleForCountNameDoc(pageNumber_ - 1, name, doc));
+}
+
+namespace {
+bool pagesAsAnchors = false;
+} // namespace
+
+void HTMLRecord::setPagesAsAnchors(bool anchors)
+{
+    pagesAsAnchors = anchors;
+}
+
+std::vector<QString> HTMLRecord::pageFileNamesForDoc(const DocumentTyphra* doc)
+{
+    const int count = doc && documentAnswers.pageCount ? documentAnswers.pageCount(doc) : 0;
+    if (pagesAsAnchors) {
+        std::vector<QString> anchors;
+        for (int i = 0; i < count; ++i)
+            anchors.push_back(QStringLiteral("#page_%1").arg(i + 1));
+        return anchors;
+    }
+    const QString name = deletingPathExtension(documentName(doc));
+    std::vector<QString> titles;
+    for (int i = 0; i < count; ++i)
+        titles.push_back(titleForCountNameDoc(i, name, doc));
+    return pageFileNames(titles);
+}
+
+std::vector<QString> pageFileNames(const std::vector<QString>& titles)
+{
+    std::vector<QString> names;
+    // Taken names, folded: file systems and servers that ignore case would
+    // otherwise write one page over another.
+    QSet<QString> taken { QStringLiteral("toc.html"), QStringLiteral("index.html") };
+    for (size_t i = 0; i < titles.size(); ++i) {
+        QString stem = addUnderscores(titles[i]);
+        if (stem.isEmpty())
+            stem = QStringLiteral("page_%1").arg(i + 1);
+        QString candidate = stem + QStringLiteral(".html");
+        for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
+            candidate = stem + QStringLiteral("_%1.html").arg(n);
+        taken.insert(candidate.toCaseFolded());
+        names.push_back(candidate);
+    }
+    return names;
 }
 
 void HTMLRecord::updateHREFForDoc(const DocumentTyphra* doc)

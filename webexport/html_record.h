@@ -85,12 +85,19 @@ public:
     struct DocumentAnswers {
         QString (*titleForPage)(const DocumentTyphra* doc, int index) = nullptr;
         QString (*docName)(const DocumentTyphra* doc) = nullptr;
+        int (*pageCount)(const DocumentTyphra* doc) = nullptr;
     };
     static void setDocumentAnswers(const DocumentAnswers& answers);
     // The HTML file name of a page title: "" for "", else the title with
     // every character that is no letter, mark or digit replaced by "_", then
     // ".html". The result never holds a path separator.
     static QString hrefForTitle(const QString& title);
+    // The file name of every page of the document in an export of a file a
+    // page: pageFileNames of the pages' titles.
+    // While an export writes every page into one file, pages are anchors
+    // in it ("#page_<n>") instead.
+    static std::vector<QString> pageFileNamesForDoc(const DocumentTyphra* doc);
+    static void setPagesAsAnchors(bool anchors);
 
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;
@@ -106,6 +113,12 @@ private:
     std::int32_t unused_INT = 0;
     QString altImageURL_;
 };
+
+// The HTML file names of pages of these titles, in order: hrefForTitle of
+// each, made unique (a name an earlier page took, compared without case, gets
+// "_2", "_3" ... before ".html"), never "TOC.html" or "index.html" (which the
+// contents and the index take) and never empty ("page_<n>.html").
+std::vector<QString> pageFileNames(const std::vector<QString>& titles);
 
 // The text with every character that is not a letter, mark or digit (of any
 // script) replaced by "_"; the length in UTF-16 units stays the same.

@@ -3,6 +3,9 @@
 // paper-size repair; damaged archives.
 #include "product/document_typhra_fixture.h"
 
+#include "framework/defaults_helpers.h"
+#include "webexport/page_html_record.h"
+
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
 #include "platform/print_info.h"
@@ -60,6 +63,39 @@ TEST_F(DocumentArchiveTest, EveryAcceptedVersionReadsAndRoundTrips)
         EXPECT_EQ(again->currentPageNumber(), c.currentPage);
         EXPECT_EQ(again->pageAt(0)->pageTitle(), document->pageAt(0)->pageTitle());
     }
+}
+
+TEST_F(DocumentArchiveTest, HTMLSettingsOfPagesAndDocumentAreReadAndKept)
+{
+    // A version 5 document keeps the pages' records in a list beside the
+    // master record; today each page keeps its own.
+    ArchiveSpec spec { 5, { PageSpec(), PageSpec(), PageSpec() }, 0, false, 3 };
+    std::shared_ptr<DocumentTyphra> document = open(writeDocument(QStringLiteral("Html5"), archive(spec)));
+    ASSERT_TRUE(document);
+    auto margins = [](DocumentTyphra& d) {
+        std::vector<int> left;
+        for (int i = 0; i < d.numberPages(); ++i)
+            left.push_back(d.pageAt(i)->pageHtmlRecord() ? d.pageAt(i)->pageHtmlRecord()->leftMargin() : -1);
+        left.push_back(d.pageHtmlManager()->masterRecord()->leftMargin());
+        return left;
+    };
+    EXPECT_EQ(margins(*document), (std::vector<int> { 20, 21, 22, 99 }));
+
+    // Saved in today's layout and read back: the same records.
+    document->pageAt(1)->setPageHtmlRecord(nullptr);
+    document->pageHtmlManager()->masterRecord()->setTopMargin(41);
+    const QString copy = path(QStringLiteral("Html5-copy.moldra"));
+    ASSERT_TRUE(document->saveToFile(copy));
+    std::shared_ptr<DocumentTyphra> again = open(copy);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(margins(*again), (std::vector<int> { 20, -1, 22, 99 }));
+    EXPECT_EQ(again->pageHtmlManager()->masterRecord()->topMargin(), 41);
+
+    // A document that never had settings starts from the defaults.
+    std::shared_ptr<DocumentTyphra> plain = open(writeDocument(QStringLiteral("Plain"), archive(ArchiveSpec {})));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->pageHtmlManager()->masterRecord()->compressionFactor(),
+        KNGetDefaultIntValue(QStringLiteral("JPEG_Compression")));
 }
 
 TEST_F(DocumentArchiveTest, IdentifierCounterOnlyRisesAndTakesTheStoredOneFromVersionSeven)

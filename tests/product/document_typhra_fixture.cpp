@@ -1,5 +1,7 @@
 #include "product/document_typhra_fixture.h"
 
+#include "webexport/page_html_record.h"
+
 #include "platform/archive_fixture_writer.h"
 #include "support/ps_interpreter.h"
 
@@ -54,6 +56,24 @@ std::shared_ptr<GraphicViewKestrin> TyphraDocumentTest::makePage(const PageSpec&
     return page;
 }
 
+std::shared_ptr<PageHtmlRecord> TyphraDocumentTest::htmlRecordWithMargin(int left)
+{
+    PageHtmlRecord::Settings settings;
+    settings.leftMargin = left;
+    settings.gridSize = 2;
+    auto record = std::make_shared<PageHtmlRecord>();
+    record->initWithSettings(settings);
+    return record;
+}
+
+std::vector<ObjectPtr> TyphraDocumentTest::version5PageRecords(size_t count)
+{
+    std::vector<ObjectPtr> records;
+    for (size_t i = 0; i < count; ++i)
+        records.push_back(std::make_shared<PRecord>(htmlRecordWithMargin(20 + int(i))));
+    return records;
+}
+
 QByteArray TyphraDocumentTest::archive(const ArchiveSpec& spec)
 {
     auto printInfo = std::make_shared<PrintInfo>();
@@ -75,8 +95,11 @@ QByteArray TyphraDocumentTest::archive(const ArchiveSpec& spec)
     w.encodeRootObject(spec.legacyList ? ArchiveFixtureWriter::legacyList(pages) : std::make_shared<ArrayObject>(pages));
     if (spec.version == 5) {
         w.encodeValuesOfObjCTypes("C", spec.htmlFlag);
-        // Flag 2: records of a class this program does not have.
-        if (spec.htmlFlag == 2)
+        // Flag 2: a page record without its record.
+        if (spec.htmlFlag == 3)
+            w.encodeValuesOfObjCTypes("@@", ArchiveFixtureWriter::legacyList(version5PageRecords(spec.pages.size())),
+                htmlRecordWithMargin(99));
+        else if (spec.htmlFlag == 2)
             w.encodeValuesOfObjCTypes("@@", ArchiveFixtureWriter::legacyObject({ { "PRecord", 1 } }, [](Archiver&) { }),
                 ObjectPtr());
         else if (spec.htmlFlag)

@@ -19,6 +19,10 @@
 #include <optional>
 #include <vector>
 
+namespace moldra {
+class PageHtmlRecord;
+}
+
 namespace moldra::test {
 
 // One page of an archive: its size, title and rectangles.
@@ -35,8 +39,9 @@ struct ArchiveSpec {
     int current = 0;
     // The print settings carry no paper size.
     bool noPaperSize = false;
-    // Version 5: the HTML flag byte; 2 writes HTML records of a class
-    // this program does not have.
+    // Version 5: the HTML flag byte; 2 writes a damaged page record, 3 a
+    // record for each page (left margin 20 + its index, grid 2) and a master
+    // record (left margin 99).
     unsigned char htmlFlag = 0;
     // Version 6 and later: the stored next graphic identifier.
     int identifier = 0;
@@ -52,6 +57,10 @@ protected:
     // A page of the document's page class.
     static std::shared_ptr<GraphicViewKestrin> makePage(const PageSpec& spec);
     static GraphicPtr rectangle(const Rect& bounds);
+    // A page HTML record of that left margin and grid 2, and a version 5
+    // document's list of page records.
+    static std::shared_ptr<PageHtmlRecord> htmlRecordWithMargin(int left);
+    static std::vector<ObjectPtr> version5PageRecords(size_t count);
     static QByteArray archive(const ArchiveSpec& spec);
     // <name>.moldra/document.moldra in the temporary folder, holding `data`;
     // answers the folder.

@@ -10,6 +10,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "graphics/circle.h"
 #include "graphics/group.h"
 #include "graphics/text_graphic.h"
 #include "platform/image_rep.h"
@@ -115,7 +116,7 @@ TEST_F(ExportWellTest, TheStripHoldsTheWellWithItsTypesAndTheChoiceIsKept)
     auto* model = qobject_cast<QStandardItemModel*>(popUp->model());
     ASSERT_TRUE(model);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(model->item(i)->isEnabled(), i < 6) << i;
+        EXPECT_TRUE(model->item(i)->isEnabled()) << i;
     EXPECT_EQ(source->dataType(), 0);
     EXPECT_EQ(popUp->titleOfSelectedItem(), QStringLiteral("EPS"));
     EXPECT_TRUE(showsIcon(*source, QStringLiteral("EPSsmall.tiff")));
@@ -220,6 +221,63 @@ TEST_F(ExportWellTest, EachTypeWritesItsFileAndTheDragCarriesItsName)
     EXPECT_TRUE(readFile(first).startsWith("%!PS-Adobe")) << "the first file stays";
 }
 
+TEST_F(ExportWellTest, JPEGAndGIFArePicturesOfTheSelectionAtItsSize)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    auto round = std::make_shared<Circle>();
+    round->init();
+    round->setBounds(Rect(300, 200, 81, 61));
+    round->setFill(1);
+    round->setFillColor(Color::calibratedRGB(0.5f, 0, 0.5f));
+    round->deselect();
+    page->insertGraphic(round);
+    page->deselectAll(nullptr);
+    post(*document, std::vector<Press> { Press { { Point(340, 230) } } });
+    ASSERT_EQ(page->selectedGraphics().size(), 1u);
+    const Rect box = GraphicView::getBestBBoxOfArray(page->selectedGraphics());
+    const QSize size(int(std::ceil(box.width())), int(std::ceil(box.height())));
+    const QPoint centre(size.width() / 2, size.height() / 2);
+
+    // GIF: the circle's own purple exact, its corners clear when alpha is
+    // wanted and white when not.
+    for (bool alpha : { true, false }) {
+        SCOPED_TRACE(alpha);
+        KNWriteDefaultBoolValue(QStringLiteral("TIFFHasAlpha"), alpha);
+        const QString file = dragOut(*document, MXDataWell::GIF);
+        ASSERT_TRUE(file.endsWith(QLatin1String(".gif"))) << file.toStdString();
+        QString error;
+        const std::shared_ptr<BitmapImageRep> gif = readGIFData(readFile(file), 1, &error);
+        ASSERT_TRUE(gif) << error.toStdString();
+        EXPECT_EQ(gif->pixels().size(), size);
+        // The circle's own purple, opaque: the clear entry's colour too, but
+        // only clear pixels take that entry.
+        const QColor inside = QColor::fromRgba(gif->pixels().pixel(centre));
+        EXPECT_EQ(inside.alpha(), 255);
+        EXPECT_NEAR(inside.red(), 0x80, 1);
+        EXPECT_EQ(inside.green(), 0);
+        EXPECT_NEAR(inside.blue(), 0x80, 1);
+        EXPECT_EQ(gif->pixels().pixel(1, 1), alpha ? 0u : qRgb(255, 255, 255));
+    }
+
+    // JPEG at the quality of "JPEG_Compression", on the page's colour.
+    KNWriteDefaultIntValue(QStringLiteral("JPEG_Compression"), 40);
+    const QString file = dragOut(*document, MXDataWell::JPEG);
+    ASSERT_TRUE(file.endsWith(QLatin1String(".jpg"))) << file.toStdString();
+    QString error;
+    const std::shared_ptr<BitmapImageRep> jpeg = readJPEGData(readFile(file), 1, &error);
+    ASSERT_TRUE(jpeg) << error.toStdString();
+    EXPECT_EQ(jpeg->pixels().size(), size);
+    EXPECT_NEAR(jpeg->layout().compressionFactor, 40, 2);
+    const QColor inside = jpeg->pixels().pixelColor(centre);
+    EXPECT_NEAR(inside.red(), 0x80, 12);
+    EXPECT_NEAR(inside.green(), 0, 12);
+    const QColor corner = jpeg->pixels().pixelColor(1, 1);
+    const QColor ground = page->bgColor().toQColor();
+    EXPECT_NEAR(corner.red(), ground.red(), 12);
+    EXPECT_NEAR(corner.green(), ground.green(), 12);
+}
+
 TEST_F(ExportWellTest, NothingToWriteOrAFailedPrintDragsNothingAndLeavesNoFile)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
@@ -228,7 +286,8 @@ TEST_F(ExportWellTest, NothingToWriteOrAFailedPrintDragsNothingAndLeavesNoFile)
     page->delete_(nullptr);
     ASSERT_TRUE(page->glist().empty());
     const QStringList before = exportFiles();
-    for (int type : { MXDataWell::EPS, MXDataWell::TIFF, MXDataWell::Moldra, MXDataWell::Ascii, MXDataWell::RTF }) {
+    for (int type : { MXDataWell::EPS, MXDataWell::TIFF, MXDataWell::Moldra, MXDataWell::Ascii, MXDataWell::RTF,
+             MXDataWell::JPEG, MXDataWell::GIF }) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(dragOut(*document, type).isEmpty());
         EXPECT_EQ(exportFiles(), before);

@@ -82,7 +82,6 @@ const std::map<std::string, const char*> builtLater {
     {"alignToTable:", "HTML menu"},
     {"inspectPageHTML:", "HTML menu"},
     {"loadHTMLInspector:", "HTML menu"},
-    {"saveHTML:", "web export"},
     {"runHtmlPreferences:", "HTML menu"},
     {"newHTML:", "HTML menu"},
     {"HTMLHelp:", "HTML menu"},

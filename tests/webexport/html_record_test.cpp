@@ -460,3 +460,20 @@ TEST(TextLinkRecord, LinkTexts)
 
 } // namespace
 } // namespace moldra
+
+namespace moldra {
+namespace {
+
+TEST(PageFileNames, EveryPageGetsItsOwnNameNeverTheContentsOrTheIndex)
+{
+    const std::vector<QString> titles { "A B", "A_B", "TOC", "index", "", "a b", QString::fromUtf8("Über uns!"), "A_B_2" };
+    EXPECT_EQ(pageFileNames(titles),
+        (std::vector<QString> { "A_B.html", "A_B_2.html", "TOC_2.html", "index_2.html", "page_5.html", "a_b_3.html",
+            QString::fromUtf8("Über_uns_.html"), "A_B_2_2.html" }));
+    // Names never leave the folder.
+    for (const QString& name : pageFileNames({ "../x", "/etc/passwd", "a/b" }))
+        EXPECT_FALSE(name.contains(u'/')) << name.toStdString();
+}
+
+} // namespace
+} // namespace moldra

@@ -1,0 +1,99 @@
+// HTMLExporter: a document written as HTML 3.2 pages into a folder: all its
+// pages one after the other in one file, or a file per page with navigation
+// bars, contents (a text list or a table of thumbnails) and an "index.html"
+// link to the first page. Each page's body is its table (TableInfo).
+//
+// Everything goes into the chosen folder: names from the document are made
+// safe and joined with safeChildPath, every file is written whole through a
+// temporary beside it (a link already in the folder is replaced, never
+// followed), and "gifs" must be a real folder. The first failure stops the
+// export with its file and reason; what had to be left out (a graphic, a
+// thumbnail) is listed for the alert shown before the result opens.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace moldra {
+
+class DocumentTyphra;
+class GraphicViewKestrin;
+class HTMLRecord;
+class PageHtmlManager;
+class PageHtmlRecord;
+class TimeMonitor;
+
+class HTMLExporter {
+public:
+    explicit HTMLExporter(DocumentTyphra& document);
+    ~HTMLExporter();
+
+    // The overlap check of every page, with its alert; false when the
+    // export must not go on.
+    bool noCollisionDetected();
+    bool noCollisionDetectedOnPageCanceled(int index, int* canceled);
+
+    // The two styles. Each answers whether all was written; the file to
+    // show is then `fileToOpen`.
+    bool htmlOnAPage(const QString& folder, bool readable);
+    bool htmlOnMultiPages(const QString& folder, bool readable);
+
+    const QString& fileToOpen() const { return fileToOpen_; }
+    // Why the export stopped: "<file>: <reason>"; empty when it did not, or
+    // when the user stopped it.
+    const QString& failure() const { return failure_; }
+    bool stoppedByUser() const { return stopped_; }
+    // What was left out, "<file>: <reason>" each.
+    const QStringList& leftOut() const { return leftOut_; }
+
+    // The progress window, for tests that press its Stop.
+    TimeMonitor* monitor() const { return monitor_.get(); }
+
+    // The file's bytes in the encoding "HTMLEncoding" names (3 to 15), else
+    // in the default encoding with every character above 127 as a numeric
+    // reference.
+    static QByteArray encodedPage(const QString& page, int encoding);
+    // The folder a chosen name stands for: a name ending in ".html" is a
+    // file in its folder, any other name the folder itself.
+    static QString folderForChosenPath(const QString& path);
+
+private:
+    struct PageEntry {
+        QString href;
+        QString title;
+    };
+
+    bool checkAndCreatePaths(const QString& folder);
+    bool writeToFile(const QString& name, const QString& page);
+    bool outputView(GraphicViewKestrin& view, int index, QString& stream, const QString& folder,
+        const PageHtmlRecord& record, bool readable);
+    void outputHTMLHeader(const PageHtmlRecord& record, const QString& title, QString& stream, GraphicViewKestrin* view,
+        int index, const QString& folder, bool readable);
+    void outputHTMLFooter(const PageHtmlRecord& record, QString& stream, bool readable, bool logo);
+    void outputNavigationBar(int current, QString& stream, int total, bool top, bool withTOC, bool readable);
+    void outputPageBar(QString& stream, int current, bool readable);
+    bool buildTOC(const QString& folder, const PageHtmlRecord& master, bool readable);
+    void addKeyTitle(const QString& title, int index, const QString& folder);
+    QString bodyStringForView(const PageHtmlRecord& record, GraphicViewKestrin* view, int index,
+        const QString& folder);
+    bool fail(const QString& file, const QString& why);
+
+    DocumentTyphra& document_;
+    std::shared_ptr<TimeMonitor> monitor_;
+    std::vector<PageEntry> pageList_;
+    std::vector<QString> pageNames_;
+    QString folder_;
+    QString fileToOpen_;
+    QString failure_;
+    QStringList leftOut_;
+    bool stopped_ = false;
+};
+
+// "Table of Contents" and its file.
+inline constexpr char kTOCTitle[] = "Table of Contents";
+inline constexpr char kTOCFileName[] = "TOC.html";
+
+} // namespace moldra

@@ -1,0 +1,91 @@
+// TableData: one cell of a page's HTML table: the graphic's tight rectangle
+// on the page, its place in the table (row, column, spans, set by the
+// layout) and the HTML that stands in the cell.
+#pragma once
+
+#include "platform/geometry.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace moldra {
+
+class DocumentTyphra;
+class Graphic;
+class GraphicView;
+class GraphicViewKestrin;
+class PageHtmlRecord;
+
+// Where a page's cells write their image files and what they tell.
+struct CellExport {
+    // The export folder; images go into its "gifs" folder, which exists.
+    QString folder;
+    DocumentTyphra* document = nullptr;
+    // The page's index, from 0.
+    int pageIndex = 0;
+    // What could not be written ("<file>: <reason>"), for the alert that
+    // names them before the result opens.
+    QStringList* leftOut = nullptr;
+};
+
+class TableData {
+public:
+    // A cell of the graphic's rectangle `gRect` on a page of bounds
+    // `viewRect`; the graphic may be none (a thumbnail).
+    TableData(Graphic* graphic, const Rect& gRect, const Rect& viewRect);
+
+    // A graphic's cell for the layout alone: its tight box on the page.
+    static std::shared_ptr<TableData> initForGraphicForViewPRecord(Graphic* graphic, GraphicView& view);
+    // A graphic's cell with its HTML: a text's marked-up text, an alternate
+    // image's IMG tag, or the graphic drawn to an image file ("gifs/<document>
+    // _<page>_<identifier>.gif" or ".jpg"). None when its image could not be
+    // written (named in `target.leftOut`).
+    static std::shared_ptr<TableData> initForGraphicInPRecord(Graphic* graphic, const CellExport& target,
+        GraphicViewKestrin& view, const PageHtmlRecord& record);
+    // The contents' thumbnail of page `number` (from 1), linked to `href`:
+    // "gifs/Mini_<number>.gif" or ".jpg". None when it cannot be made.
+    static std::shared_ptr<TableData> initForGraphicViewInHrefNumberPRecord(GraphicViewKestrin* view,
+        const CellExport& target, const QString& href, int number, const PageHtmlRecord& record);
+    // A picture written to the file as GIF (with its transparency) or JPEG
+    // at the record's quality; false with the reason in `why`.
+    static bool outputImagePathUseGifferPRecord(const QImage& picture, const QString& path, bool gif,
+        const PageHtmlRecord& record, QString* why);
+
+    const QString& htmlCode() const { return htmlCode_; }
+    void setHtmlCode(const QString& html) { htmlCode_ = html; }
+    const QString& HREF() const { return href_; }
+    void setHREF(const QString& href) { href_ = href; }
+    Graphic* graphic() const { return graphic_; }
+    const Rect& gRect() const { return gRect_; }
+    const Rect& drawRect() const { return gRect_; }
+    const Rect& viewRect() const { return viewRect_; }
+
+    int row() const { return row_; }
+    int column() const { return column_; }
+    int rowSpan() const { return rowSpan_; }
+    int colSpan() const { return colSpan_; }
+    void setRow(int row) { row_ = row; }
+    void setColumn(int column) { column_ = column; }
+    void setRowSpan(int span) { rowSpan_ = span; }
+    void setColSpan(int span) { colSpan_ = span; }
+
+    // row <= r < row + rowSpan and column <= c < column + colSpan.
+    bool usesRowAndCol(int r, int c) const;
+    QString description() const;
+
+private:
+    QString htmlCode_;
+    QString href_;
+    int row_ = 0;
+    int column_ = 0;
+    int rowSpan_ = 0;
+    int colSpan_ = 0;
+    Graphic* graphic_ = nullptr;
+    Rect viewRect_;
+    Rect gRect_;
+};
+
+} // namespace moldra

@@ -1,0 +1,201 @@
+// TableData: the cells that write what stands in them, images included.
+#include "webexport/table_data.h"
+
+#include "webexport/giffer.h"
+#include "webexport/html_record.h"
+#include "webexport/html_text.h"
+#include "webexport/jpegger.h"
+#include "webexport/page_html_record.h"
+#include "webexport/text_to_html.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "graphics/text_graphic.h"
+#include "product/app_typhra.h"
+#include "product/document_typhra.h"
+#include "product/page_order.h"
+
+#include "platform/files.h"
+#include "platform/logging.h"
+
+#include <QDir>
+
+namespace moldra {
+
+namespace {
+
+// The application's GIF or JPEG flag, set for one picture and cleared
+// however the picture ends.
+class MakingPicture {
+public:
+    explicit MakingPicture(bool gif)
+    {
+        if (AppTyphra* app = AppTyphra::shared()) {
+            if (gif)
+                app->setIsMakingGIF(true);
+            else
+                app->setIsMakingJPEG(true);
+            app->setWantsAlpha(gif);
+        }
+    }
+    ~MakingPicture()
+    {
+        if (AppTyphra* app = AppTyphra::shared()) {
+            app->setIsMakingGIF(false);
+            app->setIsMakingJPEG(false);
+        }
+    }
+    MakingPicture(const MakingPicture&) = delete;
+    MakingPicture& operator=(const MakingPicture&) = delete;
+};
+
+// The ground a JPEG of the page is drawn on: the record's background colour
+// unless the page's own colour is asked for.
+Color jpegGround(const GraphicViewKestrin& view, const PageHtmlRecord& record)
+{
+    if (!record.bgColorFromView() && record.bgColor())
+        return *record.bgColor();
+    return view.bgColor();
+}
+
+void noteLeftOut(const CellExport& target, const QString& name, const QString& why)
+{
+    qCWarning(lcDocuments).noquote() << QStringLiteral("Could not convert graphic to gif: %1: %2").arg(name, why);
+    if (target.leftOut)
+        target.leftOut->append(QStringLiteral("%1: %2").arg(name, why));
+}
+
+// The image's address inside the page ("gifs/<name>", the name encoded) and
+// its file in the export folder; none when the name would leave the folder.
+std::optional<QString> imageFile(const CellExport& target, const QString& name)
+{
+    return safeChildPath(QDir(target.folder).filePath(QStringLiteral("gifs")), name);
+}
+
+QString imageAddress(const QString& name)
+{
+    return QStringLiteral("gifs/") + urlEncodedFileName(name);
+}
+
+QString imageTag(const QString& name, int width, int height, const QString& alt, const QString& href)
+{
+    if (href.isEmpty())
+        return QStringLiteral("<IMG SRC=\"%1\" WIDTH=%2 HEIGHT=%3 BORDER=0 ALT=\"%4\"><BR>")
+            .arg(imageAddress(name), QString::number(width), QString::number(height), htmlEscaped(alt));
+    return QStringLiteral("<A HREF=\"%1\"><IMG SRC=\"%2\"  WIDTH=%3 HEIGHT=%4 BORDER=0 ALT=\"%5\"></A><BR>")
+        .arg(htmlEscaped(href), imageAddress(name), QString::number(width), QString::number(height), htmlEscaped(alt));
+}
+
+// The document's name as it stands in image names: its characters that are
+// no letter or digit made "_".
+QString cleanDocumentName(const DocumentTyphra* document)
+{
+    const QString name = document ? QFileInfo(document->docName()).completeBaseName() : QString();
+    return name.isEmpty() ? QStringLiteral("UNTITLED") : addUnderscores(name);
+}
+
+} // namespace
+
+std::shared_ptr<TableData> TableData::initForGraphicForViewPRecord(Graphic* graphic, GraphicView& view)
+{
+    return std::make_shared<TableData>(graphic, GraphicView::getBestBBoxOfArray(GraphicList { std::static_pointer_cast<Graphic>(graphic->shared_from_this()) }),
+        view.bounds());
+}
+
+bool TableData::outputImagePathUseGifferPRecord(const QImage& picture, const QString& path, bool gif,
+    const PageHtmlRecord& record, QString* why)
+{
+    MakingPicture making(gif);
+    const bool written = gif
+        ? Giffer::shared().convertImageToGifFileWidthHeightWithAlpha(picture, path, nullptr, nullptr, true)
+        : Jpegger::saveJPEGQFactor(picture, path, record.compressionFactor());
+    if (!written && why)
+        *why = gif ? Giffer::lastError() : Jpegger::lastError();
+    return written;
+}
+
+std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, const CellExport& target,
+    GraphicViewKestrin& view, const PageHtmlRecord& record)
+{
+    auto cell = initForGraphicForViewPRecord(graphic, view);
+    if (auto* text = dynamic_cast<TextGraphic*>(graphic)) {
+        cell->setHtmlCode(TextToHTML::HTMLForTextGraphic(*text, record, target.document));
+        return cell;
+    }
+    const std::shared_ptr<HTMLRecord> link = graphic->htmlRecord();
+    const QString href = link ? link->HREFForDoc(target.document) : QString();
+    const int width = int(cell->gRect().width()), height = int(cell->gRect().height());
+    if (link && !link->altImageURL().isEmpty()) {
+        const QString image = QStringLiteral("<IMG SRC=\"%1\" BORDER=0  WIDTH=%2 HEIGHT=%3>")
+                                  .arg(htmlEscaped(link->altImageURL()), QString::number(width), QString::number(height));
+        cell->setHtmlCode(href.isEmpty() ? image
+                                         : QStringLiteral("<A HREF=\"%1\">").arg(htmlEscaped(href)) + image
+                    + QStringLiteral("</A>"));
+        return cell;
+    }
+
+    const bool gif = view.useGiffer();
+    const QString name = QStringLiteral("%1_%2_%3.%4")
+                             .arg(cleanDocumentName(target.document), QString::number(target.pageIndex),
+                                 QString::number(graphic->identifier()), gif ? QStringLiteral("gif") : QStringLiteral("jpg"));
+    const std::optional<QString> file = imageFile(target, name);
+    if (!file) {
+        noteLeftOut(target, name, QStringLiteral("The name cannot be written in the folder."));
+        return nullptr;
+    }
+    QImage picture;
+    {
+        MakingPicture making(gif);
+        picture = view.pictureForTIFFUsingList(GraphicList { std::static_pointer_cast<Graphic>(graphic->shared_from_this()) }, true);
+    }
+    if (picture.isNull()) {
+        noteLeftOut(target, name, GraphicView::exportError().isEmpty() ? QStringLiteral("It could not be drawn.")
+                                                                        : GraphicView::exportError());
+        return nullptr;
+    }
+    if (!gif)
+        picture = pictureOnBackground(picture, jpegGround(view, record).toQColor());
+    QString why;
+    if (!outputImagePathUseGifferPRecord(picture, *file, gif, record, &why)) {
+        noteLeftOut(target, name, why);
+        return nullptr;
+    }
+    const QString comment = link ? link->comment() : QString();
+    cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), comment.isEmpty() ? QStringLiteral(" ") : comment,
+        href));
+    return cell;
+}
+
+std::shared_ptr<TableData> TableData::initForGraphicViewInHrefNumberPRecord(GraphicViewKestrin* view,
+    const CellExport& target, const QString& href, int number, const PageHtmlRecord& record)
+{
+    if (!view)
+        return nullptr;
+    const bool gif = view->useGiffer();
+    const QString name = QStringLiteral("Mini_%1.%2").arg(number).arg(gif ? QStringLiteral("gif") : QStringLiteral("jpg"));
+    QImage picture;
+    {
+        MakingPicture making(gif);
+        picture = PageOrder::getImageFromViewWidthHeight(view, 160, 160);
+    }
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+        qCWarning(lcDocuments, "Could not get view's image - you might try a text TOC");
+        noteLeftOut(target, name, QStringLiteral("The page's picture could not be made."));
+        return nullptr;
+    }
+    auto cell = std::make_shared<TableData>(nullptr, Rect(0, 0, float(picture.width()), float(picture.height())),
+        view->bounds());
+    cell->setHREF(href);
+    const std::optional<QString> file = imageFile(target, name);
+    QString why = QStringLiteral("The name cannot be written in the folder.");
+    if (!file || !outputImagePathUseGifferPRecord(picture, *file, gif, record, &why)) {
+        noteLeftOut(target, name, why);
+        return nullptr;
+    }
+    const QString title = HTMLRecord::titleForCountNameDoc(number - 1,
+        target.document ? target.document->docName() : QString(), target.document);
+    cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), QStringLiteral("%1 : %2").arg(number).arg(title),
+        href));
+    return cell;
+}
+
+} // namespace moldra

@@ -1,0 +1,311 @@
+#include "webexport/table_info.h"
+
+#include "webexport/page_html_record.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "graphics/graphic.h"
+
+#include "framework/defaults_helpers.h"
+
+#include <algorithm>
+
+namespace moldra {
+
+namespace {
+
+const QString spacer = QStringLiteral("<IMG SRC=\"gifs/microdot.gif\" WIDTH=%1 HEIGHT=%2>");
+
+// The top edge of a cell's rectangle, page coordinates (y upward).
+float topOf(const TableData* cell)
+{
+    return cell->gRect().maxY();
+}
+
+} // namespace
+
+// --- TableCellInfo ------------------------------------------------------------
+
+TableCellInfo::TableCellInfo(int value, TableData* cell, bool startsHere)
+    : value_(value)
+{
+    if (cell)
+        addTableDataStartsHere(cell, startsHere);
+}
+
+void TableCellInfo::insertByTop(std::vector<TableData*>& list, TableData* cell)
+{
+    const float top = topOf(cell);
+    auto at = std::find_if(list.begin(), list.end(), [top](const TableData* other) { return topOf(other) < top; });
+    list.insert(at, cell);
+}
+
+void TableCellInfo::addTableDataStartsHere(TableData* cell, bool startsHere)
+{
+    insertByTop(startsHere ? starts_ : ends_, cell);
+}
+
+bool TableCellInfo::endsHere(const TableData* cell) const
+{
+    return std::find(ends_.begin(), ends_.end(), cell) != ends_.end();
+}
+
+TableData* TableCellInfo::startForRow(int row) const
+{
+    for (auto it = starts_.rbegin(); it != starts_.rend(); ++it)
+        if ((*it)->row() == row)
+            return *it;
+    return nullptr;
+}
+
+void TableCellInfo::setStartsToIsColumn(int index, bool isColumn)
+{
+    for (TableData* cell : starts_) {
+        if (isColumn)
+            cell->setColumn(index);
+        else
+            cell->setRow(index);
+    }
+}
+
+// --- TableInfo ----------------------------------------------------------------
+
+void TableInfo::layOutView(GraphicView& view, const PageHtmlRecord& record, bool moveThem)
+{
+    std::vector<std::shared_ptr<TableData>> cells;
+    for (const GraphicPtr& graphic : view.glist())
+        cells.push_back(TableData::initForGraphicForViewPRecord(graphic.get(), view));
+    layOut(std::move(cells), view.bounds().height(),
+        TableLayoutSettings { record.leftMargin(), record.topMargin(), record.gridSize() }, moveThem);
+}
+
+void TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target,
+    const PageHtmlRecord& record)
+{
+    std::vector<std::shared_ptr<TableData>> cells;
+    for (const GraphicPtr& graphic : view.glist())
+        if (std::shared_ptr<TableData> cell = TableData::initForGraphicInPRecord(graphic.get(), target, view, record))
+            cells.push_back(std::move(cell));
+    layOut(std::move(cells), view.bounds().height(),
+        TableLayoutSettings { record.leftMargin(), record.topMargin(), record.gridSize() }, false);
+}
+
+void TableInfo::layOut(std::vector<std::shared_ptr<TableData>> cells, float viewHeight,
+    const TableLayoutSettings& settings, bool moveThem)
+{
+    cells_ = std::move(cells);
+    sorted_.clear();
+    columns_.clear();
+    rows_.clear();
+    laidOut_ = !cells_.empty();
+    if (!laidOut_)
+        return;
+    columns_.emplace_back(0, nullptr, false);
+    rows_.emplace_back(0, nullptr, false);
+    const int height = int(viewHeight - float(settings.topMargin));
+    const int fudge = std::max(0, settings.gridSize);
+    for (const auto& cell : cells_)
+        findStartsAndStops(*cell, height, settings.leftMargin, moveThem, fudge);
+
+    for (size_t i = 0; i < columns_.size(); ++i)
+        columns_[i].setStartsToIsColumn(int(i), true);
+    for (size_t j = 0; j < rows_.size(); ++j)
+        rows_[j].setStartsToIsColumn(int(j), false);
+
+    auto spans = [](const std::vector<TableCellInfo>& list, bool isColumn) {
+        for (size_t i = 0; i < list.size(); ++i)
+            for (TableData* cell : list[i].startTableDataList())
+                for (size_t k = i + 1; k < list.size(); ++k)
+                    if (list[k].endsHere(cell)) {
+                        if (isColumn)
+                            cell->setColSpan(int(k - i));
+                        else
+                            cell->setRowSpan(int(k - i));
+                        break;
+                    }
+    };
+    spans(columns_, true);
+    spans(rows_, false);
+
+    for (int r = 0; r < numberRows(); ++r)
+        for (int c = 0; c < numberColumns(); ++c)
+            if (TableData* cell = columns_[size_t(c)].startForRow(r))
+                sorted_.push_back(cell);
+}
+
+void TableInfo::findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge)
+{
+    const Rect& r = cell.gRect();
+    float columnStart = r.minX() - float(leftMargin);
+    if (!(columnStart > 0))
+        columnStart = 0;
+    const float columnEnd = r.maxX() - float(leftMargin);
+    float rowStart = float(height) - r.maxY();
+    if (!(rowStart > 0))
+        rowStart = 0;
+    const float rowEnd = float(height) - r.minY();
+    const int dx = startsAndStopsIntoList(&cell, columns_, int(columnStart), int(columnEnd), fudge);
+    const int dy = -startsAndStopsIntoList(&cell, rows_, int(rowStart), int(rowEnd), fudge);
+    if (move && (dx != 0 || dy != 0) && cell.graphic()) {
+        const Point delta { float(dx), float(dy) };
+        Graphic::ExactMoves exact;
+        cell.graphic()->moveBy(&delta);
+    }
+}
+
+int TableInfo::startsAndStopsIntoList(TableData* cell, std::vector<TableCellInfo>& list, int start, int end,
+    int coalesce)
+{
+    if (end - start < 2 * coalesce)
+        coalesce = 0;
+    int offset = 0;
+    auto at = std::find_if(list.begin(), list.end(),
+        [&](const TableCellInfo& boundary) { return boundary.value() >= start - coalesce; });
+    if (at == list.end()) {
+        list.emplace_back(start, cell, true);
+    } else if (at->value() > start + coalesce) {
+        list.insert(at, TableCellInfo(start, cell, true));
+    } else {
+        at->addTableDataStartsHere(cell, true);
+        offset = at->value() - start;
+    }
+    end += offset;
+    at = std::find_if(list.begin(), list.end(), [&](const TableCellInfo& boundary) { return boundary.value() >= end; });
+    if (at == list.end())
+        list.emplace_back(end, cell, false);
+    else if (at->value() > end + coalesce)
+        list.insert(at, TableCellInfo(end, cell, false));
+    else
+        at->addTableDataStartsHere(cell, false);
+    return offset;
+}
+
+int TableInfo::gifWidthForTableWidth(int width) const
+{
+    const int bug = KNGetDefaultIntValue(QStringLiteral("OmniVerticalBug"));
+    return bug != 0 && width % 2 == 0 ? width + bug : width;
+}
+
+QString TableInfo::browserSafeComment(const QString& text)
+{
+    auto unsafe = [](QChar c) { return c.unicode() > 127 || c == QLatin1Char('!') || c == QLatin1Char('>'); };
+    if (text.size() == 1 && unsafe(text[0]))
+        return QStringLiteral(" ");
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!unsafe(text[i]))
+            safe += text[i];
+        else if (i + 1 < text.size())
+            safe += QLatin1Char('_');
+    }
+    return safe;
+}
+
+bool TableInfo::isTotallyEmptyMaxCol(int row, int columns) const
+{
+    for (int c = 0; c < columns; ++c)
+        if (!isEmptyRowCol(sorted_, row, c))
+            return false;
+    return true;
+}
+
+bool isEmptyRowCol(const std::vector<TableData*>& cells, int row, int column)
+{
+    return std::none_of(cells.begin(), cells.end(), [&](const TableData* cell) { return cell->usesRowAndCol(row, column); });
+}
+
+void TableInfo::outputTopRow(QString& stream, bool readable, int height) const
+{
+    const int columns = numberColumns();
+    if (readable) {
+        stream += QStringLiteral("\n<!-- these are the column widths: -->\n<!-- ");
+        for (int i = 0; i < columns; ++i)
+            stream += QStringLiteral("%1 : ").arg(columns_[size_t(i) + 1].value() - columns_[size_t(i)].value());
+        stream += QStringLiteral(" -->");
+        stream += QStringLiteral("\n<!-- these are the row heights: -->\n<!-- ");
+        for (int i = 0; i < numberRows(); ++i)
+            stream += QStringLiteral("%1 : ").arg(rows_[size_t(i) + 1].value() - rows_[size_t(i)].value());
+        stream += QStringLiteral(" -->\n\n");
+    }
+    stream += QStringLiteral("<TR>");
+    stream += QStringLiteral("<TD COLSPAN=%1>").arg(columns) + spacer.arg(gifWidthForTableWidth(width())).arg(height)
+        + QStringLiteral("</TD>");
+    stream += QStringLiteral("</TR>");
+    if (readable)
+        stream += QStringLiteral("\n\n");
+}
+
+bool TableInfo::outputToStreamReadable(QString& stream, bool readable) const
+{
+    if (!laidOut_)
+        return true;
+    const int columns = numberColumns();
+    const int rows = numberRows();
+    stream += QStringLiteral("<TABLE BORDER=0 CELLPADDING=0 CELLSPACING=0 WIDTH=%1>").arg(width());
+    if (readable)
+        stream += QStringLiteral("\n\n");
+    int firstRow = 0;
+    if (!rows_.front().hasStart() && rows_.size() > 1) {
+        outputTopRow(stream, readable, rows_[1].value());
+        firstRow = 1;
+    } else {
+        outputTopRow(stream, readable, 1);
+    }
+    // Where each written cell starts and which places it covers, row by
+    // row: the walk below asks for every place.
+    std::vector<const TableData*> starts(size_t(rows) * size_t(columns), nullptr);
+    std::vector<char> covered(size_t(rows) * size_t(columns), 0);
+    std::vector<int> lastColumn(size_t(rows), -1);
+    for (const TableData* cell : sorted_) {
+        if (cell->row() < 0 || cell->row() >= rows || cell->column() < 0 || cell->column() >= columns)
+            continue;
+        starts[size_t(cell->row()) * size_t(columns) + size_t(cell->column())] = cell;
+        lastColumn[size_t(cell->row())] = std::max(lastColumn[size_t(cell->row())], cell->column());
+        for (int r = cell->row(); r < std::min(rows, cell->row() + cell->rowSpan()); ++r)
+            for (int c = cell->column(); c < std::min(columns, cell->column() + cell->colSpan()); ++c)
+                covered[size_t(r) * size_t(columns) + size_t(c)] = 1;
+    }
+    size_t written = 0;
+    for (int row = firstRow; row < rows && written < sorted_.size(); ++row) {
+        const size_t rowStart = size_t(row) * size_t(columns);
+        const int rowHeight = rows_[size_t(row) + 1].value() - rows_[size_t(row)].value();
+        if (std::none_of(covered.begin() + qsizetype(rowStart), covered.begin() + qsizetype(rowStart + size_t(columns)),
+                [](char c) { return c != 0; })) {
+            stream += QStringLiteral("<TR><TD COLSPAN=%1>").arg(columns)
+                + spacer.arg(gifWidthForTableWidth(width())).arg(rowHeight) + QStringLiteral("</TD></TR>");
+            if (readable)
+                stream += QStringLiteral("\n\n");
+            continue;
+        }
+        if (lastColumn[size_t(row)] < 0) {
+            stream += QStringLiteral("<TR></TR>");
+            continue;
+        }
+        stream += QStringLiteral("<TR VALIGN=\"top\" ALIGN=\"left\">");
+        for (int c = 0; c <= lastColumn[size_t(row)]; ++c) {
+            if (const TableData* cell = starts[rowStart + size_t(c)]) {
+                if (readable && cell->graphic()) {
+                    const Graphic* graphic = cell->graphic();
+                    stream += QStringLiteral("\n\n<!-- %1 %2 -->\n")
+                                  .arg(browserSafeComment(graphic->title()), QString::number(graphic->identifier()));
+                    if (!graphic->note().isEmpty())
+                        stream += QStringLiteral("<!-- %1 -->\n").arg(browserSafeComment(graphic->note()));
+                }
+                stream += QStringLiteral("<TD ROWSPAN=%1 COLSPAN=%2>").arg(cell->rowSpan()).arg(cell->colSpan())
+                    + cell->htmlCode() + QStringLiteral("</TD>");
+                ++written;
+            } else if (!covered[rowStart + size_t(c)]) {
+                stream += QStringLiteral("<TD></TD>");
+            }
+        }
+        stream += QStringLiteral("</TR>");
+        if (readable)
+            stream += QStringLiteral("\n\n");
+    }
+    stream += QStringLiteral("</TABLE>");
+    if (readable)
+        stream += QStringLiteral("\n\n");
+    return true;
+}
+
+} // namespace moldra

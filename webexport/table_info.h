@@ -1,0 +1,114 @@
+// The HTML table of one page. Every graphic becomes one cell (TableData);
+// the table's column and row boundaries come from the edges of the cells'
+// rectangles, edges that lie within the grid size of each other merged. The
+// same layout, made without image files, serves the overlap check of an
+// export.
+//
+// Columns are measured rightward from the left margin, rows downward from
+// the top margin, in whole points.
+#pragma once
+
+#include "webexport/table_data.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace moldra {
+
+// One boundary of the table on one axis: the cells whose start edge (left or
+// top) and whose end edge (right or bottom) lie on it, each list ordered by
+// the top edge of the cell's rectangle, highest first (equal ones in the
+// order they came).
+class TableCellInfo {
+public:
+    // Adds the cell, when given, to the start or the end list.
+    TableCellInfo(int value, TableData* cell, bool startsHere);
+
+    int value() const { return value_; }
+    void addTableDataStartsHere(TableData* cell, bool startsHere);
+    bool hasStart() const { return !starts_.empty(); }
+    int numberStarts() const { return int(starts_.size()); }
+    const std::vector<TableData*>& startTableDataList() const { return starts_; }
+    bool endsHere(const TableData* cell) const;
+    // The last cell of the start list on that row; none when there is none.
+    TableData* startForRow(int row) const;
+    // The column (or row) of every cell that starts here.
+    void setStartsToIsColumn(int index, bool isColumn);
+
+private:
+    static void insertByTop(std::vector<TableData*>& list, TableData* cell);
+
+    int value_;
+    std::vector<TableData*> starts_;
+    std::vector<TableData*> ends_;
+};
+
+struct TableLayoutSettings {
+    int leftMargin = 10;
+    int topMargin = 10;
+    // The distance within which edges merge; never negative.
+    int gridSize = 3;
+};
+
+class GraphicView;
+class GraphicViewKestrin;
+class PageHtmlRecord;
+
+class TableInfo {
+public:
+    // The page's layout without image files: one cell a graphic (its tight
+    // box), front to back, with the record's margins and grid. With
+    // `moveThem` every graphic moves onto the merged edges.
+    void layOutView(GraphicView& view, const PageHtmlRecord& record, bool moveThem);
+    // The page's layout with each cell's HTML, image files written into the
+    // folder's "gifs"; a graphic whose image fails is left out (and named).
+    void layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target, const PageHtmlRecord& record);
+
+    // Lays the cells out on a page of `viewHeight` points. With `moveThem`
+    // each cell's graphic is moved onto the merged edges. The cells are kept
+    // in the order given until sorted; no cells make an empty table.
+    void layOut(std::vector<std::shared_ptr<TableData>> cells, float viewHeight, const TableLayoutSettings& settings,
+        bool moveThem);
+
+    // Appends the table's HTML; `readable` adds line breaks and comments.
+    // Nothing for a table without cells.
+    bool outputToStreamReadable(QString& stream, bool readable) const;
+
+    // The cells written, row by row and column by column.
+    const std::vector<TableData*>& sortedTableItems() const { return sorted_; }
+    const std::vector<std::shared_ptr<TableData>>& cells() const { return cells_; }
+    int width() const { return columns_.empty() ? 0 : columns_.back().value(); }
+    int height() const { return rows_.empty() ? 0 : rows_.back().value(); }
+    int numberColumns() const { return columns_.empty() ? 0 : int(columns_.size()) - 1; }
+    int numberRows() const { return rows_.empty() ? 0 : int(rows_.size()) - 1; }
+    const std::vector<TableCellInfo>& columnList() const { return columns_; }
+    const std::vector<TableCellInfo>& rowList() const { return rows_; }
+
+    // The spacer image's width: the table's, plus the default
+    // "OmniVerticalBug" when that is not 0 and the width is even.
+    int gifWidthForTableWidth(int width) const;
+    // Text made safe inside an HTML comment: every character above 127,
+    // "!" and ">" becomes "_", or is removed in the last place; a text of one
+    // such character becomes " ".
+    static QString browserSafeComment(const QString& text);
+    bool isTotallyEmptyMaxCol(int row, int columns) const;
+
+private:
+    void findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge);
+    static int startsAndStopsIntoList(TableData* cell, std::vector<TableCellInfo>& list, int start, int end,
+        int coalesce);
+    void outputTopRow(QString& stream, bool readable, int height) const;
+
+    std::vector<std::shared_ptr<TableData>> cells_;
+    std::vector<TableData*> sorted_;
+    std::vector<TableCellInfo> columns_;
+    std::vector<TableCellInfo> rows_;
+    bool laidOut_ = false;
+};
+
+// No cell of the list covers that row and column.
+bool isEmptyRowCol(const std::vector<TableData*>& cells, int row, int column);
+
+} // namespace moldra

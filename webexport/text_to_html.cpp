@@ -1,0 +1,404 @@
+#include "webexport/text_to_html.h"
+
+#include "webexport/html_record.h"
+#include "webexport/html_text.h"
+#include "webexport/page_html_record.h"
+#include "webexport/text_link_record.h"
+
+#include "framework/defaults_helpers.h"
+#include "graphics/text_graphic.h"
+
+#include "platform/font_metrics.h"
+#include "platform/font_table.h"
+#include "platform/ps_encoding.h"
+#include "platform/logging.h"
+#include "platform/rich_text.h"
+#include "platform/rtf.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace moldra {
+
+namespace {
+
+const std::array<const char*, 7> fontFamilyPals = { "Times-Roman, Times New Roman", "Arial, Helvetica",
+    "Courier, Elite", "Palatino, Book Antigua", "Cursive, Script", "Old English, ITC Zapf Chancery",
+    "Symbol, SymbolMT" };
+
+// The characters of the Symbol font's 8-bit encoding, as ranges.
+struct Range {
+    char32_t first, last;
+};
+constexpr Range symbolThings[] = { { 0x20, 0x21 }, { 0x23, 0x23 }, { 0x25, 0x26 }, { 0x28, 0x3F }, { 0x5B, 0x5B },
+    { 0x5D, 0x5D }, { 0x5F, 0x5F }, { 0x7B, 0x7D }, { 0xAC, 0xAC }, { 0xB0, 0xB1 }, { 0xB7, 0xB7 }, { 0xD7, 0xD7 },
+    { 0xF7, 0xF7 }, { 0x192, 0x192 }, { 0x391, 0x3A1 }, { 0x3A3, 0x3A9 }, { 0x3B1, 0x3C9 }, { 0x3D1, 0x3D2 },
+    { 0x3D5, 0x3D6 }, { 0x2032, 0x2033 }, { 0x203E, 0x203E }, { 0x2044, 0x2044 }, { 0x2111, 0x2111 },
+    { 0x2118, 0x2118 }, { 0x211C, 0x211C }, { 0x2135, 0x2135 }, { 0x2190, 0x2194 }, { 0x21B5, 0x21B5 },
+    { 0x21D0, 0x21D4 }, { 0x2200, 0x2200 }, { 0x2202, 0x2203 }, { 0x2205, 0x2205 }, { 0x2207, 0x220B },
+    { 0x220D, 0x220D }, { 0x220F, 0x220F }, { 0x2211, 0x2212 }, { 0x2219, 0x221A }, { 0x221D, 0x221E },
+    { 0x2220, 0x2220 }, { 0x2223, 0x2223 }, { 0x2227, 0x222B }, { 0x2234, 0x2234 }, { 0x223C, 0x223C },
+    { 0x2245, 0x2245 }, { 0x2248, 0x2248 }, { 0x2260, 0x2261 }, { 0x2264, 0x2265 }, { 0x2282, 0x2284 },
+    { 0x2286, 0x2287 }, { 0x2295, 0x2295 }, { 0x2297, 0x2297 }, { 0x22A5, 0x22A5 }, { 0x22C0, 0x22C5 },
+    { 0x22EF, 0x22EF }, { 0x2320, 0x2321 }, { 0x2329, 0x232A }, { 0x240D, 0x240D }, { 0x2500, 0x2500 },
+    { 0x2502, 0x2502 }, { 0x2660, 0x2660 }, { 0x2663, 0x2663 }, { 0x2665, 0x2666 } };
+
+struct Fixed {
+    char32_t character;
+    int code;
+};
+constexpr Fixed windowsLatin1[] = { { 0x152, 140 }, { 0x153, 156 }, { 0x192, 131 }, { 0x2C6, 136 }, { 0x2013, 150 },
+    { 0x2014, 151 }, { 0x201C, 147 }, { 0x201D, 148 }, { 0x2020, 134 }, { 0x2021, 135 }, { 0x2022, 149 },
+    { 0x2026, 133 }, { 0x22EF, 133 }, { 0x2030, 137 }, { 0x2122, 153 } };
+
+bool containsWord(const QString& text, const char* word)
+{
+    return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+QString familyOf(const Font& font)
+{
+    const StandardFont* standard = font.standardFont();
+    return standard ? QString::fromLatin1(standard->familyName) : QString();
+}
+
+// The walk's writer: the open tags as a stack, each written only once a
+// character needs it, so that a tag closed early closes the tags opened
+// after it first and opens them again only where text follows.
+class Writer {
+public:
+    enum class Tag { Center, Bold, Italic, Font, Link };
+
+    explicit Writer(const TextToHTMLSettings& settings)
+        : settings_(settings)
+    {
+        html_.reserve(200);
+    }
+
+    bool isOpen(Tag tag) const { return find(tag) >= 0; }
+
+    void open(Tag tag, const QString& text)
+    {
+        if (tag == Tag::Center) {
+            // A block: every inline tag goes inside it.
+            closeWrittenFrom(0);
+            stack_.insert(stack_.begin(), Entry { tag, text, false });
+            return;
+        }
+        stack_.push_back(Entry { tag, text, false });
+    }
+
+    void close(Tag tag)
+    {
+        const int at = find(tag);
+        if (at < 0)
+            return;
+        closeWrittenFrom(at);
+        stack_.erase(stack_.begin() + at);
+    }
+
+    void closeAll()
+    {
+        closeWrittenFrom(0);
+        stack_.clear();
+    }
+
+    void put(const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        for (Entry& entry : stack_)
+            if (!entry.written) {
+                html_ += entry.text;
+                entry.written = true;
+            }
+        html_ += text;
+    }
+
+    void putCharacter(char32_t c)
+    {
+        switch (c) {
+        case '\t': put(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;")); return;
+        case '\n': put(QStringLiteral("<BR>\n")); return;
+        case '"': put(QStringLiteral("&quot;")); return;
+        case '&': put(QStringLiteral("&amp;")); return;
+        case '<': put(QStringLiteral("&lt;")); return;
+        case '>': put(QStringLiteral("&gt;")); return;
+        default: break;
+        }
+        if (c < 0x20)
+            return;
+        if (c <= 127 || settings_.encoding > 2) {
+            put(QString::fromUcs4(&c, 1));
+            return;
+        }
+        const int code = TextToHTML::ISOCharForUnichar(c);
+        put(QStringLiteral("&#%1;").arg(code ? int(code) : int(c)));
+    }
+
+    QString result() { return std::move(html_); }
+
+private:
+    struct Entry {
+        Tag tag;
+        QString text;
+        bool written;
+    };
+
+    static const char* closing(Tag tag)
+    {
+        switch (tag) {
+        case Tag::Center: return "</CENTER>";
+        case Tag::Bold: return "</B>";
+        case Tag::Italic: return "</I>";
+        case Tag::Font: return "</FONT>";
+        case Tag::Link: return "</A>";
+        }
+        return "";
+    }
+
+    int find(Tag tag) const
+    {
+        for (int i = int(stack_.size()) - 1; i >= 0; --i)
+            if (stack_[size_t(i)].tag == tag)
+                return i;
+        return -1;
+    }
+
+    // Closes the written tags from the top of the stack down to `from`;
+    // they stay on the stack, to be written again where text follows.
+    void closeWrittenFrom(int from)
+    {
+        for (int i = int(stack_.size()) - 1; i >= from; --i) {
+            Entry& entry = stack_[size_t(i)];
+            if (entry.written)
+                html_ += QLatin1String(closing(entry.tag));
+            entry.written = false;
+        }
+    }
+
+    const TextToHTMLSettings& settings_;
+    QString html_;
+    std::vector<Entry> stack_;
+};
+
+class Walk {
+public:
+    explicit Walk(const TextToHTMLSettings& settings)
+        : settings_(settings)
+        , writer_(settings)
+        , colour_(settings.textColor)
+    {
+    }
+
+    void character(char32_t c, const QTextCharFormat& format, Qt::Alignment alignment)
+    {
+        const QString link = textLinkOf(format);
+        const Font font = fontOfCharFormat(format);
+        const QString colour = format.hasProperty(QTextFormat::ForegroundBrush)
+            ? colorStringForRGB(format.foreground().color().red(), format.foreground().color().green(),
+                  format.foreground().color().blue())
+            : settings_.textColor;
+        bool colourChanged = false;
+        if (colour != colour_) {
+            colour_ = colour;
+            colourChanged = true;
+        }
+
+        const bool centred = (alignment & Qt::AlignHorizontal_Mask) == Qt::AlignHCenter;
+        if (centred && !writer_.isOpen(Writer::Tag::Center))
+            writer_.open(Writer::Tag::Center, QStringLiteral("<CENTER>"));
+        else if (!centred && writer_.isOpen(Writer::Tag::Center))
+            writer_.close(Writer::Tag::Center);
+
+        bool fontChanged = false;
+        if (!lastFont_ || !(*lastFont_ == font)) {
+            toggle(Writer::Tag::Bold, TextToHTML::isBold(font), QStringLiteral("<B>"));
+            toggle(Writer::Tag::Italic, TextToHTML::isOblique(font), QStringLiteral("<I>"));
+            fontChanged = !lastFont_
+                || TextToHTML::htmlFontSizeForPointSize(float(lastFont_->pointSize()))
+                    != TextToHTML::htmlFontSizeForPointSize(float(font.pointSize()))
+                || familyOf(*lastFont_) != familyOf(font);
+            lastFont_ = font;
+        }
+
+        const QString address = link.isEmpty() ? QString() : (settings_.address ? settings_.address(link) : link);
+        const bool linked = !address.isEmpty();
+        bool linkOpen = writer_.isOpen(Writer::Tag::Link);
+        bool fontStarted = false;
+        if (linkOpen && (!linked || address != openAddress_)) {
+            // A new FONT tag always follows a closed link.
+            writer_.close(Writer::Tag::Link);
+            openAddress_.clear();
+            linkOpen = false;
+            if (!linked) {
+                startFont(font, colour_);
+                fontStarted = true;
+            }
+        } else if (linkOpen && fontChanged) {
+            startFont(font, settings_.linkColor);
+        }
+        if (!linkOpen) {
+            if (linked) {
+                startFont(font, settings_.linkColor);
+                writer_.open(Writer::Tag::Link, QStringLiteral("<A HREF=\"%1\">").arg(htmlEscaped(address)));
+                openAddress_ = address;
+            } else if (!fontStarted && (fontChanged || colourChanged)) {
+                startFont(font, colour_);
+            }
+        }
+        writer_.putCharacter(c);
+    }
+
+    QString finish()
+    {
+        writer_.closeAll();
+        return writer_.result();
+    }
+
+private:
+    void toggle(Writer::Tag tag, bool wanted, const QString& text)
+    {
+        if (wanted && !writer_.isOpen(tag))
+            writer_.open(tag, text);
+        else if (!wanted && writer_.isOpen(tag))
+            writer_.close(tag);
+    }
+
+    void startFont(const Font& font, const QString& colour)
+    {
+        writer_.close(Writer::Tag::Font);
+        writer_.open(Writer::Tag::Font, QStringLiteral("<FONT SIZE=\"%1\" FACE=\"%2\" COLOR=\"%3\">")
+                                            .arg(QString::number(TextToHTML::htmlFontSizeForPointSize(float(font.pointSize()))),
+                                                htmlEscaped(TextToHTML::faceStringForFont(font)), colour));
+    }
+
+    const TextToHTMLSettings& settings_;
+    Writer writer_;
+    QString colour_;
+    std::optional<Font> lastFont_;
+    QString openAddress_;
+};
+
+} // namespace
+
+QString TextToHTML::HTMLForDocument(const QTextDocument& text, const TextToHTMLSettings& settings)
+{
+    Walk walk(settings);
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const Qt::Alignment alignment = block.blockFormat().alignment();
+        QTextCharFormat last = block.charFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            last = fragment.charFormat();
+            for (const char32_t c : fragment.text().toUcs4()) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    continue;
+                walk.character(c == QChar::LineSeparator ? U'\n' : c, last, alignment);
+            }
+        }
+        if (block.next().isValid())
+            walk.character(U'\n', last, alignment);
+    }
+    return walk.finish();
+}
+
+QString TextToHTML::HTMLForTextGraphic(const TextGraphic& text, const PageHtmlRecord& record,
+    const DocumentTyphra* document)
+{
+    std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
+    if (text.richTextData().isEmpty() || !readRTF(text.richTextData(), *rich).ok) {
+        qCWarning(lcDocuments, "TextToHTML: could not create an attributed string.");
+        return QString();
+    }
+    TextToHTMLSettings settings;
+    settings.textColor = colorStringFor(record.textColor() ? &*record.textColor() : nullptr);
+    settings.linkColor = colorStringFor(record.linkColor() ? &*record.linkColor() : nullptr);
+    settings.encoding = KNGetDefaultIntValue(QStringLiteral("HTMLEncoding"));
+    const std::vector<QString> pages = HTMLRecord::pageFileNamesForDoc(document);
+    settings.address = [&pages](const QString& link) {
+        if (!TextLinkRecord::isLocal(link))
+            return link;
+        const int page = TextLinkRecord::pageNumberForLink(link);
+        return page >= 1 && page <= int(pages.size()) ? pages[size_t(page - 1)] : QString();
+    };
+    return HTMLForDocument(*rich, settings);
+}
+
+int TextToHTML::htmlFontSizeForPointSize(float size)
+{
+    if (size <= 10)
+        return 1;
+    if (size <= 12)
+        return 2;
+    if (size <= 14)
+        return 3;
+    if (size <= 18)
+        return 4;
+    if (size <= 24)
+        return 5;
+    if (size <= 32)
+        return 6;
+    return 7;
+}
+
+bool TextToHTML::isBold(const Font& font)
+{
+    const StandardFont* standard = font.standardFont();
+    return standard && standard->weight > 8;
+}
+
+bool TextToHTML::isOblique(const Font& font)
+{
+    const StandardFont* standard = font.standardFont();
+    return standard && standard->italic;
+}
+
+QString TextToHTML::otherFontsForFont(const Font& font)
+{
+    const QString family = familyOf(font);
+    size_t row = 1;
+    if (containsWord(family, "Ohlfs") || containsWord(family, "Courier"))
+        row = 2;
+    else if (containsWord(family, "Palatino"))
+        row = 3;
+    else if (containsWord(family, "Times") || containsWord(family, "Garamond"))
+        row = 0;
+    else if (containsWord(family, "Polo-SemiScript") || containsWord(family, "Lefty"))
+        row = 4;
+    return QString::fromLatin1(fontFamilyPals[row]);
+}
+
+QString TextToHTML::faceStringForFont(const Font& font)
+{
+    return QStringLiteral("%1, %2").arg(familyOf(font), otherFontsForFont(font));
+}
+
+bool TextToHTML::isSymbol(char32_t character)
+{
+    return std::any_of(std::begin(symbolThings), std::end(symbolThings),
+        [character](const Range& r) { return r.first <= character && character <= r.last; });
+}
+
+int TextToHTML::ISOCharForUnichar(char32_t character)
+{
+    if (character <= 255)
+        return int(character);
+    for (const Fixed& fixed : windowsLatin1)
+        if (fixed.character == character)
+            return fixed.code;
+    if (isSymbol(character)) {
+        const int code = codeForUnicode(PSEncoding::Symbol, character);
+        return code > 0 ? code & 0xFF : 0;
+    }
+    return 0;
+}
+
+} // namespace moldra

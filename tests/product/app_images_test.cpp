@@ -17,6 +17,7 @@
 #include "platform/print_info.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
+#include "support/drop_events.h"
 #include "support/full_render.h"
 #include "support/super_text_record.h"
 
@@ -103,14 +104,7 @@ protected:
     static bool drop(GraphicViewKestrin* page, const QMimeData& data, Point at,
         Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction, Qt::KeyboardModifiers held = Qt::NoModifier)
     {
-        const QPoint where = page->widgetPointFromPage(at).toPoint();
-        QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, held);
-        QApplication::sendEvent(page, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(where, offered, &data, Qt::LeftButton, held);
-        QApplication::sendEvent(page, &dropped);
-        return dropped.isAccepted();
+        return dropOn(page, data, page->widgetPointFromPage(at).toPoint(), offered, held);
     }
 
     static QMimeData* filesData(const QStringList& files)

@@ -68,6 +68,9 @@ LinkedPair makePair(const QString& name)
     pair.source->setName(QDir(folder->path()).filePath(name));
     pair.source->saveDocument();
     pair.destination = DocumentTyphra::createDoc();
+    // Its page joins the document's link manager as its window becomes key.
+    pair.destination->window()->makeKeyAndOrderFront();
+    QCoreApplication::processEvents();
     GraphicViewKestrin* target = pair.destination->currentPage();
     for (int i = 0; i < kLinks; ++i) {
         page->selectGraphic(page->glist()[std::size_t(i * (kGraphics / kLinks))]);
@@ -113,7 +116,9 @@ void BM_EditOneLinkedArea(benchmark::State& state)
         page->selectGraphic(linked);
         const auto start = Clock::now();
         page->graphicsPerformAndDraw([](Graphic& g) { const Point step(1, 0); g.moveBy(&step); }, true);
-        QCoreApplication::processEvents();
+        // The links hear of the edit in the next turns of the event loop.
+        for (int turn = 0; turn < 10 && refreshedSince(pair, before) == 0; ++turn)
+            QCoreApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
         refreshed = refreshedSince(pair, before);
         if (refreshed < 1) {

@@ -48,6 +48,9 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("cut:", actionOf(&GraphicView::cut));
     info.addAction("copy:", actionOf(&GraphicView::copy));
     info.addAction("paste:", actionOf(&GraphicView::paste));
+    info.addAction("pasteAndLink:", actionOf(static_cast<void (GraphicView::*)(Object*)>(&GraphicView::pasteAndLink)));
+    info.addAction("link:", actionOf(&GraphicView::link_));
+    info.addAction("showLinks:", actionOf(&GraphicView::showLinks));
     info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
     info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
     info.addAction("hideShowBgImage:", actionOf(&GraphicView::hideShowBgImage));

@@ -52,6 +52,7 @@
 #pragma once
 
 #include "canvas/link_rect_object.h"
+#include "framework/link_page_role.h"
 
 #include "framework/app_roles.h"
 #include "framework/document_view_role.h"
@@ -99,6 +100,7 @@ class FlippedView;
 class Font;
 class Graphic;
 class Group;
+class Image;
 class GroupGraphicsChange;
 class Layer;
 class MenuItem;
@@ -161,7 +163,8 @@ struct GV3Flags {
 // It takes the roles through which the graphics' own mouse loops
 // (PageCanvasRole) and the framework's document (DocumentViewRole) reach it.
 class GraphicView : public QWidget, public Responder, public CanvasRole, public PageCanvasRole,
-                    public DocumentViewRole, public ParagraphEditingCanvasRole, public ServicesRequestorRole {
+                    public DocumentViewRole, public ParagraphEditingCanvasRole, public ServicesRequestorRole,
+                    public LinkPageRole {
     MOLDRA_OBJECT(GraphicView)
 public:
     // The class version written into archives.
@@ -847,6 +850,11 @@ public:
     // link looks: the file's contents (pictures and text files only), its
     // icon or the link button.
     int createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link);
+    // A link file dropped: a graphic filled from the link's source at once
+    // and linked to it (result codes as above; 0 without a link manager).
+    int createGraphicForDraggedLinkAt(const QString& path, Point p);
+    // A link file: its extension is the link files'.
+    static bool isLinkFile(const QString& path);
     enum class LinkedFileLook { Contents, Icon, LinkButton };
     LinkedFileLook askLinkedFileLook(bool canShowContents);
     // An image showing the file's icon or the link button.
@@ -886,11 +894,12 @@ public:
     static bool getRectForSelection(Rect* rect, const QByteArray& selection);
     // Edits inside the link's source area tell the link its source changed.
     // A link is tracked once; one naming nothing on this page is not tracked.
-    void startTrackingLink(const std::shared_ptr<DataLink>& link);
-    void stopTrackingLink(const DataLink* link);
+    void startTrackingLink(const std::shared_ptr<DataLink>& link) override;
+    void stopTrackingLink(const DataLink* link) override;
     const std::vector<LinkRectObject>& trackedLinks() const { return linkTrackingRects_; }
     void updateTrackedLinks(const Rect& rect) override;
     DataLinkManager* linkManager() const { return linkManager_; }
+    Object* linkManagerObject() const override;
     virtual void updateLinksPanel();
     // The document's link manager, once: the page's graphics revive their
     // links in it (a link-only image reads its picture from its file).
@@ -909,7 +918,45 @@ public:
     // The graphic named by the selection takes the file's picture, the page
     // is redrawn there and the document marked edited; false when no such
     // graphic is on this page or the file gives no picture.
-    bool importFileAt(const QString& path, const QByteArray& selection);
+    bool importFileAt(const QString& path, const QByteArray& selection) override;
+    // The graphic named by the selection takes the pasteboard's picture;
+    // the page is redrawn there without telling its own tracked links (so a
+    // link into its own source, or two documents linked both ways, settle).
+    bool pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection) override;
+    bool namesGraphicsOfSelection(const QByteArray& selection) const override
+    {
+        return !findGraphicsInSelection(selection).empty();
+    }
+    // A link to the current selection, added to the pasteboard (its type
+    // declared by the copy) when the page has a link manager and the types
+    // are all or include the link type.
+    void writeLinkToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types);
+    // A link to the current selection managed by the page's manager; the
+    // whole page and a rectangle keep the page they lie on.
+    std::shared_ptr<DataLink> linkToCurrentSelection() override;
+    // The source's data for a link: cheap, the selection with PostScript and
+    // TIFF drawn when read; else the graphics-list archive of what the
+    // selection names. False when it names nothing here.
+    bool copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, const QByteArray& selection, bool cheap) override;
+    // The cheap copy's pictures, drawn when read.
+    void pasteboardProvideDataForTypeOfSelection(Pasteboard& pasteboard, const QString& type);
+    // Frames where a source selection lies (a rectangle in light grey, the
+    // graphics in the link frame), on screen only, until the next call;
+    // answers whether graphics were framed.
+    bool showSelection(const QByteArray& selection) override;
+    Rect shownSourceGraphics() const { return shownSourceGraphics_; }
+    // With a link: graphics of it that never update (link buttons) are
+    // taken off the page, outside undo; outlines shown are redrawn. With
+    // none: the outlines of every linked graphic are redrawn.
+    void breakLinkAndRedrawOutlines(DataLink* link) override;
+    // Show Links: the tag of the sender (a menu item or a check box) says
+    // whether the outlines of linked graphics are framed on screen.
+    void showLinks(Object* sender);
+    // Edit > Paste and Link, Edit > Paste Link.
+    void pasteAndLink(Object* sender) { pasteAndLink(sender, 1); }
+    void link_(Object* sender) { pasteAndLink(sender, -1); }
+    // The linked image takes its data again; the page is redrawn there.
+    bool refreshLinkedImage(Image& image, const std::function<Rect(Image&, QString*)>& reread);
     // Linked images (also inside groups) whose files changed read them
     // again; answers whether any did.
     bool updateLinkedImages();
@@ -1100,6 +1147,11 @@ private:
     QByteArray screenTextOf(const GraphicList& list, const Rect& area, bool withGround, bool* usesAlpha);
 
     Overlay overlay_;
+    // What showSelection framed last: a source rectangle and the link
+    // frame around the graphics; either may be empty.
+    Rect shownSourceRect_;
+    Rect shownSourceGraphics_;
+    void paintLinkFrames(QPainter& painter);
     // Where knobs were last shown, widget pixels.
     std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.

@@ -448,6 +448,7 @@ void GraphicView::paintEvent(QPaintEvent* event)
         painter.drawImage(target, picture, source);
     }
     paintKnobs(painter, area);
+    paintLinkFrames(painter);
     if (!overlay_.instancePath.isEmpty()) {
         painter.save();
         painter.setTransform(QTransform(zoom_, 0, 0, -zoom_, -bounds_.minX() * zoom_, bounds_.maxY() * zoom_));

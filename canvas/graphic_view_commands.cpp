@@ -28,6 +28,7 @@
 #include "graphics/group.h"
 #include "graphics/layer.h"
 
+#include "platform/data_link.h"
 #include "platform/menu_item.h"
 #include "platform/number_field.h"
 #include "platform/slider.h"
@@ -481,6 +482,9 @@ bool GraphicView::validateMenuItem(MenuItem& item)
     if (action == "enableGrid:")
         return gridSpacing_ > 1 / zoom_
             && updateMenuItem(item, titles.turnGridOff, titles.turnGridOn, gridIsEnabled());
+    if (action == "showLinks:")
+        return linkManager_
+            && updateMenuItem(item, titles.hideLinks, titles.showLinks, linkManager_->areLinkOutlinesVisible());
     return Responder::validateMenuItem(item);
 }
 

@@ -243,9 +243,12 @@ void GraphicView::concludeDragOperation(DraggingInfo* info)
     const Point p = info->draggingLocation();
     const bool link = draggingUpdated(info) == int(LinkOperation);
     bool handled = false;
-    for (const QString& path : info->filenames())
-        if (loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), link, p) != 0)
+    for (const QString& path : info->filenames()) {
+        const int result = isLinkFile(path) ? createGraphicForDraggedLinkAt(path, p)
+                                            : loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), link, p);
+        if (result != 0)
             handled = true;
+    }
     if (!handled) {
         const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(info->draggingPasteboard());
         if (!pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))

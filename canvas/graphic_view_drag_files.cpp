@@ -17,6 +17,7 @@
 #include "graphics/image.h"
 #include "graphics/text_graphic.h"
 
+#include "framework/document_kestrin.h"
 #include "framework/font_manager.h"
 
 #include "platform/alert.h"
@@ -30,6 +31,7 @@
 #include "platform/window.h"
 #include "platform/window_widget.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -58,6 +60,16 @@ void alertUnreadable(const QString& path, const QString& reason)
         QString(format).replace(format.indexOf(QStringLiteral("%@")), 2, QFileInfo(path).fileName())
             .replace(QStringLiteral("%@"), reason),
         kestrinLibText(QStringLiteral("OK")));
+}
+
+// A regular file, or a document folder of the program.
+bool isLinkablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return true;
+    return info.isDir() && info.suffix() == QLatin1String(DocumentKestrin::documentExtension)
+        && QFileInfo(QDir(path).filePath(QString::fromLatin1(DocumentKestrin::documentFileName))).isFile();
 }
 
 bool isRTFFile(const QString& path)
@@ -111,6 +123,14 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     const bool canShowContents = picture || isRTFFile(path) || isPlainTextFile(path);
     if (!link && !canShowContents)
         return 0;
+    if (link && !isLinkablePath(path)) {
+        // A device, a FIFO, a missing file or a folder that is no document:
+        // nothing a link could show or open.
+        qCWarning(lcCanvas) << "No link made to" << path;
+        runAlert(QString(), kestrinLibText(QStringLiteral("Only a file or a document can be linked.")),
+            kestrinLibText(QStringLiteral("OK")));
+        return -1;
+    }
     const LinkedFileLook look = link ? askLinkedFileLook(canShowContents) : LinkedFileLook::Contents;
     GraphicPtr graphic;
     if (look != LinkedFileLook::Contents) {
@@ -134,6 +154,26 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
         return -1;
     }
     return 1;
+}
+
+bool GraphicView::isLinkFile(const QString& path)
+{
+    return QFileInfo(path).suffix() == QLatin1String(DataLink::kLinkFileExtension);
+}
+
+int GraphicView::createGraphicForDraggedLinkAt(const QString& path, Point p)
+{
+    if (!linkManager_)
+        return 0;
+    QString error;
+    const std::shared_ptr<DataLink> link = DataLink::initWithContentsOfFile(path, &error);
+    if (!link) {
+        qCWarning(lcCanvas) << "The link file" << path << "cannot be read:" << error;
+        alertUnableToImport();
+        return -1;
+    }
+    // The placeholder's own alert says when the source gives nothing.
+    return addLinkToGraphicAtUpdate(link, nullptr, p, -1) ? 1 : -1;
 }
 
 GraphicView::LinkedFileLook GraphicView::askLinkedFileLook(bool canShowContents)

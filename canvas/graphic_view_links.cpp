@@ -10,16 +10,24 @@
 #include "canvas/graphic_view.h"
 
 #include "canvas/link_selection.h"
+#include "canvas/links_panel_role.h"
+#include "canvas/pasteboard_types.h"
 
 #include "graphics/group.h"
 #include "graphics/image.h"
 
 #include "platform/alert.h"
 #include "platform/data_link.h"
+#include "platform/button.h"
 #include "platform/logging.h"
+#include "platform/matrix.h"
+#include "platform/menu_item.h"
+#include "platform/pasteboard.h"
 #include "platform/string_table.h"
 
 #include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -68,6 +76,16 @@ bool touchesRect(const Graphic& graphic, const Rect& r)
 {
     return !isEmptyRect(intersectionRect(insetRect(graphic.bounds(), -0.1f, -0.1f), r));
 }
+
+// How far link frames reach outside what they frame, in page points.
+constexpr float kLinkFrameThickness = 3;
+
+const QString privateType = QString::fromLatin1(kGraphicsListPboardType);
+const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
+const QString tiffType = QString::fromLatin1(kTIFFPboardType);
+// The selection a cheap copy names, as a type of its own.
+const QString selectionType = QStringLiteral("application/x-kestrin-selection");
+const QString linkType = QString::fromLatin1(kDataLinkPboardType);
 
 } // namespace
 
@@ -124,6 +142,154 @@ GraphicList GraphicView::findGraphicsInSelection(const QByteArray& selection) co
     return found;
 }
 
+void GraphicView::writeLinkToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
+{
+    if (!linkManager_ || (!types.isEmpty() && !types.contains(linkType)))
+        return;
+    if (const auto link = linkToCurrentSelection())
+        link->writeToPasteboard(pasteboard);
+    // The links of the copied graphics travel inside their archive and join
+    // the manager of the page they are pasted on.
+}
+
+std::shared_ptr<DataLink> GraphicView::linkToCurrentSelection()
+{
+    if (!linkManager_)
+        return nullptr;
+    const QByteArray selection = currentSelection();
+    // The whole page and a rectangle name no graphics: they keep their page.
+    // Graphics are found again on whichever page holds them.
+    int page = -1;
+    if ((isAllSelection(selection) || selectionRectangle(selection)) && linkManager_->delegate())
+        page = linkManager_->delegate()->linkPageIndexOf(this);
+    return DataLink::initLinkedToSourceSelection(selection, *linkManager_, typesDrawExports(), page);
+}
+
+bool GraphicView::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, const QByteArray& selection, bool cheap)
+{
+    const GraphicList graphics = findGraphicsInSelection(selection);
+    if (cheap) {
+        if (graphics.empty())
+            return false;
+        // The pictures are drawn when read, from the graphics the selection
+        // names then, while this page lives.
+        QPointer<GraphicView> self(this);
+        pasteboard.declareTypesOwner({ selectionType, postScriptType, tiffType },
+            [self](Pasteboard& board, const QString& type) {
+                if (self)
+                    self->pasteboardProvideDataForTypeOfSelection(board, type);
+            });
+        pasteboard.setDataForType(selection, selectionType);
+        return true;
+    }
+    pasteboard.declareTypesOwner({ privateType, postScriptType, tiffType }, &GraphicView::pasteboardProvideDataForType);
+    if (graphics.empty())
+        return false;
+    QByteArray data;
+    writeMoldraListToDataForView(graphics, data, this);
+    return pasteboard.setDataForType(data, privateType);
+}
+
+void GraphicView::pasteboardProvideDataForTypeOfSelection(Pasteboard& pasteboard, const QString& type)
+{
+    const GraphicList graphics = findGraphicsInSelection(pasteboard.dataForType(selectionType));
+    if (graphics.empty())
+        return;
+    if (type == postScriptType)
+        pasteboard.setDataForType(dataForPSUsingList(graphics), type);
+    else if (type == tiffType)
+        pasteboard.setDataForType(dataForTIFFUsingList(graphics), type);
+}
+
+bool GraphicView::showSelection(const QByteArray& selection)
+{
+    // What the last call marked is shown plain again.
+    const Rect before = unionRect(shownSourceRect_, insetRect(shownSourceGraphics_, -kLinkFrameThickness,
+                                                                 -kLinkFrameThickness));
+    if (!isEmptyRect(before))
+        update(widgetRectFromPage(insetRect(before, -2, -2)).toAlignedRect());
+    shownSourceRect_ = Rect();
+    shownSourceGraphics_ = Rect();
+    Rect marked;
+    if (const std::optional<Rect> r = selectionRectangle(selection)) {
+        shownSourceRect_ = *r;
+        marked = *r;
+    }
+    const GraphicList graphics = findGraphicsInSelection(selection);
+    if (!graphics.empty()) {
+        shownSourceGraphics_ = getBBoxOfArrayExtended(graphics, false);
+        marked = unionRect(marked, insetRect(shownSourceGraphics_, -kLinkFrameThickness, -kLinkFrameThickness));
+    }
+    if (isEmptyRect(marked))
+        return false;
+    scrollRectToVisible(marked);
+    update(widgetRectFromPage(insetRect(marked, -2, -2)).toAlignedRect());
+    return !graphics.empty();
+}
+
+void GraphicView::paintLinkFrames(QPainter& painter)
+{
+    const bool outlines = linkManager_ && linkManager_->areLinkOutlinesVisible();
+    if (!outlines && isEmptyRect(shownSourceRect_) && isEmptyRect(shownSourceGraphics_))
+        return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    const auto frame = [&](const Rect& r, const QColor& colour, float width, Qt::PenStyle style) {
+        QPen pen(colour, std::max(1.0f, width * zoom_), style);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(widgetRectFromPage(r));
+    };
+    if (!isEmptyRect(shownSourceRect_))
+        frame(shownSourceRect_, QColor(170, 170, 170), 2, Qt::SolidLine);
+    // A source's frame is solid, a destination's dashed, both just outside
+    // what they frame.
+    const float half = kLinkFrameThickness / 2;
+    if (!isEmptyRect(shownSourceGraphics_))
+        frame(insetRect(shownSourceGraphics_, -half, -half), QColor(85, 85, 85), kLinkFrameThickness - 1, Qt::SolidLine);
+    if (outlines)
+        for (const GraphicPtr& graphic : glist_)
+            if (graphic->graphicLinkedBy(nullptr))
+                frame(insetRect(graphic->extendedBounds(), -half, -half), QColor(85, 85, 85), kLinkFrameThickness - 1,
+                    Qt::DashLine);
+    painter.restore();
+}
+
+void GraphicView::showLinks(Object* sender)
+{
+    if (!linkManager_)
+        return;
+    bool show = !linkManager_->areLinkOutlinesVisible();
+    if (const auto* item = dynamic_cast<MenuItem*>(sender))
+        show = item->tag() != 0;
+    else if (const auto* button = dynamic_cast<Button*>(sender))
+        show = button->state() != 0;
+    else if (const auto* matrix = dynamic_cast<Matrix*>(sender))
+        show = matrix->selectedTag() != 0;
+    linkManager_->setLinkOutlinesVisible(show);
+}
+
+void GraphicView::breakLinkAndRedrawOutlines(DataLink* link)
+{
+    const bool outlines = linkManager_ && linkManager_->areLinkOutlinesVisible();
+    Rect area;
+    GraphicList neverUpdating;
+    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
+        Graphic* linked = (*it)->graphicLinkedBy(link);
+        if (!linked)
+            continue;
+        if (link && linked == it->get() && link->updateMode() == DataLink::UpdateNever)
+            neverUpdating.push_back(*it);
+        if (!link || outlines)
+            area = unionRect(area, insetRect((*it)->extendedBounds(), -kLinkFrameThickness, -kLinkFrameThickness));
+    }
+    for (const GraphicPtr& graphic : neverUpdating)
+        removeGraphic(graphic);
+    // Outlines live on screen only: the page's picture is not touched.
+    if (!isEmptyRect(area))
+        update(widgetRectFromPage(insetRect(area, -2, -2)).toAlignedRect());
+}
+
 void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
 {
     if (!link)
@@ -174,7 +340,51 @@ void GraphicView::updateTrackedLinks(const Rect& edited)
     }
 }
 
+// ----- The links panel ----------------------------------------------------------------------
+
+namespace {
+LinksPanelRole* sharedLinksPanel = nullptr;
+} // namespace
+
+LinksPanelRole* linksPanel()
+{
+    return sharedLinksPanel;
+}
+
+void setLinksPanel(LinksPanelRole* panel)
+{
+    sharedLinksPanel = panel;
+}
+
+void GraphicView::updateLinksPanel()
+{
+    LinksPanelRole* panel = linksPanel();
+    if (!linkManager_ || !panel)
+        return;
+    int count = 0;
+    Graphic* candidate = nullptr;
+    for (auto it = slist_.rbegin(); it != slist_.rend(); ++it) {
+        Graphic* linked = (*it)->graphicLinkedBy(nullptr);
+        if (!linked)
+            continue;
+        if (dynamic_cast<Group*>(linked)) {
+            count += 2;
+            break;
+        }
+        ++count;
+        candidate = linked;
+    }
+    auto* link = candidate ? dynamic_cast<DataLink*>(candidate->link().get()) : nullptr;
+    panel->setLinkManagerIsMultiple(count > 0 ? link : nullptr, linkManager_, count > 1, this);
+    panel->updateForGraphic(count == 1 ? candidate : nullptr);
+}
+
 // ----- Destination side -------------------------------------------------------------------
+
+Object* GraphicView::linkManagerObject() const
+{
+    return linkManager_;
+}
 
 void GraphicView::setLinkManager(Object* manager)
 {
@@ -191,15 +401,39 @@ bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link
     int mode)
 {
     if (!graphic && link && mode != 0) {
-        // Only links to picture files make a graphic of their own here.
-        if (isNXImageFile(link->sourceFilename())) {
+        // A placeholder for a link that offers a picture: a picture file, or
+        // a document whose graphics come as their picture.
+        const bool picture = link->isDocumentLink()
+            ? link->types().contains(privateType) || std::any_of(imagePasteboardTypes().begin(),
+                  imagePasteboardTypes().end(), [&link](const QString& t) { return link->types().contains(t); })
+            : isNXImageFile(link->sourceFilename());
+        if (picture) {
             auto image = std::make_shared<Image>();
             image->initEmpty();
             graphic = image;
         }
         mode = -1;
     }
-    if (!graphic || !link || !linkManager_ || !linkManager_->addLinkAt(link, graphic->selection()))
+    if (!graphic || !link || !linkManager_)
+        return false;
+    if (mode == -1) {
+        // Filled before it is placed: a placeholder the source cannot fill
+        // leaves neither a graphic nor an undo step.
+        auto* image = dynamic_cast<Image*>(graphic.get());
+        bool filled = false;
+        if (image && link->isDocumentLink()) {
+            const std::unique_ptr<Pasteboard> scratch = Pasteboard::pasteboardWithUniqueName();
+            filled = link->readSourceData(*scratch) && !isEmptyRect(image->reinitWithPasteboard(*scratch));
+        } else if (image) {
+            filled = !isEmptyRect(image->reinitFromFile(link->sourceFilename()));
+        }
+        if (!filled || !graphic->isValid()) {
+            runAlert(kestrinLib("Import Link"), kestrinLib("Unable to import linked data."), QString());
+            return false;
+        }
+        link->noteSourceRead();
+    }
+    if (!linkManager_->addLinkAt(link, graphic->selection()))
         return false;
     if (mode == 0)
         link->setUpdateMode(DataLink::UpdateNever);
@@ -208,18 +442,6 @@ bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link
     if (!placeGraphicAt(graphic, p)) {
         linkManager_->removeLink(link.get());
         return false;
-    }
-    if (mode == -1) {
-        const QByteArray selection = graphic->selection();
-        importFileAt(link->sourceFilename(), selection);
-        Graphic* placed = findGraphicInSelection(selection);
-        if (!placed || !placed->isValid()) {
-            runAlert(kestrinLib("Import Link"), kestrinLib("Unable to import linked data."), QString());
-            removeGraphic(graphic);
-            linkManager_->removeLink(link.get());
-            return false;
-        }
-        link->noteSourceRead();
     }
     return true;
 }
@@ -248,17 +470,37 @@ bool GraphicView::importFileAt(const QString& path, const QByteArray& selection)
     auto* image = dynamic_cast<Image*>(findGraphicInSelection(selection));
     if (!image)
         return false;
-    Graphic* top = topLevelHolder(glist_, image);
+    return refreshLinkedImage(*image, [&path](Image& target, QString* error) {
+        return target.reinitFromFile(path, error);
+    });
+}
+
+bool GraphicView::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection)
+{
+    auto* image = dynamic_cast<Image*>(findGraphicInSelection(selection));
+    if (!image)
+        return false;
+    return refreshLinkedImage(*image, [&pasteboard](Image& target, QString* error) {
+        return target.reinitWithPasteboard(pasteboard, error);
+    });
+}
+
+bool GraphicView::refreshLinkedImage(Image& image, const std::function<Rect(Image&, QString*)>& reread)
+{
+    Graphic* top = topLevelHolder(glist_, &image);
     const Rect before = top ? top->extendedBounds() : Rect();
     QString error;
-    const Rect area = image->reinitFromFile(path, &error);
+    const Rect area = reread(image, &error);
     if (isEmptyRect(area)) {
-        qCWarning(lcCanvas) << "The linked picture" << path << "cannot be read:" << error;
+        qCWarning(lcCanvas) << "The linked data cannot be read:" << error;
         return false;
     }
-    if (top && top != image)
+    if (top && top != &image)
         top->freeCache();
-    cache(unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect())));
+    // Not told to the page's own tracked links: a destination inside its
+    // source, or two documents linked both ways, would update each other
+    // forever.
+    cacheAndUpdateLinks(unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect())), false);
     flushWindow();
     dirty();
     return true;

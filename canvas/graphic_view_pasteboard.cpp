@@ -32,6 +32,7 @@
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/data_link.h"
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/menu_item.h"
@@ -55,6 +56,7 @@ std::weak_ptr<Graphic> secondPaste;
 const QString privateType = QString::fromLatin1(kGraphicsListPboardType);
 const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
 const QString tiffType = QString::fromLatin1(kTIFFPboardType);
+const QString linkType = QString::fromLatin1(kDataLinkPboardType);
 
 QString kestrinLibText(const char* key)
 {
@@ -146,10 +148,14 @@ GraphicView* GraphicView::copyToPasteboardTypes(Pasteboard& pasteboard, const QS
         declared.append(QString::fromLatin1(kQZEPboardType));
         declared.append(QString::fromLatin1(kQZEApplicationInfoPboardType));
     }
+    // A page with a link manager offers a link to what was copied.
+    if (linkManager_ && (types.isEmpty() || types.contains(linkType)))
+        declared.append(linkType);
     pasteboard.declareTypesOwner(declared, &GraphicView::pasteboardProvideDataForType);
     const QByteArray data = copySelection();
     if (!data.isNull())
         pasteboard.setDataForType(data, privateType);
+    writeLinkToPasteboardTypes(pasteboard, types);
     return this;
 }
 
@@ -213,10 +219,11 @@ GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, in
             graphic->select();
             slist_.insert(slist_.begin(), graphic);
             glist_.insert(glist_.begin(), graphic);
-            graphic->wasAddedTo(this);
-            // Links come with their manager; every other graphic pasted is
-            // a new graphic of this document.
+            // Every graphic pasted is a new graphic of this document; its
+            // link (one travels in a linked image's archive) joins this
+            // document's manager under the new identifier.
             graphic->resetIdentifier();
+            graphic->wasAddedTo(this);
             if (isGroupLike(graphic.get()))
                 setGroupInSlist(true);
         }
@@ -232,13 +239,21 @@ GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, in
     return {};
 }
 
-bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int, Point p)
+bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p)
 {
-    // A picture becomes an image graphic, else text a paragraph text. (Links
-    // made from a pasteboard come with the links between documents.)
+    // A picture becomes an image graphic, else text a paragraph text. With
+    // a link, the graphic shows the linked data (the program's own graphics
+    // as their picture), or the link button alone for Paste Link.
+    if (!linkManager_)
+        linkMode = 0;
+    const std::shared_ptr<DataLink> link = linkMode != 0 ? DataLink::initWithPasteboard(pasteboard) : nullptr;
     GraphicPtr graphic;
     QString pictureError;
-    if (Image::canInitWithPasteboard(pasteboard)) {
+    if (link && linkMode == -1) {
+        auto button = std::make_shared<Image>();
+        if (button->initWithLinkButton())
+            graphic = button;
+    } else if (Image::canInitWithPasteboard(pasteboard)) {
         auto image = std::make_shared<Image>();
         if (image->initWithPasteboard(pasteboard, &pictureError))
             graphic = image;
@@ -261,6 +276,8 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
         graphic->zoomGraphicToFrom(&zoom_, &one);
     }
     deselectAll(this);
+    if (link)
+        return addLinkToGraphicAtUpdate(link, graphic, p, 1);
     return placeGraphicAt(graphic, p) != nullptr;
 }
 
@@ -448,6 +465,11 @@ bool GraphicView::validatePasteboardItem(const std::string& action, bool* enable
         *enabled = !slist_.empty();
     else if (action == "paste:")
         *enabled = !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
+    else if (action == "pasteAndLink:" || action == "link:") {
+        // A link is made only on a page with a link manager.
+        const QStringList types = Pasteboard::generalPasteboard().types();
+        *enabled = linkManager_ && !drawPasteType(types).isEmpty() && types.contains(linkType);
+    }
     else
         return false;
     return true;

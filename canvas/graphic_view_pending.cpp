@@ -8,8 +8,4 @@
 
 namespace moldra {
 
-// ===== Object links =====
-
-void GraphicView::updateLinksPanel() { }
-
 } // namespace moldra

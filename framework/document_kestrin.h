@@ -22,6 +22,7 @@
 #include "framework/change_manager.h"
 #include "framework/document_view_role.h"
 #include "framework/tiled_scroll_view.h"
+#include "platform/data_link_delegate.h"
 #include "platform/geometry.h"
 #include "platform/window_delegate.h"
 
@@ -60,7 +61,8 @@ struct MemoryZone {
 // paper less its margins.
 Rect calcFrame(const PrintInfo& printInfo);
 
-class DocumentKestrin : public ChangeManager, public WindowDelegate, public DocumentRole {
+class DocumentKestrin : public ChangeManager, public WindowDelegate, public DocumentRole,
+                        public DataLinkManagerDelegate {
     MOLDRA_OBJECT(DocumentKestrin)
 
 protected:
@@ -377,16 +379,32 @@ public:
     // The link manager is told of saves, edits and closing by actions by
     // name ("noteDocumentSaved", "noteDocumentEdited", "noteDocumentClosed";
     // "noteDocumentSavedAs:" and "noteDocumentSavedTo:" carry the path).
+    // The document becomes the manager's delegate.
     virtual void setLinkManager(ObjectPtr manager);
     Object* linkManager() const { return linkManager_.get(); }
-    void dataLinkManagerDidBreakLink(Object* manager, Object* link);
-    void dataLinkManagerRedrawLinkOutlines(Object* manager);
     bool dataLinkManagerTracksLinksIndividually(Object* manager) const { return true; }
-    void dataLinkManagerStartTrackingLink(Object* manager, Object* link);
-    void dataLinkManagerStopTrackingLink(Object* manager, Object* link);
-    void dataLinkManagerDidEditLinks(Object* manager);
-    // Hook: making a link to the selection waits for the object links.
-    virtual void saveLink(Object* sender) { }
+    // The manager's requests go to the page they concern: a rectangle or
+    // the whole page to the page the link keeps, graphics to the page that
+    // holds them, a destination to the page that holds its graphic.
+    QString linkDocumentPath() const override;
+    int linkPageIndexOf(const Object* page) const override;
+    bool copyToPasteboardAtPage(Pasteboard& pasteboard, const QByteArray& selection, int page) override;
+    bool showSelectionOnPage(const QByteArray& selection, int page) override;
+    void dataLinkManagerStartTrackingLink(DataLinkManager& manager, const std::shared_ptr<DataLink>& link) override;
+    void dataLinkManagerStopTrackingLink(DataLinkManager& manager, const DataLink* link) override;
+    bool pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection) override;
+    bool importFileAt(const QString& path, const QByteArray& selection) override;
+    void dataLinkManagerDidBreakLink(DataLinkManager& manager, DataLink* link) override;
+    void dataLinkManagerRedrawLinkOutlines(DataLinkManager& manager) override;
+    void dataLinkManagerDidEditLinks(DataLinkManager& manager) override;
+    // The pages links are looked for on: the view; a document of pages
+    // answers all of them, in order.
+    virtual std::vector<Object*> linkPages() const;
+    // Turns to the page at the index (a document of pages does).
+    virtual void showLinkPage(int) { }
+    // Save Link...: a link file to the view's selection, named in a save
+    // panel opened on the document's folder.
+    virtual void saveLink(Object* sender);
 
     // The one send type of the services: file names.
     static const QString& filenamesPboardType();

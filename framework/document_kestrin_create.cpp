@@ -4,6 +4,7 @@
 
 #include "framework/app_kestrin.h"
 #include "framework/ruler_view.h"
+#include "platform/data_link.h"
 #include "platform/print_info.h"
 #include "platform/run_loop.h"
 #include "platform/screen.h"
@@ -110,6 +111,9 @@ DocumentKestrin::~DocumentKestrin()
         delete plainFieldEditor.data();
     if (saveTypePopUp_ && !saveTypePopUp_->parent())
         delete saveTypePopUp_.data();
+    // A manager someone else still holds no longer asks this document.
+    if (auto* links = dynamic_cast<DataLinkManager*>(linkManager_.get()); links && links->delegate() == this)
+        links->noteDocumentClosed(this);
     linkManager_.reset();
     if (window_) {
         window_->setDelegate(nullptr);

@@ -3,15 +3,18 @@
 // place, rulers, the page layout, the edited mark, the hooks of data links
 // and services, and page titles.
 #include "framework/document_kestrin.h"
+#include "framework/link_page_role.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/draw_page_layout.h"
 #include "framework/draw_spell_text.h"
 #include "graphics/graphic.h"
 #include "framework/app_roles.h"
+#include "platform/data_link.h"
 #include "platform/alert.h"
 #include "platform/archive_objects.h"
 #include "platform/cursor.h"
+#include "platform/file_panels.h"
 #include "platform/format.h"
 #include "platform/print_info.h"
 #include "platform/run_loop.h"
@@ -20,6 +23,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
@@ -366,30 +371,139 @@ void DocumentKestrin::tellLinkManager(std::string_view action, const QString& pa
 void DocumentKestrin::setLinkManager(ObjectPtr manager)
 {
     linkManager_ = std::move(manager);
+    if (auto* links = dynamic_cast<DataLinkManager*>(linkManager_.get()))
+        links->setDelegate(this);
     sendToView("setLinkManager:", linkManager_.get());
 }
 
-void DocumentKestrin::dataLinkManagerDidBreakLink(Object*, Object* link)
+void DocumentKestrin::saveLink(Object*)
 {
-    sendToView("breakLinkAndRedrawOutlines:", link);
+    auto* page = dynamic_cast<LinkPageRole*>(view_.get());
+    const std::shared_ptr<DataLink> link = page ? page->linkToCurrentSelection() : nullptr;
+    if (!link)
+        return;
+    SavePanel panel;
+    panel.setTitle(kestrinLib("Save Link"));
+    panel.setRequiredFileType(QString::fromLatin1(DataLink::kLinkFileExtension));
+    const QString base = QFileInfo(name_).completeBaseName();
+    if (panel.runModalForDirectoryFile(directory_, base) != PanelOKButton)
+        return;
+    QString error;
+    if (!link->saveLinkIn(panel.filename(), &error))
+        runAlert(kestrinLib("Save Link"),
+            stringWithFormat(kestrinLib("Can't save %@: %@."), QFileInfo(panel.filename()).fileName(), error),
+            kestrinLib("OK"));
 }
 
-void DocumentKestrin::dataLinkManagerRedrawLinkOutlines(Object*)
+std::vector<Object*> DocumentKestrin::linkPages() const
 {
-    sendToView("breakLinkAndRedrawOutlines:", nullptr);
+    return { view_.get() };
 }
 
-void DocumentKestrin::dataLinkManagerStartTrackingLink(Object*, Object* link)
+namespace {
+
+LinkPageRole* linkPageRole(Object* page)
 {
-    sendToView("startTrackingLink:", link);
+    return dynamic_cast<LinkPageRole*>(page);
 }
 
-void DocumentKestrin::dataLinkManagerStopTrackingLink(Object*, Object* link)
+// The page a source selection lies on: the page the link keeps (a rectangle
+// or the whole page), else the first page holding the graphics it names.
+LinkPageRole* sourcePageOf(const std::vector<Object*>& pages, const QByteArray& selection, int page,
+    int* index)
 {
-    sendToView("stopTrackingLink:", link);
+    if (page >= 0) {
+        if (std::size_t(page) >= pages.size())
+            return nullptr;
+        *index = page;
+        return linkPageRole(pages[std::size_t(page)]);
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (LinkPageRole* role = linkPageRole(pages[i]); role && role->namesGraphicsOfSelection(selection)) {
+            *index = int(i);
+            return role;
+        }
+    return nullptr;
 }
 
-void DocumentKestrin::dataLinkManagerDidEditLinks(Object*)
+} // namespace
+
+QString DocumentKestrin::linkDocumentPath() const
+{
+    return haveSavedDocument_ ? QDir(directory_).filePath(name_) : QString();
+}
+
+int DocumentKestrin::linkPageIndexOf(const Object* page) const
+{
+    const std::vector<Object*> pages = linkPages();
+    const auto at = std::find(pages.begin(), pages.end(), page);
+    return at == pages.end() ? -1 : int(at - pages.begin());
+}
+
+bool DocumentKestrin::copyToPasteboardAtPage(Pasteboard& pasteboard, const QByteArray& selection, int page)
+{
+    int index = -1;
+    LinkPageRole* role = sourcePageOf(linkPages(), selection, page, &index);
+    return role && role->copyToPasteboardAtCheapCopyAllowed(pasteboard, selection, false);
+}
+
+bool DocumentKestrin::showSelectionOnPage(const QByteArray& selection, int page)
+{
+    int index = -1;
+    LinkPageRole* role = sourcePageOf(linkPages(), selection, page, &index);
+    if (!role)
+        return false;
+    showLinkPage(index);
+    if (window_)
+        window_->makeKeyAndOrderFront();
+    return role->showSelection(selection);
+}
+
+void DocumentKestrin::dataLinkManagerStartTrackingLink(DataLinkManager&, const std::shared_ptr<DataLink>& link)
+{
+    int index = -1;
+    if (LinkPageRole* role = sourcePageOf(linkPages(), link->sourceSelection(), link->sourcePage(), &index))
+        role->startTrackingLink(link);
+}
+
+void DocumentKestrin::dataLinkManagerStopTrackingLink(DataLinkManager&, const DataLink* link)
+{
+    for (Object* page : linkPages())
+        if (LinkPageRole* role = linkPageRole(page))
+            role->stopTrackingLink(link);
+}
+
+bool DocumentKestrin::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection)
+{
+    for (Object* page : linkPages())
+        if (LinkPageRole* role = linkPageRole(page); role && role->pasteFromPasteboardAt(pasteboard, selection))
+            return true;
+    return false;
+}
+
+bool DocumentKestrin::importFileAt(const QString& path, const QByteArray& selection)
+{
+    for (Object* page : linkPages())
+        if (LinkPageRole* role = linkPageRole(page); role && role->importFileAt(path, selection))
+            return true;
+    return false;
+}
+
+void DocumentKestrin::dataLinkManagerDidBreakLink(DataLinkManager&, DataLink* link)
+{
+    for (Object* page : linkPages())
+        if (LinkPageRole* role = linkPageRole(page))
+            role->breakLinkAndRedrawOutlines(link);
+}
+
+void DocumentKestrin::dataLinkManagerRedrawLinkOutlines(DataLinkManager&)
+{
+    for (Object* page : linkPages())
+        if (LinkPageRole* role = linkPageRole(page))
+            role->breakLinkAndRedrawOutlines(nullptr);
+}
+
+void DocumentKestrin::dataLinkManagerDidEditLinks(DataLinkManager&)
 {
     dirty(this);
 }

@@ -7,10 +7,13 @@
 #include "graphics/finite_geometry.h"
 
 #include "graphics/graphic_roles.h"
+#include "graphics/page_canvas_role.h"
+#include "framework/link_page_role.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/library_directory.h"
 
+#include "platform/data_link.h"
 #include "platform/logging.h"
 #include "platform/string_table.h"
 
@@ -272,6 +275,8 @@ Graphic* Graphic::graphicLinkedBy(const Object* wanted)
     const auto* role = dynamic_cast<const DataLinkRole*>(own.get());
     if (role && role->disposition() == DataLinkRole::brokenDisposition)
         return nullptr;
+    if (const auto* dataLink = dynamic_cast<const DataLink*>(own.get()); dataLink && dataLink->isBroken())
+        return nullptr;
     return this;
 }
 
@@ -300,16 +305,23 @@ void Graphic::readLinkFromPasteboardUsingManagerUseNewIdentifier(Object* pastebo
     setLink(role->addLinkPreviouslyAtFromPasteboardAt(previous, pasteboard, selection()));
 }
 
-void Graphic::wasAddedTo(GraphicView*)
+void Graphic::wasAddedTo(GraphicView* view)
 {
-    // A graphic that comes back to its page revives its broken link through
-    // the page's link manager; no page has a link manager yet.
+    // A graphic that comes back to its page (an undone delete, a paste)
+    // revives its link through the page's link manager.
+    const auto dataLink = std::dynamic_pointer_cast<DataLink>(link());
+    const auto* page = dataLink ? dynamic_cast<const LinkPageRole*>(pageCanvas(view)) : nullptr;
+    auto* manager = page ? dynamic_cast<DataLinkManager*>(page->linkManagerObject()) : nullptr;
+    if (manager)
+        manager->addLinkAt(dataLink, selection());
 }
 
 void Graphic::wasRemovedFrom(GraphicView*)
 {
     if (auto* role = dynamic_cast<DataLinkRole*>(link().get()))
         role->breakLink();
+    else if (auto* dataLink = dynamic_cast<DataLink*>(link().get()))
+        dataLink->breakLink();
 }
 
 // ----- Note ------------------------------------------------------------------------

@@ -240,7 +240,7 @@ void Image::setLink(ObjectPtr link)
     auto* dataLink = dynamic_cast<DataLink*>(link_.get());
     if (amLinkButton_ && dataLink)
         dataLink->setUpdateMode(DataLink::UpdateNever);
-    if (!link_)
+    if (!link_ || (dataLink && dataLink->isDocumentLink()))
         dontCopyLinkLocally_ = false;
     if (!dontCopyLinkLocally_ || image_ || !dataLink)
         return;
@@ -275,11 +275,18 @@ void Image::reviveLink(Object* manager)
         setLink(link_);
 }
 
-void Image::setDontCopyLinkLocally(bool flag)
+bool Image::canKeepOnlyLink() const
 {
     // A file's icon and the link button are pictures of their own, never
-    // read from the linked file.
-    dontCopyLinkLocally_ = flag && link_ && !amLinkButton_ && !iFlags_.amIcon;
+    // read from the linked file; a link to a document (a folder, not a
+    // picture) must keep its picture or reopening would lose it.
+    const auto* dataLink = dynamic_cast<const DataLink*>(link_.get());
+    return link_ && !amLinkButton_ && !iFlags_.amIcon && !(dataLink && dataLink->isDocumentLink());
+}
+
+void Image::setDontCopyLinkLocally(bool flag)
+{
+    dontCopyLinkLocally_ = flag && canKeepOnlyLink();
 }
 
 bool Image::findLinkedFile(const QString& filename)
@@ -309,8 +316,9 @@ bool Image::findLinkedFile(const QString& filename)
 Rect Image::updateFromLink()
 {
     auto* dataLink = dynamic_cast<DataLink*>(link_.get());
-    if (!dataLink || !dataLink->sourceChanged() || dataLink->updateMode() == DataLink::UpdateNever
-        || amLinkButton_ || iFlags_.amIcon)
+    // (A link to a document updates through its manager.)
+    if (!dataLink || dataLink->isDocumentLink() || !dataLink->sourceChanged()
+        || dataLink->updateMode() == DataLink::UpdateNever || amLinkButton_ || iFlags_.amIcon)
         return Rect();
     const Rect area = reinitFromFile(dataLink->sourceFilename());
     dataLink->noteSourceRead();

@@ -122,6 +122,8 @@ public:
     void setLink(ObjectPtr link) override;
     bool dontCopyLinkLocally() const { return dontCopyLinkLocally_; }
     void setDontCopyLinkLocally(bool flag);
+    // Whether the image may keep only its link: a link to a picture file.
+    bool canKeepOnlyLink() const;
     // Asks the user for a replacement of the missing source file; true when
     // one was found and read.
     bool findLinkedFile(const QString& filename);

@@ -256,6 +256,9 @@ public:
     Object* patternPalette();
     // "Patterns...": the pattern palette in front.
     void orderFrontPatternPalette(Object* sender);
+    // "Links...": the links panel with its accessory, showing the main
+    // document's selection.
+    void orderFrontDataLinkPanel(Object* sender);
 
     // --- Panel commands --------------------------------------------------------------
     // The alert "Help" with the manual's whereabouts.

@@ -25,9 +25,12 @@
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 #include "platform/window.h"
+#include "product/data_link_panel.h"
+#include "product/document_links.h"
 #include "product/document_typhra.h"
 #include "product/effects.h"
 #include "product/info.h"
+#include "product/kn_link_accessory.h"
 #include "product/make_pattern.h"
 #include "product/tool_bar.h"
 #include "webexport/tracer_control.h"
@@ -62,6 +65,7 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("orderFrontUserCodeWindow:", actionOf(&AppTyphra::orderFrontUserCodeWindow));
     info.addAction("resetDefaults:", actionOf(&AppTyphra::resetDefaults));
     info.addAction("orderFrontPatternPalette:", actionOf(&AppTyphra::orderFrontPatternPalette));
+    info.addAction("orderFrontDataLinkPanel:", actionOf(&AppTyphra::orderFrontDataLinkPanel));
     info.addAction("info:", actionOf(&AppTyphra::info));
     info.addAction("autoLoadEffects:", actionOf(&AppTyphra::autoLoadEffects));
     info.addAction("orderFrontPatternEditor:",
@@ -112,6 +116,7 @@ AppTyphra::AppTyphra()
     // through the palette, which asks about a name that is taken.
     Pattern::setPaletteProvider([]() -> PatternLibraryPaletteRole* { return PatternPalette::palette(); });
     PatternEditorRole::setProvider([]() -> PatternEditorRole* { return MakePattern::new_(); });
+    installDocumentLinkHooks();
 }
 
 AppTyphra::~AppTyphra()
@@ -330,6 +335,20 @@ void AppTyphra::orderFrontPatternPalette(Object*)
 {
     if (PatternPalette* palette = PatternPalette::palette())
         palette->orderFront(this);
+}
+
+void AppTyphra::orderFrontDataLinkPanel(Object*)
+{
+    DataLinkPanel* panel = DataLinkPanel::sharedInstance();
+    if (!panel)
+        return;
+    // The accessory goes in the first time.
+    if (KNLinkAccessory* accessory = KNLinkAccessory::new_())
+        panel->addAccessoryView(accessory->accessoryView());
+    panel->orderFront();
+    if (auto* document = dynamic_cast<DocumentTyphra*>(currentDocument()))
+        if (GraphicViewKestrin* page = document->currentPage())
+            page->updateLinksPanel();
 }
 
 // --- Panel commands ------------------------------------------------------------------------

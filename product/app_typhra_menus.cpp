@@ -174,6 +174,7 @@ void AppTyphra::buildMainMenu()
         {"Save To...", "saveTo:"},
         {"Save To Template...", "saveTemplate:"},
         {"Save All", "saveAll:"},
+        {"Save Link...", "saveLink:"},
         {"Revert to Saved", "revertToSaved:"},
         separator,
         {"Import...", "import:"},

@@ -162,6 +162,9 @@ public:
     void updatePages();
     // Gives a page the document's link manager.
     void initView(GraphicView* page);
+    // Links are looked for on every page; a source shown turns to its page.
+    std::vector<Object*> linkPages() const override;
+    void showLinkPage(int index) override;
 
     // --- Page operations (document_typhra_page_commands.cpp) -------------------------
 

@@ -192,6 +192,21 @@ void DocumentTyphra::initView(GraphicView* page)
         page->setLinkManager(linkManager());
 }
 
+std::vector<Object*> DocumentTyphra::linkPages() const
+{
+    std::vector<Object*> pages;
+    pages.reserve(pageList_.size());
+    for (const ObjectPtr& page : pageList_)
+        pages.push_back(page.get());
+    return pages;
+}
+
+void DocumentTyphra::showLinkPage(int index)
+{
+    if (index + 1 != currentPageNumber())
+        goToPage(index + 1);
+}
+
 // --- Inspector -------------------------------------------------------------------------
 
 void DocumentTyphra::updateInspector()
@@ -209,10 +224,15 @@ void DocumentTyphra::windowDidBecomeKey(Window& sender)
     // responder, sets the mouse-moved events and the cursor, and places the
     // tools.
     DocumentKestrin::windowDidBecomeKey(sender);
-    // Linked pictures whose files changed meanwhile are read again.
+    // Linked pictures whose files changed meanwhile are read again; links
+    // of open documents to this one made while it was closed connect.
     if (GraphicViewKestrin* page = currentPage()) {
         initView(page);
         page->updateLinkedImages();
+    }
+    if (auto* links = dynamic_cast<DataLinkManager*>(linkManager())) {
+        links->connectWaitingLinks();
+        links->updateFromSavedSources();
     }
     updateInspector();
 }

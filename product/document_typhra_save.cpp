@@ -16,6 +16,7 @@
 #include "framework/string_helpers.h"
 #include "graphics/graphic.h"
 #include "platform/alert.h"
+#include "platform/data_link.h"
 #include "platform/archive_error.h"
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
@@ -510,9 +511,11 @@ void DocumentTyphra::noLongerHaveSaved()
 
 bool DocumentTyphra::hasLinks() const
 {
-    // Object links between documents do not exist yet: no document has a
-    // destination link, so there is nothing to remove before mailing.
-    return false;
+    // The mail copy, whose links are broken, is offered while the document
+    // holds a link to somewhere else.
+    const auto* links = dynamic_cast<const DataLinkManager*>(linkManager());
+    return links && std::any_of(links->links().begin(), links->links().end(),
+        [](const std::shared_ptr<DataLink>& link) { return !link->isBroken(); });
 }
 
 void DocumentTyphra::prepareForMailing(Object*)

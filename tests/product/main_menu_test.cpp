@@ -51,8 +51,8 @@ const std::map<std::string, const char*> notMenuCommands {
     {"updateInspector", "sent by the program when the selection changes"},
     {"showTextRuler:", "sent by the text being edited, with its editor"},
     {"runInspectorPanel:", "the same panel as Inspector..., which the application answers"},
-    {"saveLink:", "makes no link file until the links issue builds it, with its item"},
     {"setLinkManager:", "sent by the document to its pages, which join its link manager"},
+    {"showLinks:", "the links panel's Show Links check box"},
     {"setCurrentGraphic:", "the tool bar's cells"},
     {"orderFrontTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"showTools:", "the document's tool bar: Hide Tools / Show Tools"},
@@ -74,9 +74,6 @@ const std::map<std::string, const char*> notMenuCommands {
 // disabled until the command is built. Remove an entry when its command is
 // registered.
 const std::map<std::string, const char*> builtLater {
-    {"pasteAndLink:", "object links"},
-    {"link:", "object links"},
-    {"orderFrontDataLinkPanel:", "object links"},
     {"changeIsHTML:", "HTML menu"},
     {"changeShowTables:", "HTML menu"},
     {"alignToTable:", "HTML menu"},

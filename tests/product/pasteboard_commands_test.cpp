@@ -6,6 +6,7 @@
 // inside it opening as those graphics.
 #include "product/print_fixture.h"
 
+#include "support/drop_events.h"
 #include "support/full_render.h"
 
 #include "canvas/embedded_graphics.h"
@@ -63,15 +64,7 @@ protected:
 
     bool drop(GraphicViewKestrin* page, const QMimeData& data, Point at)
     {
-        const QPoint where = page->widgetPointFromPage(at).toPoint();
-        const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-        QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(where, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &dropped);
-        return dropped.isAccepted();
+        return dropOn(page, data, page->widgetPointFromPage(at).toPoint());
     }
 };
 

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "canvas/graphic_view.h"
+#include "support/drop_events.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
@@ -16,14 +15,7 @@ namespace moldra::test {
 inline bool dropOnPage(GraphicView* page, const QMimeData& data, Point at,
     Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction, Qt::KeyboardModifiers held = Qt::NoModifier)
 {
-    const QPoint where = page->widgetPointFromPage(at).toPoint();
-    QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, held);
-    QApplication::sendEvent(page, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(where, offered, &data, Qt::LeftButton, held);
-    QApplication::sendEvent(page, &dropped);
-    return dropped.isAccepted();
+    return dropOn(page, data, page->widgetPointFromPage(at).toPoint(), offered, held);
 }
 
 // The data of files dragged from a file manager.

@@ -1,0 +1,199 @@
+// Links kept in files, as a user makes and uses them: File > Save Link…
+// named in its panel and that file dropped on another document; the source
+// closed, the destination then read from its saved file; a document, a FIFO
+// and a damaged link file dropped with the link wish; a linked document
+// saved and reopened still linked, and its mail copy without links.
+#include "product/object_links_fixture.h"
+
+#include "support/full_render.h"
+#include "support/picture_files.h"
+
+#include "framework/app_kestrin.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class LinkFilesTest : public ObjectLinksFixture {
+protected:
+    static QByteArray readFile(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A document with a rectangle, saved under the name, its rectangle
+    // selected.
+    DocumentTyphra* savedSource(const char* name)
+    {
+        DocumentTyphra* source = documentWithRectangle();
+        saveUnder(*source, name);
+        return source;
+    }
+    // Saved as File > Save leaves it: written, and not edited since.
+    void saveUnder(DocumentTyphra& document, const char* name)
+    {
+        document.setName(path(QString::fromLatin1(name)));
+        EXPECT_TRUE(document.saveDocument());
+        document.clean(nullptr);
+    }
+};
+
+TEST_F(LinkFilesTest, ASavedLinkFileDropsAsALinkedPictureThatFollowsItsSourceOpenOrSaved)
+{
+    DocumentTyphra* source = savedSource("Source.moldra");
+    front(*source);
+    answerSavePanel(QStringLiteral("Corner"));
+    choose("File", "Save Link...");
+    const QString linkFile = path(QStringLiteral("Corner.moldralink"));
+    ASSERT_TRUE(QFileInfo(linkFile).isFile());
+
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    ASSERT_TRUE(dropFiles(page, { linkFile }, Point(200, 300)));
+    ASSERT_EQ(linkedImages(*page).size(), 1u);
+    Image* shown = linkedImages(*page).front();
+    ASSERT_TRUE(shown->isValid());
+    DataLink* link = linkOf(shown);
+    EXPECT_EQ(link->sourceManager(), source->linkManager());
+    EXPECT_EQ(QDir::cleanPath(link->sourceFilename()), QDir::cleanPath(source->filename()));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo New Linked EPS Image"));
+
+    // Open, the source's edit arrives; closed, the saved file answers.
+    const QString savedFile = QDir(source->filename()).filePath(QStringLiteral("document.moldra"));
+    const QByteArray firstState = readFile(savedFile);
+    std::shared_ptr<RotImage> before = shown->sharedImage();
+    front(*source);
+    drag(*source, Point(140, 320), Point(240, 420));
+    settle();
+    EXPECT_NE(shown->sharedImage(), before);
+    choose("File", "Save");
+    source->close(nullptr);
+    settle();
+    EXPECT_EQ(link->sourceManager(), nullptr);
+    before = shown->sharedImage();
+    EXPECT_TRUE(link->updateDestination());
+    EXPECT_NE(shown->sharedImage(), before);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    // Saved by another program (the earlier state written back): the
+    // destination reads it when its window becomes key again.
+    DocumentTyphra* elsewhere = emptyDocument();
+    settle();
+    ASSERT_TRUE(elsewhere->window()->isKeyWindow());
+    ASSERT_TRUE(writeFile(savedFile, firstState));
+    QFile touched(savedFile);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    touched.close();
+    before = shown->sharedImage();
+    front(*destination);
+    settle();
+    ASSERT_TRUE(destination->window()->isKeyWindow());
+    EXPECT_NE(shown->sharedImage(), before);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    // A damaged link file: said, nothing placed, nothing recorded.
+    const QString damaged = path(QStringLiteral("Damaged.moldralink"));
+    ASSERT_TRUE(writeFile(damaged, QByteArray("moldra-link 1\nselection ***\n")));
+    const QString stepBefore = undoTitle();
+    answerAlert("AlertDefaultButton");
+    dropFiles(page, { damaged }, Point(100, 100));
+    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra."));
+    EXPECT_EQ(page->glist().size(), 1u);
+    EXPECT_EQ(undoTitle(), stepBefore);
+}
+
+TEST_F(LinkFilesTest, ADocumentDroppedWithTheLinkWishBecomesALinkOpenedHereAndAFifoIsRefused)
+{
+    DocumentTyphra* source = savedSource("Shown.moldra");
+    const QString folder = source->filename();
+    source->close(nullptr);
+    settle();
+
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    // Only a link can be made of a document: the question of how it looks.
+    answerAlert("AlertAlternateButton");
+    ASSERT_TRUE(dropFiles(page, { folder }, Point(200, 200), Qt::LinkAction));
+    EXPECT_EQ(alertMessage,
+        QStringLiteral("Do you want the link to this file to appear as a Link Button or as the icon of the file?"));
+    ASSERT_EQ(linkedImages(*page).size(), 1u);
+    DataLink* link = linkOf(linkedImages(*page).front());
+    // Shown, it opens in this program, not on the desktop.
+    EXPECT_TRUE(link->openSource());
+    settle();
+    const auto open = openDocuments();
+    EXPECT_TRUE(std::any_of(open.begin(), open.end(),
+        [&folder](DocumentTyphra* d) { return QDir::cleanPath(d->filename()) == QDir::cleanPath(folder); }));
+
+    // A FIFO, and a folder that is no document: a clear message, nothing
+    // placed.
+    const QString fifo = path(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString plainFolder = path(QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkpath(plainFolder));
+    for (const QString& bad : { fifo, plainFolder }) {
+        front(*destination);
+        answerAlert("AlertDefaultButton");
+        dropFiles(page, { bad }, Point(300, 300), Qt::LinkAction);
+        EXPECT_EQ(alertMessage, QStringLiteral("Only a file or a document can be linked.")) << bad.toStdString();
+        EXPECT_EQ(page->glist().size(), 1u) << bad.toStdString();
+    }
+}
+
+TEST_F(LinkFilesTest, ALinkedDocumentReopensLinkedAndItsMailCopyHasNoLinks)
+{
+    DocumentTyphra* source = savedSource("Original.moldra");
+    DocumentTyphra* destination = emptyDocument();
+    EXPECT_FALSE(enabled("File", "Prepare for Mailing"));
+    copy(*source);
+    pasteLinked(*destination);
+    front(*destination);
+    EXPECT_TRUE(enabled("File", "Prepare for Mailing"));
+    saveUnder(*destination, "Linked.moldra");
+    const QString saved = destination->filename();
+    destination->close(nullptr);
+    settle();
+
+    std::shared_ptr<DocumentTyphra> reopened = DocumentTyphra::newFromFile(saved);
+    ASSERT_TRUE(reopened);
+    front(*reopened);
+    GraphicViewKestrin* page = reopened->currentPage();
+    ASSERT_EQ(linkedImages(*page).size(), 1u);
+    Image* shown = linkedImages(*page).front();
+    DataLink* link = linkOf(shown);
+    ASSERT_TRUE(link->isDocumentLink());
+    EXPECT_EQ(link->sourceManager(), source->linkManager());
+    EXPECT_EQ(source->currentPage()->trackedLinks().size(), 1u);
+    std::shared_ptr<RotImage> before = shown->sharedImage();
+    drag(*source, Point(140, 320), Point(240, 420));
+    settle();
+    EXPECT_NE(shown->sharedImage(), before);
+
+    // The mail copy: every link broken, its picture kept.
+    front(*reopened);
+    answerAlert("AlertAlternateButton");
+    choose("File", "Prepare for Mailing");
+    const QString suffix = QStringLiteral(" links removed successfully - it's totally self-contained. Email it?");
+    ASSERT_TRUE(alertMessage.endsWith(suffix)) << alertMessage.toStdString();
+    const QString copyPath = alertMessage.chopped(suffix.size());
+    std::shared_ptr<DocumentTyphra> mailed = DocumentTyphra::newFromFile(copyPath);
+    ASSERT_TRUE(mailed);
+    ASSERT_EQ(mailed->currentPage()->glist().size(), 1u);
+    auto* picture = dynamic_cast<Image*>(mailed->currentPage()->glist().front().get());
+    ASSERT_TRUE(picture && picture->isValid());
+    EXPECT_EQ(picture->link(), nullptr);
+    QDir(copyPath).removeRecursively();
+}
+
+} // namespace
+} // namespace moldra::test

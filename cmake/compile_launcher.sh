@@ -24,8 +24,18 @@ for ((i = 0; i < ${#args[@]}; i++)); do
 done
 
 if [ "$is_header" = 0 ]; then
+  # ccache makes the paths it knows relative to its base folder, but not the
+  # header's own path, which CMake passes behind -Xclang: it is made relative
+  # to the build folder here, where every compile runs.
+  rel=()
+  for a in "$@"; do
+    case "$a" in
+      "$PWD"/*) rel+=("${a#"$PWD"/}") ;;
+      *) rel+=("$a") ;;
+    esac
+  done
   export CCACHE_PCH_EXTSUM=1
-  exec ccache "$@"
+  exec ccache "${rel[@]}"
 fi
 
 "$@"

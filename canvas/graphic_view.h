@@ -798,8 +798,16 @@ public:
     QImage pictureForTIFFUsingList(const GraphicList& list, bool alpha);
     // Why the last EPS or TIFF was not made; empty when it was.
     static const QString& exportError();
-    // The largest TIFF made, in pixels (a picture of 4 bytes a pixel).
+    // The largest TIFF made, in pixels (a picture of 4 bytes a pixel), and
+    // in either direction.
     static constexpr double maxTIFFPixels = 60e6;
+    static constexpr double maxTIFFSide = 32767;
+    // Whether a TIFF of that many pixels (whole numbers) may be made.
+    static constexpr bool isTIFFSizeAllowed(double width, double height)
+    {
+        return width >= 1 && height >= 1 && width * height <= maxTIFFPixels && width <= maxTIFFSide
+            && height <= maxTIFFSide;
+    }
     // Hooks around an EPS: the product's page goes to zoom 1 and back.
     virtual void saveZoom();
     virtual void restoreZoom();

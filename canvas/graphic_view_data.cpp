@@ -99,7 +99,7 @@ QImage GraphicView::pictureForTIFFDepthAlpha(int depth, bool alpha)
     // One pixel per point: refused before anything is drawn or allocated.
     const double width = std::ceil(double(r.width()));
     const double height = std::ceil(double(r.height()));
-    if (!(width >= 1 && height >= 1) || width * height > maxTIFFPixels || width > 32767 || height > 32767) {
+    if (!isTIFFSizeAllowed(width, height)) {
         const QLocale c = QLocale::c();
         lastExportError = QStringLiteral("A TIFF of %1 x %2 pixels is too large: a TIFF may have at most %3 "
                                          "million pixels and 32,767 in each direction.")

@@ -165,4 +165,29 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
     return GraphicViewKestrin::validateMenuItem(item);
 }
 
+namespace {
+
+GraphicViewTyphra::AdditionalGraphicsDrawer& additionalDrawer()
+{
+    static GraphicViewTyphra::AdditionalGraphicsDrawer drawer;
+    return drawer;
+}
+
+} // namespace
+
+void GraphicViewTyphra::setAdditionalGraphicsDrawer(AdditionalGraphicsDrawer drawer)
+{
+    additionalDrawer() = std::move(drawer);
+}
+
+void GraphicViewTyphra::drawAdditionalGraphics(const Rect& rect)
+{
+    GraphicViewKestrin::drawAdditionalGraphics(rect);
+    // Over the template image's picture, not under it.
+    if (groundPart_ == GroundPart::Below)
+        return;
+    if (const AdditionalGraphicsDrawer& drawer = additionalDrawer())
+        drawer(rect);
+}
+
 } // namespace moldra

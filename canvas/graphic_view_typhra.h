@@ -19,6 +19,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 
+#include <functional>
 #include <memory>
 
 namespace moldra {
@@ -206,6 +207,19 @@ public:
     // Hooks for page backgrounds; nothing here.
     GraphicViewTyphra* addPageBackground() { return this; }
     GraphicViewTyphra* removePageBackground() { return this; }
+
+    // ===== What a module draws on every page =====
+
+    // A drawer a module installs (the Animator's frame box): every page
+    // calls it after the framework's additional graphics, above the
+    // template image and below the graphics, with the current PostScript
+    // context set; it answers whether it drew. One drawer at a time; none
+    // removes it. Installing one does not redraw any page.
+    using AdditionalGraphicsDrawer = std::function<bool(const Rect& rect)>;
+    static void setAdditionalGraphicsDrawer(AdditionalGraphicsDrawer drawer);
+
+protected:
+    void drawAdditionalGraphics(const Rect& rect) override;
 
 private:
     float savedZoom_ = 1;

@@ -3,12 +3,11 @@
 #include "inspectors/tool_plugin.h"
 #include "platform/logging.h"
 #include "platform/matrix.h"
+#include "platform/plugin_bundle.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
-#include <QPluginLoader>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -66,44 +65,22 @@ void ToolManager::loadClasses()
 
 void ToolManager::loadBundle(const QString& bundlePath, const QString& folderPath)
 {
-    const QFileInfo bundle(bundlePath);
-    if (!bundle.isDir())
+    const PluginBundleLoad load = loadPluginBundle(bundlePath, folderPath, QStringLiteral("the Tools folder"), MOLDRA_TOOL_PLUGIN_IID);
+    if (load.status == PluginBundleLoad::Status::NoCode)
         return;
-    const QString canonical = bundle.canonicalFilePath();
-    if (!canonical.startsWith(folderPath + u'/')) {
-        qCWarning(lcTools) << "Refused tool plug-in" << bundlePath << "- it leads out of the Tools folder";
-        return;
-    }
-    const QFileInfo module(canonical + u'/' + bundle.completeBaseName() + QStringLiteral(".so"));
-    if (!module.isFile())
-        return; // a bundle without code offers no class
-    const QString modulePath = module.canonicalFilePath();
-    if (!modulePath.startsWith(folderPath + u'/')) {
-        qCWarning(lcTools) << "Refused tool plug-in" << module.filePath() << "- it leads out of the Tools folder";
+    if (load.status == PluginBundleLoad::Status::Refused) {
+        qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath << "-" << load.reason;
         return;
     }
-
-    QPluginLoader loader(modulePath);
-    // The metadata is read from the file without loading it, so a module
-    // that is no tool plug-in runs no code at all.
-    const QJsonObject metaData = loader.metaData();
-    const QString iid = metaData.value(QStringLiteral("IID")).toString();
-    if (iid != QLatin1String(MOLDRA_TOOL_PLUGIN_IID)) {
-        qCWarning(lcTools).noquote() << "Refused tool plug-in" << modulePath << "- it does not offer the interface"
-                                     << MOLDRA_TOOL_PLUGIN_IID << (iid.isEmpty() ? QStringLiteral("(no plug-in)") : iid);
-        return;
-    }
-    QObject* instance = loader.instance();
-    auto* plugin = qobject_cast<ToolPlugin*>(instance);
+    auto* plugin = qobject_cast<ToolPlugin*>(load.instance);
     if (!plugin) {
-        qCWarning(lcTools).noquote() << "Refused tool plug-in" << modulePath << "-"
-                                     << (instance ? QStringLiteral("it does not offer the interface") : loader.errorString());
-        loader.unload();
+        qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath
+                                     << "- it does not offer the interface";
         return;
     }
     ClassInfo& info = plugin->principalClass();
     if (!info.isSubclassOf("Graphic") || !info.canCreate()) {
-        qCWarning(lcTools).noquote() << "Refused tool plug-in" << modulePath << "- its class"
+        qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath << "- its class"
                                      << QString::fromStdString(info.name()) << "is no graphic class";
         return;
     }
@@ -111,7 +88,7 @@ void ToolManager::loadBundle(const QString& bundlePath, const QString& folderPat
         try {
             ClassRegistry::add(info);
         } catch (const std::logic_error&) {
-            qCWarning(lcTools).noquote() << "Refused tool plug-in" << modulePath << "- a class named"
+            qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath << "- a class named"
                                          << QString::fromStdString(info.name()) << "exists already";
             return;
         }

@@ -1,10 +1,16 @@
 #include "product/animation_record.h"
+#include "product/animation_table_filler.h"
+
+#include "canvas/graphic_view.h"
+#include "graphics/finite_geometry.h"
 
 #include "platform/archiver.h"
 #include "platform/files.h"
 #include "platform/unarchiver.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace moldra {
 
@@ -50,11 +56,67 @@ void AnimationRecord::
     freeArrays();
 }
 
-void AnimationRecord::fillArrays(Object*)
+AnimationTableFiller::~AnimationTableFiller() = default;
+
+bool AnimationRecord::isSound(QString* why) const
 {
-    // The easing curves that fill the tables are the Animator plug-in's, and
-    // the plug-in does not exist yet. Until it does there is nothing to fill
-    // them with, so no tables are made and a run sees none.
+    auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (numFrames_ < 1 || numFrames_ > maximumFrames)
+        return refuse(QStringLiteral("%1 frames (a run has 1 to %2)").arg(numFrames_).arg(maximumFrames));
+    if (startFrame_ < 0 || startFrame_ > maximumStartFrame)
+        return refuse(QStringLiteral("first frame number %1 (0 to %2)").arg(startFrame_).arg(maximumStartFrame));
+    for (float value : { sxStart_, syStart_, sxEnd_, syEnd_, txStart_, tyStart_, txEnd_, tyEnd_, rotStart_, rotEnd_ })
+        if (!std::isfinite(value))
+            return refuse(QStringLiteral("a start or end value is not a number"));
+    const float x = bbox_.minX(), y = bbox_.minY(), w = bbox_.width(), h = bbox_.height();
+    for (float value : { x, y, w, h })
+        if (!std::isfinite(value) || std::fabs(value) > largestCoordinate)
+            return refuse(QStringLiteral("the frame box is out of range"));
+    if (w < 0 || h < 0)
+        return refuse(QStringLiteral("the frame box has a negative side"));
+    // An empty box plays; a box that is not empty must fit in a TIFF.
+    const double width = std::ceil(double(w)), height = std::ceil(double(h));
+    if (width * height > 0 && !GraphicView::isTIFFSizeAllowed(width, height))
+        return refuse(QStringLiteral("the frame box is larger than a TIFF may be"));
+    return true;
+}
+
+void AnimationRecord::fillArrays(AnimationTableFiller* filler)
+{
+    freeArrays();
+    if (!filler || !isSound())
+        return;
+    const int n = numFrames_;
+    const std::size_t size = std::size_t(n) + 1;
+    auto fill = [&](std::vector<float>& table, float start, float end, int method, bool loop, bool relative) {
+        table.assign(size, 0.0f);
+        filler->fillFloatArrayNumStartEndMethodAndLoopLoopIsRelative(table.data(), n, start, end, method, loop,
+            relative);
+    };
+    if (useScale()) {
+        fill(scaleXs_, sxStart_, sxEnd_, scaleInterp_, loopXScale_, false);
+        fill(scaleYs_, syStart_, syEnd_, scaleInterp_, loopYScale_, false);
+    }
+    if (useTrans()) {
+        fill(transXs_, txStart_, txEnd_, transInterp_, loopXTrans_, true);
+        fill(transYs_, tyStart_, tyEnd_, transInterp_, loopYTrans_, true);
+    }
+    if (useRot()) {
+        // Counter-clockwise always runs to a larger angle, clockwise to a
+        // smaller one: the other end goes once round.
+        float start = rotStart_, end = rotEnd_;
+        if (!clockWise_) {
+            if (!(rotStart_ < rotEnd_))
+                end = rotEnd_ + 360;
+        } else if (rotStart_ < rotEnd_) {
+            start = rotStart_ + 360;
+        }
+        fill(rotations_, start, end, rotInterp_, loopRot_, false);
+    }
 }
 
 void AnimationRecord::freeArrays()
@@ -122,6 +184,46 @@ bool AnimationRecord::readRawForm(const QByteArray& data, QString* error)
     }
     *this = std::move(read);
     return true;
+}
+
+std::shared_ptr<AnimationRecord> AnimationRecord::recordFromParameterData(const QByteArray& data, QString* why)
+{
+    std::shared_ptr<AnimationRecord> record;
+    try {
+        Unarchiver coder(data);
+        record = coder.decodeObject<AnimationRecord>();
+        if (!coder.isAtEnd())
+            record.reset();
+    } catch (const ArchiveError&) {
+        record.reset();
+    }
+    if (!record) {
+        record = std::make_shared<AnimationRecord>();
+        if (!record->readRawForm(data, why))
+            return nullptr;
+    }
+    QString unsound;
+    if (!record->isSound(&unsound)) {
+        if (why)
+            *why = QStringLiteral("damaged animation parameters: ") + unsound;
+        return nullptr;
+    }
+    return record;
+}
+
+std::shared_ptr<AnimationRecord> AnimationRecord::recordFromParameterFile(const QString& path, QString* why)
+{
+    QString error;
+    const std::optional<QByteArray> data = readOutsideFile(path, maximumFileSize, &error);
+    if (!data) {
+        if (why)
+            *why = path + QStringLiteral(": ") + error;
+        return nullptr;
+    }
+    std::shared_ptr<AnimationRecord> record = recordFromParameterData(*data, &error);
+    if (!record && why)
+        *why = path + QStringLiteral(": ") + error;
+    return record;
 }
 
 bool AnimationRecord::animationRecordFromFile(const QString& path, QString* error)

@@ -26,6 +26,8 @@
 
 namespace moldra {
 
+class AnimationTableFiller;
+
 class AnimationRecord : public AnimationRecordBase {
     MOLDRA_OBJECT(AnimationRecord)
 public:
@@ -81,10 +83,27 @@ public:
     const std::vector<float>& transYs() const { return transYs_; }
     const std::vector<float>& rotations() const { return rotations_; }
 
-    // Fills the per-frame tables through the Animator's easing curves. The
-    // curves belong to the Animator plug-in, which does not exist yet: until
-    // it does, this makes no tables.
-    void fillArrays(Object* animator);
+    // The most frames a run has: a frame count above it (or below 1) from a
+    // document, a file or the panel never makes tables.
+    static constexpr int maximumFrames = 10000;
+    // The largest first frame number, so that every frame's number is an int.
+    static constexpr int maximumStartFrame = 1000000000;
+
+    // Whether a run may use the record: a frame count from 1 to
+    // maximumFrames, a first frame number from 0 to maximumStartFrame,
+    // finite values, and a frame box of finite corners and no
+    // negative side that a TIFF may hold (GraphicView::maxTIFFPixels). When
+    // not, `why` says what is wrong.
+    bool isSound(QString* why = nullptr) const;
+
+    // Fills the per-frame tables (numFrames + 1 entries each) through the
+    // animator's easing curves: the scale tables
+    // when useScale (absolute, the x and y loop flags), the translation
+    // tables when useTrans (relative steps), the rotation table when useRot
+    // (absolute, to a larger angle counter-clockwise and to a smaller one
+    // clockwise). Without an animator, or for a record that is not sound,
+    // there are none.
+    void fillArrays(AnimationTableFiller* animator);
     // Drops every table.
     void freeArrays();
 
@@ -102,6 +121,14 @@ public:
     bool readRawForm(const QByteArray& data, QString* error = nullptr);
     // The raw form as bytes.
     QByteArray rawFormData() const;
+    // The record of a parameter file: its object form (an AnimationRecord
+    // as the root object, no other class) or else its raw form, read whole.
+    // None, with the reason in `why`, when the data is neither or the record
+    // is not sound (isSound).
+    static std::shared_ptr<AnimationRecord> recordFromParameterData(const QByteArray& data, QString* why = nullptr);
+    // The same from a file: a regular file, never through a FIFO or device,
+    // of at most 1 MiB.
+    static std::shared_ptr<AnimationRecord> recordFromParameterFile(const QString& path, QString* why = nullptr);
     // Writes the raw form to the file atomically: a failed write leaves the
     // old file as it was and answers false with the reason in `error`.
     bool writeAnimationToFile(const QString& path, QString* error = nullptr) const;

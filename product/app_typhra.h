@@ -263,12 +263,18 @@ public:
     // --- Panel commands --------------------------------------------------------------
     // The alert "Help" with the manual's whereabouts.
     void showHelp(Object* sender);
-    // The Animator panel from the "Animator" plug-in module; while it cannot
-    // be loaded: logged, and a beep.
+    // The Animator panel from the module "Animator.bundle" beside the
+    // program (product/animator_plugin.h), checked before any of its code
+    // runs; while it cannot be loaded: logged, and a beep. Tried again on
+    // every call until it loads once.
     void loadAnimator(Object* sender);
     // Whether there is an Animator to open: "Animator..." stays disabled
     // until its module is beside the program.
     bool animatorAvailable() const;
+    // The folder that holds "Animator.bundle": the folder of the executable,
+    // or for the program's own use (tests) another (none: back to that).
+    static QString animatorFolder();
+    static void setAnimatorFolder(const QString& folder);
     // Each document window to the front, then "moveTools" to the main
     // window's delegate.
     void arrangeInFront(Object* sender);

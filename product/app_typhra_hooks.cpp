@@ -3,6 +3,7 @@
 // needs, the inspector, the panels, the cursor, the default font and the
 // default print settings, and the broadcasts to every document.
 #include "product/app_typhra.h"
+#include "product/animator_plugin.h"
 #include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view_kestrin.h"
@@ -22,6 +23,7 @@
 #include "platform/menu.h"
 #include "platform/menu_item.h"
 #include "platform/panel.h"
+#include "platform/plugin_bundle.h"
 #include "platform/print_info.h"
 #include "platform/unarchiver.h"
 #include "platform/window.h"
@@ -40,7 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
+#include <stdexcept>
 
 namespace moldra {
 
@@ -364,32 +366,69 @@ void AppTyphra::showHelp(Object*)
 
 namespace {
 
-// The Animator is a plug-in module beside the program; its classes register
-// themselves when it loads, the principal one under "Animator".
-QString animatorModulePath()
+QString& animatorFolderOverride()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Animator.bundle"));
+    static QString folder;
+    return folder;
+}
+
+QString animatorBundlePath()
+{
+    return QDir(AppTyphra::animatorFolder()).filePath(QStringLiteral("Animator.bundle"));
 }
 
 } // namespace
 
+QString AppTyphra::animatorFolder()
+{
+    const QString& folder = animatorFolderOverride();
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+void AppTyphra::setAnimatorFolder(const QString& folder)
+{
+    animatorFolderOverride() = folder;
+}
+
 bool AppTyphra::animatorAvailable() const
 {
-    return animator_ || ClassRegistry::find("Animator") || QFileInfo::exists(animatorModulePath());
+    return animator_ || QFileInfo(animatorBundlePath()).isDir();
 }
 
 void AppTyphra::loadAnimator(Object*)
 {
     if (!animator_) {
-        const QString path = animatorModulePath();
-        if (!QFileInfo::exists(path)) {
+        const QString path = animatorBundlePath();
+        if (!QFileInfo(path).isDir()) {
             logText(QStringLiteral("Couldn't find Animator bundle!\n"));
         } else {
-            QLibrary module(path);
-            if (!module.load() || !ClassRegistry::find("Animator"))
+            const PluginBundleLoad load =
+                loadPluginBundle(path, QFileInfo(animatorFolder()).canonicalFilePath(),
+                    QStringLiteral("the program's folder"), MOLDRA_ANIMATOR_PLUGIN_IID);
+            auto* plugin = qobject_cast<AnimatorPlugin*>(load.instance);
+            QString refused = load.reason;
+            if (load.status == PluginBundleLoad::Status::NoCode)
+                refused = QStringLiteral("it holds no module");
+            else if (load.status == PluginBundleLoad::Status::Loaded && !plugin)
+                refused = QStringLiteral("it does not offer the interface");
+            if (plugin) {
+                ClassInfo& info = plugin->principalClass();
+                if (info.name() != "Animator" || !info.isSubclassOf("Object")) {
+                    refused = QStringLiteral("its class is no Animator");
+                } else if (ClassRegistry::find(info.name()) != &info) {
+                    try {
+                        ClassRegistry::add(info);
+                    } catch (const std::logic_error&) {
+                        refused = QStringLiteral("a class named Animator exists already");
+                    }
+                }
+                if (refused.isEmpty())
+                    animator_ = plugin->sharedInstance();
+            }
+            if (!animator_) {
+                qCWarning(lcApp).noquote() << "Refused the Animator" << load.modulePath << "-" << refused;
                 logText(QStringLiteral("Can't Load %1!\n").arg(path));
-            else
-                animator_ = ClassRegistry::create("Animator");
+            }
         }
     }
     if (animator_) {

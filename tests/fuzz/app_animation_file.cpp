@@ -1,12 +1,16 @@
 // Reads arbitrary bytes as an animation parameter file, in both of its forms:
 // the raw form (the record's values straight in the stream) and the object
-// form (the record as the root object). Either must answer with an error or a
-// record, never crash, hang or allocate without bound. The object form can
+// form (the record as the root object), and as the Animator reads its files
+// (recordFromParameterData: an AnimationRecord root, else the raw form whole,
+// then the record's soundness; a sound record's tables are filled). Either
+// must answer with an error or a record, never crash, hang or allocate
+// without bound. The object form can
 // name any registered class, so the HTML link records that graphics carry
 // beside their animation record are read here too.
 //
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_animation_file) and exit.
+#include "plugins/animator/frame_tables.h"
 #include "product/animation_record.h"
 #include "webexport/html_record.h"
 #include "webexport/text_link_record.h"
@@ -93,6 +97,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (std::shared_ptr<moldra::AnimationRecord> record = moldra::AnimationRecord::recordFromParameterData(bytes)) {
+        moldra::FrameTableFiller filler;
+        record->fillArrays(&filler);
+        record->freeArrays();
+    }
     moldra::AnimationRecord raw;
     QString error;
     if (raw.readRawForm(bytes, &error))

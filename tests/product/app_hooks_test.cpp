@@ -134,8 +134,9 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     EXPECT_TRUE(enabled(tools, "PostScript Window..."));
     EXPECT_TRUE(enabled(tools, "Patterns..."));
     EXPECT_TRUE(enabled(tools, "Pattern Editor..."));
-    for (const char* missing : {"Autotrace...", "Animator..."})
-        EXPECT_FALSE(enabled(tools, missing)) << missing;
+    // The Animator module is built beside the program.
+    EXPECT_TRUE(enabled(tools, "Animator..."));
+    EXPECT_FALSE(enabled(tools, "Autotrace..."));
 }
 
 TEST_F(AppHooksTest, PrintCommandIsDisabledWithoutADocument)

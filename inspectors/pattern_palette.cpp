@@ -381,6 +381,8 @@ void PatternPalette::loadMatrix()
     if (!matrix_)
         return;
     const auto& patterns = Pattern::patterns();
+    // Every swatch in a few server jobs rather than one job a swatch.
+    Pattern::makeImages(patterns);
     for (std::size_t i = 0; i < patterns.size(); ++i)
         addPatternToMatrixAt(patterns[i], int(i));
     const int columns = std::max(matrix_->numberOfColumns(), 1);

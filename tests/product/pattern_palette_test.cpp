@@ -4,12 +4,19 @@
 // opened enters the library through it; a damaged one is refused with a
 // message naming the file. A pattern dropped on the swatches whose name is
 // taken asks "Update", "Cancel" or "Rename", and a new name that is taken
-// too is asked about again.
+// too is asked about again. A swatch dragged out with the mouse onto a shape
+// drawn on a page fills it with the pattern as one undoable step.
 #include "product/app_fixture.h"
+
+#include "support/bars_pattern.h"
+#include "support/full_render.h"
+#include "support/mouse_events.h"
 
 #include "effects/effect_shapes.h"
 #include "effects/pattern.h"
 #include "inspectors/pattern_palette.h"
+#include "product/document_typhra.h"
+#include "product/make_pattern.h"
 
 #include "platform/menu.h"
 #include "platform/menu_item.h"
@@ -21,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -214,6 +222,70 @@ TEST_F(PatternPaletteTest, APatternDroppedUnderATakenNameIsUpdatedRenamedOrLeftO
         EXPECT_EQ(QFileInfo::exists(userFile.arg(taken)), c.replaced) << "an update writes the user's file";
     }
     EXPECT_TRUE(QFileInfo::exists(userFile.arg(QStringLiteral("Waves"))));
+}
+
+// The press on a swatch, a move and the release, as the hand makes them,
+// start the swatch's drag (this platform ends a drag at once, so the page is
+// then shown what the swatch carries: it enters over empty page, moves onto
+// the shape the tool bar drew and is dropped there).
+TEST_F(PatternPaletteTest, ASwatchDraggedOntoAShapeFillsItAsOneStep)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    clickTool(*document, QStringLiteral("MRectangle"));
+    drag(*document, Point(300, 300), Point(400, 380));
+    clickTool(*document, QStringLiteral("pointer"));
+    GraphicViewKestrin* page = document->currentPage();
+    auto target = std::dynamic_pointer_cast<MetaGraphic>(page->glist().front());
+    ASSERT_TRUE(target) << "the tool bar drew an effect rectangle";
+    page->deselectAll(nullptr);
+
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    ASSERT_TRUE(Pattern::addPattern(barsPattern(QStringLiteral("Bars"))));
+    DragMatrix* matrix = palette->matrix();
+    const ButtonCell* swatch = matrix->cellAtRowColumn(0, 1);
+    ASSERT_TRUE(swatch);
+    ASSERT_EQ(palette->patternOfCell(*swatch), Pattern::patternForName(QStringLiteral("Bars")));
+    ASSERT_FALSE(swatch->image().isNull());
+
+    const QPointF centre = matrix->cellFrameAtRowColumn(0, 1).center();
+    postDrag(matrix, centre, centre + QPointF(40, 60), Qt::NoModifier, time += 100'000);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(matrix->weAreDragging()) << "the drag is over";
+    const MakePattern* editor = MakePattern::existing();
+    EXPECT_FALSE(editor && editor->window() && editor->window()->isVisible()) << "a drag opens no editor";
+
+    bool carried = false;
+    const std::unique_ptr<QMimeData> data = matrix->dragDataForCell(*swatch, &carried);
+    ASSERT_TRUE(carried);
+    const Qt::DropActions offered = Qt::CopyAction;
+    const auto at = [&](Point p) { return page->widgetPointFromPage(p); };
+    QDragEnterEvent enter(at(Point(100, 100)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the drag enters over empty page";
+    QDragMoveEvent overShape(at(Point(350, 340)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &overShape);
+    EXPECT_TRUE(overShape.isAccepted());
+    const QString before = undoTitle();
+    QDropEvent drop(at(Point(350, 340)), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+
+    EXPECT_TRUE(target->usePattern());
+    EXPECT_EQ(target->patternName(), QStringLiteral("Bars"));
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Pattern"));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the drop";
+    undo();
+    EXPECT_FALSE(target->usePattern());
+    EXPECT_EQ(undoTitle(), before) << "one step";
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the undo";
+    redo();
+    EXPECT_TRUE(target->usePattern());
+    EXPECT_EQ(target->patternName(), QStringLiteral("Bars"));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the redo";
 }
 
 } // namespace

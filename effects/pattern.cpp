@@ -343,6 +343,15 @@ const char* const kSwatchClosing = "} stopped { cleartomark countdictstack exch 
                                    "ifelse restore\n"
                                    "0 setgray 0 setlinewidth 0 1 27 27 rectstroke grestore\n";
 
+// A sheet of swatches is a server job that defines the patterns it uses
+// itself, at its start, as a print job does: the definitions die with the
+// job, and the prologue every server keeps (and runs again when it changes)
+// holds only what pages draw, not the whole library.
+class SwatchSheetContext : public PSScreenContext {
+public:
+    bool isDrawingToScreen() const override { return false; }
+};
+
 QImage placeholderSwatch()
 {
     const int side = int(Pattern::kPreviewSide);
@@ -371,7 +380,7 @@ void Pattern::makeImagesOf(const std::vector<Pattern*>& patterns)
     std::vector<OwnPictureJob> jobs;
     for (int first = 0; first < count; first += perSheet) {
         const int last = std::min(first + perSheet, count);
-        PSScreenContext context;
+        SwatchSheetContext context;
         {
             PSContextScope scope(context);
             for (int i = first; i < last; ++i) {

@@ -174,6 +174,7 @@ public:
     bool define();
     // The 28-point swatch the palette shows, made on first use.
     const QImage& image();
+    bool hasImage() const { return !image_.isNull(); }
     // Makes the swatches of all the patterns that have none yet, side by
     // side on sheets (one server job a sheet, the sheets on the servers at
     // once) cut apart afterwards; each the picture image() would make alone.

@@ -5,7 +5,8 @@
 // message naming the file. A pattern dropped on the swatches whose name is
 // taken asks "Update", "Cancel" or "Rename", and a new name that is taken
 // too is asked about again. A swatch dragged out with the mouse onto a shape
-// drawn on a page fills it with the pattern as one undoable step.
+// drawn on a page fills it with the pattern as one undoable step. Swatches
+// are made as they come into view.
 #include "product/app_fixture.h"
 
 #include "support/bars_pattern.h"
@@ -32,6 +33,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -286,6 +290,44 @@ TEST_F(PatternPaletteTest, ASwatchDraggedOntoAShapeFillsItAsOneStep)
     EXPECT_TRUE(target->usePattern());
     EXPECT_EQ(target->patternName(), QStringLiteral("Bars"));
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the redo";
+}
+
+// A large library: only the swatches the panel shows are made when it
+// opens; the others are made as the wheel scrolls them into view.
+TEST_F(PatternPaletteTest, SwatchesAreMadeAsTheyScrollIntoView)
+{
+    for (int i = 0; i < 80; ++i)
+        Pattern::enterIntoTable(stripes(QStringLiteral("Stripes_%1").arg(i)));
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    auto* scroll = palette->window()->widget()->findChild<QScrollArea*>(QStringLiteral("PatternScrollView"));
+    ASSERT_TRUE(scroll);
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+    DragMatrix* matrix = palette->matrix();
+    const auto swatchAt = [&](int index) {
+        return matrix->cellAtRowColumn(index / matrix->numberOfColumns(), index % matrix->numberOfColumns());
+    };
+    const int last = Pattern::patternCount() - 1;
+    const std::shared_ptr<Pattern> first = palette->patternOfCell(*swatchAt(0));
+    const std::shared_ptr<Pattern> lastPattern = palette->patternOfCell(*swatchAt(last));
+    ASSERT_TRUE(first && lastPattern);
+    EXPECT_TRUE(first->hasImage());
+    EXPECT_EQ(swatchAt(0)->image(), first->image());
+    EXPECT_FALSE(lastPattern->hasImage()) << "out of view: not made";
+
+    // The wheel turned down until the end shows.
+    for (int turn = 0; turn < 20 && scroll->verticalScrollBar()->value() < scroll->verticalScrollBar()->maximum();
+         ++turn) {
+        QWheelEvent wheel(QPointF(10, 10), scroll->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+            QPoint(0, -120 * 3), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(lastPattern->hasImage());
+    EXPECT_EQ(swatchAt(last)->image(), lastPattern->image());
 }
 
 } // namespace

@@ -386,6 +386,10 @@ void Pattern::makeImagesOf(const std::vector<Pattern*>& patterns)
             for (int i = first; i < last; ++i) {
                 Pattern& pattern = *patterns[std::size_t(i)];
                 const int place = i - first;
+                // The definitions first, outside the swatch's save and
+                // restore, so that a later swatch using the same patterns
+                // finds them.
+                pattern.define();
                 // Row 0 at the top of the sheet's picture.
                 context.writeRaw(swatchOpening(place % columns * side, (rows - 1 - place / columns) * side));
                 const bool wasInitialized = pattern.initialized_;

@@ -71,7 +71,9 @@
 //   TextPage,         a page of 200 paragraph texts of 200 words: the whole
 //   TextTyping,       page at 100 %; one character typed into a text being
 //   TextEndEditing    edited, to the editor shown again; ending the edit, to
-//                     the page mended at 100 %.
+//                     the page mended at 100 %;
+//   PatternDrag       one graphic dragged with real mouse events on a page of
+//                     200 effect graphics filled with five patterns.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -88,6 +90,7 @@
 // moldra-psd beside this program).
 #include "bench/benchmark_main.h"
 #include "bench/mixed_graphics.h"
+#include "bench/pattern_page.h"
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/own_picture_role.h"
@@ -1154,6 +1157,19 @@ void BM_EffectDrag(benchmark::State& state)
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
 }
 BENCHMARK(BM_EffectDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A drag of one graphic on a page of 200 effect graphics filled with five
+// patterns (tiles of ten graphics) with real mouse events, at 100 % and
+// 200 %, measured as BM_MouseDrag is.
+void BM_PatternDrag(benchmark::State& state)
+{
+    WindowPage& p = windowPage("patterns", [] { return bench::patternedGraphics(kEffectGraphics, 5); });
+    const GraphicPtr moved = middleGraphic(p.graphics);
+    p.view->selectGraphicAndDraw(moved, false);
+    const Rect outline = std::static_pointer_cast<MetaGraphic>(moved)->drawRect();
+    measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
+}
+BENCHMARK(BM_PatternDrag)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 // ----- Pictures ----------------------------------------------------------------------
 
 // A picture like a photograph, `width` x `height` pixels: smooth gradients

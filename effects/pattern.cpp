@@ -4,6 +4,7 @@
 
 #include "effects/pattern.h"
 
+#include "canvas/graphic_view.h"
 #include "canvas/own_picture_role.h"
 #include "framework/bit_order.h"
 #include "framework/compatibility.h"
@@ -18,6 +19,7 @@
 #include "platform/archiver.h"
 #include "platform/logging.h"
 #include "platform/ps_context.h"
+#include "platform/ps_server_pool.h"
 #include "platform/unarchiver.h"
 
 #include <QPainter>
@@ -310,28 +312,109 @@ bool Pattern::setPatternNamed(const QString& name)
 
 const QImage& Pattern::image()
 {
-    if (!image_.isNull())
-        return image_;
-    const bool wasInitialized = initialized_;
-    PSScreenContext context;
-    {
-        PSContextScope scope(context);
-        context.writeRaw("1 setgray 0 0 28 28 rectfill gsave\n");
-        if (set())
-            context.writeRaw("0 0 28 28 rectfill\n");
-        context.writeRaw("grestore 0 setgray 0 setlinewidth 0 1 27 27 rectstroke\n");
-    }
-    initialized_ = wasInitialized;
-    const int side = int(kPreviewSide);
-    QImage picture = renderOwnPicture(context.takeJob(), false, QSize(side, side), 1);
-    if (picture.isNull()) {
-        picture = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.drawRect(0, 0, side - 1, side - 2);
-    }
-    image_ = picture;
+    if (image_.isNull())
+        makeImagesOf({ this });
     return image_;
+}
+
+void Pattern::makeImages(const std::vector<std::shared_ptr<Pattern>>& patterns)
+{
+    std::vector<Pattern*> wanted;
+    for (const std::shared_ptr<Pattern>& pattern : patterns)
+        if (pattern && pattern->image_.isNull() && std::find(wanted.begin(), wanted.end(), pattern.get()) == wanted.end())
+            wanted.push_back(pattern.get());
+    makeImagesOf(wanted);
+}
+
+namespace {
+
+// A swatch on its sheet: white, the pattern over it, a hairline frame.
+// The pattern is made current at the swatch's own corner, so it tiles from
+// there as in a swatch rendered alone; a pattern that fails in the server
+// leaves its swatch white and the rest of the sheet standing.
+QByteArray swatchOpening(int x, int y)
+{
+    return "gsave " + QByteArray::number(x) + ' ' + QByteArray::number(y)
+        + " translate 0 0 28 28 rectclip 1 setgray 0 0 28 28 rectfill\n"
+          "save countdictstack mark {\n";
+}
+
+const char* const kSwatchClosing = "} stopped { cleartomark countdictstack exch sub { end } repeat } { pop pop } "
+                                   "ifelse restore\n"
+                                   "0 setgray 0 setlinewidth 0 1 27 27 rectstroke grestore\n";
+
+// A sheet of swatches is a server job that defines the patterns it uses
+// itself, at its start, as a print job does: the definitions die with the
+// job, and the prologue every server keeps (and runs again when it changes)
+// holds only what pages draw, not the whole library.
+class SwatchSheetContext : public PSScreenContext {
+public:
+    bool isDrawingToScreen() const override { return false; }
+};
+
+QImage placeholderSwatch()
+{
+    const int side = int(Pattern::kPreviewSide);
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawRect(0, 0, side - 1, side - 2);
+    return picture;
+}
+
+} // namespace
+
+void Pattern::makeImagesOf(const std::vector<Pattern*>& patterns)
+{
+    if (patterns.empty())
+        return;
+    const int side = int(kPreviewSide);
+    const int count = int(patterns.size());
+    // A sheet for each server (the servers render them at once), none
+    // smaller than 16 swatches: a job costs more than a few swatches do.
+    const int servers = std::max(GraphicView::serverPool().size(), 1);
+    const int sheets = std::clamp((count + 15) / 16, 1, servers);
+    const int perSheet = (count + sheets - 1) / sheets;
+    const int columns = int(std::ceil(std::sqrt(double(perSheet))));
+    const int rows = (perSheet + columns - 1) / columns;
+    std::vector<OwnPictureJob> jobs;
+    for (int first = 0; first < count; first += perSheet) {
+        const int last = std::min(first + perSheet, count);
+        SwatchSheetContext context;
+        {
+            PSContextScope scope(context);
+            for (int i = first; i < last; ++i) {
+                Pattern& pattern = *patterns[std::size_t(i)];
+                const int place = i - first;
+                // The definitions first, outside the swatch's save and
+                // restore, so that a later swatch using the same patterns
+                // finds them.
+                pattern.define();
+                // Row 0 at the top of the sheet's picture.
+                context.writeRaw(swatchOpening(place % columns * side, (rows - 1 - place / columns) * side));
+                const bool wasInitialized = pattern.initialized_;
+                if (pattern.set())
+                    context.writeRaw("0 0 28 28 rectfill\n");
+                pattern.initialized_ = wasInitialized;
+                context.writeRaw(kSwatchClosing);
+            }
+        }
+        OwnPictureJob job;
+        job.postScript = context.takeJob();
+        job.pixels = QSize(columns * side, rows * side);
+        job.zoom = 1;
+        jobs.push_back(std::move(job));
+    }
+    const std::vector<QImage> made = renderOwnPictures(jobs);
+    for (int i = 0; i < count; ++i) {
+        const QImage& sheet = made[std::size_t(i / perSheet)];
+        const int place = i % perSheet;
+        QImage swatch = sheet.isNull()
+            ? placeholderSwatch()
+            : sheet.copy(place % columns * side, place / columns * side, side, side)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        patterns[std::size_t(i)]->image_ = std::move(swatch);
+    }
 }
 
 // ----- The archive -----------------------------------------------------------------------------

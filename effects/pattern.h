@@ -172,7 +172,13 @@ public:
     bool set();
     // The definitions alone, as set makes them.
     bool define();
+    // The 28-point swatch the palette shows, made on first use.
     const QImage& image();
+    bool hasImage() const { return !image_.isNull(); }
+    // Makes the swatches of all the patterns that have none yet, side by
+    // side on sheets (one server job a sheet, the sheets on the servers at
+    // once) cut apart afterwards; each the picture image() would make alone.
+    static void makeImages(const std::vector<std::shared_ptr<Pattern>>& patterns);
     QByteArray getCode();
     static QByteArray filteredStringFromData(const QByteArray& eps);
     // The patterns the tile's graphics use, each once, first met walking
@@ -211,6 +217,8 @@ public:
     void initWithCoder(Unarchiver& coder) override;
 
 private:
+    static void makeImagesOf(const std::vector<Pattern*>& patterns);
+
     std::array<float, 4> bbox_ {};
     float xStep_ = 0;
     float yStep_ = 0;

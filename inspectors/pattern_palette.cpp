@@ -65,6 +65,18 @@ QStringList patternFiles(const QMimeData* data)
     return files;
 }
 
+// What a swatch shows until it is made: white in the swatch's frame.
+const QImage& blankSwatch()
+{
+    static const QImage blank = [] {
+        const int side = int(Pattern::kPreviewSide);
+        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        return picture;
+    }();
+    return blank;
+}
+
 bool carriesPattern(const QMimeData* data)
 {
     return data && data->hasFormat(pasteboardMimeType(Pattern::kPasteboardType));
@@ -97,6 +109,27 @@ protected:
 
 private:
     QPointer<PatternMatrix> matrix_;
+};
+
+// The scroll view shown or grown: the swatches that came into view are made.
+class SwatchShower : public QObject {
+public:
+    SwatchShower(PatternPalette* palette, QObject* parent)
+        : QObject(parent)
+        , palette_(palette)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            palette_->drawShownSwatches();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    PatternPalette* palette_;
 };
 
 // Dragged data as the palette's scroll view reads it.
@@ -319,6 +352,10 @@ void PatternPalette::loadNib()
     setMatrix(laidOut);
     matrix_->setObjectName(QStringLiteral("PatternMatrix"));
     matrix_->setTargetAndAction(this, "editAPattern:");
+    // Swatches are made as they scroll into view, or as the panel grows.
+    QObject::connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, scrollArea_,
+        [this] { drawShownSwatches(); });
+    scrollArea_->viewport()->installEventFilter(new SwatchShower(this, scrollArea_));
     scrollArea_->viewport()->setAcceptDrops(true);
     scrollArea_->viewport()->installEventFilter(new DropForwarder(static_cast<PatternMatrix*>(matrix_.data()),
         scrollArea_));
@@ -350,20 +387,31 @@ QString PatternPalette::pasteboardType() const
 
 void PatternPalette::setSwatch(ButtonCell& cell, const std::shared_ptr<Pattern>& pattern, const QImage& image)
 {
-    if (cell.tag())
+    if (cell.tag()) {
         patternsByTag_.erase(cell.tag());
+        swatchShown_.erase(cell.tag());
+    }
     const int tag = nextTag_++;
     patternsByTag_[tag] = pattern;
     cell.setTag(tag);
     cell.setTitle(QString());
-    cell.setImage(image.isNull() ? pattern->image() : image, pattern->patternName());
+    // A swatch not made yet is made when it shows (drawShownSwatches); till
+    // then the cell holds a blank one.
+    if (!image.isNull() || pattern->hasImage()) {
+        cell.setImage(image.isNull() ? pattern->image() : image, pattern->patternName());
+        swatchShown_.insert(tag);
+    } else {
+        cell.setImage(blankSwatch(), pattern->patternName());
+    }
     cell.setEnabled(true);
 }
 
 void PatternPalette::clearSwatch(ButtonCell& cell)
 {
-    if (cell.tag())
+    if (cell.tag()) {
         patternsByTag_.erase(cell.tag());
+        swatchShown_.erase(cell.tag());
+    }
     cell.setTag(0);
     cell.setTitle(QString());
     cell.setImage(QImage(), QString());
@@ -387,6 +435,38 @@ void PatternPalette::loadMatrix()
     for (int i = int(patterns.size()); i < matrix_->numberOfRows() * columns; ++i)
         addPatternToMatrixAt(nullptr, i);
     matrix_->sizeToCells();
+    drawShownSwatches();
+}
+
+void PatternPalette::drawShownSwatches()
+{
+    if (!matrix_ || !scrollArea_)
+        return;
+    // The part of the matrix the scroll view shows, a row more each way.
+    const QWidget* viewport = scrollArea_->viewport();
+    const QRect shown = QRect(matrix_->mapFrom(viewport, QPoint(0, 0)), viewport->size())
+                            .adjusted(0, -kCellSide, 0, kCellSide);
+    std::vector<std::pair<ButtonCell*, std::shared_ptr<Pattern>>> waiting;
+    for (int row = 0; row < matrix_->numberOfRows(); ++row)
+        for (int column = 0; column < matrix_->numberOfColumns(); ++column) {
+            ButtonCell* cell = matrix_->cellAtRowColumn(row, column);
+            if (!cell || !matrix_->cellFrameAtRowColumn(row, column).intersects(shown))
+                continue;
+            if (std::shared_ptr<Pattern> pattern = patternOfCell(*cell); pattern && !swatchShown_.contains(cell->tag()))
+                waiting.emplace_back(cell, std::move(pattern));
+        }
+    if (waiting.empty())
+        return;
+    std::vector<std::shared_ptr<Pattern>> patterns;
+    for (const auto& [cell, pattern] : waiting)
+        patterns.push_back(pattern);
+    // Every swatch in a few server jobs rather than one job a swatch.
+    Pattern::makeImages(patterns);
+    for (const auto& [cell, pattern] : waiting) {
+        cell->setImage(pattern->image(), pattern->patternName());
+        swatchShown_.insert(cell->tag());
+    }
+    matrix_->update();
 }
 
 bool PatternPalette::addPatternToMatrixAt(const std::shared_ptr<Pattern>& pattern, int index)
@@ -430,6 +510,7 @@ void PatternPalette::addPatternToMatrixImage(const std::shared_ptr<Pattern>& pat
 
 void PatternPalette::redisplay()
 {
+    drawShownSwatches();
     if (matrix_)
         matrix_->update();
     if (containerView_)
@@ -526,6 +607,7 @@ void PatternPalette::resizeMatrix(bool force)
         return;
     matrix_->renewRowsColumns(1, numberColumns_);
     patternsByTag_.clear();
+    swatchShown_.clear();
     loadMatrix();
     redisplay();
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QScrollArea;
 
@@ -97,6 +98,10 @@ public:
     void editAPattern(Object* sender);
     void resizeMatrix(bool force);
     void resizeMatrix() override { resizeMatrix(true); }
+    // Makes the swatches that the scroll view shows (and a row beyond it
+    // each way) and are not made yet, all in a few server jobs; the others
+    // are made as they scroll into view.
+    void drawShownSwatches();
     // The pattern a swatch shows; none for an empty one.
     std::shared_ptr<Pattern> patternOfCell(const ButtonCell& cell) const;
 
@@ -122,6 +127,8 @@ private:
     int numberColumns_ = 10;
     int nextTag_ = 1;
     std::map<int, std::shared_ptr<Pattern>> patternsByTag_;
+    // The tags of the cells that show their pattern's swatch.
+    std::set<int> swatchShown_;
     QPointer<QScrollArea> scrollArea_;
 };
 

@@ -155,10 +155,13 @@ void MakePattern::addToolsInWindowScrollView(Window& window, QWidget& scrollView
     row->addWidget(column);
     layout->addLayout(row, 1);
     const int side = int(kCanvasSide * kEditorZoom) + 24;
-    content->resize(std::max(int(std::lround(ToolBar::width())), side + kControlsWidth),
+    // The size is kept apart: the window gives its content view its own
+    // size when it takes it.
+    const QSize wanted(std::max(int(std::lround(ToolBar::width())), side + kControlsWidth),
         side + int(std::lround(ToolBar::height())));
+    content->resize(wanted);
     window.setContentView(content);
-    sizeWindowTo(window, float(content->width()), float(content->height()));
+    sizeWindowTo(window, float(wanted.width()), float(wanted.height()));
 }
 
 void MakePattern::buildControls(QWidget& column)

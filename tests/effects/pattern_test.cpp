@@ -4,6 +4,7 @@
 #include "effects_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/own_picture_role.h"
 #include "effects/pattern.h"
 #include "graphics/screen_prologue.h"
 
@@ -405,6 +406,70 @@ TEST_F(PatternTest, ServersGetEachDefinitionOnceAndAChangedOneAgain)
     // The second dot of the first tile is gone: the step is 24 now.
     EXPECT_GT(qGray(image.pixel(18, 48 - 6)), 192);
     EXPECT_LT(qGray(image.pixel(6, 48 - 6)), 64);
+}
+
+// The palette's swatches are rendered side by side on a few sheets and cut
+// apart: each must be the swatch its pattern makes alone, wherever it lies
+// on its sheet (the tiles differ, so a swatch cut from the wrong place
+// shows), a tile using another pattern included, and a tile using itself
+// without spoiling the sheet.
+TEST_F(PatternTest, SwatchesMadeTogetherEqualEachMadeAlone)
+{
+    std::vector<std::shared_ptr<Pattern>> patterns;
+    for (int i = 0; i < 21; ++i) {
+        auto dot = made<MRectangle>(Rect(float(i % 7) * 2, float(i / 7) * 4, 3, 5));
+        dot->changeUseFill(true);
+        dot->changeFillStartColor(Color::calibratedWhite(float(i % 3) / 4));
+        dot->changeFillEndColor(Color::calibratedWhite(float(i % 3) / 4));
+        patterns.push_back(std::make_shared<Pattern>(QStringLiteral("Swatch_%1").arg(i),
+            std::array<float, 4> { 0, 0, 16, 14 }, 1, 16, 14, GraphicList { dot }));
+        ASSERT_TRUE(Pattern::addPattern(patterns.back()));
+    }
+    auto outer = std::make_shared<Pattern>(QStringLiteral("Outer"), std::array<float, 4> { 0, 0, 10, 10 }, 1, 20, 20,
+        GraphicList { filled(QStringLiteral("Swatch_4"), Rect(0, 0, 10, 10)) });
+    ASSERT_TRUE(Pattern::addPattern(outer));
+    patterns.insert(patterns.begin() + 5, outer);
+    auto self = std::make_shared<Pattern>(QStringLiteral("Self"), std::array<float, 4> { 0, 0, 24, 24 }, 1, 24, 24,
+        GraphicList {});
+    ASSERT_TRUE(Pattern::addPattern(self));
+    self->setGraphicsList({ filled(QStringLiteral("Self"), Rect(0, 0, 24, 24)) });
+    self->createProcedure();
+    patterns.insert(patterns.begin() + 9, self);
+
+    const long long jobsBefore = ownPicturesRendered();
+    Pattern::makeImages(patterns);
+    const long long jobs = ownPicturesRendered() - jobsBefore;
+    EXPECT_GE(jobs, 1);
+    EXPECT_LE(jobs, 2) << "sheets of 16 swatches or more";
+    int alone = 0;
+    for (const std::shared_ptr<Pattern>& pattern : patterns) {
+        SCOPED_TRACE(pattern->patternName().toStdString());
+        const QImage together = pattern->image();
+        ASSERT_EQ(together.size(), QSize(28, 28));
+        // A copy of the tile using itself would use the table's pattern,
+        // not itself: no swatch to compare with.
+        if (pattern == self)
+            continue;
+        // Alone: a fresh copy under the same name, one job of its own.
+        const std::shared_ptr<Pattern> copy = pattern->deepCopy();
+        EXPECT_EQ(together, copy->image().convertToFormat(together.format()));
+        ++alone;
+    }
+    // The patterns drawn on their swatches; the tile using itself draws its
+    // square without the pattern (in its colour).
+    const auto darkest = [](const QImage& image) {
+        int least = 255;
+        for (int y = 2; y < 26; ++y)
+            for (int x = 2; x < 26; ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    EXPECT_LT(darkest(patterns[0]->image()), 64);
+    EXPECT_LT(darkest(outer->image()), 64);
+    EXPECT_LT(darkest(self->image()), 128);
+    // Made once: asking again renders nothing.
+    Pattern::makeImages(patterns);
+    EXPECT_EQ(ownPicturesRendered(), jobsBefore + jobs + alone);
 }
 
 TEST_F(PatternTest, PrintAndEPSDefineThePatternOnceAndMatchTheScreen)

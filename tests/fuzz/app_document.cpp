@@ -23,6 +23,7 @@
 #include "platform/user_defaults.h"
 
 #include "tests/fuzz/app_fuzz_support.h"
+#include "tests/fuzz/pattern_seeds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,7 +150,13 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     group->initListBounds({ shape<Rectangle>(Rect(0, 0, 10, 10), 0), shape<Circle>(Rect(10, 10, 10, 10), 0) },
         Rect(200, 200, 20, 20));
     page->insertGraphic(group);
-    return { { "document", document->archiveData() } };
+    const QByteArray plain = document->archiveData();
+    // The same with shapes filled with patterns (one tile using the other):
+    // the page carries both patterns.
+    const QString rings = enterSeedPatterns();
+    page->insertGraphic(patternSeedShape<MRectangle>(Rect(10, 300, 80, 60), rings));
+    page->insertGraphic(patternSeedShape<MCircle>(Rect(100, 300, 60, 60), QStringLiteral("Seed_Dots")));
+    return { { "document", plain }, { "document_patterns", document->archiveData() } };
 }
 
 void writeSeeds(const QString& folder)

@@ -1,6 +1,7 @@
 // Unarchives arbitrary bytes with every class of the application registered,
 // seeded with graphics (images and the earlier product's legacy graphics
-// among them), layers and pages (one with a template image) of the current
+// among them, and graphics filled with patterns), layers and pages (one with
+// a template image, one carrying patterns) of the current
 // and the older layouts, and reads them as an effect file ("moldraFX") is
 // read: an effect graphic that comes back draws (everything it reads) and
 // gives its area.
@@ -53,6 +54,7 @@
 #include "platform/user_defaults.h"
 
 #include "tests/fuzz/app_fuzz_support.h"
+#include "tests/fuzz/pattern_seeds.h"
 #include "tests/platform/archive_fixture_writer.h"
 #include "tests/support/super_text_record.h"
 
@@ -476,6 +478,16 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     canvas->layerList().push_back(layer);
     canvas->guideInsertedAtIsVertical(50, true);
     out.emplace_back("canvas_page", Archiver::archivedDataWithRootObject(canvas));
+    // A page of graphics filled with patterns, one of whose tiles uses the
+    // other: the page carries both patterns; and one such graphic alone.
+    const QString rings = enterSeedPatterns();
+    auto patterned = std::make_shared<GraphicViewKestrin>();
+    patterned->initWithFrame(Rect(0, 0, 200, 100));
+    patterned->insertGraphic(patternSeedShape<MRectangle>(Rect(10, 10, 80, 60), rings));
+    patterned->insertGraphic(patternSeedShape<MCircle>(Rect(100, 10, 60, 60), QStringLiteral("Seed_Dots")));
+    out.emplace_back("canvas_page_patterns", Archiver::archivedDataWithRootObject(patterned));
+    out.emplace_back("effect_rectangle_pattern",
+        Archiver::archivedDataWithRootObject(patternSeedShape<MRectangle>(Rect(0, 0, 40, 30), rings)));
     auto oldCanvas = ArchiveFixtureWriter::legacyObject(
         { { "GraphicViewKestrin", 0 }, { "GraphicView", 299 }, { "Responder", 0 } }, [](Archiver& a) {
             a.encodeValuesOfObjCTypes("R", Rect(0, 0, 300, 200));

@@ -4,12 +4,20 @@
 // opened enters the library through it; a damaged one is refused with a
 // message naming the file. A pattern dropped on the swatches whose name is
 // taken asks "Update", "Cancel" or "Rename", and a new name that is taken
-// too is asked about again.
+// too is asked about again. A swatch dragged out with the mouse onto a shape
+// drawn on a page fills it with the pattern as one undoable step. Swatches
+// are made as they come into view.
 #include "product/app_fixture.h"
+
+#include "support/bars_pattern.h"
+#include "support/full_render.h"
+#include "support/mouse_events.h"
 
 #include "effects/effect_shapes.h"
 #include "effects/pattern.h"
 #include "inspectors/pattern_palette.h"
+#include "product/document_typhra.h"
+#include "product/make_pattern.h"
 
 #include "platform/menu.h"
 #include "platform/menu_item.h"
@@ -21,9 +29,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -214,6 +226,108 @@ TEST_F(PatternPaletteTest, APatternDroppedUnderATakenNameIsUpdatedRenamedOrLeftO
         EXPECT_EQ(QFileInfo::exists(userFile.arg(taken)), c.replaced) << "an update writes the user's file";
     }
     EXPECT_TRUE(QFileInfo::exists(userFile.arg(QStringLiteral("Waves"))));
+}
+
+// The press on a swatch, a move and the release, as the hand makes them,
+// start the swatch's drag (this platform ends a drag at once, so the page is
+// then shown what the swatch carries: it enters over empty page, moves onto
+// the shape the tool bar drew and is dropped there).
+TEST_F(PatternPaletteTest, ASwatchDraggedOntoAShapeFillsItAsOneStep)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    clickTool(*document, QStringLiteral("MRectangle"));
+    drag(*document, Point(300, 300), Point(400, 380));
+    clickTool(*document, QStringLiteral("pointer"));
+    GraphicViewKestrin* page = document->currentPage();
+    auto target = std::dynamic_pointer_cast<MetaGraphic>(page->glist().front());
+    ASSERT_TRUE(target) << "the tool bar drew an effect rectangle";
+    page->deselectAll(nullptr);
+
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    ASSERT_TRUE(Pattern::addPattern(barsPattern(QStringLiteral("Bars"))));
+    DragMatrix* matrix = palette->matrix();
+    const ButtonCell* swatch = matrix->cellAtRowColumn(0, 1);
+    ASSERT_TRUE(swatch);
+    ASSERT_EQ(palette->patternOfCell(*swatch), Pattern::patternForName(QStringLiteral("Bars")));
+    ASSERT_FALSE(swatch->image().isNull());
+
+    const QPointF centre = matrix->cellFrameAtRowColumn(0, 1).center();
+    postDrag(matrix, centre, centre + QPointF(40, 60), Qt::NoModifier, time += 100'000);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(matrix->weAreDragging()) << "the drag is over";
+    const MakePattern* editor = MakePattern::existing();
+    EXPECT_FALSE(editor && editor->window() && editor->window()->isVisible()) << "a drag opens no editor";
+
+    bool carried = false;
+    const std::unique_ptr<QMimeData> data = matrix->dragDataForCell(*swatch, &carried);
+    ASSERT_TRUE(carried);
+    const Qt::DropActions offered = Qt::CopyAction;
+    const auto at = [&](Point p) { return page->widgetPointFromPage(p); };
+    QDragEnterEvent enter(at(Point(100, 100)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the drag enters over empty page";
+    QDragMoveEvent overShape(at(Point(350, 340)).toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &overShape);
+    EXPECT_TRUE(overShape.isAccepted());
+    const QString before = undoTitle();
+    QDropEvent drop(at(Point(350, 340)), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+
+    EXPECT_TRUE(target->usePattern());
+    EXPECT_EQ(target->patternName(), QStringLiteral("Bars"));
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Pattern"));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the drop";
+    undo();
+    EXPECT_FALSE(target->usePattern());
+    EXPECT_EQ(undoTitle(), before) << "one step";
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the undo";
+    redo();
+    EXPECT_TRUE(target->usePattern());
+    EXPECT_EQ(target->patternName(), QStringLiteral("Bars"));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the redo";
+}
+
+// A large library: only the swatches the panel shows are made when it
+// opens; the others are made as the wheel scrolls them into view.
+TEST_F(PatternPaletteTest, SwatchesAreMadeAsTheyScrollIntoView)
+{
+    for (int i = 0; i < 80; ++i)
+        Pattern::enterIntoTable(stripes(QStringLiteral("Stripes_%1").arg(i)));
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    auto* scroll = palette->window()->widget()->findChild<QScrollArea*>(QStringLiteral("PatternScrollView"));
+    ASSERT_TRUE(scroll);
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+    DragMatrix* matrix = palette->matrix();
+    const auto swatchAt = [&](int index) {
+        return matrix->cellAtRowColumn(index / matrix->numberOfColumns(), index % matrix->numberOfColumns());
+    };
+    const int last = Pattern::patternCount() - 1;
+    const std::shared_ptr<Pattern> first = palette->patternOfCell(*swatchAt(0));
+    const std::shared_ptr<Pattern> lastPattern = palette->patternOfCell(*swatchAt(last));
+    ASSERT_TRUE(first && lastPattern);
+    EXPECT_TRUE(first->hasImage());
+    EXPECT_EQ(swatchAt(0)->image(), first->image());
+    EXPECT_FALSE(lastPattern->hasImage()) << "out of view: not made";
+
+    // The wheel turned down until the end shows.
+    for (int turn = 0; turn < 20 && scroll->verticalScrollBar()->value() < scroll->verticalScrollBar()->maximum();
+         ++turn) {
+        QWheelEvent wheel(QPointF(10, 10), scroll->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+            QPoint(0, -120 * 3), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(lastPattern->hasImage());
+    EXPECT_EQ(swatchAt(last)->image(), lastPattern->image());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "canvas/own_picture_role.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/in_process_render.h"
 
 #include "graphics/screen_prologue.h"
 
@@ -8,10 +9,13 @@
 
 #include "platform/logging.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace moldra {
@@ -27,6 +31,26 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
 {
     if (picture.pixels.isEmpty() || !(picture.zoom > 0))
         return {};
+    if (!renderingOnServerOnly()) {
+        // PostScript the painter knows whole is painted here; a picture
+        // alone on the pool gets the bands, one among many keeps one.
+        const QRect window(QPoint(0, 0), picture.pixels);
+        const std::optional<PSPaintList> marks = paintListOf(
+            {}, picture.postScript, deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window),
+            "graphic's picture");
+        if (marks) {
+            QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            const int threads = maxBands == 1 ? 1 : paintThreads();
+            paintInBands(image, image.rect(), antialias, threads,
+                [&](QPainter& painter, const QRect& band) { marks->paint(painter, band, threads > 1); });
+            ++rendered;
+            if (graphicFailed)
+                *graphicFailed = 0;
+            return image;
+        }
+    }
+    screen_prologue::installOn(pool);
     PSRenderJob job;
     job.postScript = picture.postScript;
     job.pageSize = QSizeF(picture.pixels.width() / double(picture.zoom), picture.pixels.height() / double(picture.zoom));
@@ -111,7 +135,6 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
     PSServerPool& pool = GraphicView::serverPool();
-    screen_prologue::installOn(pool);
     return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
 }
 
@@ -123,7 +146,6 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, st
     if (jobs.empty())
         return made;
     PSServerPool& pool = GraphicView::serverPool();
-    screen_prologue::installOn(pool);
     const bool antialias = GraphicView::antialias();
     // As many jobs at once as the pool has servers: each worker takes the
     // next job until none is left, and writes only its own answers.

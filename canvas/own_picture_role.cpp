@@ -1,7 +1,6 @@
 #include "canvas/own_picture_role.h"
 
 #include "canvas/graphic_view.h"
-#include "canvas/in_process_render.h"
 
 #include "graphics/screen_prologue.h"
 
@@ -9,13 +8,11 @@
 
 #include "platform/logging.h"
 
-#include <QPainter>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <optional>
 #include <thread>
 
 namespace moldra {
@@ -31,25 +28,6 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
 {
     if (picture.pixels.isEmpty() || !(picture.zoom > 0))
         return {};
-    if (!renderingOnServerOnly()) {
-        // PostScript the painter knows whole is painted here; a picture
-        // alone on the pool gets the bands, one among many keeps one.
-        const QRect window(QPoint(0, 0), picture.pixels);
-        const std::optional<PSPaintList> marks = paintListOf(
-            {}, picture.postScript, deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window),
-            "graphic's picture");
-        if (marks) {
-            QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            const int threads = maxBands == 1 ? 1 : paintThreads();
-            paintInBands(image, image.rect(), antialias, threads,
-                [&](QPainter& painter, const QRect& band) { marks->paint(painter, band, threads > 1); });
-            ++rendered;
-            if (graphicFailed)
-                *graphicFailed = 0;
-            return image;
-        }
-    }
     screen_prologue::installOn(pool);
     PSRenderJob job;
     job.postScript = picture.postScript;

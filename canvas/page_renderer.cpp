@@ -5,6 +5,7 @@
 #include "canvas/own_picture_role.h"
 
 #include "graphics/graphic.h"
+#include "graphics/rectangle.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 
 namespace moldra {
@@ -174,8 +176,31 @@ PSRenderJob PageRenderer::geometry() const
     return job;
 }
 
+namespace {
+
+std::atomic<bool> everyKindInProcess { false };
+
+// The kinds of graphics the page is painted in process with, for now: those
+// whose pictures keep to the server's within the tolerance of
+// in_process_render_test.cpp whatever their settings, once the painter
+// leaves lines thinner than a pixel, curves and text to the server.
+bool inProcessKind(const Graphic& graphic)
+{
+    return typeid(graphic) == typeid(Rectangle);
+}
+
+} // namespace
+
+void PageRenderer::setEveryKindInProcess(bool every)
+{
+    everyKindInProcess = every;
+}
+
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
+    inProcess_ = !renderingOnServerOnly()
+        && (everyKindInProcess
+            || std::all_of(graphics.begin(), graphics.end(), [](const GraphicPtr& g) { return inProcessKind(*g); }));
     const PSRenderJob job = geometry();
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
@@ -660,7 +685,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
 {
     const QRect window = geometry.effectiveWindow();
     const QImage::Format format = geometry.imageFormat();
-    if (renderingOnServerOnly() || (!target.isNull() && target.size() != window.size()))
+    if (!inProcess_ || (!target.isNull() && target.size() != window.size()))
         return composeOnServer(geometry, runs, target);
     if (target.isNull()) {
         target = QImage(window.size(), format);

@@ -27,6 +27,14 @@
 // no server. MOLDRA_RENDER_ON_SERVER sends every run to the server, as
 // before (tests and benchmarks).
 //
+// For now a page is painted in process only while every graphic on it is of
+// a kind the painter is trusted with (inProcessKind in page_renderer.cpp;
+// plain rectangles); any other page renders on the server as before. The
+// choice is made from the whole page, never the area rendered, so a page
+// mended area by area still equals its whole render; and routing graphics
+// one by one on a page where painted and served graphics alternate would
+// cost a server job for each change of hands.
+//
 // A graphic whose PostScript fails (an error the server reports, or a server
 // that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");
 // the rest of its run is rendered again without it, so one damaged graphic
@@ -91,6 +99,11 @@ public:
     // The same into a new image.
     QImage render(const GraphicList& graphics);
 
+    // Whether every graphic of the page may be painted in process, whatever
+    // its kind (see compose); for the tests that hold each kind's picture to
+    // the server's. Off by default.
+    static void setEveryKindInProcess(bool every);
+
     // How far past an area a graphic may still change its pixels, in device
     // pixels and points: the server clips a damaged render this many device
     // pixels wider than it keeps (and anti-aliasing reaches a little
@@ -116,6 +129,8 @@ private:
     // Every run on the server pool.
     bool composeOnServer(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
 
+    // Whether the page is painted in process at all (see compose).
+    bool inProcess_ = false;
     PSServerPool& pool_;
     Rect page_;
     float zoom_;

@@ -286,7 +286,21 @@ QImage renderedPage(const GraphicList& graphics, float zoom, PSServerPool& pool)
     return PageRenderer(pool, Rect(0, 0, kSide, kSide), zoom).render(graphics);
 }
 
-class InProcessRenderTest : public CanvasTest { };
+// Every kind the painter knows is painted by it here, whatever kinds the
+// page renderer trusts it with on a user's page.
+class InProcessRenderTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        PageRenderer::setEveryKindInProcess(true);
+    }
+    void TearDown() override
+    {
+        PageRenderer::setEveryKindInProcess(false);
+        CanvasTest::TearDown();
+    }
+};
 
 TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheTolerance)
 {

@@ -12,7 +12,13 @@
 //            without graphics, which leaves the drawing alone;
 //   damaged  a 100 x 100 pt rectangle in the middle of the page rendered into
 //            the kept raster, sent only the graphics that meet it; "moving"
-//            shifts the rectangle by a point every run, as a drag does.
+//            shifts the rectangle by a point every run, as a drag does;
+//   here     in this process: the floor (the same page drawn with QPainter
+//            calls alone, no PostScript), and the painter reading each
+//            graphic's PostScript and painting its marks in bands on one and
+//            on two threads, as the page renderer does; and the page's text
+//            and its stepped fills alone, one server against one painter
+//            thread.
 // Each figure is the median of --runs runs (default 7) after one warm-up
 // (--fastest: the fastest run), in three tables: the wall clock; the CPU time
 // of the critical path (the busiest server of a pool render, by the
@@ -27,12 +33,17 @@
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program); `gs` is looked up on PATH.
+#include "canvas/in_process_render.h"
 #include "graphics/ps_init.h"
 #include "graphics/ps_wraps.h"
 #include "platform/ps_context.h"
+#include "platform/font_table.h"
+#include "platform/ps_paint_interpreter.h"
 #include "platform/ps_server_pool.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -82,6 +93,11 @@ private:
 struct PageGraphic {
     QRectF bounds;
     QByteArray text;
+    // The same graphic drawn with QPainter calls alone, in page coordinates
+    // (y up): the floor the in-process painter is held to.
+    std::function<void(QPainter&)> floor;
+    // 0-5 shapes, 6 a curve, 7-8 text, 9 a stepped fill.
+    int kind = 0;
 };
 
 struct Page {
@@ -112,14 +128,23 @@ struct Page {
     }
 };
 
-void setColor(float r, float g, float b)
+QColor setColor(float r, float g, float b)
 {
     PSSequence seq;
     seq.real(r).real(g).real(b).op("setrgbcolor");
     PSContext::current()->writeSequence(seq);
+    return QColor::fromRgbF(r, g, b);
 }
 
-void setRandomColor(Random& random) { setColor(random.unit(), random.unit(), random.unit()); }
+QColor setRandomColor(Random& random)
+{
+    const float r = random.unit();
+    const float g = random.unit();
+    const float b = random.unit();
+    return setColor(r, g, b);
+}
+
+QColor grayOf(float g) { return QColor::fromRgbF(g, g, g); }
 
 const char* const kWords[] = {"Moldra", "page", "layout", "quick", "brown", "fox", "jumps", "over", "the", "lazy",
                               "dog", "graphics", "WAVE", "Typhra", "effects", "stepped", "fill", "0123456789",
@@ -134,9 +159,19 @@ PageGraphic makeGraphic(Random& random)
     PageGraphic graphic;
 
     const int kind = random.below(10);
+    graphic.kind = kind;
     const float lineWidth = float(random.uniform(0.5, 4));
-    PSSetNewParameters(random.below(3), random.below(3), lineWidth, 1.0f, 10.0f);
-    setRandomColor(random);
+    const int cap = random.below(3);
+    const int join = random.below(3);
+    PSSetNewParameters(cap, join, lineWidth, 1.0f, 10.0f);
+    const QColor color = setRandomColor(random);
+    const auto pen = [=](const QColor& of) {
+        QPen p(of, lineWidth);
+        p.setCapStyle(cap == 1 ? Qt::RoundCap : cap == 2 ? Qt::SquareCap : Qt::FlatCap);
+        p.setJoinStyle(join == 1 ? Qt::RoundJoin : join == 2 ? Qt::BevelJoin : Qt::MiterJoin);
+        p.setMiterLimit(5);
+        return p;
+    };
 
     const float w = float(random.uniform(8, 160));
     const float h = float(random.uniform(8, 160));
@@ -151,27 +186,58 @@ PageGraphic makeGraphic(Random& random)
     case 0:
         PSFilledRectangle(x, y, w, h);
         graphic.bounds = shape;
+        graphic.floor = [=](QPainter& p) { p.fillRect(shape, color); };
         break;
     case 1:
         PSFramedRectangle(x, y, w, h);
         graphic.bounds = stroked;
+        graphic.floor = [=](QPainter& p) {
+            p.setPen(pen(color));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(shape);
+        };
         break;
-    case 2:
-        PSRectangle2(random.unit(), x, y, w, h);
+    case 2: {
+        const float g = random.unit();
+        PSRectangle2(g, x, y, w, h);
         graphic.bounds = stroked;
+        graphic.floor = [=](QPainter& p) {
+            p.fillRect(shape, color);
+            p.setPen(pen(grayOf(g)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(shape);
+        };
         break;
+    }
     case 3:
         PSFilledOval(x, y, w, h);
         graphic.bounds = shape;
+        graphic.floor = [=](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(shape);
+        };
         break;
     case 4:
         PSFramedOval(x, y, w, h);
         graphic.bounds = stroked;
+        graphic.floor = [=](QPainter& p) {
+            p.setPen(pen(color));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(shape);
+        };
         break;
-    case 5:
-        PSOval2(random.unit(), x, y, w, h);
+    case 5: {
+        const float g = random.unit();
+        PSOval2(g, x, y, w, h);
         graphic.bounds = stroked;
+        graphic.floor = [=](QPainter& p) {
+            p.setPen(pen(grayOf(g)));
+            p.setBrush(color);
+            p.drawEllipse(shape);
+        };
         break;
+    }
     case 6: {
         // The curve lies inside its control points' hull; a square cap
         // reaches half the line width past an end in any direction.
@@ -182,6 +248,9 @@ PageGraphic makeGraphic(Random& random)
         }
         PSCurve(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
         graphic.bounds = shape.adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth);
+        QPainterPath curve(QPointF(p[0], p[1]));
+        curve.cubicTo(p[2], p[3], p[4], p[5], p[6], p[7]);
+        graphic.floor = [=](QPainter& painter) { painter.strokePath(curve, pen(color)); };
         break;
     }
     case 7:
@@ -204,6 +273,19 @@ PageGraphic makeGraphic(Random& random)
         // No glyph of either face is wider than its size, rises above it or
         // falls below a third of it.
         graphic.bounds = QRectF(x, y - size / 3.0, size * words.size(), size * 4.0 / 3.0);
+        QFont face = qFontForPostScriptName(kind == 7 ? u"Helvetica" : u"Times-Roman", size).value_or(QFont());
+        face.setHintingPreference(QFont::PreferNoHinting);
+        face.setKerning(false);
+        const QString string = QString::fromLatin1(words);
+        graphic.floor = [=](QPainter& p) {
+            p.save();
+            p.translate(x, y);
+            p.scale(1, -1);
+            p.setFont(face);
+            p.setPen(color);
+            p.drawText(QPointF(0, 0), string);
+            p.restore();
+        };
         break;
     }
     default: {
@@ -211,8 +293,12 @@ PageGraphic makeGraphic(Random& random)
         // 64 bands from top to bottom in interpolated colours, then the
         // outline.
         const bool oval = random.below(2);
-        const float from[3] = {random.unit(), random.unit(), random.unit()};
-        const float to[3] = {random.unit(), random.unit(), random.unit()};
+        float from[3], to[3];
+        for (float& c : from)
+            c = random.unit();
+        for (float& c : to)
+            c = random.unit();
+        std::vector<QColor> steps;
         KNsavenew();
         if (oval)
             PSovalpath(x, y, w, h);
@@ -224,16 +310,30 @@ PageGraphic makeGraphic(Random& random)
         const float step = h / kSteps;
         for (int k = 0; k < kSteps; ++k) {
             const float t = float(k) / (kSteps - 1);
-            setColor(from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t, from[2] + (to[2] - from[2]) * t);
+            steps.push_back(setColor(from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t,
+                from[2] + (to[2] - from[2]) * t));
             PSFilledRectangle(x, y + h - (k + 1) * step, w, step);
         }
         PSContext::current()->writeRaw("grestore\n");
-        setRandomColor(random);
+        const QColor outline = setRandomColor(random);
         if (oval)
             PSFramedOval(x, y, w, h);
         else
             PSFramedRectangle(x, y, w, h);
         graphic.bounds = stroked;
+        graphic.floor = [=](QPainter& p) {
+            QPainterPath area;
+            if (oval)
+                area.addEllipse(shape);
+            else
+                area.addRect(shape);
+            p.save();
+            p.setClipPath(area, Qt::IntersectClip);
+            for (int k = 0; k < kSteps; ++k)
+                p.fillRect(QRectF(x, y + h - (k + 1) * step, w, step), steps[std::size_t(k)]);
+            p.restore();
+            p.strokePath(area, pen(outline));
+        };
         break;
     }
     }
@@ -412,6 +512,66 @@ std::pair<int, qint64> compare(const QImage& a, const QImage& b, const QRect& ar
     return {worst, count};
 }
 
+// CPU milliseconds this process has used so far, all its threads.
+double processCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Times work done in this process: the wall clock and the process's CPU.
+Sample timeHere(const std::function<void()>& work)
+{
+    const double cpu = processCpuMs();
+    const auto start = Clock::now();
+    work();
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double used = processCpuMs() - cpu;
+    return {wall, used, used};
+}
+
+// The page painted in this process as the page renderer paints it: each
+// graphic's PostScript read by the painter (one after another), then the
+// marks painted in bands on `threads` threads. Answers how many graphics it
+// refused.
+int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image)
+{
+    image.fill(Qt::white);
+    PSPaintList marks;
+    int refused = 0;
+    for (const PageGraphic* graphic : graphics) {
+        if (std::optional<PSPaintList> list = paintListOf({}, graphic->text, device, "benchmark graphic"))
+            marks.append(*list);
+        else
+            ++refused;
+    }
+    paintInBands(image, image.rect(), true, threads,
+                 [&](QPainter& painter, const QRect& band) { marks.paint(painter, band, threads > 1); });
+    return refused;
+}
+
+// Pixels more than 32 levels apart, over the pixels either colours.
+double farShare(const QImage& a, const QImage& b)
+{
+    qint64 coloured = 0;
+    qint64 far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if ((p[x] & 0xffffff) != 0xffffff || (q[x] & 0xffffff) != 0xffffff)
+                ++coloured;
+            int pixel = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                pixel = std::max(pixel, std::abs(int((p[x] >> shift) & 0xff) - int((q[x] >> shift) & 0xff)));
+            far += pixel > 32;
+        }
+    }
+    return coloured ? double(far) / double(coloured) : 0;
+}
+
 struct Options {
     int runs = 7;
     int poolSize = PSServerPool::defaultSize();
@@ -458,6 +618,16 @@ struct Row {
     int count = 0;
     double zoom = 1;
     Figures pool, gs, empty, damaged, moving;
+    // In this process: QPainter calls alone, and the painter reading the
+    // PostScript on one and on two threads.
+    Figures floor, painter1, painter2;
+    // One server against one painter thread on the text and on the stepped
+    // fills of the page alone.
+    Figures serverText, painterText, serverSteps, painterSteps;
+    // Pixels of the painter's page more than 32 levels off the server's, in
+    // thousandths of the pixels either colours.
+    double farShare = -1;
+    int refused = 0;
     int inRect = 0;
     std::pair<int, qint64> pageCheck{-1, -1};
     std::pair<int, qint64> rectCheck{-1, -1};
@@ -559,6 +729,52 @@ int run(const Options& options)
             if (reference.ok() && !raster.isNull())
                 row.pageCheck = compare(raster, reference.image, raster.rect());
 
+            // In this process: the floor, then the painter.
+            const QRect window(QPoint(0, 0), job.pageRaster().size());
+            const QTransform device = deviceFromPage(kPageHeight, zoom, window);
+            QImage here(window.size(), QImage::Format_RGB32);
+            here.setDotsPerMeterX(2835); // 72 dpi: a font's points are the page's
+            here.setDotsPerMeterY(2835);
+            row.floor = measure(options.runs, [&] {
+                return timeHere([&] {
+                    here.fill(Qt::white);
+                    QPainter painter(&here);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.setTransform(device);
+                    for (const PageGraphic& graphic : page.graphics)
+                        graphic.floor(painter);
+                });
+            });
+            std::vector<const PageGraphic*> everything;
+            for (const PageGraphic& graphic : page.graphics)
+                everything.push_back(&graphic);
+            row.painter1 = measure(options.runs, [&] {
+                return timeHere([&] { row.refused = paintHere(everything, device, 1, here); });
+            });
+            row.painter2 = measure(options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here); }); });
+            if (reference.ok())
+                row.farShare = farShare(here, reference.image) * 1000;
+
+            // Text and stepped fills alone: one server against one thread.
+            for (const bool text : {true, false}) {
+                std::vector<const PageGraphic*> some;
+                QByteArray someText;
+                for (const PageGraphic& graphic : page.graphics) {
+                    if (text ? (graphic.kind == 7 || graphic.kind == 8) : graphic.kind == 9) {
+                        some.push_back(&graphic);
+                        someText += graphic.text;
+                    }
+                }
+                PSRenderJob alone = whole;
+                alone.postScript = someText;
+                Figures server = measure(options.runs, [&] {
+                    return timePool([&] { ok = single.render(alone).ok() && ok; });
+                });
+                Figures painter = measure(options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here); }); });
+                (text ? row.serverText : row.serverSteps) = server;
+                (text ? row.painterText : row.painterSteps) = painter;
+            }
+
             if (withGs) {
                 bool gsOk = true;
                 const auto gsRun = [&](const QString& file) {
@@ -610,6 +826,27 @@ int run(const Options& options)
     for (const Row& row : rows)
         std::printf("%6d %4.0f%% %8d  %d, %lld; %d, %lld\n", row.count, row.zoom * 100, row.inRect, row.pageCheck.first,
                     (long long)row.pageCheck.second, row.rectCheck.first, (long long)row.rectCheck.second);
+    std::printf("\nIn this process, wall clock ms (CPU of the process ms): QPainter calls alone (floor), the painter on\n"
+                "1 and 2 threads reading the PostScript; pool wall clock beside; far: pixels > 32 levels off the\n"
+                "server's, per mille of the pixels coloured; refused: graphics the painter left to the server\n");
+    std::printf("%6s %5s %15s %15s %15s %9s %8s %8s %6s %8s\n", "N", "zoom", "floor", "painter 1", "painter 2", "pool",
+                "p1/floor", "p2/floor", "far", "refused");
+    const auto both = [](const Figures& f) {
+        return QStringLiteral("%1 (%2)").arg(number(f.wall), number(f.cpu));
+    };
+    for (const Row& row : rows)
+        std::printf("%6d %4.0f%% %15s %15s %15s %9s %8s %8s %6.2f %8d\n", row.count, row.zoom * 100,
+                    qPrintable(both(row.floor)), qPrintable(both(row.painter1)), qPrintable(both(row.painter2)),
+                    qPrintable(number(row.pool.wall)), qPrintable(ratio(row.painter1.wall, row.floor.wall)),
+                    qPrintable(ratio(row.painter2.wall, row.floor.wall)), row.farShare, row.refused);
+    std::printf("\nText and stepped fills of the page alone, CPU ms: one server (its CPU) against one painter thread\n");
+    std::printf("%6s %5s %9s %9s %8s %9s %9s %8s\n", "N", "zoom", "srv text", "pnt text", "ratio", "srv fill",
+                "pnt fill", "ratio");
+    for (const Row& row : rows)
+        std::printf("%6d %4.0f%% %9s %9s %8s %9s %9s %8s\n", row.count, row.zoom * 100,
+                    qPrintable(number(row.serverText.cpu)), qPrintable(number(row.painterText.cpu)),
+                    qPrintable(ratio(row.serverText.cpu, row.painterText.cpu)), qPrintable(number(row.serverSteps.cpu)),
+                    qPrintable(number(row.painterSteps.cpu)), qPrintable(ratio(row.serverSteps.cpu, row.painterSteps.cpu)));
     std::printf("\nservers running: %d; load average at end: %s\n", pool.runningServers(), qPrintable(loadAverage()));
     std::printf("gs/pool: how many times the pool is faster than the plain command; (g-e)/p: the same without gs's "
                 "start-up and empty page.\n");
@@ -621,6 +858,9 @@ int run(const Options& options)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // QPainter draws the floor's text with the fonts of a GUI application.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return moldra::run(moldra::parseOptions(QCoreApplication::arguments()));
 }

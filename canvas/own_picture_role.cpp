@@ -8,6 +8,7 @@
 
 #include "platform/logging.h"
 
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -27,6 +28,7 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
 {
     if (picture.pixels.isEmpty() || !(picture.zoom > 0))
         return {};
+    screen_prologue::installOn(pool);
     PSRenderJob job;
     job.postScript = picture.postScript;
     job.pageSize = QSizeF(picture.pixels.width() / double(picture.zoom), picture.pixels.height() / double(picture.zoom));
@@ -111,7 +113,6 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
     PSServerPool& pool = GraphicView::serverPool();
-    screen_prologue::installOn(pool);
     return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
 }
 
@@ -123,7 +124,6 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, st
     if (jobs.empty())
         return made;
     PSServerPool& pool = GraphicView::serverPool();
-    screen_prologue::installOn(pool);
     const bool antialias = GraphicView::antialias();
     // As many jobs at once as the pool has servers: each worker takes the
     // next job until none is left, and writes only its own answers.

@@ -1,9 +1,11 @@
 #include "canvas/page_renderer.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/in_process_render.h"
 #include "canvas/own_picture_role.h"
 
 #include "graphics/graphic.h"
+#include "graphics/rectangle.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -19,14 +21,16 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 
 namespace moldra {
 
 struct PageRenderer::Item {
-    const Graphic* graphic = nullptr;
+    const Graphic* graphic = nullptr; // none for the ground
     QRectF bounds; // job coordinates
     QByteArray text;
+    bool usesAlpha = false;
 };
 
 // One run of the page: consecutive PostScript graphics, or one picture.
@@ -172,8 +176,31 @@ PSRenderJob PageRenderer::geometry() const
     return job;
 }
 
+namespace {
+
+std::atomic<bool> everyKindInProcess { false };
+
+// The kinds of graphics the page is painted in process with, for now: those
+// whose pictures keep to the server's within the tolerance of
+// in_process_render_test.cpp whatever their settings, once the painter
+// leaves lines thinner than a pixel, curves and text to the server.
+bool inProcessKind(const Graphic& graphic)
+{
+    return typeid(graphic) == typeid(Rectangle);
+}
+
+} // namespace
+
+void PageRenderer::setEveryKindInProcess(bool every)
+{
+    everyKindInProcess = every;
+}
+
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
+    inProcess_ = !renderingOnServerOnly()
+        && (everyKindInProcess
+            || std::all_of(graphics.begin(), graphics.end(), [](const GraphicPtr& g) { return inProcessKind(*g); }));
     const PSRenderJob job = geometry();
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
@@ -452,7 +479,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             graphic.draw(Rect());
         }
         const bool usesAlpha = context.usesAlpha();
-        Item item { &graphic, entry.extended, context.takeJob() };
+        Item item { &graphic, entry.extended, context.takeJob(), usesAlpha };
         if (leftOut().contains(item.text, zoom_))
             continue;
         Run& run = runs[std::size_t(entry.level)];
@@ -534,7 +561,8 @@ PSJobResult renderContained(PSServerPool& pool, Run& run, const PSRenderJob& geo
             break;
         const Item& failed = run.items[std::size_t(index)];
         if (leftOut().add(failed.text, float(geometry.scale))) {
-            qCWarning(lcRender).nospace() << "A " << failed.graphic->className().c_str() << " could not be drawn ("
+            qCWarning(lcRender).nospace() << "A " << (failed.graphic ? failed.graphic->className().c_str() : "ground")
+                                          << " could not be drawn ("
                                           << result.errorName << ") and is left out of the page.";
         }
         run.items.erase(run.items.begin() + index);
@@ -546,7 +574,7 @@ PSJobResult renderContained(PSServerPool& pool, Run& run, const PSRenderJob& geo
 
 } // namespace
 
-bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
+bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
 {
     screen_prologue::installOn(pool_);
     const double reach = this->reach();
@@ -650,6 +678,176 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                 painter.drawImage(layer.area.topLeft(), layer.image);
         }
     }
+    return ok;
+}
+
+bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
+{
+    const QRect window = geometry.effectiveWindow();
+    const QImage::Format format = geometry.imageFormat();
+    if (!inProcess_ || (!target.isNull() && target.size() != window.size()))
+        return composeOnServer(geometry, runs, target);
+    if (target.isNull()) {
+        target = QImage(window.size(), format);
+        target.fill(transparent_ ? Qt::transparent : Qt::white);
+    } else if (target.format() != format) {
+        target = target.convertToFormat(format);
+    }
+    const QRect pixels = geometry.pixelsToRender();
+    if (pixels.isEmpty())
+        return true;
+    const double reach = this->reach();
+    QByteArray prefix;
+    if (page_.minX() != 0 || page_.minY() != 0)
+        prefix = PSSequence().real(-page_.minX()).real(-page_.minY()).op("translate").text();
+    const QTransform device = deviceFromPage(geometry.pageSize.height(), zoom_, window);
+    // A page rectangle (job coordinates, y upwards) in window pixels.
+    const auto onRaster = [&](const QRectF& r) {
+        return QRectF(r.x() * zoom_ - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom_ - window.y(),
+            r.width() * zoom_, r.height() * zoom_);
+    };
+
+    // What is laid onto the raster, in the page's order: the ground, the
+    // marks the painter made, the server's renders of what it did not know
+    // (consecutive graphics of a run in one job), pictures, and graphics
+    // that paint themselves.
+    struct Step {
+        enum class Kind { Ground, Marks, Server, Picture, Paint };
+        Kind kind = Kind::Ground;
+        PSPaintList marks;
+        Run server; // Server: its graphics
+        QRect area; // Server: window pixels
+        QImage image; // Server, Picture
+        QRectF rect; // Picture: job coordinates
+        const Run* run = nullptr; // Paint
+        bool ok = true;
+    };
+    std::vector<Step> steps;
+    steps.push_back(Step {});
+    const QRectF pageArea(0, 0, geometry.pageSize.width(), geometry.pageSize.height());
+    for (const Run& run : runs) {
+        if (run.picture) {
+            Step step;
+            step.kind = Step::Kind::Picture;
+            step.image = run.image;
+            step.rect = run.pictureRect;
+            steps.push_back(std::move(step));
+            continue;
+        }
+        if (run.paint) {
+            Step step;
+            step.kind = Step::Kind::Paint;
+            step.run = &run;
+            steps.push_back(std::move(step));
+            continue;
+        }
+        std::vector<const Item*> items;
+        Item head { nullptr, pageArea, run.head, false };
+        if (!run.head.isEmpty())
+            items.push_back(&head);
+        for (const Item& item : run.items)
+            items.push_back(&item);
+        for (const Item* item : items) {
+            std::optional<PSPaintList> marks
+                = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground");
+            if (marks) {
+                if (steps.back().kind != Step::Kind::Marks) {
+                    Step step;
+                    step.kind = Step::Kind::Marks;
+                    steps.push_back(std::move(step));
+                }
+                steps.back().marks.append(*marks);
+                continue;
+            }
+            if (steps.back().kind != Step::Kind::Server) {
+                Step step;
+                step.kind = Step::Kind::Server;
+                steps.push_back(std::move(step));
+            }
+            Run& server = steps.back().server;
+            server.items.push_back(*item);
+            server.usesAlpha = server.usesAlpha || item->usesAlpha;
+        }
+    }
+
+    // The server's parts render side by side on the pool, each on a
+    // transparent ground over the pixels its graphics may touch.
+    std::vector<Step*> onServer;
+    for (Step& step : steps) {
+        if (step.kind != Step::Kind::Server)
+            continue;
+        QRectF touched;
+        for (const Item& item : step.server.items)
+            touched |= grown(item.bounds, reach);
+        step.area = onRaster(touched).toAlignedRect().intersected(pixels);
+        if (!step.area.isEmpty())
+            onServer.push_back(&step);
+    }
+    bool ok = true;
+    if (!onServer.empty()) {
+        screen_prologue::installOn(pool_);
+        std::atomic<std::size_t> next { 0 };
+        const auto work = [&] {
+            for (std::size_t k = next++; k < onServer.size(); k = next++) {
+                Step& step = *onServer[k];
+                PSRenderJob layerGeometry = geometry;
+                layerGeometry.window = step.area.translated(window.topLeft());
+                layerGeometry.transparent = true;
+                layerGeometry.rect.reset();
+                step.ok = renderContained(pool_, step.server, layerGeometry, prefix, reach, [&](const PSRenderJob& job) {
+                    PSRenderResult result = pool_.render(job);
+                    step.image = result.image;
+                    return static_cast<PSJobResult>(result);
+                }).ok();
+            }
+        };
+        const std::size_t workers = std::min<std::size_t>(onServer.size(), std::size_t(std::max(pool_.size(), 1)));
+        {
+            std::vector<std::jthread> helpers;
+            for (std::size_t k = 1; k < workers; ++k)
+                helpers.emplace_back(work);
+            work();
+        }
+        for (const Step* step : onServer)
+            ok = step->ok && ok;
+    }
+
+    // Then everything is laid down in order, band by band. A graphic that
+    // paints itself does so on this thread, in one band.
+    const bool paintsItself
+        = std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == Step::Kind::Paint; });
+    const int threads = paintsItself ? 1 : paintThreads();
+    const QColor ground = transparent_ ? QColor(Qt::transparent) : QColor(Qt::white);
+    const QTransform pageToRaster(zoom_, 0, 0, -zoom_, -double(page_.minX()) * zoom_ - window.x(),
+        (geometry.pageSize.height() + double(page_.minY())) * zoom_ - window.y());
+    paintInBands(target, pixels, geometry.antialias, threads, [&](QPainter& painter, const QRect& band) {
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::Kind::Ground:
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(band, ground);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                break;
+            case Step::Kind::Marks:
+                step.marks.paint(painter, band, threads > 1);
+                break;
+            case Step::Kind::Server:
+                if (!step.image.isNull())
+                    painter.drawImage(step.area.topLeft(), step.image);
+                break;
+            case Step::Kind::Picture:
+                painter.drawImage(onRaster(step.rect), step.image);
+                break;
+            case Step::Kind::Paint:
+                // Page coordinates (y up) to the raster's pixels.
+                painter.save();
+                painter.setTransform(pageToRaster, true);
+                step.run->paint(painter);
+                painter.restore();
+                break;
+            }
+        }
+    });
     return ok;
 }
 

@@ -16,6 +16,25 @@
 // are rendered side by side after them): a new kind of picture is added there
 // and nowhere else.
 //
+// In process and on the server. The PostScript of each graphic of a run (and
+// the ground's) is first read by the painter (canvas/in_process_render.h):
+// what it knows whole is painted in this process with QPainter, in bands on
+// a few threads; what it does not (PostScript from outside, anything past
+// its vocabulary) goes to the server pool, consecutive such graphics of a
+// run in one job rendered on a transparent ground over the pixels they may
+// touch, and laid over in their place in the page's order. Nothing is
+// painted half-understood, and a page of the program's own graphics starts
+// no server. MOLDRA_RENDER_ON_SERVER sends every run to the server, as
+// before (tests and benchmarks).
+//
+// For now a page is painted in process only while every graphic on it is of
+// a kind the painter is trusted with (inProcessKind in page_renderer.cpp;
+// plain rectangles); any other page renders on the server as before. The
+// choice is made from the whole page, never the area rendered, so a page
+// mended area by area still equals its whole render; and routing graphics
+// one by one on a page where painted and served graphics alternate would
+// cost a server job for each change of hands.
+//
 // A graphic whose PostScript fails (an error the server reports, or a server
 // that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");
 // the rest of its run is rendered again without it, so one damaged graphic
@@ -80,6 +99,11 @@ public:
     // The same into a new image.
     QImage render(const GraphicList& graphics);
 
+    // Whether every graphic of the page may be painted in process, whatever
+    // its kind (see compose); for the tests that hold each kind's picture to
+    // the server's. Off by default.
+    static void setEveryKindInProcess(bool every);
+
     // How far past an area a graphic may still change its pixels, in device
     // pixels and points: the server clips a damaged render this many device
     // pixels wider than it keeps (and anti-aliasing reaches a little
@@ -98,9 +122,15 @@ private:
     // The graphics (back to front) whose extended bounds meet `wanted` (job
     // coordinates), in runs.
     std::vector<Run> collectRuns(const GraphicList& graphics, const QRectF& wanted) const;
-    // Renders the runs into the target, each picture laid over in its place.
+    // Renders the runs into the target, each picture laid over in its place:
+    // the graphics the painter knows in this process, the others on the
+    // server pool.
     bool compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
+    // Every run on the server pool.
+    bool composeOnServer(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
 
+    // Whether the page is painted in process at all (see compose).
+    bool inProcess_ = false;
     PSServerPool& pool_;
     Rect page_;
     float zoom_;

@@ -1,0 +1,114 @@
+#include "canvas/in_process_render.h"
+
+#include "graphics/ps_init.h"
+
+#include "platform/logging.h"
+
+#include <QPainter>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace moldra {
+
+bool renderingOnServerOnly()
+{
+    return qEnvironmentVariableIsSet("MOLDRA_RENDER_ON_SERVER");
+}
+
+const PSPaintProcedures& painterProcedures()
+{
+    static const PSPaintProcedures procedures = PSPaintProcedures::fromText(PSProcedureSetText());
+    return procedures;
+}
+
+namespace {
+
+// Each kind of refusal is told once: a page redrawn again and again sends
+// the same graphics to the server every time.
+void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
+{
+    static std::mutex mutex;
+    static std::set<QByteArray> told;
+    const QByteArray key = QByteArray(what) + ' ' + interpreter.failedToken() + ' ' + interpreter.failureReason();
+    std::lock_guard lock(mutex);
+    if (told.size() < 1000 && told.insert(key).second)
+        qCInfo(lcRender).nospace() << "A " << what << " goes to the PostScript server: the painter stopped at \""
+                                   << interpreter.failedToken().left(40).constData() << "\" ("
+                                   << interpreter.failureReason().constData() << ").";
+}
+
+} // namespace
+
+std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
+    const char* what)
+{
+    PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
+    interpreter.setWidenStrokes(true);
+    // For now the page is painted here only where the painter's picture
+    // keeps to the server's within the tolerance (in_process_render_test):
+    // straight edges, fills, clips and rectangles. Text, curves and arcs
+    // differ more (the server flattens curves to its flatness and hints
+    // glyphs), as do lines thinner than a pixel (the server colours every
+    // pixel they touch); graphics with them stay the server's.
+    interpreter.setRefused({ "show", "xshow", "curveto", "rcurveto", "arc", "arcn" }, true);
+    if (!interpreter.run(prefix) || !interpreter.run(text)) {
+        logRefusal(what, interpreter);
+        return std::nullopt;
+    }
+    return interpreter.takeMarks();
+}
+
+QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
+{
+    const double top = std::round(pageHeight * scale * 256.0) / 256.0;
+    return QTransform(scale, 0, 0, -scale, -window.x(), top - window.y());
+}
+
+int paintThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxPaintThreads);
+}
+
+void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
+    const std::function<void(QPainter&, const QRect& band)>& paint)
+{
+    const QRect area = pixels.intersected(target.rect());
+    if (area.isEmpty())
+        return;
+    // Bands of at least 32 rows: thinner ones pay more in set-up than they
+    // save.
+    const int bands = std::clamp(std::min(threads, area.height() / 32), 1, kMaxPaintThreads);
+    uchar* bits = target.bits(); // detaches once, before any thread starts
+    const qsizetype bytesPerLine = target.bytesPerLine();
+    const auto paintBand = [&](int index) {
+        const int top = area.top() + int(qint64(area.height()) * index / bands);
+        const int bottom = area.top() + int(qint64(area.height()) * (index + 1) / bands);
+        if (bottom <= top)
+            return;
+        // A picture of the band's rows alone: a painter of its own per
+        // thread, never two on one image.
+        QImage rows(bits + qsizetype(top) * bytesPerLine, target.width(), bottom - top, bytesPerLine, target.format());
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.translate(0, -top);
+        const QRect band(area.left(), top, area.width(), bottom - top);
+        painter.setClipRect(band);
+        paint(painter, band);
+    };
+    if (bands == 1) {
+        paintBand(0);
+        return;
+    }
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < bands; ++i)
+        helpers.emplace_back(paintBand, i);
+    paintBand(0);
+}
+
+} // namespace moldra

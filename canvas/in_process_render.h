@@ -1,0 +1,57 @@
+// Painting the program's own PostScript in this process (PSPaintInterpreter)
+// for the page renderer and the graphics' own pictures, and the one switch
+// that sends everything to the PostScript server instead.
+//
+// A graphic's PostScript is read whole before anything of it is painted:
+// what the painter does not know (PostScript from outside, or an operator
+// its vocabulary lacks) answers nothing, and the caller sends that graphic
+// to the server. The marks are then painted band by band on a few threads.
+#pragma once
+
+#include "platform/ps_paint_interpreter.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QTransform>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace moldra {
+
+// True while MOLDRA_RENDER_ON_SERVER is set in the environment: every
+// graphic is then rendered by the server, as before the painter existed.
+// For tests and benchmarks that compare the two; read on every render.
+bool renderingOnServerOnly();
+
+// The procedure set's procedures, read once.
+const PSPaintProcedures& painterProcedures();
+
+// The marks of `prefix` then `text`, user space mapped to the device by
+// `deviceFromUser`; nothing when the painter does not know all of it. A
+// refusal is logged once per `what` and token ("moldra.render", info).
+std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
+    const char* what);
+
+// The device transform of a server render: page point (x, y) to window
+// pixel (x * scale - window.x, top - y * scale - window.y), `top` the
+// page's height in pixels rounded to 1/256 pixel, exactly as the server
+// sets its device up.
+QTransform deviceFromPage(double pageHeight, double scale, const QRect& window);
+
+// How many threads paint bands side by side: the machine's cores, at most
+// kMaxPaintThreads.
+int paintThreads();
+inline constexpr int kMaxPaintThreads = 4;
+
+// Calls `paint` for each band of `pixels` (rows of `target`), side by side
+// on up to `threads` threads, each with a painter on its own rows of the
+// target (clipped to the band, in the target's coordinates, anti-aliased
+// as `antialias` says). `threads` 1 paints on the calling thread.
+void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
+    const std::function<void(QPainter&, const QRect& band)>& paint);
+
+} // namespace moldra

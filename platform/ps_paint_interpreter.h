@@ -1,0 +1,170 @@
+// Reads the PostScript the program writes for the screen and turns it into
+// marks QPainter can paint (ps_paint_list.h), without the PostScript server.
+//
+// It knows a fixed vocabulary: numbers, strings, literal names and number
+// arrays; the arithmetic and stack operators the program's own sequences
+// use (add sub mul div neg pop exch dup copy index roll, def of numbers);
+// the graphics state (gsave grestore, gray, RGB and CMYK colours, constant
+// alpha, line width, cap, join, mitre limit, dash; flatness is taken and
+// ignored); the coordinate system (translate rotate scale concat, matrix
+// defaultmatrix currentmatrix setmatrix invertmatrix); path construction
+// (moveto lineto curveto and their relative forms, arc arcn closepath
+// newpath); painting and clipping (stroke fill eofill rectfill rectstroke
+// clip eoclip rectclip); and text in the standard fonts (findfont
+// scalefont makefont setfont selectfont currentfont show xshow), each glyph
+// an outline read with FreeType from the face the server draws with,
+// unhinted, at the point the PostScript gives. Procedures are not compiled
+// in: they are read from a procedure set's text (PSPaintProcedures) and run
+// token by token, so whatever the set defines with that vocabulary is known
+// too, and anything else is not.
+//
+// The first token it does not know, or an operator without the operands it
+// needs, stops it: failed() then tells, and failedToken() names the token.
+// Whoever paints for it paints only what ran to its end (a graphic is
+// never painted half-understood). Everything it is asked to do is bounded
+// as the server bounds it: a number that is no finite number, a coordinate
+// far outside any raster, and more saves, path elements, marks, glyphs or
+// dash segments than any drawing of the program makes stop it with a
+// "limitcheck" or "undefinedresult" reason.
+#pragma once
+
+#include "platform/ps_paint_list.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace moldra {
+
+// Procedures read from a procedure set's text: each "/name {body} def" and
+// each alias "/name /operator load def" at its outer level. Anything else
+// in the text is passed over.
+class PSPaintProcedures {
+public:
+    static PSPaintProcedures fromText(QByteArrayView text);
+
+    // The body's tokens; nullptr for a name the set does not define.
+    const std::vector<QByteArray>* body(QByteArrayView name) const;
+    // The names defined, in no particular order.
+    std::vector<QByteArray> names() const;
+
+private:
+    std::map<QByteArray, std::vector<QByteArray>, std::less<>> bodies_;
+};
+
+class PSPaintInterpreter {
+public:
+    // `deviceFromUser` maps user space, as it stands when the interpreter
+    // starts (the default matrix), onto device pixels. `procedures` may be
+    // null: then only the built-in vocabulary and the procedure set's
+    // one-letter aliases and SU are known.
+    explicit PSPaintInterpreter(const QTransform& deviceFromUser, const PSPaintProcedures* procedures = nullptr);
+    ~PSPaintInterpreter();
+    PSPaintInterpreter(const PSPaintInterpreter&) = delete;
+    PSPaintInterpreter& operator=(const PSPaintInterpreter&) = delete;
+
+    // Runs the text on from where the last run stopped; false once it has
+    // failed (now or before). A text ends on a token's end.
+    bool run(QByteArrayView text);
+
+    bool failed() const { return failed_; }
+    const QByteArray& failedToken() const { return failedToken_; }
+    // Why it stopped: "undefined" for a token it does not know,
+    // "stackunderflow" or "typecheck" for missing or wrong operands,
+    // "limitcheck", "rangecheck" or "undefinedresult" for numbers past its
+    // bounds.
+    const QByteArray& failureReason() const { return failureReason_; }
+
+    const PSPaintList& marks() const { return marks_; }
+    PSPaintList takeMarks();
+
+    // Back to the state it started in (graphics state, stacks, definitions,
+    // failure), keeping the marks made so far.
+    void restart();
+
+    // Strokes a little wider than their geometry, as the server's
+    // anti-aliasing shows them (it colours every pixel a mark touches at
+    // all): for pictures that must match the server's. Off by default.
+    void setWidenStrokes(bool widen) { widenStrokes_ = widen; }
+
+    // Operators (built-in names, aliases included) it refuses as if it did
+    // not know them, and whether it refuses lines thinner than a device
+    // pixel (the width 0 among them): a caller may narrow what it paints to
+    // what it paints closely enough.
+    void setRefused(std::initializer_list<const char*> operators, bool thinLines);
+
+    // Whether `name` is one of the built-in operators.
+    static bool isBuiltIn(QByteArrayView name);
+
+    // Bounds of one run from restart to restart.
+    static constexpr int kMaxSaveDepth = 256;
+    static constexpr int kMaxCallDepth = 16;
+    static constexpr int kMaxOperands = 10'000;
+    static constexpr qsizetype kMaxPathElements = 500'000;
+    static constexpr std::size_t kMaxMarks = 200'000;
+    static constexpr qsizetype kMaxGlyphs = 100'000;
+    static constexpr double kMaxDashSegments = 100'000;
+    static constexpr int kMaxDashEntries = 64;
+    // Device coordinates beyond this are refused: no raster the program
+    // makes comes near it, and the rasteriser's fixed point gives out past
+    // it.
+    static constexpr double kMaxDeviceCoordinate = 4'000'000;
+
+    struct Object;
+    struct State;
+    struct FontRef;
+
+private:
+    bool token(QByteArrayView text, int depth);
+    bool execute(QByteArrayView name, int depth);
+    bool builtIn(int op);
+    bool fail(QByteArrayView token, const char* reason);
+
+    bool popNumbers(int count, double* out);
+    bool popArray(std::vector<double>* out);
+    bool popMatrix(QTransform* out);
+    void pushNumber(double value);
+    void pushArray(std::vector<double> values);
+    void pushMatrix(const QTransform& m);
+
+    bool deviceOk(QPointF p);
+    bool addElement();
+    bool moveTo(QPointF device);
+    bool lineTo(QPointF device);
+    bool curveTo(QPointF c1, QPointF c2, QPointF end);
+    bool arc(double cx, double cy, double r, double from, double to, bool clockwise);
+    void newPath();
+    bool stroke();
+    bool fill(const QPainterPath& path, Qt::FillRule rule);
+    bool clip(Qt::FillRule rule);
+    bool show(QByteArrayView bytes, const std::vector<double>* displacements);
+    bool addMark(PSPaintMark mark);
+
+    QTransform defaultMatrix_;
+    const PSPaintProcedures* procedures_;
+    std::unique_ptr<State> state_;
+    std::vector<State> saved_;
+    std::vector<Object> stack_;
+    std::map<QByteArray, Object, std::less<>> definitions_;
+    std::vector<FontRef> fonts_;
+    PSPaintList marks_;
+    qsizetype glyphs_ = 0;
+    bool widenStrokes_ = false;
+    std::vector<int> refused_;
+    bool refuseThinLines_ = false;
+    bool inArray_ = false;
+    std::vector<double> building_;
+    bool failed_ = false;
+    QByteArray failedToken_;
+    QByteArray failureReason_;
+    QByteArrayView currentToken_;
+};
+
+} // namespace moldra

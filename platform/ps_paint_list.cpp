@@ -1,0 +1,73 @@
+#include "platform/ps_paint_list.h"
+
+#include <QPainter>
+
+namespace moldra {
+
+void PSPaintList::append(const PSPaintList& other)
+{
+    marks_.insert(marks_.end(), other.marks_.begin(), other.marks_.end());
+}
+
+namespace {
+
+// A path that shares nothing with `path`.
+QPainterPath copyOf(const QPainterPath& path)
+{
+    QPainterPath copy = path;
+    const Qt::FillRule rule = copy.fillRule();
+    copy.setFillRule(rule == Qt::WindingFill ? Qt::OddEvenFill : Qt::WindingFill);
+    copy.setFillRule(rule);
+    return copy;
+}
+
+void applyClip(QPainter& painter, const PSPaintClip* clip, bool ownCopies)
+{
+    if (!clip)
+        return;
+    applyClip(painter, clip->outer.get(), ownCopies);
+    painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
+}
+
+} // namespace
+
+void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) const
+{
+    const QRectF wanted(band);
+    std::size_t i = 0;
+    while (i < marks_.size()) {
+        // Marks under one clip are painted together, the clip set once.
+        const PSPaintClip* clip = marks_[i].clip.get();
+        std::size_t end = i;
+        while (end < marks_.size() && marks_[end].clip.get() == clip)
+            ++end;
+        bool any = false;
+        for (std::size_t k = i; k < end && !any; ++k)
+            any = band.isEmpty() || marks_[k].reach.intersects(wanted);
+        if (any) {
+            if (clip) {
+                painter.save();
+                applyClip(painter, clip, ownCopies);
+            }
+            for (std::size_t k = i; k < end; ++k) {
+                const PSPaintMark& mark = marks_[k];
+                if (!band.isEmpty() && !mark.reach.intersects(wanted))
+                    continue;
+                const QPainterPath copy = ownCopies ? copyOf(mark.path) : QPainterPath();
+                const QPainterPath& path = ownCopies ? copy : mark.path;
+                if (mark.pen && mark.filledToo) {
+                    painter.fillPath(path, mark.color);
+                    painter.strokePath(path, *mark.pen);
+                } else if (mark.pen)
+                    painter.strokePath(path, *mark.pen);
+                else
+                    painter.fillPath(path, mark.color);
+            }
+            if (clip)
+                painter.restore();
+        }
+        i = end;
+    }
+}
+
+} // namespace moldra

@@ -1,0 +1,63 @@
+// What a PostScript mark list paints: filled and stroked paths in device
+// coordinates, each with its colour and the clip that stood when it was
+// made. PSPaintInterpreter (ps_paint_interpreter.h) writes one; painting it
+// is plain QPainter work that may run on any thread, band by band, any
+// number of times.
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPen>
+#include <QRect>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace moldra {
+
+// A clip path and the clip that stood when it was set (the clip is their
+// intersection), in device coordinates.
+struct PSPaintClip {
+    QPainterPath path;
+    std::shared_ptr<const PSPaintClip> outer;
+};
+
+struct PSPaintMark {
+    // Device coordinates; its fill rule is the mark's.
+    QPainterPath path;
+    // Set for a stroke (width in device pixels, or 0 for the thinnest line);
+    // unset for a fill.
+    std::optional<QPen> pen;
+    // A fill whose edge is also stroked with `pen` (a fill widened).
+    bool filledToo = false;
+    QColor color;
+    std::shared_ptr<const PSPaintClip> clip;
+    // Everything the mark may colour, in device pixels.
+    QRectF reach;
+};
+
+class PSPaintList {
+public:
+    bool isEmpty() const { return marks_.empty(); }
+    std::size_t size() const { return marks_.size(); }
+    void add(PSPaintMark mark) { marks_.push_back(std::move(mark)); }
+    void append(const PSPaintList& other);
+    void clear() { marks_.clear(); }
+    const std::vector<PSPaintMark>& marks() const { return marks_; }
+
+    // Paints every mark that meets `band` (device pixels; an empty band:
+    // every mark) in order. The painter's own clip, set by the caller, stays
+    // under every mark's. Several threads may paint one list at once when
+    // each passes `ownCopies`: QPainter keeps caches inside the paths it is
+    // given, so each then paints copies of its own.
+    void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false) const;
+
+private:
+    std::vector<PSPaintMark> marks_;
+};
+
+} // namespace moldra

@@ -1,0 +1,449 @@
+// The page painted in this process against the PostScript server's picture
+// of the same page: every kind of graphic the tool bar makes, with its
+// effects, paragraph text and Super Text in each layout, and the canvas's
+// own ground and grid, at 100 % and 200 %. A graphic whose PostScript lies
+// outside what the painter knows goes to the server, in its place in the
+// page's order, and a page of the program's own graphics starts no server.
+
+#include "canvas_fixture.h"
+
+#include "bench/mixed_graphics.h"
+
+#include "canvas/in_process_render.h"
+#include "canvas/page_renderer.h"
+
+#include "effects/arc.h"
+#include "effects/effect_lines.h"
+#include "effects/effect_shapes.h"
+#include "effects/star.h"
+#include "effects/ty_graphic.h"
+
+#include "graphics/circle.h"
+#include "graphics/curve.h"
+#include "graphics/group.h"
+#include "graphics/line.h"
+#include "graphics/polygon.h"
+#include "graphics/round_box.h"
+#include "graphics/scribble.h"
+#include "graphics/text_graphic.h"
+
+#include "platform/font_metrics.h"
+#include "platform/ps_context.h"
+#include "platform/ps_server_pool.h"
+#include "platform/rich_text.h"
+#include "platform/rtf.h"
+
+#include "support/effect_shape.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+#include <set>
+
+namespace moldra::test {
+namespace {
+
+constexpr float kSide = 200;
+
+// Every render in the scope goes to the server.
+class OnServerOnly {
+public:
+    OnServerOnly() { qputenv("MOLDRA_RENDER_ON_SERVER", "1"); }
+    ~OnServerOnly() { qunsetenv("MOLDRA_RENDER_ON_SERVER"); }
+    OnServerOnly(const OnServerOnly&) = delete;
+    OnServerOnly& operator=(const OnServerOnly&) = delete;
+};
+
+void styled(Graphic& g, const Color& fill, const Color& line, float width)
+{
+    g.setFill(2);
+    g.setFramed(true);
+    g.changeColor(fill);
+    g.changeBorderColor(line);
+    g.setLineWidth(&width);
+}
+
+GraphicPtr plain(GraphicPtr g, const Rect& bounds, float width = 3)
+{
+    g->init();
+    g->setBounds(bounds);
+    styled(*g, Color::calibratedRGB(0.9f, 0.6f, 0.1f), Color::calibratedRGB(0.1f, 0.2f, 0.7f), width);
+    g->deselect();
+    return g;
+}
+
+GraphicPtr recorded(std::shared_ptr<Scribble> g, bool closed)
+{
+    g->init();
+    g->startRecordingAt(Point(30, 40));
+    const Point points[] = { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } };
+    for (const Point& p : points)
+        g->moveCornerToConstrain(KnobCreating, p, false);
+    g->finishRecording();
+    styled(*g, Color::calibratedRGB(0.3f, 0.8f, 0.4f), Color::calibratedRGB(0, 0, 0), 2.5f);
+    if (!closed) {
+        g->setFill(0);
+        g->setLineArrow(3);
+    }
+    g->deselect();
+    return g;
+}
+
+GraphicPtr paragraphText()
+{
+    QTextDocument document;
+    prepareRichTextDocument(document);
+    QTextCursor cursor(&document);
+    QTextCharFormat times = charFormatForFont(*Font::fontWithNameSize(u"Times-Roman", 18));
+    times.setForeground(QColor(200, 0, 0));
+    cursor.insertText(QStringLiteral("Moldra lays out a page"), times);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("in Helvetica, quick brown fox"),
+        charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 12)));
+    auto text = std::make_shared<TextGraphic>();
+    text->init();
+    text->setBounds(Rect(15, 60, 170, 90));
+    text->setRichTextData(writeRTF(document));
+    text->deselect();
+    return text;
+}
+
+// An effect shape with its fill stepped in `steps`, neon outlines, copies
+// and a shadow as asked.
+template <class T>
+GraphicPtr effect(int steps, bool neon, bool copies, bool shadow)
+{
+    auto g = effectShape<T>(Rect(40, 50, 110, 90));
+    g->changeUseFill(steps > 0);
+    if (steps > 0)
+        g->changeNumFillSteps(steps);
+    g->changeUseNeon(neon);
+    g->changeUseOutline(neon);
+    g->changeUseMultiple(copies);
+    if (copies)
+        g->changeNumber(4);
+    g->changeUseShadow(shadow);
+    g->getReadyToDisplay();
+    g->deselect();
+    return g;
+}
+
+GraphicPtr superText(int layout)
+{
+    auto g = std::make_shared<TYGraphic>();
+    g->init();
+    g->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
+    g->setEffect(layout);
+    g->setStringValue(QStringLiteral("Moldra"));
+    g->getReadyToDisplay();
+    g->centerAt(Point(100, 100));
+    g->deselect();
+    return g;
+}
+
+struct Kind {
+    const char* name;
+    std::function<GraphicPtr()> make;
+    // Whether the painter knows all it writes; the others are the server's.
+    bool known = true;
+};
+
+std::vector<Kind> kinds()
+{
+    return {
+        { "rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80)); } },
+        { "turned rectangle", [] {
+             GraphicPtr g = plain(std::make_shared<Rectangle>(), Rect(40, 50, 110, 70));
+             const float angle = 30;
+             g->changeRotation(&angle);
+             return g;
+         } },
+        { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
+        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); } },
+        { "round box", [] {
+             GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
+             static_cast<RoundBox&>(*g).setRadius(25);
+             return g;
+         } },
+        { "line with arrows", [] {
+             GraphicPtr g = plain(std::make_shared<Line>(), Rect(20, 30, 150, 120));
+             g->setLineArrow(3);
+             return g;
+         } },
+        { "curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 2); } },
+        // User paths (a path in braces, then ufill or ustroke).
+        { "polygon", [] { return recorded(std::make_shared<Polygon>(), true); }, false },
+        { "freehand line", [] { return recorded(std::make_shared<Scribble>(), false); }, false },
+        { "paragraph text", [] { return paragraphText(); } },
+        { "group", [] {
+             GraphicList members { plain(std::make_shared<Circle>(), Rect(30, 30, 60, 60)),
+                 plain(std::make_shared<Rectangle>(), Rect(80, 90, 90, 70)) };
+             auto group = std::make_shared<Group>();
+             group->init();
+             group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+             group->deselect();
+             return GraphicPtr(group);
+         } },
+        { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
+        { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
+        { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
+        { "effect curve", [] {
+             auto line = std::make_shared<MCurve>();
+             line->init();
+             line->setBounds(Rect(30, 40, 130, 100));
+             line->getReadyToDisplay();
+             line->deselect();
+             return GraphicPtr(line);
+         } },
+        { "arc", [] {
+             auto a = std::make_shared<Arc>();
+             a->init();
+             a->updateRadiusCenterXCenterY(70, 100, 100);
+             a->setStartAngle(20);
+             a->setEndAngle(250);
+             a->getReadyToDisplay();
+             a->deselect();
+             return GraphicPtr(a);
+         } },
+        { "star", [] {
+             auto s = std::make_shared<Star>();
+             s->init();
+             s->setNumberSides(7);
+             s->setBounds(Rect(30, 30, 0, 0));
+             s->setInitialBounds();
+             s->setBounds(Rect(30, 30, 140, 140));
+             s->afterConstrainInResize();
+             s->isValid();
+             s->deselect();
+             return GraphicPtr(s);
+         } },
+        { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
+        { "Super Text, rose", [] { return superText(TYGraphic::Rose); } },
+        { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
+        { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
+        { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); } },
+    };
+}
+
+// How far the painter's picture is from the server's: pixels differing by
+// more than 32 levels of a channel, among the pixels the graphic colours in
+// either; and how many of those lie further than a pixel from any edge (a
+// pixel whose 3 x 3 neighbourhood in either picture spans more than 32
+// levels).
+struct Comparison {
+    qint64 graphicPixels = 0;
+    qint64 far = 0;
+    qint64 farFromEdge = 0;
+    QPoint firstFarFromEdge { -1, -1 };
+    double share() const { return graphicPixels ? double(far) / double(graphicPixels) : 0; }
+};
+
+int channelSpread(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+        std::abs(qAlpha(a) - qAlpha(b)) });
+}
+
+bool nearEdge(const QImage& image, int x, int y)
+{
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= image.width() || ny >= image.height())
+                continue;
+            if (channelSpread(centre, image.pixel(nx, ny)) > 32)
+                return true;
+        }
+    return false;
+}
+
+Comparison compare(const QImage& painted, const QImage& served)
+{
+    const QImage a = painted.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = served.convertToFormat(QImage::Format_ARGB32);
+    Comparison c;
+    const QRgb ground = qRgb(255, 255, 255);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (p != ground || q != ground)
+                ++c.graphicPixels;
+            if (channelSpread(p, q) <= 32)
+                continue;
+            ++c.far;
+            if (!nearEdge(a, x, y) && !nearEdge(b, x, y)) {
+                if (c.farFromEdge++ == 0)
+                    c.firstFarFromEdge = QPoint(x, y);
+            }
+        }
+    return c;
+}
+
+QImage renderedPage(const GraphicList& graphics, float zoom, PSServerPool& pool)
+{
+    return PageRenderer(pool, Rect(0, 0, kSide, kSide), zoom).render(graphics);
+}
+
+// Every kind the painter knows is painted by it here, whatever kinds the
+// page renderer trusts it with on a user's page.
+class InProcessRenderTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        PageRenderer::setEveryKindInProcess(true);
+    }
+    void TearDown() override
+    {
+        PageRenderer::setEveryKindInProcess(false);
+        CanvasTest::TearDown();
+    }
+};
+
+TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheTolerance)
+{
+    std::string worst;
+    double worstShare = -1;
+    for (const Kind& kind : kinds()) {
+        for (const float zoom : { 1.0f, 2.0f }) {
+            // A graphic of its own for each renderer, so that a picture one
+            // made is not kept for the other.
+            const QImage painted = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
+            }
+            ASSERT_EQ(painted.size(), served.size()) << kind.name;
+            const Comparison c = compare(painted, served);
+            const std::string what = std::string(kind.name) + " at " + std::to_string(int(zoom * 100)) + " %: "
+                + std::to_string(c.far) + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32, "
+                + std::to_string(c.farFromEdge) + " of them away from every edge (first at "
+                + std::to_string(c.firstFarFromEdge.x()) + ", " + std::to_string(c.firstFarFromEdge.y()) + ")";
+            EXPECT_GT(c.graphicPixels, 0) << what;
+            EXPECT_LE(c.share(), 0.01) << what;
+            EXPECT_EQ(c.farFromEdge, 0) << what;
+            if (c.share() > worstShare) {
+                worstShare = c.share();
+                worst = what;
+            }
+        }
+    }
+    std::cout << "worst case: " << worst << '\n';
+}
+
+// Everything the tool bar's graphics write lies within what the painter
+// knows; a graphic that writes something else would go to the server
+// unnoticed, so each kind is held to the renderer it is meant for.
+TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
+{
+    const QTransform device(1, 0, 0, -1, 0, kSide);
+    for (const Kind& kind : kinds()) {
+        GraphicPtr g = kind.make();
+        PSScreenContext context;
+        {
+            PSContextScope scope(context);
+            g->draw(Rect());
+        }
+        PSPaintInterpreter interpreter(device, &painterProcedures());
+        const QByteArray text = context.takeJob();
+        EXPECT_EQ(interpreter.run(text), kind.known) << kind.name << " writes \"" << interpreter.failedToken().constData()
+                                                     << "\" (" << interpreter.failureReason().constData() << ")";
+    }
+    // The procedure set's procedures run within the vocabulary, but for
+    // the text along a path, which walks a path with procedures of its own
+    // and stays the server's.
+    std::set<QByteArray> defined; // the names the procedures define for their working values
+    for (const QByteArray& name : painterProcedures().names()) {
+        for (const QByteArray& token : *painterProcedures().body(name)) {
+            if (token.size() > 1 && token.front() == '/')
+                defined.insert(token.mid(1));
+        }
+    }
+    for (const QByteArray& name : painterProcedures().names()) {
+        for (const QByteArray& token : *painterProcedures().body(name)) {
+            bool number = false;
+            token.toDouble(&number);
+            const bool known = PSPaintInterpreter::isBuiltIn(token) || painterProcedures().body(token)
+                || defined.count(token) || token.front() == '/' || token == "[" || token == "]" || number;
+            const bool pathText = name == "pathtext" || name.endsWith("proc") || name == "getNextWidth"
+                || name == "setchar";
+            EXPECT_TRUE(known || pathText) << name.constData() << " uses " << token.constData();
+        }
+    }
+}
+
+// A graphic whose PostScript the painter does not know: a procedure run
+// with exec, as PostScript from elsewhere is written.
+class OutsideGraphic : public Rectangle {
+public:
+    using Rectangle::draw;
+    bool draw(const Rect&) override
+    {
+        const Rect b = bounds();
+        PSContext::current()->writeRaw("gsave 0 0.5 1 setrgbcolor {" + QByteArray::number(b.minX()) + ' '
+            + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
+            + QByteArray::number(b.height()) + " rectfill} exec grestore\n");
+        return true;
+    }
+};
+
+TEST_F(InProcessRenderTest, OutsidePostScriptGoesToTheServerInItsPlaceAndOwnGraphicsStartNone)
+{
+    // Rectangles with lines of a pixel or more: what the painter paints today.
+    GraphicList graphics = bench::makeGraphics(120); // index 0 frontmost
+    std::erase_if(graphics, [](const GraphicPtr& g) { return g->className() != "Rectangle" || g->lineWidth() < 1; });
+    PSServerPool pool(1);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        const Rect page(0, 0, bench::kPageWidth, bench::kPageHeight);
+        const QImage own = PageRenderer(pool, page, zoom).render(graphics);
+        EXPECT_FALSE(own.isNull());
+        EXPECT_EQ(pool.runningServers(), 0) << "a page of the program's own graphics started a server";
+    }
+
+    // The outside graphic in the middle of the order, over some and under
+    // others: it comes from the server, the rest from the painter, and
+    // together they give the server's whole picture.
+    auto outside = std::make_shared<OutsideGraphic>();
+    outside->init();
+    outside->setBounds(Rect(150, 200, 300, 250));
+    outside->deselect();
+    graphics.insert(graphics.begin() + 25, outside);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        const Rect page(0, 0, bench::kPageWidth, bench::kPageHeight);
+        const QImage mixed = PageRenderer(pool, page, zoom).render(graphics);
+        EXPECT_GE(pool.runningServers(), 1);
+        QImage served;
+        {
+            const OnServerOnly onServer;
+            served = PageRenderer(pool, page, zoom).render(graphics);
+        }
+        // The outside graphic is there, under the graphics in front of it.
+        const Comparison c = compare(mixed, served);
+        EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels << " at zoom " << zoom;
+        EXPECT_EQ(c.farFromEdge, 0) << "first at " << c.firstFarFromEdge.x() << ", " << c.firstFarFromEdge.y();
+    }
+}
+
+// The canvas's ground: its colour, the grid and the page's border, painted
+// too.
+TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
+{
+    auto view = makeCanvas(kSide, kSide);
+    view->insertGraphic(plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4));
+    view->setGridVisible(true);
+    const QImage painted = view->renderPageArea(view->bounds(), false);
+    QImage served;
+    {
+        const OnServerOnly onServer;
+        served = view->renderPageArea(view->bounds(), false);
+    }
+    const Comparison c = compare(painted, served);
+    EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels;
+    EXPECT_EQ(c.farFromEdge, 0);
+}
+
+} // namespace
+} // namespace moldra::test

@@ -1,0 +1,121 @@
+#include "platform/ps_paint_interpreter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace moldra {
+namespace {
+
+// A procedure set of the shapes the tests need, in the form the program's
+// own is written: procedures, aliases, and what the painter passes over.
+constexpr char kProcedures[] = "/acsRect {moveto dup 0 exch rlineto exch 0 rlineto 0 exch neg rlineto closepath} def\n"
+                               "/box {/h exch def /w exch def moveto w 0 rlineto 0 h rlineto w neg 0 rlineto closepath} def\n"
+                               "/deep {deep} def\n"
+                               "/looping {{1} loop} def\n"
+                               "/dict 28 dict def dict begin /inner {1 pop} def end\n"
+                               "/f /fill load def\n";
+
+QImage painted(const PSPaintList& marks)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    marks.paint(painter);
+    return image;
+}
+
+// User space: origin at the lower-left corner of a 40 x 40 picture, y up.
+const QTransform kDevice(1, 0, 0, -1, 0, 40);
+
+TEST(PSPaintInterpreter, RunsTheProceduresOfItsSetWithItsOwnVocabulary)
+{
+    const PSPaintProcedures procedures = PSPaintProcedures::fromText(kProcedures);
+    EXPECT_NE(procedures.body("acsRect"), nullptr);
+    EXPECT_NE(procedures.body("inner"), nullptr);
+    ASSERT_NE(procedures.body("f"), nullptr);
+    EXPECT_EQ(*procedures.body("f"), std::vector<QByteArray> { "fill" });
+
+    PSPaintInterpreter interpreter(kDevice, &procedures);
+    ASSERT_TRUE(interpreter.run("0 setgray 10 20 5 5 acsRect f 1 0 0 setrgbcolor 25 5 10 10 box f"))
+        << interpreter.failedToken().constData();
+    const QImage image = painted(interpreter.marks());
+    EXPECT_EQ(image.pixel(12, 40 - 7), qRgb(0, 0, 0)); // x 5 to 15, y 5 to 25
+    EXPECT_EQ(image.pixel(30, 40 - 10), qRgb(255, 0, 0)); // x 25 to 35, y 5 to 15
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+
+    // A procedure that uses what the vocabulary lacks stops at that token.
+    interpreter.restart();
+    EXPECT_FALSE(interpreter.run("looping"));
+    EXPECT_EQ(interpreter.failedToken(), "{");
+}
+
+TEST(PSPaintInterpreter, DrawsTextGlyphByGlyphInTheStandardFonts)
+{
+    PSPaintInterpreter interpreter(kDevice);
+    ASSERT_TRUE(interpreter.run("0 setgray /Helvetica findfont 30 scalefont setfont 2 8 moveto (I) show"))
+        << interpreter.failedToken().constData();
+    const QImage image = painted(interpreter.marks());
+    // Helvetica's I stands about 3 to 7 units right of its origin, 0 to 21 up.
+    EXPECT_EQ(qGray(image.pixel(6, 40 - 15)), 0);
+    EXPECT_EQ(qGray(image.pixel(20, 40 - 15)), 255);
+
+    // xshow places each glyph where its displacement says; selectfont and
+    // makefont with a shear are known too.
+    interpreter.restart();
+    EXPECT_TRUE(interpreter.run("/Times-Roman 12 selectfont currentfont [1 0 0.3 1 0 0] makefont setfont"
+                                " 0 0 moveto (ab) [20 20] xshow"));
+    // A font that is none of the standard ones is the server's to find.
+    interpreter.restart();
+    EXPECT_FALSE(interpreter.run("/NoSuchFont findfont"));
+    EXPECT_EQ(interpreter.failureReason(), "invalidfont");
+}
+
+// Numbers no drawing of the program writes: each stops the painter with
+// nothing painted of that text, never a crash and never a long loop.
+TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
+{
+    QByteArray hugePath = "0 0 moveto";
+    for (int i = 0; i < int(PSPaintInterpreter::kMaxPathElements) + 10; ++i)
+        hugePath += " 1 1 lineto";
+    QByteArray deepSaves;
+    for (int i = 0; i < PSPaintInterpreter::kMaxSaveDepth + 1; ++i)
+        deepSaves += "gsave ";
+    QByteArray longDash = "[";
+    for (int i = 0; i < PSPaintInterpreter::kMaxDashEntries + 1; ++i)
+        longDash += " 1";
+    longDash += "] 0 setdash";
+    QByteArray manyGlyphs = "/Helvetica 1 selectfont 0 0 moveto (";
+    manyGlyphs += QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a');
+    manyGlyphs += ") show";
+    const PSPaintProcedures procedures = PSPaintProcedures::fromText(kProcedures);
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* reason;
+    } cases[] = {
+        { "a path of too many elements", hugePath + " stroke", "limitcheck" },
+        { "saves nested too deep", deepSaves, "limitcheck" },
+        { "a dash array too long", longDash, "limitcheck" },
+        { "dashes too fine for their path", "[0.0001] 0 setdash 0 0 moveto 30000 0 lineto stroke", "limitcheck" },
+        { "dashes of no length", "[0 0] 0 setdash 0 0 moveto 30 0 lineto stroke", "rangecheck" },
+        { "a coordinate far off every raster", "0 0 moveto 1e39 0 lineto stroke", "limitcheck" },
+        { "a number past the largest", "1e308 10 mul 0 moveto", "undefinedresult" },
+        { "a division by zero", "1 0 div", "undefinedresult" },
+        { "not a number", "0 0 moveto -nan 0 lineto", "undefined" },
+        { "a turn of an enormous angle", "0 0 10 0 1e300 arc 1e300 rotate 1e300 0 moveto", "limitcheck" },
+        { "too many glyphs", manyGlyphs, "limitcheck" },
+        { "a procedure that calls itself", "deep", "limitcheck" },
+        { "copying more than the stack holds", "1 2 1e9 copy", "rangecheck" },
+        { "rolling by an enormous count", "1 2 3 3 1e300 roll 0 0 moveto 1e30 1e30 rlineto", "limitcheck" },
+    };
+    for (const auto& c : cases) {
+        PSPaintInterpreter interpreter(kDevice, &procedures);
+        EXPECT_FALSE(interpreter.run(c.text)) << c.what;
+        EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason)) << c.what << ": " << interpreter.failedToken().constData();
+        EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
+    }
+}
+
+} // namespace
+} // namespace moldra

@@ -8,9 +8,9 @@
 //   TextBlock   createTextBlock with a paragraph of RTF;
 //   TextEffect  textEffect with a word (a Super Text on a circle);
 //   EPS         getEPS with an EPS of a filled square;
-//   Graphics    getEPS with a graphics list of 20 rectangles.
-// autotrace is not timed: the
-// program has no tracer yet, and it answers so at once.
+//   Graphics    getEPS with a graphics list of 20 rectangles;
+//   Autotrace   autotrace with a 200 x 150 picture of a disc and a bar
+//               (the picture placed, then traced into two paths).
 //
 //   dbus-run-session -- bench_services_bench [--benchmark_filter=...]
 //
@@ -21,12 +21,15 @@
 #include "graphics/graphics_list.h"
 #include "graphics/rectangle.h"
 #include "platform/service_provider.h"
+#include "platform/tiff_writer.h"
 #include "product/app_delegate_moldra.h"
 #include "product/app_typhra.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -130,6 +133,21 @@ QByteArray twentyRectangles()
     return graphicsListArchive(list, {});
 }
 
+QByteArray discAndBar()
+{
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRect(20, 20, 80, 80));
+    painter.drawRect(QRect(120, 30, 60, 20));
+    painter.end();
+    TIFFSettings settings;
+    settings.alpha = false;
+    return tiffRepresentation(picture, settings);
+}
+
 // Every call finds the same page: the front document's page emptied and
 // shown again (outside the time: the caller's clock runs only during its
 // call).
@@ -223,6 +241,12 @@ void BM_Graphics(benchmark::State& state)
         { QStringLiteral("application/x-kestrin-graphic-list"), payloadFile("boxes.list", twentyRectangles()) });
 }
 BENCHMARK(BM_Graphics)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_Autotrace(benchmark::State& state)
+{
+    timeService(state, "autotrace", { QStringLiteral("image/tiff"), payloadFile("disc.tiff", discAndBar()) });
+}
+BENCHMARK(BM_Autotrace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace moldra

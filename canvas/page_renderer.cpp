@@ -572,6 +572,39 @@ PSJobResult renderContained(PSServerPool& pool, Run& run, const PSRenderJob& geo
     return result;
 }
 
+// Renders `run` on a transparent ground over `area` (window pixels of
+// `geometry`) into `image`; answers whether it rendered.
+bool renderLayer(PSServerPool& pool, Run& run, const PSRenderJob& geometry, const QRect& area, const QByteArray& head,
+    double reach, QImage& image)
+{
+    PSRenderJob layerGeometry = geometry;
+    layerGeometry.window = area.translated(geometry.effectiveWindow().topLeft());
+    layerGeometry.transparent = true;
+    layerGeometry.rect.reset();
+    return renderContained(pool, run, layerGeometry, head, reach, [&](const PSRenderJob& job) {
+        PSRenderResult result = pool.render(job);
+        image = result.image;
+        return static_cast<PSJobResult>(result);
+    }).ok();
+}
+
+// Runs `renderOne(k)` for every k below `count`, side by side on as many
+// threads as the pool has servers.
+template <class RenderOne>
+void onPoolThreads(const PSServerPool& pool, std::size_t count, RenderOne&& renderOne)
+{
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            renderOne(k);
+    };
+    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(pool.size(), 1)));
+    std::vector<std::jthread> helpers;
+    for (std::size_t k = 1; k < workers; ++k)
+        helpers.emplace_back(work);
+    work();
+}
+
 } // namespace
 
 bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
@@ -629,29 +662,11 @@ bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>
         if (!area.isEmpty())
             layers.push_back(Layer { i, area, {}, true });
     }
-    std::atomic<std::size_t> next { 0 };
-    const auto work = [&] {
-        for (std::size_t k = next++; k < layers.size(); k = next++) {
-            Layer& layer = layers[k];
-            PSRenderJob layerGeometry = geometry;
-            layerGeometry.window = layer.area.translated(window.topLeft());
-            layerGeometry.transparent = true;
-            layerGeometry.rect.reset();
-            layer.ok = renderContained(pool_, runs[layer.run], layerGeometry, prefix + runs[layer.run].head, reach,
-                [&](const PSRenderJob& job) {
-                    PSRenderResult result = pool_.render(job);
-                    layer.image = result.image;
-                    return static_cast<PSJobResult>(result);
-                }).ok();
-        }
-    };
-    const std::size_t workers = std::min<std::size_t>(layers.size(), std::size_t(std::max(pool_.size(), 1)));
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t k = 1; k < workers; ++k)
-            helpers.emplace_back(work);
-        work();
-    }
+    onPoolThreads(pool_, layers.size(), [&](std::size_t k) {
+        Layer& layer = layers[k];
+        layer.ok = renderLayer(pool_, runs[layer.run], geometry, layer.area, prefix + runs[layer.run].head, reach,
+            layer.image);
+    });
 
     QPainter painter(&target);
     painter.setClipRect(pixels);
@@ -786,28 +801,10 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     bool ok = true;
     if (!onServer.empty()) {
         screen_prologue::installOn(pool_);
-        std::atomic<std::size_t> next { 0 };
-        const auto work = [&] {
-            for (std::size_t k = next++; k < onServer.size(); k = next++) {
-                Step& step = *onServer[k];
-                PSRenderJob layerGeometry = geometry;
-                layerGeometry.window = step.area.translated(window.topLeft());
-                layerGeometry.transparent = true;
-                layerGeometry.rect.reset();
-                step.ok = renderContained(pool_, step.server, layerGeometry, prefix, reach, [&](const PSRenderJob& job) {
-                    PSRenderResult result = pool_.render(job);
-                    step.image = result.image;
-                    return static_cast<PSJobResult>(result);
-                }).ok();
-            }
-        };
-        const std::size_t workers = std::min<std::size_t>(onServer.size(), std::size_t(std::max(pool_.size(), 1)));
-        {
-            std::vector<std::jthread> helpers;
-            for (std::size_t k = 1; k < workers; ++k)
-                helpers.emplace_back(work);
-            work();
-        }
+        onPoolThreads(pool_, onServer.size(), [&](std::size_t k) {
+            Step& step = *onServer[k];
+            step.ok = renderLayer(pool_, step.server, geometry, step.area, prefix, reach, step.image);
+        });
         for (const Step* step : onServer)
             ok = step->ok && ok;
     }

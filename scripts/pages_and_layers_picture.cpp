@@ -28,15 +28,6 @@
 
 using namespace moldra;
 
-namespace {
-
-QImage grabbed(Window* window)
-{
-    return window && window->widget() ? window->widget()->grab().toImage() : QImage();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     pictures::PictureProgram program("pages_and_layers_picture", argc, argv);
@@ -90,23 +81,9 @@ int main(int argc, char** argv)
     sorter.panel()->orderFront();
     QTest::qWait(800);
 
-    const QImage pictures[] = { grabbed(&window), grabbed(layers->panel()), grabbed(sorter.panel()) };
-    int width = 0, height = 0;
-    for (const QImage& p : pictures) {
-        if (p.isNull())
-            return program.fail("a window could not be grabbed");
-        width += p.width() + 16;
-        height = std::max(height, p.height());
-    }
-    QImage sheet(width + 16, height + 32, QImage::Format_RGB32);
-    sheet.fill(QColor(0x80, 0x80, 0x80));
-    QPainter painter(&sheet);
-    int x = 16;
-    for (const QImage& p : pictures) {
-        painter.drawImage(x, 16, p);
-        x += p.width() + 16;
-    }
-    painter.end();
+    const QImage sheet = pictures::sideBySide({ pictures::grabbed(&window), pictures::grabbed(layers->panel()), pictures::grabbed(sorter.panel()) });
+    if (sheet.isNull())
+        return program.fail("a window could not be grabbed");
     const int status = program.write(sheet);
     document->window()->close();
     return status;

@@ -90,11 +90,6 @@ std::shared_ptr<Pattern> ringedDots()
     return pattern("Ringed_Dots", 24, 24, { effectShape<MCircle>(Rect(2, 2, 20, 20), Color::white(), "Dots", true) });
 }
 
-QImage grabbed(Window* window)
-{
-    return window && window->widget() ? window->widget()->grab().toImage() : QImage();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,23 +143,9 @@ int main(int argc, char** argv)
         scroll->verticalScrollBar()->setValue(0);
     QTest::qWait(1000);
 
-    const QImage parts[] = { grabbed(palette->window()), grabbed(editor->window()), grabbed(&window) };
-    int width = 0, height = 0;
-    for (const QImage& part : parts) {
-        if (part.isNull())
-            return program.fail("a window could not be grabbed");
-        width += part.width() + 16;
-        height = std::max(height, part.height());
-    }
-    QImage sheet(width + 16, height + 32, QImage::Format_RGB32);
-    sheet.fill(QColor(0x80, 0x80, 0x80));
-    QPainter painter(&sheet);
-    int x = 16;
-    for (const QImage& part : parts) {
-        painter.drawImage(x, 16, part);
-        x += part.width() + 16;
-    }
-    painter.end();
+    const QImage sheet = pictures::sideBySide({ pictures::grabbed(palette->window()), pictures::grabbed(editor->window()), pictures::grabbed(&window) });
+    if (sheet.isNull())
+        return program.fail("a window could not be grabbed");
     const int status = program.write(sheet);
     document->window()->close();
     return status;

@@ -12,15 +12,20 @@
 #include "platform/ps_server_pool.h"
 #include "platform/qt_application.h"
 #include "platform/user_defaults.h"
+#include "platform/window.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace moldra::pictures {
 
@@ -38,6 +43,34 @@ GraphicPtr shape(const Rect& bounds, float width, const Color& line, const Color
     g->changeBorderColor(line);
     g->changeColor(inside);
     return g;
+}
+
+// The window as it shows on screen; null when it has no widget.
+inline QImage grabbed(Window* window)
+{
+    return window && window->widget() ? window->widget()->grab().toImage() : QImage();
+}
+
+// The pictures side by side on grey, 16 pixels apart; null when one of them
+// is null.
+inline QImage sideBySide(const std::vector<QImage>& parts)
+{
+    int width = 0, height = 0;
+    for (const QImage& part : parts) {
+        if (part.isNull())
+            return {};
+        width += part.width() + 16;
+        height = std::max(height, part.height());
+    }
+    QImage sheet(width + 16, height + 32, QImage::Format_RGB32);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&sheet);
+    int x = 16;
+    for (const QImage& part : parts) {
+        painter.drawImage(x, 16, part);
+        x += part.width() + 16;
+    }
+    return sheet;
 }
 
 class PictureProgram {

@@ -136,7 +136,8 @@ TEST_F(AppHooksTest, MenuBarOnDocumentWindowsWithCommandsEnabledByTheirReceivers
     EXPECT_TRUE(enabled(tools, "Pattern Editor..."));
     // The Animator module is built beside the program.
     EXPECT_TRUE(enabled(tools, "Animator..."));
-    EXPECT_FALSE(enabled(tools, "Autotrace..."));
+    // The Autotrace panel asks for a picture file when the page has none.
+    EXPECT_TRUE(enabled(tools, "Autotrace..."));
 }
 
 TEST_F(AppHooksTest, PrintCommandIsDisabledWithoutADocument)

@@ -116,6 +116,11 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
     return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
 }
 
+int ownPictureServers()
+{
+    return std::max(GraphicView::serverPool().size(), 1);
+}
+
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed)
 {
     std::vector<QImage> made(jobs.size());

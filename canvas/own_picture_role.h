@@ -90,6 +90,9 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs,
     std::vector<char>* graphicFailed = nullptr);
 
+// How many servers renderOwnPictures renders on at once (at least 1).
+int ownPictureServers();
+
 // The page rectangle of a picture of `extent` at the zoom: rounded out to
 // whole device pixels, and one pixel more on every side (anti-aliasing
 // colours a pixel beside an edge that lies on a pixel's border), so that the

@@ -4,7 +4,6 @@
 
 #include "effects/pattern.h"
 
-#include "canvas/graphic_view.h"
 #include "canvas/own_picture_role.h"
 #include "framework/bit_order.h"
 #include "framework/compatibility.h"
@@ -372,7 +371,7 @@ void Pattern::makeImagesOf(const std::vector<Pattern*>& patterns)
     const int count = int(patterns.size());
     // A sheet for each server (the servers render them at once), none
     // smaller than 16 swatches: a job costs more than a few swatches do.
-    const int servers = std::max(GraphicView::serverPool().size(), 1);
+    const int servers = ownPictureServers();
     const int sheets = std::clamp((count + 15) / 16, 1, servers);
     const int perSheet = (count + sheets - 1) / sheets;
     const int columns = int(std::ceil(std::sqrt(double(perSheet))));

@@ -140,7 +140,8 @@ std::shared_ptr<DataLink> DataLink::initWithRecord(const QByteArray& record)
             link->updateMode_ = int(number);
         } else if (key == "types") {
             const QByteArrayList types = value.isEmpty() ? QByteArrayList() : value.split(',');
-            if (types.size() > kMaxTypes)
+            // A record may repeat the line: the types of all of them count.
+            if (link->types_.size() + types.size() > kMaxTypes)
                 return nullptr;
             for (const QByteArray& type : types) {
                 const QString name = QUrl::fromPercentEncoding(type);

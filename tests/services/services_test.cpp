@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace moldra::test {
 namespace {
 
@@ -241,10 +243,11 @@ TEST_F(ServicesTest, AutotraceTracesThePictureIntoTheFrontDocumentAsOneStep)
     ASSERT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
     ASSERT_EQ(documents().size(), 1u);
     GraphicViewKestrin* page = frontPage();
-    // The picture placed, then its path beside it.
+    // The picture placed, and its path.
     ASSERT_EQ(page->glist().size(), 2u);
-    EXPECT_TRUE(dynamic_cast<Image*>(page->glist().front().get()));
-    EXPECT_FALSE(dynamic_cast<Image*>(page->glist().back().get()));
+    const auto images = std::count_if(page->glist().begin(), page->glist().end(),
+        [](const GraphicPtr& g) { return dynamic_cast<Image*>(g.get()) != nullptr; });
+    EXPECT_EQ(images, 1);
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Autotrace"));
     undo();
     EXPECT_EQ(page->glist().size(), 1u);

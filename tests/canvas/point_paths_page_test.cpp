@@ -329,6 +329,11 @@ TEST_F(PointPathsPageTest, ThePathCommandsFromTheirMenuItems)
     menu("animate:");
     EXPECT_NE(b->points(), beforeAnimation);
     expectStep("Loosen Points", [&](bool undone) { EXPECT_EQ(b->points() == beforeAnimation, undone); });
+    // How far the animation loosened depends on how fast the machine is:
+    // the path goes back to where it was, so that the click below lands on
+    // the other path, not on a widened curve.
+    menu("undoChange:");
+    ASSERT_EQ(b->points(), beforeAnimation);
 
     // Join the two paths: one poly-spline in front, both back on undo at
     // their places.

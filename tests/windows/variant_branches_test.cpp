@@ -154,6 +154,9 @@ TEST_F(WindowsBranchesTest, NewStarsTakeNoSettings)
     KNWriteDefaultIntValue(QStringLiteral("GeoSides"), 5);
     KNWriteDefaultBoolValue(QStringLiteral("GeoPerimeterConnect"), true);
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    // The tool bar's choice goes to the main window's document.
+    document->window()->makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typhra->mainWindow() == document->window(); }, 5000));
     GraphicViewKestrin* page = document->currentPage();
     page->selectAll(nullptr);
     page->delete_(nullptr);

@@ -12,6 +12,7 @@
 #include "graphics/graphic.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/tiled_scroll_view.h"
 
@@ -346,14 +347,16 @@ void GraphicViewKestrin::setZoomAndScrollToSelectedNoCacheAbove(float zoom, bool
     const Point centre(visible.minX() + visible.width() / 2, visible.minY() + visible.height() / 2);
     zoom_ = zoom;
 
-    // Halves to even, as the default rounding mode does.
+    // Halves to even, as the default rounding mode does (the Windows build
+    // rounds halves up).
+    const BuildVariant& variant = buildVariant();
     const float factor = zoom / oldZoom;
-    const Size newFrame(std::nearbyint(frameSize_.width * factor), std::nearbyint(frameSize_.height * factor));
+    const Size newFrame(variant.roundWhole(frameSize_.width * factor), variant.roundWhole(frameSize_.height * factor));
     gv2Flags_.isZooming = 1;
     GraphicView::setFrameSize(newFrame);
     gv2Flags_.isZooming = 0;
     const Size b = bounds_.size;
-    const Size rounded(std::nearbyint(b.width), std::nearbyint(b.height));
+    const Size rounded(variant.roundWhole(b.width), variant.roundWhole(b.height));
     if (!(rounded == b))
         bounds_.size = rounded;
 

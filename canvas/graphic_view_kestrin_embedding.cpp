@@ -6,6 +6,8 @@
 
 #include "canvas/embedded_graphics.h"
 
+#include "framework/build_variant.h"
+
 #include "graphics/graphic.h"
 #include "graphics/graphics_list.h"
 
@@ -68,8 +70,9 @@ GraphicPtr GraphicViewKestrin::graphicForEmbeddedFile(const QString& path)
 
 GraphicPtr GraphicViewKestrin::graphicForImageFileIsLink(const QString& path, bool link)
 {
+    // The Windows build takes every EPS file as a picture.
     const QString extension = QFileInfo(path).suffix();
-    if (extension == u"ps" || extension == u"eps")
+    if ((extension == u"ps" || extension == u"eps") && !buildVariant().isWindows())
         if (GraphicPtr graphic = graphicForEmbeddedFile(path))
             return graphic;
     return GraphicView::graphicForImageFileIsLink(path, link);

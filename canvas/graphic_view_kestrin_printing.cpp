@@ -7,6 +7,7 @@
 #include "canvas/page_print_view.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/document_kestrin.h"
 
@@ -26,10 +27,11 @@ namespace moldra {
 
 namespace {
 
-// Whether EPS and print output carry the page's own graphics list.
+// Whether EPS and print output carry the page's own graphics list (never in
+// the Windows build).
 bool embedsGraphics()
 {
-    return KNGetDefaultBoolValue(QStringLiteral("EmbedMoldraObjectsInEPS"));
+    return !buildVariant().isWindows() && KNGetDefaultBoolValue(QStringLiteral("EmbedMoldraObjectsInEPS"));
 }
 
 DocumentKestrin* documentOfPage(const GraphicViewKestrin& page)

@@ -7,6 +7,7 @@
 #include "graphics/tracking_support.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 
 #include "platform/archive_error.h"
@@ -127,9 +128,12 @@ int Star::defaultStepForSides(int n)
 Graphic* Star::init()
 {
     MPolyLine::init();
-    int n = KNGetDefaultIntValue(QStringLiteral("GeoSides"));
-    int s = KNGetDefaultIntValue(QStringLiteral("GeoVertexConnect"));
-    connectOutside_ = KNGetDefaultBoolValue(QStringLiteral("GeoPerimeterConnect"));
+    // The Windows build reads none of the star's settings: 7 sides, the
+    // step of the table and no perimeter (unless the inspector sets them).
+    const bool readsDefaults = !buildVariant().isWindows();
+    int n = readsDefaults ? KNGetDefaultIntValue(QStringLiteral("GeoSides")) : 0;
+    int s = readsDefaults ? KNGetDefaultIntValue(QStringLiteral("GeoVertexConnect")) : 0;
+    connectOutside_ = readsDefaults && KNGetDefaultBoolValue(QStringLiteral("GeoPerimeterConnect"));
     gFlags_.linejoin = 1;
     gFlags_.linecap = 1;
     if (n == 0)

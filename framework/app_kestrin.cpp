@@ -7,6 +7,7 @@
 
 #include "framework/app_delegate_kestrin.h"
 #include "framework/app_roles.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_kn.h"
 #include "framework/tool_cell.h"
 #include "graphics/ps_init.h"
@@ -359,6 +360,9 @@ void AppKestrin::runDefaultsPanelFor(Object*)
 
 void AppKestrin::explodeMenus(Object* sender)
 {
+    // The Windows build has no exploding menu.
+    if (buildVariant().isWindows())
+        return;
     if (!explodingMenu_)
         explodingMenu_ = ClassRegistry::create("ExplodingMenu");
     sendNamed(explodingMenu_.get(), "explodeMenus:", sender);

@@ -3,6 +3,7 @@
 #include "framework/app_kestrin.h"
 
 #include "framework/app_roles.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/library_directory.h"
 #include "platform/file_panels.h"
@@ -139,7 +140,8 @@ float fconvertToUnits(float points)
 QString AppKestrin::unixError(int errorNumber)
 {
     const char* text;
-    switch (errorNumber) {
+    // The Windows build names no error.
+    switch (buildVariant().isWindows() ? 0 : errorNumber) {
     case EPERM: text = "Must be super user to do this."; break;
     case ENOENT: text = "Source file does not exist"; break;
     case EIO: text = "Disk error occurred"; break;

@@ -1,5 +1,6 @@
 #include "framework/defaults_kn.h"
 
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/library_directory.h"
 #include "graphics/finite_geometry.h"
@@ -143,7 +144,9 @@ Color DefaultsKN::colorDefaultFor(const QString& key) const { return KNGetDefaul
 
 void DefaultsKN::finalInit(Object* sender)
 {
-    if (!sender || !startUpFlag() || !KNGetDefaultBoolValue(QStringLiteral("StartWithDoc")))
+    // The Windows build opens one whatever "StartWithDoc" says.
+    if (!sender || !startUpFlag()
+        || (!buildVariant().isWindows() && !KNGetDefaultBoolValue(QStringLiteral("StartWithDoc"))))
         return;
     NewDocumentHook hook;
     {

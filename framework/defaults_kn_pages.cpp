@@ -3,6 +3,7 @@
 #include "framework/defaults_kn.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/preference_page.h"
 #include "graphics/graphic.h"
@@ -48,8 +49,10 @@ void DefaultsKN::buildPage(PreferencePage& page)
 void DefaultsKN::buildLaunchPage(PreferencePage& page)
 {
     page.addSection(QStringLiteral("At launch"));
-    activateOnLaunchSwitch = page.addSwitch(QStringLiteral("Start working as soon as the program is launched"),
-        "activateOnLaunchSwitch", this, "changeActivateOnLaunch:");
+    // The Windows build always starts working at launch: no switch for it.
+    if (!buildVariant().isWindows())
+        activateOnLaunchSwitch = page.addSwitch(QStringLiteral("Start working as soon as the program is launched"),
+            "activateOnLaunchSwitch", this, "changeActivateOnLaunch:");
     newDocSwitch = page.addSwitch(QStringLiteral("Open an untitled document"), "newDocSwitch", this,
         "changeStartWithDoc:");
     inspectorSwitch = page.addSwitch(QStringLiteral("Show the Inspector"), "inspectorSwitch", this,
@@ -144,6 +147,11 @@ void DefaultsKN::updateLaunchView()
     showBoolDefault(colorPanelSwitch, "StartWithColorPanel");
     showBoolDefault(inspectorSwitch, "StartWithInspector");
     showBoolDefault(newDocSwitch, "StartWithDoc");
+    // The Windows build opens an untitled document at every launch.
+    if (newDocSwitch && buildVariant().isWindows()) {
+        newDocSwitch->setState(1);
+        newDocSwitch->setEnabled(false);
+    }
     if (activateOnLaunchSwitch)
         activateOnLaunchSwitch->setState(KNGetDefaultBoolValue(QStringLiteral("DontActivate")) ? 0 : 1);
     showBoolDefault(patternSwitch, "StartWithPatternPanel");
@@ -195,7 +203,11 @@ void DefaultsKN::updatePrintingView()
 // --- Writing the settings -----------------------------------------------------------
 
 void DefaultsKN::changeStartWithColorPanel(Object* sender) { writeSwitchDefault(sender, "StartWithColorPanel"); }
-void DefaultsKN::changeStartWithDoc(Object* sender) { writeSwitchDefault(sender, "StartWithDoc"); }
+void DefaultsKN::changeStartWithDoc(Object* sender)
+{
+    if (!buildVariant().isWindows())
+        writeSwitchDefault(sender, "StartWithDoc");
+}
 void DefaultsKN::changeStartWithInspector(Object* sender) { writeSwitchDefault(sender, "StartWithInspector"); }
 void DefaultsKN::changeStartWithPattern(Object* sender) { writeSwitchDefault(sender, "StartWithPatternPanel"); }
 void DefaultsKN::changeXPlatform(Object* sender) { writeSwitchDefault(sender, "CrossPlatformCompatibility"); }

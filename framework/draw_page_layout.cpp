@@ -1,6 +1,7 @@
 #include "framework/draw_page_layout.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/build_variant.h"
 #include "platform/modal_session.h"
 #include "platform/print_info.h"
 
@@ -62,6 +63,17 @@ double exactFactor(int units)
     default:
         return 1.0 / 72.0;
     }
+}
+
+// Units per point of the margin fields: those of the units shown, unless the
+// build gives the panel factors of its own (the Windows build keeps the
+// margins in points whatever the units).
+double marginFactor(int units)
+{
+    float oldFactor = 0, newFactor = 0;
+    if (buildVariant().pageLayoutFactors(&oldFactor, &newFactor))
+        return newFactor;
+    return exactFactor(units);
 }
 
 bool sameSize(Size a, Size b)
@@ -215,6 +227,10 @@ void DrawPageLayout::loadAccessoryView()
 
 void DrawPageLayout::afterLoadNib()
 {
+    marginAccessory_ = accessoryView_;
+    // The Windows build's panel chains no fields to the margins.
+    if (buildVariant().isWindows())
+        return;
     QWidget* height = viewWithTag(PaperHeightTag);
     QWidget* side = viewWithTag(SideFormTag);
     QWidget* topBot = viewWithTag(TopBotFormTag);
@@ -227,7 +243,6 @@ void DrawPageLayout::afterLoadNib()
         QWidget::setTabOrder(height, sideFirst);
     if (topBotLast && scale)
         QWidget::setTabOrder(topBotLast, scale);
-    marginAccessory_ = accessoryView_;
 }
 
 void DrawPageLayout::setAccessoryView(QWidget* view)
@@ -247,6 +262,8 @@ void DrawPageLayout::setSideForm(QWidget* form)
         return;
     leftMargin_ = cellWithTag(form, LeftMarginTag);
     rightMargin_ = cellWithTag(form, RightMarginTag);
+    if (buildVariant().isWindows())
+        return;
     if (paperHeight_ && leftMargin_)
         QWidget::setTabOrder(paperHeight_, leftMargin_);
     if (leftMargin_ && rightMargin_)
@@ -260,6 +277,8 @@ void DrawPageLayout::setTopBotForm(QWidget* form)
         return;
     topMargin_ = cellWithTag(form, TopMarginTag);
     bottomMargin_ = cellWithTag(form, BottomMarginTag);
+    if (buildVariant().isWindows())
+        return;
     if (rightMargin_ && topMargin_)
         QWidget::setTabOrder(rightMargin_, topMargin_);
     if (topMargin_ && bottomMargin_)
@@ -306,6 +325,8 @@ float DrawPageLayout::factorForUnits(int units)
 
 void DrawPageLayout::convertOldFactorNewFactor(float* oldFactor, float* newFactor) const
 {
+    if (buildVariant().pageLayoutFactors(oldFactor, newFactor))
+        return;
     const float before = factorForUnits(shownUnits_);
     const int selected = unitsPopUp_ ? unitsPopUp_->currentIndex() : -1;
     if (oldFactor)
@@ -320,7 +341,8 @@ void DrawPageLayout::pickedUnits(QComboBox* sender)
     convertOldFactorNewFactor(&oldFactor, &newFactor);
     const int selected = unitsPopUp_ ? unitsPopUp_->currentIndex() : -1;
     const int newUnits = selected >= 0 ? selected : shownUnits_;
-    if (oldFactor != 0) {
+    // Equal factors leave the margins as they are.
+    if (oldFactor != 0 && oldFactor != newFactor) {
         for (QLineEdit* field : { leftMargin_.data(), rightMargin_.data(), topMargin_.data(), bottomMargin_.data() })
             convertLength(field, shownUnits_, newUnits);
     }
@@ -401,10 +423,11 @@ void DrawPageLayout::readPrintInfo()
     portrait_->setChecked(!landscape);
     showValue(scale_, double(info.scalingFactor()) * 100.0);
 
-    showLength(leftMargin_, info.leftMargin(), factor);
-    showLength(rightMargin_, info.rightMargin(), factor);
-    showLength(topMargin_, info.topMargin(), factor);
-    showLength(bottomMargin_, info.bottomMargin(), factor);
+    const double margins = marginFactor(shownUnits_);
+    showLength(leftMargin_, info.leftMargin(), margins);
+    showLength(rightMargin_, info.rightMargin(), margins);
+    showLength(topMargin_, info.topMargin(), margins);
+    showLength(bottomMargin_, info.bottomMargin(), margins);
 }
 
 void DrawPageLayout::writePrintInfo()
@@ -433,13 +456,16 @@ void DrawPageLayout::writePrintInfo()
     if (const auto scale = fieldValue(scale_); scale && *scale > 0)
         info.setScalingFactor(float(*scale / 100.0));
 
-    if (const auto v = lengthInPoints(leftMargin_, factor))
+    const double margins = marginFactor(shownUnits_);
+    if (margins == 0)
+        return;
+    if (const auto v = lengthInPoints(leftMargin_, margins))
         info.setLeftMargin(float(*v));
-    if (const auto v = lengthInPoints(rightMargin_, factor))
+    if (const auto v = lengthInPoints(rightMargin_, margins))
         info.setRightMargin(float(*v));
-    if (const auto v = lengthInPoints(topMargin_, factor))
+    if (const auto v = lengthInPoints(topMargin_, margins))
         info.setTopMargin(float(*v));
-    if (const auto v = lengthInPoints(bottomMargin_, factor))
+    if (const auto v = lengthInPoints(bottomMargin_, margins))
         info.setBottomMargin(float(*v));
 }
 

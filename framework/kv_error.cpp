@@ -1,5 +1,6 @@
 #include "framework/kv_error.h"
 
+#include "framework/build_variant.h"
 #include "framework/kv_exception.h"
 #include "platform/format.h"
 
@@ -275,6 +276,9 @@ void KVError::setup()
 
 void KVError::setSignalHandler(SignalHandler handler)
 {
+    // The Windows build handles no signals.
+    if (buildVariant().isWindows())
+        return;
     if (handler)
         prepareForSignals();
     for (const KVSignalRecord* r = signalRecords; r->signalNumber != 0; ++r)

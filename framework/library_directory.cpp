@@ -1,5 +1,7 @@
 #include "framework/library_directory.h"
 
+#include "framework/build_variant.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,7 +35,9 @@ QString userLibraryDirectoryFor(const QString& home, const QString& process)
 {
     if (home.size() <= 1 || process.isEmpty() || process.contains(u'/') || process == u"." || process == u"..")
         return {};
-    QString path = home + QStringLiteral("/Library/Kestrin");
+    // The Windows build keeps it in ".OpenStep" instead.
+    QString path = home + (buildVariant().isWindows() ? QStringLiteral("/.OpenStep") : QStringLiteral("/Library"))
+        + QStringLiteral("/Kestrin");
     if (!folderOK(path))
         return {};
     path += u'/' + process;

@@ -2,6 +2,7 @@
 
 #include "framework/app_kestrin.h"
 #include "framework/app_roles.h"
+#include "framework/build_variant.h"
 #include "framework/tiled_scroll_view.h"
 #include "graphics/kn_rect.h"
 #include "platform/cursor.h"
@@ -45,9 +46,9 @@ const TickTable& tickTableFor(int metric)
     return tables[metric >= 0 && metric <= 3 ? metric : 0];
 }
 
-// Rounds to the nearest whole number, ties to even, as the scale's
-// positions, indexes and labels are rounded.
-float roundEven(float v) { return std::rint(v); }
+// Rounds the scale's indexes and labels to a whole number: to the nearest,
+// halves to even (the Windows build rounds halves up).
+float roundWhole(float v) { return buildVariant().roundWhole(v); }
 
 // The document view of the ruler's window: the view of the window
 // delegate's document, when it is a widget.
@@ -271,7 +272,7 @@ void RulerView::drawHorizontal(QPainter& painter, const Rect& rect)
         painter.drawLine(QPointF(x, top - y), QPointF(x, top - (y - array_[size_t(index)])));
         if (index == 0)
             drawLabel(painter, start + startX_ + 3, descender_ + 3,
-                int(roundEven(start / period)) * howManyInText_);
+                int(roundWhole(start / period)) * howManyInText_);
         start += step;
         ++index;
         painter.setPen(QPen(Qt::black, 0));
@@ -303,7 +304,7 @@ void RulerView::drawVertical(QPainter& painter, const Rect& rect)
         painter.drawLine(QPointF(2, y), QPointF(2 + array_[size_t(index)], y));
         if (index == 0) {
             const float v = flipped_ ? b.height() - start : start;
-            drawLabel(painter, 9, flipped_ ? start - 10 : start + 2, int(roundEven(v / period)) * howManyInText_);
+            drawLabel(painter, 9, flipped_ ? start - 10 : start + 2, int(roundWhole(v / period)) * howManyInText_);
         }
         start += step;
         ++index;
@@ -334,7 +335,7 @@ void RulerView::getIndexAndStartIsVertical(int* index, float* start, bool isVert
     *start = float(first);
     const float q = countsFromTop ? std::fmod(period + *start - std::fmod(h, period), period)
                                   : std::fmod(*start, period);
-    *index = int(roundEven(q / step));
+    *index = int(roundWhole(q / step));
     if (*index >= numTicks_)
         *index = 0;
 }

@@ -1,5 +1,6 @@
 #include "framework/splash_time_monitor.h"
 
+#include "framework/build_variant.h"
 #include "framework/gauge_view.h"
 #include "framework/version.h"
 #include "platform/panel.h"
@@ -25,10 +26,12 @@ bool SplashTimeMonitor::loadNib()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
     auto panel = std::make_unique<Panel>(centeredOnScreen(Size(360, 150)), BorderlessWindowMask);
-    panel->setFloatingPanel(true);
+    // The Windows build's splash ("Splash-winnt") is an ordinary window.
+    const bool windows = buildVariant().isWindows();
+    panel->setFloatingPanel(!windows);
     // The start-up goes on while the user looks at another program.
     panel->setHidesOnDeactivate(false);
-    panel->widget()->setObjectName(QStringLiteral("SplashTimeMonitor"));
+    panel->widget()->setObjectName(windows ? QStringLiteral("Splash-winnt") : QStringLiteral("SplashTimeMonitor"));
 
     auto* content = new QWidget;
     auto* icon = new QToolButton(content);

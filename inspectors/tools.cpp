@@ -1,6 +1,7 @@
 #include "inspectors/tools.h"
 
 #include "framework/app_kestrin.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "inspectors/tool_matrix.h"
 #include "platform/panel.h"
@@ -80,6 +81,8 @@ void Tools::buildPalette()
         TitledWindowMask | ClosableWindowMask);
     panel->setTitle(localizedString(QStringLiteral("Moldra"), QStringLiteral("Tools")));
     panel->setContentView(content);
+    // The Windows build's palette is a layout of its own.
+    panel->widget()->setObjectName(buildVariant().isWindows() ? QStringLiteral("Tools-winnt") : QStringLiteral("Tools"));
     setToolsPanel(std::move(panel));
     setTools(matrix);
 }

@@ -1,6 +1,7 @@
 #include "product/app_delegate_moldra.h"
 #include "product/app_typhra_texts.h"
 
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
 #include "framework/kv_error.h"
@@ -98,7 +99,8 @@ AppDelegateMoldra* AppDelegateMoldra::initApp(Object* sender)
         initedFlag = true;
         AppDelegateKestrin::applicationDidFinishLaunching(Notification {QString(), Application::shared(), {}});
     }
-    if (!sender && KNGetDefaultBoolValue(QStringLiteral("DontActivate"))) {
+    // The Windows build always runs the whole launch.
+    if (!sender && !buildVariant().isWindows() && KNGetDefaultBoolValue(QStringLiteral("DontActivate"))) {
         // The launch waits for activation, a file or a service request: the
         // services are offered now so that a request can come.
         if (AppTyphra* app = AppTyphra::shared())

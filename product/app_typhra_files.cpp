@@ -8,6 +8,7 @@
 #include "inspectors/pattern_palette.h"
 #include "product/app_typhra_texts.h"
 
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
 #include "platform/file_panels.h"
@@ -310,8 +311,13 @@ SavePanel& AppTyphra::saveToPanel()
         panel.setDirectory(start);
         saveToPanelReady_ = true;
     }
-    panel.setAccessoryView(savePanelAccessory_.get());
     panel.setTitle(appTexts::moldra(QStringLiteral("Save To")));
+    // The Windows build's save panel holds no accessory: the choices are
+    // made in a panel of their own first, whatever it answers.
+    const BuildVariant& variant = buildVariant();
+    panel.setAccessoryView(variant.isWindows() ? nullptr : savePanelAccessory_.get());
+    if (variant.isWindows())
+        variant.showSaveToOptions(savePanelAccessory_.get());
     if (const char* type = saveTypeForTag(spaMatrix_->checkedId()))
         panel.setRequiredFileType(QString::fromLatin1(type));
     return panel;

@@ -7,6 +7,7 @@
 #include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/font_manager.h"
 #include "effects/pattern.h"
@@ -357,9 +358,13 @@ void AppTyphra::orderFrontDataLinkPanel(Object*)
 
 void AppTyphra::showHelp(Object*)
 {
-    runAlert(appTexts::moldra(QStringLiteral("Help")),
-        appTexts::moldra(QStringLiteral("Refer to the Online Manual available under Info->Manual for detailed help. "
-                                  "You can also Help-click objects for balloon help.")),
+    // The Windows build keeps its manual under the Help menu.
+    const QString message = buildVariant().isWindows()
+        ? QStringLiteral("Refer to the Online Manual available under Help->Manual for detailed help. "
+                         "You can also Help-click objects for balloon help.")
+        : QStringLiteral("Refer to the Online Manual available under Info->Manual for detailed help. "
+                         "You can also Help-click objects for balloon help.");
+    runAlert(appTexts::moldra(QStringLiteral("Help")), appTexts::moldra(message),
         appTexts::kestrinLib(QStringLiteral("OK")));
     // The toolkit has no help system of its own to go on to.
 }
@@ -392,12 +397,15 @@ void AppTyphra::setAnimatorFolder(const QString& folder)
 
 bool AppTyphra::animatorAvailable() const
 {
-    return animator_ || QFileInfo(animatorBundlePath()).isDir();
+    return animator_ || buildVariant().isWindows() || QFileInfo(animatorBundlePath()).isDir();
 }
 
 void AppTyphra::loadAnimator(Object*)
 {
-    if (!animator_) {
+    // The Windows build has the Animator in the program: no module to load.
+    if (!animator_ && buildVariant().isWindows())
+        animator_ = buildVariant().linkedAnimator();
+    else if (!animator_) {
         const QString path = animatorBundlePath();
         if (!QFileInfo(path).isDir()) {
             logText(QStringLiteral("Couldn't find Animator bundle!\n"));

@@ -6,6 +6,7 @@
 
 #include "canvas/layer_inspector.h"
 
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/splash_time_monitor.h"
 #include "inspectors/typhra_controller.h"
@@ -117,7 +118,8 @@ QStringList AppTyphra::commandLineArguments() const
 
 void AppTyphra::openCommandLineFiles()
 {
-    openCommandLineFiles(commandLineArguments());
+    for (const QString& path : commandLineFilePaths())
+        documentFromFile(path);
 }
 
 void AppTyphra::openCommandLineFiles(const QStringList& arguments)
@@ -128,6 +130,9 @@ void AppTyphra::openCommandLineFiles(const QStringList& arguments)
 
 QStringList AppTyphra::commandLineFilePaths() const
 {
+    // The Windows build opens no files named on the command line.
+    if (buildVariant().isWindows())
+        return {};
     return commandLineFilePaths(commandLineArguments());
 }
 

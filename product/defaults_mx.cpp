@@ -1,6 +1,7 @@
 #include "product/defaults_mx.h"
 
 #include "effects/ty_graphic.h"
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "graphics/finite_geometry.h"
 
@@ -61,10 +62,16 @@ void DefaultsMX::loadDictionary(DefaultsDictionary& d)
         d.setObjectForKey(archivedColorData(value), QString::fromLatin1(key));
     };
 
-    text("GroupArtDirectory", QStringLiteral("/usr/local/share/Moldra/MoldraImages"));
+    // The Windows build registers no group folders and no save folder of
+    // the framework's.
+    const bool windows = buildVariant().isWindows();
+    text("GroupArtDirectory", windows ? QString() : QStringLiteral("/usr/local/share/Moldra/MoldraImages"));
     // The effects a group shares: where Linux keeps data an administrator
     // installs for every user.
-    text("GroupFXDirectory", QStringLiteral("/usr/local/share/Moldra/MoldraFXs"));
+    if (!windows)
+        text("GroupFXDirectory", QStringLiteral("/usr/local/share/Moldra/MoldraFXs"));
+    else
+        text("DefaultSavePath", QString());
     text("JPEG_Compression", QString::number(75));
     text("SuperTextFontSize", QStringLiteral("24"));
     text("SuperTextFontName", QStringLiteral(""));

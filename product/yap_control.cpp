@@ -1,6 +1,7 @@
 #include "product/yap_control.h"
 
 #include "canvas/page_print_view.h"
+#include "framework/build_variant.h"
 #include "framework/draw_page_layout.h"
 #include "framework/text_finder.h"
 #include "platform/alert.h"
@@ -147,6 +148,10 @@ void YapControl::loadNib()
     if (AppTyphra* app = AppTyphra::shared())
         app->attachMenuBar(*outputWindow_);
     setPageSizeFromPrintInfo(this);
+    // Windows of the Windows build carry their own menus: the output window
+    // shows none.
+    if (buildVariant().isWindows())
+        outputWindow_->setMenuBar(nullptr);
     outputWindow_->setTitle(filename());
     outputWindow_->display();
     outputWindow_->orderFront();

@@ -12,6 +12,11 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DMOLDRA_WERROR=ON
 fi
+# MOLDRA_WINDOWS_VARIANT=ON in the environment switches the Windows build's
+# variants on in the build folder (they stay on for its later builds).
+if [ "${MOLDRA_WINDOWS_VARIANT:-}" = ON ] && ! grep -q '^MOLDRA_WINDOWS_VARIANT:BOOL=ON$' "$build/CMakeCache.txt"; then
+  cmake -S "$here" -B "$build" -DMOLDRA_WINDOWS_VARIANT=ON
+fi
 # -l keeps several builds on one machine from overloading it. The load average
 # counts the whole machine, so it is weighed against all its cores, not only
 # those this build may use (taskset).

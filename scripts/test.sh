@@ -3,8 +3,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
 build=${MOLDRA_BUILD_DIR:-$here/build}
+# The tests cover the Windows build's variants too: the switch adds their few
+# files and their test program to the build.
+MOLDRA_WINDOWS_VARIANT=ON "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -135,10 +135,15 @@ bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& p
         operation->setShowsPrintPanel(true);
         setUpInteractivePrinting(*operation, page.window());
     }
-    if (operation->runOperation())
+    return runPrintOperation(*operation);
+}
+
+bool runPrintOperation(PrintOperation& operation)
+{
+    if (operation.runOperation())
         return true;
-    if (!operation->wasCancelled())
-        reportPrintFailure(operation->errorText());
+    if (!operation.wasCancelled())
+        reportPrintFailure(operation.errorText());
     return false;
 }
 

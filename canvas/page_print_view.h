@@ -59,6 +59,9 @@ private:
 bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& path, bool atZoomOne);
 // The alert for a print job that failed.
 void reportPrintFailure(const QString& reason);
+// Runs the operation; a job that failed (not a cancelled panel) is
+// reported with that alert. Answers whether the job got where it went.
+bool runPrintOperation(PrintOperation& operation);
 // An operation the user starts from the Print panel: the spooler runs in
 // the background and reports a failure in the "Print" alert; a relative
 // file name is taken in the folder of the window's document.

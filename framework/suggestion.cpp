@@ -1,6 +1,5 @@
 #include "framework/suggestion.h"
 
-#include "canvas/page_print_view.h"
 #include "framework/app_kestrin.h"
 #include "framework/library_directory.h"
 #include "framework/support_addresses.h"
@@ -9,6 +8,7 @@
 #include "platform/format.h"
 #include "platform/panel.h"
 #include "platform/plain_text_print_view.h"
+#include "platform/print_alert.h"
 #include "platform/print_info.h"
 #include "platform/print_operation.h"
 #include "platform/rich_text.h"

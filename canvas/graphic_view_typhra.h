@@ -77,6 +77,17 @@ public:
     // selected layer.
     GraphicViewTyphra* loadLayerInspector();
 
+    // ===== Stepping the selection (graphic_view_typhra_panels.cpp) =====
+
+    // An empty page beeps; with every graphic selected the selection is
+    // emptied; otherwise the framework canvas steps to the next or previous
+    // graphic. The inspector is refreshed in every case.
+    void selectNext(Object* sender) override;
+    void selectPrev(Object* sender) override;
+    // Tab steps forwards and Shift-Tab backwards while the page is first
+    // responder and no text is edited; other keys go the canvas's way.
+    void keyDown(const Event& event) override;
+
     // ===== Placing large graphics (graphic_view_typhra_printing.cpp) =====
 
     // Nothing unless the graphic is strictly wider or higher than the page.
@@ -220,6 +231,7 @@ public:
 
 protected:
     void drawAdditionalGraphics(const Rect& rect) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     float savedZoom_ = 1;

@@ -4,10 +4,8 @@
 
 #include "framework/kn_print_operation.h"
 
-#include "platform/alert.h"
 #include "platform/print_info.h"
 #include "platform/ps_context.h"
-#include "platform/string_table.h"
 #include "platform/window.h"
 
 #include <QFileInfo>
@@ -109,12 +107,6 @@ void PagePrintView::endDocument()
         page_.restoreZoom();
 }
 
-void reportPrintFailure(const QString& reason)
-{
-    runAlert(localizedString(QStringLiteral("kestrinLib"), QStringLiteral("Print")), reason,
-        localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK")));
-}
-
 void setUpInteractivePrinting(PrintOperation& operation, const Window* window)
 {
     // The spooler runs while the user goes on; a failure comes as the
@@ -135,11 +127,8 @@ bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& p
         operation->setShowsPrintPanel(true);
         setUpInteractivePrinting(*operation, page.window());
     }
-    if (operation->runOperation())
-        return true;
-    if (!operation->wasCancelled())
-        reportPrintFailure(operation->errorText());
-    return false;
+    return runPrintOperation(*operation);
 }
+
 
 } // namespace moldra

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/geometry.h"
+#include "platform/print_alert.h"
 #include "platform/print_operation.h"
 
 #include <QString>
@@ -57,8 +58,6 @@ private:
 // written, a spooler that refuses it) is reported with an alert; a
 // cancelled panel ends quietly. Answers whether the job got where it went.
 bool printPage(GraphicViewKestrin& page, const PrintInfo& info, const QString& path, bool atZoomOne);
-// The alert for a print job that failed.
-void reportPrintFailure(const QString& reason);
 // An operation the user starts from the Print panel: the spooler runs in
 // the background and reports a failure in the "Print" alert; a relative
 // file name is taken in the folder of the window's document.

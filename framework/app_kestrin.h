@@ -17,9 +17,9 @@
 //   tool palette               "editMetaText:", "editParaText:"
 //   inspector controller       "orderFront:"
 //   preferences object         "showPanel:"
-//   exploding menu, suggestion form  "explodeMenus:", "orderFront:"
+//   exploding menu                   "explodeMenus:"
 // Objects made here by class name, once those classes are registered:
-// "InspectorController", "Tools", "ExplodingMenu", "Suggestion".
+// "InspectorController", "Tools", "ExplodingMenu".
 #pragma once
 
 #include "platform/application.h"
@@ -240,14 +240,21 @@ public:
     static int defaultUnits();
 
     // --- Mail ------------------------------------------------------------------
-    // The mail program, from the default "MailProgram", else /usr/bin/mail.
+    // The mail program of the default "MailProgram"; empty (the default)
+    // for the user's own mail program, reached through the desktop.
     static QString mailProgram();
-    // Runs the mail program with "-s", the subject and the recipient as
-    // arguments (no shell), the body on its standard input from a file made
-    // exclusively in the private temporary folder and removed afterwards.
-    // Answers whether the message was handed over; on failure shows the alert
-    // "Could not mail '%s' to '%s'.". A recipient that starts with '-' is
-    // refused (it would read as an option).
+    // Hands the message over for mailing. With no mail program set it opens
+    // "mailto:address?subject=...&body=..." (each part percent-encoded, the
+    // body's line breaks as CR LF) with the desktop opener, as its one
+    // argument; the recipient must then be one plain address (none of ",",
+    // "?", "&", blanks or control characters, and no leading '-'). With a
+    // mail program set, the program runs with "-s", the subject and the
+    // recipient as arguments (no shell), the body on its standard input
+    // from a file made exclusively in the private temporary folder and
+    // removed afterwards; a recipient that starts with '-' is refused (it
+    // would read as an option). Answers whether the message was handed
+    // over (the opener or the program started and ended with status 0); on
+    // failure shows the alert "Could not mail '%s' to '%s'.".
     bool sendMailToSubjectBody(const QString& recipient, const QString& subject, const QString& body);
     // An empty body.
     bool sendMailToSubject(const QString& recipient, const QString& subject);
@@ -257,7 +264,7 @@ public:
     bool sendRichMailToSubjectIsMIME(const QString& body, const QString& recipient, const QString& subject, bool isMIME);
     bool sendRichMailToSubject(const QString& body, const QString& recipient, const QString& subject);
     bool sendMailToSubject(const QString& body, const QString& recipient, const QString& subject);
-    // A new suggestion form, brought to the front.
+    // The one bug-report form (framework/suggestion.h), brought to the front.
     void bugReport(Object* sender);
 
     // --- Error texts ------------------------------------------------------------
@@ -304,7 +311,6 @@ private:
 
     std::shared_ptr<Object> delegateObject_;
     std::shared_ptr<Object> explodingMenu_;
-    std::vector<std::shared_ptr<Object>> suggestions_;
     std::unique_ptr<QObject> eventFilter_;
 };
 

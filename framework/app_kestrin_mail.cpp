@@ -2,7 +2,9 @@
 #include "framework/app_kestrin.h"
 
 #include "framework/defaults_helpers.h"
+#include "framework/suggestion.h"
 #include "platform/alert.h"
+#include "platform/desktop_opener.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/logging.h"
@@ -10,6 +12,7 @@
 #include "platform/string_table.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QtDebug>
 
 #include <exception>
@@ -18,13 +21,43 @@ namespace moldra {
 
 QString AppKestrin::mailProgram()
 {
-    const QString program = KNGetDefaultStringValue(QStringLiteral("MailProgram"));
-    // On Debian /usr/bin/mail is the mail(1) of whichever mail package is
-    // installed (bsd-mailx, mailutils, s-nail); all take "-s subject address".
-    return program.isEmpty() ? QStringLiteral("/usr/bin/mail") : program;
+    return KNGetDefaultStringValue(QStringLiteral("MailProgram"));
 }
 
 namespace {
+
+// One plain address: nothing that would end it, add a recipient or a header
+// field to the mailto: address, or read as an option.
+bool isPlainAddress(const QString& recipient)
+{
+    if (recipient.isEmpty() || recipient.startsWith(u'-'))
+        return false;
+    for (const QChar c : recipient)
+        if (c == u',' || c == u'?' || c == u'&' || c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
+// "mailto:address?subject=...&body=...", every part percent-encoded (line
+// breaks of the body as CR LF).
+QString mailtoAddress(const QString& recipient, const QString& subject, const QString& body)
+{
+    QString lines = body;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@+"))
+        + QStringLiteral("?subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subject))
+        + QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(lines));
+}
+
+// Hands the message to the user's mail program through the desktop.
+bool openMailWithDesktop(const QString& recipient, const QString& subject, const QString& body)
+{
+    QString error;
+    if (openAddressWithDesktop(mailtoAddress(recipient, subject, body), &error))
+        return true;
+    qCWarning(lcApp).noquote() << desktopOpenerProgram() << ":" << error;
+    return false;
+}
 
 // Writes the body into a new file of the private temporary folder; answers
 // its path, or an empty text with the reason logged.
@@ -56,16 +89,23 @@ QString writeMessageFile(const QString& body)
 bool AppKestrin::sendMailToSubjectBody(const QString& recipient, const QString& subject, const QString& body)
 {
     bool sent = false;
-    // An address that starts with '-' would reach the program as an option.
-    if (!recipient.isEmpty() && !recipient.startsWith(u'-')) {
+    const QString program = mailProgram();
+    if (program.isEmpty()) {
+        if (isPlainAddress(recipient))
+            sent = openMailWithDesktop(recipient, subject, body);
+        else
+            qCWarning(lcApp).noquote() << "Not one plain mail address:" << recipient;
+    } else if (!recipient.isEmpty() && !recipient.startsWith(u'-')) {
+        // An address that starts with '-' would reach the program as an
+        // option.
         const QString messageFile = writeMessageFile(body);
         if (!messageFile.isEmpty()) {
-            ProcessRequest request(mailProgram(), {QStringLiteral("-s"), subject, recipient});
+            ProcessRequest request(program, {QStringLiteral("-s"), subject, recipient});
             request.inputFile = messageFile;
             const ProcessResult result = runProcess(request);
             sent = result.succeeded();
             if (!sent)
-                qCWarning(lcApp).noquote() << mailProgram() << ":"
+                qCWarning(lcApp).noquote() << program << ":"
                                      << (result.errorText.isEmpty() ? QString::fromLocal8Bit(result.standardError)
                                                                     : result.errorText);
             QFile::remove(messageFile);
@@ -116,12 +156,9 @@ bool AppKestrin::sendMailToSubject(const QString& body, const QString& recipient
 
 void AppKestrin::bugReport(Object*)
 {
-    ObjectPtr form = ClassRegistry::create("Suggestion");
-    if (!form)
-        return;
-    // Each form stays until the program ends; the user may keep several open.
-    suggestions_.push_back(form);
-    form->performAction("orderFront:", this);
+    const std::shared_ptr<Suggestion> form = Suggestion::new_();
+    if (form->window())
+        form->orderFront(this);
 }
 
 } // namespace moldra

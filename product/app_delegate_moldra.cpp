@@ -5,6 +5,7 @@
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
 #include "framework/kv_error.h"
+#include "framework/support_addresses.h"
 #include "platform/notification_center.h"
 #include "platform/qt_application.h"
 #include "product/app_typhra.h"
@@ -56,7 +57,7 @@ QString AppDelegateMoldra::crashMessage()
 {
     return appTexts::moldra("An Unexpected Error has occured - a program backtrace can be found in the Console. "
                       "Please submit it - with the steps required to reproduce it - to")
-        + QStringLiteral(" <") + QString::fromLatin1(bugReportAddress) + QLatin1Char('>');
+        + QStringLiteral(" <") + supportAddresses().crashReportEmail + QLatin1Char('>');
 }
 
 void AppDelegateMoldra::applicationWillFinishLaunching(const Notification&)

@@ -11,9 +11,6 @@
 
 namespace moldra {
 
-// Where the crash message asks users to send their reports.
-inline constexpr const char* bugReportAddress = "bugs@moldra.invalid";
-
 class AppDelegateMoldra : public AppDelegateKestrin {
     MOLDRA_OBJECT(AppDelegateMoldra)
 public:

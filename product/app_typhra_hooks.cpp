@@ -5,6 +5,7 @@
 #include "product/app_typhra.h"
 #include "product/animator_plugin.h"
 #include "product/app_typhra_texts.h"
+#include "product/support_addresses_moldra.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/build_variant.h"
@@ -115,6 +116,7 @@ void orderFrontPatternEditor(AppTyphra& app)
 
 AppTyphra::AppTyphra()
 {
+    setSupportAddresses(moldraSupportAddresses());
     // Patterns entered from anywhere (a drop, a document, a file opened) go
     // through the palette, which asks about a name that is taken.
     Pattern::setPaletteProvider([]() -> PatternLibraryPaletteRole* { return PatternPalette::palette(); });

@@ -8,6 +8,7 @@
 
 #include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
+#include "framework/kn_dynamic_menu_builder.h"
 #include "framework/splash_time_monitor.h"
 #include "inspectors/typhra_controller.h"
 #include "product/app_delegate_moldra.h"
@@ -39,6 +40,11 @@ AppKestrin* AppTyphra::init()
     }
     getDefaults();
     buildMainMenu();
+    // Add-ons' items join the menus once they exist; no add-on loads
+    // before its item is chosen.
+    KNDynamicMenuBuilder* addOns = KNDynamicMenuBuilder::sharedInstance();
+    addOns->setMainMenu(mainMenu_.get());
+    addOns->loadDynamicMenuItems(this);
     installMenuBarFilter();
     return this;
 }

@@ -159,6 +159,7 @@ void AppTyphra::buildMainMenu()
         {"Preferences...", "runDefaultsPanelFor:", ","},
         separator,
         {"Help...", "showHelp:", "?"},
+        {"Report a Bug...", "bugReport:"},
         hanging(artMenu("Manual", manualEffects_, false, false)),
         hanging(artMenu("Tutorials", tutorialEffects_, false, false)),
         {"Demo", "autoLoadEffects:"},

@@ -4,11 +4,11 @@
 #include "framework/app_kestrin.h"
 #include "framework/text_finder.h"
 #include "platform/font_metrics.h"
+#include "platform/plain_text_print_view.h"
 #include "platform/print_info.h"
 #include "platform/print_operation.h"
 #include "platform/ps_context.h"
 #include "platform/rich_text.h"
-#include "platform/text_postscript.h"
 #include "platform/window.h"
 #include "platform/window_widget.h"
 #include "product/yap_document.h"
@@ -75,45 +75,6 @@ std::shared_ptr<PrintInfo> sourcePrintInfo()
     return info;
 }
 
-// The text laid out in pages of the printable area, each page a band of the
-// layout's height from the top.
-class SourcePrintView : public PrintView {
-public:
-    SourcePrintView(const QString& text, const PrintInfo& info)
-        : document_(makeRichTextDocument())
-    {
-        const Font font = sourceFont();
-        prepareRichTextDocument(*document_, font);
-        const Size paper = info.paperSize();
-        const double width = std::max(72.0, double(paper.width - info.leftMargin() - info.rightMargin()));
-        pageHeight_ = std::max(72.0, double(paper.height - info.topMargin() - info.bottomMargin()));
-        document_->setPageSize(QSizeF(width, pageHeight_));
-        QTextCursor cursor(document_.get());
-        cursor.insertText(text, charFormatForFont(font));
-        pages_ = std::max(1, document_->pageCount());
-        width_ = width;
-    }
-
-    int pageCount() const override { return pages_; }
-    Rect rectForPage(int page) const override
-    {
-        const double top = pages_ * pageHeight_ - (page - 1) * pageHeight_;
-        return Rect(0, float(top - pageHeight_), float(width_), float(pageHeight_));
-    }
-    bool drawPage(int, const Rect&, PSContext& context, QString*) override
-    {
-        // The page clips the whole text to its band.
-        drawTextDocument(context, *document_, QPointF(0, pages_ * pageHeight_));
-        return true;
-    }
-
-private:
-    std::unique_ptr<QTextDocument> document_;
-    double pageHeight_ = 0;
-    double width_ = 0;
-    int pages_ = 1;
-};
-
 } // namespace
 
 PSText::PSText(QWidget* parent)
@@ -164,13 +125,12 @@ void PSText::doPrint(Object*)
 {
     const std::shared_ptr<PrintInfo> info = sourcePrintInfo();
     PrintInfo::setSharedPrintInfo(info);
-    SourcePrintView view(plainString(), *info);
+    PlainTextPrintView view(plainString(), *info, sourceFont());
     std::unique_ptr<PrintOperation> operation = PrintOperation::printOperationWithViewPrintInfo(view, *info);
     if (YapDocument* owner = document())
         operation->setJobTitle(owner->docName());
     operation->setShowsPrintPanel(true);
-    if (!operation->runOperation() && !operation->wasCancelled())
-        reportPrintFailure(operation->errorText());
+    runPrintOperation(*operation);
 }
 
 void PSText::doFindSelection(Object*)

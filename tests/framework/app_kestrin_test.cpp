@@ -3,6 +3,7 @@
 // directories, mail, error texts, cursors and interfaces.
 #include "framework/app_delegate_kestrin.h"
 #include "framework/app_kestrin.h"
+#include "platform/desktop_opener.h"
 #include "framework/app_roles.h"
 #include "framework/defaults_helpers.h"
 #include "framework/defaults_kn.h"
@@ -665,9 +666,24 @@ protected:
     std::unique_ptr<EnvironmentVariable> xdg;
 };
 
-TEST_F(MailTest, TheProgramDefaultsToDebiansMail)
+TEST_F(MailTest, WithNoProgramSetTheMessageGoesToTheDesktopAsOneMailtoAddress)
 {
-    EXPECT_EQ(AppKestrin::mailProgram(), QStringLiteral("/usr/bin/mail"));
+    EXPECT_EQ(AppKestrin::mailProgram(), QString());
+    // An opener that keeps its arguments, one a line.
+    const QString opener = temp.filePath(QStringLiteral("opener.sh"));
+    QFile file(opener);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1/args'\n")
+                   .arg(temp.path())
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setDesktopOpenerProgram(opener);
+    EXPECT_TRUE(app->sendMailToSubjectBody(QStringLiteral("me+x@example.org"), QStringLiteral("A&B? 100% #1"),
+                                           QStringLiteral("one\ntwo=3&cc=x")));
+    EXPECT_EQ(read("args"), QStringLiteral("mailto:me+x@example.org?subject=A%26B%3F%20100%25%20%231"
+                                           "&body=one%0D%0Atwo%3D3%26cc%3Dx\n"));
+    setDesktopOpenerProgram(QString());
 }
 
 TEST_F(MailTest, SendsThroughTheProgramWithArgumentsAndTheBodyOnItsInput)

@@ -65,7 +65,6 @@ const std::map<std::string, const char*> notMenuCommands {
     {"help:", "a framework hook that does nothing; Help... sends showHelp:"},
     {"doHelp:", "a framework hook that does nothing; Help... sends showHelp:"},
     {"explodeMenus:", "tears menus off as panels; a menu bar shows each menu at one click"},
-    {"bugReport:", "the suggestion form comes with its issue, which places its item"},
     {"editMetaText:", "the tool bar's Super Text tool"},
     {"editParaText:", "the tool bar's text tool"},
 };

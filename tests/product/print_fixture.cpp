@@ -1,6 +1,7 @@
 #include "product/print_fixture.h"
 
 #include "support/ps_interpreter.h"
+#include "tests/platform/modal_driver.h"
 
 #include "graphics/circle.h"
 #include "graphics/graphic.h"
@@ -10,7 +11,10 @@
 #include "platform/print_info.h"
 #include "platform/ps_context.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 namespace moldra::test {
 
@@ -153,6 +157,17 @@ QByteArray PrintingTest::readFile(const QString& path) const
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void printToFileWhenPanelComes(const QString& file, QObject* context)
+{
+    whenModal([file](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("PrintToFileButton")), Qt::LeftButton);
+        auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("PrintFileEdit"));
+        edit->selectAll();
+        QTest::keyClicks(edit, file);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("PrintButton")), Qt::LeftButton);
+    }, 5000, context);
 }
 
 } // namespace moldra::test

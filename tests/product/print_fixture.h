@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -35,6 +36,9 @@ QImage renderGraphicsAlone(const GraphicList& graphics, const Rect& area, Point 
 int differingPixels(const QImage& a, const QImage& b, const QRect& ignore = QRect(), int tolerance = 0);
 // Pixels darker than mid-gray inside `area`.
 int darkPixels(const QImage& image, const QRect& area);
+// Drives the print panel that comes next with real clicks and typing: the
+// job goes to `file`. The wait ends with `context` when one is given.
+void printToFileWhenPanelComes(const QString& file, QObject* context = nullptr);
 
 class PrintingTest : public AppTyphraTest {
 protected:

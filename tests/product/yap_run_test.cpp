@@ -31,16 +31,7 @@ const QRegularExpression timeTitle(QStringLiteral(R"(^Postscript Output \(Execut
 class YapRunTest : public YapTest {
 protected:
     // Drives the print panel that comes: the job goes to `file`.
-    static void printToFile(const QString& file)
-    {
-        whenModal([file](QWidget* panel) {
-            QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("PrintToFileButton")), Qt::LeftButton);
-            auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("PrintFileEdit"));
-            edit->selectAll();
-            QTest::keyClicks(edit, file);
-            QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("PrintButton")), Qt::LeftButton);
-        });
-    }
+    static void printToFile(const QString& file) { printToFileWhenPanelComes(file); }
     static QByteArray contents(const QString& file)
     {
         QFile in(file);

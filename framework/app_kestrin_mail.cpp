@@ -1,8 +1,11 @@
 // Sending a message through the system's mail program.
 #include "framework/app_kestrin.h"
 
+#include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "framework/suggestion.h"
+#include "framework/support_addresses.h"
+#include "framework/version.h"
 #include "platform/alert.h"
 #include "platform/desktop_opener.h"
 #include "platform/files.h"
@@ -88,6 +91,17 @@ QString writeMessageFile(const QString& body)
 
 bool AppKestrin::sendMailToSubjectBody(const QString& recipient, const QString& subject, const QString& body)
 {
+    if (buildVariant().isWindows()) {
+        // The Windows build sends nothing itself: the user is asked to send
+        // the message. Nothing was sent, so the answer is NO and a report
+        // form keeps its text for the user to copy.
+        runAlert(QStringLiteral("NT Mail"),
+                 stringWithFormat(QStringLiteral("Please copy the message, paste it into your mail application and "
+                                                 "send it to %s with \"%s\" as the subject."),
+                                  supportAddresses().problemReportEmail, Version::new_()->versionString()),
+                 localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK")));
+        return false;
+    }
     bool sent = false;
     const QString program = mailProgram();
     if (program.isEmpty()) {

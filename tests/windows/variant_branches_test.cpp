@@ -13,6 +13,9 @@
 #include "framework/kv_error.h"
 #include "framework/library_directory.h"
 #include "framework/splash_time_monitor.h"
+#include "framework/suggestion.h"
+#include "framework/support_addresses.h"
+#include "framework/version.h"
 #include "inspectors/tools.h"
 #include "platform/modal_driver.h"
 #include "platform/notification_center.h"
@@ -24,11 +27,13 @@
 #include "support/log_capture.h"
 #include "support/preferences_driver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,31 @@ TEST_F(WindowsBranchesTest, HelpShowsOnlyItsAlertNamingTheHelpMenu)
     EXPECT_EQ(alertMessage,
         QStringLiteral("Refer to the Online Manual available under Help->Manual for detailed help. "
                        "You can also Help-click objects for balloon help."));
+}
+
+// Mailing a report only asks the user to send it: the alert names the
+// problem-report address and the version for the subject, and the report
+// stays in the form to be copied.
+TEST_F(WindowsBranchesTest, AMailedReportAsksTheUserToSendItAndKeepsTheText)
+{
+    choose("Info", "Report a Bug...");
+    Suggestion& form = *Suggestion::new_();
+    ASSERT_TRUE(form.window() && form.window()->isVisible());
+    form.problemScrollText()->setFocus();
+    QTest::keyClicks(form.problemScrollText(), QStringLiteral("Copy me"));
+    answerAlert("AlertDefaultButton");
+    QTest::mouseClick(form.window()->widget()->findChild<QAbstractButton*>(QStringLiteral("MailButton")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return alertsAnswered > 0; }, 5000));
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(alertTitle, QStringLiteral("NT Mail"));
+    EXPECT_TRUE(alertMessage.contains(supportAddresses().problemReportEmail)) << alertMessage.toStdString();
+    EXPECT_FALSE(supportAddresses().problemReportEmail.isEmpty());
+    EXPECT_TRUE(alertMessage.contains(Version::new_()->versionString())) << alertMessage.toStdString();
+    EXPECT_TRUE(form.window()->isVisible());
+    EXPECT_EQ(form.problemScrollText()->toPlainText(), QStringLiteral("Copy me"));
+    form.problemScrollText()->clear();
+    form.window()->orderOut();
 }
 
 // No exploding menus: the command shows nothing, not even the alert of a

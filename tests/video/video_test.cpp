@@ -194,6 +194,29 @@ TEST_F(VideoTest, ACancelledOrUnreadableMovieMakesNoVideo)
     EXPECT_EQ(page()->glist().size(), before);
 }
 
+TEST_F(VideoTest, AVideoCutBeforeItWentLiveHearsNothingMoreUntilItIsBack)
+{
+    clickVideoTool();
+    answerSavePanel(movie);
+    drag(*document, Point(100, 500), Point(200, 400));
+    ASSERT_EQ(page()->glist().size(), 1u);
+    // Cut within the 0.1 s before it goes live.
+    choose("Edit", "Cut");
+    QTest::qWait(900);
+    EXPECT_TRUE(page()->glist().empty());
+    QWidget* view = movieView();
+    EXPECT_TRUE(!view || !view->isVisible()) << "its steps were cancelled with it";
+    EXPECT_FALSE(shown() && shown()->inspectorName() == u"Video Inspector");
+
+    undo();
+    QTest::qWait(900);
+    ASSERT_EQ(page()->glist().size(), 1u);
+    view = movieView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), page()->widgetRectFromPage(page()->glist().front()->bounds()).toAlignedRect());
+}
+
 TEST_F(VideoTest, EachInspectorActionIsOneUndoStep)
 {
     const QString small = Movies::shared().make(QStringLiteral("small.mp4"), 160, 120);

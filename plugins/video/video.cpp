@@ -18,7 +18,9 @@
 #include "platform/image_rep.h"
 #include "platform/movie/movie_screen.h"
 #include "platform/notification_center.h"
+#include "platform/pasteboard.h"
 #include "platform/ps_context.h"
+#include "platform/services.h"
 #include "platform/string_table.h"
 #include "platform/tiff_writer.h"
 #include "platform/unarchiver.h"
@@ -120,6 +122,8 @@ void Video::registerDefaults()
 {
     UserDefaults::standard().registerDefaults({ { kSizingKey, kPolicyNames[1] },
         { kPluginPageKey, kPluginPage } });
+    // A video can send its movie's file name to services.
+    services::registerServicesMenuSendTypesReturnTypes({ QString::fromLatin1(kFilenamesPboardType) }, {});
 }
 
 int Video::sizingPolicy()

@@ -53,6 +53,8 @@ public:
     // and 3 as "EvenMultiples") and posts NTResizePolicyChangeNotification.
     static int sizingPolicy();
     static void setSizingPolicy(int policy);
+    // The defaults above and the movie page's address; the file-names type
+    // among the types sent to services. Once, when the module loads.
     static void registerDefaults();
     // "Open Movie": a movie file chosen by the user, or the empty string.
     static QString openMovieFile();

@@ -152,6 +152,9 @@ bool MovieScreen::setMovieFile(const QString& path, QString* why)
         return false;
     makePlayer();
     player_->stop();
+    // The load waits in the event loop, where the screen's owner may let go
+    // of it: it lives until the wait is over.
+    const std::shared_ptr<Object> keep = weak_from_this().lock();
     QEventLoop wait;
     QString error;
     const auto statusSeen = QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &wait,
@@ -285,7 +288,8 @@ QImage MovieScreen::imageForCurrentFrame()
     playWhenResumed_ = false;
     if (currentFrame_.isNull()) {
         // No frame shown yet: the first one, shown by a short start that
-        // stops as soon as it arrives.
+        // stops as soon as it arrives. The screen lives through the wait.
+        const std::shared_ptr<Object> keep = weak_from_this().lock();
         QEventLoop wait;
         const auto arrived = QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &wait, [&wait] { wait.quit(); });
         QTimer::singleShot(kLoadWaitMs, &wait, &QEventLoop::quit);

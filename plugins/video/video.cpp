@@ -503,12 +503,14 @@ GraphicView* Video::graphicView() const
 
 void Video::goLive()
 {
-    if (!screen_)
+    const std::shared_ptr<MovieScreen> screen = screen_;
+    if (!screen)
         return;
-    if (!screen_->hasMovie() && !screen_->movieFile().isEmpty() && movieSize_.width > 0) {
+    if (!screen->hasMovie() && !screen->movieFile().isEmpty() && movieSize_.width > 0) {
         // A video read from a document: its movie loads now; one that
-        // cannot keeps its still and its path.
-        if (!screen_->setMovieFile(screen_->movieFile()))
+        // cannot keeps its still and its path. The load waits in the event
+        // loop: a screen replaced meanwhile is left alone.
+        if (!screen->setMovieFile(screen->movieFile()) || screen != screen_)
             return;
     }
     if (!screen_->hasMovie())
@@ -631,6 +633,10 @@ void Video::later(int milliseconds, void (Video::*step)())
     QObject::connect(timer, &QTimer::timeout, timer, [this, timer, step] {
         timer->deleteLater();
         timer->setParent(nullptr);
+        // A step may wait in the event loop (a movie loading, a frame
+        // grabbed), where the page may let go of the video: it lives until
+        // the step is over.
+        const std::shared_ptr<Object> keep = weak_from_this().lock();
         (this->*step)();
     });
     timer->start(milliseconds);

@@ -398,5 +398,39 @@ TEST_F(VideoTest, ExportEmbedsTheMovieAndCopiesOnlyARegularFile)
     EXPECT_TRUE(leftOut.front().contains(QStringLiteral("no regular file"))) << leftOut.front().toStdString();
 }
 
+// Run by the test below in a process of its own: the document named by
+// MOLDRA_TEST_VIDEO_DOCUMENT read before any tool bar or document window was
+// made. Skipped when run on its own.
+class VideoReadFirstTest : public AppTyphraTest { };
+
+TEST_F(VideoReadFirstTest, ADocumentReadFirstKnowsItsVideos)
+{
+    const QString saved = qEnvironmentVariable("MOLDRA_TEST_VIDEO_DOCUMENT");
+    if (saved.isEmpty())
+        GTEST_SKIP() << "run by VideoTest.ADocumentOpenedFirstInAProcessKeepsItsVideo";
+    std::shared_ptr<DocumentTyphra> read = open(saved);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->currentPage()->glist().size(), 1u);
+    EXPECT_EQ(read->currentPage()->glist().front()->className(), "Video");
+}
+
+TEST_F(VideoTest, ADocumentOpenedFirstInAProcessKeepsItsVideo)
+{
+    ASSERT_TRUE(makeVideo(movie));
+    document->setName(path(QStringLiteral("First.moldra")));
+    ASSERT_TRUE(document->saveDocument());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOLDRA_TEST_VIDEO_DOCUMENT"), path(QStringLiteral("First.moldra")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=VideoReadFirstTest.ADocumentReadFirstKnowsItsVideos") });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
 } // namespace
 } // namespace moldra::test

@@ -168,6 +168,31 @@ TEST_F(VideoTest, MadeWithTheToolPlaysOnThePageAndSnapsToAPowerOfTwoByItsKnob)
     EXPECT_EQ(video->bounds(), Rect(100, 400, 160, 120));
     EXPECT_EQ(view->geometry(), page()->widgetRectFromPage(video->bounds()).toAlignedRect());
 
+    // Dragged by its body it moves with its view, which is back where the
+    // video went once the move ends; the inspector's play button stops it.
+    drag(*document, Point(180, 460), Point(240, 420));
+    QTest::qWait(400);
+    EXPECT_EQ(video->bounds(), Rect(160, 360, 160, 120));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), page()->widgetRectFromPage(video->bounds()).toAlignedRect());
+    // The movie (1 s) has ended: the inspector's play button plays it from
+    // its start, and stops it.
+    // Whether the view shows another frame within `ms`.
+    auto framesChangeWithin = [view](int ms) {
+        const QImage first = view->grab().toImage();
+        for (int waited = 0; waited < ms; waited += 50) {
+            QTest::qWait(50);
+            if (view->grab().toImage() != first)
+                return true;
+        }
+        return false;
+    };
+    clickButton("PlayButton");
+    EXPECT_TRUE(framesChangeWithin(800)) << "playing: new frames";
+    clickButton("PlayButton");
+    QTest::qWait(100);
+    EXPECT_FALSE(framesChangeWithin(300)) << "stopped: the same frame";
+
     // A video cannot be turned or grouped.
     setAttribute(*video, "setRotation:", 30.0f);
     EXPECT_EQ(video->rotation(), 0.0f);

@@ -183,8 +183,15 @@ void VideoInspector::smallerMovie(Object*)
 void VideoInspector::originalSize(Object*)
 {
     Video* video = selectedVideo();
-    if (!video || !video->canSizeToRatio(1))
+    if (!video)
         return;
+    if (!video->canSizeToRatio(1)) {
+        // The video says why (a page made smaller since); nothing changed,
+        // nothing is recorded.
+        const float one = 1;
+        video->setMovieToRatio(&one);
+        return;
+    }
     changeSize("Original Size Video", "setMovieToRatio:", AttributeValue(1.0f));
 }
 

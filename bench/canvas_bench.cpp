@@ -74,6 +74,12 @@
 //                     the page mended at 100 %;
 //   PatternDrag       one graphic dragged with real mouse events on a page of
 //                     200 effect graphics filled with five patterns.
+//   VideoDrag         one graphic dragged with real mouse events beside a
+//                     playing 320 x 240 video (the Video tool module from the
+//                     build's Tools folder, on a movie ffmpeg makes), on a page
+//                     of 200 graphics; also idle_renders, the page renders
+//                     while the movie plays for a second with nothing else
+//                     going on, and movie_fps, the frames its view painted then.
 // Times are wall-clock (the servers are other processes); the context lines
 // at the top give the cores and the pool's size. On a machine busy with other
 // work the wall clock of a render split across servers suffers most, so the
@@ -109,6 +115,7 @@
 
 #include "inspectors/fill_inspector.h"
 #include "inspectors/inspector_controller.h"
+#include "inspectors/tool_manager.h"
 #include "inspectors/multiple_inspector.h"
 #include "inspectors/shadow_inspector.h"
 #include "inspectors/skew_inspector.h"
@@ -130,6 +137,7 @@
 #include "framework/defaults_kn.h"
 #include "product/defaults_mx.h"
 
+#include "platform/accessors.h"
 #include "platform/application.h"
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
@@ -157,6 +165,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -601,6 +610,7 @@ public:
         const Clock::time_point start = Clock::now();
         GraphicViewKestrin::cacheAndUpdateLinks(rect, updateLinks);
         rendering += Clock::now() - start;
+        ++renders;
     }
     void paintEvent(QPaintEvent* event) override
     {
@@ -615,6 +625,8 @@ public:
     std::vector<double> shownCpu; // this thread's CPU seconds at each frame
     // Time spent rendering page areas into the cache since the press.
     Clock::duration rendering {};
+    // Renders of page areas into the cache, all told.
+    long long renders = 0;
 };
 
 // A page of graphics shown in a document window through a scroll area, as
@@ -801,7 +813,10 @@ constexpr float kDragStep = 2;
 // The drag of `moved`, taken at `centre`, measured as BM_MouseDrag
 // describes; answers false (the benchmark failed) when a check of its set-up
 // fails.
-bool measureDrag(benchmark::State& state, WindowPage& p, const GraphicPtr& moved, Point centre, int percent)
+// With `screenCheck` false the screen is not compared: a playing movie's view
+// covers part of it with frames other than the page's still.
+bool measureDrag(benchmark::State& state, WindowPage& p, const GraphicPtr& moved, Point centre, int percent,
+    bool screenCheck = true)
 {
     const Rect b = moved->bounds();
     showPage(p, percent, centre);
@@ -830,7 +845,8 @@ bool measureDrag(benchmark::State& state, WindowPage& p, const GraphicPtr& moved
                     + std::to_string(cacheDifference));
             return false;
         }
-        const int screenDifference = largestDifference(p.view->screenImage(), p.view->withKnobsOver(full));
+        const int screenDifference
+            = screenCheck ? largestDifference(p.view->screenImage(), p.view->withKnobsOver(full)) : 0;
         if (screenDifference < 0 || screenDifference > 1) {
             fail(state,
                 "the screen after the drag differs from a full render by " + std::to_string(screenDifference));
@@ -898,6 +914,90 @@ BENCHMARK(BM_MouseDrag)
     ->ArgsProduct({ { 1000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Runs the event loop for `ms` milliseconds.
+void runEventsFor(int ms)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Counts the paints of the control it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) { }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int& paints_;
+};
+
+void BM_VideoDrag(benchmark::State& state)
+{
+    static QTemporaryDir movies;
+    const QString movie = movies.filePath(QStringLiteral("bench.mp4"));
+    if (!QFileInfo::exists(movie)) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), { "-v", "error", "-y", "-f", "lavfi", "-i",
+            "testsrc=duration=60:size=320x240:rate=25", "-c:v", "mpeg4", "-pix_fmt", "yuv420p", movie });
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+            fail(state, "ffmpeg could not make the movie");
+            return;
+        }
+    }
+    ToolManager::sharedInstance();
+    WindowPage& p = windowPage(200);
+    const GraphicPtr moved = selectMiddleShape(*p.view, p.graphics);
+    if (!moved) {
+        state.SkipWithError("no graphic to drag");
+        return;
+    }
+    // The video just above the dragged graphic, clear of the drag's path.
+    const Rect b = moved->bounds();
+    auto video = std::dynamic_pointer_cast<Graphic>(ClassRegistry::create("Video"));
+    if (!video) {
+        fail(state, "the Video tool module is not in the Tools folder");
+        return;
+    }
+    video->init();
+    video->setBounds(Rect(b.midX() - 160, b.maxY() + 70, 320, 240));
+    p.view->insertGraphic(video);
+    if (!setAttribute(*video, "setMovieFileTo:", movie)) {
+        fail(state, "the video does not take a movie");
+        return;
+    }
+    runEventsFor(1000);
+    QWidget* view = p.view->findChild<QWidget*>(QStringLiteral("MovieView"));
+    if (!view || !view->isVisible()) {
+        fail(state, "the movie shows no view");
+        return;
+    }
+    int painted = 0;
+    PaintCounter counter(painted);
+    view->installEventFilter(&counter);
+    video->performAction("handleDoubleClick:", nullptr);
+    const long long rendersBefore = p.view->renders;
+    runEventsFor(1000);
+    const long long idleRenders = p.view->renders - rendersBefore;
+    const int moviePaints = painted;
+    p.view->selectGraphicAndDraw(moved, false);
+    if (measureDrag(state, p, moved, Point(b.midX(), b.midY()), 100, false)) {
+        state.counters["idle_renders"] = double(idleRenders);
+        state.counters["movie_fps"] = double(moviePaints);
+    }
+    view->removeEventFilter(&counter);
+    p.view->deselectAll(p.view.get());
+    p.view->selectGraphicAndDraw(video, false);
+    p.view->delete_(nullptr);
+    QApplication::processEvents();
+}
+BENCHMARK(BM_VideoDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // A click that selects one unselected graphic (and so deselects the one
 // selected before), on a page of 1,000 and 10,000 graphics at 100 %: click_ms
@@ -2085,21 +2185,6 @@ struct InspectorWindow {
     // Drags made, there and back in turn, so every release changes the
     // graphics, whichever run it belongs to.
     int drags = 0;
-};
-
-// Counts the paints of the control it watches.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(int& paints) : paints_(paints) { }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints_;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    int& paints_;
 };
 
 struct DragControl {

@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <stdexcept>
 
 namespace moldra {
 
@@ -84,15 +83,38 @@ void ToolManager::loadBundle(const QString& bundlePath, const QString& folderPat
                                      << QString::fromStdString(info.name()) << "is no graphic class";
         return;
     }
-    if (ClassRegistry::find(info.name()) != &info) {
-        try {
-            ClassRegistry::add(info);
-        } catch (const std::logic_error&) {
+    // The principal class, its inspector and the classes it archives: each
+    // must be what it says and its name free, or none is registered.
+    std::vector<ClassInfo*> classes { &info };
+    if (ClassInfo* inspector = plugin->inspectorClass()) {
+        if (inspector->name() != info.name() + "Inspector" || !inspector->isSubclassOf("Inspector")
+            || !inspector->canCreate()) {
+            qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath << "- its inspector class"
+                                         << QString::fromStdString(inspector->name()) << "is no inspector of"
+                                         << QString::fromStdString(info.name());
+            return;
+        }
+        classes.push_back(inspector);
+    }
+    for (ClassInfo* archived : plugin->archivedClasses()) {
+        if (!archived || !archived->canCreate() || archived->isSubclassOf("Graphic")) {
+            qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath
+                                         << "- it offers a class it cannot archive";
+            return;
+        }
+        classes.push_back(archived);
+    }
+    for (ClassInfo* offered : classes) {
+        const ClassInfo* known = ClassRegistry::find(offered->name());
+        if (known && known != offered) {
             qCWarning(lcTools).noquote() << "Refused tool plug-in" << load.modulePath << "- a class named"
-                                         << QString::fromStdString(info.name()) << "exists already";
+                                         << QString::fromStdString(offered->name()) << "exists already";
             return;
         }
     }
+    for (ClassInfo* offered : classes)
+        if (!ClassRegistry::find(offered->name()))
+            ClassRegistry::add(*offered);
     classList_.push_back({ &info, plugin->image(), plugin->imageName() });
 }
 

@@ -14,11 +14,20 @@
 // registered when the module loads, but by the tool manager once the module
 // is accepted, which refuses a class whose name is taken or that is no
 // graphic class.
+//
+// A tool may bring its inspector: a class named after the principal class
+// with "Inspector" after it ("VideoInspector"), derived from Inspector, which
+// the inspector controller makes by that name. And the principal class's
+// archive may hold objects of classes of the module (a movie screen). The
+// manager registers these too, under the same checks: a class that is not
+// what it must be, or whose name is taken, refuses the whole module.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <QtPlugin>
+
+#include <vector>
 
 namespace moldra {
 
@@ -35,10 +44,14 @@ public:
     // finds the class again only when the name is the class's own name.
     virtual QImage image() = 0;
     virtual QString imageName() = 0;
+    // The inspector class; none for a tool without an inspector of its own.
+    virtual ClassInfo* inspectorClass() { return nullptr; }
+    // The other classes of the module that the principal class archives.
+    virtual std::vector<ClassInfo*> archivedClasses() { return {}; }
 };
 
 } // namespace moldra
 
-#define MOLDRA_TOOL_PLUGIN_IID "org.moldra.ToolPlugin/1.0"
+#define MOLDRA_TOOL_PLUGIN_IID "org.moldra.ToolPlugin/1.1"
 Q_DECLARE_INTERFACE(moldra::ToolPlugin, MOLDRA_TOOL_PLUGIN_IID)
 

@@ -10,6 +10,7 @@
 #include "framework/defaults_helpers.h"
 #include "framework/kn_dynamic_menu_builder.h"
 #include "framework/splash_time_monitor.h"
+#include "inspectors/tool_manager.h"
 #include "inspectors/typhra_controller.h"
 #include "product/app_delegate_moldra.h"
 #include "product/defaults_mx.h"
@@ -39,6 +40,9 @@ AppKestrin* AppTyphra::init()
         return nullptr;
     }
     getDefaults();
+    // Tool plug-ins load before any document is read: a document may hold
+    // graphics of their classes.
+    ToolManager::sharedInstance();
     buildMainMenu();
     // Add-ons' items join the menus once they exist; no add-on loads
     // before its item is chosen.

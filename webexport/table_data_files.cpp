@@ -5,6 +5,7 @@
 #include "webexport/html_record.h"
 #include "webexport/html_text.h"
 #include "webexport/jpegger.h"
+#include "webexport/own_html_role.h"
 #include "webexport/page_html_record.h"
 #include "webexport/text_to_html.h"
 
@@ -160,8 +161,12 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
         return nullptr;
     }
     const QString comment = link ? link->comment() : QString();
-    cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), comment.isEmpty() ? QStringLiteral(" ") : comment,
-        href));
+    const QString alt = comment.isEmpty() ? QStringLiteral(" ") : comment;
+    if (const auto* own = dynamic_cast<const OwnHtmlRole*>(graphic)) {
+        cell->setHtmlCode(own->htmlCodeInPath(target, imageTag(name, picture.width(), picture.height(), alt, QString())));
+        return cell;
+    }
+    cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), alt, href));
     return cell;
 }
 

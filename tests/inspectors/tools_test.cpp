@@ -196,6 +196,28 @@ TEST(ToolManager, ModulesThatDoNotOfferTheInterfaceAreRefusedWithAMessage)
     }
 }
 
+TEST(ToolManager, AnInspectorClassIsTakenOnlyUnderTheToolsNameAndAsAnInspector)
+{
+    QStringList messages;
+    capturedMessages = &messages;
+    qInstallMessageHandler(captureMessage);
+    ToolManager manager(toolSet(QStringLiteral("inspected")));
+    qInstallMessageHandler(nullptr);
+    capturedMessages = nullptr;
+
+    EXPECT_EQ(loadedNames(manager), QStringList { QStringLiteral("InspectedTool") }) << messages.join(QLatin1Char(10)).toStdString();
+    const ClassInfo* inspector = ClassRegistry::find("InspectedToolInspector");
+    ASSERT_TRUE(inspector);
+    EXPECT_TRUE(inspector->isSubclassOf("InspectorGV"));
+    // The refused modules' classes are registered under no name.
+    for (const char* name : { "MisnamedInspectorTool", "SomeOtherInspector", "FakeInspectorTool",
+             "FakeInspectorToolInspector" })
+        EXPECT_FALSE(ClassRegistry::find(name)) << name;
+    ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+    for (const QString& message : messages)
+        EXPECT_TRUE(message.contains(QStringLiteral("is no inspector of"))) << message.toStdString();
+}
+
 TEST(ToolManager, ABundleOrModuleThatLeadsOutOfTheToolsFolderIsRefused)
 {
     // A bundle that is a link, and a bundle whose module is one.

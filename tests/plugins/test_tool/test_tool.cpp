@@ -1,7 +1,10 @@
 // A tool plug-in for the tests: a rectangle class named MOLDRA_TEST_TOOL_CLASS
 // with an image of its own, named after the class unless
-// MOLDRA_TEST_TOOL_IMAGE_NAME says otherwise.
+// MOLDRA_TEST_TOOL_IMAGE_NAME says otherwise. With MOLDRA_TEST_TOOL_INSPECTOR
+// it offers an inspector class of that name, and with
+// MOLDRA_TEST_TOOL_INSPECTOR_BASE that class's base instead of InspectorGV.
 #include "graphics/rectangle.h"
+#include "inspectors/inspector.h"
 #include "inspectors/tool_plugin.h"
 
 #include <QObject>
@@ -23,6 +26,17 @@ class MOLDRA_TEST_TOOL_CLASS : public Rectangle {
 
 MOLDRA_DEFINE_TOOL(MOLDRA_TEST_TOOL_CLASS)
 
+#ifdef MOLDRA_TEST_TOOL_INSPECTOR
+#ifndef MOLDRA_TEST_TOOL_INSPECTOR_BASE
+#define MOLDRA_TEST_TOOL_INSPECTOR_BASE InspectorGV
+#endif
+class MOLDRA_TEST_TOOL_INSPECTOR : public MOLDRA_TEST_TOOL_INSPECTOR_BASE {
+    MOLDRA_OBJECT(MOLDRA_TEST_TOOL_INSPECTOR)
+};
+#define MOLDRA_DEFINE_INSPECTOR(Class, Base) MOLDRA_DEFINE_CLASS_INFO(Class, Base, 0)
+MOLDRA_DEFINE_INSPECTOR(MOLDRA_TEST_TOOL_INSPECTOR, MOLDRA_TEST_TOOL_INSPECTOR_BASE)
+#endif
+
 class TestToolPlugin : public QObject, public ToolPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID MOLDRA_TOOL_PLUGIN_IID)
@@ -39,6 +53,10 @@ public:
         painter.drawLine(4, 4, 19, 19);
         return image;
     }
+
+#ifdef MOLDRA_TEST_TOOL_INSPECTOR
+    ClassInfo* inspectorClass() override { return &MOLDRA_TEST_TOOL_INSPECTOR::staticClassInfo(); }
+#endif
 
     QString imageName() override
     {

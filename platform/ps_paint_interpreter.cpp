@@ -382,10 +382,39 @@ bool axisAligned(const QPainterPath& path)
 // the server's samples cover wherever its edges lie on a quarter pixel, as
 // they mostly do. (Slanted and curved edges keep to the server's picture
 // as they are, and are left.)
+// Whether the path is one rectangle along the axes (four corners, closed);
+// `box` is then that rectangle.
+bool isRectangle(const QPainterPath& path, QRectF* box)
+{
+    const int n = path.elementCount();
+    if (n < 4 || n > 6 || !axisAligned(path))
+        return false;
+    for (int i = 1; i < n; ++i) {
+        if (path.elementAt(i).isMoveTo())
+            return false;
+    }
+    QRectF bounds = path.controlPointRect();
+    // Every corner of the bounds is a point of the path.
+    for (const QPointF corner : { bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight() }) {
+        bool found = false;
+        for (int i = 0; i < n && !found; ++i)
+            found = QPointF(path.elementAt(i)) == corner;
+        if (!found)
+            return false;
+    }
+    *box = bounds;
+    return true;
+}
+
+void moveOntoServerSamples(QPainterPath& path)
+{
+    path.translate(kFillWidening / 2, kFillWidening / 2);
+}
+
 void alignWithServerSamples(PSPaintMark& mark)
 {
     if (axisAligned(mark.path))
-        mark.path.translate(kFillWidening / 2, kFillWidening / 2);
+        moveOntoServerSamples(mark.path);
 }
 
 void widenFill(PSPaintMark& mark)
@@ -394,10 +423,18 @@ void widenFill(PSPaintMark& mark)
         return;
     mark.path = closedSubpaths(mark.path);
     alignWithServerSamples(mark);
-    QPen pen(mark.color, kFillWidening);
-    pen.setJoinStyle(Qt::RoundJoin);
-    mark.pen = pen;
-    mark.filledToo = true;
+    // A rectangle grows by the widening itself; any other shape gets an
+    // outline (bevelled: at an eighth of a pixel the corners' shape does
+    // not show, and round joins would make every chord's join a curve).
+    if (QRectF box; isRectangle(mark.path, &box)) {
+        mark.path = QPainterPath();
+        mark.path.addRect(box.adjusted(-kFillWidening / 2, -kFillWidening / 2, kFillWidening / 2, kFillWidening / 2));
+        return;
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(kFillWidening);
+    stroker.setJoinStyle(Qt::BevelJoin);
+    mark.widening = stroker.createStroke(mark.path);
 }
 
 } // namespace
@@ -999,10 +1036,22 @@ bool PSPaintInterpreter::stroke()
         }
         mark.path = s.path;
         mark.pen = pen;
-        if (widenStrokes_ && s.lineWidth > 0 && pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin)
-            alignWithServerSamples(mark);
         const double reach = std::max(width, 1.0) * std::max(1.0, s.miterLimit) + 1;
         mark.reach = s.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+        if (widenStrokes_ && s.lineWidth > 0) {
+            // Painted as its outline, made once here (see PSPaintMark::widening).
+            QPainterPathStroker stroker(pen);
+            if (!dashes.empty()) {
+                stroker.setDashPattern(pen.dashPattern());
+                stroker.setDashOffset(pen.dashOffset());
+            }
+            const bool aligned = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
+            mark.path = stroker.createStroke(s.path);
+            mark.path.setFillRule(Qt::WindingFill);
+            mark.pen.reset();
+            if (aligned && axisAligned(s.path))
+                moveOntoServerSamples(mark.path);
+        }
         return addMark(std::move(mark));
     }
     // An uneven scale: the pen is an ellipse in device space. The path is

@@ -7,10 +7,12 @@
 #include "graphics/circle.h"
 #include "graphics/curve.h"
 #include "graphics/graphic.h"
+#include "graphics/line.h"
 #include "graphics/polygon.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
+#include "graphics/straight_line.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -189,18 +191,15 @@ std::atomic<bool> everyKindInProcess { false };
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
 // in_process_render_test.cpp whatever their settings, once the painter
-// leaves lines thinner than a pixel and text to the server: shapes, curves,
-// polygons and freehand lines. Not text, no graphic with a picture of its
-// own; not the quarter curve (CurveUp): its ends run almost along the axes,
-// where the server's sampling differs (measured: 1.5 % of a small one's
-// pixels off at 100 %); and not yet the straight lines (Line,
-// StraightLine): within the tolerance, but a page cache mended after a
-// line's arrows changed was measured 4 levels off the whole render along
-// the line's edge, where mended pages must equal whole ones.
+// leaves lines thinner than a pixel and text to the server: shapes, lines
+// with their arrows, curves, polygons and freehand lines. Not text, no
+// graphic with a picture of its own, and not the quarter curve (CurveUp):
+// its ends run almost along the axes, where the server's sampling differs
+// (measured: 1.5 % of a small one's pixels off at 100 %).
 bool inProcessKind(const Graphic& graphic)
 {
-    static const std::array<std::type_index, 6> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
-        typeid(Curve), typeid(Polygon), typeid(Scribble) };
+    static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
+        typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
     return std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end();
 }
 

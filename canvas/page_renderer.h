@@ -30,7 +30,7 @@
 //
 // For now a page is painted in process only while every graphic on it is of
 // a kind the painter is trusted with (inProcessKind in page_renderer.cpp:
-// shapes, curves, polygons and freehand lines); any other page
+// shapes, lines, curves, polygons and freehand lines); any other page
 // renders on the server as before. The
 // choice is made from the whole page, never the area rendered, so a page
 // mended area by area still equals its whole render; and routing graphics

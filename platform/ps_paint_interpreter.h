@@ -93,9 +93,11 @@ public:
     // failure), keeping the marks made so far.
     void restart();
 
-    // Strokes a little wider than their geometry, as the server's
-    // anti-aliasing shows them (it colours every pixel a mark touches at
-    // all): for pictures that must match the server's. Off by default.
+    // Strokes and opaque fills a little wider than their geometry, as the
+    // server's anti-aliasing shows them (it colours every sample a mark
+    // comes near), marks along the axes moved onto its samples, and strokes
+    // made into filled outlines once: for pictures that must match the
+    // server's. Off by default.
     void setWidenStrokes(bool widen) { widenStrokes_ = widen; }
     // Curves cut into chords as the server cuts them (its flatness, in
     // device pixels, as setflat sets it), instead of QPainter's finer ones:

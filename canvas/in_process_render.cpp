@@ -50,13 +50,16 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
+    // Curves are cut into chords as the server cuts them; the outlines of
+    // curved shapes then keep to its picture.
+    interpreter.setFlattenCurves(true);
     // For now the page is painted here only where the painter's picture
     // keeps to the server's within the tolerance (in_process_render_test):
-    // straight edges, fills, clips and rectangles. Text, curves and arcs
-    // differ more (the server flattens curves to its flatness and hints
-    // glyphs), as do lines thinner than a pixel (the server colours every
-    // pixel they touch); graphics with them stay the server's.
-    interpreter.setRefused({ "show", "xshow", "curveto", "rcurveto", "arc", "arcn" }, true);
+    // text differs more (the server places and hints glyphs on its own
+    // grid), as do lines thinner than a pixel (the server samples each
+    // pixel at 4 x 4 points and colours every sample they come near);
+    // graphics with them stay the server's.
+    interpreter.setRefused({ "show", "xshow" }, true);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

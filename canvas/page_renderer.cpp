@@ -4,8 +4,15 @@
 #include "canvas/in_process_render.h"
 #include "canvas/own_picture_role.h"
 
+#include "graphics/circle.h"
+#include "graphics/curve.h"
 #include "graphics/graphic.h"
+#include "graphics/line.h"
+#include "graphics/polygon.h"
 #include "graphics/rectangle.h"
+#include "graphics/round_box.h"
+#include "graphics/scribble.h"
+#include "graphics/straight_line.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -21,6 +28,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <typeindex>
 #include <typeinfo>
 #include <utility>
 
@@ -183,10 +191,16 @@ std::atomic<bool> everyKindInProcess { false };
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
 // in_process_render_test.cpp whatever their settings, once the painter
-// leaves lines thinner than a pixel, curves and text to the server.
+// leaves lines thinner than a pixel and text to the server: shapes, lines
+// with their arrows, curves, polygons and freehand lines. Not text, no
+// graphic with a picture of its own, and not the quarter curve (CurveUp):
+// its ends run almost along the axes, where the server's sampling differs
+// (measured: 1.5 % of a small one's pixels off at 100 %).
 bool inProcessKind(const Graphic& graphic)
 {
-    return typeid(graphic) == typeid(Rectangle);
+    static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
+        typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
+    return std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end();
 }
 
 } // namespace
@@ -740,6 +754,20 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     std::vector<Step> steps;
     steps.push_back(Step {});
     const QRectF pageArea(0, 0, geometry.pageSize.width(), geometry.pageSize.height());
+    // A graphic for the server joins the server's last part when none of
+    // the marks painted since then comes near it: the order between them
+    // then shows nowhere, and a page where painted and served graphics
+    // take turns needs one server job, not one for each turn. Pictures
+    // and graphics that paint themselves end the last part.
+    std::optional<std::size_t> lastServer;
+    std::vector<QRectF> paintedSince; // job coordinates, grown by the reach
+    constexpr std::size_t kMostPaintedToWeigh = 512;
+    const auto mayJoinLastServer = [&](const Item& item) {
+        if (!lastServer || paintedSince.size() > kMostPaintedToWeigh)
+            return false;
+        const QRectF near = grown(item.bounds, reach);
+        return std::none_of(paintedSince.begin(), paintedSince.end(), [&](const QRectF& r) { return meets(r, near); });
+    };
     for (const Run& run : runs) {
         if (run.picture) {
             Step step;
@@ -747,6 +775,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             step.image = run.image;
             step.rect = run.pictureRect;
             steps.push_back(std::move(step));
+            lastServer.reset();
             continue;
         }
         if (run.paint) {
@@ -754,6 +783,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             step.kind = Step::Kind::Paint;
             step.run = &run;
             steps.push_back(std::move(step));
+            lastServer.reset();
             continue;
         }
         std::vector<const Item*> items;
@@ -772,14 +802,18 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                     steps.push_back(std::move(step));
                 }
                 steps.back().marks.append(*marks);
+                if (lastServer)
+                    paintedSince.push_back(grown(item->bounds, reach));
                 continue;
             }
-            if (steps.back().kind != Step::Kind::Server) {
+            if (!mayJoinLastServer(*item)) {
                 Step step;
                 step.kind = Step::Kind::Server;
                 steps.push_back(std::move(step));
+                lastServer = steps.size() - 1;
+                paintedSince.clear();
             }
-            Run& server = steps.back().server;
+            Run& server = steps[*lastServer].server;
             server.items.push_back(*item);
             server.usesAlpha = server.usesAlpha || item->usesAlpha;
         }

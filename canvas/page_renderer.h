@@ -20,16 +20,18 @@
 // the ground's) is first read by the painter (canvas/in_process_render.h):
 // what it knows whole is painted in this process with QPainter, in bands on
 // a few threads; what it does not (PostScript from outside, anything past
-// its vocabulary) goes to the server pool, consecutive such graphics of a
-// run in one job rendered on a transparent ground over the pixels they may
-// touch, and laid over in their place in the page's order. Nothing is
+// its vocabulary) goes to the server pool, rendered on a transparent ground
+// over the pixels they may touch and laid over in their place in the page's
+// order; served graphics share a job unless a mark painted between them
+// comes near (then their order shows). Nothing is
 // painted half-understood, and a page of the program's own graphics starts
 // no server. MOLDRA_RENDER_ON_SERVER sends every run to the server, as
 // before (tests and benchmarks).
 //
 // For now a page is painted in process only while every graphic on it is of
-// a kind the painter is trusted with (inProcessKind in page_renderer.cpp;
-// plain rectangles); any other page renders on the server as before. The
+// a kind the painter is trusted with (inProcessKind in page_renderer.cpp:
+// shapes, lines, curves, polygons and freehand lines); any other page
+// renders on the server as before. The
 // choice is made from the whole page, never the area rendered, so a page
 // mended area by area still equals its whole render; and routing graphics
 // one by one on a page where painted and served graphics alternate would

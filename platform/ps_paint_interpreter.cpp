@@ -152,6 +152,7 @@ enum Op : int {
     OpNewPath, OpMoveTo, OpLineTo, OpRMoveTo, OpRLineTo, OpCurveTo, OpRCurveTo, OpArc, OpArcN,
     OpClosePath,
     OpStroke, OpFill, OpEOFill, OpRectFill, OpRectStroke, OpClip, OpEOClip, OpRectClip,
+    OpUFill, OpUEOFill, OpUStroke, OpSetBBox, OpUCache,
     OpFindFont, OpScaleFont, OpMakeFont, OpSetFont, OpSelectFont, OpCurrentFont, OpShow, OpXShow,
 };
 
@@ -176,12 +177,34 @@ const QHash<QByteArray, int>& builtIns()
         { "arcn", OpArcN }, { "closepath", OpClosePath }, { "C", OpClosePath },
         { "stroke", OpStroke }, { "s", OpStroke }, { "fill", OpFill }, { "f", OpFill }, { "eofill", OpEOFill },
         { "rectfill", OpRectFill }, { "rectstroke", OpRectStroke }, { "clip", OpClip }, { "eoclip", OpEOClip },
-        { "rectclip", OpRectClip },
+        { "rectclip", OpRectClip }, { "ufill", OpUFill }, { "ueofill", OpUEOFill }, { "ustroke", OpUStroke },
+        { "setbbox", OpSetBBox }, { "ucache", OpUCache },
         { "findfont", OpFindFont }, { "scalefont", OpScaleFont }, { "makefont", OpMakeFont },
         { "setfont", OpSetFont }, { "selectfont", OpSelectFont }, { "currentfont", OpCurrentFont },
         { "show", OpShow }, { "xshow", OpXShow },
     };
     return table;
+}
+
+// The operators a user path may hold.
+bool isUserPathOperator(int op)
+{
+    switch (op) {
+    case OpSetBBox:
+    case OpUCache:
+    case OpMoveTo:
+    case OpRMoveTo:
+    case OpLineTo:
+    case OpRLineTo:
+    case OpCurveTo:
+    case OpRCurveTo:
+    case OpArc:
+    case OpArcN:
+    case OpClosePath:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Glyph outlines at a size of one unit, read once per font and byte and
@@ -270,14 +293,148 @@ constexpr double kStrokeWidening = 0.25;
 // cover its edge twice).
 constexpr double kFillWidening = 0.25;
 
+// The server takes flatness between 0.2 and 100 device pixels.
+double serverFlatness(double flatness)
+{
+    return std::isfinite(flatness) ? std::clamp(flatness, 0.2, 100.0) : 1.0;
+}
+
+// How many times the server halves a cubic from p0 to p3 (device pixels)
+// before flattening it into chords: the chords of 2^k pieces of equal
+// parameter stray at most 3/4 of the larger second difference over 4^k,
+// which must stay within the flatness (halved for curves shorter than 16
+// pixels both ways). At most 2^10 pieces.
+int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness)
+{
+    const QPointF chord = p3 - p0;
+    if (std::fabs(chord.x()) < 16 && std::fabs(chord.y()) < 16)
+        flatness /= 2;
+    const QPointF d0 = p0 - 2 * p1 + p2, d1 = p1 - 2 * p2 + p3;
+    const double d = std::max(std::fabs(d0.x()), std::fabs(d1.x())) + std::max(std::fabs(d0.y()), std::fabs(d1.y()));
+    double q = std::ceil(0.75 * d / flatness);
+    int k = 0;
+    while (q > 1 && k < 10) {
+        ++k;
+        q = std::floor((q + 3) / 4);
+    }
+    return k;
+}
+
+// The path with every subpath closed: a fill closes them, and its widened
+// edge must run along the closing lines too.
+QPainterPath closedSubpaths(const QPainterPath& path)
+{
+    QPainterPath closed;
+    closed.setFillRule(path.fillRule());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            if (i > 0)
+                closed.closeSubpath();
+            closed.moveTo(e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            closed.lineTo(e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            closed.cubicTo(QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y));
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    closed.closeSubpath();
+    return closed;
+}
+
+// Whether every edge of the path, the closing ones included, runs along
+// an axis.
+bool axisAligned(const QPainterPath& path)
+{
+    QPointF start, last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
+            return false;
+        if (e.isMoveTo()) {
+            if (i > 0 && last.x() != start.x() && last.y() != start.y())
+                return false;
+            start = p;
+        } else if (p.x() != last.x() && p.y() != last.y()) {
+            return false;
+        }
+        last = p;
+    }
+    return last.x() == start.x() || last.y() == start.y();
+}
+
+// Edges along an axis are where the server's sampling shows most: it
+// colours a row of samples (a quarter of a pixel apart, from an eighth in)
+// when a mark comes within an eighth of a pixel of it, the row at the
+// mark's lower or right edge included and the one at its upper or left
+// edge not. So a mark whose edges all run along the axes is moved an
+// eighth of a pixel right and down: widened as above, it then covers what
+// the server's samples cover wherever its edges lie on a quarter pixel, as
+// they mostly do. (Slanted and curved edges keep to the server's picture
+// as they are, and are left.)
+// Whether the path is one rectangle along the axes (four corners, closed);
+// `box` is then that rectangle.
+bool isRectangle(const QPainterPath& path, QRectF* box)
+{
+    const int n = path.elementCount();
+    if (n < 4 || n > 6 || !axisAligned(path))
+        return false;
+    for (int i = 1; i < n; ++i) {
+        if (path.elementAt(i).isMoveTo())
+            return false;
+    }
+    QRectF bounds = path.controlPointRect();
+    // Every corner of the bounds is a point of the path.
+    for (const QPointF corner : { bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight() }) {
+        bool found = false;
+        for (int i = 0; i < n && !found; ++i)
+            found = QPointF(path.elementAt(i)) == corner;
+        if (!found)
+            return false;
+    }
+    *box = bounds;
+    return true;
+}
+
+void moveOntoServerSamples(QPainterPath& path)
+{
+    path.translate(kFillWidening / 2, kFillWidening / 2);
+}
+
+void alignWithServerSamples(PSPaintMark& mark)
+{
+    if (axisAligned(mark.path))
+        moveOntoServerSamples(mark.path);
+}
+
 void widenFill(PSPaintMark& mark)
 {
     if (mark.color.alpha() != 255)
         return;
-    QPen pen(mark.color, kFillWidening);
-    pen.setJoinStyle(Qt::RoundJoin);
-    mark.pen = pen;
-    mark.filledToo = true;
+    mark.path = closedSubpaths(mark.path);
+    alignWithServerSamples(mark);
+    // A rectangle grows by the widening itself; any other shape gets an
+    // outline (bevelled: at an eighth of a pixel the corners' shape does
+    // not show, and round joins would make every chord's join a curve).
+    if (QRectF box; isRectangle(mark.path, &box)) {
+        mark.path = QPainterPath();
+        mark.path.addRect(box.adjusted(-kFillWidening / 2, -kFillWidening / 2, kFillWidening / 2, kFillWidening / 2));
+        return;
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(kFillWidening);
+    stroker.setJoinStyle(Qt::BevelJoin);
+    mark.widening = stroker.createStroke(mark.path);
 }
 
 } // namespace
@@ -344,7 +501,10 @@ struct PSPaintInterpreter::FontRef {
 };
 
 struct PSPaintInterpreter::Object {
-    enum class Type : char { Number, Array, String, Name, Font };
+    // A UserPath is a procedure in braces, its tokens in `bytes`, one
+    // space apart: it runs only as the user path of ufill, ueofill or
+    // ustroke.
+    enum class Type : char { Number, Array, String, Name, Font, UserPath };
     Type type = Type::Number;
     double number = 0;
     std::vector<double> array;
@@ -370,6 +530,8 @@ struct PSPaintInterpreter::State {
     QPointF subpathStart; // device coordinates
     std::shared_ptr<const PSPaintClip> clip;
     int font = -1;
+    // setflat's, as the server keeps it.
+    double flatness = 1;
 };
 
 bool PSPaintInterpreter::isBuiltIn(QByteArrayView name)
@@ -416,6 +578,10 @@ void PSPaintInterpreter::restart()
     glyphs_ = 0;
     inArray_ = false;
     building_.clear();
+    braces_ = 0;
+    userPathTokens_ = 0;
+    buildingPath_.clear();
+    userBox_.reset();
     failed_ = false;
     failedToken_.clear();
     failureReason_.clear();
@@ -447,6 +613,46 @@ bool PSPaintInterpreter::token(QByteArrayView text, int depth)
 {
     currentToken_ = text;
     double value = 0;
+    if (braces_ > 0) {
+        // A procedure in braces is kept as it stands; what may run it
+        // (ufill, ueofill, ustroke) decides whether it is a user path.
+        if (text == "{")
+            ++braces_;
+        else if (text == "}" && --braces_ == 0) {
+            Object path;
+            path.type = Object::Type::UserPath;
+            path.bytes = std::move(buildingPath_);
+            buildingPath_.clear();
+            if (stack_.size() >= std::size_t(kMaxOperands))
+                return fail(text, "limitcheck");
+            stack_.push_back(std::move(path));
+            return true;
+        }
+        // Seven tokens make the largest path element (curveto).
+        if (++userPathTokens_ > 7 * kMaxPathElements)
+            return fail(text, "limitcheck");
+        buildingPath_.append(text.data(), text.size());
+        buildingPath_.append(' ');
+        return true;
+    }
+    if (text == "{") {
+        braces_ = 1;
+        buildingPath_.clear();
+        return true;
+    }
+    if (inUserPath_) {
+        // A user path holds numbers and path operators only.
+        if (parseNumber(text, &value)) {
+            if (!std::isfinite(value))
+                return fail(text, "undefinedresult");
+            pushNumber(value);
+            return !failed_;
+        }
+        const auto found = builtIns().constFind(QByteArray::fromRawData(text.data(), text.size()));
+        if (found == builtIns().constEnd() || !isUserPathOperator(*found))
+            return fail(text, "typecheck");
+        return builtIn(*found);
+    }
     if (inArray_) {
         if (text == "]") {
             inArray_ = false;
@@ -647,7 +853,23 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
 {
     if (!deviceOk(c1) || !deviceOk(c2) || !deviceOk(end) || !addElement())
         return false;
-    state_->path.cubicTo(c1, c2, end);
+    if (!flattenCurves_) {
+        state_->path.cubicTo(c1, c2, end);
+        state_->currentPoint = end;
+        return true;
+    }
+    // As the server: the curve cut into 2^k pieces of equal parameter, k
+    // the least whose chords keep within the flatness of the curve.
+    const QPointF p0 = state_->currentPoint;
+    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness);
+    for (int i = 1; i < pieces; ++i) {
+        const double t = double(i) / pieces, u = 1 - t;
+        const QPointF p = p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + end * (t * t * t);
+        if (!addElement())
+            return false;
+        state_->path.lineTo(p);
+    }
+    state_->path.lineTo(end);
     state_->currentPoint = end;
     return true;
 }
@@ -683,19 +905,29 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
     } else if (!moveTo(start)) {
         return false;
     }
-    const int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / 90 - 1e-9)));
-    const double step = sweep / pieces;
-    // The control points of a cubic that follows a circular arc of `step`.
-    const double k = 4.0 / 3.0 * std::tan(radians(step) / 4);
-    for (int i = 0; i < pieces; ++i) {
-        const double a0 = radians(from + step * i);
-        const double a1 = radians(from + step * (i + 1));
+    // Pieces end where the server ends them: on each multiple of a
+    // quarter turn the sweep passes (the curves are cut into chords piece
+    // by piece, so where a piece ends shows).
+    // (The start taken within a turn, so that the steps stay finite.)
+    double at = std::fmod(from, 360.0);
+    const double end = at + sweep;
+    while (at != end) {
+        double next = sweep > 0 ? (std::floor(at / 90 + 1e-9) + 1) * 90 : (std::ceil(at / 90 - 1e-9) - 1) * 90;
+        if (sweep > 0 ? next > end - 1e-9 : next < end + 1e-9)
+            next = end;
+        const double step = next - at;
+        // The control points of a cubic that follows a circular arc of
+        // `step`.
+        const double k = 4.0 / 3.0 * std::tan(radians(step) / 4);
+        const double a0 = radians(at);
+        const double a1 = radians(next);
         const QPointF p0(cx + r * std::cos(a0), cy + r * std::sin(a0));
         const QPointF p1(cx + r * std::cos(a1), cy + r * std::sin(a1));
         const QPointF c1 = p0 + QPointF(-std::sin(a0), std::cos(a0)) * (k * r);
         const QPointF c2 = p1 - QPointF(-std::sin(a1), std::cos(a1)) * (k * r);
         if (!curveTo(ctm.map(c1), ctm.map(c2), ctm.map(p1)))
             return false;
+        at = next;
     }
     return true;
 }
@@ -806,6 +1038,20 @@ bool PSPaintInterpreter::stroke()
         mark.pen = pen;
         const double reach = std::max(width, 1.0) * std::max(1.0, s.miterLimit) + 1;
         mark.reach = s.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+        if (widenStrokes_ && s.lineWidth > 0) {
+            // Painted as its outline, made once here (see PSPaintMark::widening).
+            QPainterPathStroker stroker(pen);
+            if (!dashes.empty()) {
+                stroker.setDashPattern(pen.dashPattern());
+                stroker.setDashOffset(pen.dashOffset());
+            }
+            const bool aligned = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
+            mark.path = stroker.createStroke(s.path);
+            mark.path.setFillRule(Qt::WindingFill);
+            mark.pen.reset();
+            if (aligned && axisAligned(s.path))
+                moveOntoServerSamples(mark.path);
+        }
         return addMark(std::move(mark));
     }
     // An uneven scale: the pen is an ellipse in device space. The path is
@@ -891,6 +1137,59 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if (widenStrokes_)
         widenFill(mark);
     return addMark(std::move(mark));
+}
+
+// --- user paths ----------------------------------------------------------------
+
+bool PSPaintInterpreter::userPath(UserPathAction action)
+{
+    if (stack_.empty())
+        return fail(currentToken_, "stackunderflow");
+    if (stack_.back().type != Object::Type::UserPath)
+        return fail(currentToken_, "typecheck");
+    const QByteArray body = std::move(stack_.back().bytes);
+    stack_.pop_back();
+    const QByteArrayView actionToken = currentToken_;
+    // As gsave newpath uappend fill (or stroke) grestore: the path and
+    // the state around it stay as they were.
+    const State kept = *state_;
+    const std::size_t operands = stack_.size();
+    newPath();
+    inUserPath_ = true;
+    userBox_.reset();
+    qsizetype i = 0;
+    bool ok = true;
+    for (QByteArrayView t = nextToken(body, i); ok && !t.isEmpty(); t = nextToken(body, i))
+        ok = token(t, 0);
+    inUserPath_ = false;
+    currentToken_ = actionToken;
+    // A user path begins with setbbox, and none of its points leaves the
+    // box.
+    if (ok && !userBox_)
+        ok = fail(actionToken, "typecheck");
+    if (ok) {
+        bool invertible = false;
+        const QTransform userFromDevice = state_->ctm.inverted(&invertible);
+        // Within the rounding of a device coordinate.
+        const double slack = 1e-3 * (1 + std::max(userBox_->width(), userBox_->height()));
+        const QRectF box = userBox_->adjusted(-slack, -slack, slack, slack);
+        for (int e = 0; ok && invertible && e < state_->path.elementCount(); ++e) {
+            const QPainterPath::Element element = state_->path.elementAt(e);
+            if (!box.contains(userFromDevice.map(QPointF(element.x, element.y))))
+                ok = fail(actionToken, "rangecheck");
+        }
+    }
+    if (ok && stack_.size() != operands)
+        ok = fail(actionToken, "typecheck");
+    if (ok) {
+        ok = action == UserPathAction::Stroke
+            ? stroke()
+            : fill(state_->path, action == UserPathAction::EOFill ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+    userBox_.reset();
+    if (ok)
+        *state_ = kept;
+    return ok;
 }
 
 // --- the operators ------------------------------------------------------------
@@ -1014,6 +1313,7 @@ bool PSPaintInterpreter::builtIn(int op)
         s.join = joinOf(a[0]);
         s.cap = capOf(a[1]);
         s.lineWidth = std::fabs(a[2]);
+        s.flatness = serverFlatness(a[3]);
         s.miterLimit = std::max(1.0, a[4]);
         if (int(saved_.size()) >= kMaxSaveDepth)
             return fail(currentToken_, "limitcheck");
@@ -1062,8 +1362,10 @@ bool PSPaintInterpreter::builtIn(int op)
         s.miterLimit = std::max(1.0, a[0]);
         return true;
     case OpSetFlat:
-        // The flatness of curves: the painter's own is used.
-        return popNumbers(1, a);
+        if (!popNumbers(1, a))
+            return false;
+        s.flatness = serverFlatness(a[0]);
+        return true;
     case OpSetDash: {
         std::vector<double> dashes;
         if (!popNumbers(1, a) || !popArray(&dashes))
@@ -1178,6 +1480,25 @@ bool PSPaintInterpreter::builtIn(int op)
             return false;
         newPath();
         return true;
+    case OpUFill:
+    case OpUEOFill:
+    case OpUStroke:
+        return userPath(op == OpUStroke ? UserPathAction::Stroke
+                : op == OpUEOFill        ? UserPathAction::EOFill
+                                         : UserPathAction::Fill);
+    case OpUCache:
+        return true;
+    case OpSetBBox: {
+        // Only a user path's first operator; its points must stay in the
+        // box.
+        if (!inUserPath_ || !popNumbers(4, a))
+            return inUserPath_ ? false : fail(currentToken_, "undefined");
+        if (a[2] < a[0] || a[3] < a[1])
+            return fail(currentToken_, "rangecheck");
+        const QRectF box(QPointF(a[0], a[1]), QPointF(a[2], a[3]));
+        userBox_ = userBox_ ? userBox_->united(box) : box;
+        return true;
+    }
     case OpRectFill:
     case OpRectStroke:
     case OpRectClip: {

@@ -5,12 +5,14 @@
 // arrays; the arithmetic and stack operators the program's own sequences
 // use (add sub mul div neg pop exch dup copy index roll, def of numbers);
 // the graphics state (gsave grestore, gray, RGB and CMYK colours, constant
-// alpha, line width, cap, join, mitre limit, dash; flatness is taken and
-// ignored); the coordinate system (translate rotate scale concat, matrix
+// alpha, line width, cap, join, mitre limit, dash, flatness); the
+// coordinate system (translate rotate scale concat, matrix
 // defaultmatrix currentmatrix setmatrix invertmatrix); path construction
 // (moveto lineto curveto and their relative forms, arc arcn closepath
 // newpath); painting and clipping (stroke fill eofill rectfill rectstroke
-// clip eoclip rectclip); and text in the standard fonts (findfont
+// clip eoclip rectclip); user paths (a procedure in braces holding setbbox
+// and path operators, run by ufill, ueofill or ustroke; braces run any
+// other way are not known); and text in the standard fonts (findfont
 // scalefont makefont setfont selectfont currentfont show xshow), each glyph
 // an outline read with FreeType from the face the server draws with,
 // unhinted, at the point the PostScript gives. Procedures are not compiled
@@ -34,11 +36,13 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QPainterPath>
+#include <QRectF>
 #include <QTransform>
 
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace moldra {
@@ -89,10 +93,16 @@ public:
     // failure), keeping the marks made so far.
     void restart();
 
-    // Strokes a little wider than their geometry, as the server's
-    // anti-aliasing shows them (it colours every pixel a mark touches at
-    // all): for pictures that must match the server's. Off by default.
+    // Strokes and opaque fills a little wider than their geometry, as the
+    // server's anti-aliasing shows them (it colours every sample a mark
+    // comes near), marks along the axes moved onto its samples, and strokes
+    // made into filled outlines once: for pictures that must match the
+    // server's. Off by default.
     void setWidenStrokes(bool widen) { widenStrokes_ = widen; }
+    // Curves cut into chords as the server cuts them (its flatness, in
+    // device pixels, as setflat sets it), instead of QPainter's finer ones:
+    // for pictures that must match the server's. Off by default.
+    void setFlattenCurves(bool flatten) { flattenCurves_ = flatten; }
 
     // Operators (built-in names, aliases included) it refuses as if it did
     // not know them, and whether it refuses lines thinner than a device
@@ -145,6 +155,10 @@ private:
     bool fill(const QPainterPath& path, Qt::FillRule rule);
     bool clip(Qt::FillRule rule);
     bool show(QByteArrayView bytes, const std::vector<double>* displacements);
+    enum class UserPathAction { Fill, EOFill, Stroke };
+    // Runs the user path on the stack and fills or strokes it (ufill,
+    // ueofill, ustroke).
+    bool userPath(UserPathAction action);
     bool addMark(PSPaintMark mark);
 
     QTransform defaultMatrix_;
@@ -157,10 +171,18 @@ private:
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
     bool widenStrokes_ = false;
+    bool flattenCurves_ = false;
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
+    // A procedure in braces being read: its depth and its tokens.
+    int braces_ = 0;
+    qsizetype userPathTokens_ = 0;
+    QByteArray buildingPath_;
+    // Running a user path, and the box its setbbox gave.
+    bool inUserPath_ = false;
+    std::optional<QRectF> userBox_;
     bool failed_ = false;
     QByteArray failedToken_;
     QByteArray failureReason_;

@@ -55,13 +55,13 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                     continue;
                 const QPainterPath copy = ownCopies ? copyOf(mark.path) : QPainterPath();
                 const QPainterPath& path = ownCopies ? copy : mark.path;
-                if (mark.pen && mark.filledToo) {
-                    painter.fillPath(path, mark.color);
+                if (mark.pen) {
                     painter.strokePath(path, *mark.pen);
-                } else if (mark.pen)
-                    painter.strokePath(path, *mark.pen);
-                else
+                } else {
                     painter.fillPath(path, mark.color);
+                    if (!mark.widening.isEmpty())
+                        painter.fillPath(ownCopies ? copyOf(mark.widening) : mark.widening, mark.color);
+                }
             }
             if (clip)
                 painter.restore();

@@ -29,11 +29,15 @@ struct PSPaintClip {
 struct PSPaintMark {
     // Device coordinates; its fill rule is the mark's.
     QPainterPath path;
-    // Set for a stroke (width in device pixels, or 0 for the thinnest line);
-    // unset for a fill.
+    // Set for a stroke painted with a pen (width in device pixels, or 0 for
+    // the thinnest line); unset for a fill. Page renders make their
+    // strokes' outlines and fill them instead.
     std::optional<QPen> pen;
-    // A fill whose edge is also stroked with `pen` (a fill widened).
-    bool filledToo = false;
+    // A fill's widening: an outline filled in the same colour after it.
+    // Made once when the mark is made: a pen stroked under a clip path
+    // costs QPainter many times a filled outline, and every band would
+    // stroke it again.
+    QPainterPath widening;
     QColor color;
     std::shared_ptr<const PSPaintClip> clip;
     // Everything the mark may colour, in device pixels.

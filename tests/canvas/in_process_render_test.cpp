@@ -25,6 +25,7 @@
 #include "graphics/polygon.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
+#include "graphics/straight_line.h"
 #include "graphics/text_graphic.h"
 
 #include "platform/font_metrics.h"
@@ -73,21 +74,25 @@ GraphicPtr plain(GraphicPtr g, const Rect& bounds, float width = 3)
     return g;
 }
 
-GraphicPtr recorded(std::shared_ptr<Scribble> g, bool closed)
+GraphicPtr recorded(std::shared_ptr<Scribble> g, bool closed, std::initializer_list<Point> points, float width = 2.5f)
 {
     g->init();
     g->startRecordingAt(Point(30, 40));
-    const Point points[] = { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } };
     for (const Point& p : points)
         g->moveCornerToConstrain(KnobCreating, p, false);
     g->finishRecording();
-    styled(*g, Color::calibratedRGB(0.3f, 0.8f, 0.4f), Color::calibratedRGB(0, 0, 0), 2.5f);
+    styled(*g, Color::calibratedRGB(0.3f, 0.8f, 0.4f), Color::calibratedRGB(0, 0, 0), width);
     if (!closed) {
         g->setFill(0);
         g->setLineArrow(3);
     }
     g->deselect();
     return g;
+}
+
+GraphicPtr recorded(std::shared_ptr<Scribble> g, bool closed)
+{
+    return recorded(std::move(g), closed, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } });
 }
 
 GraphicPtr paragraphText()
@@ -145,8 +150,9 @@ GraphicPtr superText(int layout)
 struct Kind {
     const char* name;
     std::function<GraphicPtr()> make;
-    // Whether the painter knows all it writes; the others are the server's.
-    bool known = true;
+    // Whether a page painted in process paints it at 100 % (the others,
+    // lines under a pixel and text, are the server's there).
+    bool painted = true;
 };
 
 std::vector<Kind> kinds()
@@ -160,7 +166,7 @@ std::vector<Kind> kinds()
              return g;
          } },
         { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
-        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); } },
+        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); }, false },
         { "round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
              static_cast<RoundBox&>(*g).setRadius(25);
@@ -172,10 +178,18 @@ std::vector<Kind> kinds()
              return g;
          } },
         { "curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 2); } },
+        { "straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60, 150, 1), 2); } },
         // User paths (a path in braces, then ufill or ustroke).
-        { "polygon", [] { return recorded(std::make_shared<Polygon>(), true); }, false },
-        { "freehand line", [] { return recorded(std::make_shared<Scribble>(), false); }, false },
-        { "paragraph text", [] { return paragraphText(); } },
+        { "polygon", [] { return recorded(std::make_shared<Polygon>(), true); } },
+        // Black sides of 2 along the axes on whole points, on white: where
+        // the server's sampling differs most from plain coverage.
+        { "polygon along the axes, unfilled", [] {
+             GraphicPtr g = recorded(std::make_shared<Polygon>(), true, { { 150, 40 }, { 150, 160 }, { 30, 160 } }, 2);
+             g->setFill(0);
+             return g;
+         } },
+        { "freehand line", [] { return recorded(std::make_shared<Scribble>(), false); } },
+        { "paragraph text", [] { return paragraphText(); }, false },
         { "group", [] {
              GraphicList members { plain(std::make_shared<Circle>(), Rect(30, 30, 60, 60)),
                  plain(std::make_shared<Rectangle>(), Rect(80, 90, 90, 70)) };
@@ -186,7 +200,7 @@ std::vector<Kind> kinds()
              return GraphicPtr(group);
          } },
         { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
-        { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
+        { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); }, false },
         { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
         { "effect curve", [] {
              auto line = std::make_shared<MCurve>();
@@ -195,7 +209,7 @@ std::vector<Kind> kinds()
              line->getReadyToDisplay();
              line->deselect();
              return GraphicPtr(line);
-         } },
+         }, false },
         { "arc", [] {
              auto a = std::make_shared<Arc>();
              a->init();
@@ -205,7 +219,7 @@ std::vector<Kind> kinds()
              a->getReadyToDisplay();
              a->deselect();
              return GraphicPtr(a);
-         } },
+         }, false },
         { "star", [] {
              auto s = std::make_shared<Star>();
              s->init();
@@ -217,12 +231,12 @@ std::vector<Kind> kinds()
              s->isValid();
              s->deselect();
              return GraphicPtr(s);
-         } },
-        { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
-        { "Super Text, rose", [] { return superText(TYGraphic::Rose); } },
-        { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
-        { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
-        { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); } },
+         }, false },
+        { "Super Text, straight", [] { return superText(TYGraphic::Straight); }, false },
+        { "Super Text, rose", [] { return superText(TYGraphic::Rose); }, false },
+        { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
+        { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); }, false },
+        { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); }, false },
     };
 }
 
@@ -349,8 +363,9 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
         }
         PSPaintInterpreter interpreter(device, &painterProcedures());
         const QByteArray text = context.takeJob();
-        EXPECT_EQ(interpreter.run(text), kind.known) << kind.name << " writes \"" << interpreter.failedToken().constData()
-                                                     << "\" (" << interpreter.failureReason().constData() << ")";
+        EXPECT_TRUE(interpreter.run(text)) << kind.name << " writes \"" << interpreter.failedToken().constData() << "\" ("
+                                           << interpreter.failureReason().constData() << ")";
+        EXPECT_EQ(paintListOf({}, text, device, kind.name).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for
     // the text along a path, which walks a path with procedures of its own
@@ -403,14 +418,22 @@ TEST_F(InProcessRenderTest, OutsidePostScriptGoesToTheServerInItsPlaceAndOwnGrap
         EXPECT_EQ(pool.runningServers(), 0) << "a page of the program's own graphics started a server";
     }
 
-    // The outside graphic in the middle of the order, over some and under
-    // others: it comes from the server, the rest from the painter, and
-    // together they give the server's whole picture.
-    auto outside = std::make_shared<OutsideGraphic>();
-    outside->init();
-    outside->setBounds(Rect(150, 200, 300, 250));
-    outside->deselect();
-    graphics.insert(graphics.begin() + 25, outside);
+    // Outside graphics all through the order, over some graphics and under
+    // others, some touching painted ones and some alone: they come from the
+    // server (those the order allows in one job), the rest from the
+    // painter, and together they give the server's whole picture.
+    const auto outside = [](const Rect& bounds) {
+        auto g = std::make_shared<OutsideGraphic>();
+        g->init();
+        g->setBounds(bounds);
+        g->deselect();
+        return g;
+    };
+    graphics.insert(graphics.begin() + 25, outside(Rect(150, 200, 300, 250)));
+    for (std::size_t i = 3; i < graphics.size(); i += 9) {
+        const Rect b = graphics[i]->bounds();
+        graphics.insert(graphics.begin() + long(i), outside(Rect(b.origin.x + 10, b.origin.y + 5, 30, 20)));
+    }
     for (const float zoom : { 1.0f, 2.0f }) {
         const Rect page(0, 0, bench::kPageWidth, bench::kPageHeight);
         const QImage mixed = PageRenderer(pool, page, zoom).render(graphics);

@@ -6,12 +6,23 @@
 #include "graphics/circle.h"
 #include "graphics/rectangle.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace moldra::test {
 namespace {
 
 using SelectionPictureTest = CanvasTest;
+
+QImage overWhite(const QImage& image)
+{
+    QImage shown(image.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, image);
+    return shown;
+}
 
 TEST_F(SelectionPictureTest, ASmallSelectionAfterALargeOneLeavesNothingOfItBehind)
 {
@@ -55,7 +66,10 @@ TEST_F(SelectionPictureTest, ASmallSelectionAfterALargeOneLeavesNothingOfItBehin
         const QRect inPicture(0, picture.height() - int(box.height() * zoom), int(box.width() * zoom),
             int(box.height() * zoom));
         const QImage cut = reference.copy(view->widgetRectFromPage(box).toAlignedRect());
-        const int difference = largestDifference(picture.copy(inPicture), cut);
+        // Compared as the screen shows them, laid over white: a pixel
+        // almost clear at an edge may differ by one level of coverage,
+        // which its colour without alpha would show many times over.
+        const int difference = largestDifference(overWhite(picture.copy(inPicture)), overWhite(cut));
         EXPECT_GE(difference, 0) << "sizes differ at zoom " << zoom;
         EXPECT_LE(difference, 1) << "zoom " << zoom;
         const QPoint middle(int(box.width() * zoom / 2), picture.height() - int(box.height() * zoom / 2));

@@ -47,7 +47,48 @@ TEST(PSPaintInterpreter, RunsTheProceduresOfItsSetWithItsOwnVocabulary)
     // A procedure that uses what the vocabulary lacks stops at that token.
     interpreter.restart();
     EXPECT_FALSE(interpreter.run("looping"));
-    EXPECT_EQ(interpreter.failedToken(), "{");
+    EXPECT_EQ(interpreter.failedToken(), "loop");
+}
+
+// A procedure in braces runs only as a user path: setbbox, then path
+// operators on numbers, filled or stroked without touching the current
+// path.
+TEST(PSPaintInterpreter, PaintsUserPathsAndNoOtherProcedure)
+{
+    PSPaintInterpreter interpreter(kDevice);
+    ASSERT_TRUE(interpreter.run("40 40 moveto 1 0 0 setrgbcolor"
+                                " {4 4 21 21 setbbox 5 5 moveto 15 0 rlineto 20 20 lineto closepath} ufill"
+                                " 0 0 1 setrgbcolor {0 0 40 40 setbbox 10 30 moveto 20 0 rlineto} ustroke"
+                                " 0 setgray 40 20 lineto 25 40 lineto closepath fill"))
+        << interpreter.failedToken().constData() << ' ' << interpreter.failureReason().constData();
+    const QImage image = painted(interpreter.marks());
+    EXPECT_EQ(image.pixel(16, 40 - 8), qRgb(255, 0, 0)); // inside the filled triangle
+    EXPECT_EQ(image.pixel(20, 40 - 30), qRgb(0, 0, 255)); // on the stroked line
+    // The path before the user paths was kept: its triangle is filled.
+    EXPECT_EQ(image.pixel(37, 40 - 35), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(30, 40 - 10), qRgb(255, 255, 255));
+
+    const struct {
+        const char* what;
+        const char* text;
+        const char* token;
+        const char* reason;
+    } refused[] = {
+        { "a procedure run by exec", "{0 0 10 10 rectfill} exec", "exec", "undefined" },
+        { "a user path without its box", "{0 0 moveto 10 10 lineto} ufill", "ufill", "typecheck" },
+        { "a user path leaving its box", "{0 0 5 5 setbbox 0 0 moveto 10 10 lineto} ustroke", "ustroke", "rangecheck" },
+        { "a painting operator in a user path", "{0 0 9 9 setbbox 0 0 moveto 1 1 lineto fill} ufill", "fill",
+            "typecheck" },
+        { "no user path at all", "5 ueofill", "ueofill", "typecheck" },
+    };
+    for (const auto& c : refused) {
+        interpreter.restart();
+        interpreter.takeMarks();
+        EXPECT_FALSE(interpreter.run(c.text)) << c.what;
+        EXPECT_EQ(interpreter.failedToken(), QByteArray(c.token)) << c.what;
+        EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason)) << c.what;
+        EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
+    }
 }
 
 TEST(PSPaintInterpreter, DrawsTextGlyphByGlyphInTheStandardFonts)
@@ -88,6 +129,10 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     QByteArray manyGlyphs = "/Helvetica 1 selectfont 0 0 moveto (";
     manyGlyphs += QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a');
     manyGlyphs += ") show";
+    // Few curves, each cut into hundreds of chords at the finest flatness.
+    QByteArray curves;
+    for (int i = 0; i < int(PSPaintInterpreter::kMaxPathElements) / 100; ++i)
+        curves += " 0 3000 3000 -3000 3000 0 curveto";
     const PSPaintProcedures procedures = PSPaintProcedures::fromText(kProcedures);
     const struct {
         const char* what;
@@ -95,6 +140,8 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         const char* reason;
     } cases[] = {
         { "a path of too many elements", hugePath + " stroke", "limitcheck" },
+        { "a user path of too many elements", "{0 0 2 2 setbbox " + hugePath + "} ustroke", "limitcheck" },
+        { "curves whose chords are too many", "1e-30 setflat 0 0 moveto" + curves + " stroke", "limitcheck" },
         { "saves nested too deep", deepSaves, "limitcheck" },
         { "a dash array too long", longDash, "limitcheck" },
         { "dashes too fine for their path", "[0.0001] 0 setdash 0 0 moveto 30000 0 lineto stroke", "limitcheck" },
@@ -111,6 +158,7 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     };
     for (const auto& c : cases) {
         PSPaintInterpreter interpreter(kDevice, &procedures);
+        interpreter.setFlattenCurves(true);
         EXPECT_FALSE(interpreter.run(c.text)) << c.what;
         EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason)) << c.what << ": " << interpreter.failedToken().constData();
         EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;

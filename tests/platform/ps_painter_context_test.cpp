@@ -96,7 +96,7 @@ TEST(PSPainterContext, StopsAtTheFirstTokenItDoesNotKnowAndPaintsNothingAfterIt)
     } cases[] = {
         { "0 setgray 1 1 5 5 rectfill 3 3 KNrect 20 20 5 5 rectfill", "KNrect" },
         { "0 setgray 0 0 m (text) 5 pathtext 20 20 5 5 rectfill", "pathtext" },
-        { "0 setgray {1 1 5 5 rectfill} exec 20 20 5 5 rectfill", "{" },
+        { "0 setgray {1 1 5 5 rectfill} exec 20 20 5 5 rectfill", "exec" },
         // An operator without the operands it needs.
         { "0 setgray 5 5 rectfill 20 20 5 5 rectfill", "rectfill" },
         { "0 setgray 20 20 l 20 20 5 5 rectfill", "l" },

@@ -21,6 +21,7 @@
 #include "platform/alert.h"
 #include "platform/data_link.h"
 #include "platform/files.h"
+#include "platform/link_update_batch.h"
 #include "platform/button.h"
 #include "platform/logging.h"
 #include "platform/matrix.h"
@@ -539,6 +540,11 @@ bool GraphicView::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray
     });
 }
 
+namespace {
+// The areas of pages whose repaint waits for the open batch of link updates.
+std::vector<std::pair<QPointer<GraphicView>, Rect>> pendingLinkRepaints;
+} // namespace
+
 bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rect(Graphic&, QString*)>& reread)
 {
     Graphic* top = topLevelHolder(glist_, graphic);
@@ -551,12 +557,33 @@ bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rec
     }
     if (top && top != &graphic)
         top->freeCache();
+    const Rect changed = unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect()));
+    dirty();
     // Not told to the page's own tracked links: a destination inside its
     // source, or two documents linked both ways, would update each other
     // forever.
-    cacheAndUpdateLinks(unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect())), false);
-    flushWindow();
-    dirty();
+    const auto repaint = [](GraphicView& page, const Rect& r) {
+        page.cacheAndUpdateLinks(r, false);
+        page.flushWindow();
+    };
+    if (!LinkUpdateBatch::isOpen()) {
+        repaint(*this, changed);
+        return true;
+    }
+    // Several updates at once: each page repaints what they changed once,
+    // when the batch closes.
+    if (pendingLinkRepaints.empty())
+        LinkUpdateBatch::whenClosed([repaint] {
+            for (auto& [page, r] : std::exchange(pendingLinkRepaints, {}))
+                if (page)
+                    repaint(*page, r);
+        });
+    for (auto& [page, r] : pendingLinkRepaints)
+        if (page == this) {
+            r = unionRect(r, changed);
+            return true;
+        }
+    pendingLinkRepaints.emplace_back(this, changed);
     return true;
 }
 

@@ -849,8 +849,15 @@ public:
     // it. A linked picture names its file.
     virtual int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p);
     // Kinds 1 (clip art) and 2 (earlier product); 0 silently when there is no
-    // graphic.
+    // graphic. With a link the user chooses the contents, the icon or the
+    // link button; linked clip art shows as the picture of its graphics,
+    // the earlier product's contents are placed unlinked.
     int createImageForDraggedFileAtAndLinkType(const QString& path, Point p, bool link, int kind);
+    // A link that never updates, shown as the icon (the given one, else the
+    // file's) or the link button as the user chooses.
+    int createLinkToDraggedFileAtImage(const QString& path, Point p, const QImage& icon);
+    // An image graphic made at zoom 1 brought to the page's zoom.
+    void bringImageToZoom(Graphic& graphic);
     // Pictures and text files; alert "Unable to import that image into
     // Moldra." (-1) when the graphic cannot be made or placed, 0 for a file
     // that cannot be shown.
@@ -863,6 +870,10 @@ public:
     int createGraphicForDraggedLinkAt(const QString& path, Point p);
     // A link file: its extension is the link files'.
     static bool isLinkFile(const QString& path);
+    // A file shown as a text graphic (RTF or plain text), read whole up to
+    // this size.
+    static bool isTextFile(const QString& path);
+    static constexpr qint64 kLargestTextFile = 16 * 1024 * 1024;
     enum class LinkedFileLook { Contents, Icon, LinkButton };
     LinkedFileLook askLinkedFileLook(bool canShowContents);
     // An image showing the file's icon or the link button.
@@ -906,6 +917,9 @@ public:
     void stopTrackingLink(const DataLink* link) override;
     const std::vector<LinkRectObject>& trackedLinks() const { return linkTrackingRects_; }
     void updateTrackedLinks(const Rect& rect) override;
+    // A digest of the graphics' archive (0 for none): what a link to them
+    // would carry.
+    std::size_t contentsDigest(const GraphicList& graphics);
     DataLinkManager* linkManager() const { return linkManager_; }
     Object* linkManagerObject() const override;
     virtual void updateLinksPanel();
@@ -963,8 +977,9 @@ public:
     // Edit > Paste and Link, Edit > Paste Link.
     void pasteAndLink(Object* sender) { pasteAndLink(sender, 1); }
     void link_(Object* sender) { pasteAndLink(sender, -1); }
-    // The linked image takes its data again; the page is redrawn there.
-    bool refreshLinkedImage(Image& image, const std::function<Rect(Image&, QString*)>& reread);
+    // The linked image or text takes its data again; the page is redrawn
+    // there.
+    bool refreshLinkedGraphic(Graphic& graphic, const std::function<Rect(Graphic&, QString*)>& reread);
     // Linked images (also inside groups) whose files changed read them
     // again; answers whether any did.
     bool updateLinkedImages();

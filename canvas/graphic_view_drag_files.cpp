@@ -35,12 +35,11 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <optional>
+
 namespace moldra {
 
 namespace {
-
-// Text files are read whole into one text graphic.
-constexpr qint64 kLargestTextFile = 16 * 1024 * 1024;
 
 QString kestrinLibText(const QString& key)
 {
@@ -72,19 +71,37 @@ bool isLinkablePath(const QString& path)
         && QFileInfo(QDir(path).filePath(QString::fromLatin1(DocumentKestrin::documentFileName))).isFile();
 }
 
-bool isRTFFile(const QString& path)
+// A device, a FIFO, a missing file or a folder that is no document:
+// nothing a link could show or open.
+void refuseLink(const QString& path)
 {
-    return QFileInfo(path).suffix() == u"rtf";
+    qCWarning(lcCanvas) << "No link made to" << path;
+    runAlert(QString(), kestrinLibText(QStringLiteral("Only a file or a document can be linked.")),
+        kestrinLibText(QStringLiteral("OK")));
 }
 
-// What the desktop calls plain text (any text/* type).
-bool isPlainTextFile(const QString& path)
+// How a dropped file shows: with a link, as the user chooses (none when the
+// path cannot be linked, which is said); without, its contents.
+std::optional<GraphicView::LinkedFileLook> lookOfDroppedFile(GraphicView& page, const QString& path, bool link,
+    bool canShowContents)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    return type.inherits(QStringLiteral("text/plain"));
+    if (!link)
+        return GraphicView::LinkedFileLook::Contents;
+    if (!isLinkablePath(path)) {
+        refuseLink(path);
+        return std::nullopt;
+    }
+    return page.askLinkedFileLook(canShowContents);
 }
 
 } // namespace
+
+bool GraphicView::isTextFile(const QString& path)
+{
+    // RTF, or what the desktop calls plain text (any text/* type).
+    return QFileInfo(path).suffix() == u"rtf"
+        || QMimeDatabase().mimeTypeForFile(path).inherits(QStringLiteral("text/plain"));
+}
 
 int GraphicView::loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p)
 {
@@ -100,19 +117,65 @@ int GraphicView::createImageForDraggedFileAtAndLinkType(const QString& path, Poi
     // A link needs the document's link manager.
     if (link && !linkManager_)
         return 0;
-    if (kind == 2) {
-        const GraphicPtr graphic = graphicForTyphraImageFileAt(path, p);
+    const std::optional<LinkedFileLook> look = lookOfDroppedFile(*this, path, link, true);
+    if (!look)
+        return -1;
+    GraphicPtr graphic;
+    if (*look != LinkedFileLook::Contents) {
+        graphic = linkImageForFile(path, *look);
+    } else if (kind == 2) {
+        // The earlier product's text cannot follow its file: placed unlinked.
+        graphic = graphicForTyphraImageFileAt(path, p);
         if (!graphic)
             return 0;
         return placeGraphicAtMove(graphic, p, false) ? 1 : 0;
+    } else if (link) {
+        // Linked clip art shows as the picture of its graphics, which its
+        // file gives again when it changes.
+        auto image = std::make_shared<Image>();
+        QString error;
+        if (image->initWithFile(path, &error))
+            graphic = image;
+        else
+            qCWarning(lcCanvas) << "The clip art" << path << "cannot be read:" << error;
+    } else {
+        QString error;
+        graphic = graphicForMoldraImageFile(path, &error);
+        if (!graphic) {
+            alertUnreadable(path, error);
+            return -1;
+        }
+        return placeGraphicAt(graphic, p) ? 1 : 0;
     }
-    QString error;
-    const GraphicPtr graphic = graphicForMoldraImageFile(path, &error);
-    if (!graphic) {
-        alertUnreadable(path, error);
+    if (!graphic)
+        return 0;
+    bringImageToZoom(*graphic);
+    return addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1) ? 1 : 0;
+}
+
+int GraphicView::createLinkToDraggedFileAtImage(const QString& path, Point p, const QImage& icon)
+{
+    if (!linkManager_)
+        return 0;
+    const std::optional<LinkedFileLook> look = lookOfDroppedFile(*this, path, true, false);
+    if (!look)
         return -1;
+    auto image = std::make_shared<Image>();
+    const bool made = *look == LinkedFileLook::LinkButton
+        ? image->initWithLinkButton() != nullptr
+        : image->initFromIcon(RotImage::initWithPixels(icon.isNull() ? iconForFile(path) : icon)) != nullptr;
+    if (!made)
+        return 0;
+    bringImageToZoom(*image);
+    return addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), image, p, 0) ? 1 : 0;
+}
+
+void GraphicView::bringImageToZoom(Graphic& graphic)
+{
+    if (zoom_ != 1 && dynamic_cast<Image*>(&graphic)) {
+        const float one = 1;
+        graphic.zoomGraphicToFrom(&zoom_, &one);
     }
-    return placeGraphicAt(graphic, p) ? 1 : 0;
 }
 
 int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point p, bool link)
@@ -120,21 +183,15 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     if (!linkManager_)
         link = false;
     const bool picture = isNXImageFile(path);
-    const bool canShowContents = picture || isRTFFile(path) || isPlainTextFile(path);
+    const bool canShowContents = picture || isTextFile(path);
     if (!link && !canShowContents)
         return 0;
-    if (link && !isLinkablePath(path)) {
-        // A device, a FIFO, a missing file or a folder that is no document:
-        // nothing a link could show or open.
-        qCWarning(lcCanvas) << "No link made to" << path;
-        runAlert(QString(), kestrinLibText(QStringLiteral("Only a file or a document can be linked.")),
-            kestrinLibText(QStringLiteral("OK")));
+    const std::optional<LinkedFileLook> look = lookOfDroppedFile(*this, path, link, canShowContents);
+    if (!look)
         return -1;
-    }
-    const LinkedFileLook look = link ? askLinkedFileLook(canShowContents) : LinkedFileLook::Contents;
     GraphicPtr graphic;
-    if (look != LinkedFileLook::Contents) {
-        graphic = linkImageForFile(path, look);
+    if (*look != LinkedFileLook::Contents) {
+        graphic = linkImageForFile(path, *look);
     } else if (picture) {
         graphic = graphicForImageFileIsLink(path, link);
     } else if (const std::optional<QByteArray> data = readOutsideFile(path, kLargestTextFile)) {
@@ -142,10 +199,8 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
         if (text->initFromData(&*data))
             graphic = text;
     }
-    if (graphic && zoom_ != 1 && dynamic_cast<Image*>(graphic.get())) {
-        const float one = 1;
-        graphic->zoomGraphicToFrom(&zoom_, &one);
-    }
+    if (graphic)
+        bringImageToZoom(*graphic);
     const bool placed = graphic
         && (link ? addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1)
                  : placeGraphicAt(graphic, p) != nullptr);

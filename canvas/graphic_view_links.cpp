@@ -15,9 +15,13 @@
 
 #include "graphics/group.h"
 #include "graphics/image.h"
+#include "graphics/selection_left_out.h"
+#include "graphics/text_graphic.h"
 
 #include "platform/alert.h"
 #include "platform/data_link.h"
+#include "platform/files.h"
+#include "platform/link_update_batch.h"
 #include "platform/button.h"
 #include "platform/logging.h"
 #include "platform/matrix.h"
@@ -58,16 +62,11 @@ void forEachImage(const GraphicList& list, const std::function<void(Image&, Grap
 }
 
 // The top-level graphic of the list that is or holds `inner`.
-Graphic* topLevelHolder(const GraphicList& list, const Graphic* inner)
+Graphic* topLevelHolder(const GraphicList& list, Graphic& inner)
 {
-    for (const GraphicPtr& graphic : list) {
-        if (graphic.get() == inner)
+    for (const GraphicPtr& graphic : list)
+        if (graphic->graphicIdentifiedBy(inner.identifier()) == &inner)
             return graphic.get();
-        bool found = false;
-        forEachImage({ graphic }, [&](Image& image, Graphic&) { found = found || &image == inner; });
-        if (found)
-            return graphic.get();
-    }
     return nullptr;
 }
 
@@ -307,10 +306,21 @@ void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
         if (graphics.empty())
             return;
         record.linkRect = getBBoxOfArray(graphics);
+        record.contents = contentsDigest(graphics);
     }
     stopTrackingLink(link.get());
     record.link = link;
     linkTrackingRects_.push_back(record);
+}
+
+std::size_t GraphicView::contentsDigest(const GraphicList& graphics)
+{
+    if (graphics.empty())
+        return 0;
+    const SelectionLeftOutOfArchives unselected;
+    QByteArray archive;
+    writeMoldraListToDataForView(graphics, archive, this);
+    return qHash(archive);
 }
 
 void GraphicView::stopTrackingLink(const DataLink* link)
@@ -331,11 +341,20 @@ void GraphicView::updateTrackedLinks(const Rect& edited)
         if (isEmptyRect(intersectionRect(it->linkRect, edited)))
             continue;
         const std::shared_ptr<DataLink> link = it->link.lock();
-        link->noteSourceEdited();
-        if (it->dragged || it->all || containsRect(it->linkRect, edited))
+        if (it->dragged || it->all) {
+            link->noteSourceEdited();
             continue;
+        }
+        // A link to graphics hears of the edit only when its graphics
+        // changed: among overlapping graphics one edit would otherwise
+        // refresh every destination whose area it crossed.
         const GraphicList graphics = findGraphicsInSelection(link->sourceSelection());
-        if (!graphics.empty())
+        const std::size_t contents = contentsDigest(graphics);
+        if (contents == it->contents)
+            continue;
+        it->contents = contents;
+        link->noteSourceEdited();
+        if (!graphics.empty() && !containsRect(it->linkRect, edited))
             it->linkRect = getBBoxOfArray(graphics);
     }
 }
@@ -397,21 +416,61 @@ void GraphicView::setLinkManager(Object* manager)
         graphic->reviveLink(linkManager_);
 }
 
+namespace {
+
+// The graphic a link's data would fill: a text for a link offering text (a
+// text file, or a source whose types name text), a picture for one offering
+// a picture (a picture file, or a document whose graphics come as their
+// picture); none otherwise.
+GraphicPtr placeholderForLink(const DataLink& link, bool pictureFile)
+{
+    const bool text = link.isDocumentLink() ? !textPasteType(link.types()).isEmpty()
+                                            : GraphicView::isTextFile(link.sourceFilename());
+    if (text) {
+        auto placeholder = std::make_shared<TextGraphic>();
+        placeholder->initEmpty();
+        return placeholder;
+    }
+    const bool picture = link.isDocumentLink()
+        ? link.types().contains(privateType) || !matchTypes(link.types(), imagePasteboardTypes()).isEmpty()
+        : pictureFile;
+    if (!picture)
+        return nullptr;
+    auto placeholder = std::make_shared<Image>();
+    placeholder->initEmpty();
+    return placeholder;
+}
+
+// The linked graphic's new contents (an image or a text), answering the
+// area to repaint; empty when they could not be read.
+Rect rereadFromPasteboard(Graphic& graphic, const Pasteboard& pasteboard, QString* error)
+{
+    if (auto* image = dynamic_cast<Image*>(&graphic))
+        return image->reinitWithPasteboard(pasteboard, error);
+    if (auto* text = dynamic_cast<TextGraphic*>(&graphic))
+        return text->reinitWithPasteboard(pasteboard.mimeData());
+    return Rect();
+}
+
+Rect rereadFromFile(Graphic& graphic, const QString& path, QString* error)
+{
+    if (auto* image = dynamic_cast<Image*>(&graphic))
+        return image->reinitFromFile(path, error);
+    auto* text = dynamic_cast<TextGraphic*>(&graphic);
+    if (!text)
+        return Rect();
+    // A text file is read only when it is a regular file within bounds.
+    const std::optional<QByteArray> data = readOutsideFile(path, GraphicView::kLargestTextFile, error);
+    return data ? text->reinitFromData(*data) : Rect();
+}
+
+} // namespace
+
 bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p,
     int mode)
 {
     if (!graphic && link && mode != 0) {
-        // A placeholder for a link that offers a picture: a picture file, or
-        // a document whose graphics come as their picture.
-        const bool picture = link->isDocumentLink()
-            ? link->types().contains(privateType) || std::any_of(imagePasteboardTypes().begin(),
-                  imagePasteboardTypes().end(), [&link](const QString& t) { return link->types().contains(t); })
-            : isNXImageFile(link->sourceFilename());
-        if (picture) {
-            auto image = std::make_shared<Image>();
-            image->initEmpty();
-            graphic = image;
-        }
+        graphic = placeholderForLink(*link, isNXImageFile(link->sourceFilename()));
         mode = -1;
     }
     if (!graphic || !link || !linkManager_)
@@ -419,15 +478,15 @@ bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link
     if (mode == -1) {
         // Filled before it is placed: a placeholder the source cannot fill
         // leaves neither a graphic nor an undo step.
-        auto* image = dynamic_cast<Image*>(graphic.get());
-        bool filled = false;
-        if (image && link->isDocumentLink()) {
+        Rect filled;
+        if (link->isDocumentLink()) {
             const std::unique_ptr<Pasteboard> scratch = Pasteboard::pasteboardWithUniqueName();
-            filled = link->readSourceData(*scratch) && !isEmptyRect(image->reinitWithPasteboard(*scratch));
-        } else if (image) {
-            filled = !isEmptyRect(image->reinitFromFile(link->sourceFilename()));
+            if (link->readSourceData(*scratch))
+                filled = rereadFromPasteboard(*graphic, *scratch, nullptr);
+        } else {
+            filled = rereadFromFile(*graphic, link->sourceFilename(), nullptr);
         }
-        if (!filled || !graphic->isValid()) {
+        if (isEmptyRect(filled) || !graphic->isValid()) {
             runAlert(kestrinLib("Import Link"), kestrinLib("Unable to import linked data."), QString());
             return false;
         }
@@ -467,42 +526,64 @@ Graphic* GraphicView::findGraphicInSelection(const QByteArray& selection)
 
 bool GraphicView::importFileAt(const QString& path, const QByteArray& selection)
 {
-    auto* image = dynamic_cast<Image*>(findGraphicInSelection(selection));
-    if (!image)
-        return false;
-    return refreshLinkedImage(*image, [&path](Image& target, QString* error) {
-        return target.reinitFromFile(path, error);
+    Graphic* graphic = findGraphicInSelection(selection);
+    return graphic && refreshLinkedGraphic(*graphic, [&path](Graphic& target, QString* error) {
+        return rereadFromFile(target, path, error);
     });
 }
 
 bool GraphicView::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection)
 {
-    auto* image = dynamic_cast<Image*>(findGraphicInSelection(selection));
-    if (!image)
-        return false;
-    return refreshLinkedImage(*image, [&pasteboard](Image& target, QString* error) {
-        return target.reinitWithPasteboard(pasteboard, error);
+    Graphic* graphic = findGraphicInSelection(selection);
+    return graphic && refreshLinkedGraphic(*graphic, [&pasteboard](Graphic& target, QString* error) {
+        return rereadFromPasteboard(target, pasteboard, error);
     });
 }
 
-bool GraphicView::refreshLinkedImage(Image& image, const std::function<Rect(Image&, QString*)>& reread)
+namespace {
+// The areas of pages whose repaint waits for the open batch of link updates.
+std::vector<std::pair<QPointer<GraphicView>, Rect>> pendingLinkRepaints;
+} // namespace
+
+bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rect(Graphic&, QString*)>& reread)
 {
-    Graphic* top = topLevelHolder(glist_, &image);
+    Graphic* top = topLevelHolder(glist_, graphic);
     const Rect before = top ? top->extendedBounds() : Rect();
     QString error;
-    const Rect area = reread(image, &error);
+    const Rect area = reread(graphic, &error);
     if (isEmptyRect(area)) {
         qCWarning(lcCanvas) << "The linked data cannot be read:" << error;
         return false;
     }
-    if (top && top != &image)
+    if (top && top != &graphic)
         top->freeCache();
+    const Rect changed = unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect()));
+    dirty();
     // Not told to the page's own tracked links: a destination inside its
     // source, or two documents linked both ways, would update each other
     // forever.
-    cacheAndUpdateLinks(unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect())), false);
-    flushWindow();
-    dirty();
+    const auto repaint = [](GraphicView& page, const Rect& r) {
+        page.cacheAndUpdateLinks(r, false);
+        page.flushWindow();
+    };
+    if (!LinkUpdateBatch::isOpen()) {
+        repaint(*this, changed);
+        return true;
+    }
+    // Several updates at once: each page repaints what they changed once,
+    // when the batch closes.
+    if (pendingLinkRepaints.empty())
+        LinkUpdateBatch::whenClosed([repaint] {
+            for (auto& [page, r] : std::exchange(pendingLinkRepaints, {}))
+                if (page)
+                    repaint(*page, r);
+        });
+    for (auto& [page, r] : pendingLinkRepaints)
+        if (page == this) {
+            r = unionRect(r, changed);
+            return true;
+        }
+    pendingLinkRepaints.emplace_back(this, changed);
     return true;
 }
 

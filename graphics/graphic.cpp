@@ -5,6 +5,7 @@
 #include "graphics/finite_geometry.h"
 #include "graphics/graphic_accessors.h"
 #include "graphics/graphic_records.h"
+#include "graphics/selection_left_out.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/bit_order.h"
@@ -239,6 +240,26 @@ std::uint32_t reverseTwoBits(std::uint32_t v)
 
 } // namespace
 
+namespace {
+bool selectionLeftOut = false;
+} // namespace
+
+SelectionLeftOutOfArchives::SelectionLeftOutOfArchives()
+    : was_(selectionLeftOut)
+{
+    selectionLeftOut = true;
+}
+
+SelectionLeftOutOfArchives::~SelectionLeftOutOfArchives()
+{
+    selectionLeftOut = was_;
+}
+
+bool SelectionLeftOutOfArchives::isOn()
+{
+    return selectionLeftOut;
+}
+
 void Graphic::encodeWithCoder(Archiver& coder) const
 {
     Object::encodeWithCoder(coder);
@@ -253,6 +274,8 @@ void Graphic::encodeWithCoder(Archiver& coder) const
     g2.rotationSet = rotation_ != 0;
     g2.borderColorSet = !borderColor_.isEqual(Color::black());
     g2.colorSet = !color_.isEqual(Color::black());
+    if (selectionLeftOut)
+        g.selected = 0;
 
     coder.encodeValuesOfObjCTypes("i", std::int32_t(identifier_));
     coder.encodeValuesOfObjCTypes("ffff", bounds_.origin.x, bounds_.origin.y, bounds_.size.width,

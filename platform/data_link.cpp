@@ -1,4 +1,5 @@
 #include "platform/data_link.h"
+#include "platform/link_update_batch.h"
 
 #include "platform/archiver.h"
 #include "platform/desktop_opener.h"
@@ -527,6 +528,7 @@ void DataLinkManager::noteDocumentSaved(Object*)
 {
     // Destinations that wait for a save take the saved state now; links of
     // open documents made while this one had no file find it by its path.
+    const LinkUpdateBatch batch;
     for (const std::shared_ptr<DataLink>& link : connectWaitingLinks())
         if (link->updateMode() == DataLink::UpdateWhenSourceSaved)
             link->updateDestination();
@@ -534,6 +536,7 @@ void DataLinkManager::noteDocumentSaved(Object*)
 
 void DataLinkManager::updateFromSavedSources()
 {
+    const LinkUpdateBatch batch;
     for (const std::shared_ptr<DataLink>& link : std::vector<std::shared_ptr<DataLink>>(links_))
         if (!link->isBroken() && link->isDocumentLink() && !link->sourceManager()
             && (link->updateMode() == DataLink::UpdateContinuously

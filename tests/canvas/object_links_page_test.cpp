@@ -147,6 +147,18 @@ TEST_F(ObjectLinksPageTest, EditsInATrackedAreaTellItsLinkOncePerTurn)
     EXPECT_EQ(graphicEdits, 1);
     EXPECT_EQ(rectEdits, 1);
 
+    // Another graphic added in the rectangle, dragged onto the linked one
+    // and off again: the area's link hears of the addition and of the drag
+    // out of it, the graphics' link of nothing (its graphic did not change,
+    // though it was deselected).
+    add(Rect(60, 60, 20, 20));
+    gesture({ Point(70, 70), Point(110, 120), Point(140, 155) });
+    QApplication::processEvents();
+    gesture({ Point(140, 155), Point(200, 250), Point(300, 300) });
+    QApplication::processEvents();
+    EXPECT_EQ(graphicEdits, 1);
+    EXPECT_EQ(rectEdits, 3);
+
     // A link that is gone is dropped; one no longer tracked hears nothing.
     view->stopTrackingLink(byRect.get());
     int goneEdits = 0;
@@ -157,7 +169,7 @@ TEST_F(ObjectLinksPageTest, EditsInATrackedAreaTellItsLinkOncePerTurn)
     gesture({ Point(130, 150), Point(140, 160), Point(150, 170) });
     QApplication::processEvents();
     EXPECT_EQ(view->trackedLinks().size(), 1u);
-    EXPECT_EQ(rectEdits, 1);
+    EXPECT_EQ(rectEdits, 3);
     EXPECT_EQ(goneEdits, 0);
     EXPECT_EQ(graphicEdits, 2);
 }

@@ -7,13 +7,18 @@
 
 #include "support/full_render.h"
 #include "support/picture_files.h"
+#include "support/super_text_record.h"
 
 #include "framework/app_kestrin.h"
+#include "graphics/text_graphic.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -193,6 +198,114 @@ TEST_F(LinkFilesTest, ALinkedDocumentReopensLinkedAndItsMailCopyHasNoLinks)
     ASSERT_TRUE(picture && picture->isValid());
     EXPECT_EQ(picture->link(), nullptr);
     QDir(copyPath).removeRecursively();
+}
+
+TEST_F(LinkFilesTest, ClipArtAndTheEarlierProductsImagesDroppedWithTheLinkWishLookAsTheUserChooses)
+{
+    // Clip art of one rectangle, and an image of the earlier product.
+    DocumentTyphra* drawn = documentWithRectangle();
+    const QString clipArt = path(QStringLiteral("Corner.moldraImage"));
+    ASSERT_TRUE(GraphicView::writeMoldraListToFileForView(drawn->currentPage()->glist(), clipArt, nullptr));
+    Record record;
+    record.text = "Old image";
+    const QString earlier = path(QStringLiteral("old.TYimage"));
+    ASSERT_TRUE(writeFile(earlier, imageFile(record)));
+
+    struct Case {
+        QString file;
+        const char* button;
+        bool linked;   // the graphic placed names the file
+        bool picture;  // an image of the contents (else the icon, the button or the text)
+        bool button_;  // the link button
+    };
+    const Case cases[] = {
+        { clipArt, "AlertDefaultButton", true, true, false },   // File Contents
+        { clipArt, "AlertOtherButton", true, false, true },     // Link Button
+        { earlier, "AlertDefaultButton", false, false, false }, // its Super Text, unlinked
+        { earlier, "AlertAlternateButton", true, false, false } // File Icon
+    };
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + c.button);
+        front(*destination);
+        const std::size_t before = page->glist().size();
+        answerAlert(c.button);
+        ASSERT_TRUE(dropFiles(page, { c.file }, Point(200, 200), Qt::LinkAction));
+        EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Do you want the contents of this file")));
+        ASSERT_EQ(page->glist().size(), before + 1);
+        Graphic* placed = page->glist().front().get();
+        auto* image = dynamic_cast<Image*>(placed);
+        EXPECT_EQ(placed->link() != nullptr, c.linked);
+        if (c.linked) {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(linkOf(image)->sourceFilename(), QFileInfo(c.file).absoluteFilePath());
+            EXPECT_EQ(image->amLinkButton(), c.button_);
+        } else {
+            EXPECT_EQ(placed->stringValue(), QStringLiteral("Old image"));
+        }
+        if (c.picture) {
+            // The picture of the clip art's graphics, which follows its file.
+            EXPECT_EQ(image->title(), QStringLiteral("Linked EPS Image"));
+            std::shared_ptr<RotImage> shown = image->sharedImage();
+            front(*drawn);
+            drag(*drawn, Point(140, 320), Point(240, 420));
+            ASSERT_TRUE(GraphicView::writeMoldraListToFileForView(drawn->currentPage()->glist(), clipArt, nullptr));
+            EXPECT_TRUE(linkOf(image)->updateDestination());
+            EXPECT_NE(image->sharedImage(), shown);
+        }
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    }
+}
+
+TEST_F(LinkFilesTest, ALinkMadeToAFileShowsAsTheUserChoosesAndNeverUpdates)
+{
+    const QString notes = path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFile(notes, "Notes"));
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    for (const char* button : { "AlertDefaultButton", "AlertAlternateButton" }) {
+        answerAlert(button);
+        ASSERT_EQ(page->createLinkToDraggedFileAtImage(notes, Point(200, 200), QImage()), 1);
+        EXPECT_EQ(alertMessage,
+            QStringLiteral("Do you want the link to this file to appear as a Link Button or as the icon of the file?"));
+        Image* placed = linkedImages(*page).front();
+        EXPECT_EQ(placed->amLinkButton(), button == std::string_view("AlertAlternateButton"));
+        EXPECT_EQ(linkOf(placed)->updateMode(), DataLink::UpdateNever);
+    }
+    EXPECT_EQ(linkedImages(*page).size(), 2u);
+}
+
+TEST_F(LinkFilesTest, ALinkToATextFileDropsAsALinkedTextThatFollowsIt)
+{
+    // A link to a text file, as another program would save one.
+    const QString notes = path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(writeFile(notes, "First draft"));
+    const QString linkFile = path(QStringLiteral("Notes.moldralink"));
+    ASSERT_TRUE(DataLink::initLinkedToFile(notes)->saveLinkIn(linkFile));
+
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    ASSERT_TRUE(dropFiles(page, { linkFile }, Point(200, 300)));
+    ASSERT_EQ(page->glist().size(), 1u);
+    auto* text = dynamic_cast<TextGraphic*>(page->glist().front().get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->stringValue().trimmed(), QStringLiteral("First draft"));
+    auto* link = dynamic_cast<DataLink*>(text->link().get());
+    ASSERT_TRUE(link);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    ASSERT_TRUE(writeFile(notes, "Second draft"));
+    EXPECT_TRUE(link->updateDestination());
+    EXPECT_EQ(text->stringValue().trimmed(), QStringLiteral("Second draft"));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    // A link to text whose file went: the placeholder's alert, nothing placed.
+    QFile::remove(notes);
+    answerAlert("AlertDefaultButton");
+    dropFiles(page, { linkFile }, Point(100, 100));
+    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import linked data."));
+    EXPECT_EQ(page->glist().size(), 1u);
 }
 
 } // namespace

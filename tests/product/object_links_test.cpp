@@ -15,6 +15,7 @@
 #include "platform/data_link.h"
 #include "platform/pasteboard.h"
 #include "platform/window.h"
+#include "platform/window_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -117,6 +118,9 @@ TEST_F(ObjectLinksTest, PasteLinkPlacesAButtonThatOpensItsSourceFramed)
     EXPECT_TRUE(source->window()->isKeyWindow());
     const Rect framed = source->currentPage()->shownSourceGraphics();
     EXPECT_EQ(framed, source->currentPage()->glist().front()->bounds());
+    // The source as it shows, to be looked at by eye.
+    if (qEnvironmentVariableIsSet("MOLDRA_KEEP_LINK_PICTURES"))
+        source->window()->widget()->grab().save(QStringLiteral("/tmp/moldra-link-source-shown.png"));
 }
 
 TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)

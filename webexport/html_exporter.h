@@ -68,8 +68,13 @@ private:
 
     bool checkAndCreatePaths(const QString& folder);
     bool writeToFile(const QString& name, const QString& page);
+    // False when the user stopped the export while the page's images were
+    // made; the gauge moves from `from` to `to` over the page's graphics.
     bool outputView(GraphicViewKestrin& view, int index, QString& stream, const QString& folder,
-        const PageHtmlRecord& record, bool readable);
+        const PageHtmlRecord& record, bool readable, float from, float to);
+    // The gauge at `fraction`, the window's events handled (its Stop);
+    // false once the user stopped.
+    bool keepGoingAt(float fraction);
     void outputHTMLHeader(const PageHtmlRecord& record, const QString& title, QString& stream, GraphicViewKestrin* view,
         int index, const QString& folder, bool readable);
     void outputHTMLFooter(const PageHtmlRecord& record, QString& stream, bool readable, bool logo);
@@ -89,6 +94,8 @@ private:
     QString fileToOpen_;
     QString failure_;
     QStringList leftOut_;
+    // The "index.html" link this export made, if it made one.
+    QString indexLinkMade_;
     bool stopped_ = false;
 };
 

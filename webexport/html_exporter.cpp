@@ -376,7 +376,13 @@ void HTMLExporter::outputPageBar(QString& stream, int current, bool readable)
 
 bool HTMLExporter::keepGoingAt(float fraction)
 {
-    if (monitor_ && !monitor_->percentageDone(fraction))
+    // The window is drawn at each turn: a turn every graphic would cost more
+    // than the pictures; one every 50 ms keeps Stop at hand.
+    if (stopped_ || (lastTurn_.isValid() && lastTurn_.elapsed() < kTurnMs))
+        return !stopped_;
+    lastTurn_.start();
+    // A Stop handled in this turn counts at once.
+    if (monitor_ && (!monitor_->percentageDone(fraction) || monitor_->userCanceled()))
         stopped_ = true;
     return !stopped_;
 }

@@ -11,6 +11,7 @@
 // thumbnail) is listed for the alert shown before the result opens.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +95,9 @@ private:
     QString fileToOpen_;
     QString failure_;
     QStringList leftOut_;
+    // When the progress window last had its turn between graphics.
+    QElapsedTimer lastTurn_;
+    static constexpr qint64 kTurnMs = 50;
     // The "index.html" link this export made, if it made one.
     QString indexLinkMade_;
     bool stopped_ = false;

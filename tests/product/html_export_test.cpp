@@ -353,9 +353,13 @@ TEST_F(HTMLExportTest, StopInTheProgressWindowEndsTheExportBetweenTwoGraphics)
 {
     emptyDocument(2);
     document->goToPage(1);
-    constexpr int shapes = 10;
-    for (int i = 0; i < shapes; ++i)
-        draw(QStringLiteral("MRectangle"), Point(20 + 55 * float(i), 500), Point(60 + 55 * float(i), 540));
+    // Enough graphics that their pictures take longer than the 50 ms
+    // between two turns of the progress window.
+    constexpr int shapes = 40;
+    for (int i = 0; i < shapes; ++i) {
+        const Point at(20 + 55 * float(i % 10), 700 - 60 * float(i / 10));
+        draw(QStringLiteral("MRectangle"), at, Point(at.x + 40, at.y + 40));
+    }
     ASSERT_EQ(document->currentPage()->glist().size(), size_t(shapes));
     document->currentPage()->deselectAll(nullptr);
     const QString site = path(QStringLiteral("Site"));

@@ -422,9 +422,17 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
 
 // --- The two styles -----------------------------------------------------------------
 
+bool HTMLExporter::finishWrites(const QString& folder)
+{
+    if (const int failure = FolderOfFilesWrite::finish(folder))
+        return fail(folder, systemErrorText(failure));
+    return true;
+}
+
 bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
 {
     PagesAsAnchors anchors;
+    FolderOfFilesWrite writes;
     const int count = document_.numberPages();
     const QString title = HTMLRecord::titleForCountNameDoc(-1, document_.docName(), &document_);
     const QString file = pageFileNames({ title }).front();
@@ -452,7 +460,7 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
     if (going) {
         monitor_->setTitle(QStringLiteral("Opening HTML..."));
         outputHTMLFooter(*record, stream, readable, true);
-        if (writeToFile(file, stream))
+        if (writeToFile(file, stream) && finishWrites(folder))
             fileToOpen_ = QDir(folder).filePath(file);
     }
     stopped_ = !going;
@@ -482,6 +490,7 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     const int count = document_.numberPages();
     if (count == 1)
         return htmlOnAPage(folder, readable);
+    FolderOfFilesWrite writes;
     if (!checkAndCreatePaths(folder))
         return false;
     std::vector<QString> titles;
@@ -519,10 +528,11 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     going = going && !stopped_ && failure_.isEmpty() && monitor_->percentageDone(0.85f);
     if (going) {
         if (master->noTOC()) {
-            fileToOpen_ = QDir(folder).filePath(pageNames_.front());
+            if (finishWrites(folder))
+                fileToOpen_ = QDir(folder).filePath(pageNames_.front());
         } else {
             monitor_->setTitle(QStringLiteral("Creating TOC..."));
-            if (buildTOC(folder, *master, readable))
+            if (buildTOC(folder, *master, readable) && finishWrites(folder))
                 fileToOpen_ = QDir(folder).filePath(QLatin1String(kTOCFileName));
             going = !stopped_;
         }

@@ -6,7 +6,8 @@
 // Everything goes into the chosen folder: names from the document are made
 // safe and joined with safeChildPath, every file is written whole through a
 // temporary beside it (a link already in the folder is replaced, never
-// followed), and "gifs" must be a real folder. The first failure stops the
+// followed) and flushed to the disk once at the end, and "gifs" must be a
+// real folder. The first failure stops the
 // export with its file and reason; what had to be left out (a graphic, a
 // thumbnail) is listed for the alert shown before the result opens.
 #pragma once
@@ -86,6 +87,9 @@ private:
     QString bodyStringForView(const PageHtmlRecord& record, GraphicViewKestrin* view, int index,
         const QString& folder);
     bool fail(const QString& file, const QString& why);
+    // Every file written flushed to the disk at once; false (the failure
+    // kept) when that fails.
+    bool finishWrites(const QString& folder);
 
     DocumentTyphra& document_;
     std::shared_ptr<TimeMonitor> monitor_;

@@ -251,6 +251,36 @@ TEST_F(HTMLExportTest, AFolderThatCannotTakeThePagesStopsWithAnAlertAndOpensNoth
     EXPECT_TRUE(opened().isEmpty());
 }
 
+TEST_F(HTMLExportTest, LinksFoundInTheFolderAreReplacedNeverFollowed)
+{
+    emptyDocument(2);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->goToPage(1);
+    draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+    const QString site = path(QStringLiteral("Site"));
+    const QString outside = path(QStringLiteral("outside"));
+    QDir().mkpath(QDir(site).filePath(QStringLiteral("gifs")));
+    QDir().mkpath(outside);
+    const char* names[] = { "One.html", "TOC.html", "gifs/microdot.gif", "gifs/Mini_1.gif" };
+    for (const char* name : names) {
+        const QString target = QDir(outside).filePath(QString::fromLatin1(name).section(u'/', -1));
+        ASSERT_TRUE(writeFileAtomically(target, "precious"));
+        ASSERT_TRUE(QFile::link(target, QDir(site).filePath(QString::fromLatin1(name))));
+    }
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    exportAs(2, QDir(site).filePath(QStringLiteral("x.html")));
+    ASSERT_EQ(opened().size(), 1);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString written = QDir(site).filePath(QString::fromLatin1(name));
+        EXPECT_FALSE(QFileInfo(written).isSymLink());
+        EXPECT_GT(QFileInfo(written).size(), 8);
+        QFile kept(QDir(outside).filePath(QString::fromLatin1(name).section(u'/', -1)));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    }
+}
+
 TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)
 {
     emptyDocument(2);

@@ -11,9 +11,40 @@
 //                   colours and a link, converted to HTML.
 //   TableOfAPage    the table of 200 graphics on a page laid out and written
 //                   as HTML (what the overlap check and every page need).
-//   Goal for a page of 50 graphics written: under 1 s; the overlap check of
-//   20 pages under 100 ms (20 x TableOfAPage).
+//
+// The whole export, on a document shown in its window: 20 pages of 200
+// graphics each in a grid of cells that do not overlap (a fifth paragraph
+// texts, the rest mixed shapes and groups), a file per page with thumbnail
+// contents:
+//
+//   RenderPictures/<gif>  every picture the export makes (each shape's, as
+//                         the export asks for it), rendered once through
+//                         the server pool and nothing written: the yardstick.
+//   Export/<gif>          the export itself, written into a fresh folder;
+//                         counters: the ratio to RenderPictures of the same
+//                         run (goal: under 2), the longest time between two
+//                         turns of the progress window (goal: under 1 s).
+//   StopLatency           Stop pressed in the progress window 2 s into the
+//                         export: the time until the export has returned
+//                         (goal: under 1 s).
+//   PageOf50              one page of 50 graphics written (goal: under 1 s).
+//   OverlapCheck          the overlap check of the 20 pages (goal: under
+//                         100 ms).
+// Every figure carries the machine's load average (load_1min) when it was
+// taken: figures under load mean little.
 #include "bench/benchmark_main.h"
+#include "bench/mixed_graphics.h"
+
+#include "canvas/graphic_view_kestrin.h"
+#include "framework/defaults_helpers.h"
+#include "framework/time_monitor.h"
+#include "graphics/text_graphic.h"
+#include "platform/rtf.h"
+#include "platform/window.h"
+#include "product/app_typhra.h"
+#include "product/document_typhra.h"
+#include "webexport/html_exporter.h"
+#include "webexport/page_html_record.h"
 
 #include "platform/gif_writer.h"
 #include "platform/jpeg_writer.h"
@@ -22,11 +53,18 @@
 #include "webexport/table_info.h"
 #include "webexport/text_to_html.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace moldra {
 namespace {
@@ -135,11 +173,253 @@ void BM_TableOfAPage(benchmark::State& state)
 }
 BENCHMARK(BM_TableOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+using Clock = std::chrono::steady_clock;
+constexpr int kExportPages = 20;
+constexpr int kGraphicsPerPage = 200;
+bool failed = false;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double loadOneMinute()
+{
+    return std::stod(bench::loadAverage() == "unknown" ? std::string("-1") : bench::loadAverage());
+}
+
+void fail(benchmark::State& state, const std::string& message)
+{
+    failed = true;
+    state.SkipWithError(message.c_str());
+}
+
+// A paragraph text of a few words in the cell.
+GraphicPtr paragraph(const Rect& bounds, int n)
+{
+    std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
+    QTextCursor cursor(rich.get());
+    QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 9));
+    format.setForeground(QColor::fromHsv((n * 37) % 360, 255, 128));
+    cursor.insertText(QStringLiteral("Text %1 \u00e9t\u00e9").arg(n), format);
+    auto text = std::make_shared<TextGraphic>();
+    text->init();
+    text->setBounds(bounds);
+    text->setRichTextData(writeRTF(*rich));
+    text->setBounds(bounds);
+    return text;
+}
+
+// The document shown in its window: `pages` pages of `count` graphics in a
+// grid of 10 columns, none overlapping another; every fifth a paragraph
+// text, the rest shapes and groups.
+std::shared_ptr<DocumentTyphra> gridDocument(int pages, int count)
+{
+    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::createDoc();
+    document->window()->makeKeyAndOrderFront();
+    bench::Random random(43);
+    const int rows = (count + 9) / 10;
+    const float cellHeight = (bench::kPageHeight - 20) / float(std::max(rows, 20));
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            document->addAPage(-1);
+        GraphicViewKestrin* page = document->pageAt(p);
+        for (int g = 0; g < count; ++g) {
+            const Rect cell(float(10 + (g % 10) * 60), bench::kPageHeight - 10 - float(g / 10 + 1) * cellHeight, 50,
+                cellHeight - 8);
+            GraphicPtr graphic;
+            if (g % 5 == 4) {
+                graphic = paragraph(cell, g);
+            } else {
+                graphic = bench::makeGraphic(random);
+                const Rect box = graphic->bounds();
+                const Point delta(cell.origin.x - box.origin.x, cell.origin.y - box.origin.y);
+                graphic->moveBy(&delta);
+                const float sx = cell.size.width / std::max(box.size.width, 1.0f);
+                const float sy = cell.size.height / std::max(box.size.height, 1.0f);
+                if (sx < 1 || sy < 1)
+                    graphic->setBounds(Rect(cell.origin.x, cell.origin.y, std::min(box.size.width, cell.size.width),
+                        std::min(box.size.height, cell.size.height)));
+            }
+            page->insertGraphic(graphic);
+        }
+        page->deselectAll(nullptr);
+    }
+    document->goToPage(1);
+    document->reset();
+    QCoreApplication::processEvents();
+    return document;
+}
+
+DocumentTyphra& exportDocument()
+{
+    static std::shared_ptr<DocumentTyphra> document = gridDocument(kExportPages, kGraphicsPerPage);
+    return *document;
+}
+
+// Every picture the export makes of the document's graphics, rendered once.
+int renderPictures(DocumentTyphra& document, bool gif)
+{
+    int made = 0;
+    AppTyphra* app = AppTyphra::shared();
+    app->setIsMakingGIF(gif);
+    app->setIsMakingJPEG(!gif);
+    app->setWantsAlpha(gif);
+    for (int p = 0; p < document.numberPages(); ++p) {
+        GraphicViewKestrin* page = document.pageAt(p);
+        // The picture is drawn from a list put in the page's place for the
+        // span of the drawing: the loop walks a copy.
+        const GraphicList graphics = page->glist();
+        for (const GraphicPtr& graphic : graphics)
+            if (!dynamic_cast<TextGraphic*>(graphic.get()) && !page->pictureForTIFFUsingList({ graphic }, true).isNull())
+                ++made;
+    }
+    app->setIsMakingGIF(false);
+    app->setIsMakingJPEG(false);
+    return made;
+}
+
+// The longest time between two turns of the progress window while it lives:
+// a timer due every 20 ms fires only when the window handles its events.
+class TurnWatch {
+public:
+    TurnWatch()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+            last_ = now;
+        });
+        last_ = Clock::now();
+        timer_.start();
+    }
+    double longest() const { return std::max(longest_, secondsSince(last_)); }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+void BM_RenderPictures(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    int made = 0;
+    for (auto _ : state)
+        made = renderPictures(document, state.range(0) != 0);
+    state.counters["pictures"] = made;
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_RenderPictures)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Export(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    const bool gif = state.range(0) != 0;
+    KNWriteDefaultBoolValue(QStringLiteral("useGifs"), gif);
+    document.pageHtmlManager()->masterRecord()->setTextTOC(0);
+    double exportSeconds = 0, renderSeconds = 0, longestTurn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = Clock::now();
+        renderPictures(document, gif);
+        renderSeconds = secondsSince(start);
+        QTemporaryDir folder;
+        state.ResumeTiming();
+        start = Clock::now();
+        HTMLExporter exporter(document);
+        bool written = false;
+        {
+            TurnWatch watch;
+            written = exporter.htmlOnMultiPages(folder.path(), true);
+            longestTurn = watch.longest();
+        }
+        exportSeconds = secondsSince(start);
+        if (!written || !exporter.leftOut().isEmpty()) {
+            fail(state, ("the export failed: " + exporter.failure() + exporter.leftOut().join(u' ')).toStdString());
+            break;
+        }
+    }
+    state.counters["render_s"] = renderSeconds;
+    state.counters["ratio_to_render"] = renderSeconds > 0 ? exportSeconds / renderSeconds : 0;
+    state.counters["longest_turn_s"] = longestTurn;
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_Export)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StopLatency(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    KNWriteDefaultBoolValue(QStringLiteral("useGifs"), true);
+    double latency = 0;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        HTMLExporter exporter(document);
+        Clock::time_point pressed {};
+        QTimer::singleShot(2000, [&pressed] {
+            QWidget* monitor = QApplication::activeModalWidget();
+            auto* stop = monitor ? monitor->findChild<QAbstractButton*>(QStringLiteral("CancelButton")) : nullptr;
+            if (stop) {
+                pressed = Clock::now();
+                stop->click();
+            }
+        });
+        const bool written = exporter.htmlOnMultiPages(folder.path(), true);
+        if (written || !exporter.stoppedByUser() || pressed == Clock::time_point {}) {
+            fail(state, "Stop did not end the export");
+            break;
+        }
+        latency = secondsSince(pressed);
+        state.SetIterationTime(latency);
+    }
+    state.counters["latency_s"] = latency;
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_StopLatency)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PageOf50(benchmark::State& state)
+{
+    std::shared_ptr<DocumentTyphra> document = gridDocument(1, 50);
+    KNWriteDefaultBoolValue(QStringLiteral("useGifs"), true);
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        HTMLExporter exporter(*document);
+        if (!exporter.htmlOnAPage(folder.path(), true)) {
+            fail(state, "the page was not written");
+            break;
+        }
+    }
+    state.counters["load_1min"] = loadOneMinute();
+    document->window()->close();
+}
+BENCHMARK(BM_PageOf50)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OverlapCheck(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    bool clear = true;
+    for (auto _ : state) {
+        HTMLExporter exporter(document);
+        clear = exporter.noCollisionDetected();
+    }
+    if (!clear)
+        fail(state, "the grid's graphics were found overlapping");
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_OverlapCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 } // namespace moldra
 
 int main(int argc, char** argv)
 {
     using namespace moldra::bench;
-    return runBenchmarkProgram(argc, argv, { .application = BenchApplication::Framework });
+    return runBenchmarkProgram(argc, argv,
+        { .application = BenchApplication::Product,
+            .context = [] {
+                return BenchContext { { "cores", cores() }, { "load average", loadAverage() },
+                    { "export document", "20 pages of 200 graphics in a grid, a fifth paragraph texts" } };
+            },
+            .failed = &moldra::failed });
 }

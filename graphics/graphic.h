@@ -529,6 +529,9 @@ public:
     void setHtmlRecord(std::shared_ptr<HTMLRecord> record);
     std::shared_ptr<AnimationRecord> animationRecord() const;
     void setAnimationRecord(std::shared_ptr<AnimationRecord> record);
+    // The address a graphic that writes its own web page HTML links to;
+    // none (a null string) in the base graphic.
+    virtual QString href() const { return QString(); }
 
     // Inspectors, from the application's inspector controller; none while
     // there is no controller.

@@ -196,7 +196,11 @@ QByteArray randomSuffix()
     return suffix;
 }
 
-// Writes all of `data` to `fd` and flushes it to the disk: 0 or errno.
+// How many FolderOfFilesWrite live on this thread.
+thread_local int folderOfFilesWrites = 0;
+
+// Writes all of `data` to `fd` and flushes it to the disk (unless a
+// FolderOfFilesWrite leaves that to its end): 0 or errno.
 int writeAllAndSync(int fd, const QByteArray& data)
 {
     const char* next = data.constData();
@@ -211,6 +215,8 @@ int writeAllAndSync(int fd, const QByteArray& data)
         next += written;
         left -= written;
     }
+    if (folderOfFilesWrites > 0)
+        return 0;
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -273,11 +279,12 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
     // A link is followed: the file it names is replaced, the link stays.
     QString target = path;
     const QFileInfo info(path);
-    if (replace && info.isSymLink() && info.exists())
+    if (replace && info.isSymLink() && info.exists() && folderOfFilesWrites == 0)
         target = info.canonicalFilePath();
     const QByteArray name = QFile::encodeName(target);
     struct stat old;
-    const bool replacing = replace && ::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const int found = folderOfFilesWrites > 0 ? ::lstat(name.constData(), &old) : ::stat(name.constData(), &old);
+    const bool replacing = replace && found == 0 && S_ISREG(old.st_mode);
     QByteArray temporaryPattern = QFile::encodeName(markedTemporaryTemplate(target, QStringLiteral("tmp")));
     temporaryPattern.chop(6);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -304,6 +311,26 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 }
 
 } // namespace
+
+FolderOfFilesWrite::FolderOfFilesWrite()
+{
+    ++folderOfFilesWrites;
+}
+
+FolderOfFilesWrite::~FolderOfFilesWrite()
+{
+    --folderOfFilesWrites;
+}
+
+int FolderOfFilesWrite::finish(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int failure = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return failure;
+}
 
 int replaceFileAtomically(const QString& path, const QByteArray& data)
 {

@@ -76,6 +76,21 @@ int replaceFileAtomically(const QString& path, const QByteArray& data);
 // The same for a new file: nothing that has the name meanwhile is replaced
 // (EEXIST), and a link there is not followed.
 int createFileAtomically(const QString& path, const QByteArray& data);
+// Many files written into a folder of their own (a web export): while one
+// lives on this thread, writeFileAtomically (bytes) and replaceFileAtomically
+// replace a link at the path by the file instead of following it (nothing
+// outside the folder is written through a link found in it), and leave the
+// flush to the disk to `finish`, once for all the files.
+class FolderOfFilesWrite {
+public:
+    FolderOfFilesWrite();
+    ~FolderOfFilesWrite();
+    FolderOfFilesWrite(const FolderOfFilesWrite&) = delete;
+    FolderOfFilesWrite& operator=(const FolderOfFilesWrite&) = delete;
+    // Flushes the file system that holds `folder`: 0 or the system error.
+    static int finish(const QString& folder);
+};
+
 // The same for a writer that streams into the device (QSaveFile); it answers
 // false (and may set the error text) to abandon the write.
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&, QString* error)>& writer,

@@ -128,7 +128,9 @@ QString HTMLExporter::folderForChosenPath(const QString& path)
 QByteArray HTMLExporter::encodedPage(const QString& page, int encoding)
 {
     if (const char* name = encodingName(encoding)) {
-        QStringEncoder encoder(name);
+        // A UTF-16 page is read by its byte order mark: browsers take no
+        // META line for it.
+        QStringEncoder encoder(name, encoding == 10 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         if (encoder.isValid()) {
             QByteArray bytes = encoder.encode(page);
             if (!encoder.hasError())
@@ -372,15 +374,34 @@ void HTMLExporter::outputPageBar(QString& stream, int current, bool readable)
         stream += u'\n';
 }
 
+bool HTMLExporter::keepGoingAt(float fraction)
+{
+    // The window is drawn at each turn: a turn every graphic would cost more
+    // than the pictures; one every 50 ms keeps Stop at hand.
+    if (stopped_ || (lastTurn_.isValid() && lastTurn_.elapsed() < kTurnMs))
+        return !stopped_;
+    lastTurn_.start();
+    // A Stop handled in this turn counts at once.
+    if (monitor_ && (!monitor_->percentageDone(fraction) || monitor_->userCanceled()))
+        stopped_ = true;
+    return !stopped_;
+}
+
 bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stream, const QString& folder,
-    const PageHtmlRecord& record, bool readable)
+    const PageHtmlRecord& record, bool readable, float from, float to)
 {
     if (view.glist().empty())
         return true;
     const bool centre = record.centerTable();
     view.deselectAll(nullptr);
     TableInfo table;
-    table.layOutViewWritingImages(view, CellExport { folder, &document_, index, &leftOut_ }, record);
+    // Stop is answered between graphics: a page of many takes long.
+    const float step = (to - from) / float(view.glist().size());
+    int done = 0;
+    CellExport target { folder, &document_, index, &leftOut_,
+        [this, from, step, &done] { return keepGoingAt(from + step * float(done++)); } };
+    if (!table.layOutViewWritingImages(view, target, record))
+        return false;
     if (readable)
         stream += QStringLiteral("\n\n");
     if (centre) {
@@ -401,9 +422,17 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
 
 // --- The two styles -----------------------------------------------------------------
 
+bool HTMLExporter::finishWrites(const QString& folder)
+{
+    if (const int failure = FolderOfFilesWrite::finish(folder))
+        return fail(folder, systemErrorText(failure));
+    return true;
+}
+
 bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
 {
     PagesAsAnchors anchors;
+    FolderOfFilesWrite writes;
     const int count = document_.numberPages();
     const QString title = HTMLRecord::titleForCountNameDoc(-1, document_.docName(), &document_);
     const QString file = pageFileNames({ title }).front();
@@ -423,15 +452,15 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
         monitor_->setTitle(QStringLiteral("Rendering Page %1...").arg(i + 1));
         stream += QStringLiteral("<A NAME=\"page_%1\"></A>").arg(i + 1);
         if (GraphicViewKestrin* view = pageOf(document_, i))
-            outputView(*view, i, stream, folder, *record, readable);
+            going = outputView(*view, i, stream, folder, *record, readable, step * float(i), step * float(i + 1));
         stream += QStringLiteral("<BR><HR><BR>");
-        going = monitor_->percentageDone(step * float(i + 1) - 0.1f);
+        going = going && monitor_->percentageDone(step * float(i + 1) - 0.1f);
     }
     going = going && monitor_->percentageDone(0.9f);
     if (going) {
         monitor_->setTitle(QStringLiteral("Opening HTML..."));
         outputHTMLFooter(*record, stream, readable, true);
-        if (writeToFile(file, stream))
+        if (writeToFile(file, stream) && finishWrites(folder))
             fileToOpen_ = QDir(folder).filePath(file);
     }
     stopped_ = !going;
@@ -446,9 +475,12 @@ void HTMLExporter::addKeyTitle(const QString& title, int index, const QString& f
         // The index: a link to the first page, unless something has the name.
         const QString indexPath = QDir(folder).filePath(QStringLiteral("index.html"));
         struct stat info {};
-        if (::lstat(QFile::encodeName(indexPath).constData(), &info) != 0
-            && ::symlink(QFile::encodeName(href).constData(), QFile::encodeName(indexPath).constData()) != 0)
-            leftOut_ << QStringLiteral("index.html: %1").arg(systemErrorText(errno));
+        if (::lstat(QFile::encodeName(indexPath).constData(), &info) != 0) {
+            if (::symlink(QFile::encodeName(href).constData(), QFile::encodeName(indexPath).constData()) == 0)
+                indexLinkMade_ = indexPath;
+            else
+                leftOut_ << QStringLiteral("index.html: %1").arg(systemErrorText(errno));
+        }
     }
     pageList_.push_back(PageEntry { href, title });
 }
@@ -458,6 +490,7 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     const int count = document_.numberPages();
     if (count == 1)
         return htmlOnAPage(folder, readable);
+    FolderOfFilesWrite writes;
     if (!checkAndCreatePaths(folder))
         return false;
     std::vector<QString> titles;
@@ -484,25 +517,31 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
         outputHTMLHeader(*record, fullTitle, stream, view, i, folder, readable);
         if (record->useNavigationBar())
             outputNavigationBar(int(pageList_.size()), stream, count, true, !master->noTOC(), readable);
-        if (view)
-            outputView(*view, i, stream, folder, *record, readable);
+        if (view && !outputView(*view, i, stream, folder, *record, readable, step * float(i), step * float(i + 1)))
+            break;
         if (record->useNavigationBarBelow())
             outputNavigationBar(int(pageList_.size()), stream, count, false, !master->noTOC(), readable);
         outputHTMLFooter(*record, stream, readable, false);
         writeToFile(pageNames_[size_t(i)], stream);
         going = monitor_->percentageDone(step * float(i + 1) - 0.1f);
     }
-    going = going && failure_.isEmpty() && monitor_->percentageDone(0.85f);
+    going = going && !stopped_ && failure_.isEmpty() && monitor_->percentageDone(0.85f);
     if (going) {
         if (master->noTOC()) {
-            fileToOpen_ = QDir(folder).filePath(pageNames_.front());
+            if (finishWrites(folder))
+                fileToOpen_ = QDir(folder).filePath(pageNames_.front());
         } else {
             monitor_->setTitle(QStringLiteral("Creating TOC..."));
-            if (buildTOC(folder, *master, readable))
+            if (buildTOC(folder, *master, readable) && finishWrites(folder))
                 fileToOpen_ = QDir(folder).filePath(QLatin1String(kTOCFileName));
+            going = !stopped_;
         }
     }
     stopped_ = failure_.isEmpty() && !going;
+    // Stopped or failed: the index link made for the first page goes, as
+    // that page may never have been written.
+    if ((!going || !failure_.isEmpty()) && !indexLinkMade_.isEmpty())
+        QFile::remove(indexLinkMade_);
     monitor_->endTiming(nullptr);
     return going && failure_.isEmpty();
 }
@@ -532,10 +571,12 @@ bool HTMLExporter::buildTOC(const QString& folder, const PageHtmlRecord& master,
     } else {
         stream += QStringLiteral("<CENTER><TABLE BORDER=0>");
         for (int i = 0; i < entries; ++i) {
+            if (!keepGoingAt(0.85f + 0.1f * float(i) / float(entries)))
+                return false;
             const PageEntry& entry = pageList_[size_t(i)];
             const bool last = i == entries - 1;
             std::shared_ptr<TableData> thumbnail = TableData::initForGraphicViewInHrefNumberPRecord(
-                pageOf(document_, i), CellExport { folder, &document_, i, &leftOut_ }, entry.href, i + 1, master);
+                pageOf(document_, i), CellExport { folder, &document_, i, &leftOut_, {} }, entry.href, i + 1, master);
             if (i % 3 == 0) {
                 stream += QStringLiteral("<TR>");
                 r(stream, "\n");

@@ -6,11 +6,13 @@
 // Everything goes into the chosen folder: names from the document are made
 // safe and joined with safeChildPath, every file is written whole through a
 // temporary beside it (a link already in the folder is replaced, never
-// followed), and "gifs" must be a real folder. The first failure stops the
+// followed) and flushed to the disk once at the end, and "gifs" must be a
+// real folder. The first failure stops the
 // export with its file and reason; what had to be left out (a graphic, a
 // thumbnail) is listed for the alert shown before the result opens.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -68,8 +70,13 @@ private:
 
     bool checkAndCreatePaths(const QString& folder);
     bool writeToFile(const QString& name, const QString& page);
+    // False when the user stopped the export while the page's images were
+    // made; the gauge moves from `from` to `to` over the page's graphics.
     bool outputView(GraphicViewKestrin& view, int index, QString& stream, const QString& folder,
-        const PageHtmlRecord& record, bool readable);
+        const PageHtmlRecord& record, bool readable, float from, float to);
+    // The gauge at `fraction`, the window's events handled (its Stop);
+    // false once the user stopped.
+    bool keepGoingAt(float fraction);
     void outputHTMLHeader(const PageHtmlRecord& record, const QString& title, QString& stream, GraphicViewKestrin* view,
         int index, const QString& folder, bool readable);
     void outputHTMLFooter(const PageHtmlRecord& record, QString& stream, bool readable, bool logo);
@@ -80,6 +87,9 @@ private:
     QString bodyStringForView(const PageHtmlRecord& record, GraphicViewKestrin* view, int index,
         const QString& folder);
     bool fail(const QString& file, const QString& why);
+    // Every file written flushed to the disk at once; false (the failure
+    // kept) when that fails.
+    bool finishWrites(const QString& folder);
 
     DocumentTyphra& document_;
     std::shared_ptr<TimeMonitor> monitor_;
@@ -89,6 +99,11 @@ private:
     QString fileToOpen_;
     QString failure_;
     QStringList leftOut_;
+    // When the progress window last had its turn between graphics.
+    QElapsedTimer lastTurn_;
+    static constexpr qint64 kTurnMs = 50;
+    // The "index.html" link this export made, if it made one.
+    QString indexLinkMade_;
     bool stopped_ = false;
 };
 

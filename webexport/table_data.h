@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace moldra {
@@ -29,6 +30,9 @@ struct CellExport {
     // What could not be written ("<file>: <reason>"), for the alert that
     // names them before the result opens.
     QStringList* leftOut = nullptr;
+    // Asked before each graphic's image is made (the progress window's
+    // turn, whose Stop ends the page); none goes on to the end.
+    std::function<bool()> keepGoing;
 };
 
 class TableData {

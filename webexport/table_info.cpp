@@ -78,15 +78,22 @@ void TableInfo::layOutView(GraphicView& view, const PageHtmlRecord& record, bool
         TableLayoutSettings { record.leftMargin(), record.topMargin(), record.gridSize() }, moveThem);
 }
 
-void TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target,
+bool TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target,
     const PageHtmlRecord& record)
 {
     std::vector<std::shared_ptr<TableData>> cells;
-    for (const GraphicPtr& graphic : view.glist())
+    // The progress window handles events between graphics: the page's list
+    // may change under the loop, the graphics stay alive in this copy.
+    const GraphicList graphics = view.glist();
+    for (const GraphicPtr& graphic : graphics) {
+        if (target.keepGoing && !target.keepGoing())
+            return false;
         if (std::shared_ptr<TableData> cell = TableData::initForGraphicInPRecord(graphic.get(), target, view, record))
             cells.push_back(std::move(cell));
+    }
     layOut(std::move(cells), view.bounds().height(),
         TableLayoutSettings { record.leftMargin(), record.topMargin(), record.gridSize() }, false);
+    return true;
 }
 
 void TableInfo::layOut(std::vector<std::shared_ptr<TableData>> cells, float viewHeight,

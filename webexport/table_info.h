@@ -64,7 +64,8 @@ public:
     void layOutView(GraphicView& view, const PageHtmlRecord& record, bool moveThem);
     // The page's layout with each cell's HTML, image files written into the
     // folder's "gifs"; a graphic whose image fails is left out (and named).
-    void layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target, const PageHtmlRecord& record);
+    // False, nothing laid out, when `target.keepGoing` answers no.
+    bool layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target, const PageHtmlRecord& record);
 
     // Lays the cells out on a page of `viewHeight` points. With `moveThem`
     // each cell's graphic is moved onto the merged edges. The cells are kept

@@ -17,13 +17,17 @@
 #include "graphics/scribble.h"
 #include "product/defaults_mx.h"
 #include "product/document_typhra.h"
+#include "webexport/page_html_record.h"
 
+#include "platform/archive_objects.h"
 #include "platform/files.h"
+#include "platform/print_info.h"
 #include "platform/read_repairs.h"
 #include "platform/user_defaults.h"
 
 #include "tests/fuzz/app_fuzz_support.h"
 #include "tests/fuzz/pattern_seeds.h"
+#include "tests/platform/archive_fixture_writer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,6 +140,54 @@ void exercise(const QByteArray& bytes)
     forget(document);
 }
 
+// HTML settings of a page or of the document: every field set, header,
+// footer and title with markup, colours given.
+std::shared_ptr<PageHtmlRecord> htmlSettings(int left)
+{
+    PageHtmlRecord::Settings settings;
+    settings.header = QStringLiteral("<H1>Head & \"top\"</H1>");
+    settings.footer = QStringLiteral("<P>Foot</P>");
+    settings.titlePrefix = QStringLiteral("Site:");
+    settings.imageURL = QStringLiteral("gifs/ground.gif");
+    settings.bgColor = Color::calibratedRGB(1, 1, 0.8f);
+    settings.textColor = Color::calibratedRGB(0, 0, 0.5f);
+    settings.linkColor = Color::calibratedRGB(1, 0, 0);
+    settings.textTOC = 0;
+    settings.navigationBarBelow = true;
+    settings.leftMargin = left;
+    settings.topMargin = 12;
+    settings.gridSize = 2;
+    settings.factor = 60;
+    auto record = std::make_shared<PageHtmlRecord>();
+    record->initWithSettings(settings);
+    return record;
+}
+
+// A document as version 5 wrote it: two pages of a rectangle each, the
+// pages' HTML settings in a list beside the document's own.
+QByteArray version5Document()
+{
+    std::vector<ObjectPtr> pages, records;
+    for (int i = 0; i < 2; ++i) {
+        auto page = std::dynamic_pointer_cast<GraphicViewKestrin>(ClassRegistry::create("GraphicViewTyphra"));
+        page->initWithFrame(Rect(0, 0, 612, 792));
+        page->setPageTitle(QStringLiteral("Page %1").arg(i + 1));
+        page->insertGraphic(shape<Rectangle>(Rect(20.0f + 30.0f * float(i), 30, 40, 50), 0));
+        pages.push_back(page);
+        records.push_back(std::make_shared<PRecord>(htmlSettings(20 + i)));
+    }
+    ArchiveFixtureWriter w;
+    w.encodeValuesOfObjCTypes("i", 5);
+    w.encodeRootObject(std::make_shared<PrintInfo>());
+    w.encodeRect(Rect(100, 100, 500, 400));
+    w.encodeValuesOfObjCTypes("i", 0);
+    w.encodeRootObject(std::make_shared<ArrayObject>(pages));
+    // 3: the pages' records and the document's follow.
+    w.encodeValuesOfObjCTypes("C", static_cast<unsigned char>(3));
+    w.encodeValuesOfObjCTypes("@@", ArchiveFixtureWriter::legacyList(records), htmlSettings(99));
+    return w.archiverData();
+}
+
 std::vector<std::pair<QString, QByteArray>> seeds()
 {
     std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
@@ -156,7 +208,18 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     const QString rings = enterSeedPatterns();
     page->insertGraphic(patternSeedShape<MRectangle>(Rect(10, 300, 80, 60), rings));
     page->insertGraphic(patternSeedShape<MCircle>(Rect(100, 300, 60, 60), QStringLiteral("Seed_Dots")));
-    return { { "document", plain }, { "document_patterns", document->archiveData() } };
+    const QByteArray patterns = document->archiveData();
+
+    // Today's layout with HTML settings: the document's, and the first
+    // page's own.
+    std::shared_ptr<DocumentTyphra> web = DocumentKestrin::newNoWindow<DocumentTyphra>();
+    web->initThings();
+    web->addAPage(-1);
+    web->currentPage()->insertGraphic(shape<Rectangle>(Rect(10, 20, 30, 40), 0));
+    web->pageHtmlManager()->setMasterRecord(htmlSettings(40));
+    web->pageHtmlManager()->setRecordForPage(htmlSettings(15), 0);
+    return { { "document", plain }, { "document_patterns", patterns }, { "document_html", web->archiveData() },
+        { "document_version5_html", version5Document() } };
 }
 
 void writeSeeds(const QString& folder)

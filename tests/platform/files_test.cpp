@@ -195,6 +195,34 @@ TEST_F(FilesTest, AtomicReplaceKeepsPermissionsAndSaysWhyItFailed)
     EXPECT_TRUE(error.endsWith(systemErrorText(ENOENT))) << error.toStdString();
 }
 
+TEST_F(FilesTest, AFolderOfFilesWriteReplacesLinksInsteadOfFollowingThem)
+{
+    const QString outside = root.path() + "/outside";
+    const QString link = root.path() + "/page.html";
+    ASSERT_TRUE(writeFileAtomically(outside, "keep me"));
+    ::chmod(QFile::encodeName(outside).constData(), 0600);
+    ASSERT_TRUE(QFile::link(outside, link));
+    {
+        FolderOfFilesWrite writes;
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(link, "page", &error)) << error.toStdString();
+        EXPECT_EQ(FolderOfFilesWrite::finish(root.path()), 0);
+    }
+    EXPECT_EQ(readAll(outside), "keep me");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(link), "page");
+    EXPECT_NE(modeOf(link), mode_t(0600)) << "the outside file's permissions are not taken either";
+
+    // Outside such a write a link is followed, as a save through a link
+    // keeps the link.
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(writeFileAtomically(link, "through"));
+    EXPECT_EQ(readAll(outside), "through");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(FolderOfFilesWrite::finish(root.path() + "/missing"), 0);
+}
+
 TEST_F(FilesTest, TemporariesCarryAMarkedNameThatNoOtherNameMatches)
 {
     const QString pattern = markedTemporaryTemplate(root.path() + "/Plan.moldra", "tmp");

@@ -3,174 +3,97 @@
 // or every page in one file; the overlap alert and each of its answers;
 // folders that cannot take the pages stopping with an alert that names the
 // file, nothing opened; the result handed to the desktop's opener.
-#include "product/print_fixture.h"
+#include "product/html_export_fixture.h"
 
-#include "framework/defaults_helpers.h"
-#include "graphics/text_graphic.h"
-#include "platform/desktop_opener.h"
-#include "platform/files.h"
-#include "platform/image_rep.h"
-#include "platform/rich_text.h"
-#include "platform/rtf.h"
-#include "tests/platform/modal_driver.h"
-#include "webexport/html_export_accessory.h"
-#include "webexport/page_html_record.h"
+#include "framework/time_monitor.h"
+#include "support/picture_files.h"
+#include "webexport/html_exporter.h"
+#include "webexport/html_record.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QTest>
-#include <QTextCursor>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace moldra::test {
 namespace {
 
-class HTMLExportTest : public PrintingTest {
-protected:
-    void SetUp() override
+// Root writes into folders whatever their permissions: while this lives the
+// calling thread gives up that power, so a read-only folder is one.
+class WithoutRootsFileOverride {
+public:
+    WithoutRootsFileOverride()
     {
-        PrintingTest::SetUp();
-        log = path(QStringLiteral("opened.txt"));
-        const QString script = path(QStringLiteral("recorder"));
-        ASSERT_TRUE(writeFileAtomically(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.toUtf8() + "'\n"));
-        QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setDesktopOpenerProgram(script);
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct fewer[2];
+        std::memcpy(fewer, saved_, sizeof fewer);
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            fewer[capability / 32].effective &= ~(1u << (capability % 32));
+        dropped_ = ::syscall(SYS_capset, &header_, fewer) == 0;
     }
-    void TearDown() override
+    ~WithoutRootsFileOverride()
     {
-        setDesktopOpenerProgram(QString());
-        document.reset();
-        PrintingTest::TearDown();
+        if (dropped_)
+            ::syscall(SYS_capset, &header_, saved_);
     }
+    WithoutRootsFileOverride(const WithoutRootsFileOverride&) = delete;
+    WithoutRootsFileOverride& operator=(const WithoutRootsFileOverride&) = delete;
+    bool appliesToRoot() const { return ::geteuid() != 0 || dropped_; }
 
-    QStringList opened() const
-    {
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    // A shape drawn with the tool bar's tool on the current page.
-    GraphicPtr draw(const QString& tool, Point from, Point to)
-    {
-        clickTool(*document, tool);
-        drag(*document, from, to);
-        GraphicViewKestrin* page = document->currentPage();
-        return page->glist().empty() ? nullptr : page->glist().front();
-    }
-
-    // A paragraph text on the current page, its words in runs.
-    std::shared_ptr<TextGraphic> addText(const Rect& bounds, const std::vector<std::pair<QString, QString>>& runs)
-    {
-        std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
-        QTextCursor cursor(rich.get());
-        for (const auto& [text, link] : runs) {
-            QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 14));
-            setTextLink(format, link);
-            cursor.insertText(text, format);
-        }
-        auto graphic = std::make_shared<TextGraphic>();
-        graphic->init();
-        graphic->setBounds(bounds);
-        graphic->setRichTextData(writeRTF(*rich));
-        graphic->setBounds(bounds);
-        document->currentPage()->insertGraphic(graphic);
-        document->currentPage()->deselectAll(nullptr);
-        return graphic;
-    }
-
-    // Runs `action` on the first modal widget that `wanted` takes (the
-    // save panel or an alert: the one a step waits for, whichever comes
-    // first).
-    void whenModalOf(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action)
-    {
-        auto* timer = new QTimer(&modalWaits);
-        auto waited = std::make_shared<int>(0);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, wanted, action] {
-            *waited += 10;
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() && wanted(modal)) {
-                timer->stop();
-                timer->deleteLater();
-                action(modal);
-            } else if (*waited > 10000) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-    }
-
-    // Answers the next alert with the button, keeping its title and text.
-    void answerNextAlert(const char* button)
-    {
-        whenModalOf([](QWidget* w) { return w->objectName() == QLatin1String("AlertPanel"); },
-            [this, button](QWidget* alert) {
-                alertTitle = alert->windowTitle();
-                alertMessage = alertText(alert);
-                auto* pressed = alert->findChild<QAbstractButton*>(QLatin1String(button));
-                ASSERT_TRUE(pressed) << button;
-                QTest::mouseClick(pressed, Qt::LeftButton);
-            });
-    }
-
-    // Chooses Export as HTML, the style in the accessory (0 one file, 2 a
-    // file per page) and the name.
-    void exportAs(int style, const QString& name)
-    {
-        whenModalOf([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }, [style, name](QWidget* dialog) {
-            auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("htmlTypeMatrix%1").arg(style));
-            ASSERT_TRUE(button) << "the accessory in the panel";
-            if (button->isEnabled())
-                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-            typeIntoSavePanel(dialog, name);
-        });
-        choose("HTML", "Export as HTML...");
-    }
-
-    static QString read(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
-
-    // Every address an IMG or A names in the page, outside addresses left
-    // out.
-    static QStringList localAddresses(const QString& html)
-    {
-        QStringList found;
-        static const QRegularExpression attribute(QStringLiteral("(?:SRC|HREF)=\"([^\"]*)\""));
-        for (auto it = attribute.globalMatch(html); it.hasNext();) {
-            const QString value = it.next().captured(1);
-            if (!value.startsWith(QLatin1String("http")) && !value.startsWith(u'#'))
-                found << QUrl::fromPercentEncoding(value.toLatin1());
-        }
-        return found;
-    }
-
-    // A shown document of empty pages.
-    void emptyDocument(int pages)
-    {
-        document = shownDocument(pages);
-        ASSERT_TRUE(document);
-        for (int i = 0; i < pages; ++i)
-            document->pageAt(i)->glist().clear();
-    }
-
-    std::shared_ptr<DocumentTyphra> document;
-    QString log;
+private:
+    __user_cap_header_struct header_ { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved_[2] {};
+    bool dropped_ = false;
 };
+
+// While this lives no file of the process grows past `bytes`: a write that
+// would fails as on a full disk (the signal the kernel sends ignored).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+// Every file under the folder with its bytes.
+std::map<QString, QByteArray> contentsOf(const QString& folder)
+{
+    std::map<QString, QByteArray> found;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        found[file.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    return found;
+}
 
 TEST_F(HTMLExportTest, AFilePerPageWithBarsContentsAndIndex)
 {
@@ -293,13 +216,19 @@ TEST_F(HTMLExportTest, AFolderThatCannotTakeThePagesStopsWithAnAlertAndOpensNoth
     struct Case {
         const char* name;
         std::function<void(const QString&)> prepare;
+        const char* reason;
     };
     const QString outside = path(QStringLiteral("outside"));
     QDir().mkpath(outside);
     const Case cases[] = {
-        { "a file named gifs", [](const QString& site) { writeFileAtomically(QDir(site).filePath("gifs"), "x"); } },
+        { "a file named gifs", [](const QString& site) { writeFileAtomically(QDir(site).filePath("gifs"), "x"); },
+            "not a folder" },
         { "a link named gifs",
-            [&outside](const QString& site) { QFile::link(outside, QDir(site).filePath(QStringLiteral("gifs"))); } },
+            [&outside](const QString& site) { QFile::link(outside, QDir(site).filePath(QStringLiteral("gifs"))); },
+            "not a folder" },
+        { "a read-only folder",
+            [](const QString& site) { QFile::setPermissions(site, QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+            "Permission denied" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,13 +236,309 @@ TEST_F(HTMLExportTest, AFolderThatCannotTakeThePagesStopsWithAnAlertAndOpensNoth
         QDir().mkpath(site);
         c.prepare(site);
         answerNextAlert("AlertDefaultButton");
-        exportAs(2, QDir(site).filePath(QStringLiteral("out.html")));
+        {
+            WithoutRootsFileOverride asAUser;
+            ASSERT_TRUE(asAUser.appliesToRoot());
+            exportAs(2, QDir(site).filePath(QStringLiteral("out.html")));
+        }
         EXPECT_EQ(alertTitle, QStringLiteral("Export as HTML"));
-        EXPECT_TRUE(alertMessage.contains(QStringLiteral("gifs"))) << alertMessage.toStdString();
+        EXPECT_TRUE(alertMessage.contains(QDir(site).filePath(QStringLiteral("gifs")))) << alertMessage.toStdString();
+        EXPECT_TRUE(alertMessage.contains(QLatin1String(c.reason))) << alertMessage.toStdString();
         EXPECT_TRUE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << "nothing outside";
         EXPECT_TRUE(QDir(site).entryList({ QStringLiteral("*.html") }).isEmpty());
+        QFile::setPermissions(site, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST_F(HTMLExportTest, LinksFoundInTheFolderAreReplacedNeverFollowed)
+{
+    emptyDocument(2);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->goToPage(1);
+    draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+    const QString site = path(QStringLiteral("Site"));
+    const QString outside = path(QStringLiteral("outside"));
+    QDir().mkpath(QDir(site).filePath(QStringLiteral("gifs")));
+    QDir().mkpath(outside);
+    const char* names[] = { "One.html", "TOC.html", "gifs/microdot.gif", "gifs/Mini_1.gif" };
+    for (const char* name : names) {
+        const QString target = QDir(outside).filePath(QString::fromLatin1(name).section(u'/', -1));
+        ASSERT_TRUE(writeFileAtomically(target, "precious"));
+        ASSERT_TRUE(QFile::link(target, QDir(site).filePath(QString::fromLatin1(name))));
+    }
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    exportAs(2, QDir(site).filePath(QStringLiteral("x.html")));
+    ASSERT_EQ(opened().size(), 1);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString written = QDir(site).filePath(QString::fromLatin1(name));
+        EXPECT_FALSE(QFileInfo(written).isSymLink());
+        EXPECT_GT(QFileInfo(written).size(), 8);
+        QFile kept(QDir(outside).filePath(QString::fromLatin1(name).section(u'/', -1)));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    }
+}
+
+TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)
+{
+    emptyDocument(2);
+    document->goToPage(1);
+    draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+    const QString site = path(QStringLiteral("Site"));
+    exportAs(2, site);
+    ASSERT_EQ(opened().size(), 1);
+    const std::map<QString, QByteArray> written = contentsOf(site);
+    ASSERT_GE(written.size(), 5u);
+
+    document->goToPage(2);
+    draw(QStringLiteral("MCircle"), Point(100, 500), Point(200, 600));
+    answerNextAlert("AlertDefaultButton");
+    {
+        FullDisk full(20);
+        exportAs(2, QDir(site).filePath(QStringLiteral("again.html")));
+    }
+    EXPECT_EQ(alertTitle, QStringLiteral("Export as HTML"));
+    EXPECT_TRUE(alertMessage.contains(QDir(site).filePath(QStringLiteral("gifs/")))) << alertMessage.toStdString();
+    EXPECT_TRUE(alertMessage.contains(QLatin1String("File too large"))) << alertMessage.toStdString();
+    EXPECT_EQ(contentsOf(site), written) << "every file as the last export left it, no temporary beside them";
+    EXPECT_EQ(opened().size(), 1);
+}
+
+TEST_F(HTMLExportTest, ThumbnailContentsInRowsOfThreeAndAPageBackground)
+{
+    emptyDocument(4);
+    for (int i = 0; i < 4; ++i)
+        document->pageAt(i)->setPageTitle(QStringLiteral("P%1").arg(i + 1));
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    for (int i = 1; i <= 4; ++i) {
+        document->goToPage(i);
+        draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200 + 50 * i, 600));
+    }
+    const QString picture = path(QStringLiteral("ground.tiff"));
+    ASSERT_TRUE(writeFile(picture, tiffPicture(TIFFKind::RGB8, 64, 32)));
+    ASSERT_TRUE(document->pageAt(1)->initTemplateFromFile(picture));
+
+    const QString site = path(QStringLiteral("Site"));
+    exportAs(2, site);
+    const QString contents = read(QDir(site).filePath(QStringLiteral("TOC.html")));
+    // Rows of three; the fourth page alone in its row after an empty cell.
+    auto cell = [](int page) {
+        return QStringLiteral("<TD ALIGN=CENTER VALIGN=TOP><A HREF=\"P%1.html\">P%1</A><BR><A HREF=\"P%1.html\">"
+                              "<IMG SRC=\"gifs/Mini_%1.").arg(page);
+    };
+    const qsizetype row1 = contents.indexOf(QStringLiteral("<TR>\n") + cell(1));
+    const qsizetype row2 = contents.indexOf(QStringLiteral("<TR>\n<TD></TD>") + cell(4));
+    ASSERT_GE(row1, 0) << contents.toStdString();
+    ASSERT_GT(row2, row1) << contents.toStdString();
+    for (int page = 2; page <= 3; ++page) {
+        const qsizetype at = contents.indexOf(cell(page));
+        EXPECT_TRUE(at > row1 && at < row2) << page;
+    }
+    EXPECT_EQ(contents.count(QStringLiteral("</TR><TR><TD> <TD> <TD> </TR>")), 2);
+    // Each thumbnail a picture of its page within 160 pixels.
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const QString mini = QDir(site).filePath(QStringLiteral("gifs/Mini_%1.jpg").arg(page));
+        const QString gifMini = QDir(site).filePath(QStringLiteral("gifs/Mini_%1.gif").arg(page));
+        const QImage thumbnail(QFileInfo::exists(mini) ? mini : gifMini);
+        ASSERT_FALSE(thumbnail.isNull());
+        EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), 160);
+        EXPECT_GT(std::min(thumbnail.width(), thumbnail.height()), 40);
+    }
+    // The page with a background image names it in its BODY; the others
+    // have none.
+    const QString second = read(QDir(site).filePath(QStringLiteral("P2.html")));
+    EXPECT_TRUE(second.contains(QStringLiteral("BACKGROUND=\"gifs/background_2.gif\""))) << second.toStdString();
+    const QImage ground(QDir(site).filePath(QStringLiteral("gifs/background_2.gif")));
+    ASSERT_FALSE(ground.isNull());
+    EXPECT_EQ(ground.size(), QSize(64, 32));
+    EXPECT_FALSE(read(QDir(site).filePath(QStringLiteral("P1.html"))).contains(QStringLiteral("BACKGROUND=")));
+}
+
+TEST_F(HTMLExportTest, TheCreatedAlertOpensThePagesOnlyWhenAsked)
+{
+    emptyDocument(1);
+    KNWriteDefaultBoolValue(QStringLiteral("velk"), true);
+    struct Case {
+        const char* button;
+        bool opens;
+    };
+    for (const Case& c : { Case { "AlertDefaultButton", false }, Case { "AlertAlternateButton", true } }) {
+        SCOPED_TRACE(c.button);
+        const QString site = path(QString::fromLatin1(c.button));
+        answerNextAlert(c.button);
+        exportAs(0, site);
+        EXPECT_EQ(alertTitle, QStringLiteral("HTML Created"));
+        EXPECT_EQ(alertMessage, QStringLiteral("Look for your pages in %1.").arg(site));
+        const QStringList wanted = c.opens ? QStringList { QDir(site).filePath(QFileInfo(document->docName()).completeBaseName() + ".html") }
+                                           : QStringList {};
+        EXPECT_EQ(opened(), wanted);
+        QFile::remove(log);
+    }
+}
+
+TEST_F(HTMLExportTest, StopInTheProgressWindowEndsTheExportBetweenTwoGraphics)
+{
+    emptyDocument(2);
+    document->goToPage(1);
+    // Enough graphics that their pictures take longer than the 50 ms
+    // between two turns of the progress window.
+    constexpr int shapes = 40;
+    for (int i = 0; i < shapes; ++i) {
+        const Point at(20 + 55 * float(i % 10), 700 - 60 * float(i / 10));
+        draw(QStringLiteral("MRectangle"), at, Point(at.x + 40, at.y + 40));
+    }
+    ASSERT_EQ(document->currentPage()->glist().size(), size_t(shapes));
+    document->currentPage()->deselectAll(nullptr);
+    const QString site = path(QStringLiteral("Site"));
+    const QDir gifs(QDir(site).filePath(QStringLiteral("gifs")));
+    const QStringList graphicImages { QStringLiteral("*_0_*") };
+    // Stop is pressed once the first graphic's picture is written.
+    bool pressed = false;
+    whenModalOf(
+        [&](QWidget* w) {
+            return w->objectName() == QLatin1String("TimeMonitor") && !gifs.entryList(graphicImages, QDir::Files).isEmpty();
+        },
+        [&](QWidget* monitor) {
+            auto* stop = monitor->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+            ASSERT_TRUE(stop);
+            QTest::mouseClick(stop, Qt::LeftButton);
+            pressed = true;
+        });
+    exportAs(2, site);
+    ASSERT_TRUE(pressed);
+    const qsizetype made = gifs.entryList(graphicImages, QDir::Files).size();
+    EXPECT_GE(made, 1);
+    EXPECT_LT(made, shapes) << "the page ends between its graphics";
+    EXPECT_TRUE(QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files | QDir::System).isEmpty());
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(HTMLExportTest, EncodingsWriteTheirBytesAndNameTheirCharset)
+{
+    emptyDocument(1);
+    document->pageAt(0)->glist().clear();
+    struct Case {
+        int encoding;
+        const char* charset; // none: no META line
+        const char* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { 2, nullptr, "caf\u00e9 \u4e2d", "caf&#233; &#20013;" },
+        { 3, "EUC-JP", "\u4e2d\u6587", "\xc3\xe6\xca\xb8" },
+        { 4, "UTF-8", "caf\u00e9 \u4e2d", "caf\xc3\xa9 \xe4\xb8\xad" },
+        { 5, "ISO-8859-1", "caf\u00e9", "caf\xe9" },
+        { 6, nullptr, "caf\u00e9", "caf&#233;" },
+        { 8, "Shift_JIS", "\u4e2d\u6587", "\x92\x86\x95\xb6" },
+        { 9, "ISO-8859-2", "\u0159\u00e9", "\xf8\xe9" },
+        { 11, "windows-1251", "\u0416", "\xc6" },
+        { 12, "windows-1252", "caf\u00e9 \u20ac", "caf\xe9 \x80" },
+        { 13, "windows-1253", "\u03b1\u03b2", "\xe1\xe2" },
+        { 14, "windows-1254", "\u011f", "\xf0" },
+        { 15, "windows-1250", "\u0159", "\xf8" },
+        // A character the encoding lacks: the page goes out as references.
+        { 5, "ISO-8859-1", "\u4e2d", "&#20013;" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        KNWriteDefaultIntValue(QStringLiteral("HTMLEncoding"), c.encoding);
+        document->pageAt(0)->glist().clear();
+        addText(Rect(100, 300, 300, 60), { { QString::fromUtf8(c.text), QString() } });
+        const QString site = path(QStringLiteral("enc%1_%2").arg(c.encoding).arg(QString::fromLatin1(c.text).size()));
+        HTMLExporter exporter(*document);
+        ASSERT_TRUE(exporter.htmlOnAPage(site, true)) << exporter.failure().toStdString();
+        QFile file(exporter.fileToOpen());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray page = file.readAll();
+        EXPECT_TRUE(page.contains(c.bytes)) << page.toStdString();
+        const QByteArray generator = "<META NAME=\"Generator\"";
+        const qsizetype meta = page.indexOf("<META HTTP-EQUIV=\"Content-Type\"");
+        if (!c.charset) {
+            EXPECT_EQ(meta, -1);
+            continue;
+        }
+        EXPECT_EQ(page.mid(meta).left(page.mid(meta).indexOf('>') + 1),
+            QByteArray("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") + c.charset + "\">");
+        EXPECT_GT(meta, page.indexOf(generator)) << "after the generator's line";
+    }
+    // UTF-16 starts with its byte order mark, as browsers read it by.
+    KNWriteDefaultIntValue(QStringLiteral("HTMLEncoding"), 10);
+    HTMLExporter exporter(*document);
+    ASSERT_TRUE(exporter.htmlOnAPage(path(QStringLiteral("utf16")), true));
+    QFile file(exporter.fileToOpen());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray page = file.readAll();
+    ASSERT_GE(page.size(), 2);
+    QStringDecoder decoder(QStringDecoder::Utf16);
+    const QString text = decoder.decode(page);
+    EXPECT_FALSE(decoder.hasError());
+    EXPECT_TRUE(page.startsWith("\xff\xfe") || page.startsWith("\xfe\xff"));
+    EXPECT_TRUE(text.contains(QStringLiteral("charset=UTF-16"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\u4e2d"))) << text.toStdString();
+}
+
+TEST_F(HTMLExportTest, AnAlternateImageStandsForItsGraphicAndNoFileIsMadeForIt)
+{
+    emptyDocument(2);
+    document->goToPage(1);
+    const GraphicPtr shape = draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 560));
+    ASSERT_TRUE(shape);
+    auto record = std::make_shared<HTMLRecord>();
+    record->initForHREFAndCommentIsLocalPageNumber(QString(), QStringLiteral("to two"), true, 2);
+    record->setAltImageURL(QStringLiteral("pictures/a \"b\".gif"));
+    shape->setHtmlRecord(record);
+    const GraphicPtr plain = draw(QStringLiteral("MRectangle"), Point(300, 500), Point(350, 560));
+    ASSERT_TRUE(plain);
+    document->currentPage()->deselectAll(nullptr);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->pageAt(1)->setPageTitle(QStringLiteral("Two"));
+
+    const QString site = path(QStringLiteral("Site"));
+    exportAs(2, site);
+    const QString first = read(QDir(site).filePath(QStringLiteral("One.html")));
+    const Rect box = GraphicView::getBestBBoxOfArray(GraphicList { shape });
+    EXPECT_TRUE(first.contains(QStringLiteral("<A HREF=\"Two.html\"><IMG SRC=\"pictures/a &quot;b&quot;.gif\" BORDER=0  "
+                                              "WIDTH=%1 HEIGHT=%2></A>")
+                                   .arg(int(box.size.width))
+                                   .arg(int(box.size.height))))
+        << first.toStdString();
+    const QStringList images = QDir(QDir(site).filePath(QStringLiteral("gifs"))).entryList({ QStringLiteral("*_0_*") });
+    EXPECT_EQ(images.size(), 1);
+    EXPECT_TRUE(images.value(0).endsWith(QStringLiteral("_0_%1.gif").arg(plain->identifier())) ||
+        images.value(0).endsWith(QStringLiteral("_0_%1.jpg").arg(plain->identifier())))
+        << images.join(u' ').toStdString();
+}
+
+TEST_F(HTMLExportTest, CompactOutputIsTheReadableOneWithoutItsLayout)
+{
+    emptyDocument(2);
+    document->goToPage(1);
+    draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 560));
+    addText(Rect(100, 300, 300, 60), { { QStringLiteral("words"), QString() } });
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->pageHtmlManager()->masterRecord()->setTextTOC(1);
+    QString pages[2];
+    for (const bool compact : { false, true }) {
+        KNWriteDefaultBoolValue(QStringLiteral("HTMLCompactOutput"), compact);
+        const QString site = path(compact ? QStringLiteral("Compact") : QStringLiteral("Readable"));
+        exportAs(2, site);
+        pages[compact] = read(QDir(site).filePath(QStringLiteral("One.html")));
+        ASSERT_FALSE(pages[compact].isEmpty());
+    }
+    // The readable page is laid out on lines, with the graphics' comments;
+    // the compact one has neither, and is otherwise the same.
+    EXPECT_GT(pages[0].count(u'\n'), 3 * pages[1].count(u'\n'));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("\n\n")));
+    auto bare = [](QString page) {
+        static const QRegularExpression comment(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        return page.remove(comment).remove(space);
+    };
+    EXPECT_EQ(bare(pages[0]), bare(pages[1]));
 }
 
 } // namespace

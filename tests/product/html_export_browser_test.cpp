@@ -1,0 +1,343 @@
+// Exported pages as a browser and a validator read them: a document of
+// three titled pages (paragraph text in several fonts, styles, colours and
+// scripts with links to an address and to a page; a purple circle whose
+// corners are clear; a shape standing for an alternate image; hostile
+// titles and comments), saved and reopened, then exported through the HTML
+// menu in both styles, as GIFs and as JPEGs, readable and compact. Headless
+// Chromium reads every page: text stays text, every image and link names a
+// file of the folder, bars and contents follow the pages, each graphic sits
+// at its place on the page; its screenshot shows the page's colour through
+// the clear corners and the circle's own purple. tidy finds no error and
+// only the warnings listed here.
+#include "product/html_export_fixture.h"
+
+#include "canvas/graphic_view.h"
+#include "platform/window.h"
+#include "tests/support/web_checks.h"
+#include "webexport/html_record.h"
+
+#include <QDirIterator>
+#include <QTextBlockFormat>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace moldra::test {
+namespace {
+
+// tidy's warnings on the program's HTML 3.2 pages: attributes later
+// versions ask for, the contents' empty paragraph before its list or table,
+// and the user's own address holding a quote (written as &quot;, read back
+// whole by the browser). None is about nesting or unclosed tags.
+const QStringList kAcceptedTidyWarnings = {
+    QStringLiteral("<table> lacks \"summary\" attribute"),
+    QStringLiteral("<img> lacks \"alt\" attribute"),
+    QStringLiteral("trimming empty <p>"),
+    QStringLiteral("<a> illegal characters found in URI"),
+};
+
+// Every file under the folder, folders of `skip`, Qt's own settings and the
+// opener's record left out.
+std::set<QString> filesUnder(const QString& root, const QString& skip)
+{
+    std::set<QString> found;
+    for (QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+             QDirIterator::Subdirectories);
+        it.hasNext();) {
+        const QString file = it.next();
+        if (!file.startsWith(skip) && !file.contains(QLatin1String("/.qttest/")) && !file.endsWith(QLatin1String("/opened.txt")))
+            found.insert(file);
+    }
+    return found;
+}
+
+bool isOutside(const QString& address)
+{
+    return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"));
+}
+
+class HTMLExportBrowserTest : public HTMLExportTest {
+protected:
+    // A paragraph text of two paragraphs: a centred heading in a bold face,
+    // then a line of several fonts, a tab, a link to an address and one to
+    // page 2, accents, Greek and CJK.
+    void addParagraphs(const Rect& bounds)
+    {
+        std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
+        QTextCursor cursor(rich.get());
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(centred);
+        QTextCharFormat heading = charFormatForFont(*Font::fontWithNameSize(u"Times-Bold", 18));
+        heading.setForeground(QColor(200, 0, 0));
+        cursor.insertText(QString::fromUtf8("Caf\u00e9 \u4e2d\u6587"), heading);
+        QTextBlockFormat left;
+        left.setAlignment(Qt::AlignLeft);
+        cursor.insertBlock(left);
+        struct Run {
+            const char* font;
+            int size;
+            QString text;
+            QString link;
+        };
+        const Run runs[] = {
+            { "Helvetica", 12, QStringLiteral("<script>alert(1)</script> & \"q\"\t"), QString() },
+            { "Courier", 10, QStringLiteral("site"), QStringLiteral("http://example.org/?a=1&b=\"2\"") },
+            { "Helvetica-Oblique", 14, QStringLiteral(" page two"), QStringLiteral("LOCAL 2") },
+            { "Times-Roman", 12, QString::fromUtf8(" na\u00efve \u00fcber"), QString() },
+        };
+        for (const Run& run : runs) {
+            QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(QString::fromLatin1(run.font), float(run.size)));
+            setTextLink(format, run.link);
+            cursor.insertText(run.text, format);
+        }
+        auto graphic = std::make_shared<TextGraphic>();
+        graphic->init();
+        graphic->setBounds(bounds);
+        graphic->setRichTextData(writeRTF(*rich));
+        graphic->setBounds(bounds);
+        document->currentPage()->insertGraphic(graphic);
+        document->currentPage()->deselectAll(nullptr);
+    }
+
+    // The document: three pages with hostile titles, each graphic's place
+    // kept by its identifier.
+    void makeDocument()
+    {
+        emptyDocument(3);
+        const char* titles[] = { "<script>alert(1)</script>", "\"../TOC\"", "index" };
+        for (int i = 0; i < 3; ++i)
+            document->pageAt(i)->setPageTitle(QString::fromLatin1(titles[i]));
+        PageHtmlRecord& master = *document->pageHtmlManager()->masterRecord();
+        master.setUseNavigationBar(true);
+        master.setUseNavigationBarBelow(true);
+        master.setBGColor(Color::calibratedRGB(1, 1, 0.8f));
+        master.setBgColorFromView(false);
+
+        document->goToPage(1);
+        const GraphicPtr circle = draw(QStringLiteral("MCircle"), Point(300, 620), Point(381, 701));
+        ASSERT_TRUE(circle);
+        circle->setFill(1);
+        circle->setFillColor(Color::calibratedRGB(0.5f, 0, 0.5f));
+        auto comment = std::make_shared<HTMLRecord>();
+        comment->initForHREFAndCommentAndChapter(QString(), QStringLiteral("--><script>alert(2)</script>"), nullptr);
+        circle->setHtmlRecord(comment);
+        addParagraphs(Rect(60, 620, 220, 80));
+
+        // Pages 2 and 3 start their graphics on the left margin: the
+        // table's empty leading columns have no width of their own in a
+        // browser.
+        const float left = float(master.leftMargin()) + 1;
+        document->goToPage(2);
+        const GraphicPtr square = draw(QStringLiteral("MRectangle"), Point(left, 300), Point(left + 100, 360));
+        ASSERT_TRUE(square);
+        square->setFill(1);
+        square->setFillColor(Color::calibratedRGB(0, 0.6f, 0));
+        const GraphicPtr alternate = draw(QStringLiteral("MRectangle"), Point(300, 300), Point(380, 360));
+        ASSERT_TRUE(alternate);
+        auto record = std::make_shared<HTMLRecord>();
+        record->initForHREFAndCommentAndChapter(QStringLiteral("http://example.org/\"next\""), QStringLiteral("alt"), nullptr);
+        record->setAltImageURL(QStringLiteral("http://example.org/pictures/alt.gif"));
+        alternate->setHtmlRecord(record);
+
+        document->goToPage(3);
+        draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700));
+        document->currentPage()->deselectAll(nullptr);
+        document->goToPage(1);
+
+        // Saved and opened again: what is exported is what was read.
+        const QString saved = path(QStringLiteral("Web.moldra"));
+        ASSERT_TRUE(document->saveToFile(saved));
+        document->close();
+        document = open(saved);
+        ASSERT_TRUE(document);
+        document->window()->makeKeyAndOrderFront();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+    }
+
+    // Where each graphic's picture must land from the table's corner, by
+    // the picture's file name ("..._<page index>_<identifier>.<type>").
+    std::map<QString, QPointF> expectedPlaces(bool gif) const
+    {
+        std::map<QString, QPointF> places;
+        for (int i = 0; i < document->numberPages(); ++i) {
+            GraphicViewKestrin* page = document->pageAt(i);
+            const std::shared_ptr<PageHtmlRecord> record = document->pageHtmlManager()->recordForView(page);
+            for (const GraphicPtr& graphic : page->glist()) {
+                if (dynamic_cast<TextGraphic*>(graphic.get()))
+                    continue;
+                const Rect box = GraphicView::getBestBBoxOfArray(GraphicList { graphic });
+                places[QStringLiteral("_%1_%2.%3").arg(i).arg(graphic->identifier()).arg(gif ? "gif" : "jpg")] = QPointF(
+                    box.origin.x - float(record->leftMargin()),
+                    page->bounds().height() - float(record->topMargin()) - (box.origin.y + box.size.height));
+            }
+        }
+        return places;
+    }
+};
+
+TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
+{
+    makeDocument();
+    ASSERT_FALSE(HasFatalFailure());
+
+    struct Export {
+        const char* name;
+        int style;
+        bool gif;
+        bool compact;
+        int textTOC;
+    };
+    const Export exports[] = {
+        { "PagesGIFReadable", 2, true, false, 1 },
+        { "PagesJPEGCompact", 2, false, true, 0 },
+        { "OneGIFCompact", 0, true, true, 1 },
+        { "OneJPEGReadable", 0, false, false, 1 },
+    };
+    const QString root = path(QStringLiteral("exports"));
+    const std::set<QString> before = filesUnder(path(QString()), root);
+    QStringList files;
+    std::map<QString, const Export*> exportOf;
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.name);
+        KNWriteDefaultBoolValue(QStringLiteral("useGifs"), e.gif);
+        KNWriteDefaultBoolValue(QStringLiteral("HTMLCompactOutput"), e.compact);
+        document->pageHtmlManager()->masterRecord()->setTextTOC(e.textTOC);
+        const QString site = QDir(root).filePath(QLatin1String(e.name));
+        QDir().mkpath(site);
+        exportAs(e.style, QDir(site).filePath(QStringLiteral("x.html")));
+        const QStringList pages = QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files, QDir::Name);
+        ASSERT_EQ(pages.size(), e.style == 2 ? 5 : 1) << pages.join(u' ').toStdString();
+        for (const QString& page : pages) {
+            const QString file = QDir(site).filePath(page);
+            if (QFileInfo(file).isSymLink())
+                continue;
+            files << file;
+            exportOf[file] = &e;
+        }
+    }
+    const std::set<QString> after = filesUnder(path(QString()), root);
+    for (const QString& file : after)
+        EXPECT_TRUE(before.count(file)) << "written outside the folders: " << file.toStdString();
+
+    // tidy: no error, only the warnings kept above.
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QString why;
+        const std::optional<TidyReport> report = tidyReport(file, &why);
+        ASSERT_TRUE(report) << why.toStdString();
+        EXPECT_TRUE(report->errors.isEmpty()) << report->errors.join(u'\n').toStdString();
+        for (const QString& warning : report->warnings)
+            EXPECT_TRUE(kAcceptedTidyWarnings.contains(warning)) << warning.toStdString();
+    }
+
+    const QSize viewport(1000, 2600);
+    QString why;
+    const std::optional<std::vector<BrowserPage>> read = loadPagesInBrowser(files, viewport, &why);
+    ASSERT_TRUE(read) << why.toStdString();
+    std::map<QString, std::map<QString, QPointF>> places { { "gif", expectedPlaces(true) },
+        { "jpg", expectedPlaces(false) } };
+    std::map<const Export*, int> placed;
+    for (const BrowserPage& page : *read) {
+        SCOPED_TRACE(page.file.toStdString());
+        const QString site = QFileInfo(page.file).absolutePath();
+        const Export& e = *exportOf[page.file];
+        EXPECT_EQ(page.scripts, 0) << "text stays text";
+        // Every image and link names a file of the folder.
+        for (const BrowserImage& image : page.images) {
+            if (isOutside(image.src))
+                continue;
+            EXPECT_TRUE(image.loaded) << image.src.toStdString();
+            EXPECT_FALSE(image.src.contains(QLatin1String("..")));
+        }
+        for (const BrowserLink& link : page.links) {
+            if (isOutside(link.href) || link.href.startsWith(u'#'))
+                continue;
+            const QString target = QUrl::fromPercentEncoding(link.href.toUtf8());
+            EXPECT_TRUE(QFileInfo(QDir(site).filePath(target)).isFile()) << target.toStdString();
+            EXPECT_TRUE(QFileInfo(QDir(site).filePath(target)).canonicalFilePath().startsWith(site));
+        }
+        const bool contents = page.file.endsWith(QLatin1String("/TOC.html"));
+        if (!contents && (e.style == 0 || page.dom.contains(QLatin1String("Caf")))) {
+            EXPECT_TRUE(page.text.contains(QString::fromUtf8("Caf\u00e9 \u4e2d\u6587"))) << page.text.toStdString();
+            EXPECT_TRUE(page.text.contains(QStringLiteral("<script>alert(1)</script> & \"q\"")));
+            EXPECT_TRUE(page.text.contains(QString::fromUtf8("na\u00efve \u00fcber")));
+        }
+        // Each graphic at its place from the table's corner (a file per
+        // page: one table a page).
+        if (e.style == 2 && !contents) {
+            for (const BrowserImage& image : page.images) {
+                const std::map<QString, QPointF>& wanted = places[e.gif ? "gif" : "jpg"];
+                for (const auto& [suffix, place] : wanted)
+                    if (image.src.endsWith(suffix)) {
+                        SCOPED_TRACE(image.src.toStdString());
+                        ++placed[&e];
+                        EXPECT_NEAR(image.box.x() - image.table.x(), place.x(), 2);
+                        EXPECT_NEAR(image.box.y() - image.table.y(), place.y(), 2);
+                    }
+            }
+        }
+    }
+
+    for (const Export& e : exports)
+        if (e.style == 2)
+            EXPECT_EQ(placed[&e], 3) << e.name << ": the circle and the two rectangles found";
+
+    // Bars and contents follow the pages.
+    for (const BrowserPage& page : *read) {
+        if (!page.file.endsWith(QLatin1String("/TOC.html")))
+            continue;
+        SCOPED_TRACE(page.file.toStdString());
+        QStringList order;
+        for (const BrowserLink& link : page.links)
+            if (!isOutside(link.href) && (order.isEmpty() || order.last() != link.href))
+                order << link.href;
+        ASSERT_GE(order.size(), 3);
+        const QStringList first = order.mid(0, 3);
+        EXPECT_EQ(order.mid(3), first) << "the page bar after the contents, in the same order";
+        const QString site = QFileInfo(page.file).absolutePath();
+        for (int i = 0; i < 3; ++i) {
+            const auto shown = std::find_if(read->begin(), read->end(), [&](const BrowserPage& p) {
+                return p.file == QDir(site).filePath(first[i]);
+            });
+            ASSERT_NE(shown, read->end());
+            QString previous, next;
+            for (const BrowserLink& link : shown->links) {
+                if (link.text == QLatin1String("PREV"))
+                    previous = link.href;
+                if (link.text == QLatin1String("NEXT"))
+                    next = link.href;
+            }
+            EXPECT_EQ(previous, i > 0 ? first[i - 1] : QString());
+            EXPECT_EQ(next, i < 2 ? first[i + 1] : QString());
+        }
+    }
+
+    // The screenshot of page 1: the circle's purple, the page's colour in
+    // its clear corners, in GIF and JPEG.
+    for (const char* name : { "PagesGIFReadable", "PagesJPEGCompact" }) {
+        SCOPED_TRACE(name);
+        const auto first = std::find_if(read->begin(), read->end(), [&](const BrowserPage& p) {
+            return p.file.contains(QLatin1String(name)) && p.dom.contains(QLatin1String("Caf"));
+        });
+        ASSERT_NE(first, read->end());
+        const auto circle = std::find_if(first->images.begin(), first->images.end(),
+            [](const BrowserImage& image) { return image.src.contains(QLatin1String("_0_")); });
+        ASSERT_NE(circle, first->images.end());
+        const QImage shot = browserScreenshot(first->file, viewport, &why);
+        ASSERT_FALSE(shot.isNull()) << why.toStdString();
+        const QColor centre = shot.pixelColor(circle->box.center().toPoint());
+        EXPECT_NEAR(centre.red(), 0x80, 8);
+        EXPECT_NEAR(centre.green(), 0, 8);
+        EXPECT_NEAR(centre.blue(), 0x80, 8);
+        const QColor corner = shot.pixelColor(circle->box.topLeft().toPoint() + QPoint(3, 3));
+        EXPECT_NEAR(corner.red(), 255, 6);
+        EXPECT_NEAR(corner.green(), 255, 6);
+        EXPECT_NEAR(corner.blue(), 204, 6);
+    }
+}
+
+} // namespace
+} // namespace moldra::test

@@ -1,11 +1,19 @@
 // Creating and resizing a graphic with the mouse: a whole sequence of real
 // mouse events is posted to a shown page canvas, and the graphic's tracking
 // loop runs inside the handler of the press, as the canvas runs it.
+#include "canvas_fixture.h"
 #include "tracking_fixture.h"
 
 #include "canvas/resize_graphics_change.h"
+#include "effects/paint_brush.h"
+#include "framework/defaults_helpers.h"
 #include "graphics/rectangle.h"
 
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace moldra::test {
@@ -164,6 +172,73 @@ TEST_F(GraphicTrackingTest, AGraphicThatIsNotSelectedIsNotResized)
     select({});
     resize(g, KnobUpperRight, drag({ { 60, 60 }, { 90, 90 } }));
     EXPECT_EQ(g->bounds(), Rect(20, 20, 40, 40));
+}
+
+// How many pixels of two pictures of one size differ by more than one step
+// of a channel.
+int pixelsApart(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int apart = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            apart += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) })
+                    > 1
+                ? 1
+                : 0;
+        }
+    return apart;
+}
+
+// While a brush stroke is painted, the canvas paints only the segments
+// added since the last frame over that frame, and moves it when the stroke
+// grows to the left or below. What shows must be the stroke's whole frame.
+TEST_F(GraphicTrackingTest, ABrushStrokeShowsWhilePaintedAsItsWholeFrame)
+{
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMinWidth"), 2);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMaxWidth"), 10);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushDelta"), 1);
+    // A spiral out from the middle: the stroke's box grows every way.
+    std::vector<Point> points;
+    for (int i = 0; i < 70; ++i) {
+        const double angle = 0.45 * i, radius = 4 + 0.6 * i;
+        points.push_back(Point(float(100 + radius * std::cos(angle)), float(80 + radius * std::sin(angle))));
+    }
+    std::vector<Step> steps = drag(points);
+    steps.pop_back(); // the release comes once the frame is checked
+    auto brush = std::make_shared<PaintBrush>();
+    brush->init();
+    bool checked = false;
+    QTimer::singleShot(300, view.get(), [&] {
+        checked = Graphic::DrawStatus == 1;
+        const Rect box = brush->extendedBounds();
+        EXPECT_GT(brush->length(), 40);
+        EXPECT_LT(box.minX(), 60);
+        EXPECT_LT(box.minY(), 40);
+        const QImage shown = view->screenImage();
+        // The picture used for something else in between: the frame is
+        // painted whole.
+        view->selectionCache().fill(Qt::transparent);
+        view->showOverPageCache(brush.get());
+        const QImage whole = view->screenImage();
+        // The same but where the stroke's edge meets a pixel's edge: a
+        // segment painted with the box elsewhere rounds there apart.
+        EXPECT_LE(pixelsApart(shown, whole), 3);
+        // The stroke does show.
+        EXPECT_GT(largestDifference(whole, view->withKnobsOver(view->cacheImage())), 100);
+        const QPointF end = view->widgetPointFromPage(points.back());
+        auto* up = new QMouseEvent(QEvent::MouseButtonRelease, end, view->mapToGlobal(end), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        up->setTimestamp(t0 + 5000);
+        QCoreApplication::postEvent(view.get(), up);
+    });
+    run(steps, [&](const Event& e) { brush->createIn(e, view.get()); });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Graphic::DrawStatus, 0);
 }
 
 } // namespace

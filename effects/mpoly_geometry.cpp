@@ -95,6 +95,8 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     // The loop hides the knobs by deselecting the path for a while; that
     // is no real deselection, and the point stays active.
     const int active = activePoint_;
+    // A freehand line being drawn is on no page yet.
+    const bool creating = !gFlags_.initialized;
     const Rect before = extendedBounds();
     const Rect start = beginTrackingOverCache(view, *this);
     activePoint_ = active;
@@ -111,7 +113,11 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     activePoint_ = active;
     updateAllRects();
     raiseResize();
-    endTrackingOverCache(view, *this, unionRect(unionRect(shown, before), extendedBounds()), start);
+    const Rect changed = unionRect(unionRect(shown, before), extendedBounds());
+    if (creating)
+        endCreationOverCache(view, *this, changed);
+    else
+        endTrackingOverCache(view, *this, changed, start);
 }
 
 int MPoly::moveCornerToConstrain(int knob, Point p, bool constrain)

@@ -98,6 +98,13 @@ void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, 
     view->markRulers(nullptr);
 }
 
+void endCreationOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed)
+{
+    graphic.freeCache();
+    view->drawRect(changed);
+    view->markRulers(nullptr);
+}
+
 TrackingLoopState::TrackingLoopState(bool periodic)
     : savedDrawStatus_(Graphic::DrawStatus)
     , periodic_(periodic)

@@ -361,6 +361,9 @@ protected:
     // Set by knob hits, which are const questions.
     mutable std::int32_t activePoint_ = 0;
     PageCanvasRole* dragView_ = nullptr;
+    // Set while the point drag draws a path that is on no page yet (a
+    // freehand line being drawn): the page under it does not change.
+    bool drawnOffPage_ = false;
 
 private:
     // The area (page coordinates) where `n + 1` new points and operators

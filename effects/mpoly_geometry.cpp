@@ -95,8 +95,7 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     // The loop hides the knobs by deselecting the path for a while; that
     // is no real deselection, and the point stays active.
     const int active = activePoint_;
-    // A freehand line being drawn is on no page yet.
-    const bool creating = !gFlags_.initialized;
+    const bool offPage = drawnOffPage_;
     const Rect before = extendedBounds();
     const Rect start = beginTrackingOverCache(view, *this);
     activePoint_ = active;
@@ -114,7 +113,7 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     updateAllRects();
     raiseResize();
     const Rect changed = unionRect(unionRect(shown, before), extendedBounds());
-    if (creating)
+    if (offPage)
         endCreationOverCache(view, *this, changed);
     else
         endTrackingOverCache(view, *this, changed, start);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace moldra {
@@ -96,6 +97,11 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     // is no real deselection, and the point stays active.
     const int active = activePoint_;
     const bool offPage = drawnOffPage_;
+    // The points before the drag: a drag that leaves the box as it was has
+    // the kept picture drawn again only near the points it moved.
+    const int lengthBefore = length_;
+    std::vector<float> pointsBefore = offPage ? std::vector<float>() : points_;
+    std::vector<std::uint8_t> opsBefore = offPage ? std::vector<std::uint8_t>() : ops_;
     const Rect before = extendedBounds();
     const Rect start = beginTrackingOverCache(view, *this);
     activePoint_ = active;
@@ -110,13 +116,27 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     dragView_ = nullptr;
     view->clearInstance();
     activePoint_ = active;
-    updateAllRects();
-    raiseResize();
+    const std::size_t floats = (std::size_t(std::max(length_, 0)) + 1) * std::size_t(floatsPerSegment());
+    bool keepsPicture = false;
+    if (!offPage && length_ == lengthBefore && pointsBefore.size() >= floats && points_.size() >= floats
+        && opsBefore.size() >= std::size_t(length_) + 1 && ops_.size() >= std::size_t(length_) + 1) {
+        // As the point commands set their points: the old ones put back,
+        // then the dragged ones set over them.
+        std::vector<float> dragged = std::exchange(points_, std::move(pointsBefore));
+        std::vector<std::uint8_t> ops = std::exchange(ops_, std::move(opsBefore));
+        updateAllRects();
+        setLengthPointsOps(length_, dragged.data(), ops.data());
+        activePoint_ = active;
+        keepsPicture = lastPointsChangeArea().has_value();
+    } else {
+        updateAllRects();
+        raiseResize();
+    }
     const Rect changed = unionRect(unionRect(shown, before), extendedBounds());
     if (offPage)
         endCreationOverCache(view, *this, changed);
     else
-        endTrackingOverCache(view, *this, changed, start);
+        endTrackingOverCache(view, *this, changed, start, keepsPicture);
 }
 
 int MPoly::moveCornerToConstrain(int knob, Point p, bool constrain)

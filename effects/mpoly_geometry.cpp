@@ -106,13 +106,32 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     const Rect start = beginTrackingOverCache(view, *this);
     activePoint_ = active;
     dragView_ = view;
+    static std::uint64_t drags = 0;
+    dragFrameSerial_ = offPage ? 0 : ++drags;
+    frameChange_ = Rect();
     // A click on a knob picks the point; it moves once the mouse does.
     const Rect shown = trackKnobOverPageCache(view, *this, event, start, [&](Point p) {
+        std::vector<float> was = dragFrameSerial_ != 0 ? points_ : std::vector<float>();
         knob = moveCornerToConstrain(knob, p, false);
         // The box only grows while dragging; the bounds follow it.
         updateRects();
         doWhatYouNeedToInResize(knob);
+        if (dragFrameSerial_ != 0 && frameChange_ && was.size() == points_.size()) {
+            // Where the step changed the frame: the points compared as
+            // the point commands compare them.
+            std::vector<float> now = std::exchange(points_, std::move(was));
+            const std::optional<Rect> step = localChangeArea(length_, now.data(), ops_.data());
+            points_ = std::move(now);
+            frameChange_ = !step ? std::nullopt
+                : isEmptyRect(*frameChange_) ? step
+                : isEmptyRect(*step) ? frameChange_
+                : std::optional<Rect>(unionRect(*frameChange_, *step));
+        } else {
+            frameChange_.reset();
+        }
     });
+    dragFrameSerial_ = 0;
+    frameChange_.reset();
     dragView_ = nullptr;
     view->clearInstance();
     activePoint_ = active;
@@ -137,6 +156,23 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
         endCreationOverCache(view, *this, changed);
     else
         endTrackingOverCache(view, *this, changed, start, keepsPicture);
+}
+
+std::optional<Rect> MPoly::takeFrameChange()
+{
+    return std::exchange(frameChange_, Rect());
+}
+
+void MPoly::limitFrameTo(const std::optional<Rect>& area)
+{
+    if (!area) {
+        strokeNear_.reset();
+        return;
+    }
+    // In the path's own coordinates, grown by what a stroke reaches.
+    const float reach = strokeReach() + 1;
+    strokeNear_ = Rect(area->minX() - translate2_.x - reach, area->minY() - translate2_.y - reach,
+        area->size.width + 2 * reach, area->size.height + 2 * reach);
 }
 
 int MPoly::moveCornerToConstrain(int knob, Point p, bool constrain)

@@ -266,6 +266,30 @@ void GraphicView::showOverPageCache(Graphic* graphic)
     compositeSelection(getBBoxOfArray(one));
 }
 
+QImage GraphicView::cachePixels(const Rect& area) const
+{
+    if (dontCache() || cacheImage_.isNull())
+        return {};
+    const QRect pixels = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
+    return pixels.isEmpty() ? QImage() : cacheImage_.copy(pixels);
+}
+
+bool GraphicView::restoreCachePixels(const Rect& area, const QImage& pixels)
+{
+    if (dontCache() || cacheImage_.isNull() || pixels.isNull())
+        return false;
+    const QRect where = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
+    if (where.size() != pixels.size())
+        return false;
+    {
+        QPainter painter(&cacheImage_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(where.topLeft(), pixels);
+    }
+    updateScreen(area);
+    return true;
+}
+
 void GraphicView::setNeedsDisplay()
 {
     update();

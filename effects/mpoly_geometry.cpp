@@ -103,6 +103,9 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     std::vector<float> pointsBefore = offPage ? std::vector<float>() : points_;
     std::vector<std::uint8_t> opsBefore = offPage ? std::vector<std::uint8_t>() : ops_;
     const Rect before = extendedBounds();
+    // The page as it stands, with the path: where the drag leaves the box
+    // as it was, all but the area near the moved points stays so.
+    const QImage pageUnder = offPage ? QImage() : view->cachePixels(before);
     const Rect start = beginTrackingOverCache(view, *this);
     activePoint_ = active;
     dragView_ = view;
@@ -151,7 +154,9 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
         updateAllRects();
         raiseResize();
     }
-    const Rect changed = unionRect(unionRect(shown, before), extendedBounds());
+    Rect changed = unionRect(unionRect(shown, before), extendedBounds());
+    if (keepsPicture && extendedBounds() == before && view->restoreCachePixels(before, pageUnder))
+        changed = *lastPointsChangeArea();
     if (offPage)
         endCreationOverCache(view, *this, changed);
     else

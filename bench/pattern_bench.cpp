@@ -256,19 +256,30 @@ void BM_PatternEditorSave(benchmark::State& state)
         return;
     }
     editor->editPattern(bench::tilePattern(QStringLiteral("Edited"), 3));
+    // The palette shown with its first rows of swatches, as the user sees it.
+    QCoreApplication::processEvents();
     int saved = 0;
+    double slowest = 0;
     for (auto _ : state) {
         const QString name = QStringLiteral("Saved_%1").arg(++saved);
         editor->nameField()->setStringValue(name);
         editor->changePatternName(editor);
         const auto start = Clock::now();
         editor->savePattern(editor);
-        state.SetIterationTime(secondsSince(start));
-        if (!Pattern::patternExists(name)) {
-            fail(state, "the saved pattern is not in the library");
+        // The palette shows the new swatch.
+        QCoreApplication::processEvents();
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds);
+        const std::shared_ptr<Pattern> pattern = Pattern::patternForName(name);
+        if (!pattern || !pattern->hasImage()) {
+            fail(state, "the saved pattern is not in the library with its swatch");
             return;
         }
     }
+    // The first Save scrolls the palette to its last row, whose swatches
+    // are made then.
+    state.counters["slowest_ms"] = slowest * 1e3;
 }
 BENCHMARK(BM_PatternEditorSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

@@ -1029,6 +1029,8 @@ public:
     // The graphic drawn alone into the selection cache, which is shown
     // over the page cache at the graphic's extended bounds.
     void showOverPageCache(Graphic* graphic) override;
+    QImage cachePixels(const Rect& area) const override;
+    bool restoreCachePixels(const Rect& area, const QImage& pixels) override;
     void setNeedsDisplay() override;
     QWidget* textEditingView() const override;
     // Editing in place (graphic_view_text_editing.cpp).

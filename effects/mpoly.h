@@ -38,6 +38,7 @@
 #pragma once
 
 #include "effects/meta_graphic.h"
+#include "graphics/mendable_frame.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ namespace moldra {
 
 class EventPump;
 
-class MPoly : public MetaGraphic {
+class MPoly : public MetaGraphic, public MendableFrame {
     MOLDRA_OBJECT(MPoly)
 public:
     using MetaGraphic::draw;
@@ -149,6 +150,14 @@ public:
     // Forgets it: the next edit that does not set the points anew counts as
     // changing the whole drawing.
     void forgetPointsChangeArea() { lastPointsChange_.reset(); }
+
+    // While a point drag runs (not while the path is first drawn), the
+    // frame changes near the moved points alone: the points on either side
+    // and the stroke's reach round them (as lastPointsChangeArea), none
+    // where the path repeats or dashes its stroke.
+    std::uint64_t mendableFrameSerial() const override { return dragFrameSerial_; }
+    std::optional<Rect> takeFrameChange() override;
+    void limitFrameTo(const std::optional<Rect>& area) override;
     // Copies of the `length() + 1` points and operators (first moveto).
     virtual void copyLengthPointsOps(int* n, std::vector<float>* points, std::vector<std::uint8_t>* ops) const;
     // The points in reverse order, every operator lineto but the first.
@@ -361,6 +370,13 @@ protected:
     // Set by knob hits, which are const questions.
     mutable std::int32_t activePoint_ = 0;
     PageCanvasRole* dragView_ = nullptr;
+    // Set while the point drag draws a path that is on no page yet (a
+    // freehand line being drawn): the page under it does not change.
+    bool drawnOffPage_ = false;
+    // The drag the frame belongs to, and where it changed since the canvas
+    // last asked (none: anywhere).
+    std::uint64_t dragFrameSerial_ = 0;
+    std::optional<Rect> frameChange_;
 
 private:
     // The area (page coordinates) where `n + 1` new points and operators

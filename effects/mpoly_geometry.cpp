@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace moldra {
@@ -95,23 +96,88 @@ void MPoly::resizeByIn(const Event& event, int knob, GraphicView* canvas)
     // The loop hides the knobs by deselecting the path for a while; that
     // is no real deselection, and the point stays active.
     const int active = activePoint_;
+    const bool offPage = drawnOffPage_;
+    // The points before the drag: a drag that leaves the box as it was has
+    // the kept picture drawn again only near the points it moved.
+    const int lengthBefore = length_;
+    std::vector<float> pointsBefore = offPage ? std::vector<float>() : points_;
+    std::vector<std::uint8_t> opsBefore = offPage ? std::vector<std::uint8_t>() : ops_;
     const Rect before = extendedBounds();
+    // The page as it stands, with the path: where the drag leaves the box
+    // as it was, all but the area near the moved points stays so.
+    const QImage pageUnder = offPage ? QImage() : view->cachePixels(before);
     const Rect start = beginTrackingOverCache(view, *this);
     activePoint_ = active;
     dragView_ = view;
+    static std::uint64_t drags = 0;
+    dragFrameSerial_ = offPage ? 0 : ++drags;
+    frameChange_ = Rect();
     // A click on a knob picks the point; it moves once the mouse does.
     const Rect shown = trackKnobOverPageCache(view, *this, event, start, [&](Point p) {
+        std::vector<float> was = dragFrameSerial_ != 0 ? points_ : std::vector<float>();
         knob = moveCornerToConstrain(knob, p, false);
         // The box only grows while dragging; the bounds follow it.
         updateRects();
         doWhatYouNeedToInResize(knob);
+        if (dragFrameSerial_ != 0 && frameChange_ && was.size() == points_.size()) {
+            // Where the step changed the frame: the points compared as
+            // the point commands compare them.
+            std::vector<float> now = std::exchange(points_, std::move(was));
+            const std::optional<Rect> step = localChangeArea(length_, now.data(), ops_.data());
+            points_ = std::move(now);
+            frameChange_ = !step ? std::nullopt
+                : isEmptyRect(*frameChange_) ? step
+                : isEmptyRect(*step) ? frameChange_
+                : std::optional<Rect>(unionRect(*frameChange_, *step));
+        } else {
+            frameChange_.reset();
+        }
     });
+    dragFrameSerial_ = 0;
+    frameChange_.reset();
     dragView_ = nullptr;
     view->clearInstance();
     activePoint_ = active;
-    updateAllRects();
-    raiseResize();
-    endTrackingOverCache(view, *this, unionRect(unionRect(shown, before), extendedBounds()), start);
+    const std::size_t floats = (std::size_t(std::max(length_, 0)) + 1) * std::size_t(floatsPerSegment());
+    bool keepsPicture = false;
+    if (!offPage && length_ == lengthBefore && pointsBefore.size() >= floats && points_.size() >= floats
+        && opsBefore.size() >= std::size_t(length_) + 1 && ops_.size() >= std::size_t(length_) + 1) {
+        // As the point commands set their points: the old ones put back,
+        // then the dragged ones set over them.
+        std::vector<float> dragged = std::exchange(points_, std::move(pointsBefore));
+        std::vector<std::uint8_t> ops = std::exchange(ops_, std::move(opsBefore));
+        updateAllRects();
+        setLengthPointsOps(length_, dragged.data(), ops.data());
+        activePoint_ = active;
+        keepsPicture = lastPointsChangeArea().has_value();
+    } else {
+        updateAllRects();
+        raiseResize();
+    }
+    Rect changed = unionRect(unionRect(shown, before), extendedBounds());
+    if (keepsPicture && extendedBounds() == before && view->restoreCachePixels(before, pageUnder))
+        changed = *lastPointsChangeArea();
+    if (offPage)
+        endCreationOverCache(view, *this, changed);
+    else
+        endTrackingOverCache(view, *this, changed, start, keepsPicture);
+}
+
+std::optional<Rect> MPoly::takeFrameChange()
+{
+    return std::exchange(frameChange_, Rect());
+}
+
+void MPoly::limitFrameTo(const std::optional<Rect>& area)
+{
+    if (!area) {
+        strokeNear_.reset();
+        return;
+    }
+    // In the path's own coordinates, grown by what a stroke reaches.
+    const float reach = strokeReach() + 1;
+    strokeNear_ = Rect(area->minX() - translate2_.x - reach, area->minY() - translate2_.y - reach,
+        area->size.width + 2 * reach, area->size.height + 2 * reach);
 }
 
 int MPoly::moveCornerToConstrain(int knob, Point p, bool constrain)

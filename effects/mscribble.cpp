@@ -54,8 +54,11 @@ bool MScribble::createIn(const Event& event, GraphicView* canvas)
     gFlags_.initialized = 0;
     startRecording(event);
     // The point drag records every position it reaches while the scribble
-    // is not yet made (moveCornerToConstrain).
+    // is not yet made (moveCornerToConstrain); the canvas puts it on the
+    // page afterwards.
+    drawnOffPage_ = true;
     MPoly::resizeByIn(event, KnobUpperRight, canvas);
+    drawnOffPage_ = false;
     finishRecording();
     gFlags_.initialized = 1;
     const bool valid = isValid();

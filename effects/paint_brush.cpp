@@ -135,6 +135,8 @@ void PaintBrush::startRecording(const Event& event)
     gFlags_.linecap = 1;
     gFlags_.linejoin = 1;
     resetPressure();
+    static std::uint64_t paintings = 0;
+    paintingSerial_ = ++paintings;
     weights_.clear();
     weights_.push_back(drawableWidth(pressureForEvent(&event)));
     holdMarginToWidths();
@@ -152,6 +154,7 @@ void PaintBrush::keepRecordedPoint()
 
 void PaintBrush::finishRecording()
 {
+    paintingSerial_ = 0;
     effect_ = marginFor(wave().highest);
     holdMarginToWidths();
     weights_.shrink_to_fit();
@@ -161,11 +164,17 @@ void PaintBrush::finishRecording()
 
 void PaintBrush::drawPath()
 {
-    if (length_ == 0 || points_.size() < std::size_t(2 * (length_ + 1)) || weights_.size() < std::size_t(length_ + 1))
+    drawSegmentsFrom(1);
+}
+
+void PaintBrush::drawSegmentsFrom(int first)
+{
+    if (length_ == 0 || first < 1 || first > length_ || points_.size() < std::size_t(2 * (length_ + 1))
+        || weights_.size() < std::size_t(length_ + 1))
         return;
     PSSequence s;
-    s.real(points_[0]).real(points_[1]).op("m");
-    for (int i = 1; i <= length_; ++i) {
+    s.real(points_[std::size_t(2 * (first - 1))]).real(points_[std::size_t(2 * (first - 1) + 1)]).op("m");
+    for (int i = first; i <= length_; ++i) {
         const float x = points_[std::size_t(2 * i)], y = points_[std::size_t(2 * i + 1)];
         s.real(weights_[std::size_t(i)]).op("L").real(x).real(y).op("l s").real(x).real(y).op("m");
     }
@@ -179,10 +188,28 @@ void PaintBrush::drawPathAndStroke()
 
 void PaintBrush::drawWhileCreating()
 {
+    drawCreatingFrom(1);
+}
+
+void PaintBrush::drawCreatingFrom(int first)
+{
     write(PSSequence().op("gsave"));
     setColor(outColor_);
     KNtranslate(translate2_.x, translate2_.y);
-    drawPath();
+    drawSegmentsFrom(first);
+    write(PSSequence().op("grestore"));
+}
+
+std::uint64_t PaintBrush::growingFrameSerial() const
+{
+    return gFlags_.initialized ? 0 : paintingSerial_;
+}
+
+void PaintBrush::drawGrowingFrameFrom(int first)
+{
+    // As draw(rect) draws the quick frame: in the stroke's graphics state.
+    setGraphicsState();
+    drawCreatingFrom(first + 1);
     write(PSSequence().op("grestore"));
 }
 

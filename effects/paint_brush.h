@@ -20,12 +20,14 @@
 
 #include "effects/mpoly_line.h"
 
+#include "graphics/growing_frame.h"
+
 #include <memory>
 #include <vector>
 
 namespace moldra {
 
-class PaintBrush : public MScribble {
+class PaintBrush : public MScribble, public GrowingFrame {
     MOLDRA_OBJECT(PaintBrush)
 public:
     // The width wave: one state for every stroke, reset by each creation.
@@ -66,6 +68,11 @@ public:
     void drawPathAndStroke() override;
     // The stroke in the outline colour while it is drawn.
     void drawWhileCreating() override;
+    // While the stroke is painted its frame grows a segment at a time
+    // (part j is segment j + 1); once made it is drawn whole.
+    std::uint64_t growingFrameSerial() const override;
+    int growingFrameParts() const override { return length_; }
+    void drawGrowingFrameFrom(int first) override;
     Rect extendedBounds() const override;
     void addPointToRectAtCorner(Point p, Rect* rect, int knob) const override;
 
@@ -123,6 +130,11 @@ protected:
     Rect pictureExtent() const override;
 
 private:
+    // Strokes the segments from `first` (from 1) to the last, each on its
+    // own with its width.
+    void drawSegmentsFrom(int first);
+    // The segments from `first` as the stroke shows while it is painted.
+    void drawCreatingFrom(int first);
     // The margin at least half the widest width and a point.
     void holdMarginToWidths();
     void sizeWeightsToPoints();
@@ -130,6 +142,8 @@ private:
     std::vector<float> weights_;
     float pressureExponent_ = 2;
     float pressureCoefficient_ = 12;
+    // Which painting the stroke is in, 0 when it is not being painted.
+    std::uint64_t paintingSerial_ = 0;
 };
 
 } // namespace moldra

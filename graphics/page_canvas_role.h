@@ -9,6 +9,7 @@
 
 #include "platform/geometry.h"
 
+#include <QImage>
 #include <QList>
 
 class QPainterPath;
@@ -63,6 +64,20 @@ public:
     // A picture of the graphic alone (the selection's picture) shown over
     // the page cache, the cache itself untouched.
     virtual void showOverPageCache(Graphic* graphic) = 0;
+    // The page cache's pixels under the area, to be put back by
+    // restoreCachePixels; none when the canvas keeps no cache.
+    virtual QImage cachePixels(const Rect& area) const
+    {
+        (void)area;
+        return {};
+    }
+    // Puts back, and shows, pixels cachePixels gave for the same area;
+    // answers false, changing nothing, when they no longer fit the cache.
+    virtual bool restoreCachePixels(const Rect& area, const QImage& pixels)
+    {
+        (void)area, (void)pixels;
+        return false;
+    }
     // The object links under the area hear that it changed.
     virtual void updateTrackedLinks(const Rect& rect) = 0;
 

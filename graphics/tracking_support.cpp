@@ -90,11 +90,19 @@ Rect trackKnobOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event&
     });
 }
 
-void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start)
+void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start, bool keepsPicture)
 {
-    graphic.freeCache();
+    if (!keepsPicture)
+        graphic.freeCache();
     view->cacheAndUpdateLinks(changed, false);
     view->updateTrackedLinks(unionRect(changed, start));
+    view->markRulers(nullptr);
+}
+
+void endCreationOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed)
+{
+    graphic.freeCache();
+    view->drawRect(changed);
     view->markRulers(nullptr);
 }
 

@@ -46,7 +46,15 @@ Rect trackKnobOverPageCache(PageCanvasRole* view, Graphic& graphic, const Event&
 
 // After a loop: the page under `changed` rendered again with the graphic in
 // it, links under it and under `start` brought up to date, ruler marks gone.
-void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start);
+// The graphic's picture is dropped first unless it `keepsPicture` (it knows
+// itself where it changed).
+void endTrackingOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed, Rect start,
+    bool keepsPicture = false);
+// After a loop that drew a graphic not yet on the page: the page did not
+// change, so `changed` is shown again from the cache (the graphic's frame
+// gone from over it) without a render; ruler marks gone. The canvas renders
+// the graphic when it puts it on the page.
+void endCreationOverCache(PageCanvasRole* view, Graphic& graphic, Rect changed);
 
 // DrawStatus and the periodic events are put back however the loop ends,
 // also when the pump answers no event because the application quits.

@@ -344,6 +344,9 @@ void MakePattern::updateForPattern(const std::shared_ptr<Pattern>& pattern)
     canvas->setGraphics(pattern->graphics());
     canvas->setController(this);
     canvas->cache(canvas->bounds());
+    // A window made smaller than the canvas shows the tile, wherever its
+    // box lies.
+    canvas->scrollRectToVisible(insetRect(state.box, -2, -2));
     if (window_)
         window_->makeFirstResponder(canvas);
     canvas->updateInspector();

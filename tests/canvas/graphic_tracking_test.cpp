@@ -1,11 +1,21 @@
 // Creating and resizing a graphic with the mouse: a whole sequence of real
 // mouse events is posted to a shown page canvas, and the graphic's tracking
 // loop runs inside the handler of the press, as the canvas runs it.
+#include "canvas_fixture.h"
 #include "tracking_fixture.h"
 
 #include "canvas/resize_graphics_change.h"
+#include "effects/mbezier.h"
+#include "effects/paint_brush.h"
+#include "framework/defaults_helpers.h"
 #include "graphics/rectangle.h"
 
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace moldra::test {
@@ -164,6 +174,130 @@ TEST_F(GraphicTrackingTest, AGraphicThatIsNotSelectedIsNotResized)
     select({});
     resize(g, KnobUpperRight, drag({ { 60, 60 }, { 90, 90 } }));
     EXPECT_EQ(g->bounds(), Rect(20, 20, 40, 40));
+}
+
+// How many pixels of two pictures of one size differ by more than one step
+// of a channel.
+int pixelsApart(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int apart = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            apart += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) })
+                    > 1
+                ? 1
+                : 0;
+        }
+    return apart;
+}
+
+// Once the moves posted are used up and the drag waits for more: `also`
+// looks at the graphic, the frame shown must be the graphic's frame painted
+// whole, and the release at `end` follows. `checked` tells that this ran
+// within the drag.
+void checkFrameThenRelease(GraphicView& view, Graphic& graphic, Point end, quint64 time, bool& checked,
+    const std::function<void()>& also)
+{
+    QTimer::singleShot(300, &view, [&view, &graphic, end, time, &checked, also] {
+        checked = Graphic::DrawStatus == 1;
+        also();
+        const QImage shown = view.screenImage();
+        // The picture used for something else in between: the frame is
+        // painted whole.
+        view.selectionCache().fill(Qt::transparent);
+        view.showOverPageCache(&graphic);
+        const QImage whole = view.screenImage();
+        // The same but where an edge meets a pixel's edge: what is painted
+        // with the box elsewhere may round there apart.
+        EXPECT_LE(pixelsApart(shown, whole), 3);
+        // The graphic does show.
+        EXPECT_GT(largestDifference(whole, view.withKnobsOver(view.cacheImage())), 100);
+        const QPointF at = view.widgetPointFromPage(end);
+        auto* up = new QMouseEvent(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        up->setTimestamp(time);
+        QCoreApplication::postEvent(&view, up);
+    });
+}
+
+// While a brush stroke is painted, the canvas paints only the segments
+// added since the last frame over that frame, and moves it when the stroke
+// grows to the left or below. What shows must be the stroke's whole frame.
+TEST_F(GraphicTrackingTest, ABrushStrokeShowsWhilePaintedAsItsWholeFrame)
+{
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMinWidth"), 2);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMaxWidth"), 10);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushDelta"), 1);
+    // A spiral out from the middle: the stroke's box grows every way.
+    std::vector<Point> points;
+    for (int i = 0; i < 70; ++i) {
+        const double angle = 0.45 * i, radius = 4 + 0.6 * i;
+        points.push_back(Point(float(100 + radius * std::cos(angle)), float(80 + radius * std::sin(angle))));
+    }
+    std::vector<Step> steps = drag(points);
+    steps.pop_back(); // the release comes once the frame is checked
+    auto brush = std::make_shared<PaintBrush>();
+    brush->init();
+    bool checked = false;
+    checkFrameThenRelease(*view, *brush, points.back(), t0 + 5000, checked, [&] {
+        const Rect box = brush->extendedBounds();
+        EXPECT_GT(brush->length(), 40);
+        EXPECT_LT(box.minX(), 60);
+        EXPECT_LT(box.minY(), 40);
+    });
+    run(steps, [&](const Event& e) { brush->createIn(e, view.get()); });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Graphic::DrawStatus, 0);
+}
+
+// While a point of a long Bézier path is dragged, the canvas paints its
+// frame again only near the segments beside the point, and moves it when
+// the path's box grows to the left or below. What shows must be the path's
+// whole frame.
+TEST_F(GraphicTrackingTest, ABezierPathShowsWhileItsPointIsDraggedAsItsWholeFrame)
+{
+    auto path = std::make_shared<MBezier>();
+    path->init();
+    std::vector<float> points;
+    std::vector<std::uint8_t> ops(161, MPoly::CurveToOp);
+    for (int i = 0; i <= 160; ++i) {
+        const float x = 60 + 0.5f * float(i), y = 80 + 20 * std::sin(float(i) / 10);
+        points.insert(points.end(), { x - 0.2f, y, x, y, x + 0.2f, y });
+    }
+    path->setLengthPointsOps(160, points.data(), ops.data());
+    path->changeUseOutline(true);
+    const float width = 2;
+    path->changeOutWidth(&width);
+    path->getReadyToDisplay();
+    path->select();
+    const int anchor = path->knobForPoint(10);
+    path->setActivePoint(anchor);
+    Point at;
+    path->getHotPointOfIndex(&at, anchor);
+    at = path->convertPointToView(at);
+    const int knob = path->knobHit(at);
+    ASSERT_GT(knob, 0);
+    const Rect before = path->extendedBounds();
+    // Down and to the left, past the path's box, in long steps.
+    std::vector<Point> moves;
+    for (int i = 0; i <= 10; ++i)
+        moves.push_back(Point(at.x - 4 * float(i), at.y - 6 * float(i)));
+    std::vector<Step> steps = drag(moves);
+    steps.pop_back();
+    bool checked = false;
+    checkFrameThenRelease(*view, *path, moves.back(), t0 + 5000, checked, [&] {
+        const Rect box = path->extendedBounds();
+        EXPECT_LT(box.minX(), before.minX());
+        EXPECT_LT(box.minY(), before.minY());
+    });
+    run(steps, [&](const Event& e) { path->resizeByIn(e, knob, view.get()); });
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(path->mendableFrameSerial(), 0u);
 }
 
 } // namespace

@@ -431,6 +431,17 @@ TEST_F(PointPathsPageTest, PointsOfLongPathsMendThePageNearThemAsAFullRender)
         EXPECT_TRUE(mendedNearby(*open));
     });
 
+    // A point dragged within the path's box: the path's picture and the
+    // page are drawn again near the point alone.
+    select({ open });
+    const Point at = pagePoints(*open)[300];
+    open->forgetPointsChangeArea();
+    gesture({ at, Point(at.x + 1, at.y + 2), Point(at.x + 2, at.y + 4) });
+    const Point moved = pagePoints(*open)[300];
+    ASSERT_GT(moved.y, at.y);
+    EXPECT_TRUE(mendedNearby(*open)) << "the drag";
+    expectStep("Move Point", [&](bool undone) { EXPECT_EQ(pagePoints(*open)[300], undone ? at : moved); });
+
     select({ closed });
     menu("addPoint:");
     ASSERT_EQ(closed->length(), 600);

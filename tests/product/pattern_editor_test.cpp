@@ -50,6 +50,9 @@
 namespace moldra::test {
 namespace {
 
+// The width of the editor's column of controls.
+constexpr int kEditorControls = 250;
+
 class PatternEditorTest : public AppTyphraTest {
 protected:
     void SetUp() override
@@ -220,6 +223,49 @@ TEST_F(PatternEditorTest, ATileDrawnInTheEditorIsSavedIntoTheLibraryAndTheClashA
         editor.window()->widget()->grab().save(QStringLiteral("/tmp/moldra-pattern-editor.png"));
         if (PatternPalette* palette = PatternPalette::existing())
             palette->window()->widget()->grab().save(QStringLiteral("/tmp/moldra-pattern-palette.png"));
+    }
+}
+
+// The editor opens large enough to show its controls whole beside a canvas
+// of some hundreds of pixels, scrolled so that the tile box shows whole;
+// after another pattern is edited too.
+TEST_F(PatternEditorTest, TheEditorOpensWithItsControlsAndTheTileBoxInView)
+{
+    MakePattern& editor = openEditor();
+    QApplication::processEvents();
+    QWidget* window = editor.window()->widget();
+    ASSERT_TRUE(window);
+    for (const char* name : { "PatternNameField", "NextNameButton", "XStepSlider", "YStepSlider", "TilingTypeMatrix",
+             "ShowPatternSwitch", "NewPatternButton", "DeletePatternButton", "SavePatternButton" }) {
+        SCOPED_TRACE(name);
+        auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(control);
+        EXPECT_TRUE(control->isVisible());
+        const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window->rect().contains(inWindow)) << "at " << inWindow.x() << "," << inWindow.y() << " in "
+                                                       << window->width() << " x " << window->height();
+    }
+    PatternView& view = canvas(editor);
+    auto expectTileInView = [&](const char* when, int side) {
+        const Rect visible = view.visibleRect();
+        EXPECT_TRUE(containsRect(visible, view.bboxRect()))
+            << when << ": " << visible.minX() << "," << visible.minY() << " " << visible.width() << " x "
+            << visible.height();
+        EXPECT_GE(visible.width() * view.zoom(), side) << when;
+        EXPECT_GE(visible.height() * view.zoom(), side) << when;
+    };
+    expectTileInView("opened", 380);
+
+    // The window made smaller than the canvas: a pattern edited from the
+    // palette shows its tile, in whichever corner its box lies.
+    window->resize(kEditorControls + 180, 180 + 60);
+    QApplication::processEvents();
+    const std::array<float, 4> corners[] = { box(2, 72, 20, 24), box(74, 2, 24, 20), box(2, 2, 16, 16) };
+    for (const std::array<float, 4>& corner : corners) {
+        editor.editPattern(std::make_shared<Pattern>(QStringLiteral("Corner"), corner, 1, 24.0f, 24.0f,
+            GraphicList()));
+        QApplication::processEvents();
+        expectTileInView("a tile in a corner of a small window", 100);
     }
 }
 

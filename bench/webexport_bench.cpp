@@ -13,16 +13,32 @@
 //                   as HTML (what the overlap check and every page need).
 //   Goal for a page of 50 graphics written: under 1 s; the overlap check of
 //   20 pages under 100 ms (20 x TableOfAPage).
+//
+// The table preview and alignment, on a page of a document in its window:
+//
+//   PreviewMoveStep   200 graphics, the preview on: one graphic moved and
+//                     what a move redraws with the preview (the table laid
+//                     out again, the area from the margins' corner to the
+//                     graphics rendered). Goal: under 16 ms a step.
+//   AlignToTable      1,000 graphics a point or two off the grid, aligned as
+//                     one step; AlignToTableUndo that step undone. Goal:
+//                     each under 100 ms.
 #include "bench/benchmark_main.h"
 
 #include "platform/gif_writer.h"
 #include "platform/jpeg_writer.h"
 #include "platform/rich_text.h"
 
+#include "canvas/graphic_view_typhra.h"
+#include "graphics/rectangle.h"
+#include "product/document_typhra.h"
+#include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
 #include "webexport/text_to_html.h"
 
 #include <QPainter>
+
+#include <map>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -134,6 +150,84 @@ void BM_TableOfAPage(benchmark::State& state)
     state.counters["html_characters"] = double(characters);
 }
 BENCHMARK(BM_TableOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document in its window whose page holds `count` rectangles on rows,
+// each a point or two off a 3-point grid; the preview on.
+// Made once for each count and kept open to the end of the run (closing an
+// edited document would ask to save it).
+std::shared_ptr<DocumentTyphra> documentOfRectangles(int count)
+{
+    static std::map<int, std::shared_ptr<DocumentTyphra>> made;
+    if (made[count])
+        return made[count];
+    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::createDoc();
+    made[count] = document;
+    GraphicViewKestrin* page = document->currentPage();
+    const int perRow = count <= 200 ? 10 : 25;
+    const float width = 560.0f / float(perRow) - 4;
+    const int rows = (count + perRow - 1) / perRow;
+    const float height = 760.0f / float(rows) - 4;
+    for (int i = 0; i < count; ++i) {
+        auto box = std::make_shared<Rectangle>();
+        box->init();
+        box->setBounds(Rect(float(12 + (i % perRow) * (width + 4) + i % 3), float(20 + (i / perRow) * (height + 4) + i % 2),
+            width, height));
+        box->deselect();
+        page->glist().insert(page->glist().begin(), box);
+    }
+    document->setShowTables(true);
+    page->cleanUpDirt(nullptr);
+    return document;
+}
+
+void BM_PreviewMoveStep(benchmark::State& state)
+{
+    std::shared_ptr<DocumentTyphra> document = documentOfRectangles(200);
+    auto* page = static_cast<GraphicViewTyphra*>(document->currentPage());
+    const std::shared_ptr<PageHtmlRecord> record = page->previewRecord();
+    const GraphicPtr moved = page->glist()[100];
+    float step = 1;
+    for (auto _ : state) {
+        const Rect before = page->containingRectPRecord(GraphicView::getBBoxOfArray(page->glist()), *record);
+        Point by(step, 0);
+        moved->moveBy(&by);
+        step = -step;
+        page->cache(unionRect(before, insetRect(GraphicView::getBBoxOfArray(page->glist()), -2, -2)));
+    }
+}
+BENCHMARK(BM_PreviewMoveStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void alignBench(benchmark::State& state, bool timeUndo)
+{
+    std::shared_ptr<DocumentTyphra> document = documentOfRectangles(1000);
+    GraphicViewKestrin* page = document->currentPage();
+    for (auto _ : state) {
+        if (timeUndo) {
+            state.PauseTiming();
+            document->alignToTable(nullptr);
+            state.ResumeTiming();
+            document->undoChange(nullptr);
+        } else {
+            document->alignToTable(nullptr);
+            state.PauseTiming();
+            document->undoChange(nullptr);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["graphics"] = double(page->glist().size());
+}
+
+void BM_AlignToTable(benchmark::State& state)
+{
+    alignBench(state, false);
+}
+BENCHMARK(BM_AlignToTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AlignToTableUndo(benchmark::State& state)
+{
+    alignBench(state, true);
+}
+BENCHMARK(BM_AlignToTableUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -70,6 +70,9 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("orderFrontDataLinkPanel:", actionOf(&AppTyphra::orderFrontDataLinkPanel));
     info.addAction("info:", actionOf(&AppTyphra::info));
     info.addAction("autoLoadEffects:", actionOf(&AppTyphra::autoLoadEffects));
+    info.addAction("newHTML:", actionOf(&AppTyphra::newHTML));
+    info.addAction("HTMLHelp:", actionOf(&AppTyphra::HTMLHelp));
+    info.addAction("HTMLSample:", actionOf(&AppTyphra::HTMLSample));
     info.addAction("orderFrontPatternEditor:",
         [](Object& self, Object*) { orderFrontPatternEditor(static_cast<AppTyphra&>(self)); });)
 

@@ -14,15 +14,17 @@
 //   Goal for a page of 50 graphics written: under 1 s; the overlap check of
 //   20 pages under 100 ms (20 x TableOfAPage).
 //
-// The table preview and alignment, on a page of a document in its window:
+// The table preview and alignment, on a page (no window: the page's own
+// rendering is the canvas benchmarks' business):
 //
 //   PreviewMoveStep   200 graphics, the preview on: one graphic moved and
-//                     what a move redraws with the preview (the table laid
-//                     out again, the area from the margins' corner to the
-//                     graphics rendered). Goal: under 16 ms a step.
+//                     what the preview adds to each redraw of the ground
+//                     (the table laid out again, its grid written). Goal:
+//                     under 16 ms a step with the render of the redrawn area.
 //   AlignToTable      1,000 graphics a point or two off the grid, aligned as
-//                     one step; AlignToTableUndo that step undone. Goal:
-//                     each under 100 ms.
+//                     one step (origins recorded, the layout with the move);
+//                     AlignToTableUndo that step undone. Goal: each under
+//                     100 ms.
 #include "bench/benchmark_main.h"
 
 #include "platform/gif_writer.h"
@@ -31,14 +33,15 @@
 
 #include "canvas/graphic_view_typhra.h"
 #include "graphics/rectangle.h"
-#include "product/document_typhra.h"
+#include "platform/ps_context.h"
+#include "webexport/html_preferences.h"
+#include "webexport/move_different_change.h"
 #include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
 #include "webexport/text_to_html.h"
 
 #include <QPainter>
 
-#include <map>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -153,16 +156,13 @@ BENCHMARK(BM_TableOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A document in its window whose page holds `count` rectangles on rows,
 // each a point or two off a 3-point grid; the preview on.
-// Made once for each count and kept open to the end of the run (closing an
-// edited document would ask to save it).
-std::shared_ptr<DocumentTyphra> documentOfRectangles(int count)
+// A page of `count` rectangles on rows, each a point or two off a 3-point
+// grid (no window: what is timed is the preview's and the alignment's own
+// work, not the page's rendering, which the canvas benchmarks time).
+std::shared_ptr<GraphicViewTyphra> pageOfRectangles(int count)
 {
-    static std::map<int, std::shared_ptr<DocumentTyphra>> made;
-    if (made[count])
-        return made[count];
-    std::shared_ptr<DocumentTyphra> document = DocumentTyphra::createDoc();
-    made[count] = document;
-    GraphicViewKestrin* page = document->currentPage();
+    auto page = std::make_shared<GraphicViewTyphra>();
+    page->initWithFrame(Rect(0, 0, 612, 792));
     const int perRow = count <= 200 ? 10 : 25;
     const float width = 560.0f / float(perRow) - 4;
     const int rows = (count + perRow - 1) / perRow;
@@ -175,44 +175,53 @@ std::shared_ptr<DocumentTyphra> documentOfRectangles(int count)
         box->deselect();
         page->glist().insert(page->glist().begin(), box);
     }
-    document->setShowTables(true);
-    page->cleanUpDirt(nullptr);
-    return document;
+    return page;
 }
 
+// One step of a move with the preview on: the graphic moved, then what the
+// preview adds to the redraw of the ground, the table laid out again and its
+// grid written as PostScript.
 void BM_PreviewMoveStep(benchmark::State& state)
 {
-    std::shared_ptr<DocumentTyphra> document = documentOfRectangles(200);
-    auto* page = static_cast<GraphicViewTyphra*>(document->currentPage());
-    const std::shared_ptr<PageHtmlRecord> record = page->previewRecord();
+    const std::shared_ptr<GraphicViewTyphra> page = pageOfRectangles(200);
+    const std::shared_ptr<PageHtmlRecord> record = HTMLPreferences::defaultPageRecord();
     const GraphicPtr moved = page->glist()[100];
     float step = 1;
+    qsizetype bytes = 0;
     for (auto _ : state) {
-        const Rect before = page->containingRectPRecord(GraphicView::getBBoxOfArray(page->glist()), *record);
         Point by(step, 0);
         moved->moveBy(&by);
         step = -step;
-        page->cache(unionRect(before, insetRect(GraphicView::getBBoxOfArray(page->glist()), -2, -2)));
+        PSTextContext context;
+        PSContextScope scope(context);
+        page->showTablesForInRect(*record, page->bounds());
+        bytes = context.takeText().size();
     }
+    state.counters["grid_bytes"] = double(bytes);
 }
 BENCHMARK(BM_PreviewMoveStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Align To Table Cells on 1,000 graphics as one step (the layout with the
+// move, each graphic's origin before and after), and that step undone.
 void alignBench(benchmark::State& state, bool timeUndo)
 {
-    std::shared_ptr<DocumentTyphra> document = documentOfRectangles(1000);
-    GraphicViewKestrin* page = document->currentPage();
+    const std::shared_ptr<GraphicViewTyphra> page = pageOfRectangles(1000);
+    const std::shared_ptr<PageHtmlRecord> record = HTMLPreferences::defaultPageRecord();
     for (auto _ : state) {
-        if (timeUndo) {
+        if (timeUndo)
             state.PauseTiming();
-            document->alignToTable(nullptr);
+        const auto change = std::make_shared<MoveDifferentChange>(page.get());
+        change->saveBeforeChange();
+        TableInfo table;
+        table.layOutView(*page, *record, true);
+        change->saveAfterChange();
+        if (timeUndo)
             state.ResumeTiming();
-            document->undoChange(nullptr);
-        } else {
-            document->alignToTable(nullptr);
+        else
             state.PauseTiming();
-            document->undoChange(nullptr);
+        change->undoDetails();
+        if (!timeUndo)
             state.ResumeTiming();
-        }
     }
     state.counters["graphics"] = double(page->glist().size());
 }

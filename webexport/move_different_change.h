@@ -1,7 +1,8 @@
 // "Align to Table": every graphic of a page moved by an offset of its own
 // (onto the table's merged edges). Each graphic's origin is recorded before
 // and after the move; undo and redo move it back and forth. A group moves as
-// one graphic. The page is redrawn whole, since its table changes with it.
+// one graphic. Undo and redo redraw the table preview's area too, since the
+// table changes with the graphics.
 #pragma once
 
 #include "canvas/change_detail.h"
@@ -23,6 +24,9 @@ public:
     void saveAfterChange() override;
     void undoChange() override;
     void redoChange() override;
+
+private:
+    void redrawTable(const Rect& before);
 };
 
 class MoveDifferentDetail : public ChangeDetail {

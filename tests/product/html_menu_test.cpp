@@ -10,7 +10,11 @@
 
 #include "framework/defaults_helpers.h"
 #include "platform/files.h"
+#include "inspectors/typhra_controller.h"
+#include "platform/button.h"
+#include "platform/text_field.h"
 #include "webexport/html_exporter.h"
+#include "webexport/html_inspector.h"
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
@@ -254,6 +258,16 @@ TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder
     EXPECT_FALSE(front->htmlRecord());
     redo();
     EXPECT_TRUE(front->htmlRecord());
+
+    // Link Inspector... shows the link of the selection.
+    ASSERT_TRUE(enabled("HTML", "Link Inspector..."));
+    choose("HTML", "Link Inspector...");
+    auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+    ASSERT_TRUE(controller);
+    auto* inspector = dynamic_cast<HTMLInspector*>(controller->inspectorInBay(0));
+    ASSERT_TRUE(inspector);
+    EXPECT_EQ(inspector->hasHTMLRecordSwitch()->state(), 1);
+    EXPECT_EQ(inspector->urlField()->stringValue(), QStringLiteral("../docs/report.htm"));
 
     // Empty space: refused, nothing placed.
     dropOnPage(page, *files, Point(500, 100));

@@ -270,6 +270,9 @@ public:
     // preview is turned on.
     void alignToTable(Object* sender);
     void loadHTMLInspector(Object* sender);
+    // "Document HTML...": the document takes part in the export (one step
+    // when it did not), then the Document and Page HTML dialog.
+    void inspectPageHTML(Object* sender);
     // "Export as HTML...": the overlap check, the save panel with the
     // export's accessory, the pages written, then shown (openHTML).
     void saveHTML(Object* sender);

@@ -7,6 +7,7 @@
 #include "product/app_typhra.h"
 #include "product/html_settings_change.h"
 #include "webexport/move_different_change.h"
+#include "webexport/page_html_options.h"
 #include "webexport/page_html_record.h"
 
 #include "inspectors/typhra_controller.h"
@@ -41,6 +42,13 @@ void DocumentTyphra::changeShowTables(Object*)
     showTables_ = !showTables_;
     if (GraphicViewKestrin* page = currentPage())
         page->cleanUpDirt(nullptr);
+}
+
+void DocumentTyphra::inspectPageHTML(Object*)
+{
+    if (!isHTML_)
+        changeIsHTML(nullptr);
+    PageHTMLOptions::shared().runModalForDoc(this);
 }
 
 void DocumentTyphra::loadHTMLInspector(Object* sender)

@@ -31,6 +31,7 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("changeShowTables:", actionOf(&DocumentTyphra::changeShowTables));
     info.addAction("alignToTable:", actionOf(&DocumentTyphra::alignToTable));
     info.addAction("loadHTMLInspector:", actionOf(&DocumentTyphra::loadHTMLInspector));
+    info.addAction("inspectPageHTML:", actionOf(&DocumentTyphra::inspectPageHTML));
     info.addAction("saveFX:", actionOf(&DocumentTyphra::saveFX));
     info.addAction("import:", actionOf(&DocumentTyphra::import));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));

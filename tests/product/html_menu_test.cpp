@@ -18,13 +18,21 @@
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
+#include "platform/matrix.h"
+#include "platform/number_field.h"
+#include "platform/popup_button.h"
 #include "platform/string_table.h"
+#include "support/popup_choice.h"
+#include "support/typing.h"
 #include "tests/platform/modal_driver.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +104,28 @@ protected:
         }, 3000, &waits);
         HTMLExporter(*document).noCollisionDetected();
         return alertsAnswered - before;
+    }
+
+    // Runs `action` once a modal window of that object name is up (each
+    // step of nested modal runs waits for its own window).
+    void whenShown(const QString& name, std::function<void(QWidget*)> action)
+    {
+        auto* timer = new QTimer(&modalWaits);
+        auto waited = std::make_shared<int>(0);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, name, action] {
+            *waited += 10;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() && modal->objectName() == name) {
+                timer->stop();
+                timer->deleteLater();
+                action(modal);
+            } else if (*waited > 8000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
     }
 
     std::shared_ptr<DocumentTyphra> document;
@@ -273,6 +303,69 @@ TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder
     dropOnPage(page, *files, Point(500, 100));
     EXPECT_EQ(page->glist().size(), graphics);
     EXPECT_FALSE(back->htmlRecord());
+}
+
+TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
+{
+    emptyDocument(2);
+    PageHtmlManager* manager = document->pageHtmlManager();
+    const std::shared_ptr<PageHtmlRecord> master = manager->masterRecord();
+    ASSERT_FALSE(document->pageAt(1)->pageHtmlRecord());
+
+    // Runs the dialog: page 2 chosen in the pop-up, `edit` done in the
+    // settings window, then Done.
+    int shownLeftMargin = -1;
+    bool marginEnabledAtFirst = true;
+    const auto runDialog = [&](const std::function<void(QWidget*)>& edit) {
+        whenShown(QStringLiteral("PageHTMLPanel"), [&, edit](QWidget* panel) {
+            whenShown(QStringLiteral("PageHTMLSettings"), [&, edit](QWidget* settings) {
+                shownLeftMargin = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->intValue();
+                marginEnabledAtFirst = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->isEnabled();
+                edit(settings);
+            });
+            choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), 2);
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
+        });
+        choose("HTML", "Document HTML...");
+    };
+    const auto press = [](QWidget* window, const char* button) {
+        QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    };
+
+    // Cancel: nothing changes.
+    runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
+    EXPECT_EQ(shownLeftMargin, master->leftMargin()) << "a page without a record shows the document's";
+    EXPECT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    EXPECT_EQ(manager->masterRecord(), master);
+
+    // Custom settings typed: the page's own record, one step.
+    runDialog([&](QWidget* settings) {
+        auto* matrix = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"));
+        const QRect custom = matrix->cellFrameAtRowColumn(0, 1);
+        QTest::mouseClick(matrix, Qt::LeftButton, {}, custom.center());
+        typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("leftMarginField")), QStringLiteral("20"));
+        typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("factorField")), QStringLiteral("60"));
+        press(settings, "OKButton");
+    });
+    const std::shared_ptr<PageHtmlRecord> own = document->pageAt(1)->pageHtmlRecord();
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->useMaster());
+    EXPECT_EQ(own->leftMargin(), 20);
+    EXPECT_EQ(own->compressionFactor(), 60);
+    EXPECT_TRUE(own->storedGifsHaveAlpha());
+    EXPECT_EQ(manager->recordForPage(1), own);
+    EXPECT_EQ(manager->masterRecord(), master);
+    EXPECT_EQ(master->leftMargin(), shownLeftMargin) << "the document's record stays";
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Page HTML"));
+    undo();
+    EXPECT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    redo();
+    EXPECT_EQ(document->pageAt(1)->pageHtmlRecord(), own);
+
+    // The page's own record is shown the next time, its controls in use.
+    runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
+    EXPECT_EQ(shownLeftMargin, 20);
+    EXPECT_TRUE(marginEnabledAtFirst);
 }
 
 TEST_F(HTMLMenuTest, TheTemplateHelpAndSampleOpenAsNewHTMLDocumentsThatExportCleanly)

@@ -7,6 +7,7 @@
 #include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "webexport/page_html_options.h"
 #include "framework/defaults_helpers.h"
 #include "framework/font_manager.h"
 #include "effects/pattern.h"
@@ -73,6 +74,7 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("newHTML:", actionOf(&AppTyphra::newHTML));
     info.addAction("HTMLHelp:", actionOf(&AppTyphra::HTMLHelp));
     info.addAction("HTMLSample:", actionOf(&AppTyphra::HTMLSample));
+    info.addAction("runHtmlPreferences:", [](Object&, Object*) { PageHTMLOptions::shared().runModalPreferences(); });
     info.addAction("orderFrontPatternEditor:",
         [](Object& self, Object*) { orderFrontPatternEditor(static_cast<AppTyphra&>(self)); });)
 

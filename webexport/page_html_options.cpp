@@ -11,7 +11,10 @@
 #include "platform/text_field.h"
 #include "product/document_typhra.h"
 #include "product/html_settings_change.h"
+#include "webexport/html_preferences.h"
 #include "webexport/page_html_record.h"
+
+#include "framework/defaults_helpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,7 +27,8 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(PageHTMLOptions, Object, 0,
     info.addAction("editSettings:", actionOf(&PageHTMLOptions::editSettings));
     info.addAction("changeUseMaster:", actionOf(&PageHTMLOptions::changeUseMaster));
-    info.addAction("updateBodyString:", actionOf(&PageHTMLOptions::updateBodyString));)
+    info.addAction("updateBodyString:", actionOf(&PageHTMLOptions::updateBodyString));
+    info.addAction("changeBlankData:", actionOf(&PageHTMLOptions::changeBlankData));)
 
 PageHTMLOptions& PageHTMLOptions::shared()
 {
@@ -143,6 +147,9 @@ void PageHTMLOptions::loadNib()
     grid_->setMinimum(0);
     factor_->setMinimum(1);
     factor_->setMaximum(100);
+    blankData_ = radioMatrix(content, "blankDataMatrix", { { 1, "None" }, { 2, "Space" }, { 3, "Hard Space" } });
+    blankData_->setTargetAndAction(this, "changeBlankData:");
+    form->addRow(QStringLiteral("Empty cells:"), blankData_);
     auto* buttons = new QHBoxLayout;
     auto* cancel = named(new QPushButton(QStringLiteral("Cancel"), content), "CancelButton");
     auto* ok = named(new QPushButton(QStringLiteral("OK"), content), "OKButton");
@@ -199,6 +206,7 @@ void PageHTMLOptions::editSettings(Object*)
 std::shared_ptr<PageHtmlRecord> PageHTMLOptions::runModalForRecord(const PageHtmlRecord& record, int whichPage)
 {
     loadRecord(record);
+    blankData_->setVisible(false);
     // The document's record always is its own settings.
     useDefaultOrCustom_->setEnabled(whichPage > 0);
     if (whichPage < 1)
@@ -282,6 +290,56 @@ void PageHTMLOptions::updateBodyString(Object*)
     bodyChanged_ = false;
     body_->setStringValue(PageHtmlRecord::bodyStringForBGTextLinkAlinkVlinkImageURL(bg_->color(), text_->color(),
         link_->color(), alink_->color(), vlink_->color(), useURL_->state() == 1 ? url_->stringValue() : QString()));
+}
+
+void PageHTMLOptions::runModalPreferences()
+{
+    loadRecord(*HTMLPreferences::defaultPageRecord());
+    useDefaultOrCustom_->setEnabled(true);
+    enableUI(true);
+    blankData_->setVisible(true);
+    blankData_->selectCellWithTag(KNGetDefaultIntValue(QStringLiteral("HTMLHardSpace")));
+    window_->setTitle(QStringLiteral("HTML Preferences"));
+    grid_->selectAll();
+    const bool ok = runModalForWindow(*window_) == RunStoppedResponse;
+    window_->orderOut();
+    blankData_->setVisible(false);
+    if (ok)
+        saveDefaults();
+}
+
+void PageHTMLOptions::saveDefaults() const
+{
+    const auto text = [](const char* key, const QString& value) { KNWriteDefaultStringValue(QString::fromLatin1(key), value); };
+    const auto colour = [](const char* key, const ColorWell* well) {
+        KNWriteDefaultColorValue(QString::fromLatin1(key), well->color());
+    };
+    const auto flag = [](const char* key, bool value) { KNWriteDefaultBoolValue(QString::fromLatin1(key), value); };
+    const auto number = [](const char* key, int value) { KNWriteDefaultIntValue(QString::fromLatin1(key), value); };
+    text("HTMLHeader", header_->toPlainText());
+    text("HTMLFooter", footer_->toPlainText());
+    text("HTMLTitle", title_->stringValue());
+    text("HTMLBackgroundImageURL", useURL_->state() == 1 ? url_->stringValue() : QString());
+    text("HTMLBodyString", bodyChanged_ ? body_->stringValue() : QString());
+    flag("HTMLUseBGImageURL", useURL_->state() == 1);
+    colour("HTMLBgColor", bg_);
+    colour("HTMLTextColor", text_);
+    colour("HTMLLinkColor", link_);
+    colour("HTMLAlinkColor", alink_);
+    colour("HTMLVlinkColor", vlink_);
+    number("HTMLTOCIsText", textTOC_->selectedTag());
+    flag("HTMLUseNavigationBar", navigationBar_->state() == 1);
+    flag("HTMLUseNavigationBarBelow", navigationBarBelow_->state() == 1);
+    flag("HTMLBColorIsFromView", dynamicBG_->state() == 1);
+    number("HTMLLeftTableMargin", leftMargin_->intValue());
+    number("HTMLTopTableMargin", topMargin_->intValue());
+    number("HTMLTableCoalesce", grid_->intValue());
+    flag("HTMLUseDocHTMLInfo", useDefaultOrCustom_->selectedTag() == 0);
+}
+
+void PageHTMLOptions::changeBlankData(Object*)
+{
+    KNWriteDefaultIntValue(QStringLiteral("HTMLHardSpace"), blankData_->selectedTag());
 }
 
 void PageHTMLOptions::changeUseMaster(Object*)

@@ -12,7 +12,8 @@
 // useTextMatrix (1 text, 0 thumbnails, -1 none), useNavigationBarSwitch,
 // useNavBarBelowSwitch, dynamicBGSwitch, useDefaultOrCustomMatrix (0 the
 // document's settings, 1 custom), leftMarginField, topMarginField,
-// gridSizeField, factorField, OKButton, CancelButton).
+// gridSizeField, factorField, blankDataMatrix (the preferences only),
+// OKButton, CancelButton).
 #pragma once
 
 #include "platform/object.h"
@@ -49,6 +50,12 @@ public:
     // none on Cancel. `whichPage` 0 is the document's record.
     std::shared_ptr<PageHtmlRecord> runModalForRecord(const PageHtmlRecord& record, int whichPage);
     void changeUseMaster(Object* sender);
+    // The HTML preferences in the same window: the defaults' record shown,
+    // with the hard-space choice ("HTMLHardSpace", written as soon as it is
+    // chosen, even when the window is cancelled); OK writes the defaults
+    // every new document's record is made from.
+    void runModalPreferences();
+    void changeBlankData(Object* sender);
     // A colour well changed: the BODY tag made again from the colours,
     // replacing one typed.
     void updateBodyString(Object* sender);
@@ -62,6 +69,7 @@ private:
     void loadRecord(const PageHtmlRecord& record);
     std::shared_ptr<PageHtmlRecord> getRecordFromUI(int whichPage) const;
     void enableUI(bool flag);
+    void saveDefaults() const;
 
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<Panel> window_;
@@ -70,7 +78,7 @@ private:
     QPointer<TextField> title_, body_, url_;
     QPointer<Button> useURL_, navigationBar_, navigationBarBelow_, dynamicBG_;
     QPointer<ColorWell> bg_, text_, link_, alink_, vlink_;
-    QPointer<Matrix> textTOC_, useDefaultOrCustom_;
+    QPointer<Matrix> textTOC_, useDefaultOrCustom_, blankData_;
     QPointer<NumberField> leftMargin_, topMargin_, grid_, factor_;
     DocumentTyphra* document_ = nullptr;
     bool bodyChanged_ = false;

@@ -15,6 +15,7 @@
 #include "platform/text_field.h"
 #include "webexport/html_exporter.h"
 #include "webexport/html_inspector.h"
+#include "webexport/html_preferences.h"
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
@@ -366,6 +367,32 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
     runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
     EXPECT_EQ(shownLeftMargin, 20);
     EXPECT_TRUE(marginEnabledAtFirst);
+}
+
+TEST_F(HTMLMenuTest, TheHTMLPreferencesKeepOnlyTheHardSpaceChoiceWhenCancelled)
+{
+    emptyDocument(1);
+    const int margin = KNGetDefaultIntValue(QStringLiteral("HTMLLeftTableMargin"));
+    ASSERT_NE(margin, 12);
+    const std::shared_ptr<PageHtmlRecord> master = document->pageHtmlManager()->masterRecord();
+    const auto run = [&](const char* button) {
+        whenShown(QStringLiteral("PageHTMLSettings"), [button](QWidget* settings) {
+            typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("leftMarginField")), QStringLiteral("12"));
+            auto* blank = settings->findChild<Matrix*>(QStringLiteral("blankDataMatrix"));
+            QTest::mouseClick(blank, Qt::LeftButton, {}, blank->cellFrameAtRowColumn(0, 1).center());
+            QTest::mouseClick(settings->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
+        choose("HTML", "HTML Preferences...");
+    };
+    KNWriteDefaultIntValue(QStringLiteral("HTMLHardSpace"), 3);
+    run("CancelButton");
+    EXPECT_EQ(KNGetDefaultIntValue(QStringLiteral("HTMLLeftTableMargin")), margin);
+    EXPECT_EQ(KNGetDefaultIntValue(QStringLiteral("HTMLHardSpace")), 2) << "written as soon as chosen";
+    run("OKButton");
+    EXPECT_EQ(KNGetDefaultIntValue(QStringLiteral("HTMLLeftTableMargin")), 12);
+    EXPECT_EQ(HTMLPreferences::defaultPageRecord()->leftMargin(), 12) << "new documents' records";
+    EXPECT_EQ(document->pageHtmlManager()->masterRecord(), master);
+    EXPECT_EQ(master->leftMargin(), margin) << "no document changes";
 }
 
 TEST_F(HTMLMenuTest, TheTemplateHelpAndSampleOpenAsNewHTMLDocumentsThatExportCleanly)

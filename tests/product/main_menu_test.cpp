@@ -74,7 +74,6 @@ const std::map<std::string, const char*> notMenuCommands {
 // disabled until the command is built. Remove an entry when its command is
 // registered.
 const std::map<std::string, const char*> builtLater {
-    {"runHtmlPreferences:", "HTML menu"},
 };
 
 struct Placed {

@@ -30,6 +30,19 @@
 //   PageOf50              one page of 50 graphics written (goal: under 1 s).
 //   OverlapCheck          the overlap check of the 20 pages (goal: under
 //                         100 ms).
+//
+// The table preview and alignment, on a page (no window: the page's own
+// rendering is the canvas benchmarks' business):
+//
+//   PreviewMoveStep   200 graphics, the preview on: one graphic moved and
+//                     what the preview adds to each redraw of the ground
+//                     (the table laid out again, its grid written). Goal:
+//                     under 16 ms a step with the render of the redrawn area.
+//   AlignToTable      1,000 graphics a point or two off the grid, aligned as
+//                     one step (origins recorded, the layout with the move);
+//                     AlignToTableUndo that step undone. Goal: each under
+//                     100 ms.
+//
 // Every figure carries the machine's load average (load_1min) when it was
 // taken: figures under load mean little.
 #include "bench/benchmark_main.h"
@@ -50,6 +63,12 @@
 #include "platform/jpeg_writer.h"
 #include "platform/rich_text.h"
 
+#include "canvas/graphic_view_typhra.h"
+#include "graphics/rectangle.h"
+#include "platform/ps_context.h"
+#include "webexport/html_preferences.h"
+#include "webexport/move_different_change.h"
+#include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
 #include "webexport/text_to_html.h"
 
@@ -58,6 +77,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -408,6 +428,89 @@ void BM_OverlapCheck(benchmark::State& state)
     state.counters["load_1min"] = loadOneMinute();
 }
 BENCHMARK(BM_OverlapCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A document in its window whose page holds `count` rectangles on rows,
+// each a point or two off a 3-point grid; the preview on.
+// A page of `count` rectangles on rows, each a point or two off a 3-point
+// grid (no window: what is timed is the preview's and the alignment's own
+// work, not the page's rendering, which the canvas benchmarks time).
+std::shared_ptr<GraphicViewTyphra> pageOfRectangles(int count)
+{
+    auto page = std::make_shared<GraphicViewTyphra>();
+    page->initWithFrame(Rect(0, 0, 612, 792));
+    const int perRow = count <= 200 ? 10 : 25;
+    const float width = 560.0f / float(perRow) - 4;
+    const int rows = (count + perRow - 1) / perRow;
+    const float height = 760.0f / float(rows) - 4;
+    for (int i = 0; i < count; ++i) {
+        auto box = std::make_shared<Rectangle>();
+        box->init();
+        box->setBounds(Rect(float(12 + (i % perRow) * (width + 4) + i % 3), float(20 + (i / perRow) * (height + 4) + i % 2),
+            width, height));
+        box->deselect();
+        page->glist().insert(page->glist().begin(), box);
+    }
+    return page;
+}
+
+// One step of a move with the preview on: the graphic moved, then what the
+// preview adds to the redraw of the ground, the table laid out again and its
+// grid written as PostScript.
+void BM_PreviewMoveStep(benchmark::State& state)
+{
+    const std::shared_ptr<GraphicViewTyphra> page = pageOfRectangles(200);
+    const std::shared_ptr<PageHtmlRecord> record = HTMLPreferences::defaultPageRecord();
+    const GraphicPtr moved = page->glist()[100];
+    float step = 1;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        Point by(step, 0);
+        moved->moveBy(&by);
+        step = -step;
+        PSTextContext context;
+        PSContextScope scope(context);
+        page->showTablesForInRect(*record, page->bounds());
+        bytes = context.takeText().size();
+    }
+    state.counters["grid_bytes"] = double(bytes);
+}
+BENCHMARK(BM_PreviewMoveStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Align To Table Cells on 1,000 graphics as one step (the layout with the
+// move, each graphic's origin before and after), and that step undone.
+void alignBench(benchmark::State& state, bool timeUndo)
+{
+    const std::shared_ptr<GraphicViewTyphra> page = pageOfRectangles(1000);
+    const std::shared_ptr<PageHtmlRecord> record = HTMLPreferences::defaultPageRecord();
+    for (auto _ : state) {
+        if (timeUndo)
+            state.PauseTiming();
+        const auto change = std::make_shared<MoveDifferentChange>(page.get());
+        change->saveBeforeChange();
+        TableInfo table;
+        table.layOutView(*page, *record, true);
+        change->saveAfterChange();
+        if (timeUndo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        change->undoDetails();
+        if (!timeUndo)
+            state.ResumeTiming();
+    }
+    state.counters["graphics"] = double(page->glist().size());
+}
+
+void BM_AlignToTable(benchmark::State& state)
+{
+    alignBench(state, false);
+}
+BENCHMARK(BM_AlignToTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AlignToTableUndo(benchmark::State& state)
+{
+    alignBench(state, true);
+}
+BENCHMARK(BM_AlignToTableUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -25,6 +25,7 @@
 namespace moldra {
 
 class MetaGraphic;
+class PageHtmlRecord;
 
 class GraphicViewTyphra : public GraphicViewKestrin {
     MOLDRA_OBJECT(GraphicViewTyphra)
@@ -44,6 +45,50 @@ public:
     int loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p) override;
     // A linked image keeps only its link when "CopyLinkLocally" is off.
     void linkedGraphicWasJustDropped(Graphic* graphic) override;
+
+    // ===== The table preview (webexport/graphic_view_typhra_html.cpp) =====
+
+    // The record of this page's HTML table while its document shows the
+    // table preview (it takes part in HTML export and the preview is on);
+    // none otherwise.
+    std::shared_ptr<PageHtmlRecord> previewRecord() const;
+    // The framework's additional graphics; with the preview, the record's
+    // margins in the page border colour (unless "DontDrawPageBorder") and
+    // the table's grid.
+    void drawPageBorder(const Rect& rect) override;
+    void showTablesForInRect(const PageHtmlRecord& record, const Rect& rect);
+    // The rectangle grown to the table's top left corner at the margins.
+    Rect containingRectPRecord(const Rect& rect, const PageHtmlRecord& record) const;
+    // Each also redraws the table area while the preview shows.
+    void insertGraphic(const GraphicPtr& graphic) override;
+    using GraphicViewKestrin::move;
+    bool move(const Event& event) override;
+    void delete_(Object* sender) override;
+    bool firstChanceInNudge() override;
+    bool lastChanceInNudge() override;
+    void beforeResize() override;
+    void afterResize() override;
+    // While the preview shows: the table area of the graphics' box `before`
+    // an edit and of their box now redrawn.
+    void redrawTableAreaSince(const Rect& before);
+    // Moves every graphic onto the table's merged edges and redraws; the
+    // caller records the step.
+    void alignToTableInRecord(const PageHtmlRecord& record);
+    // Links the frontmost graphic whose bounds hold the point to the
+    // address, with the title as its comment, as one "URL change", and
+    // shows the link inspector. False without a point or where no graphic
+    // lies; true without changing anything for an empty address (a drag
+    // only passing over).
+    bool acceptsURLTitleAtPoint(const QString& address, const QString& title, const Point* p);
+    // A dropped HTML file links the graphic under the point to the file's
+    // path relative to the document's export folder; refused with a message
+    // when the document has no export folder or the file lies outside every
+    // folder it shares with it. 1 linked, -1 refused (also where no graphic
+    // lies: the file is then not placed in any other way).
+    int linkHTMLFileAt(const QString& path, Point p);
+    // The page's colour; a page's own HTML record that follows the page's
+    // colour takes it too (never the document's master record).
+    void setBgColor(const Color& color) override;
 
     // ===== Archive =====
 

@@ -108,6 +108,15 @@ public:
     ObjectPtr openDocFromFile(const QString& path) { return cloneFile(path); }
     // cloneFile of `name` in the application's "Tutorials" resources.
     ObjectPtr openTutorial(const QString& name);
+    // The HTML documents that ship (app_typhra_html.cpp): `name` is a path in
+    // the resources without ".moldra". Found: an untitled copy that takes
+    // part in the web export, in front. Not found: the "Online Manual"
+    // alert, and none.
+    ObjectPtr loadHTMLFile(const QString& name);
+    // The HTML template, help and sample documents.
+    void newHTML(Object* sender);
+    void HTMLHelp(Object* sender);
+    void HTMLSample(Object* sender);
     // "Open...": the open panel (several files at once) for documents.
     void open(Object* sender);
     // "New From Template...": an open panel on the template folder its

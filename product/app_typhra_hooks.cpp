@@ -9,6 +9,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/build_variant.h"
+#include "webexport/page_html_options.h"
 #include "framework/defaults_helpers.h"
 #include "framework/font_manager.h"
 #include "effects/pattern.h"
@@ -72,6 +73,10 @@ MOLDRA_DEFINE_CLASS(AppTyphra, AppKestrin, 0,
     info.addAction("orderFrontDataLinkPanel:", actionOf(&AppTyphra::orderFrontDataLinkPanel));
     info.addAction("info:", actionOf(&AppTyphra::info));
     info.addAction("autoLoadEffects:", actionOf(&AppTyphra::autoLoadEffects));
+    info.addAction("newHTML:", actionOf(&AppTyphra::newHTML));
+    info.addAction("HTMLHelp:", actionOf(&AppTyphra::HTMLHelp));
+    info.addAction("HTMLSample:", actionOf(&AppTyphra::HTMLSample));
+    info.addAction("runHtmlPreferences:", [](Object&, Object*) { PageHTMLOptions::shared().runModalPreferences(); });
     info.addAction("orderFrontPatternEditor:",
         [](Object& self, Object*) { orderFrontPatternEditor(static_cast<AppTyphra&>(self)); });)
 

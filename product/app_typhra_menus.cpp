@@ -346,8 +346,8 @@ void AppTyphra::buildMainMenu()
     mainMenu_->addSubmenu(makeMenu("HTML", {
         {"Make Doc HTML", "changeIsHTML:"},
         {"Show Table Preview", "changeShowTables:"},
-        {"Align to Table", "alignToTable:"},
-        {"Page HTML Settings...", "inspectPageHTML:"},
+        {"Align To Table Cells", "alignToTable:"},
+        {"Document HTML...", "inspectPageHTML:"},
         {"Link Inspector...", "loadHTMLInspector:"},
         separator,
         {"Export as HTML...", "saveHTML:"},

@@ -261,6 +261,18 @@ public:
     void setIsHTML(bool flag) { isHTML_ = flag; }
     bool showTables() const { return showTables_; }
     void setShowTables(bool flag) { showTables_ = flag; }
+    // The HTML menu (document_typhra_html_commands.cpp). Taking part in the
+    // export is one undo step; the preview is no edit of the document.
+    void changeIsHTML(Object* sender);
+    void changeShowTables(Object* sender);
+    // Only for a document that takes part in the export: the current page's
+    // graphics moved onto its table as one "Align to Table" step; the
+    // preview is turned on.
+    void alignToTable(Object* sender);
+    void loadHTMLInspector(Object* sender);
+    // "Document HTML...": the document takes part in the export (one step
+    // when it did not), then the Document and Page HTML dialog.
+    void inspectPageHTML(Object* sender);
     // "Export as HTML...": the overlap check, the save panel with the
     // export's accessory, the pages written, then shown (openHTML).
     void saveHTML(Object* sender);

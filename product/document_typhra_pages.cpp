@@ -27,6 +27,11 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("setCurrentGraphic:", actionOf(&DocumentTyphra::setCurrentGraphic));
     info.addAction("saveTemplate:", actionOf(&DocumentTyphra::saveTemplate));
     info.addAction("saveHTML:", actionOf(&DocumentTyphra::saveHTML));
+    info.addAction("changeIsHTML:", actionOf(&DocumentTyphra::changeIsHTML));
+    info.addAction("changeShowTables:", actionOf(&DocumentTyphra::changeShowTables));
+    info.addAction("alignToTable:", actionOf(&DocumentTyphra::alignToTable));
+    info.addAction("loadHTMLInspector:", actionOf(&DocumentTyphra::loadHTMLInspector));
+    info.addAction("inspectPageHTML:", actionOf(&DocumentTyphra::inspectPageHTML));
     info.addAction("saveFX:", actionOf(&DocumentTyphra::saveFX));
     info.addAction("import:", actionOf(&DocumentTyphra::import));
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));

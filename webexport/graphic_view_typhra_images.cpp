@@ -1,5 +1,6 @@
 // The page's picture imports: JPEG and GIF files, and files dropped or
-// opened with Alternate held, which become the page's template image.
+// opened with Alternate held, which become the page's template image; an
+// HTML file dropped becomes the link of the graphic under it.
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/dragging_info.h"
@@ -42,6 +43,10 @@ int GraphicViewTyphra::loadFileExtensionDoLinkAtIcon(const QString& path, const 
     const DraggingInfo* drop = DraggingInfo::beingConcluded();
     const Qt::KeyboardModifiers held = drop ? drop->modifiers() : QGuiApplication::keyboardModifiers();
     const bool alternate = held.testFlag(Qt::AltModifier);
+    // An HTML file becomes the link of the graphic it was dropped on.
+    if (extension.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0
+        || extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0)
+        return linkHTMLFileAt(path, p);
     if (alternate && !doLink)
         return initTemplateFromFile(path) ? 1 : -1;
     return GraphicViewKestrin::loadFileExtensionDoLinkAtIcon(path, extension, doLink, p);

@@ -21,6 +21,7 @@
 namespace moldra {
 
 class Archiver;
+class DocumentTyphra;
 class GraphicViewKestrin;
 class Unarchiver;
 
@@ -174,10 +175,23 @@ public:
     void readVars(Unarchiver& coder);
     void reestablishPageRecords();
 
+    // The absolute path relative to the document's HTML export folder
+    // (relative_path.cpp): relativePathFromFolder of the path and
+    // DocumentTyphra::destinationDirectory; "bad_url" without a document.
+    static QString relativePathForDoc(const QString& path, DocumentTyphra* doc);
+
 private:
     PageList pages_;
     std::shared_ptr<PageHtmlRecord> masterRecord_;
     std::vector<std::shared_ptr<PRecord>> pRecordList_;
 };
+
+// The path from the folder to the file, both absolute, through their
+// deepest common folder below the root: "../" for each level of the folder
+// under it, then the rest of the file's path. Whole names are compared
+// ("/a/bc" and "/a/bd" share "/a"). "bad_url" when either is empty or not
+// absolute, when they share no folder below the root, or when the path is
+// the folder itself.
+QString relativePathFromFolder(const QString& path, const QString& folder);
 
 } // namespace moldra

@@ -95,6 +95,10 @@ public:
     // such character becomes " ".
     static QString browserSafeComment(const QString& text);
     bool isTotallyEmptyMaxCol(int row, int columns) const;
+    // The grid in red, one point wide, into the current PostScript context:
+    // a line down from `top` for each column boundary and one rightward
+    // from `left` for each row boundary (table_info_drawing.cpp).
+    void drawTableCellsTopLeft(int top, int left) const;
 
 private:
     void findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge);

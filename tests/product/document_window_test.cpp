@@ -248,12 +248,12 @@ TEST_F(DocumentWindowTest, MenuItemsFollowThePagesAndWhatExists)
     std::shared_ptr<DocumentTyphra> book = open(writeDocument(QStringLiteral("Menu"),
         archive(ArchiveSpec { 6, { PageSpec(), PageSpec() }, 0 })));
     ASSERT_TRUE(book);
-    for (const char* action : { "saveImage:", "changeIsHTML:" })
-        EXPECT_FALSE(enabled(book, action)) << action;
+    EXPECT_FALSE(enabled(book, "saveImage:"));
     // Export as HTML works on any page.
     EXPECT_TRUE(enabled(book, "saveHTML:"));
     // Pages without a page number.
     EXPECT_TRUE(enabled(book, "insertPageNum:"));
+    EXPECT_TRUE(enabled(book, "changeIsHTML:"));
     // Paste Page waits for the program's graphics on the clipboard.
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(enabled(book, "pastePage:"));

@@ -73,15 +73,6 @@ const std::map<std::string, const char*> notMenuCommands {
 // disabled until the command is built. Remove an entry when its command is
 // registered.
 const std::map<std::string, const char*> builtLater {
-    {"changeIsHTML:", "HTML menu"},
-    {"changeShowTables:", "HTML menu"},
-    {"alignToTable:", "HTML menu"},
-    {"inspectPageHTML:", "HTML menu"},
-    {"loadHTMLInspector:", "HTML menu"},
-    {"runHtmlPreferences:", "HTML menu"},
-    {"newHTML:", "HTML menu"},
-    {"HTMLHelp:", "HTML menu"},
-    {"HTMLSample:", "HTML menu"},
 };
 
 struct Placed {

@@ -1,0 +1,448 @@
+// The HTML menu's commands on documents whose graphics were drawn with the
+// tool bar: the table preview over the page, kept current as graphics are
+// added, moved, nudged, resized and deleted; Align To Table Cells and its
+// undo; taking part in the export and forgetting it; the HTML documents
+// that ship.
+#include "product/print_fixture.h"
+
+#include "support/full_render.h"
+#include "support/page_drop.h"
+
+#include "framework/defaults_helpers.h"
+#include "platform/files.h"
+#include "inspectors/typhra_controller.h"
+#include "platform/button.h"
+#include "platform/text_field.h"
+#include "webexport/html_exporter.h"
+#include "webexport/html_inspector.h"
+#include "webexport/html_preferences.h"
+#include "webexport/html_record.h"
+#include "webexport/page_html_record.h"
+
+#include "platform/matrix.h"
+#include "platform/number_field.h"
+#include "platform/popup_button.h"
+#include "platform/string_table.h"
+#include "support/popup_choice.h"
+#include "support/typing.h"
+#include "tests/platform/modal_driver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace moldra::test {
+namespace {
+
+class HTMLMenuTest : public PrintingTest {
+protected:
+    void TearDown() override
+    {
+        document.reset();
+        PrintingTest::TearDown();
+    }
+
+    void emptyDocument(int pages)
+    {
+        document = shownDocument(pages);
+        ASSERT_TRUE(document);
+        for (int i = 0; i < pages; ++i)
+            document->pageAt(i)->glist().clear();
+        document->goToPage(1);
+        document->currentPage()->cleanUpDirt(nullptr);
+    }
+
+    // A rectangle drawn with the tool bar, filled so that a press inside
+    // takes it.
+    GraphicPtr drawFilled(Point from, Point to)
+    {
+        clickTool(*document, QStringLiteral("MRectangle"));
+        drag(*document, from, to);
+        GraphicViewKestrin* page = document->currentPage();
+        if (page->glist().empty())
+            return nullptr;
+        const GraphicPtr drawn = page->glist().front();
+        drawn->setFill(1);
+        drawn->setFillColor(Color::calibratedWhite(0.8f));
+        page->cleanUpDirt(nullptr);
+        clickTool(*document, QStringLiteral("pointer"));
+        return drawn;
+    }
+
+    // Whether the page shows the grid's red within a pixel of the point.
+    bool redNear(Point p)
+    {
+        GraphicViewKestrin* page = document->currentPage();
+        const QPoint at = page->widgetPointFromPage(p).toPoint();
+        const QImage& cache = page->cacheImage();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q = at + QPoint(dx, dy);
+                if (!cache.rect().contains(q))
+                    continue;
+                const QColor c = cache.pixelColor(q);
+                if (c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                    return true;
+            }
+        return false;
+    }
+
+    // The overlap check of an export; counts the alerts it shows (each
+    // answered Continue Anyway).
+    int overlapAlerts()
+    {
+        QObject waits;
+        const int before = alertsAnswered;
+        whenModal([this](QWidget* alert) {
+            ++alertsAnswered;
+            QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("AlertAlternateButton")), Qt::LeftButton);
+        }, 3000, &waits);
+        HTMLExporter(*document).noCollisionDetected();
+        return alertsAnswered - before;
+    }
+
+    // Runs `action` once a modal window of that object name is up (each
+    // step of nested modal runs waits for its own window).
+    void whenShown(const QString& name, std::function<void(QWidget*)> action)
+    {
+        auto* timer = new QTimer(&modalWaits);
+        auto waited = std::make_shared<int>(0);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, name, action] {
+            *waited += 10;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() && modal->objectName() == name) {
+                timer->stop();
+                timer->deleteLater();
+                action(modal);
+            } else if (*waited > 8000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
+    }
+
+    std::shared_ptr<DocumentTyphra> document;
+};
+
+TEST_F(HTMLMenuTest, TablePreviewFollowsEveryEditOfThePage)
+{
+    emptyDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    const GraphicPtr box = drawFilled(Point(100, 500), Point(200, 600));
+    ASSERT_TRUE(box);
+    // The box's bounds take in its line.
+    const Rect drawn = box->bounds();
+    ASSERT_NEAR(drawn.minX(), 100, 1.5);
+
+    // The table's top left corner lies at the margins: its left line, its
+    // top line, and the box's left edge carried up to the top.
+    const std::shared_ptr<PageHtmlRecord> record = document->pageHtmlManager()->recordForView(page);
+    const float left = float(record->leftMargin()), top = page->bounds().height() - float(record->topMargin());
+    EXPECT_FALSE(redNear(Point(left, 700)));
+    ASSERT_TRUE(enabled("HTML", "Show Table Preview"));
+    const QString lastStep = undoTitle();
+    choose("HTML", "Show Table Preview");
+    EXPECT_TRUE(document->showTables());
+    EXPECT_TRUE(enabled("HTML", "Hide Table Preview"));
+    EXPECT_EQ(undoTitle(), lastStep) << "the preview is no edit";
+    EXPECT_TRUE(redNear(Point(left, 700)));
+    EXPECT_TRUE(redNear(Point(50, top)));
+    EXPECT_TRUE(redNear(Point(drawn.minX(), 700)));
+    EXPECT_FALSE(redNear(Point(50, 400))) << "nothing below the table";
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Step steps[] = {
+        { "moved", [&] { drag(*document, Point(150, 550), Point(230, 520)); } },
+        { "nudged", [&] { QTest::keyClick(page, Qt::Key_Right); } },
+        { "nudged with Alternate", [&] { QTest::keyClick(page, Qt::Key_Up, Qt::AltModifier); } },
+        { "resized", [&] {
+             const Rect b = box->bounds();
+             drag(*document, Point(b.maxX(), b.maxY()), Point(b.maxX() + 40, b.maxY() + 60));
+         } },
+        { "added", [&] { drawFilled(Point(300, 200), Point(360, 260)); } },
+        { "deleted", [&] { QTest::keyClick(page, Qt::Key_Backspace); } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Rect before = box->bounds();
+        step.edit();
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "the table redrawn where it was and is";
+        if (std::string_view(step.what) == "moved") {
+            EXPECT_EQ(box->bounds().origin, Point(drawn.minX() + 80, drawn.minY() - 30)) << "the drag moved the box";
+            EXPECT_FALSE(redNear(Point(drawn.minX(), 700))) << "the old line is gone";
+            EXPECT_TRUE(redNear(Point(drawn.minX() + 80, 700)));
+        }
+        if (std::string_view(step.what) == "resized")
+            EXPECT_NE(box->bounds().size, before.size);
+    }
+    EXPECT_EQ(page->glist().size(), 1u) << "the added box was deleted";
+
+    choose("HTML", "Hide Table Preview");
+    EXPECT_FALSE(document->showTables());
+    EXPECT_FALSE(redNear(Point(left, 700)));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+}
+
+TEST_F(HTMLMenuTest, AlignToTableCellsIsOneStepAndLeavesNoOverlap)
+{
+    emptyDocument(1);
+    // The second box, in front, overlaps the first by a little (their lines
+    // overlap): within the grid of 3 points, so the first moves onto the
+    // second's edge.
+    const GraphicPtr back = drawFilled(Point(200, 500), Point(300, 600));
+    const GraphicPtr front = drawFilled(Point(100, 500), Point(200, 600));
+    ASSERT_TRUE(back && front);
+    const Rect backBefore = back->bounds(), frontBefore = front->bounds();
+    ASSERT_GT(frontBefore.maxX(), backBefore.minX());
+    ASSERT_LE(frontBefore.maxX() - backBefore.minX(), 3);
+    EXPECT_EQ(overlapAlerts(), 1);
+    EXPECT_FALSE(document->showTables());
+
+    ASSERT_TRUE(enabled("HTML", "Align To Table Cells"));
+    choose("HTML", "Align To Table Cells");
+    EXPECT_TRUE(document->showTables()) << "the preview shows what the table became";
+    EXPECT_EQ(back->bounds().minX(), frontBefore.maxX());
+    EXPECT_EQ(back->bounds().size, backBefore.size);
+    EXPECT_EQ(front->bounds(), frontBefore);
+    EXPECT_EQ(overlapAlerts(), 0);
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Align to Table"));
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*document->currentPage()), 1);
+
+    undo();
+    EXPECT_EQ(back->bounds(), backBefore);
+    EXPECT_EQ(front->bounds(), frontBefore);
+    EXPECT_TRUE(document->showTables()) << "undo leaves the preview on";
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*document->currentPage()), 1);
+    redo();
+    EXPECT_EQ(back->bounds().minX(), frontBefore.maxX());
+}
+
+TEST_F(HTMLMenuTest, ForgetAndMakeDocHTMLAreUndoneAndNameThemselves)
+{
+    emptyDocument(1);
+    drawFilled(Point(100, 500), Point(200, 600));
+    document->currentPage()->deselectAll(nullptr);
+    ASSERT_TRUE(document->isHTML());
+    ASSERT_TRUE(enabled("HTML", "Forget HTML"));
+    choose("HTML", "Forget HTML");
+    EXPECT_FALSE(document->isHTML());
+    EXPECT_TRUE(document->currentPage()->isDirty());
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Forget HTML"));
+    for (const char* item : { "Export as HTML...", "Align To Table Cells", "Show Table Preview" })
+        EXPECT_FALSE(enabled("HTML", item)) << item;
+    EXPECT_TRUE(enabled("HTML", "Make Doc HTML"));
+
+    undo();
+    EXPECT_TRUE(document->isHTML());
+    EXPECT_TRUE(enabled("HTML", "Export as HTML..."));
+    redo();
+    EXPECT_FALSE(document->isHTML());
+    choose("HTML", "Make Doc HTML");
+    EXPECT_TRUE(document->isHTML());
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Make Doc HTML"));
+}
+
+TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder)
+{
+    emptyDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    const GraphicPtr back = drawFilled(Point(100, 400), Point(300, 600));
+    const GraphicPtr front = drawFilled(Point(150, 450), Point(250, 550));
+    ASSERT_TRUE(back && front);
+    const QString site = path(QStringLiteral("web/site"));
+    const QString report = path(QStringLiteral("web/docs/report.htm"));
+    ASSERT_TRUE(QDir().mkpath(site) && QDir().mkpath(QFileInfo(report).path()));
+    ASSERT_TRUE(writeFileAtomically(report, "<HTML></HTML>"));
+    const std::unique_ptr<QMimeData> files(filesData({ report }));
+
+    // Never saved, no folder in the defaults: refused with a message.
+    document->noLongerHaveSaved();
+    document->setNameAndDirectory(QString(), QString());
+    KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), QString());
+    answerAlert("AlertDefaultButton");
+    dropOnPage(page, *files, Point(200, 500));
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("report.htm cannot be linked"))) << alertMessage.toStdString();
+    EXPECT_FALSE(front->htmlRecord());
+
+    // The frontmost of the two under the point takes the link, one step.
+    KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
+    const std::size_t graphics = page->glist().size();
+    dropOnPage(page, *files, Point(200, 500));
+    ASSERT_TRUE(front->htmlRecord());
+    EXPECT_EQ(front->htmlRecord()->HREF(), QStringLiteral("../docs/report.htm"));
+    EXPECT_FALSE(back->htmlRecord());
+    EXPECT_EQ(page->glist().size(), graphics) << "the file is no new graphic";
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo URL change"));
+    undo();
+    EXPECT_FALSE(front->htmlRecord());
+    redo();
+    EXPECT_TRUE(front->htmlRecord());
+
+    // Link Inspector... shows the link of the selection.
+    ASSERT_TRUE(enabled("HTML", "Link Inspector..."));
+    choose("HTML", "Link Inspector...");
+    auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+    ASSERT_TRUE(controller);
+    auto* inspector = dynamic_cast<HTMLInspector*>(controller->inspectorInBay(0));
+    ASSERT_TRUE(inspector);
+    EXPECT_EQ(inspector->hasHTMLRecordSwitch()->state(), 1);
+    EXPECT_EQ(inspector->urlField()->stringValue(), QStringLiteral("../docs/report.htm"));
+
+    // Empty space: refused, nothing placed.
+    dropOnPage(page, *files, Point(500, 100));
+    EXPECT_EQ(page->glist().size(), graphics);
+    EXPECT_FALSE(back->htmlRecord());
+}
+
+TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
+{
+    emptyDocument(2);
+    PageHtmlManager* manager = document->pageHtmlManager();
+    const std::shared_ptr<PageHtmlRecord> master = manager->masterRecord();
+    ASSERT_FALSE(document->pageAt(1)->pageHtmlRecord());
+
+    // Runs the dialog: page 2 chosen in the pop-up, `edit` done in the
+    // settings window, then Done.
+    int shownLeftMargin = -1;
+    bool marginEnabledAtFirst = true;
+    const auto runDialog = [&](const std::function<void(QWidget*)>& edit) {
+        whenShown(QStringLiteral("PageHTMLPanel"), [&, edit](QWidget* panel) {
+            whenShown(QStringLiteral("PageHTMLSettings"), [&, edit](QWidget* settings) {
+                shownLeftMargin = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->intValue();
+                marginEnabledAtFirst = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->isEnabled();
+                edit(settings);
+            });
+            choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), 2);
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
+        });
+        choose("HTML", "Document HTML...");
+    };
+    const auto press = [](QWidget* window, const char* button) {
+        QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    };
+
+    // Cancel: nothing changes.
+    runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
+    EXPECT_EQ(shownLeftMargin, master->leftMargin()) << "a page without a record shows the document's";
+    EXPECT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    EXPECT_EQ(manager->masterRecord(), master);
+
+    // Custom settings typed: the page's own record, one step.
+    runDialog([&](QWidget* settings) {
+        auto* matrix = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"));
+        const QRect custom = matrix->cellFrameAtRowColumn(0, 1);
+        QTest::mouseClick(matrix, Qt::LeftButton, {}, custom.center());
+        typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("leftMarginField")), QStringLiteral("20"));
+        typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("factorField")), QStringLiteral("60"));
+        press(settings, "OKButton");
+    });
+    const std::shared_ptr<PageHtmlRecord> own = document->pageAt(1)->pageHtmlRecord();
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->useMaster());
+    EXPECT_EQ(own->leftMargin(), 20);
+    EXPECT_EQ(own->compressionFactor(), 60);
+    EXPECT_TRUE(own->storedGifsHaveAlpha());
+    EXPECT_EQ(manager->recordForPage(1), own);
+    EXPECT_EQ(manager->masterRecord(), master);
+    EXPECT_EQ(master->leftMargin(), shownLeftMargin) << "the document's record stays";
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Page HTML"));
+    undo();
+    EXPECT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    redo();
+    EXPECT_EQ(document->pageAt(1)->pageHtmlRecord(), own);
+
+    // The page's own record is shown the next time, its controls in use.
+    runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
+    EXPECT_EQ(shownLeftMargin, 20);
+    EXPECT_TRUE(marginEnabledAtFirst);
+}
+
+TEST_F(HTMLMenuTest, TheHTMLPreferencesKeepOnlyTheHardSpaceChoiceWhenCancelled)
+{
+    emptyDocument(1);
+    const int margin = KNGetDefaultIntValue(QStringLiteral("HTMLLeftTableMargin"));
+    ASSERT_NE(margin, 12);
+    const std::shared_ptr<PageHtmlRecord> master = document->pageHtmlManager()->masterRecord();
+    const auto run = [&](const char* button) {
+        whenShown(QStringLiteral("PageHTMLSettings"), [button](QWidget* settings) {
+            typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("leftMarginField")), QStringLiteral("12"));
+            auto* blank = settings->findChild<Matrix*>(QStringLiteral("blankDataMatrix"));
+            QTest::mouseClick(blank, Qt::LeftButton, {}, blank->cellFrameAtRowColumn(0, 1).center());
+            QTest::mouseClick(settings->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
+        choose("HTML", "HTML Preferences...");
+    };
+    KNWriteDefaultIntValue(QStringLiteral("HTMLHardSpace"), 3);
+    run("CancelButton");
+    EXPECT_EQ(KNGetDefaultIntValue(QStringLiteral("HTMLLeftTableMargin")), margin);
+    EXPECT_EQ(KNGetDefaultIntValue(QStringLiteral("HTMLHardSpace")), 2) << "written as soon as chosen";
+    run("OKButton");
+    EXPECT_EQ(KNGetDefaultIntValue(QStringLiteral("HTMLLeftTableMargin")), 12);
+    EXPECT_EQ(HTMLPreferences::defaultPageRecord()->leftMargin(), 12) << "new documents' records";
+    EXPECT_EQ(document->pageHtmlManager()->masterRecord(), master);
+    EXPECT_EQ(master->leftMargin(), margin) << "no document changes";
+}
+
+TEST_F(HTMLMenuTest, TheTemplateHelpAndSampleOpenAsNewHTMLDocumentsThatExportCleanly)
+{
+    for (const char* item : { "New HTML Document", "HTML Help", "HTML Sample" }) {
+        SCOPED_TRACE(item);
+        const std::size_t before = openDocuments().size();
+        choose("HTML", item);
+        ASSERT_EQ(openDocuments().size(), before + 1);
+        document = std::dynamic_pointer_cast<DocumentTyphra>(openDocuments().front()->shared_from_this());
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(document->isHTML());
+        EXPECT_FALSE(document->haveSavedDocument()) << "an untitled copy";
+        EXPECT_FALSE(document->currentPage()->isEmpty());
+        EXPECT_EQ(overlapAlerts(), 0);
+        EXPECT_TRUE(enabled("HTML", "Export as HTML..."));
+    }
+    // The sample's graphics lead to its other page and outside.
+    GraphicViewKestrin* first = document->pageAt(0);
+    ASSERT_EQ(document->numberPages(), 2);
+    int links = 0;
+    for (const GraphicPtr& graphic : first->glist())
+        if (graphic->htmlRecord())
+            ++links;
+    EXPECT_EQ(links, 2);
+}
+
+TEST_F(HTMLMenuTest, AMissingHTMLDocumentIsNamedInTheOnlineManualAlert)
+{
+    const QString real = resourceDirectory();
+    const QString empty = temp.filePath(QStringLiteral("resources"));
+    ASSERT_TRUE(QDir().mkpath(empty + QStringLiteral("/Tutorials")));
+    QFile::link(QDir(real).filePath(QStringLiteral("strings")), QDir(empty).filePath(QStringLiteral("strings")));
+    setResourceDirectory(empty);
+    const std::size_t before = openDocuments().size();
+    struct Case {
+        const char* item;
+        const char* name;
+    };
+    for (const Case& c : { Case { "New HTML Document", "Tutorials/99_HTMLTemplate" },
+             Case { "HTML Help", "Manual/08_HTML_Help" }, Case { "HTML Sample", "Tutorials/14_HTML_Sample" } }) {
+        SCOPED_TRACE(c.item);
+        answerAlert("AlertDefaultButton");
+        choose("HTML", c.item);
+        EXPECT_EQ(alertTitle, QStringLiteral("Online Manual"));
+        EXPECT_EQ(alertMessage, QStringLiteral("Couldn't find HTML file:  %1.moldra").arg(QLatin1String(c.name)));
+    }
+    EXPECT_EQ(openDocuments().size(), before);
+    setResourceDirectory(real);
+}
+
+} // namespace
+} // namespace moldra::test

@@ -50,6 +50,17 @@ QTransform quickFrameTransform(const QImage& picture, const Rect& box, float zoo
     return QTransform(zoom, 0, 0, -zoom, -double(box.minX()) * zoom, double(picture.height()) + double(box.minY()) * zoom);
 }
 
+// Clears `area` of a frame picture to transparent and keeps the painter's
+// drawing, antialiased, within it.
+void clearForFrame(QPainter& painter, const QRect& area)
+{
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
 // The quick frame of a drag painted in this process into the selection
 // picture, laid out as the server's render of it is (the box's corner at the
 // picture's lower-left corner, on a transparent ground). Answers false, with
@@ -71,11 +82,7 @@ bool paintQuickFrame(Graphic& graphic, QImage& picture, const Rect& box, float z
     // Only the part shown is cleared: the picture is as large as the page.
     const QRect used = quickFrameArea(picture, box, zoom);
     QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(used, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(used);
-    painter.setRenderHint(QPainter::Antialiasing);
+    clearForFrame(painter, used);
     PSPainterContext context(painter, quickFrameTransform(picture, box, zoom));
     {
         PSContextScope scope(context);
@@ -195,11 +202,7 @@ bool paintMendedFrameOnward(Graphic& graphic, MendableFrame& mendable, const std
     if (pixels.isEmpty())
         return true;
     QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(pixels, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(pixels);
-    painter.setRenderHint(QPainter::Antialiasing);
+    clearForFrame(painter, pixels);
     PSPainterContext context(painter, quickFrameTransform(picture, box, zoom));
     mendable.limitFrameTo(Rect(float(box.minX() + pixels.left() / z),
         float(box.minY() + (height - pixels.top() - pixels.height()) / z), float(pixels.width() / z),

@@ -36,22 +36,12 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
+using bench::fail;
+
 constexpr int kGraphics = 200;
 constexpr int kFrames = 100;
-
-bool failed = false;
-
-void fail(benchmark::State& state, const char* why)
-{
-    failed = true;
-    state.SkipWithError(why);
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Resident memory in MB.
 double residentMB()
@@ -239,6 +229,5 @@ int main(int argc, char** argv)
                         { "server pool", std::to_string(moldra::GraphicView::serverPool().size()) + " servers" },
                         { "page", std::to_string(moldra::kGraphics) + " mixed graphics, all animated" },
                         { "mixed pages", kGroupsNote } };
-                },
-            .failed = &moldra::failed });
+                } });
 }

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,28 @@
 #include <vector>
 
 namespace moldra::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Whether a benchmark's checks failed: the program then ends with 1.
+inline bool& checksFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
+// Ends a benchmark whose checks failed, saying why.
+inline void fail(benchmark::State& state, const std::string& message)
+{
+    std::fprintf(stderr, "FAILED: %s\n", message.c_str());
+    checksFailed() = true;
+    state.SkipWithError(message.c_str());
+}
 
 // The machine's load average over 1, 5 and 15 minutes, or "unknown".
 inline std::string loadAverage()
@@ -99,7 +123,7 @@ inline int runBenchmarkProgram(int argc, char** argv, const BenchmarkProgram& pr
     benchmark::Shutdown();
     if (program.finish)
         program.finish();
-    return program.failed && *program.failed ? 1 : 0;
+    return checksFailed() || (program.failed && *program.failed) ? 1 : 0;
 }
 
 } // namespace moldra::bench

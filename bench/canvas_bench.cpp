@@ -195,6 +195,10 @@
 namespace moldra {
 namespace {
 
+using bench::Clock;
+using bench::secondsSince;
+using bench::fail;
+
 using bench::kPageHeight;
 using bench::kPageWidth;
 using bench::makeGraphics;
@@ -307,13 +311,6 @@ void paintPage(QImage& image, const GraphicList& graphics, double zoom)
 QImage pageImage(double zoom)
 {
     return QImage(int(std::ceil(kPageWidth * zoom)), int(std::ceil(kPageHeight * zoom)), QImage::Format_RGB32);
-}
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // CPU seconds of the calling thread.
@@ -782,17 +779,6 @@ public:
     WholeRenders(const WholeRenders&) = delete;
     WholeRenders& operator=(const WholeRenders&) = delete;
 };
-
-bool failedCheck = false;
-
-// Reports a failed check of a benchmark's set-up on stderr and as the
-// benchmark's error; the program then ends with a failure.
-void fail(benchmark::State& state, const std::string& message)
-{
-    std::fprintf(stderr, "FAILED: %s\n", message.c_str());
-    failedCheck = true;
-    state.SkipWithError(message.c_str());
-}
 
 double ms(Clock::duration d)
 {
@@ -2907,6 +2893,5 @@ int main(int argc, char** argv)
                     moldra::inspectorPanelHolder().reset();
                     moldra::windowPages().clear();
                     moldra::textPageHolder().reset();
-                },
-            .failed = &moldra::failedCheck });
+                } });
 }

@@ -22,7 +22,8 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+
 bool failed = false;
 
 const char* const attachPoints[] = {"Main", "Info", "File", "Edit", "Arrange", "Tools", "File/Clip_Art", "Info/Manual"};

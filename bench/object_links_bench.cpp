@@ -35,16 +35,13 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
+
 constexpr int kGraphics = 1000;
 constexpr int kLinks = 100;
 bool failed = false;
 QTemporaryDir* folder = nullptr;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 struct LinkedPair {
     std::shared_ptr<DocumentTyphra> source;

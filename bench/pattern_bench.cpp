@@ -56,25 +56,13 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::secondsSince;
+using bench::fail;
 
 constexpr float kPageWidth = 612, kPageHeight = 792;
 constexpr int kPatterns = 5;
 constexpr int kLibrary = 200;
-
-bool failedCheck = false;
-
-void fail(benchmark::State& state, const std::string& message)
-{
-    std::fprintf(stderr, "FAILED: %s\n", message.c_str());
-    failedCheck = true;
-    state.SkipWithError(message.c_str());
-}
 
 struct PatternPage {
     std::shared_ptr<GraphicViewKestrin> view;
@@ -329,6 +317,5 @@ int main(int argc, char** argv)
     using namespace moldra::bench;
     return runBenchmarkProgram(argc, argv,
         { .application = BenchApplication::Product,
-            .context = [] { return BenchContext { { "cores", cores() }, { "load average", loadAverage() } }; },
-            .failed = &moldra::failedCheck });
+            .context = [] { return BenchContext { { "cores", cores() }, { "load average", loadAverage() } }; } });
 }

@@ -91,7 +91,9 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
+using bench::fail;
 
 constexpr const char* childVariable = "MOLDRA_BENCH_LAUNCH_CHILD";
 constexpr const char* reportTag = "moldra-launch";
@@ -106,14 +108,6 @@ qint64 stamp(Clock::time_point t)
 double msBetween(qint64 from, qint64 to)
 {
     return double(to - from) / 1e6;
-}
-
-bool failed = false;
-
-void fail(benchmark::State& state, const std::string& message)
-{
-    failed = true;
-    state.SkipWithError(message.c_str());
 }
 
 // ----- The launched child -------------------------------------------------------------
@@ -496,11 +490,6 @@ SavedDocument& savedDocument()
     return saved;
 }
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_OpenDecode(benchmark::State& state)
 {
     SavedDocument& saved = savedDocument();
@@ -716,6 +705,5 @@ int main(int argc, char** argv)
                     return BenchContext { { "cores", cores() }, { "load average", loadAverage() },
                         { "server pool", std::to_string(moldra::GraphicView::serverPool().size()) + " servers" },
                         { "mixed pages", kGroupsNote } };
-                },
-            .failed = &moldra::failed });
+                } });
 }

@@ -51,7 +51,7 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr const char* callerVariable = "MOLDRA_BENCH_SERVICE_CALLER";
 

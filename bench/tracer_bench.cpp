@@ -45,19 +45,12 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::fail;
 
 double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-bool failed = false;
-
-void fail(benchmark::State& state, const std::string& message)
-{
-    failed = true;
-    state.SkipWithError(message.c_str());
 }
 
 // Line art of the size: what a scanned technical drawing holds.
@@ -359,6 +352,5 @@ int main(int argc, char** argv)
     using namespace moldra::bench;
     return runBenchmarkProgram(argc, argv,
         { .application = BenchApplication::Product,
-            .context = [] { return BenchContext { { "cores", cores() }, { "load average", loadAverage() } }; },
-            .failed = &moldra::failed });
+            .context = [] { return BenchContext { { "cores", cores() }, { "load average", loadAverage() } }; } });
 }

@@ -89,6 +89,10 @@
 namespace moldra {
 namespace {
 
+using bench::Clock;
+using bench::secondsSince;
+using bench::fail;
+
 QImage pageOfColours()
 {
     QImage picture(612, 792, QImage::Format_ARGB32_Premultiplied);
@@ -193,25 +197,12 @@ void BM_TableOfAPage(benchmark::State& state)
 }
 BENCHMARK(BM_TableOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-using Clock = std::chrono::steady_clock;
 constexpr int kExportPages = 20;
 constexpr int kGraphicsPerPage = 200;
-bool failed = false;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 double loadOneMinute()
 {
     return std::stod(bench::loadAverage() == "unknown" ? std::string("-1") : bench::loadAverage());
-}
-
-void fail(benchmark::State& state, const std::string& message)
-{
-    failed = true;
-    state.SkipWithError(message.c_str());
 }
 
 // A paragraph text of a few words in the cell.
@@ -523,6 +514,5 @@ int main(int argc, char** argv)
             .context = [] {
                 return BenchContext { { "cores", cores() }, { "load average", loadAverage() },
                     { "export document", "20 pages of 200 graphics in a grid, a fifth paragraph texts" } };
-            },
-            .failed = &moldra::failed });
+            } });
 }

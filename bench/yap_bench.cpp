@@ -41,7 +41,7 @@
 namespace moldra {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 bool failed = false;
 

@@ -14,6 +14,7 @@
 #include "product/document_typhra.h"
 
 #include "platform/alert.h"
+#include "platform/application.h"
 #include "platform/files.h"
 #include "platform/gif_writer.h"
 #include "platform/logging.h"
@@ -180,7 +181,6 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
     TableInfo table;
     table.layOutView(*view, *record, false);
     const std::vector<TableData*>& cells = table.sortedTableItems();
-    bool answer = true;
     for (size_t j = 1; j < cells.size(); ++j)
         for (size_t k = 0; k < j; ++k) {
             if (!intersectsRect(cells[j]->drawRect(), insetRect(cells[k]->drawRect(), 1, 1)))
@@ -205,11 +205,13 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
             if (choice == AlertAlternateReturn) {
                 *canceled = 1;
             } else {
-                // Help comes with the HTML help; the export does not go on.
-                answer = false;
+                // Help opens the HTML help; the export does not go on.
+                if (Application* app = Application::shared())
+                    app->sendAction("HTMLHelp:", nullptr, nullptr);
+                return false;
             }
         }
-    return answer;
+    return true;
 }
 
 // --- Folders and files ----------------------------------------------------------

@@ -1,15 +1,18 @@
 // Export as HTML through the HTML menu, on documents whose graphics were drawn
 // with the tool bar: a file per page with bars, contents and the index link,
-// or every page in one file; the overlap alert and each of its answers;
+// or every page in one file; the overlap alert and each of its answers (Help
+// opening the HTML help);
 // folders that cannot take the pages stopping with an alert that names the
 // file, nothing opened; the result handed to the desktop's opener.
 #include "product/html_export_fixture.h"
 
 #include "framework/time_monitor.h"
+#include "platform/window.h"
 #include "support/picture_files.h"
 #include "webexport/html_exporter.h"
 #include "webexport/html_record.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -188,10 +191,20 @@ TEST_F(HTMLExportTest, OverlapAlertAnswersAndOneFileWithAnchors)
     EXPECT_TRUE(document->showTables());
     EXPECT_EQ(document->currentPage()->selectedGraphics().size(), 1u);
 
-    // Help: nothing written.
+    // Help: the HTML help opens in front and nothing is written. Closing it
+    // brings the document back to the front.
+    const std::size_t before = openDocuments().size();
     answerNextAlert("AlertOtherButton");
     choose("HTML", "Export as HTML...");
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Never"))));
+    ASSERT_EQ(openDocuments().size(), before + 1);
+    DocumentTyphra* help = openDocuments().front();
+    ASSERT_NE(help, document.get());
+    EXPECT_TRUE(help->isHTML());
+    EXPECT_FALSE(help->haveSavedDocument()) << "an untitled copy of the help";
+    help->window()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(openDocuments().size(), before);
 
     // Continue Anyway: every page in one file named after the document,
     // pages as anchors in it.

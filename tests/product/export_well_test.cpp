@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -40,12 +41,25 @@ namespace {
 
 class ExportWellTest : public PrintingTest {
 protected:
+    // The well writes into the program's private temporary folder, which
+    // every test process of the suite shares: each test gets one of its own,
+    // so that what it finds there is what it wrote.
+    void SetUp() override
+    {
+        runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        PrintingTest::SetUp();
+    }
     void TearDown() override
     {
         for (const QString& file : made)
             QFile::remove(file);
         PrintingTest::TearDown();
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
     }
+
+    QTemporaryDir runtime;
+    QByteArray runtimeBefore;
 
     static MXDataWell* well(const DocumentTyphra& document) { return document.tools()->dataWell(); }
     static PopUpButton* types(const DocumentTyphra& document) { return document.tools()->exportTypePopUp(); }

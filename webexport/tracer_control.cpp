@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(TracerControl, Object, 0,
@@ -151,6 +153,16 @@ TracerControl* TracerControl::instance()
         sharedTracer->loadNib();
     }
     return sharedTracer;
+}
+
+void TracerControl::resetForTests()
+{
+    if (!sharedTracer)
+        return;
+    for (Window* window : { static_cast<Window*>(sharedTracer->controlPanel_.get()), static_cast<Window*>(sharedTracer->tiffWindow_.get()) })
+        if (window)
+            window->orderOut();
+    delete std::exchange(sharedTracer, nullptr);
 }
 
 void TracerControl::loadNib()

@@ -54,6 +54,9 @@ public:
     // same. None without a widget application.
     static TracerControl* instance();
     static TracerControl* new_() { return instance(); }
+    // Tests: the shared panel goes with the application of the test that
+    // used it, so the next one builds it again from the defaults.
+    static void resetForTests();
     // Builds the panel and the image window; the sliders take their
     // defaults and show them.
     void loadNib();

@@ -662,7 +662,10 @@ TEST_F(AnimatorTest, AWrongModuleIsRefusedAndRunsNoCode)
         EXPECT_TRUE(enabled("Tools", "Animator..."));
         LogCapture log;
         choose("Tools", "Animator...");
-        EXPECT_FALSE(animatorPanel()) << set;
+        // No panel shows (the module of the build, once loaded by an
+        // earlier test, stays loaded with its closed panel).
+        const QWidget* panel = animatorPanel();
+        EXPECT_FALSE(panel && panel->isVisible()) << set;
         EXPECT_FALSE(log.messages.filter(QStringLiteral("Refused the Animator")).isEmpty()) << set;
         EXPECT_FALSE(log.messages.filter(QStringLiteral("Couldn't load Animator!")).isEmpty()) << set;
     }

@@ -74,6 +74,14 @@ protected:
         page = document->currentPage();
     }
 
+    void TearDown() override
+    {
+        // The panel keeps the sliders a test set; the next test starts from
+        // the defaults, as a new start of the program does.
+        TracerControl::resetForTests();
+        AppTyphraTest::TearDown();
+    }
+
     QString file(const char* name, const QByteArray& data)
     {
         const QString p = path(QString::fromLatin1(name));

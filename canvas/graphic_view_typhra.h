@@ -74,6 +74,19 @@ public:
     // Moves every graphic onto the table's merged edges and redraws; the
     // caller records the step.
     void alignToTableInRecord(const PageHtmlRecord& record);
+    // ===== Addresses dropped (webexport/graphic_view_typhra_url_drops.cpp) =====
+
+    // A drag offering an address or its title (the URL types, or a link
+    // dragged from a browser) shows the generic operation over a graphic and
+    // none over empty page; the drop links the frontmost graphic under it
+    // (acceptsURLTitleAtPoint). A drop without a sound address is refused.
+    // Every other drag goes the canvas's way. Text being edited takes its
+    // own drops: its editor lies over the page and gets them first.
+    int draggingEntered(DraggingInfo* info) override;
+    int draggingUpdated(DraggingInfo* info) override;
+    bool performDragOperation(DraggingInfo* info) override;
+    void concludeDragOperation(DraggingInfo* info) override;
+
     // Links the frontmost graphic whose bounds hold the point to the
     // address, with the title as its comment, as one "URL change", and
     // shows the link inspector. False without a point or where no graphic
@@ -279,6 +292,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether the drag over the page carries an address (set as it enters).
+    bool urlDrag_ = false;
     float savedZoom_ = 1;
     int lastLayerSelected_ = 0;
 };

@@ -34,15 +34,10 @@ std::unique_ptr<QMimeData> dragDataFor(const UrlItem& item)
 
 namespace {
 
-// Whether a drag offers an address or a title.
+// Whether a drag offers an address or a title, or a browser's link.
 bool offersURLTypes(const QMimeData* data)
 {
-    if (!data)
-        return false;
-    std::unique_ptr<moldra::Pasteboard> board = moldra::Pasteboard::pasteboardForData(data);
-    const QStringList types = board->types();
-    return IncludesType(types, QString::fromLatin1(moldra::kURLPboardType))
-        || IncludesType(types, QString::fromLatin1(moldra::kURLTitlePboardType));
+    return data && moldra::offersURL(*moldra::Pasteboard::pasteboardForData(data));
 }
 
 // Runs a drag of the data from `source`, copy to this program and copy or

@@ -57,6 +57,8 @@ TEST(URLPasteboard, DataThatIsNoAddressIsRefused)
         { "an empty address", { kURL }, "", {}, false, false },
         { "a zero byte", { kURL }, QByteArray("http://a/\0b", 11), {}, false, false },
         { "a line break", { kURL }, "http://a/\nhttp://b/", {}, false, false },
+        { "a tab", { kURL }, "http://a/\tb", {}, false, false },
+        { "an escape", { kURL }, "http://a/\x1b[2J", {}, false, false },
         { "over the bound", { kURL }, overBound, {}, false, false },
         { "a bad title", { kURL, kTitle }, "http://a/", QByteArray("T\0", 2), true, false },
         { "a title without data", { kURL, kTitle }, "http://a/", {}, true, false },
@@ -79,6 +81,53 @@ TEST(URLPasteboard, DataThatIsNoAddressIsRefused)
              QStringLiteral("http://\u4e16/") })
         EXPECT_FALSE(writeURLToPasteboard(pasteboard, bad, QStringLiteral("t")));
     EXPECT_EQ(readURLFromPasteboard(pasteboard)->address, QStringLiteral("http://kept/"));
+}
+
+// A browser drags a link as a list of one web address, with the link's text
+// beside it.
+TEST(URLPasteboard, ABrowsersLinkReadsAsItsAddressAndText)
+{
+    struct Case {
+        const char* what;
+        QByteArray list, netscape;
+        QString mozilla;
+        std::optional<QString> address, title;
+    };
+    const QString a = QStringLiteral("https://a.example/x?y=1");
+    const Case cases[] = {
+        { "with its text", "https://a.example/x?y=1\r\n", "https://a.example/x?y=1\nThe A", {}, a, "The A" },
+        { "text in UTF-16", "https://a.example/x?y=1", {}, "https://a.example/x?y=1\nCaf\u00e9 A", a, "Caf\u00e9 A" },
+        { "after a comment line", "# dragged\r\nhttps://a.example/x?y=1\r\n", {}, {}, a, std::nullopt },
+        { "text of another address", "https://a.example/x?y=1", "https://b.example/\nThe B", {}, a, std::nullopt },
+        { "a local file", "file:///etc/hosts\r\n", {}, {}, std::nullopt, std::nullopt },
+        { "two addresses", "https://a.example/\r\nhttps://b.example/\r\n", {}, {}, std::nullopt, std::nullopt },
+        { "no scheme", "a.example/x\r\n", {}, {}, std::nullopt, std::nullopt },
+        { "comments alone", "# nothing\r\n", {}, {}, std::nullopt, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), c.list);
+        if (!c.netscape.isNull())
+            data.setData(QStringLiteral("_NETSCAPE_URL"), c.netscape);
+        if (!c.mozilla.isNull())
+            data.setData(QStringLiteral("text/x-moz-url"),
+                QByteArray(reinterpret_cast<const char*>(c.mozilla.utf16()), c.mozilla.size() * 2));
+        const std::unique_ptr<Pasteboard> dropped = Pasteboard::pasteboardForData(&data);
+        const std::optional<PasteboardURL> read = readURLFromPasteboard(*dropped);
+        EXPECT_EQ(offersURL(*dropped), c.address.has_value()) << c.what;
+        ASSERT_EQ(read.has_value(), c.address.has_value()) << c.what;
+        if (!read)
+            continue;
+        EXPECT_EQ(read->address, *c.address) << c.what;
+        EXPECT_EQ(read->title, c.title) << c.what;
+    }
+    // The URL types themselves are offered even with only a title.
+    QMimeData titleOnly;
+    titleOnly.setData(pasteboardMimeType(kTitle), "Only a title");
+    EXPECT_TRUE(offersURL(*Pasteboard::pasteboardForData(&titleOnly)));
+    QMimeData text;
+    text.setText(QStringLiteral("https://a.example/"));
+    EXPECT_FALSE(offersURL(*Pasteboard::pasteboardForData(&text)));
 }
 
 } // namespace

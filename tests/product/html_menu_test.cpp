@@ -20,6 +20,8 @@
 #include "webexport/page_html_record.h"
 
 #include "platform/matrix.h"
+#include "platform/pasteboard.h"
+#include "platform/url_pasteboard.h"
 #include "platform/number_field.h"
 #include "platform/popup_button.h"
 #include "platform/string_table.h"
@@ -29,6 +31,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDragLeaveEvent>
 #include <QMimeData>
 #include <QApplication>
 #include <QPushButton>
@@ -304,6 +307,131 @@ TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder
     dropOnPage(page, *files, Point(500, 100));
     EXPECT_EQ(page->glist().size(), graphics);
     EXPECT_FALSE(back->htmlRecord());
+}
+
+// The data another program drags with an address: Vannet's URL types, or a
+// browser's link.
+QMimeData* urlData(const QByteArray& address, const QByteArray& title)
+{
+    auto* data = new QMimeData;
+    data->setData(pasteboardMimeType(QString::fromLatin1(kURLPboardType)), address);
+    if (!title.isNull())
+        data->setData(pasteboardMimeType(QString::fromLatin1(kURLTitlePboardType)), title);
+    return data;
+}
+
+QMimeData* browserLinkData(const QByteArray& address, const QByteArray& title)
+{
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), address + "\r\n");
+    data->setData(QStringLiteral("_NETSCAPE_URL"), address + "\n" + title);
+    data->setData(QStringLiteral("text/plain"), address);
+    return data;
+}
+
+// Whether the page shows it would take the drag at the point: entered
+// there, then moved there.
+bool takesDragAt(GraphicView* page, const QMimeData& data, Point at)
+{
+    const QPoint where = page->widgetPointFromPage(at).toPoint();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent moved(where, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &moved);
+    QDragLeaveEvent left;
+    QApplication::sendEvent(page, &left);
+    return moved.isAccepted() && moved.dropAction() != Qt::IgnoreAction;
+}
+
+TEST_F(HTMLMenuTest, AnAddressDraggedFromAnotherProgramLinksTheFrontmostGraphicUnderIt)
+{
+    emptyDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    const GraphicPtr back = drawFilled(Point(100, 400), Point(300, 600));
+    const GraphicPtr front = drawFilled(Point(150, 450), Point(250, 550));
+    ASSERT_TRUE(back && front);
+    const std::unique_ptr<QMimeData> titled(urlData("https://example.org/news", "The News"));
+
+    // Over empty page the drag shows no operation and its drop is refused.
+    EXPECT_FALSE(takesDragAt(page, *titled, Point(500, 100)));
+    EXPECT_TRUE(takesDragAt(page, *titled, Point(200, 500)));
+    EXPECT_FALSE(dropOnPage(page, *titled, Point(500, 100)));
+    EXPECT_FALSE(back->htmlRecord() || front->htmlRecord());
+    const QString before = undoTitle();
+
+    // Of two graphics under the point the frontmost takes it, as one step.
+    const std::size_t graphics = page->glist().size();
+    EXPECT_TRUE(dropOnPage(page, *titled, Point(200, 500)));
+    ASSERT_TRUE(front->htmlRecord());
+    EXPECT_EQ(front->htmlRecord()->HREF(), QStringLiteral("https://example.org/news"));
+    EXPECT_EQ(front->htmlRecord()->comment(), QStringLiteral("The News"));
+    EXPECT_FALSE(back->htmlRecord());
+    EXPECT_EQ(page->glist().size(), graphics) << "the address is no new graphic";
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo URL change"));
+    undo();
+    EXPECT_FALSE(front->htmlRecord());
+    EXPECT_EQ(undoTitle(), before);
+    redo();
+    ASSERT_TRUE(front->htmlRecord());
+    EXPECT_EQ(front->htmlRecord()->HREF(), QStringLiteral("https://example.org/news"));
+
+    // Where only the back one lies, it takes a browser's link with the
+    // link's text as its comment.
+    const std::unique_ptr<QMimeData> browser(browserLinkData("https://example.net/a?b=1", "A and B"));
+    EXPECT_TRUE(dropOnPage(page, *browser, Point(120, 420)));
+    ASSERT_TRUE(back->htmlRecord());
+    EXPECT_EQ(back->htmlRecord()->HREF(), QStringLiteral("https://example.net/a?b=1"));
+    EXPECT_EQ(back->htmlRecord()->comment(), QStringLiteral("A and B"));
+    EXPECT_EQ(page->glist().size(), graphics) << "the browser's text is not placed";
+}
+
+TEST_F(HTMLMenuTest, OddAddressesDroppedOnAGraphicAreStoredAsGivenOrRefused)
+{
+    emptyDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    const GraphicPtr box = drawFilled(Point(100, 400), Point(300, 600));
+    ASSERT_TRUE(box);
+    struct Case {
+        const char* what;
+        QMimeData* data;
+        bool linked;
+    };
+    const Case cases[] = {
+        // Kept as typed, like an address in the link inspector: never opened
+        // here, escaped when exported.
+        { "script address", urlData("javascript:alert(\"x\")", QByteArray()), true },
+        { "no title type", urlData("mailto:someone@example.org", QByteArray()), true },
+        { "tab in the address", urlData("https://example.org/\tx", "Tab"), false },
+        { "escape in the address", urlData("https://example.org/\x1b[2J", "Escape"), false },
+        { "line break in the address", urlData("https://example.org/\nfile:///etc", "Break"), false },
+        { "empty address", urlData("", "Empty"), false },
+        { "title alone", [] {
+              auto* data = new QMimeData;
+              data->setData(pasteboardMimeType(QString::fromLatin1(kURLTitlePboardType)), "Only a title");
+              return data;
+          }(),
+            false },
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<QMimeData> data(c.data);
+        box->setHtmlRecord(nullptr);
+        const QString step = undoTitle();
+        const bool taken = dropOnPage(page, *data, Point(200, 500));
+        EXPECT_EQ(taken, c.linked) << c.what;
+        if (!c.linked) {
+            EXPECT_FALSE(box->htmlRecord()) << c.what;
+            EXPECT_EQ(undoTitle(), step) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(box->htmlRecord()) << c.what;
+        EXPECT_EQ(box->htmlRecord()->HREF().toUtf8(),
+            data->data(pasteboardMimeType(QString::fromLatin1(kURLPboardType)))) << c.what;
+        EXPECT_TRUE(box->htmlRecord()->comment().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(page->glist().size(), 1u) << "no drop placed anything";
 }
 
 TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)

@@ -114,9 +114,11 @@ TEST_F(VannetTest, DragDataOffersTheAddressThenItsTitleWithoutAZeroByte)
 TEST_F(VannetTest, DroppedAddressesBecomeRowsAndEmptyOrTitleOnlyDropsAreRefused)
 {
     QWidget* well = delegate->dragWell();
-    // Refused, changing nothing: plain text, a title alone, an empty address.
+    // Refused, changing nothing: plain text, a title alone, an empty address,
+    // a file from a file manager.
     const std::unique_ptr<QMimeData> refused[] = {
         foreignData({ { "text/plain", "https://www.debian.org/" } }),
+        foreignData({ { "text/uri-list", "file:///etc/hosts\r\n" } }),
         foreignData({ { kTitleMime, "Only a title" } }),
         foreignData({ { kAddressMime, "" }, { kTitleMime, "Nothing" } }),
     };
@@ -140,6 +142,16 @@ TEST_F(VannetTest, DroppedAddressesBecomeRowsAndEmptyOrTitleOnlyDropsAreRefused)
     ASSERT_TRUE(dropOn(well, bare.get()));
     ASSERT_EQ(delegate->urlList().size(), 21u);
     EXPECT_EQ(delegate->titleField()->text(), QString());
+
+    // A link dragged from a browser: its address, and its text as the title.
+    const QString mozURL = QStringLiteral("https://www.kernel.org/\nThe Linux Kernel");
+    const std::unique_ptr<QMimeData> browser = foreignData({ { "text/uri-list", "https://www.kernel.org/\r\n" },
+        { "text/x-moz-url",
+            QByteArray(reinterpret_cast<const char*>(mozURL.utf16()), mozURL.size() * 2) } });
+    ASSERT_TRUE(dropOn(well, browser.get()));
+    ASSERT_EQ(delegate->urlList().size(), 22u);
+    EXPECT_EQ(delegate->urlField()->text(), QStringLiteral("https://www.kernel.org/"));
+    EXPECT_EQ(delegate->titleField()->text(), QStringLiteral("The Linux Kernel"));
 
     // Dragged out again: the same address and title, the bare one alone.
     pressRow(19);

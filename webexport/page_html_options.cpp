@@ -22,13 +22,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(PageHTMLOptions, Object, 0,
     info.addAction("editSettings:", actionOf(&PageHTMLOptions::editSettings));
     info.addAction("changeUseMaster:", actionOf(&PageHTMLOptions::changeUseMaster));
     info.addAction("updateBodyString:", actionOf(&PageHTMLOptions::updateBodyString));
-    info.addAction("changeBlankData:", actionOf(&PageHTMLOptions::changeBlankData));)
+    info.addAction("changeBlankData:", actionOf(&PageHTMLOptions::changeBlankData));
+    info.addAction("changeBGColor:", actionOf(&PageHTMLOptions::changeBGColor));)
 
 PageHTMLOptions& PageHTMLOptions::shared()
 {
@@ -129,6 +132,7 @@ void PageHTMLOptions::loadNib()
     well(alink_, "alinkColorWell", "Active link:");
     well(vlink_, "vlinkColorWell", "Visited link:");
     dynamicBG_ = named(new Button(SwitchButton, QStringLiteral("Background from the page"), content), "dynamicBGSwitch");
+    dynamicBG_->setTargetAndAction(this, "changeBGColor:");
     form->addRow(QString(), dynamicBG_);
     textTOC_ = radioMatrix(content, "useTextMatrix", { { 1, "Text" }, { 0, "Thumbnails" }, { -1, "None" } });
     form->addRow(QStringLiteral("Contents:"), textTOC_);
@@ -205,6 +209,7 @@ void PageHTMLOptions::editSettings(Object*)
 
 std::shared_ptr<PageHtmlRecord> PageHTMLOptions::runModalForRecord(const PageHtmlRecord& record, int whichPage)
 {
+    whichPage_ = whichPage;
     loadRecord(record);
     blankData_->setVisible(false);
     // The document's record always is its own settings.
@@ -236,7 +241,8 @@ void PageHTMLOptions::loadRecord(const PageHtmlRecord& record)
     topMargin_->setIntValue(record.topMargin());
     grid_->setIntValue(record.gridSize());
     factor_->setIntValue(record.compressionFactor());
-    bg_->setColor(record.bgColor().value_or(Color::white()));
+    shownBG_ = record.bgColor().value_or(Color::white());
+    bg_->setColor(shownBG_);
     text_->setColor(record.textColor().value_or(Color::black()));
     link_->setColor(record.linkColor().value_or(Color::black()));
     alink_->setColor(record.alinkColor().value_or(Color::black()));
@@ -292,8 +298,31 @@ void PageHTMLOptions::updateBodyString(Object*)
         link_->color(), alink_->color(), vlink_->color(), useURL_->state() == 1 ? url_->stringValue() : QString()));
 }
 
+void PageHTMLOptions::changeBGColor(Object*)
+{
+    if (dynamicBG_->state() == 1) {
+        const bool onPage = whichPage_ > 0 && document_ && whichPage_ <= document_->numberPages();
+        takeColorFromView(onPage ? document_->pageAt(whichPage_ - 1) : nullptr);
+    } else if (whichPage_ >= 0) {
+        bg_->setColor(shownBG_);
+    }
+    updateBodyString(nullptr);
+}
+
+void PageHTMLOptions::takeColorFromView(const GraphicViewKestrin* view)
+{
+    bg_->setColor(view ? view->bgColor() : Color::white());
+}
+
+void PageHTMLOptions::adjustGridTo(GraphicView& view, int spacing)
+{
+    if (int(std::lround(view.gridSpacingRegardless())) != spacing)
+        view.setGridSpacing(float(spacing));
+}
+
 void PageHTMLOptions::runModalPreferences()
 {
+    whichPage_ = -1;
     loadRecord(*HTMLPreferences::defaultPageRecord());
     useDefaultOrCustom_->setEnabled(true);
     enableUI(true);

@@ -2,6 +2,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "platform/button.h"
+#include "platform/color_panel.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
 #include "platform/modal_session.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -69,6 +71,24 @@ Matrix* radioMatrix(QWidget* parent, const char* name, const std::vector<std::pa
     matrix->sizeToCells();
     matrix->setFixedSize(matrix->size());
     return matrix;
+}
+
+// Runs the settings window modally. The colour panel its wells open is a
+// window of its own, which a modal run shuts out like every other: for the
+// span of the run the panel belongs to the settings window (its transient
+// child), so that the user can pick colours in it.
+int runSettingsWindow(Panel& window)
+{
+    QWidget* colours = ColorPanel::shared().widget();
+    colours->winId();
+    window.widget()->winId();
+    QWindow* panel = colours->windowHandle();
+    if (panel)
+        panel->setTransientParent(window.widget()->windowHandle());
+    const int answer = runModalForWindow(window);
+    if (panel)
+        panel->setTransientParent(nullptr);
+    return answer;
 }
 
 } // namespace
@@ -218,7 +238,7 @@ std::shared_ptr<PageHtmlRecord> PageHTMLOptions::runModalForRecord(const PageHtm
         useDefaultOrCustom_->selectCellWithTag(1);
     enableUI(whichPage < 1 || useDefaultOrCustom_->selectedTag() == 1);
     grid_->selectAll();
-    const bool ok = runModalForWindow(*window_) == RunStoppedResponse;
+    const bool ok = runSettingsWindow(*window_) == RunStoppedResponse;
     window_->orderOut();
     return ok ? getRecordFromUI(whichPage) : nullptr;
 }
@@ -330,7 +350,7 @@ void PageHTMLOptions::runModalPreferences()
     blankData_->selectCellWithTag(KNGetDefaultIntValue(QStringLiteral("HTMLHardSpace")));
     window_->setTitle(QStringLiteral("HTML Preferences"));
     grid_->selectAll();
-    const bool ok = runModalForWindow(*window_) == RunStoppedResponse;
+    const bool ok = runSettingsWindow(*window_) == RunStoppedResponse;
     window_->orderOut();
     blankData_->setVisible(false);
     if (ok)

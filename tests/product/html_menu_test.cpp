@@ -135,6 +135,28 @@ protected:
         timer->start();
     }
 
+    // Whether a click the window system delivers to the window reaches it
+    // (a window shut out by a modal run takes none).
+    static bool pressesReach(QWidget* window)
+    {
+        struct Presses : QObject {
+            QWidget* window = nullptr;
+            int count = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::MouseButtonPress && widget && widget->window() == window)
+                    ++count;
+                return false;
+            }
+        } presses;
+        presses.window = window;
+        qApp->installEventFilter(&presses);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+        qApp->removeEventFilter(&presses);
+        return presses.count > 0;
+    }
+
     std::shared_ptr<DocumentTyphra> document;
 };
 
@@ -424,15 +446,20 @@ TEST_F(HTMLMenuTest, TheDocumentsRecordIsAllCustomAndAColourWellReplacesATypedBo
 
     // A tag typed, then the text colour picked: the wells' tag replaces it.
     QString shownBody;
+    bool panelTakesClicks = false;
     runDialog([&](QWidget* settings) {
         typeBody(settings);
         auto* well = settings->findChild<ColorWell*>(QStringLiteral("textColorWell"));
         QTest::mouseClick(well, Qt::LeftButton);
+        // The panel takes the window system's clicks while the settings
+        // window runs modally (a modal run shuts every other window out).
+        panelTakesClicks = pressesReach(ColorPanel::shared().widget());
         pickInPanel(QStringLiteral("#ff0000"));
         ColorPanel::shared().orderOut();
         shownBody = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->stringValue();
         ok(settings);
     });
+    EXPECT_TRUE(panelTakesClicks) << "the colour panel shut out by the settings window";
     EXPECT_TRUE(shownBody.contains(QLatin1String("TEXT=\"#ff0000\""), Qt::CaseInsensitive)) << shownBody.toStdString();
     EXPECT_FALSE(shownBody.contains(QLatin1String("#102030")));
     const std::shared_ptr<PageHtmlRecord> fromWells = manager->masterRecord();

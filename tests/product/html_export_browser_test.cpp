@@ -6,9 +6,12 @@
 // menu in both styles, as GIFs and as JPEGs, readable and compact. Headless
 // Chromium reads every page: text stays text, every image and link names a
 // file of the folder, bars and contents follow the pages, each graphic sits
-// at its place on the page; its screenshot shows the page's colour through
-// the clear corners and the circle's own purple. tidy finds no error and
-// only the warnings listed here.
+// at its place on the page (graphics with nothing to their left, and one
+// below a wider box shifted right, included); its screenshot shows the
+// page's colour through the clear corners and the circle's own purple. tidy
+// finds no error and only the warnings listed here. Links as a user makes
+// them (the HTML sample's, the URL inspector's, an HTML file dropped) are
+// checked the same way.
 #include "product/html_export_fixture.h"
 
 #include "canvas/graphic_view.h"

@@ -75,6 +75,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -502,6 +503,61 @@ void BM_AlignToTableUndo(benchmark::State& state)
     alignBench(state, true);
 }
 BENCHMARK(BM_AlignToTableUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A move step with the preview on, as the user makes it and sees it: the
+// arrow key pressed on the page of 200 rectangles in its window (one of them
+// selected, the document an HTML one with its table preview shown), the
+// graphic nudged a point, and the area the preview redraws rendered into
+// the page cache (the table laid out again on that render) and put on the
+// screen. Right and left in turn, so the page stays as it was.
+void BM_PreviewNudgeRedraw(benchmark::State& state)
+{
+    static std::shared_ptr<DocumentTyphra> document = [] {
+        std::shared_ptr<DocumentTyphra> made = DocumentTyphra::createDoc();
+        made->window()->makeKeyAndOrderFront();
+        GraphicViewKestrin* page = made->currentPage();
+        const std::shared_ptr<GraphicViewTyphra> boxes = pageOfRectangles(200);
+        const GraphicList graphics = boxes->glist();
+        boxes->glist().clear();
+        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
+            page->insertGraphic(*it);
+        made->setIsHTML(true);
+        made->setShowTables(true);
+        page->deselectAll(nullptr);
+        page->cleanUpDirt(nullptr);
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    document->setShowTables(state.range(0) != 0);
+    GraphicViewKestrin* page = document->currentPage();
+    const GraphicPtr moved = page->glist()[100];
+    page->deselectAll(nullptr);
+    page->selectGraphic(moved);
+    page->setFocus();
+    const auto press = [page](int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(page, &down);
+        QApplication::sendEvent(page, &up);
+        QCoreApplication::processEvents();
+    };
+    const Rect before = moved->bounds();
+    press(Qt::Key_Right);
+    if (!(moved->bounds().minX() > before.minX())) {
+        fail(state, "the arrow key did not nudge the graphic");
+        return;
+    }
+    press(Qt::Key_Left);
+    int steps = 0;
+    for (auto _ : state)
+        press(steps++ % 2 ? Qt::Key_Left : Qt::Key_Right);
+    if (steps % 2)
+        press(Qt::Key_Left);
+    state.counters["graphics"] = double(page->glist().size());
+    state.counters["load_1min"] = loadOneMinute();
+}
+// Argument: the preview shown (1) or not (0), the same nudge without it.
+BENCHMARK(BM_PreviewNudgeRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

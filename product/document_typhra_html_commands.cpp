@@ -53,8 +53,15 @@ void DocumentTyphra::inspectPageHTML(Object*)
 
 void DocumentTyphra::loadHTMLInspector(Object* sender)
 {
-    if (auto* controller = dynamic_cast<TyphraController*>(AppTyphra::shared() ? AppTyphra::shared()->typhraController() : nullptr))
-        controller->loadHtmlInspector(sender);
+    auto* controller = dynamic_cast<TyphraController*>(AppTyphra::shared() ? AppTyphra::shared()->typhraController() : nullptr);
+    if (!controller)
+        return;
+    controller->loadHtmlInspector(sender);
+    // The controller knows a page from the selection changes it has seen:
+    // made by this command it knows none, and the inspector's edits would
+    // reach no graphic. It edits this document's page.
+    if (GraphicViewKestrin* page = currentPage(); page && controller->graphicView() != page)
+        controller->updateForView(page);
 }
 
 } // namespace moldra

@@ -2,6 +2,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "platform/button.h"
+#include "platform/color_panel.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
 #include "platform/modal_session.h"
@@ -21,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
 
 namespace moldra {
 
@@ -28,7 +32,8 @@ MOLDRA_DEFINE_CLASS(PageHTMLOptions, Object, 0,
     info.addAction("editSettings:", actionOf(&PageHTMLOptions::editSettings));
     info.addAction("changeUseMaster:", actionOf(&PageHTMLOptions::changeUseMaster));
     info.addAction("updateBodyString:", actionOf(&PageHTMLOptions::updateBodyString));
-    info.addAction("changeBlankData:", actionOf(&PageHTMLOptions::changeBlankData));)
+    info.addAction("changeBlankData:", actionOf(&PageHTMLOptions::changeBlankData));
+    info.addAction("changeBGColor:", actionOf(&PageHTMLOptions::changeBGColor));)
 
 PageHTMLOptions& PageHTMLOptions::shared()
 {
@@ -66,6 +71,24 @@ Matrix* radioMatrix(QWidget* parent, const char* name, const std::vector<std::pa
     matrix->sizeToCells();
     matrix->setFixedSize(matrix->size());
     return matrix;
+}
+
+// Runs the settings window modally. The colour panel its wells open is a
+// window of its own, which a modal run shuts out like every other: for the
+// span of the run the panel belongs to the settings window (its transient
+// child), so that the user can pick colours in it.
+int runSettingsWindow(Panel& window)
+{
+    QWidget* colours = ColorPanel::shared().widget();
+    colours->winId();
+    window.widget()->winId();
+    QWindow* panel = colours->windowHandle();
+    if (panel)
+        panel->setTransientParent(window.widget()->windowHandle());
+    const int answer = runModalForWindow(window);
+    if (panel)
+        panel->setTransientParent(nullptr);
+    return answer;
 }
 
 } // namespace
@@ -129,6 +152,7 @@ void PageHTMLOptions::loadNib()
     well(alink_, "alinkColorWell", "Active link:");
     well(vlink_, "vlinkColorWell", "Visited link:");
     dynamicBG_ = named(new Button(SwitchButton, QStringLiteral("Background from the page"), content), "dynamicBGSwitch");
+    dynamicBG_->setTargetAndAction(this, "changeBGColor:");
     form->addRow(QString(), dynamicBG_);
     textTOC_ = radioMatrix(content, "useTextMatrix", { { 1, "Text" }, { 0, "Thumbnails" }, { -1, "None" } });
     form->addRow(QStringLiteral("Contents:"), textTOC_);
@@ -205,6 +229,7 @@ void PageHTMLOptions::editSettings(Object*)
 
 std::shared_ptr<PageHtmlRecord> PageHTMLOptions::runModalForRecord(const PageHtmlRecord& record, int whichPage)
 {
+    whichPage_ = whichPage;
     loadRecord(record);
     blankData_->setVisible(false);
     // The document's record always is its own settings.
@@ -213,7 +238,7 @@ std::shared_ptr<PageHtmlRecord> PageHTMLOptions::runModalForRecord(const PageHtm
         useDefaultOrCustom_->selectCellWithTag(1);
     enableUI(whichPage < 1 || useDefaultOrCustom_->selectedTag() == 1);
     grid_->selectAll();
-    const bool ok = runModalForWindow(*window_) == RunStoppedResponse;
+    const bool ok = runSettingsWindow(*window_) == RunStoppedResponse;
     window_->orderOut();
     return ok ? getRecordFromUI(whichPage) : nullptr;
 }
@@ -236,7 +261,8 @@ void PageHTMLOptions::loadRecord(const PageHtmlRecord& record)
     topMargin_->setIntValue(record.topMargin());
     grid_->setIntValue(record.gridSize());
     factor_->setIntValue(record.compressionFactor());
-    bg_->setColor(record.bgColor().value_or(Color::white()));
+    shownBG_ = record.bgColor().value_or(Color::white());
+    bg_->setColor(shownBG_);
     text_->setColor(record.textColor().value_or(Color::black()));
     link_->setColor(record.linkColor().value_or(Color::black()));
     alink_->setColor(record.alinkColor().value_or(Color::black()));
@@ -292,8 +318,31 @@ void PageHTMLOptions::updateBodyString(Object*)
         link_->color(), alink_->color(), vlink_->color(), useURL_->state() == 1 ? url_->stringValue() : QString()));
 }
 
+void PageHTMLOptions::changeBGColor(Object*)
+{
+    if (dynamicBG_->state() == 1) {
+        const bool onPage = whichPage_ > 0 && document_ && whichPage_ <= document_->numberPages();
+        takeColorFromView(onPage ? document_->pageAt(whichPage_ - 1) : nullptr);
+    } else if (whichPage_ >= 0) {
+        bg_->setColor(shownBG_);
+    }
+    updateBodyString(nullptr);
+}
+
+void PageHTMLOptions::takeColorFromView(const GraphicViewKestrin* view)
+{
+    bg_->setColor(view ? view->bgColor() : Color::white());
+}
+
+void PageHTMLOptions::adjustGridTo(GraphicView& view, int spacing)
+{
+    if (int(std::lround(view.gridSpacingRegardless())) != spacing)
+        view.setGridSpacing(float(spacing));
+}
+
 void PageHTMLOptions::runModalPreferences()
 {
+    whichPage_ = -1;
     loadRecord(*HTMLPreferences::defaultPageRecord());
     useDefaultOrCustom_->setEnabled(true);
     enableUI(true);
@@ -301,7 +350,7 @@ void PageHTMLOptions::runModalPreferences()
     blankData_->selectCellWithTag(KNGetDefaultIntValue(QStringLiteral("HTMLHardSpace")));
     window_->setTitle(QStringLiteral("HTML Preferences"));
     grid_->selectAll();
-    const bool ok = runModalForWindow(*window_) == RunStoppedResponse;
+    const bool ok = runSettingsWindow(*window_) == RunStoppedResponse;
     window_->orderOut();
     blankData_->setVisible(false);
     if (ok)

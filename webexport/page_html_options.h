@@ -16,6 +16,7 @@
 // OKButton, CancelButton).
 #pragma once
 
+#include "platform/color.h"
 #include "platform/object.h"
 
 #include <QPointer>
@@ -29,6 +30,8 @@ namespace moldra {
 class Button;
 class ColorWell;
 class DocumentTyphra;
+class GraphicView;
+class GraphicViewKestrin;
 class Matrix;
 class NumberField;
 class PageHtmlRecord;
@@ -59,6 +62,16 @@ public:
     // A colour well changed: the BODY tag made again from the colours,
     // replacing one typed.
     void updateBodyString(Object* sender);
+    // The background-from-page switch. On: the background well takes the
+    // colour of the page being edited (white for the document's record and
+    // in the preferences). Off: the well shows the record's own colour again
+    // (the preferences leave it). Either way the BODY tag follows the wells.
+    void changeBGColor(Object* sender);
+    // The background well takes the page's colour, white without a page.
+    void takeColorFromView(const GraphicViewKestrin* view);
+    // The page's grid made `spacing` points when its spacing, rounded,
+    // differs (an undoable grid change); nothing otherwise.
+    static void adjustGridTo(GraphicView& view, int spacing);
 
     Panel* panel() const { return panel_.get(); }
     Panel* window() const { return window_.get(); }
@@ -82,6 +95,10 @@ private:
     QPointer<NumberField> leftMargin_, topMargin_, grid_, factor_;
     DocumentTyphra* document_ = nullptr;
     bool bodyChanged_ = false;
+    // What the window shows: 0 the document's record, n page n's, -1 the
+    // preferences; and the shown record's background colour.
+    int whichPage_ = -1;
+    Color shownBG_;
 };
 
 } // namespace moldra

@@ -227,16 +227,24 @@ void TableInfo::outputTopRow(QString& stream, bool readable, int height) const
     if (readable) {
         stream += QStringLiteral("\n<!-- these are the column widths: -->\n<!-- ");
         for (int i = 0; i < columns; ++i)
-            stream += QStringLiteral("%1 : ").arg(columns_[size_t(i) + 1].value() - columns_[size_t(i)].value());
+            stream += QStringLiteral("%1 : ").arg(columnWidth(i));
         stream += QStringLiteral(" -->");
         stream += QStringLiteral("\n<!-- these are the row heights: -->\n<!-- ");
         for (int i = 0; i < numberRows(); ++i)
             stream += QStringLiteral("%1 : ").arg(rows_[size_t(i) + 1].value() - rows_[size_t(i)].value());
         stream += QStringLiteral(" -->\n\n");
     }
+    // A spacer a column: a browser gives a column no width of its own when
+    // only cells spanning it (or none) hold pictures, and a graphic with
+    // nothing to its left would move to the table's edge. The last spacer
+    // takes the browser workaround's extra point, so the row is as wide as
+    // one spacer over the whole table was.
     stream += QStringLiteral("<TR>");
-    stream += QStringLiteral("<TD COLSPAN=%1>").arg(columns) + spacer.arg(gifWidthForTableWidth(width())).arg(height)
-        + QStringLiteral("</TD>");
+    const int extra = gifWidthForTableWidth(width()) - width();
+    for (int i = 0; i < columns; ++i) {
+        const int spacerWidth = columnWidth(i) + (i + 1 == columns ? extra : 0);
+        stream += QStringLiteral("<TD COLSPAN=1>") + spacer.arg(spacerWidth).arg(height) + QStringLiteral("</TD>");
+    }
     stream += QStringLiteral("</TR>");
     if (readable)
         stream += QStringLiteral("\n\n");

@@ -83,6 +83,7 @@ public:
     int width() const { return columns_.empty() ? 0 : columns_.back().value(); }
     int height() const { return rows_.empty() ? 0 : rows_.back().value(); }
     int numberColumns() const { return columns_.empty() ? 0 : int(columns_.size()) - 1; }
+    int columnWidth(int column) const { return columns_[size_t(column) + 1].value() - columns_[size_t(column)].value(); }
     int numberRows() const { return rows_.empty() ? 0 : int(rows_.size()) - 1; }
     const std::vector<TableCellInfo>& columnList() const { return columns_; }
     const std::vector<TableCellInfo>& rowList() const { return rows_; }

@@ -6,14 +6,26 @@
 // menu in both styles, as GIFs and as JPEGs, readable and compact. Headless
 // Chromium reads every page: text stays text, every image and link names a
 // file of the folder, bars and contents follow the pages, each graphic sits
-// at its place on the page; its screenshot shows the page's colour through
-// the clear corners and the circle's own purple. tidy finds no error and
-// only the warnings listed here.
+// at its place on the page (graphics with nothing to their left, and one
+// below a wider box shifted right, included); its screenshot shows the
+// page's colour through the clear corners and the circle's own purple. tidy
+// finds no error and only the warnings listed here. Links as a user makes
+// them (the HTML sample's, the URL inspector's, an HTML file dropped) are
+// checked the same way.
 #include "product/html_export_fixture.h"
 
 #include "canvas/graphic_view.h"
 #include "platform/window.h"
+#include "inspectors/typhra_controller.h"
+#include "platform/button.h"
+#include "platform/files.h"
+#include "platform/matrix.h"
+#include "platform/number_field.h"
+#include "platform/text_field.h"
+#include "support/page_drop.h"
+#include "support/typing.h"
 #include "tests/support/web_checks.h"
+#include "webexport/html_inspector.h"
 #include "webexport/html_record.h"
 
 #include <QDirIterator>
@@ -126,12 +138,13 @@ protected:
         circle->setHtmlRecord(comment);
         addParagraphs(Rect(60, 620, 220, 80));
 
-        // Pages 2 and 3 start their graphics on the left margin: the
-        // table's empty leading columns have no width of their own in a
-        // browser.
+        // Page 2: a square with nothing to its left, well right of the
+        // margin. Page 3: a wide box on the margin, one shifted right below
+        // it (its first column only ever spanned) and a narrow one below
+        // that: each graphic at its own x in a browser too.
         const float left = float(master.leftMargin()) + 1;
         document->goToPage(2);
-        const GraphicPtr square = draw(QStringLiteral("MRectangle"), Point(left, 300), Point(left + 100, 360));
+        const GraphicPtr square = draw(QStringLiteral("MRectangle"), Point(120, 300), Point(220, 360));
         ASSERT_TRUE(square);
         square->setFill(1);
         square->setFillColor(Color::calibratedRGB(0, 0.6f, 0));
@@ -143,7 +156,9 @@ protected:
         alternate->setHtmlRecord(record);
 
         document->goToPage(3);
-        draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700));
+        ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700)));
+        ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left + 100, 560), Point(left + 300, 610)));
+        ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 470), Point(left + 100, 520)));
         document->currentPage()->deselectAll(nullptr);
         document->goToPage(1);
 
@@ -158,7 +173,8 @@ protected:
     }
 
     // Where each graphic's picture must land from the table's corner, by
-    // the picture's file name ("..._<page index>_<identifier>.<type>").
+    // the picture's file name ("..._<page index>_<identifier>.<type>") or
+    // its alternate image's address.
     std::map<QString, QPointF> expectedPlaces(bool gif) const
     {
         std::map<QString, QPointF> places;
@@ -169,7 +185,11 @@ protected:
                 if (dynamic_cast<TextGraphic*>(graphic.get()))
                     continue;
                 const Rect box = GraphicView::getBestBBoxOfArray(GraphicList { graphic });
-                places[QStringLiteral("_%1_%2.%3").arg(i).arg(graphic->identifier()).arg(gif ? "gif" : "jpg")] = QPointF(
+                const std::shared_ptr<HTMLRecord> link = graphic->htmlRecord();
+                const QString key = link && !link->altImageURL().isEmpty()
+                    ? link->altImageURL()
+                    : QStringLiteral("_%1_%2.%3").arg(i).arg(graphic->identifier()).arg(gif ? "gif" : "jpg");
+                places[key] = QPointF(
                     box.origin.x - float(record->leftMargin()),
                     page->bounds().height() - float(record->topMargin()) - (box.origin.y + box.size.height));
             }
@@ -283,7 +303,7 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
 
     for (const Export& e : exports)
         if (e.style == 2)
-            EXPECT_EQ(placed[&e], 3) << e.name << ": the circle and the two rectangles found";
+            EXPECT_EQ(placed[&e], 6) << e.name << ": the circle, the square, the alternate image and page 3's boxes";
 
     // Bars and contents follow the pages.
     for (const BrowserPage& page : *read) {
@@ -337,6 +357,204 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
         EXPECT_NEAR(corner.green(), 255, 6);
         EXPECT_NEAR(corner.blue(), 204, 6);
     }
+}
+
+// Links as a user makes them, checked where a browser puts them: the HTML
+// sample's graphic and text links, and a document whose graphics were
+// linked with the URL inspector (a page, an address) and by dropping an
+// HTML file on one. Each exported through the HTML menu; every link stands
+// on the graphic or the words it was made on and leads to the page's file
+// (or its anchor in one file) or the address given; tidy finds no error.
+class HTMLLinksBrowserTest : public HTMLExportBrowserTest {
+protected:
+    // What a page's picture or words must link to.
+    struct Wanted {
+        int page;          // from 0
+        QString picture;   // "_<page>_<identifier>.gif", or empty for words
+        QString words;     // the link's text, for words
+        QString href;      // an address, or empty for a page
+        int toPage = 0;    // from 1, for a link to a page
+    };
+
+    // The URL inspector of the selection, through the HTML menu.
+    HTMLInspector* linkInspector()
+    {
+        choose("HTML", "Link Inspector...");
+        auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+        return controller ? dynamic_cast<HTMLInspector*>(controller->inspectorInBay(0)) : nullptr;
+    }
+
+    // The selected graphic linked with the inspector: to a page (from 1)
+    // or, with `address`, to it.
+    void linkSelection(int page, const QString& address = QString())
+    {
+        HTMLInspector* inspector = linkInspector();
+        ASSERT_TRUE(inspector);
+        QTest::mouseClick(inspector->hasHTMLRecordSwitch(), Qt::LeftButton);
+        ASSERT_EQ(inspector->hasHTMLRecordSwitch()->state(), 1);
+        Matrix* matrix = inspector->thisDocOrURLMatrix();
+        const int tag = address.isEmpty() ? 0 : 1;
+        for (int row = 0; row < matrix->numberOfRows(); ++row)
+            for (int column = 0; column < matrix->numberOfColumns(); ++column)
+                if (matrix->cellAtRowColumn(row, column)->tag() == tag)
+                    QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(row, column).center());
+        if (address.isEmpty())
+            typeAndReturn(inspector->pageNumField(), QString::number(page));
+        else
+            typeAndReturn(inspector->urlField(), address);
+    }
+
+    // Exports the front document in the style into `site` and checks its
+    // pages: tidy, and each wanted link in the browser.
+    void exportAndCheck(int style, const QString& site, const std::vector<Wanted>& wanted)
+    {
+        QDir().mkpath(site);
+        exportAs(style, QDir(site).filePath(QStringLiteral("x.html")));
+        const std::vector<QString> names = HTMLRecord::pageFileNamesForDoc(document.get());
+        QStringList files;
+        for (const QString& page : QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files, QDir::Name))
+            if (!QFileInfo(QDir(site).filePath(page)).isSymLink())
+                files << QDir(site).filePath(page);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            QString why;
+            const std::optional<TidyReport> report = tidyReport(file, &why);
+            ASSERT_TRUE(report) << why.toStdString();
+            EXPECT_TRUE(report->errors.isEmpty()) << report->errors.join(u'\n').toStdString();
+            for (const QString& warning : report->warnings)
+                EXPECT_TRUE(kAcceptedTidyWarnings.contains(warning)) << warning.toStdString();
+        }
+        QString why;
+        const std::optional<std::vector<BrowserPage>> read = loadPagesInBrowser(files, QSize(1000, 2600), &why);
+        ASSERT_TRUE(read) << why.toStdString();
+        for (const Wanted& w : wanted) {
+            SCOPED_TRACE((w.picture + w.words).toStdString());
+            ASSERT_LT(size_t(w.page), names.size());
+            // The page's file (a file per page), else the one file.
+            const auto shown = std::find_if(read->begin(), read->end(), [&](const BrowserPage& p) {
+                return style == 0 || QFileInfo(p.file).fileName() == names[size_t(w.page)];
+            });
+            ASSERT_NE(shown, read->end());
+            QString target;
+            int found = 0;
+            if (!w.picture.isEmpty()) {
+                for (const BrowserImage& image : shown->images)
+                    if (image.src.endsWith(w.picture)) {
+                        ++found;
+                        target = image.link;
+                    }
+            } else {
+                for (const BrowserLink& link : shown->links)
+                    if (link.text == w.words) {
+                        ++found;
+                        target = link.href;
+                    }
+            }
+            EXPECT_EQ(found, 1) << "the link stands on what it was made on, once";
+            if (!w.href.isEmpty()) {
+                EXPECT_EQ(target, w.href);
+            } else if (style == 0) {
+                EXPECT_EQ(target, QStringLiteral("#page_%1").arg(w.toPage));
+                EXPECT_TRUE(shown->dom.contains(QStringLiteral("name=\"page_%1\"").arg(w.toPage), Qt::CaseInsensitive));
+            } else {
+                EXPECT_EQ(target, names[size_t(w.toPage - 1)]) << "the file of page " << w.toPage;
+                EXPECT_TRUE(QFileInfo(QDir(site).filePath(target)).isFile());
+            }
+        }
+    }
+
+    // A filled shape drawn with the tool bar, then chosen alone with the
+    // pointer by a click inside it.
+    GraphicPtr drawAndSelect(const QString& tool, Point from, Point to)
+    {
+        const GraphicPtr drawn = draw(tool, from, to);
+        if (!drawn)
+            return nullptr;
+        drawn->setFill(1);
+        drawn->setFillColor(Color::calibratedRGB(0.2f, 0.5f, 0.9f));
+        clickTool(*document, QStringLiteral("pointer"));
+        const Point centre((from.x + to.x) / 2, (from.y + to.y) / 2);
+        drag(*document, centre, centre);
+        return drawn;
+    }
+
+    static QString picture(int page, const GraphicPtr& graphic)
+    {
+        return QStringLiteral("_%1_%2.gif").arg(page).arg(graphic->identifier());
+    }
+};
+
+TEST_F(HTMLLinksBrowserTest, TheSamplesLinksLeadWhereTheyWereMade)
+{
+    KNWriteDefaultBoolValue(QStringLiteral("useGifs"), true);
+    choose("HTML", "HTML Sample");
+    ASSERT_FALSE(openDocuments().empty());
+    document = std::dynamic_pointer_cast<DocumentTyphra>(openDocuments().front()->shared_from_this());
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numberPages(), 2);
+
+    // The sample's graphic links, as it holds them, and its text links.
+    std::vector<Wanted> wanted;
+    for (int i = 0; i < 2; ++i)
+        for (const GraphicPtr& graphic : document->pageAt(i)->glist())
+            if (const std::shared_ptr<HTMLRecord> link = graphic->htmlRecord())
+                wanted.push_back(Wanted { i, picture(i, graphic), QString(),
+                    link->linksToThisDoc() ? QString() : link->HREF(), link->linksToThisDoc() ? link->pageNumber() : 0 });
+    ASSERT_EQ(wanted.size(), 3u) << "a graphic to page 2 and one outside, one back to page 1";
+    wanted.push_back(Wanted { 0, QString(), QStringLiteral("second page"), QString(), 2 });
+    wanted.push_back(Wanted { 0, QString(), QStringLiteral("the Moldra site"), QStringLiteral("http://www.moldra.example/") });
+    wanted.push_back(Wanted { 1, QString(), QStringLiteral("first page"), QString(), 1 });
+
+    for (const int style : { 2, 0 }) {
+        SCOPED_TRACE(style);
+        exportAndCheck(style, path(QStringLiteral("sample%1").arg(style)), wanted);
+    }
+}
+
+TEST_F(HTMLLinksBrowserTest, LinksMadeWithTheInspectorAndADropLeadWhereTheyWereMade)
+{
+    KNWriteDefaultBoolValue(QStringLiteral("useGifs"), true);
+    emptyDocument(3);
+    const char* titles[] = { "Home", "Shop", "About" };
+    for (int i = 0; i < 3; ++i)
+        document->pageAt(i)->setPageTitle(QString::fromLatin1(titles[i]));
+    const QString site = path(QStringLiteral("web/site"));
+    const QString report = path(QStringLiteral("web/docs/report.htm"));
+    ASSERT_TRUE(QDir().mkpath(site) && QDir().mkpath(QFileInfo(report).path()));
+    ASSERT_TRUE(writeFileAtomically(report, "<HTML></HTML>"));
+    KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
+
+    document->goToPage(1);
+    const QString address = QStringLiteral("http://example.org/shop?a=1&b=\"2\"");
+    const GraphicPtr toAbout = drawAndSelect(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+    ASSERT_TRUE(toAbout);
+    linkSelection(3);
+    const GraphicPtr away = drawAndSelect(QStringLiteral("MRectangle"), Point(250, 500), Point(350, 600));
+    ASSERT_TRUE(away);
+    linkSelection(0, address);
+    const GraphicPtr dropped = drawAndSelect(QStringLiteral("MRectangle"), Point(400, 500), Point(500, 600));
+    ASSERT_TRUE(dropped);
+    const std::unique_ptr<QMimeData> files(filesData({ report }));
+    dropOnPage(document->currentPage(), *files, Point(450, 550));
+    document->goToPage(2);
+    const GraphicPtr home = drawAndSelect(QStringLiteral("MCircle"), Point(300, 300), Point(400, 400));
+    ASSERT_TRUE(home);
+    linkSelection(1);
+    document->goToPage(1);
+    ASSERT_TRUE(toAbout->htmlRecord());
+    ASSERT_TRUE(away->htmlRecord());
+    ASSERT_TRUE(dropped->htmlRecord());
+    ASSERT_TRUE(home->htmlRecord());
+    EXPECT_EQ(dropped->htmlRecord()->HREF(), QStringLiteral("../docs/report.htm"));
+
+    exportAndCheck(2, site,
+        { Wanted { 0, picture(0, toAbout), QString(), QString(), 3 }, Wanted { 0, picture(0, away), QString(), address },
+            Wanted { 0, picture(0, dropped), QString(), QStringLiteral("../docs/report.htm") },
+            Wanted { 1, picture(1, home), QString(), QString(), 1 } });
+    // The dropped file's link reaches the file from the pages' folder.
+    EXPECT_EQ(QFileInfo(QDir(site).filePath(QStringLiteral("../docs/report.htm"))).canonicalFilePath(),
+        QFileInfo(report).canonicalFilePath());
 }
 
 } // namespace

@@ -12,10 +12,13 @@
 #include "platform/files.h"
 #include "inspectors/typhra_controller.h"
 #include "platform/button.h"
+#include "platform/color_well.h"
 #include "platform/text_field.h"
 #include "webexport/html_exporter.h"
 #include "webexport/html_inspector.h"
 #include "webexport/html_preferences.h"
+#include "webexport/html_text.h"
+#include "webexport/page_html_options.h"
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
@@ -25,6 +28,7 @@
 #include "platform/number_field.h"
 #include "platform/popup_button.h"
 #include "platform/string_table.h"
+#include "support/color_pick.h"
 #include "support/popup_choice.h"
 #include "support/typing.h"
 #include "tests/platform/modal_driver.h"
@@ -39,6 +43,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace moldra::test {
 namespace {
@@ -130,6 +136,28 @@ protected:
             }
         });
         timer->start();
+    }
+
+    // Whether a click the window system delivers to the window reaches it
+    // (a window shut out by a modal run takes none).
+    static bool pressesReach(QWidget* window)
+    {
+        struct Presses : QObject {
+            QWidget* window = nullptr;
+            int count = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::MouseButtonPress && widget && widget->window() == window)
+                    ++count;
+                return false;
+            }
+        } presses;
+        presses.window = window;
+        qApp->installEventFilter(&presses);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+        qApp->removeEventFilter(&presses);
+        return presses.count > 0;
     }
 
     std::shared_ptr<DocumentTyphra> document;
@@ -495,6 +523,144 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
     runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
     EXPECT_EQ(shownLeftMargin, 20);
     EXPECT_TRUE(marginEnabledAtFirst);
+}
+
+TEST_F(HTMLMenuTest, TheDocumentsRecordIsAllCustomAndAColourWellReplacesATypedBodyTag)
+{
+    emptyDocument(1);
+    PageHtmlManager* manager = document->pageHtmlManager();
+    const std::shared_ptr<PageHtmlRecord> master = manager->masterRecord();
+    const QString typed = QStringLiteral("<BODY BGCOLOR=\"#102030\" onload=x>");
+    const auto runDialog = [&](std::function<void(QWidget*)> edit) {
+        whenShown(QStringLiteral("PageHTMLPanel"), [this, edit](QWidget* panel) {
+            whenShown(QStringLiteral("PageHTMLSettings"), edit);
+            choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), 0);
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
+        });
+        choose("HTML", "Document HTML...");
+    };
+    const auto typeBody = [&](QWidget* settings) {
+        auto* body = settings->findChild<TextField*>(QStringLiteral("bodyStringField"));
+        body->setFocus();
+        body->selectAll();
+        typeAsKeyboard(body, typed);
+    };
+    const auto ok = [](QWidget* settings) {
+        QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    };
+
+    // The document's own record: no "use the document's settings" for it,
+    // every control in use; a typed BODY tag is kept as typed.
+    bool matrixEnabled = true, marginEnabled = false, bodyEnabled = false;
+    runDialog([&](QWidget* settings) {
+        matrixEnabled = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"))->isEnabled();
+        marginEnabled = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->isEnabled();
+        bodyEnabled = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->isEnabled();
+        typeBody(settings);
+        ok(settings);
+    });
+    EXPECT_FALSE(matrixEnabled);
+    EXPECT_TRUE(marginEnabled);
+    EXPECT_TRUE(bodyEnabled);
+    const std::shared_ptr<PageHtmlRecord> typedRecord = manager->masterRecord();
+    ASSERT_NE(typedRecord, master);
+    EXPECT_TRUE(typedRecord->userSetBody());
+    EXPECT_EQ(typedRecord->bodyString(), typed);
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Document HTML"));
+    undo();
+    EXPECT_EQ(manager->masterRecord(), master);
+    redo();
+    EXPECT_EQ(manager->masterRecord(), typedRecord);
+
+    // A tag typed, then the text colour picked: the wells' tag replaces it.
+    QString shownBody;
+    bool panelTakesClicks = false;
+    runDialog([&](QWidget* settings) {
+        typeBody(settings);
+        auto* well = settings->findChild<ColorWell*>(QStringLiteral("textColorWell"));
+        QTest::mouseClick(well, Qt::LeftButton);
+        // The panel takes the window system's clicks while the settings
+        // window runs modally (a modal run shuts every other window out).
+        panelTakesClicks = pressesReach(ColorPanel::shared().widget());
+        pickInPanel(QStringLiteral("#ff0000"));
+        ColorPanel::shared().orderOut();
+        shownBody = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->stringValue();
+        ok(settings);
+    });
+    EXPECT_TRUE(panelTakesClicks) << "the colour panel shut out by the settings window";
+    EXPECT_TRUE(shownBody.contains(QLatin1String("TEXT=\"#ff0000\""), Qt::CaseInsensitive)) << shownBody.toStdString();
+    EXPECT_FALSE(shownBody.contains(QLatin1String("#102030")));
+    const std::shared_ptr<PageHtmlRecord> fromWells = manager->masterRecord();
+    EXPECT_FALSE(fromWells->userSetBody());
+    EXPECT_EQ(fromWells->textColor(), std::optional<Color>(Color::calibratedRGB(1, 0, 0)));
+    EXPECT_EQ(fromWells->bodyString(), shownBody);
+}
+
+TEST_F(HTMLMenuTest, TheBackgroundFromThePageSwitchTakesThePagesColour)
+{
+    emptyDocument(2);
+    const Color pageColour = Color::calibratedRGB(0.2f, 0.4f, 0.6f);
+    document->pageAt(1)->setBgColor(pageColour);
+    const std::optional<Color> recordColour = document->pageHtmlManager()->masterRecord()->bgColor();
+    ASSERT_NE(recordColour, std::optional<Color>(pageColour));
+
+    // For each item of the pop-up: the well and the BODY tag after the
+    // switch is turned on, then off again.
+    struct Seen {
+        Color on, off;
+        QString bodyOn;
+    };
+    const auto run = [&](int item) {
+        Seen seen;
+        whenShown(QStringLiteral("PageHTMLPanel"), [&, item](QWidget* panel) {
+            whenShown(QStringLiteral("PageHTMLSettings"), [&](QWidget* settings) {
+                auto* matrix = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"));
+                if (matrix->isEnabled())
+                    QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(0, 1).center());
+                auto* dynamic = settings->findChild<Button*>(QStringLiteral("dynamicBGSwitch"));
+                auto* well = settings->findChild<ColorWell*>(QStringLiteral("bgColorWell"));
+                if (dynamic->state() == 1)
+                    QTest::mouseClick(dynamic, Qt::LeftButton);
+                QTest::mouseClick(dynamic, Qt::LeftButton);
+                seen.on = well->color();
+                seen.bodyOn = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->stringValue();
+                QTest::mouseClick(dynamic, Qt::LeftButton);
+                seen.off = well->color();
+                QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+            });
+            choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), item);
+            QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
+        });
+        choose("HTML", "Document HTML...");
+        return seen;
+    };
+
+    const Seen page = run(2);
+    EXPECT_EQ(page.on, pageColour);
+    EXPECT_TRUE(page.bodyOn.contains(colorStringFor(pageColour), Qt::CaseInsensitive)) << page.bodyOn.toStdString();
+    EXPECT_EQ(page.off, recordColour.value_or(Color::white()));
+    const Seen documentRecord = run(0);
+    EXPECT_EQ(documentRecord.on, Color::white());
+    EXPECT_EQ(documentRecord.off, recordColour.value_or(Color::white()));
+}
+
+TEST_F(HTMLMenuTest, AdjustingThePageGridToTheCellGridIsOneStepOnlyWhenItDiffers)
+{
+    emptyDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    const float spacing = page->gridSpacingRegardless();
+    const QString before = undoTitle();
+    PageHTMLOptions::adjustGridTo(*page, int(std::lround(spacing)));
+    EXPECT_EQ(undoTitle(), before) << "the same grid: no step";
+    PageHTMLOptions::adjustGridTo(*page, 12);
+    EXPECT_FLOAT_EQ(page->gridSpacingRegardless(), 12);
+    EXPECT_NE(undoTitle(), before);
+    undo();
+    EXPECT_FLOAT_EQ(page->gridSpacingRegardless(), spacing);
+    // Compared rounded: 8.4 is a grid of 8.
+    page->setGridSpacing(8.4f);
+    PageHTMLOptions::adjustGridTo(*page, 8);
+    EXPECT_FLOAT_EQ(page->gridSpacingRegardless(), 8.4f);
 }
 
 TEST_F(HTMLMenuTest, TheHTMLPreferencesKeepOnlyTheHardSpaceChoiceWhenCancelled)

@@ -119,7 +119,8 @@ window.addEventListener('load', function () {
     var images = [];
     for (const i of d.images)
       images.push({src: i.getAttribute('src') || '', box: box(i), loaded: i.complete && i.naturalWidth > 0,
-                   table: i.closest('table') ? box(i.closest('table')) : null});
+                   table: i.closest('table') ? box(i.closest('table')) : null,
+                   link: i.closest('a[href]') ? i.closest('a[href]').getAttribute('href') : ''});
     var links = [];
     for (const a of d.querySelectorAll('a[href]')) links.push({href: a.getAttribute('href'), text: a.textContent});
     out.push({dom: d.documentElement.outerHTML, text: d.body ? d.body.innerText : '', scripts: scripts,
@@ -186,7 +187,7 @@ std::optional<std::vector<BrowserPage>> loadPagesInBrowser(const QStringList& fi
         for (const QJsonValue& image : page.value(QLatin1String("images")).toArray())
             made.images.push_back(BrowserImage { image[QLatin1String("src")].toString(),
                 rectOf(image[QLatin1String("box")]), image[QLatin1String("loaded")].toBool(),
-                rectOf(image[QLatin1String("table")]) });
+                rectOf(image[QLatin1String("table")]), image[QLatin1String("link")].toString() });
         for (const QJsonValue& link : page.value(QLatin1String("links")).toArray())
             made.links.push_back(
                 BrowserLink { link[QLatin1String("href")].toString(), link[QLatin1String("text")].toString() });

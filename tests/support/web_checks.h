@@ -36,6 +36,8 @@ struct BrowserImage {
     // The box of the table the image stands in (its nearest), none outside
     // tables.
     QRectF table;
+    // The address of the link the image stands in, empty outside links.
+    QString link;
 };
 
 struct BrowserLink {

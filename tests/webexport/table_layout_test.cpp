@@ -139,7 +139,9 @@ TEST_F(TableLayoutTest, TheMoveFlagPutsEachGraphicOnTheMergedEdges)
 TEST_F(TableLayoutTest, RowsAndColumnsWithSpansHolesAndADuplicateStart)
 {
     // A wide graphic over two narrow ones, a gap row, and a graphic that
-    // starts where another does (left out of the table).
+    // starts where another does (left out of the table). The top row holds a
+    // spacer of each column's width: a column only spanned, or empty before
+    // a graphic, keeps its width in a browser.
     const TableInfo table = layOut({ Rect(10, top - 40, 200, 40), Rect(10, top - 100, 90, 60),
         Rect(110, top - 100, 100, 60), Rect(10, top - 160, 100, 30), Rect(10, top - 160, 60, 30) });
     EXPECT_EQ(values(table.columnList()), (std::vector<int> { 0, 60, 90, 100, 200 }));
@@ -147,7 +149,10 @@ TEST_F(TableLayoutTest, RowsAndColumnsWithSpansHolesAndADuplicateStart)
     EXPECT_EQ(table.sortedTableItems().size(), 4u);
     EXPECT_EQ(html(table),
         "<TABLE BORDER=0 CELLPADDING=0 CELLSPACING=0 WIDTH=200>"
-        "<TR><TD COLSPAN=4><IMG SRC=\"gifs/microdot.gif\" WIDTH=200 HEIGHT=1></TD></TR>"
+        "<TR><TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=60 HEIGHT=1></TD>"
+        "<TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=30 HEIGHT=1></TD>"
+        "<TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=10 HEIGHT=1></TD>"
+        "<TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=100 HEIGHT=1></TD></TR>"
         "<TR VALIGN=\"top\" ALIGN=\"left\"><TD ROWSPAN=1 COLSPAN=4>G0</TD></TR>"
         "<TR VALIGN=\"top\" ALIGN=\"left\"><TD ROWSPAN=1 COLSPAN=2>G1</TD><TD></TD><TD ROWSPAN=1 COLSPAN=1>G2</TD></TR>"
         "<TR><TD COLSPAN=4><IMG SRC=\"gifs/microdot.gif\" WIDTH=200 HEIGHT=30></TD></TR>"
@@ -218,6 +223,13 @@ TEST_F(TableLayoutTest, TheSpacerWidthTakesTheBrowserWorkaround)
     TableInfo table;
     EXPECT_EQ(table.gifWidthForTableWidth(400), 401);
     EXPECT_EQ(table.gifWidthForTableWidth(401), 401);
+    // The top row's last spacer takes the extra point: a graphic with
+    // nothing to its left, columns of 90 and 100.
+    EXPECT_EQ(html(layOut({ Rect(100, top - 50, 100, 50) })),
+        "<TABLE BORDER=0 CELLPADDING=0 CELLSPACING=0 WIDTH=190><TR>"
+        "<TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=90 HEIGHT=1></TD>"
+        "<TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=101 HEIGHT=1></TD></TR>"
+        "<TR VALIGN=\"top\" ALIGN=\"left\"><TD></TD><TD ROWSPAN=1 COLSPAN=1>G0</TD></TR></TABLE>");
     KNWriteDefaultIntValue(QStringLiteral("OmniVerticalBug"), 0);
     EXPECT_EQ(table.gifWidthForTableWidth(400), 400);
 }

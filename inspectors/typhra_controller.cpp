@@ -281,9 +281,11 @@ void TyphraController::loadInspectorsIn(const std::vector<GraphicPtr>& selection
     const Window* window = view ? view->window() : nullptr;
     if (auto* document = dynamic_cast<DocumentKestrin*>(window ? window->delegate() : nullptr);
         document && document->isEditingText()) {
-        // While text is edited the text-link inspector shows.
-        if (Inspector* links = textLinkInspector())
-            loadInspector(links);
+        // While a paragraph text is edited the text-link inspector shows
+        // (Super Text keeps its own).
+        if (editedParagraphText())
+            if (Inspector* links = textLinkInspector())
+                loadInspector(links);
         return;
     }
     if (secondTime_) {

@@ -43,6 +43,13 @@
 //                     AlignToTableUndo that step undone. Goal: each under
 //                     100 ms.
 //
+// Text links:
+//
+//   TextLinkInspectorFollowsSelection  a text of 200 words, 100 of them links
+//                     (addresses and pages): the insertion point moved to the
+//                     next word and the Text Link inspector showing the link
+//                     there. Goal: under 16 ms.
+//
 // Every figure carries the machine's load average (load_1min) when it was
 // taken: figures under load mean little.
 #include "bench/benchmark_main.h"
@@ -52,6 +59,8 @@
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
 #include "graphics/text_graphic.h"
+#include "inspectors/text_url_inspector.h"
+#include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
@@ -81,6 +90,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -558,6 +568,44 @@ void BM_PreviewNudgeRedraw(benchmark::State& state)
 }
 // Argument: the preview shown (1) or not (0), the same nudge without it.
 BENCHMARK(BM_PreviewNudgeRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The Text Link inspector following the selection of a text of 100 links
+// (each word of 200 a link to an address or to a page, the rest plain):
+// the insertion point moved to the next word, then the inspector shows the
+// link there, as it does on each change of the editor's selection.
+void BM_TextLinkInspectorFollowsSelection(benchmark::State& state)
+{
+    QTextEdit editor;
+    prepareRichTextDocument(*editor.document());
+    QTextCursor cursor(editor.document());
+    std::vector<int> wordStarts;
+    for (int word = 0; word < 200; ++word) {
+        wordStarts.push_back(cursor.position());
+        QTextCharFormat format = charFormatForFont(defaultTextFont());
+        if (word % 2 == 0) {
+            setTextLink(format, word % 4 == 0 ? QStringLiteral("http://example.com/page%1.html").arg(word)
+                                              : QStringLiteral("LOCAL %1").arg(word % 7 + 1));
+            format.setFontUnderline(true);
+        }
+        cursor.insertText(QStringLiteral("word%1").arg(word), format);
+        cursor.insertText(word % 20 == 19 ? QStringLiteral("\n") : QStringLiteral(" "), charFormatForFont(defaultTextFont()));
+    }
+    TextUrlInspector inspector;
+    QWidget* controls = inspector.view();
+    if (!controls) {
+        state.SkipWithError("the inspector has no controls");
+        return;
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        QTextCursor at(editor.document());
+        at.setPosition(wordStarts[next] + 2);
+        editor.setTextCursor(at);
+        inspector.showTextLinkNumberInText(nullptr, 0, &editor);
+        next = (next + 1) % wordStarts.size();
+    }
+    state.counters["links"] = double(textLinksInRange(*editor.document(), 0, editor.document()->characterCount()).size());
+}
+BENCHMARK(BM_TextLinkInspectorFollowsSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

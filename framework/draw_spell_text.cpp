@@ -3,14 +3,22 @@
 #include "framework/app_roles.h"
 #include "framework/ruler_view.h"
 #include "framework/spelling_panel.h"
+#include "framework/text_finder.h"
 #include "framework/tiled_scroll_view.h"
+#include "platform/pasteboard.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/text_ruler.h"
 #include "platform/window.h"
+#include "platform/url_pasteboard.h"
 #include "platform/window_widget.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPalette>
 #include <QScrollBar>
@@ -28,7 +36,19 @@ MOLDRA_DEFINE_CLASS(DrawSpellText, Responder, 0,
     info.addAction("changeSpelling:", actionOf(&DrawSpellText::changeSpelling));
     info.addAction("toggleRuler:", actionOf(&DrawSpellText::toggleRuler));
     info.addAction("updateRuler", actionOf(&DrawSpellText::updateRuler));
-    info.addAction("changeFont:", actionOf(&DrawSpellText::changeFont));)
+    info.addAction("changeFont:", actionOf(&DrawSpellText::changeFont));
+    info.addAction("orderFrontFindPanel:", actionOf(&DrawSpellText::orderFrontFindPanel));
+    info.addAction("findNext:", actionOf(&DrawSpellText::findNext));
+    info.addAction("findPrevious:", actionOf(&DrawSpellText::findPrevious));
+    info.addAction("enterSelection:", actionOf(&DrawSpellText::enterSelection));
+    info.addAction("doFindSelection:", actionOf(&DrawSpellText::doFindSelection));
+    info.addAction("jumpToSelection:", actionOf(&DrawSpellText::jumpToSelection));
+    // The Edit menu's items reach the text view's own commands; the links
+    // of the text travel with it (createMimeDataFromSelection,
+    // insertFromMimeData).
+    info.addAction("cut:", [](Object& editor, Object*) { static_cast<DrawSpellText&>(editor).cut(); });
+    info.addAction("copy:", [](Object& editor, Object*) { static_cast<DrawSpellText&>(editor).copy(); });
+    info.addAction("paste:", [](Object& editor, Object*) { static_cast<DrawSpellText&>(editor).paste(); });)
 
 namespace {
 
@@ -43,12 +63,27 @@ QByteArray rtfOf(const QMimeData* source)
     return {};
 }
 
+QString linkMimeType()
+{
+    return pasteboardMimeType(QString::fromLatin1(kTextLinkPboardType));
+}
+
 } // namespace
+
+bool isLinkDrag(const QMimeData& data)
+{
+    for (const QString& type : urlDropTypes())
+        if (data.hasFormat(pasteboardMimeType(type)))
+            return true;
+    return data.hasColor() || data.hasUrls();
+}
 
 DrawSpellText::DrawSpellText(QWidget* parent)
     : QTextEdit(parent)
 {
     connect(document(), &QTextDocument::contentsChanged, this, [this] { sizeToFit(); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { updateInspector(); });
+    connect(this, &QTextEdit::selectionChanged, this, [this] { updateInspector(); });
 }
 
 DrawSpellText::~DrawSpellText()
@@ -108,6 +143,50 @@ void DrawSpellText::changeFont(Object* sender)
         setCurrentCharFormat(typing);
     }
     sizeToFit();
+}
+
+// --- The find panel -----------------------------------------------------------------
+
+void DrawSpellText::orderFrontFindPanel(Object* sender)
+{
+    TextFinder::sharedInstance()->orderFrontFindPanel(sender);
+}
+
+void DrawSpellText::findNext(Object* sender)
+{
+    TextFinder::sharedInstance()->findNext(sender);
+}
+
+void DrawSpellText::findPrevious(Object* sender)
+{
+    TextFinder::sharedInstance()->findPrevious(sender);
+}
+
+void DrawSpellText::enterSelection(Object*)
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        QApplication::beep();
+        return;
+    }
+    // Paragraph breaks inside the selection come as U+2029.
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    TextFinder* finder = TextFinder::sharedInstance();
+    finder->setFindString(selected);
+    if (QLineEdit* field = finder->findTextField())
+        field->setText(selected);
+}
+
+void DrawSpellText::jumpToSelection(Object*)
+{
+    ensureCursorVisible();
+}
+
+void DrawSpellText::updateInspector()
+{
+    if (FieldEditorDelegate* delegate = fieldDelegate())
+        delegate->selectionChanged(*this);
 }
 
 // --- In place ----------------------------------------------------------------------
@@ -292,6 +371,7 @@ void DrawSpellText::insertFromMimeData(const QMimeData* source)
     if (!source)
         return;
     QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
     const QByteArray rtf = rtfOf(source);
     if (acceptRichText() && isRTFData(rtf)) {
         cursor.beginEditBlock();
@@ -301,6 +381,11 @@ void DrawSpellText::insertFromMimeData(const QMimeData* source)
     } else if (source->hasText()) {
         cursor.insertText(source->text(), currentCharFormat());
     }
+    // The links copied with the text come back over the characters pasted;
+    // text copied without links brings none (the copy replaced them all).
+    FieldEditorDelegate* delegate = fieldDelegate();
+    if (delegate && source->hasFormat(linkMimeType()))
+        delegate->insertPastedLinks(*this, source->data(linkMimeType()), from, cursor.position() - from);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -313,7 +398,59 @@ QMimeData* DrawSpellText::createMimeDataFromSelection() const
         return data;
     data->setText(cursor.selection().toPlainText());
     data->setData(QStringLiteral("text/rtf"), writeRTF(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+    if (const FieldEditorDelegate* delegate = fieldDelegate()) {
+        const QByteArray links = delegate->linkDataForRange(*this, cursor.selectionStart(), cursor.selectionEnd());
+        if (!links.isEmpty())
+            data->setData(linkMimeType(), links);
+    }
     return data;
+}
+
+bool DrawSpellText::isDelegatesDrag(const QMimeData* data, bool* accepted) const
+{
+    const FieldEditorDelegate* delegate = fieldDelegate();
+    if (!data || !delegate || !isLinkDrag(*data))
+        return false;
+    *accepted = delegate->acceptsLinkDrop(*this, *data);
+    return true;
+}
+
+void DrawSpellText::dragEnterEvent(QDragEnterEvent* event)
+{
+    bool accepted = false;
+    if (!isDelegatesDrag(event->mimeData(), &accepted))
+        return QTextEdit::dragEnterEvent(event);
+    // Accepted as a drag the editor follows even when it would refuse the
+    // drop here: the move events say where it may land.
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(accepted);
+}
+
+void DrawSpellText::dragMoveEvent(QDragMoveEvent* event)
+{
+    bool accepted = false;
+    if (!isDelegatesDrag(event->mimeData(), &accepted))
+        return QTextEdit::dragMoveEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(accepted);
+}
+
+void DrawSpellText::dropEvent(QDropEvent* event)
+{
+    bool accepted = false;
+    if (!isDelegatesDrag(event->mimeData(), &accepted))
+        return QTextEdit::dropEvent(event);
+    FieldEditorDelegate* delegate = fieldDelegate();
+    const bool taken = accepted && delegate->takeLinkDrop(*this, *event->mimeData());
+    if (taken) {
+        event->setDropAction(Qt::CopyAction);
+        // The program comes to the front with the window dropped on.
+        if (QWidget* top = QWidget::window()) {
+            top->raise();
+            top->activateWindow();
+        }
+    }
+    event->setAccepted(taken);
 }
 
 } // namespace moldra

@@ -12,16 +12,24 @@
 // vertically; its text wraps at the container width, which follows the
 // editor's width or stays fixed.
 //
+// The editor forwards the find commands to the shared find panel, tells its
+// delegate when its selection changes, carries the links of copied text on
+// the pasteboard beside the text (the delegate writes and reads them), and
+// hands dropped addresses, files and colours to the delegate.
+//
 // Made only with a parent widget, never by name: it is a widget.
 #pragma once
 
 #include "platform/geometry.h"
 #include "platform/responder.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QTextEdit>
 
 #include <memory>
+
+class QMimeData;
 
 namespace moldra {
 
@@ -35,7 +43,43 @@ public:
     virtual void textDidEndEditing(QTextEdit& editor) = 0;
     // The editor's frame changed while it was placed.
     virtual void editorFrameChanged(QTextEdit& editor) = 0;
+    // The editor's selection changed (or the editor was just lent): the
+    // text-link inspector follows it.
+    virtual void selectionChanged(QTextEdit& editor) { (void)editor; }
+
+    // ---- Links travelling with the text ----
+    // The pasteboard data of the links over characters [from, to) of the
+    // editor's text (ranges counted from `from`); empty when there is none.
+    virtual QByteArray linkDataForRange(const QTextEdit& editor, int from, int to) const
+    {
+        (void)editor, (void)from, (void)to;
+        return {};
+    }
+    // Link data read from the pasteboard put over the `length` characters
+    // just pasted at `from`.
+    virtual void insertPastedLinks(QTextEdit& editor, const QByteArray& data, int from, int length)
+    {
+        (void)editor, (void)data, (void)from, (void)length;
+    }
+    // An address, file or colour dragged over the editor: whether the
+    // delegate would take it (only over a selection), and taking it.
+    virtual bool acceptsLinkDrop(const QTextEdit& editor, const QMimeData& data) const
+    {
+        (void)editor, (void)data;
+        return false;
+    }
+    virtual bool takeLinkDrop(QTextEdit& editor, const QMimeData& data)
+    {
+        (void)editor, (void)data;
+        return false;
+    }
 };
+
+// The drags an editor hands to its delegate rather than inserting: web
+// addresses, file names and colours.
+bool isLinkDrag(const QMimeData& data);
+// The private type carrying the links of copied text ("KestrinLinkPBoard").
+inline constexpr const char* kTextLinkPboardType = "KestrinLinkPBoard";
 
 class DrawSpellText : public QTextEdit, public Responder {
     MOLDRA_OBJECT(DrawSpellText)
@@ -88,6 +132,20 @@ public:
     // only the beginning and the end of editing).
     void setUpForEditingInPlace();
 
+    // ---- The find panel ----
+    // Forwarded to the shared find panel.
+    void orderFrontFindPanel(Object* sender);
+    void findNext(Object* sender);
+    void findPrevious(Object* sender);
+    // The selected text becomes the find string; with nothing selected a
+    // beep and the find string stays.
+    void enterSelection(Object* sender);
+    void doFindSelection(Object* sender) { enterSelection(sender); }
+    // Scrolls the selection into view.
+    void jumpToSelection(Object* sender);
+    // The delegate hears of the selection (the inspector follows it).
+    void updateInspector();
+
     // ---- The text ruler ----
     // The ruler stands in the horizontal ruler's place of the scroll view
     // the editor is placed in while rich text is edited, showing and
@@ -112,6 +170,11 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+    // Addresses, files and colours over a selection go to the delegate;
+    // other drags are the editor's own.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The canvas of the editor's window: its delegate's view, or none.
@@ -122,6 +185,8 @@ private:
     void applyContainerWidth();
     // Puts the ruler into the enclosing scroll view, or takes it out.
     void placeRuler(bool show);
+    // Whether a drag is one the delegate takes, and would take now.
+    bool isDelegatesDrag(const QMimeData* data, bool* accepted) const;
 
     std::weak_ptr<Object> delegate_;
     Size minSize_;

@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextEdit;
+
 namespace moldra {
 
 class Graphic;
@@ -27,6 +29,13 @@ public:
     // a plain graphic's first and second inspectors. Not owned.
     virtual Object* graphicInspector() const = 0;
     virtual Object* graphicInspector2() const = 0;
+    // The selection of a text being edited changed: the text-link
+    // inspector shows the link under it (the link and number are not
+    // used; -2 updates the inspector without showing it).
+    virtual void showTextLinkNumberInText(Object* link, int number, QTextEdit* text)
+    {
+        (void)link, (void)number, (void)text;
+    }
     // Whether the inspector can show the graphic.
     virtual bool appliesTo(Object* inspector, Graphic* graphic) const = 0;
     // A newly created graphic reached a valid size.

@@ -191,7 +191,8 @@ public:
     void editorFrameChanged(QTextEdit& editor) override;
     // Redraws a rectangle of the editing view (its pixels) on the canvas.
     void updateEditingViewRect(const Rect& rect);
-    // A hook run while the editor is prepared; nothing here.
+    // A hook run while the editor is prepared: the text-link inspector
+    // follows the editor from the start.
     virtual TextGraphic* initializeFieldEditor(QTextEdit& editor);
 
     // ---- Text links (webexport/text_graphic_links.cpp) ----
@@ -207,6 +208,25 @@ public:
     // The links of the whole text become the HTML record's chapter list
     // (none when there is none); a text without a record keeps no links.
     void retrieveLinksListFromText(const QTextDocument& text);
+
+    // ---- Text links while edited (webexport/text_graphic_link_editing.cpp) ----
+    // The inspector controller shows the link under the editor's selection.
+    void selectionChanged(QTextEdit& editor) override;
+    // The links of copied characters, and those of pasted ones.
+    QByteArray linkDataForRange(const QTextEdit& editor, int from, int to) const override;
+    void insertPastedLinks(QTextEdit& editor, const QByteArray& data, int from, int length) override;
+    // Addresses, files and colours dropped on the selection: an address or
+    // an HTML file (relative to the export folder) becomes a link of the
+    // selection, a colour its colour. Nothing without a selection.
+    bool acceptsLinkDrop(const QTextEdit& editor, const QMimeData& data) const override;
+    bool takeLinkDrop(QTextEdit& editor, const QMimeData& data) override;
+    // The selection as a link to the address, or to a page of this
+    // document (1 to its page count); false when nothing was made.
+    bool urlFromURITitleLinksToDocPageNumber(QTextEdit& editor, const QString& address, const QString& title,
+        bool local, int page);
+    // The selection as a link to the file, relative to the document's
+    // export folder; refused with a message when there is none.
+    bool urlFromFileTitle(QTextEdit& editor, const QString& path, const QString& title);
 
     // ---- Object links ----
     ObjectPtr link() const override { return link_; }

@@ -230,10 +230,6 @@ void TextGraphic::prepareFieldEditor()
     canvas->flushCanvasWindow();
 }
 
-TextGraphic* TextGraphic::initializeFieldEditor(QTextEdit&)
-{
-    return this;
-}
 
 void TextGraphic::editorFrameChanged(QTextEdit& editor)
 {

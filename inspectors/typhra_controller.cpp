@@ -1,5 +1,7 @@
 #include "inspectors/typhra_controller.h"
 
+#include "inspectors/text_url_inspector.h"
+
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
 #include "canvas/layer_inspector.h"
@@ -279,9 +281,11 @@ void TyphraController::loadInspectorsIn(const std::vector<GraphicPtr>& selection
     const Window* window = view ? view->window() : nullptr;
     if (auto* document = dynamic_cast<DocumentKestrin*>(window ? window->delegate() : nullptr);
         document && document->isEditingText()) {
-        // While text is edited the link inspector shows (once it exists).
-        if (Inspector* links = existingChild(QStringLiteral("TextUrl")))
-            loadInspector(links);
+        // While a paragraph text is edited the text-link inspector shows
+        // (Super Text keeps its own).
+        if (editedParagraphText())
+            if (Inspector* links = textLinkInspector())
+                loadInspector(links);
         return;
     }
     if (secondTime_) {
@@ -290,6 +294,19 @@ void TyphraController::loadInspectorsIn(const std::vector<GraphicPtr>& selection
     } else {
         secondTime_ = true;
     }
+}
+
+void TyphraController::showTextLinkNumberInText(Object* link, int number, QTextEdit* text)
+{
+    const Window* panel = inspectorPanel();
+    if (!panel || !panel->isVisible())
+        return;
+    auto* links = dynamic_cast<TextUrlInspector*>(textLinkInspector());
+    if (!links)
+        return;
+    if (number != -2 && inspectorInBay(0) != links)
+        loadInspector(links);
+    links->showTextLinkNumberInText(link, number, text);
 }
 
 void TyphraController::loadAppropriateInspectorFor(Graphic* graphic)

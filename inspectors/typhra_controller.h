@@ -94,6 +94,10 @@ public:
     Inspector* tiffInspector() override { return child(QStringLiteral("TIFFImage"), 1); }
     Inspector* htmlInspector() { return child(QStringLiteral("HTML"), 1); }
     Inspector* textLinkInspector() { return child(QStringLiteral("TextUrl"), 1); }
+    // The selection of the text being edited changed: while the panel is
+    // visible the text-link inspector is shown (unless the number is -2,
+    // which only updates it) and shows the link under the selection.
+    void showTextLinkNumberInText(Object* link, int number, QTextEdit* text) override;
     void loadHtmlInspector(Object* sender);
 
     // --- The choice rules --------------------------------------------------------------

@@ -26,6 +26,7 @@ const TypeRow typeTable[] = {
     { kQZEPboardType, "application/x-moldra-qze" },
     { kQZEApplicationInfoPboardType, "application/x-qze-application-info" },
     { kDataLinkPboardType, "application/x-kestrin-data-link" },
+    { "KestrinLinkPBoard", "application/x-kestrin-text-links" },
     // Web addresses: never "text/uri-list", which names files to the desktop.
     { kURLPboardType, "application/x-wevrin-uri" },
     { kURLTitlePboardType, "application/x-wevrin-uri-title" },

@@ -4,6 +4,7 @@
 
 #include "platform/archive_objects.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,13 @@ Unarchiver::Unarchiver(QByteArray data)
 
 ObjectPtr Unarchiver::unarchiveObjectWithData(const QByteArray& data)
 {
+    return unarchiveObjectWithData(data, {});
+}
+
+ObjectPtr Unarchiver::unarchiveObjectWithData(const QByteArray& data, std::vector<std::string> allowedClasses)
+{
     Unarchiver coder(data);
+    coder.allowedClasses_ = std::move(allowedClasses);
     ObjectPtr root = coder.decodeObject();
     if (!coder.isAtEnd())
         coder.fail(ArchiveErrorKind::Malformed, "bytes after the root object");
@@ -271,6 +278,9 @@ ObjectPtr Unarchiver::readObject()
     // A copy: the object's body may record classes of its own, and the
     // table then moves.
     const std::string name = classes_[readClassChain()].name;
+    if (!allowedClasses_.empty()
+        && std::find(allowedClasses_.begin(), allowedClasses_.end(), name) == allowedClasses_.end())
+        fail(ArchiveErrorKind::UnexpectedClass, "class " + name + " is not expected here");
     const ClassInfo* info = ClassRegistry::find(name);
     if (!info || !info->canCreate())
         fail(ArchiveErrorKind::UnknownClass, "class " + name + " cannot be unarchived");

@@ -52,6 +52,11 @@ public:
     // The one object graph of an archive made by archivedDataWithRootObject.
     // Raises ArchiveError for anything else, including bytes after it.
     static ObjectPtr unarchiveObjectWithData(const QByteArray& data);
+    // The same, making objects only of the classes named (exactly, not their
+    // subclasses): outside data that may hold only a few kinds of object is
+    // read without running the reader of any other class. Any other class
+    // raises UnexpectedClass before an object of it is made.
+    static ObjectPtr unarchiveObjectWithData(const QByteArray& data, std::vector<std::string> allowedClasses);
 
     // The class version the archive recorded for a class name; none when no
     // object of that class (or of a subclass) has been read yet.
@@ -188,6 +193,8 @@ private:
     std::vector<RecordedClass> classes_;
     std::map<std::string, int, std::less<>> versions_;
     std::vector<ObjectPtr> objects_;
+    // Empty: every class the registry can make.
+    std::vector<std::string> allowedClasses_;
 };
 
 } // namespace moldra

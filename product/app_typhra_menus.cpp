@@ -302,6 +302,8 @@ void AppTyphra::buildMainMenu()
         {"Find...", "orderFrontFindPanel:", "f"},
         {"Find Next", "findNext:"},
         {"Find Previous", "findPrevious:"},
+        {"Use Selection for Find", "enterSelection:"},
+        {"Jump to Selection", "jumpToSelection:"},
         {"Replace and Find", "replaceAndFind:"},
         separator,
         {"Check Spelling", "checkSpelling:", ";"},

@@ -84,6 +84,15 @@ public:
     virtual void draw() = 0;
 };
 
+// Counts how often its reader runs.
+class ArchCounted : public Object {
+    MOLDRA_OBJECT(ArchCounted)
+public:
+    static inline int readersRun = 0;
+    void initWithCoder(Unarchiver&) override { ++readersRun; }
+};
+
+MOLDRA_DEFINE_CLASS(ArchCounted, Object, 0)
 MOLDRA_DEFINE_CLASS(ArchShape, Object, 7)
 MOLDRA_DEFINE_CLASS(ArchSquare, ArchShape, 2)
 MOLDRA_DEFINE_CLASS(ArchNode, Object, 0)
@@ -614,6 +623,42 @@ TEST(Unarchiver, EveryPrefixOfAnArchiveFailsCleanly)
 
 // The error about an object's end names its class even when the object's
 // body recorded so many classes that the table of recorded classes moved.
+TEST(Unarchiver, OnlyTheAllowedClassesAreMadeAndNoOtherReaderRuns)
+{
+    const QByteArray chain = Archiver::archivedDataWithRootObject(node(1, node(2)));
+    auto read = std::dynamic_pointer_cast<ArchNode>(Unarchiver::unarchiveObjectWithData(chain, { "ArchNode" }));
+    ASSERT_TRUE(read && read->next);
+    EXPECT_EQ(std::dynamic_pointer_cast<ArchNode>(read->next)->value, 2);
+
+    struct Case {
+        const char* name;
+        ObjectPtr root;
+        std::vector<std::string> allowed;
+    };
+    auto square = std::make_shared<ArchSquare>();
+    const Case cases[] = {
+        { "an unlisted class inside", node(1, std::make_shared<ArchCounted>()), { "ArchNode" } },
+        { "an unlisted root", std::make_shared<ArchCounted>(), { "ArchNode" } },
+        { "a subclass of a listed class", node(1, square), { "ArchNode", "ArchShape" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchCounted::readersRun = 0;
+        try {
+            Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(c.root), c.allowed);
+            ADD_FAILURE() << "read";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.kind(), ArchiveErrorKind::UnexpectedClass) << e.what();
+        }
+        EXPECT_EQ(ArchCounted::readersRun, 0);
+    }
+    // Without a list every registered class is read, as before.
+    ArchCounted::readersRun = 0;
+    const QByteArray counted = Archiver::archivedDataWithRootObject(node(1, std::make_shared<ArchCounted>()));
+    EXPECT_TRUE(Unarchiver::unarchiveObjectWithData(counted));
+    EXPECT_EQ(ArchCounted::readersRun, 1);
+}
+
 TEST(Unarchiver, AnObjectThatDoesNotEndNamesItsClass)
 {
     auto array = std::make_shared<ArrayObject>(std::vector<ObjectPtr> { std::make_shared<StringObject>("s"),

@@ -4,10 +4,8 @@
 #include "canvas/graphic_view_typhra.h"
 
 #include "framework/app_kestrin.h"
-#include "framework/defaults_helpers.h"
 #include "graphics/graphic.h"
 #include "graphics/ps_wraps.h"
-#include "platform/alert.h"
 #include "platform/ps_context.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
@@ -16,8 +14,6 @@
 #include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace moldra {
 
@@ -198,31 +194,12 @@ bool GraphicViewTyphra::acceptsURLTitleAtPoint(const QString& address, const QSt
 
 int GraphicViewTyphra::linkHTMLFileAt(const QString& path, Point p)
 {
-    DocumentTyphra* document = documentOf(*this);
-    // A document never saved has its export folder only from the defaults.
-    const bool hasFolder = document
-        && (document->haveSavedDocument()
-            || !KNGetDefaultStringValue(QStringLiteral("HTMLDestinationDirectory")).isEmpty());
-    const QString folder = hasFolder ? document->destinationDirectory() : QString();
-    if (!QDir::isAbsolutePath(folder)) {
-        runAlert(QStringLiteral("Link"),
-            QStringLiteral("%1 cannot be linked: the document has no folder for its web pages yet. Save the document "
-                           "first.")
-                .arg(QFileInfo(path).fileName()),
-            QStringLiteral("OK"));
+    const std::optional<QString> relative = exportRelativeLinkOrAlert(path, documentOf(*this));
+    if (!relative)
         return -1;
-    }
-    const QString relative = relativePathFromFolder(path, folder);
-    if (relative == QLatin1String("bad_url")) {
-        runAlert(QStringLiteral("Link"),
-            QStringLiteral("%1 cannot be linked: it shares no folder with %2, where the web pages go.")
-                .arg(QFileInfo(path).fileName(), folder),
-            QStringLiteral("OK"));
-        return -1;
-    }
     // Where no graphic lies the drop is refused, and the file is not placed
     // some other way.
-    return acceptsURLTitleAtPoint(relative, QString(), &p) ? 1 : -1;
+    return acceptsURLTitleAtPoint(*relative, QString(), &p) ? 1 : -1;
 }
 
 } // namespace moldra

@@ -55,10 +55,16 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     interpreter.setFlattenCurves(true);
     // For now the page is painted here only where the painter's picture
     // keeps to the server's within the tolerance (in_process_render_test):
-    // text differs more (the server places and hints glyphs on its own
-    // grid), as do lines thinner than a pixel (the server samples each
-    // pixel at 4 x 4 points and colours every sample they come near);
-    // graphics with them stay the server's.
+    // text differs more, as do lines thinner than a pixel (the server
+    // samples each pixel at 4 x 4 points and colours every sample they
+    // come near); graphics with them stay the server's. Text was measured
+    // with glyphs drawn as the server's glyph cache draws them (unhinted
+    // outlines sampled 4 x 4 at quarter-pixel origins, ps_paint_glyphs.h):
+    // the ink agrees within 1 %, but 41 % of a Times and Helvetica
+    // paragraph's pixels at 100 % and 33 % at 200 % stay more than 32
+    // levels off, at glyph edges: the server fits stems and bowls to its
+    // grid (a Helvetica "o" at 24 pixels to the em half a pixel narrower),
+    // and FreeType's own hinting at the sample grid came no closer (47 %).
     interpreter.setRefused({ "show", "xshow" }, true);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);

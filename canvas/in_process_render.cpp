@@ -58,13 +58,12 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // text differs more, as do lines thinner than a pixel (the server
     // samples each pixel at 4 x 4 points and colours every sample they
     // come near); graphics with them stay the server's. Text was measured
-    // with glyphs drawn as the server's glyph cache draws them (unhinted
-    // outlines sampled 4 x 4 at quarter-pixel origins, ps_paint_glyphs.h):
-    // the ink agrees within 1 %, but 41 % of a Times and Helvetica
-    // paragraph's pixels at 100 % and 33 % at 200 % stay more than 32
-    // levels off, at glyph edges: the server fits stems and bowls to its
-    // grid (a Helvetica "o" at 24 pixels to the em half a pixel narrower),
-    // and FreeType's own hinting at the sample grid came no closer (47 %).
+    // with glyphs drawn as the server's glyph cache draws them
+    // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
+    // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
+    // 200 %, all at glyph edges: stems and horizontal edges the server fits
+    // to its grid a sample apart. Within the tolerance at 200 % but not at
+    // 100 %, and the page's route is chosen for every zoom alike.
     interpreter.setRefused({ "show", "xshow" }, true);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);

@@ -191,7 +191,14 @@ bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned
 {
     // The origin to the nearest quarter pixel, as the server's cache
     // places it.
-    const double qx = std::floor(origin.x() * kSamples + 0.5), qy = std::floor(origin.y() * kSamples + 0.5);
+    // The origin to the nearest whole pixel across and quarter pixel up
+    // and down. Measured against the server on a paragraph of Times and
+    // Helvetica: with quarter pixels across too, 41 % of its pixels were
+    // more than 32 levels off at 100 % and 33 % at 200 %, glyphs standing
+    // up to half a pixel apart; with whole pixels across, 1.5 % and 0.8 %.
+    // Up and down it made no difference there (the lines' baselines lie on
+    // whole pixels).
+    const double qx = std::floor(origin.x() + 0.5) * kSamples, qy = std::floor(origin.y() * kSamples + 0.5);
     const int phaseX = int(qx - std::floor(qx / kSamples) * kSamples);
     const int phaseY = int(qy - std::floor(qy / kSamples) * kSamples);
     std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice, phaseX, phaseY);

@@ -3,16 +3,19 @@
 // byte, and the coverage the PostScript server gives a glyph on screen.
 //
 // The server draws text through a glyph cache: each glyph is rasterised once
-// for its font matrix at one of 4 x 4 quarter-pixel positions, sampled 4 x 4
-// per pixel at the sample centres (a sample is inked when its centre lies
-// inside the outline), and the count of inked samples is the pixel's
-// coverage; every later glyph of the same font, size and quarter-pixel
-// position is that picture again. A glyph filled as a path with QPainter's
-// exact-area coverage comes out too light or too dark at every stem edge (40 %
-// of a 12-point paragraph's pixels more than 32 levels off); made the same
-// way here, it keeps to the server's picture, and painting a cached mask is
-// much cheaper than filling an outline. Glyphs too large for the server's
-// cache are filled as paths, as it fills them.
+// for its font matrix with its origin on a whole pixel across and a quarter
+// pixel up and down, sampled 4 x 4 per pixel at the sample centres (a
+// sample is inked when its centre lies inside the outline), and the count
+// of inked samples is the pixel's coverage; every later glyph of the same
+// font, size and position within its pixel is that picture again. Glyphs
+// filled as paths with QPainter's exact-area coverage at their exact
+// origins were 40 % of a 12-point paragraph's pixels more than 32 levels
+// off the server's; made this way, 1.5 % at 100 % and 0.8 % at 200 %
+// (the rest: stems and horizontal edges the server fits to its grid a
+// sample apart), and painting a cached mask costs a small part of filling
+// an outline. Glyphs too large for a cache are filled as paths. Outlines
+// are not hinted: FreeType's hinting at the sample grid came no closer
+// (tried with quarter-pixel origins across: 47 % against 41 %).
 //
 // Shared by every thread; bounded in what it keeps.
 #pragma once

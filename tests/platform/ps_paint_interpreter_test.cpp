@@ -114,8 +114,9 @@ TEST(PSPaintInterpreter, DrawsTextGlyphByGlyphInTheStandardFonts)
 }
 
 // Page renders draw glyphs from cached coverage masks, as the server's
-// glyph cache does; the masks must cover what the outlines cover, wherever
-// the origin falls within a pixel and whatever the font matrix.
+// glyph cache does; the masks must cover what the outlines cover, whatever
+// the font matrix, with origins on whole pixels across and quarter pixels
+// up and down.
 TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
 {
     const QTransform device(1, 0, 0, -1, 0, 60);
@@ -136,7 +137,7 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         QByteArray text;
     } cases[] = {
         { "upright Helvetica", "0 setgray /Helvetica 14 selectfont 3.3 20.6 moveto (Moldra bowl) show" },
-        { "Times at quarter pixels, scaled", "2 2 scale /Times-Roman 9 selectfont 1.25 5.1 moveto (quick) show" },
+        { "Times a quarter pixel up, scaled", "2 2 scale /Times-Roman 9 selectfont 1.5 5.125 moveto (quick) show" },
         { "turned", "/Helvetica 12 selectfont 30 rotate 10 0 moveto (turned) show" },
         { "sheared with makefont", "/Times-Bold findfont [14 0 4 14 0 0] makefont setfont 5 20 moveto (Shear) show" },
         { "xshow under a clip", "0 0 60 30 rectclip 0 0 1 setrgbcolor /Helvetica 16 selectfont 4 22 moveto (clip) "
@@ -161,6 +162,13 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         EXPECT_NEAR(double(inkMasked) / double(inkFilled), 1.0, 0.08) << c.what;
         EXPECT_LE(farOff, inked / 25) << c.what << ": " << farOff << " of " << inked << " pixels far off";
     }
+
+    // Across, a glyph's origin goes to the nearest whole pixel.
+    PSPaintList unused;
+    const QImage atTen = paint("/Helvetica 20 selectfont 10 20.25 moveto (I) show", true, &unused);
+    EXPECT_EQ(paint("/Helvetica 20 selectfont 10.4 20.25 moveto (I) show", true, &unused), atTen);
+    EXPECT_NE(paint("/Helvetica 20 selectfont 10.6 20.25 moveto (I) show", true, &unused), atTen);
+    EXPECT_NE(paint("/Helvetica 20 selectfont 10 20.5 moveto (I) show", true, &unused), atTen);
 
     // Glyphs too large for a cache are filled as paths; a run spread far
     // is cut into pictures of bounded size.

@@ -189,8 +189,6 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
 bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
     const QTransform& glyphToDevice, QPointF origin)
 {
-    // The origin to the nearest quarter pixel, as the server's cache
-    // places it.
     // The origin to the nearest whole pixel across and quarter pixel up
     // and down. Measured against the server on a paragraph of Times and
     // Helvetica: with quarter pixels across too, 41 % of its pixels were

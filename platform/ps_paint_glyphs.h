@@ -14,8 +14,7 @@
 // (the rest: stems and horizontal edges the server fits to its grid a
 // sample apart), and painting a cached mask costs a small part of filling
 // an outline. Glyphs too large for a cache are filled as paths. Outlines
-// are not hinted: FreeType's hinting at the sample grid came no closer
-// (tried with quarter-pixel origins across: 47 % against 41 %).
+// are not hinted: FreeType's hinting at the sample grid made it 4.3 %.
 //
 // Shared by every thread; bounded in what it keeps.
 #pragma once

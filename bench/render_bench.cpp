@@ -535,17 +535,30 @@ Sample timeHere(const std::function<void()>& work)
 // The page painted in this process as the page renderer paints it: each
 // graphic's PostScript read by the painter (one after another), then the
 // marks painted in bands on `threads` threads. Answers how many graphics it
-// refused.
-int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image)
+// refused. With `text`, text is painted too, as the painter can (the page
+// route leaves it to the server: its glyphs are not yet within the
+// tolerance).
+int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image,
+    bool text = false)
 {
     image.fill(Qt::white);
     PSPaintList marks;
     int refused = 0;
     for (const PageGraphic* graphic : graphics) {
-        if (std::optional<PSPaintList> list = paintListOf({}, graphic->text, device, "benchmark graphic"))
+        if (text) {
+            PSPaintInterpreter interpreter(device, &painterProcedures());
+            interpreter.setWidenStrokes(true);
+            interpreter.setFlattenCurves(true);
+            interpreter.setRefused({}, true);
+            if (interpreter.run(graphic->text))
+                marks.append(interpreter.takeMarks());
+            else
+                ++refused;
+        } else if (std::optional<PSPaintList> list = paintListOf({}, graphic->text, device, "benchmark graphic")) {
             marks.append(*list);
-        else
+        } else {
             ++refused;
+        }
     }
     paintInBands(image, image.rect(), true, threads,
                  [&](QPainter& painter, const QRect& band) { marks.paint(painter, band, threads > 1); });
@@ -624,6 +637,8 @@ struct Row {
     // One server against one painter thread on the text and on the stepped
     // fills of the page alone.
     Figures serverText, painterText, serverSteps, painterSteps;
+    // The whole page on two threads with its text painted here too.
+    Figures painter2Text;
     // Pixels of the painter's page more than 32 levels off the server's, in
     // thousandths of the pixels either colours.
     double farShare = -1;
@@ -752,6 +767,8 @@ int run(const Options& options)
                 return timeHere([&] { row.refused = paintHere(everything, device, 1, here); });
             });
             row.painter2 = measure(options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here); }); });
+            row.painter2Text = measure(
+                options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here, true); }); });
             if (reference.ok())
                 row.farShare = farShare(here, reference.image) * 1000;
 
@@ -770,7 +787,8 @@ int run(const Options& options)
                 Figures server = measure(options.runs, [&] {
                     return timePool([&] { ok = single.render(alone).ok() && ok; });
                 });
-                Figures painter = measure(options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here); }); });
+                Figures painter = measure(
+                    options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here, text); }); });
                 (text ? row.serverText : row.serverSteps) = server;
                 (text ? row.painterText : row.painterSteps) = painter;
             }
@@ -847,6 +865,11 @@ int run(const Options& options)
                     qPrintable(number(row.serverText.cpu)), qPrintable(number(row.painterText.cpu)),
                     qPrintable(ratio(row.serverText.cpu, row.painterText.cpu)), qPrintable(number(row.serverSteps.cpu)),
                     qPrintable(number(row.painterSteps.cpu)), qPrintable(ratio(row.serverSteps.cpu, row.painterSteps.cpu)));
+    std::printf("\nThe whole page on two threads with its text painted here too, wall ms (process CPU ms)\n");
+    std::printf("%6s %5s %15s %8s\n", "N", "zoom", "p2+text", "/floor");
+    for (const Row& row : rows)
+        std::printf("%6d %4.0f%% %15s %8s\n", row.count, row.zoom * 100, qPrintable(both(row.painter2Text)),
+                    qPrintable(ratio(row.painter2Text.wall, row.floor.wall)));
     std::printf("\nservers running: %d; load average at end: %s\n", pool.runningServers(), qPrintable(loadAverage()));
     std::printf("gs/pool: how many times the pool is faster than the plain command; (g-e)/p: the same without gs's "
                 "start-up and empty page.\n");

@@ -55,10 +55,15 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     interpreter.setFlattenCurves(true);
     // For now the page is painted here only where the painter's picture
     // keeps to the server's within the tolerance (in_process_render_test):
-    // text differs more (the server places and hints glyphs on its own
-    // grid), as do lines thinner than a pixel (the server samples each
-    // pixel at 4 x 4 points and colours every sample they come near);
-    // graphics with them stay the server's.
+    // text differs more, as do lines thinner than a pixel (the server
+    // samples each pixel at 4 x 4 points and colours every sample they
+    // come near); graphics with them stay the server's. Text was measured
+    // with glyphs drawn as the server's glyph cache draws them
+    // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
+    // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
+    // 200 %, all at glyph edges: stems and horizontal edges the server fits
+    // to its grid a sample apart. Within the tolerance at 200 % but not at
+    // 100 %, and the page's route is chosen for every zoom alike.
     interpreter.setRefused({ "show", "xshow" }, true);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);

@@ -1,6 +1,6 @@
 #include "platform/ps_paint_interpreter.h"
 
-#include "platform/font_metrics.h"
+#include "platform/ps_paint_glyphs.h"
 
 #include <QHash>
 
@@ -205,61 +205,6 @@ bool isUserPathOperator(int op)
     default:
         return false;
     }
-}
-
-// Glyph outlines at a size of one unit, read once per font and byte and
-// shared by every thread.
-class GlyphCache {
-public:
-    // The outline of the byte's glyph and its advance; false when the font
-    // is not one of the standard ones.
-    bool glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance)
-    {
-        std::lock_guard lock(mutex_);
-        auto found = fonts_.find(fontName);
-        if (found == fonts_.end()) {
-            Face face;
-            face.font = Font::fontWithNameSize(QString::fromLatin1(fontName), 1.0);
-            found = fonts_.emplace(fontName, std::move(face)).first;
-        }
-        Face& face = found->second;
-        if (!face.font)
-            return false;
-        Glyph& glyph = face.glyphs[code];
-        if (!glyph.read) {
-            glyph.outline = painterPathOf(face.font->outlineOfCode(code));
-            glyph.advance = face.font->widthOfCode(code);
-            glyph.read = true;
-        }
-        *outline = glyph.outline;
-        *advance = glyph.advance;
-        return true;
-    }
-    bool exists(const QByteArray& fontName)
-    {
-        QPainterPath outline;
-        double advance = 0;
-        return glyph(fontName, ' ', &outline, &advance);
-    }
-
-private:
-    struct Glyph {
-        bool read = false;
-        QPainterPath outline;
-        double advance = 0;
-    };
-    struct Face {
-        std::optional<Font> font;
-        std::array<Glyph, 256> glyphs;
-    };
-    std::mutex mutex_;
-    std::map<QByteArray, Face> fonts_;
-};
-
-GlyphCache& glyphCache()
-{
-    static GlyphCache cache;
-    return cache;
 }
 
 Qt::PenCapStyle capOf(double code)
@@ -1103,15 +1048,27 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     const QTransform glyphToDevice = font.matrix * linear;
     const QTransform glyphToDeviceLinear(
         glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
+    if (!std::isfinite(glyphToDevice.determinant()))
+        return fail(currentToken_, "undefinedresult");
+    // Page renders draw glyphs as the server's glyph cache does
+    // (ps_paint_glyphs.h); other pictures, and glyphs too large for that
+    // cache, fill their outlines.
+    const bool masks = widenStrokes_ && PSPaintGlyphs::drawsMasks(glyphToDeviceLinear);
+    PSPaintGlyphs& cache = PSPaintGlyphs::shared();
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
+    PSGlyphRun run;
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto code = static_cast<unsigned char>(bytes[i]);
         QPainterPath outline;
         double advance = 0;
-        if (!glyphCache().glyph(font.name, static_cast<unsigned char>(bytes[i]), &outline, &advance))
+        if (!cache.glyph(font.name, code, &outline, &advance))
             return fail(currentToken_, "invalidfont");
-        if (!outline.isEmpty()) {
+        if (masks) {
+            if (!run.add(cache, font.name, code, glyphToDeviceLinear, at))
+                return fail(currentToken_, "invalidfont");
+        } else if (!outline.isEmpty()) {
             QTransform place = glyphToDevice;
             place *= QTransform::fromTranslate(at.x(), at.y());
             glyphs.addPath(place.map(outline));
@@ -1123,16 +1080,23 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             return false;
     }
     s.currentPoint = at;
+    PSPaintMark mark;
+    mark.color = s.color;
+    mark.color.setAlphaF(float(s.fillAlpha));
+    mark.clip = s.clip;
+    if (masks) {
+        for (PSPaintMark& piece : run.marks(mark)) {
+            if (!addMark(std::move(piece)))
+                return false;
+        }
+        return true;
+    }
     if (glyphs.isEmpty())
         return true;
     const QRectF box = glyphs.controlPointRect();
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
-    PSPaintMark mark;
     mark.path = glyphs;
-    mark.color = s.color;
-    mark.color.setAlphaF(float(s.fillAlpha));
-    mark.clip = s.clip;
     mark.reach = box.adjusted(-1, -1, 1, 1);
     if (widenStrokes_)
         widenFill(mark);
@@ -1532,7 +1496,7 @@ bool PSPaintInterpreter::builtIn(int op)
             return false;
         const QByteArray name = stack_.back().bytes;
         stack_.pop_back();
-        if (!glyphCache().exists(name))
+        if (!PSPaintGlyphs::shared().exists(name))
             return fail(currentToken_, "invalidfont");
         if (fonts_.size() >= 1000)
             return fail(currentToken_, "limitcheck");
@@ -1574,7 +1538,7 @@ bool PSPaintInterpreter::builtIn(int op)
             return false;
         const QByteArray name = stack_.back().bytes;
         stack_.pop_back();
-        if (!glyphCache().exists(name))
+        if (!PSPaintGlyphs::shared().exists(name))
             return fail(currentToken_, "invalidfont");
         if (fonts_.size() >= 1000)
             return fail(currentToken_, "limitcheck");

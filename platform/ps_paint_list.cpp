@@ -53,6 +53,10 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 const PSPaintMark& mark = marks_[k];
                 if (!band.isEmpty() && !mark.reach.intersects(wanted))
                     continue;
+                if (!mark.picture.isNull()) {
+                    painter.drawImage(mark.pictureAt, mark.picture);
+                    continue;
+                }
                 const QPainterPath copy = ownCopies ? copyOf(mark.path) : QPainterPath();
                 const QPainterPath& path = ownCopies ? copy : mark.path;
                 if (mark.pen) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
@@ -39,6 +40,11 @@ struct PSPaintMark {
     // stroke it again.
     QPainterPath widening;
     QColor color;
+    // Set for glyphs drawn as the server's glyph cache draws them: a
+    // picture in the mark's colour (premultiplied), laid at `pictureAt`;
+    // the path is then empty.
+    QImage picture;
+    QPoint pictureAt;
     std::shared_ptr<const PSPaintClip> clip;
     // Everything the mark may colour, in device pixels.
     QRectF reach;

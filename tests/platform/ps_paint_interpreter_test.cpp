@@ -1,3 +1,4 @@
+#include "platform/ps_paint_glyphs.h"
 #include "platform/ps_paint_interpreter.h"
 
 #include <QImage>
@@ -112,6 +113,75 @@ TEST(PSPaintInterpreter, DrawsTextGlyphByGlyphInTheStandardFonts)
     EXPECT_EQ(interpreter.failureReason(), "invalidfont");
 }
 
+// Page renders draw glyphs from cached coverage masks, as the server's
+// glyph cache does; the masks must cover what the outlines cover, whatever
+// the font matrix, with origins on whole pixels across and quarter pixels
+// up and down.
+TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
+{
+    const QTransform device(1, 0, 0, -1, 0, 60);
+    const auto paint = [&](const QByteArray& text, bool page, PSPaintList* marks) {
+        PSPaintInterpreter interpreter(device);
+        interpreter.setWidenStrokes(page);
+        EXPECT_TRUE(interpreter.run(text)) << interpreter.failedToken().constData();
+        *marks = interpreter.takeMarks();
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        marks->paint(painter);
+        return image;
+    };
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        { "upright Helvetica", "0 setgray /Helvetica 14 selectfont 3.3 20.6 moveto (Moldra bowl) show" },
+        { "Times a quarter pixel up, scaled", "2 2 scale /Times-Roman 9 selectfont 1.5 5.125 moveto (quick) show" },
+        { "turned", "/Helvetica 12 selectfont 30 rotate 10 0 moveto (turned) show" },
+        { "sheared with makefont", "/Times-Bold findfont [14 0 4 14 0 0] makefont setfont 5 20 moveto (Shear) show" },
+        { "xshow under a clip", "0 0 60 30 rectclip 0 0 1 setrgbcolor /Helvetica 16 selectfont 4 22 moveto (clip) "
+                                "[9 9 9 9] xshow" },
+    };
+    for (const auto& c : cases) {
+        PSPaintList masked, filled;
+        const QImage withMasks = paint(c.text, true, &masked);
+        const QImage outlines = paint(c.text, false, &filled);
+        ASSERT_FALSE(masked.isEmpty()) << c.what;
+        EXPECT_FALSE(masked.marks().front().picture.isNull()) << c.what << ": not drawn from masks";
+        qint64 inkMasked = 0, inkFilled = 0, inked = 0, farOff = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const int a = 255 - qGray(withMasks.pixel(x, y)), b = 255 - qGray(outlines.pixel(x, y));
+                inkMasked += a;
+                inkFilled += b;
+                inked += (a > 0 || b > 0);
+                farOff += std::abs(a - b) > 128;
+            }
+        ASSERT_GT(inkFilled, 0) << c.what;
+        EXPECT_NEAR(double(inkMasked) / double(inkFilled), 1.0, 0.08) << c.what;
+        EXPECT_LE(farOff, inked / 25) << c.what << ": " << farOff << " of " << inked << " pixels far off";
+    }
+
+    // Across, a glyph's origin goes to the nearest whole pixel.
+    PSPaintList unused;
+    const QImage atTen = paint("/Helvetica 20 selectfont 10 20.25 moveto (I) show", true, &unused);
+    EXPECT_EQ(paint("/Helvetica 20 selectfont 10.4 20.25 moveto (I) show", true, &unused), atTen);
+    EXPECT_NE(paint("/Helvetica 20 selectfont 10.6 20.25 moveto (I) show", true, &unused), atTen);
+    EXPECT_NE(paint("/Helvetica 20 selectfont 10 20.5 moveto (I) show", true, &unused), atTen);
+
+    // Glyphs too large for a cache are filled as paths; a run spread far
+    // is cut into pictures of bounded size.
+    PSPaintList large, spread;
+    paint("/Helvetica 200 selectfont 0 0 moveto (a) show", true, &large);
+    ASSERT_FALSE(large.isEmpty());
+    EXPECT_TRUE(large.marks().front().picture.isNull());
+    paint("/Helvetica 20 selectfont 45 rotate 0 0 moveto (" + QByteArray(3000, 'W') + ") show", true, &spread);
+    EXPECT_GT(spread.size(), 1u);
+    for (const PSPaintMark& mark : spread.marks())
+        EXPECT_LE(qint64(mark.picture.width()) * mark.picture.height(), PSGlyphRun::kMaxPicturePixels);
+}
+
 // Numbers no drawing of the program writes: each stops the painter with
 // nothing painted of that text, never a crash and never a long loop.
 TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
@@ -152,16 +222,23 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         { "not a number", "0 0 moveto -nan 0 lineto", "undefined" },
         { "a turn of an enormous angle", "0 0 10 0 1e300 arc 1e300 rotate 1e300 0 moveto", "limitcheck" },
         { "too many glyphs", manyGlyphs, "limitcheck" },
+        { "a font far larger than any raster", "/Helvetica 1e30 selectfont 0 0 moveto (a) show", "limitcheck" },
+        { "a font size that is no number", "/Helvetica 1e308 10 mul selectfont 0 0 moveto (a) show",
+            "undefinedresult" },
         { "a procedure that calls itself", "deep", "limitcheck" },
         { "copying more than the stack holds", "1 2 1e9 copy", "rangecheck" },
         { "rolling by an enormous count", "1 2 3 3 1e300 roll 0 0 moveto 1e30 1e30 rlineto", "limitcheck" },
     };
-    for (const auto& c : cases) {
-        PSPaintInterpreter interpreter(kDevice, &procedures);
-        interpreter.setFlattenCurves(true);
-        EXPECT_FALSE(interpreter.run(c.text)) << c.what;
-        EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason)) << c.what << ": " << interpreter.failedToken().constData();
-        EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
+    for (const bool page : { false, true }) {
+        for (const auto& c : cases) {
+            PSPaintInterpreter interpreter(kDevice, &procedures);
+            interpreter.setFlattenCurves(true);
+            interpreter.setWidenStrokes(page);
+            EXPECT_FALSE(interpreter.run(c.text)) << c.what;
+            EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason))
+                << c.what << ": " << interpreter.failedToken().constData();
+            EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
+        }
     }
 }
 

@@ -56,9 +56,9 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // For now the page is painted here only where the painter's picture
     // keeps to the server's within the tolerance (in_process_render_test):
     // text differs more (the server places and hints glyphs on its own
-    // grid), as do lines thinner than a pixel (the server samples each
-    // pixel at 4 x 4 points and colours every sample they come near);
-    // graphics with them stay the server's.
+    // grid), as do lines thinner than a pixel along curves (those along
+    // straight segments are drawn sample by sample as the server draws
+    // them); graphics with them stay the server's.
     interpreter.setRefused({ "show", "xshow" }, true);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);

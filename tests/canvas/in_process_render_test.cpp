@@ -151,7 +151,7 @@ struct Kind {
     const char* name;
     std::function<GraphicPtr()> make;
     // Whether a page painted in process paints it at 100 % (the others,
-    // lines under a pixel and text, are the server's there).
+    // text and pictures of their own, are the server's there).
     bool painted = true;
 };
 
@@ -166,7 +166,15 @@ std::vector<Kind> kinds()
              return g;
          } },
         { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
+        // Lines under a pixel: the server colours whole rows of samples.
+        // Along curves they are the server's.
         { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); }, false },
+        { "hairline rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0); } },
+        { "hairline straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0); } },
+        { "hairline slanted line", [] { return plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0); } },
+        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); }, false },
+        { "half-point polygon", [] { return recorded(std::make_shared<Polygon>(), true, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0.5f); } },
+        { "hairline freehand line", [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0); } },
         { "round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
              static_cast<RoundBox&>(*g).setRadius(25);
@@ -231,7 +239,7 @@ std::vector<Kind> kinds()
              s->isValid();
              s->deselect();
              return GraphicPtr(s);
-         }, false },
+         } },
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); }, false },
         { "Super Text, rose", [] { return superText(TYGraphic::Rose); }, false },
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },

@@ -465,15 +465,25 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
     auto view = makeCanvas(kSide, kSide);
     view->insertGraphic(plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4));
     view->setGridVisible(true);
-    const QImage painted = view->renderPageArea(view->bounds(), false);
-    QImage served;
-    {
-        const OnServerOnly onServer;
-        served = view->renderPageArea(view->bounds(), false);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        view->setZoom(zoom);
+        // The grid's lines, under a pixel, are the painter's: no server
+        // draws the page.
+        PSServerPool own(1);
+        GraphicView::setServerPool(&own);
+        const QImage painted = view->renderPageArea(view->bounds(), false);
+        GraphicView::setServerPool(nullptr);
+        EXPECT_EQ(own.runningServers(), 0) << "zoom " << zoom;
+        QImage served;
+        {
+            const OnServerOnly onServer;
+            served = view->renderPageArea(view->bounds(), false);
+        }
+        ASSERT_EQ(painted.size(), served.size()) << "zoom " << zoom;
+        const Comparison c = compare(painted, served);
+        EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels << " at zoom " << zoom;
+        EXPECT_EQ(c.farFromEdge, 0) << "zoom " << zoom;
     }
-    const Comparison c = compare(painted, served);
-    EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels;
-    EXPECT_EQ(c.farFromEdge, 0);
 }
 
 } // namespace

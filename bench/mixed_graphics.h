@@ -134,4 +134,23 @@ inline GraphicList makeGraphics(int count)
     return graphics;
 }
 
+// `count` shapes, no groups among them, and lines of a point or more on
+// the curved ones (a line under a pixel along a curve is the server's): a
+// page of the program's own graphics that is painted whole in its
+// process at 100 % and above.
+inline GraphicList makePlainShapes(int count)
+{
+    Random random(20240601u + std::uint32_t(count));
+    GraphicList graphics;
+    for (int i = 0; i < count; ++i) {
+        GraphicPtr g = plainShape(random, randomBounds(random, 120));
+        if (g->lineWidth() < 1 && !dynamic_cast<Rectangle*>(g.get())) {
+            const float width = 1;
+            g->setLineWidth(&width);
+        }
+        graphics.push_back(g);
+    }
+    return graphics;
+}
+
 } // namespace moldra::bench

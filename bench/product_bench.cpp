@@ -17,6 +17,15 @@
 //                     application's clip art, tutorials and manual, the
 //                     user's and the group's art): against argument 1, what
 //                     the art menus add to the launch;
+//                     MB_with_servers is the program's resident memory and
+//                     its servers' once the window is painted;
+//   LaunchOpen        a real start with a document of one page of 1,000
+//                     graphics named on the command line, spawn to its
+//                     window painted: plain shapes (0), which the program
+//                     paints whole in its own process and start no server,
+//                     or the mixed page (1), whose groups' pictures the
+//                     servers make; with servers_painted and the memory of
+//                     the program and its servers then;
 //   ArtMenus          the five art menus filled from those folders of 500
 //                     files each, in the program's own process (the launch's
 //                     step that builds them);
@@ -120,6 +129,19 @@ Window* shownDocumentWindow(AppTyphra& app)
     return nullptr;
 }
 
+// This process's resident memory, in bytes (0 when the system does not
+// tell).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
 constexpr const char* warmVariable = "MOLDRA_BENCH_SERVERS_FIRST";
 
 // Every server of the pool started and answering, side by side.
@@ -146,10 +168,11 @@ int launchChild(int argc, char** argv)
         if (window && window->widget())
             window->widget()->repaint();
         const qint64 painted = stamp(Clock::now());
-        std::printf("%s %lld %lld %lld %d %d %d %lld %lld\n", reportTag, static_cast<long long>(entered),
+        std::printf("%s %lld %lld %lld %d %d %d %lld %lld %lld %lld\n", reportTag, static_cast<long long>(entered),
             static_cast<long long>(shown), static_cast<long long>(painted), serversShown,
             GraphicView::serverPool().runningServers(), window ? 1 : 0, static_cast<long long>(serversMs),
-            static_cast<long long>(cpuNs));
+            static_cast<long long>(cpuNs), static_cast<long long>(residentBytes()),
+            static_cast<long long>(GraphicView::serverPool().memoryInUse()));
         std::fflush(stdout);
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     });
@@ -168,6 +191,10 @@ struct LaunchTimes {
     double cpuMs = 0;
     int serversShown = 0;
     int serversPainted = 0;
+    // Resident memory once the window is painted: the program's own and its
+    // servers', in MB.
+    double programMB = 0;
+    double serversMB = 0;
 };
 
 // The child's home: its defaults, library and template folders. One for
@@ -233,7 +260,10 @@ ArtFolders& artFolders()
     return art;
 }
 
-std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error, bool fullArt = false)
+// `open`, when given, is a document named on the command line: the
+// program then opens it and makes no untitled document.
+std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error, bool fullArt = false,
+    const QString& open = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
@@ -259,6 +289,8 @@ std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error, boo
 
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
+    if (!open.isEmpty())
+        child.setArguments({ open });
     child.setProcessEnvironment(environment);
     child.setStandardErrorFile(QProcess::nullDevice());
     const qint64 started = stamp(Clock::now());
@@ -275,12 +307,12 @@ std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error, boo
         child.waitForFinished();
     }
     const QList<QByteArray> fields = line.trimmed().split(' ');
-    if (fields.size() != 9) {
+    if (fields.size() != 11) {
         *error = "the launched program reported nothing";
         return std::nullopt;
     }
     if (fields[6] != "1") {
-        *error = "the launch showed no untitled document window";
+        *error = open.isEmpty() ? "the launch showed no untitled document window" : "the launch showed no document window";
         return std::nullopt;
     }
     LaunchTimes times;
@@ -291,6 +323,8 @@ std::optional<LaunchTimes> launchOnce(bool serversFirst, std::string* error, boo
     times.serversPainted = fields[5].toInt();
     times.serversMs = double(fields[7].toLongLong()) / 1e6;
     times.cpuMs = double(fields[8].toLongLong()) / 1e6;
+    times.programMB = double(fields[9].toLongLong()) / 1e6;
+    times.serversMB = double(fields[10].toLongLong()) / 1e6;
     return times;
 }
 
@@ -321,7 +355,7 @@ void BM_Launch(benchmark::State& state)
             return;
         }
     }
-    double exec = 0, painted = 0, cpu = 0, servers = 0, serversShown = 0, serversPainted = 0;
+    double exec = 0, painted = 0, cpu = 0, servers = 0, serversShown = 0, serversPainted = 0, memory = 0;
     for (auto _ : state) {
         const std::optional<LaunchTimes> times = launchOnce(serversFirst, &error, fullArt);
         if (!times) {
@@ -335,8 +369,10 @@ void BM_Launch(benchmark::State& state)
         cpu += times->cpuMs;
         serversShown += times->serversShown;
         serversPainted += times->serversPainted;
+        memory += times->programMB + times->serversMB;
     }
     const double n = double(state.iterations());
+    state.counters["MB_with_servers"] = memory / n;
     state.counters["exec_ms"] = exec / n;
     state.counters["painted_ms"] = painted / n;
     state.counters["cpu_ms"] = cpu / n;
@@ -412,15 +448,15 @@ BENCHMARK(BM_ServerStart)->Iterations(10)->Unit(benchmark::kMillisecond)->UseMan
 constexpr int kPages = 10;
 constexpr int kGraphicsPerPage = 1000;
 
-// A page of the product's page class holding `count` mixed graphics.
-ObjectPtr makePage(int count)
+// A page of the product's page class holding `graphics`.
+ObjectPtr makePage(GraphicList graphics)
 {
     auto page = std::dynamic_pointer_cast<GraphicViewKestrin>(ClassRegistry::create("GraphicViewTyphra"));
     if (!page)
         return nullptr;
     page->initWithFrame(Rect(0, 0, bench::kPageWidth, bench::kPageHeight));
     // Straight into the list: inserting one by one would render each.
-    page->glist() = bench::makeGraphics(count);
+    page->glist() = std::move(graphics);
     for (const GraphicPtr& g : page->glist())
         g->wasAddedTo(page.get());
     return page;
@@ -428,11 +464,8 @@ ObjectPtr makePage(int count)
 
 // The document's archive in the layout the document writes (version 6);
 // reading it and saving it again gives the file the benchmarks open.
-QByteArray tenPageArchive()
+QByteArray archiveOfPages(const std::vector<ObjectPtr>& pages)
 {
-    std::vector<ObjectPtr> pages;
-    for (int i = 0; i < kPages; ++i)
-        pages.push_back(makePage(kGraphicsPerPage));
     Archiver coder;
     coder.encodeValuesOfObjCTypes("i", DocumentTyphra::archiveVersion);
     coder.encodeRootObject(std::make_shared<PrintInfo>());
@@ -442,6 +475,14 @@ QByteArray tenPageArchive()
     coder.encodeObject(ObjectPtr());
     coder.encodeValuesOfObjCTypes("i", Graphic::currentGraphicIdentifier());
     return coder.archiverData();
+}
+
+QByteArray tenPageArchive()
+{
+    std::vector<ObjectPtr> pages;
+    for (int i = 0; i < kPages; ++i)
+        pages.push_back(makePage(bench::makeGraphics(kGraphicsPerPage)));
+    return archiveOfPages(pages);
 }
 
 bool holdsAllGraphics(const DocumentTyphra& document)
@@ -689,6 +730,72 @@ void BM_DuplicatePage(benchmark::State& state)
     closeDocument(document);
 }
 BENCHMARK(BM_DuplicatePage)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ----- Launching with a document --------------------------------------------------------
+
+// A document of one page of kGraphicsPerPage graphics, saved by the
+// product: plain shapes (painted whole in the program's process) or the
+// mixed page (its groups draw through pictures the servers make).
+struct OnePageDocument {
+    QTemporaryDir directory;
+    QString folder;
+    bool ok = false;
+};
+
+OnePageDocument& onePageDocument(bool mixed)
+{
+    static OnePageDocument documents[2];
+    OnePageDocument& saved = documents[mixed ? 1 : 0];
+    if (saved.ok || !saved.folder.isEmpty())
+        return saved;
+    saved.folder = QDir(saved.directory.path()).filePath(QStringLiteral("Page.moldra"));
+    const GraphicList graphics
+        = mixed ? bench::makeGraphics(kGraphicsPerPage) : bench::makePlainShapes(kGraphicsPerPage);
+    std::shared_ptr<DocumentTyphra> document
+        = DocumentTyphra::newFromStreamTitle(archiveOfPages({ makePage(graphics) }), QStringLiteral("Page.moldra"));
+    if (!document || document->numberPages() != 1)
+        return saved;
+    document->setName(saved.folder);
+    saved.ok = document->saveDocument();
+    closeDocument(document);
+    return saved;
+}
+
+// A real start of the program with a document of one page of 1,000
+// graphics named on its command line, to its window painted (the time is
+// spawn to the first full paint). Argument 0: plain shapes, which start no
+// server; 1: the mixed page. MB_with_servers is the program's resident
+// memory and its servers' then.
+void BM_LaunchOpen(benchmark::State& state)
+{
+    const bool mixed = state.range(0) != 0;
+    OnePageDocument& document = onePageDocument(mixed);
+    if (!document.ok) {
+        fail(state, "the document of one page could not be made and saved");
+        return;
+    }
+    std::string error;
+    double shown = 0, serversPainted = 0, program = 0, servers = 0;
+    for (auto _ : state) {
+        const std::optional<LaunchTimes> times = launchOnce(false, &error, false, document.folder);
+        if (!times) {
+            fail(state, error);
+            return;
+        }
+        state.SetIterationTime(times->paintedMs / 1000);
+        shown += times->shownMs;
+        serversPainted += times->serversPainted;
+        program += times->programMB;
+        servers += times->serversMB;
+    }
+    const double n = double(state.iterations());
+    state.counters["shown_ms"] = shown / n;
+    state.counters["servers_painted"] = serversPainted / n;
+    state.counters["MB_program"] = program / n;
+    state.counters["MB_servers"] = servers / n;
+    state.counters["MB_with_servers"] = (program + servers) / n;
+}
+BENCHMARK(BM_LaunchOpen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 } // namespace moldra

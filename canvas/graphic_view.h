@@ -1109,6 +1109,10 @@ protected:
     GraphicList slist_;
     std::vector<std::shared_ptr<Pattern>> patternList_;
     QImage cacheImage_;
+    // The route the cache was rendered whole by (PageRenderer::
+    // paintsInProcess); unknown until then. A mended area must be painted
+    // as its surroundings were.
+    std::optional<bool> cacheInProcess_;
     float gridSpacing_ = 0;
     GVFlags gvFlags_;
     GV2Flags gv2Flags_;

@@ -96,6 +96,7 @@ void GraphicViewKestrin::adoptCacheOf(const GraphicViewKestrin& other)
     if (!same)
         return;
     cacheImage_ = other.cacheImage_;
+    cacheInProcess_ = other.cacheInProcess_;
     cacheAdopted_ = true;
 }
 

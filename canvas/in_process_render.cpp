@@ -55,10 +55,10 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     interpreter.setFlattenCurves(true);
     // For now the page is painted here only where the painter's picture
     // keeps to the server's within the tolerance (in_process_render_test):
-    // text differs more, as do lines thinner than a pixel (the server
-    // samples each pixel at 4 x 4 points and colours every sample they
-    // come near); graphics with them stay the server's. Text was measured
-    // with glyphs drawn as the server's glyph cache draws them
+    // text differs more, as do lines thinner than a pixel along curves
+    // (those along straight segments are drawn sample by sample as the
+    // server draws them); graphics with them stay the server's. Text was
+    // measured with glyphs drawn as the server's glyph cache draws them
     // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
     // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
     // 200 %, all at glyph edges: stems and horizontal edges the server fits

@@ -191,7 +191,8 @@ std::atomic<bool> everyKindInProcess { false };
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
 // in_process_render_test.cpp whatever their settings, once the painter
-// leaves lines thinner than a pixel and text to the server: shapes, lines
+// leaves text and lines thinner than a pixel along curves to the server
+// (straight ones it draws sample by sample as the server does): shapes, lines
 // with their arrows, curves, polygons and freehand lines. Not text, no
 // graphic with a picture of its own, and not the quarter curve (CurveUp):
 // its ends run almost along the axes, where the server's sampling differs
@@ -210,11 +211,20 @@ void PageRenderer::setEveryKindInProcess(bool every)
     everyKindInProcess = every;
 }
 
+bool PageRenderer::paintsInProcess(const GraphicList& graphics)
+{
+    return !renderingOnServerOnly()
+        && (everyKindInProcess
+            || std::all_of(graphics.begin(), graphics.end(), [](const GraphicPtr& g) {
+                   // What is not drawn (a graphic deleted, kept for its
+                   // undo) takes no part.
+                   return !g->isActive() || !g->isVisible() || inProcessKind(*g);
+               }));
+}
+
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
-    inProcess_ = !renderingOnServerOnly()
-        && (everyKindInProcess
-            || std::all_of(graphics.begin(), graphics.end(), [](const GraphicPtr& g) { return inProcessKind(*g); }));
+    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics);
     const PSRenderJob job = geometry();
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));

@@ -101,6 +101,13 @@ public:
     // The same into a new image.
     QImage render(const GraphicList& graphics);
 
+    // Whether a page of these graphics is painted in this process (the
+    // others render on the server pool): the route renderInto takes.
+    static bool paintsInProcess(const GraphicList& graphics);
+    // Renders by the route of a page of these graphics, not of those
+    // rendered: a part of a page is painted as the rest of it was.
+    void takeRouteOf(const GraphicList& page) { routeInProcess_ = paintsInProcess(page); }
+
     // Whether every graphic of the page may be painted in process, whatever
     // its kind (see compose); for the tests that hold each kind's picture to
     // the server's. Off by default.
@@ -133,6 +140,7 @@ private:
 
     // Whether the page is painted in process at all (see compose).
     bool inProcess_ = false;
+    std::optional<bool> routeInProcess_;
     PSServerPool& pool_;
     Rect page_;
     float zoom_;

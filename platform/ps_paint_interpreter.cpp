@@ -1,6 +1,8 @@
 #include "platform/ps_paint_interpreter.h"
 
+#include "platform/font_metrics.h"
 #include "platform/ps_paint_glyphs.h"
+#include "platform/ps_paint_thin_lines.h"
 
 #include <QHash>
 
@@ -470,6 +472,8 @@ struct PSPaintInterpreter::State {
     double dashOffset = 0;
     QPainterPath path; // device coordinates
     qsizetype pathElements = 0;
+    // The path holds curves (cut into chords or not).
+    bool curved = false;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -798,6 +802,7 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
 {
     if (!deviceOk(c1) || !deviceOk(c2) || !deviceOk(end) || !addElement())
         return false;
+    state_->curved = true;
     if (!flattenCurves_) {
         state_->path.cubicTo(c1, c2, end);
         state_->currentPoint = end;
@@ -881,6 +886,7 @@ void PSPaintInterpreter::newPath()
 {
     state_->path = QPainterPath();
     state_->pathElements = 0;
+    state_->curved = false;
     state_->hasCurrentPoint = false;
 }
 
@@ -916,7 +922,12 @@ bool PSPaintInterpreter::stroke()
     if (s.path.isEmpty())
         return true;
     const QTransform& ctm = s.ctm;
-    if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < 1)
+    // Lines under a pixel are drawn as the server draws them along
+    // straight segments (below); along curves its hairlines keep to no
+    // chords this interpreter cuts (measured: a hairline oval 12 % of its
+    // pixels off), so those are refused where asked.
+    if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
+        && (s.curved || !widenStrokes_))
         return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
@@ -958,6 +969,19 @@ bool PSPaintInterpreter::stroke()
     // PostScript's limit is the mitre's length over the line width; Qt's
     // counts from the join point, half of that.
     pen.setMiterLimit(s.miterLimit / 2);
+    if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth) {
+        // Thinner than a pixel: drawn sample by sample as the server draws
+        // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
+        QList<qreal> deviceDashes;
+        for (const double dash : dashes)
+            deviceDashes.push_back(dash * scale);
+        if (deviceDashes.size() % 2)
+            deviceDashes.append(deviceDashes);
+        mark.path = thinLineSampleOutline(s.path, s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
+        mark.sampled = true;
+        mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+        return addMark(std::move(mark));
+    }
     if (s.lineWidth == 0 || even) {
         double width = 0;
         if (s.lineWidth == 0) {

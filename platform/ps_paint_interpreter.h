@@ -106,8 +106,9 @@ public:
 
     // Operators (built-in names, aliases included) it refuses as if it did
     // not know them, and whether it refuses lines thinner than a device
-    // pixel (the width 0 among them): a caller may narrow what it paints to
-    // what it paints closely enough.
+    // pixel (the width 0 among them) that it does not draw as the server
+    // does: with setWidenStrokes those along curves, otherwise all. A
+    // caller may narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
 
     // Whether `name` is one of the built-in operators.

@@ -1,5 +1,7 @@
 #include "platform/ps_paint_list.h"
 
+#include "platform/ps_paint_thin_lines.h"
+
 #include <QPainter>
 
 namespace moldra {
@@ -27,6 +29,20 @@ void applyClip(QPainter& painter, const PSPaintClip* clip, bool ownCopies)
         return;
     applyClip(painter, clip->outer.get(), ownCopies);
     painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
+}
+
+// The pixels of a sampled mark to paint: those of its reach within the
+// band, or within what the painter paints on when no band is given.
+QRect sampledArea(const QPainter& painter, const PSPaintMark& mark, const QRect& band)
+{
+    QRect area = mark.reach.toAlignedRect();
+    if (!band.isEmpty())
+        area &= band;
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect().toAlignedRect();
+    if (const QPaintDevice* device = painter.device())
+        area &= painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    return area;
 }
 
 } // namespace
@@ -59,7 +75,9 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 }
                 const QPainterPath copy = ownCopies ? copyOf(mark.path) : QPainterPath();
                 const QPainterPath& path = ownCopies ? copy : mark.path;
-                if (mark.pen) {
+                if (mark.sampled) {
+                    paintThinLineSamples(painter, path, mark.color, sampledArea(painter, mark, band));
+                } else if (mark.pen) {
                     painter.strokePath(path, *mark.pen);
                 } else {
                     painter.fillPath(path, mark.color);

@@ -151,7 +151,7 @@ struct Kind {
     const char* name;
     std::function<GraphicPtr()> make;
     // Whether a page painted in process paints it at 100 % (the others,
-    // lines under a pixel and text, are the server's there).
+    // text and pictures of their own, are the server's there).
     bool painted = true;
 };
 
@@ -166,7 +166,15 @@ std::vector<Kind> kinds()
              return g;
          } },
         { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
+        // Lines under a pixel: the server colours whole rows of samples.
+        // Along curves they are the server's.
         { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); }, false },
+        { "hairline rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0); } },
+        { "hairline straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0); } },
+        { "hairline slanted line", [] { return plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0); } },
+        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); }, false },
+        { "half-point polygon", [] { return recorded(std::make_shared<Polygon>(), true, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0.5f); } },
+        { "hairline freehand line", [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0); } },
         { "round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
              static_cast<RoundBox&>(*g).setRadius(25);
@@ -231,7 +239,7 @@ std::vector<Kind> kinds()
              s->isValid();
              s->deselect();
              return GraphicPtr(s);
-         }, false },
+         } },
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); }, false },
         { "Super Text, rose", [] { return superText(TYGraphic::Rose); }, false },
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
@@ -457,15 +465,25 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
     auto view = makeCanvas(kSide, kSide);
     view->insertGraphic(plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4));
     view->setGridVisible(true);
-    const QImage painted = view->renderPageArea(view->bounds(), false);
-    QImage served;
-    {
-        const OnServerOnly onServer;
-        served = view->renderPageArea(view->bounds(), false);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        view->setZoom(zoom);
+        // The grid's lines, under a pixel, are the painter's: no server
+        // draws the page.
+        PSServerPool own(1);
+        GraphicView::setServerPool(&own);
+        const QImage painted = view->renderPageArea(view->bounds(), false);
+        GraphicView::setServerPool(nullptr);
+        EXPECT_EQ(own.runningServers(), 0) << "zoom " << zoom;
+        QImage served;
+        {
+            const OnServerOnly onServer;
+            served = view->renderPageArea(view->bounds(), false);
+        }
+        ASSERT_EQ(painted.size(), served.size()) << "zoom " << zoom;
+        const Comparison c = compare(painted, served);
+        EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels << " at zoom " << zoom;
+        EXPECT_EQ(c.farFromEdge, 0) << "zoom " << zoom;
     }
-    const Comparison c = compare(painted, served);
-    EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels;
-    EXPECT_EQ(c.farFromEdge, 0);
 }
 
 } // namespace

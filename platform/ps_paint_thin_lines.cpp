@@ -1,0 +1,313 @@
+#include "platform/ps_paint_thin_lines.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace moldra {
+
+namespace {
+
+// Samples per pixel along each axis, and how far a mark reaches past its
+// geometry in device pixels (half a sample).
+constexpr int kSamples = 4;
+constexpr double kSampleReach = 0.5 / kSamples;
+// A sample whose centre lies exactly on the grown outline's upper or left
+// edge is not coloured, one on its lower or right edge is: moving the
+// outline down and right by less than any coordinate's rounding makes
+// either rasteriser's tie rule give that.
+constexpr double kTieShift = 1.0 / 256;
+// Steps of the server's fixed-point coordinates in a device pixel.
+constexpr double kFixedSteps = 256.0 * kSamples;
+// Rows of pixels sampled at once: bounds the sample raster's memory.
+constexpr int kStripRows = 128;
+
+using Points = std::vector<QPointF>;
+
+// The convex hull of `points`, all in one turning direction (monotone
+// chain), so that hulls added to one path fill as their union under the
+// winding rule.
+QPolygonF convexHull(Points points)
+{
+    std::sort(points.begin(), points.end(),
+        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return QPolygonF(points.begin(), points.end());
+    const auto turn = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    Points hull(2 * points.size());
+    std::size_t k = 0;
+    for (const QPointF p : points) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return QPolygonF(hull.begin(), hull.end());
+}
+
+// Where a sample counts as touched by a point: the square of a sample's
+// size around it, as four corners.
+void addSampleSquare(Points& points, QPointF p)
+{
+    for (const double dx : { -kSampleReach, kSampleReach })
+        for (const double dy : { -kSampleReach, kSampleReach })
+            points.emplace_back(p.x() + dx, p.y() + dy);
+}
+
+// A segment along an axis, `width` wide: the server adjusts it to whole
+// rows (or columns) of samples, k = round(4 w) of them (none under one
+// sample), from the row floor(4 c - k / 2) on for its centre c, and colours
+// one row more, as it colours every sample a mark touches. Measured for
+// widths 0.05 to 0.9 at sixteenths of a pixel. Along the axis it reaches
+// half a sample past each end, a sample exactly that far past its far end
+// left out (measured). Answers the corners of those samples.
+Points axisSegmentSamples(QPointF a, QPointF b, double width)
+{
+    const double samples = kSamples * width;
+    const double k = samples < 1 ? 0 : std::round(samples);
+    const bool horizontal = a.y() == b.y();
+    const double centre = kSamples * (horizontal ? a.y() : a.x());
+    const double first = std::floor(centre - k / 2);
+    const double from = first / kSamples, to = (first + k + 1) / kSamples;
+    const double low = std::min(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) - kSampleReach;
+    const double high = std::max(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) + kSampleReach - 2 * kTieShift;
+    if (horizontal)
+        return { QPointF(low, from), QPointF(high, from), QPointF(high, to), QPointF(low, to) };
+    return { QPointF(from, low), QPointF(from, high), QPointF(to, high), QPointF(to, low) };
+}
+
+// The samples a round pen of radius `r` touches at `p` (the circle taken
+// as an octagon: under a pixel the difference is a fraction of a sample).
+void addRoundFootprint(QPainterPath& outline, QPointF p, double r)
+{
+    Points points;
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * 3.14159265358979323846 / 4;
+        addSampleSquare(points, p + r * QPointF(std::cos(angle), std::sin(angle)));
+    }
+    outline.addPolygon(convexHull(std::move(points)));
+    outline.closeSubpath();
+}
+
+// One open or closed polyline stroked with half-width `r` into `outline`,
+// grown to the samples it touches: each segment's rectangle and the
+// joins' and round caps' footprints, each a convex hull of the sample
+// squares at its corners.
+void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool closed, double r, Qt::PenCapStyle cap)
+{
+    if (line.isEmpty())
+        return;
+    const qsizetype n = line.size();
+    const bool squareEnds = !closed && cap == Qt::SquareCap && r > 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        QPointF a = line[i], b = line[i + 1];
+        const QPointF d = b - a;
+        const double length = std::hypot(d.x(), d.y());
+        Points points;
+        if (length > 0) {
+            const QPointF along = d / length, normal(-along.y(), along.x());
+            if (squareEnds && i == 0)
+                a -= r * along;
+            if (squareEnds && i + 2 == n)
+                b += r * along;
+            if (d.x() == 0 || d.y() == 0) {
+                outline.addPolygon(convexHull(axisSegmentSamples(a, b, 2 * r)));
+                outline.closeSubpath();
+                continue;
+            }
+            // A slanted hairline is a sample thick along its minor axis
+            // before it is grown (measured: across each sample column of
+            // a line of slope m it colours 2 + |m| samples, against 1 row
+            // for a line along an axis).
+            const bool xMajor = std::fabs(d.x()) >= std::fabs(d.y());
+            const QPointF across = r > 0 ? r * normal : xMajor ? QPointF(0, kSampleReach) : QPointF(kSampleReach, 0);
+            // As along an axis, a sample exactly half a sample past the far
+            // end along the major axis is left out.
+            QPointF& far = xMajor ? (a.x() <= b.x() ? b : a) : (a.y() <= b.y() ? b : a);
+            (xMajor ? far.rx() : far.ry()) -= 2 * kTieShift;
+            for (const QPointF corner : { a + across, a - across, b + across, b - across })
+                addSampleSquare(points, corner);
+        } else {
+            addSampleSquare(points, a);
+        }
+        outline.addPolygon(convexHull(std::move(points)));
+        outline.closeSubpath();
+    }
+    if (n == 1) {
+        // A point: what its caps make of it.
+        if (cap == Qt::RoundCap && r > 0)
+            addRoundFootprint(outline, line[0], r);
+        else if (cap == Qt::SquareCap || r == 0) {
+            Points points;
+            addSampleSquare(points, line[0] + QPointF(-r, -r));
+            addSampleSquare(points, line[0] + QPointF(r, r));
+            outline.addPolygon(convexHull(std::move(points)));
+            outline.closeSubpath();
+        }
+        return;
+    }
+    if (r <= 0)
+        return; // a hairline's joins and ends lie within its segments' squares
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool end = !closed && (i == 0 || i == n - 1);
+        if ((end && cap == Qt::RoundCap) || (!end && (closed ? i < n - 1 : true)))
+            addRoundFootprint(outline, line[i], r);
+    }
+}
+
+// The pieces of `line` that a dash pattern (lengths, dash-gap pairs) keeps
+// from `offset` on; the pattern's phase carries from one call to the next.
+struct DashWalk {
+    const QList<qreal>& pattern;
+    qsizetype index = 0;
+    double left = 0;
+    bool on = true;
+
+    DashWalk(const QList<qreal>& dashes, double offset)
+        : pattern(dashes)
+    {
+        double period = 0;
+        for (const qreal dash : dashes)
+            period += dash;
+        double phase = period > 0 ? std::fmod(std::fmod(offset, period) + period, period) : 0;
+        left = pattern[0];
+        while (phase >= left && period > 0) {
+            phase -= left;
+            next();
+        }
+        left -= phase;
+    }
+
+    void next()
+    {
+        index = (index + 1) % pattern.size();
+        on = !on;
+        left = pattern[index];
+    }
+
+    void split(const QPolygonF& line, std::vector<QPolygonF>& pieces)
+    {
+        QPolygonF piece;
+        if (on)
+            piece << line[0];
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+            QPointF a = line[i];
+            const QPointF b = line[i + 1];
+            double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            while (length > left) {
+                a += (b - a) * (left / length);
+                length -= left;
+                if (on) {
+                    piece << a;
+                    pieces.push_back(piece);
+                    piece.clear();
+                } else {
+                    piece << a;
+                }
+                next();
+            }
+            left -= length;
+            if (on)
+                piece << b;
+        }
+        if (on && !piece.isEmpty())
+            pieces.push_back(piece);
+    }
+};
+
+} // namespace
+
+QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
+    const QList<qreal>& dashes, double dashOffset)
+{
+    // A line narrower than a sample is drawn as the hairline (measured).
+    const double r = width * kSamples < 1 ? 0 : width / 2;
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    std::optional<DashWalk> dash;
+    if (!dashes.isEmpty())
+        dash.emplace(dashes, dashOffset);
+    for (QPolygonF subpath : path.toSubpathPolygons()) {
+        // The server's coordinates are fixed point, 256 steps to a
+        // sample: a chord that rises less than a step runs along the axis
+        // there, and is drawn as one.
+        for (QPointF& p : subpath)
+            p = QPointF(std::round(p.x() * kFixedSteps) / kFixedSteps, std::round(p.y() * kFixedSteps) / kFixedSteps);
+        const bool closed = subpath.size() > 2 && subpath.isClosed();
+        if (!dash) {
+            addStrokedPolyline(outline, subpath, closed, r, cap);
+            continue;
+        }
+        std::vector<QPolygonF> pieces;
+        dash->split(subpath, pieces);
+        for (const QPolygonF& piece : pieces)
+            addStrokedPolyline(outline, piece, false, r, cap);
+    }
+    outline.translate(kTieShift, kTieShift);
+    return outline;
+}
+
+void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
+{
+    if (area.isEmpty() || color.alpha() == 0)
+        return;
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    // The colour at each of the server's levels: 16 samples in a pixel
+    // give 15 levels, n samples (n * 15 + 8) / 16 of them.
+    QRgb atCount[kSamples * kSamples + 1];
+    for (int n = 0; n <= kSamples * kSamples; ++n) {
+        const int level = (n * 15 + 8) / 16;
+        const int a = level * 17;
+        atCount[n] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
+            (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
+    }
+    for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
+        const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
+        QImage samples(strip.width() * kSamples, strip.height() * kSamples, QImage::Format_Alpha8);
+        samples.fill(0);
+        {
+            QPainter sampler(&samples);
+            sampler.setRenderHint(QPainter::Antialiasing, false);
+            sampler.scale(kSamples, kSamples);
+            sampler.translate(-strip.left(), -strip.top());
+            sampler.fillPath(outline, Qt::black);
+        }
+        QImage pixels(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        bool any = false;
+        for (int y = 0; y < strip.height(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            const uchar* rows[kSamples];
+            for (int r = 0; r < kSamples; ++r)
+                rows[r] = samples.constScanLine(y * kSamples + r);
+            for (int x = 0; x < strip.width(); ++x) {
+                int count = 0;
+                for (const uchar* row : rows) {
+                    quint32 word = 0;
+                    std::memcpy(&word, row + x * kSamples, sizeof word);
+                    count += std::popcount(word & 0x01010101u);
+                }
+                out[x] = atCount[count];
+                any = any || count > 0;
+            }
+        }
+        if (any)
+            painter.drawImage(strip.topLeft(), pixels);
+    }
+}
+
+} // namespace moldra

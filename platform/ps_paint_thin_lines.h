@@ -1,0 +1,43 @@
+// Lines thinner than a device pixel (hairlines, the grid, thin outlines)
+// drawn sample by sample as the PostScript server draws them.
+//
+// The server's anti-aliasing samples each pixel at 4 x 4 points, a quarter
+// of a pixel apart from an eighth in, colours a sample whenever a mark
+// touches its square, and gives a pixel one of 15 levels of its colour for
+// the samples it holds. Coverage anti-aliasing spreads a thin line over two
+// pixels at a different grey, too far from the server's picture; so a thin
+// line's outline, grown by a sample's square, is filled here without
+// anti-aliasing at four times the resolution and each pixel's samples are
+// counted into the server's level. The server's own rules for thin lines,
+// measured against it (the cases in ps_paint_thin_lines.cpp), are kept:
+// a line along an axis adjusted to whole rows of samples, a slanted
+// hairline a sample thick, its fixed-point coordinates.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QRect>
+
+class QPainter;
+
+namespace moldra {
+
+// Strokes narrower than this many device pixels are drawn sample by sample.
+inline constexpr double kThinLineWidth = 1;
+
+// The outline whose samples a stroke of `path` (device pixels) colours:
+// every point within the stroke of `width` (device pixels, 0 for a
+// hairline) with its cap, dashed by `dashes` (device pixels, dash-gap
+// pairs) from `dashOffset`, grown by the square of a sample around it.
+// Joins are round: under a pixel a mitre or a bevel differs from them by a
+// sample or two.
+QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
+    const QList<qreal>& dashes, double dashOffset);
+
+// Paints in `color` the pixels of `area` (device pixels of the painter,
+// whose transform must be a whole-pixel translation) whose samples
+// `outline` covers, each at the server's level for the count.
+void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
+
+} // namespace moldra

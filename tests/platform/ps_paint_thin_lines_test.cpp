@@ -1,0 +1,134 @@
+// Lines thinner than a pixel painted by the interpreter's page rendering
+// (setWidenStrokes) against the PostScript server's picture of the same
+// line: along the axes, slanted either way, dashed, framed, at widths from
+// the hairline to nearly a pixel and at fractions of a pixel. The server
+// program comes from the build's bin/.
+#include "platform/ps_paint_interpreter.h"
+#include "platform/ps_server_client.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+namespace moldra {
+namespace {
+
+constexpr int kSide = 40;
+
+QImage paintedInProcess(const QByteArray& postScript)
+{
+    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
+    interpreter.setWidenStrokes(true);
+    interpreter.setFlattenCurves(true);
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!interpreter.run(postScript))
+        return {};
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    interpreter.marks().paint(painter);
+    return image;
+}
+
+// Pixels where a channel differs by more than 32 levels, and pixels
+// coloured in either picture.
+struct Difference {
+    int far = 0;
+    int coloured = 0;
+};
+
+Difference compared(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            d.coloured += p != qRgb(255, 255, 255) || q != qRgb(255, 255, 255);
+            d.far += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)) })
+                > 32;
+        }
+    return d;
+}
+
+QByteArray number(double v) { return QByteArray::number(v, 'f', 4); }
+
+// Where the table still differs: a sample or two at the ends of dashes,
+// and some offsets of slanted lines nearly a pixel wide (a row of pixels
+// 3 of 15 levels lighter along a diagonal 0.9 wide). Together under 1 % of
+// the pixels coloured; no line more than a quarter of its own (a short
+// dashed hairline has few pixels, and its dash ends are most of them).
+TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
+{
+    struct Shape {
+        const char* name;
+        // The path for an offset `o` of a fraction of a pixel.
+        QByteArray (*path)(double o);
+    };
+    const Shape shapes[] = {
+        { "along x", [](double o) { return number(3.3) + ' ' + number(20 + o) + " moveto 36 " + number(20 + o) + " lineto"; } },
+        { "along y", [](double o) { return number(20 + o) + " 3.3 moveto " + number(20 + o) + " 36 lineto"; } },
+        { "slope 0.02", [](double o) { return "3 " + number(20 + o) + " moveto 37 " + number(20.68 + o) + " lineto"; } },
+        { "slope 0.5", [](double o) { return "3 " + number(10 + o) + " moveto 37 " + number(27 + o) + " lineto"; } },
+        { "slope -1", [](double o) { return "3 " + number(37 + o) + " moveto 37 " + number(3 + o) + " lineto"; } },
+        { "slope 3", [](double o) { return number(14 + o) + " 3 moveto " + number(25.33 + o) + " 37 lineto"; } },
+        { "frame", [](double o) { return number(5 + o) + ' ' + number(6 + o) + " moveto 30 0 rlineto 0 25 rlineto -30 0 rlineto closepath"; } },
+        { "bent", [](double o) { return "4 " + number(4 + o) + " moveto 20 " + number(30 + o) + " lineto 36 " + number(12 + o) + " lineto"; } },
+    };
+    PSServerClient server;
+    Difference all;
+    std::string worst;
+    double worstShare = -1;
+    PSRenderJob job;
+    job.pageSize = QSizeF(kSide, kSide);
+    for (const Shape& shape : shapes)
+        for (const double width : { 0.0, 0.1, 0.3, 0.6, 0.9 })
+            for (const double offset : { 0.0, 0.19, 0.37, 0.5 })
+                for (const char* dash : { "[] 0", "[3 2] 1" }) {
+                    const QByteArray postScript = "0 0.2 0.6 setrgbcolor " + number(width) + " setlinewidth " + dash
+                        + " setdash " + shape.path(offset) + " stroke";
+                    const std::string what = std::string(shape.name) + ", width " + std::to_string(width)
+                        + ", offset " + std::to_string(offset) + ", dash " + dash;
+                    const QImage painted = paintedInProcess(postScript);
+                    ASSERT_FALSE(painted.isNull()) << what;
+                    job.postScript = postScript;
+                    const PSRenderResult served = server.render(job);
+                    ASSERT_TRUE(served.ok()) << what;
+                    const Difference d = compared(painted, served.image);
+                    ASSERT_GT(d.coloured, 0) << what;
+                    EXPECT_LE(d.far, d.coloured / 4) << what;
+                    all.far += d.far;
+                    all.coloured += d.coloured;
+                    if (double(d.far) / d.coloured > worstShare) {
+                        worstShare = double(d.far) / d.coloured;
+                        worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
+                    }
+                }
+    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
+    std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+}
+
+// Along curves the server's hairline keeps to chords of its own: such a
+// line is refused where thin lines are, and painted where they are not.
+TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedWhereThinLinesAre)
+{
+    for (const bool refused : { false, true }) {
+        PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
+        interpreter.setWidenStrokes(true);
+        interpreter.setFlattenCurves(true);
+        interpreter.setRefused({}, refused);
+        EXPECT_TRUE(interpreter.run("0.5 setlinewidth 5 5 moveto 30 5 lineto stroke"));
+        EXPECT_EQ(interpreter.run("0 setlinewidth 5 5 moveto 10 30 30 30 35 5 curveto stroke"), !refused);
+        if (refused)
+            EXPECT_EQ(interpreter.failureReason(), "undefined");
+        // A line of a pixel or more along a curve is painted either way.
+        interpreter.restart();
+        EXPECT_TRUE(interpreter.run("1 setlinewidth 5 5 moveto 10 30 30 30 35 5 curveto stroke"));
+    }
+}
+
+} // namespace
+} // namespace moldra

@@ -46,7 +46,7 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what)
+    const char* what, bool forPicture)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
@@ -60,6 +60,11 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // pixel at 4 x 4 points and colours every sample they come near);
     // graphics with them stay the server's.
     interpreter.setRefused({ "show", "xshow" }, true);
+    // A picture's dashed outlines are the server's: along the curves of an
+    // effect oval the dashes fell elsewhere than the server's (measured: 20 %
+    // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
+    // 200 %).
+    interpreter.setRefuseDashes(forPicture);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

@@ -46,7 +46,7 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what)
+    const char* what, bool forPicture)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
@@ -65,6 +65,11 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // to its grid a sample apart. Within the tolerance at 200 % but not at
     // 100 %, and the page's route is chosen for every zoom alike.
     interpreter.setRefused({ "show", "xshow" }, true);
+    // A picture's dashed outlines are the server's: along the curves of an
+    // effect oval the dashes fell elsewhere than the server's (measured: 20 %
+    // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
+    // 200 %).
+    interpreter.setRefuseDashes(forPicture);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

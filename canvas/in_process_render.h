@@ -33,8 +33,10 @@ const PSPaintProcedures& painterProcedures();
 // The marks of `prefix` then `text`, user space mapped to the device by
 // `deviceFromUser`; nothing when the painter does not know all of it. A
 // refusal is logged once per `what` and token ("moldra.render", info).
+// `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
+// the painter paints within narrower bounds (in_process_render.cpp).
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what);
+    const char* what, bool forPicture = false);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the

@@ -1,6 +1,7 @@
 #include "canvas/own_picture_role.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/in_process_render.h"
 
 #include "graphics/screen_prologue.h"
 
@@ -61,6 +62,28 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
     }
 }
 
+// The picture of a job painted in this process, when the painter knows all
+// of its PostScript: on a transparent ground, the page origin at the lower
+// left, as the server would render it. A null image otherwise: the job is
+// the server's (nothing is painted half-understood).
+QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
+{
+    if (!picture.mayPaintHere || picture.pixels.isEmpty() || !(picture.zoom > 0) || renderingOnServerOnly())
+        return {};
+    const QRect window(QPoint(0, 0), picture.pixels);
+    const QTransform device = deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window);
+    std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture", true);
+    if (!marks)
+        return {};
+    QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    ++rendered;
+    paintInBands(image, window, antialias, 1, [&](QPainter& painter, const QRect& band) { marks->paint(painter, band); });
+    return image;
+}
+
 } // namespace
 
 QImage OwnPictureRole::preparePicture(float zoom, Rect* pageRect, OwnPictureJob*)
@@ -112,8 +135,11 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
 {
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
-    PSServerPool& pool = GraphicView::serverPool();
-    return renderOne(pool, OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs }, GraphicView::antialias());
+    const OwnPictureJob job { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs };
+    const bool antialias = GraphicView::antialias();
+    if (QImage painted = paintedPicture(job, antialias); !painted.isNull())
+        return painted;
+    return renderOne(GraphicView::serverPool(), job, antialias);
 }
 
 int ownPictureServers()
@@ -121,26 +147,55 @@ int ownPictureServers()
     return std::max(GraphicView::serverPool().size(), 1);
 }
 
-std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed)
+std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed,
+    bool paintHere)
 {
     std::vector<QImage> made(jobs.size());
     if (graphicFailed)
         graphicFailed->assign(jobs.size(), 0);
     if (jobs.empty())
         return made;
-    PSServerPool& pool = GraphicView::serverPool();
     const bool antialias = GraphicView::antialias();
+    // The pictures the painter knows are painted here, side by side on a
+    // few threads; the rest go to the pool.
+    std::vector<std::size_t> served;
+    {
+        std::vector<char> painted(jobs.size(), 0);
+        std::atomic<std::size_t> next { paintHere ? 0 : jobs.size() };
+        const auto paint = [&] {
+            for (std::size_t i = next++; i < jobs.size(); i = next++) {
+                made[i] = paintedPicture(jobs[i], antialias);
+                painted[i] = !made[i].isNull();
+            }
+        };
+        const std::size_t threads = paintHere ? std::min<std::size_t>(jobs.size(), std::size_t(paintThreads())) : 1;
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < threads; ++i)
+            helpers.emplace_back(paint);
+        paint();
+        for (std::jthread& helper : helpers)
+            helper.join();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (!painted[i])
+                served.push_back(i);
+        }
+    }
+    if (served.empty())
+        return made;
+    PSServerPool& pool = GraphicView::serverPool();
     // As many jobs at once as the pool has servers: each worker takes the
     // next job until none is left, and writes only its own answers.
     // When the jobs alone keep every server busy, a job split into bands
     // only runs its PostScript once a band for the same pixels.
-    const int maxBands = jobs.size() >= std::size_t(std::max(pool.size(), 1)) ? 1 : 0;
+    const int maxBands = served.size() >= std::size_t(std::max(pool.size(), 1)) ? 1 : 0;
     std::atomic<std::size_t> next { 0 };
     const auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
+        for (std::size_t k = next++; k < served.size(); k = next++) {
+            const std::size_t i = served[k];
             made[i] = renderOne(pool, jobs[i], antialias, maxBands, graphicFailed ? &(*graphicFailed)[i] : nullptr);
+        }
     };
-    const std::size_t workers = std::min<std::size_t>(jobs.size(), std::size_t(std::max(pool.size(), 1)));
+    const std::size_t workers = std::min<std::size_t>(served.size(), std::size_t(std::max(pool.size(), 1)));
     std::vector<std::jthread> helpers;
     for (std::size_t i = 1; i < workers; ++i)
         helpers.emplace_back(work);

@@ -30,6 +30,9 @@ struct OwnPictureJob {
     Rect pageRect;
     // Milliseconds; 0 takes the pool's limit.
     int timeoutMs = 0;
+    // Whether the painter in this process may paint it, when it knows all
+    // of its PostScript (OwnPictureRole::pictureMayBePaintedHere).
+    bool mayPaintHere = true;
 };
 
 class OwnPictureRole {
@@ -70,25 +73,36 @@ public:
     // renderer does so where PostScript graphics in front touch it, which
     // spares the page a transparent run for them. No by default.
     virtual bool cheapAsPostScript() const { return false; }
+    // Whether the graphic's picture may be painted in this process rather
+    // than by the server: no for the graphics whose pictures the painter
+    // paints further off the server's than in_process_render_test.cpp
+    // allows (each saying what was measured). Yes by default.
+    virtual bool pictureMayBePaintedHere() const { return true; }
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered
 // at once on the page's server pool and kept.
 QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect);
 
-// Renders a graphic's picture on the page's server pool: `postScript` (with
-// the procedure set in force) drawn on a transparent ground of `pixels` at
-// `zoom` device pixels a point, its page origin at the lower-left corner. A
-// null image when the server failed; the failure is logged.
+// Renders a graphic's picture: `postScript` (with the procedure set in
+// force) drawn on a transparent ground of `pixels` at `zoom` device pixels a
+// point, its page origin at the lower-left corner. Painted in this process
+// when the painter knows all of the PostScript (in_process_render.h), else
+// rendered on the page's server pool. A null image when the server failed;
+// the failure is logged.
 QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom, int timeoutMs = 0);
 
-// Renders the jobs side by side on the page's server pool; an answer for
-// each, in order, as renderOwnPicture gives it. With `graphicFailed`, also
+// Renders the jobs, those the painter knows side by side in this process and
+// the others side by side on the page's server pool; an answer for each, in
+// order, as renderOwnPicture gives it (`paintHere` false: every job on the
+// pool, as for a page the server renders, where a group drawn as
+// PostScript in place of its picture must draw as the server's picture
+// does). With `graphicFailed`, also
 // for each whether its job failed by its own PostScript (an error, or past
 // the time limit) rather than by the servers: sending it again would fail
 // (or wait) as long again.
 std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs,
-    std::vector<char>* graphicFailed = nullptr);
+    std::vector<char>* graphicFailed = nullptr, bool paintHere = true);
 
 // How many servers renderOwnPictures renders on at once (at least 1).
 int ownPictureServers();
@@ -108,8 +122,8 @@ inline constexpr qint64 kOwnPicturePixelLimit = 16'000'000;
 // many pixels a band.
 inline constexpr qint64 kOwnPictureBandPixels = 256'000;
 
-// How many pictures renderOwnPicture and renderOwnPictures have rendered in this process: each is
-// a server job of its own.
+// How many pictures renderOwnPicture and renderOwnPictures have made in this
+// process, painted here or each a server job of its own.
 long long ownPicturesRendered();
 
 } // namespace moldra

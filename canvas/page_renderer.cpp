@@ -4,9 +4,13 @@
 #include "canvas/in_process_render.h"
 #include "canvas/own_picture_role.h"
 
+#include "effects/meta_graphic.h"
+#include "effects/ty_graphic.h"
+
 #include "graphics/circle.h"
 #include "graphics/curve.h"
 #include "graphics/graphic.h"
+#include "graphics/group.h"
 #include "graphics/line.h"
 #include "graphics/polygon.h"
 #include "graphics/rectangle.h"
@@ -193,15 +197,27 @@ std::atomic<bool> everyKindInProcess { false };
 // in_process_render_test.cpp whatever their settings, once the painter
 // leaves text and lines thinner than a pixel along curves to the server
 // (straight ones it draws sample by sample as the server does): shapes, lines
-// with their arrows, curves, polygons and freehand lines. Not text, no
-// graphic with a picture of its own, and not the quarter curve (CurveUp):
-// its ends run almost along the axes, where the server's sampling differs
-// (measured: 1.5 % of a small one's pixels off at 100 %).
+// with their arrows, curves, polygons and freehand lines; the effect
+// graphics but Super Text (each picture is a job of its own, painted here or
+// by the server as OwnPictureRole::pictureMayBePaintedHere and its
+// PostScript say: it costs the page no change of hands), and plain groups
+// whose members all are such kinds (a group drawn as PostScript in place of
+// its picture must draw as its picture does). Not text, and not
+// the quarter curve (CurveUp): its ends run almost along the axes, where
+// the server's sampling differs (measured: 1.5 % of a small one's pixels
+// off at 100 %).
 bool inProcessKind(const Graphic& graphic)
 {
     static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
         typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
-    return std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end();
+    if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
+        return true;
+    if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
+        const GraphicList& members = group->subGraphics();
+        return group->pictureMayBePaintedHere()
+            && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g); });
+    }
+    return dynamic_cast<const MetaGraphic*>(&graphic) && !dynamic_cast<const TYGraphic*>(&graphic);
 }
 
 } // namespace
@@ -449,7 +465,10 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         met.push_back(std::move(entry));
     }
     std::vector<char> failedByGraphic;
-    std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic);
+    // Pictures are painted here for a page painted here; for a page the
+    // server renders, by the server, so that a group drawn as PostScript in
+    // place of its picture (cheapAsPostScript) draws as its picture does.
+    std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic, inProcess_);
 
     // Each graphic into the run of its level; a picture that could not be
     // made draws as PostScript in the run above its level.

@@ -30,6 +30,10 @@ class SelectedGraphicNameRole;
 class Arc : public MetaGraphic {
     MOLDRA_OBJECT(Arc)
 public:
+    // Filled, within the tolerance; a lone stroke along the arc lands up to
+    // a quarter pixel off the painter's (measured: an unfilled arc at
+    // 200 %, 10.6 % of its pixels more than 32 levels off).
+    bool pictureMayBePaintedHere() const override { return useFill(); }
     using MetaGraphic::draw;
 
     // "Arc" in "kestrinLib".

@@ -30,6 +30,10 @@ namespace moldra {
 class MLine : public MetaGraphic {
     MOLDRA_OBJECT(MLine)
 public:
+    // The server's: a lone stroke along a curve lands up to a quarter pixel
+    // off the painter's (measured: an effect curve at 200 %, 1.75 % of its
+    // pixels more than 32 levels off).
+    bool pictureMayBePaintedHere() const override { return false; }
     using MetaGraphic::draw;
 
     // ===== Set-up (effect_line.cpp) =====

@@ -30,6 +30,10 @@ namespace moldra {
 class MBezier : public MPoly {
     MOLDRA_OBJECT(MBezier)
 public:
+    // The server's: its neon strokes along curves land up to a quarter
+    // pixel off the painter's (measured with every effect at 100 %: 1.14 %
+    // of the pixels more than 32 levels off).
+    bool pictureMayBePaintedHere() const override { return false; }
     static constexpr int kFloats = 6;
 
     // MScribble.

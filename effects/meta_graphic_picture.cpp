@@ -206,6 +206,7 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->pixels = pixels;
     job->zoom = zoom;
     job->pageRect = where;
+    job->mayPaintHere = pictureMayBePaintedHere();
     pendingPictureOffset_ = offset;
     return {};
 }

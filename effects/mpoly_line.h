@@ -21,6 +21,10 @@ class MBezier;
 class MPolyLine : public MPoly {
     MOLDRA_OBJECT(MPolyLine)
 public:
+    // The server's: with every effect, along a level edge of its fill's
+    // clip the painter colours a row of samples the server leaves
+    // (measured at 100 %: 1.01 % of the pixels more than 32 levels off).
+    bool pictureMayBePaintedHere() const override { return false; }
     // MScribble.
     const ClassInfo* plainGraphic() const override;
     // "Poly Line" in "kestrinLib".

@@ -272,6 +272,7 @@ public:
     // At most kFewShapes plain graphics, nested groups' counted one by one,
     // and none with a picture of its own.
     bool cheapAsPostScript() const override;
+    bool pictureMayBePaintedHere() const override;
     static constexpr int kFewShapes = 8;
     // How many pictures the group has made (each one a server job).
     int picturesMade() const { return picturesMade_; }

@@ -30,7 +30,9 @@
 
 #include "platform/ps_context.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace moldra {
 
@@ -74,6 +76,23 @@ bool fewPlainShapes(const GraphicList& members, int& shapes)
 
 } // namespace
 
+bool Group::pictureMayBePaintedHere() const
+{
+    // The other groups are the server's: a mask group's outline, stroked
+    // along its mask under the mask's clip, lands off the painter's
+    // (measured: 3.8 % of an outlined mask group's pixels more than 32
+    // levels off at 100 %, 1.8 % at 200 %); box groups and compound paths
+    // were not measured.
+    if (typeid(*this) != typeid(Group))
+        return false;
+    // Its picture is its members' PostScript: painted here only when each
+    // member's picture would be.
+    return std::all_of(subGraphics().begin(), subGraphics().end(), [](const auto& member) {
+        const auto* own = dynamic_cast<const OwnPictureRole*>(member.get());
+        return !own || own->pictureMayBePaintedHere();
+    });
+}
+
 bool Group::cheapAsPostScript() const
 {
     int shapes = 0;
@@ -113,6 +132,7 @@ QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
     }
     job->usesAlpha = context.usesAlpha();
     job->postScript = text;
+    job->mayPaintHere = pictureMayBePaintedHere();
     job->pixels = pixels;
     job->zoom = zoom;
     job->pageRect = where;

@@ -358,6 +358,27 @@ void moveOntoServerSamples(QPainterPath& path)
     path.translate(kFillWidening / 2, kFillWidening / 2);
 }
 
+
+// The rows and columns of samples the server colours for a rectangle
+// along the axes, as a rectangle on the quarter-pixel grid: every cell from
+// the one its upper (left) edge lies in to the one its lower (right) edge
+// lies in, none beyond an edge that lies on the grid. Measured on stepped
+// fills (bands of 1.4 pixels under a clip): the server's picture has a
+// lighter seam where a band's coverage and the next one's meet inside a
+// pixel, and this rule gives the same seams, sample for sample; the
+// rectangle widened by an eighth without the grid put seams a row off
+// (1.1-1.7 % of a 64-step fill's pixels more than 32 levels off).
+QRectF serverSampleRect(const QRectF& box)
+{
+    // Its coordinates are fixed point, 1/256 of a pixel: rounded so
+    // first, an edge the user's numbers put on a quarter pixel stays there.
+    constexpr double cells = 4, fixedPoint = 256;
+    const auto fixed = [](double v) { return std::round(v * fixedPoint) / fixedPoint; };
+    const auto from = [&](double v) { return std::floor(fixed(v) * cells) / cells; };
+    const auto to = [&](double v) { return std::ceil(fixed(v) * cells) / cells; };
+    return QRectF(QPointF(from(box.left()), from(box.top())), QPointF(to(box.right()), to(box.bottom())));
+}
+
 void alignWithServerSamples(PSPaintMark& mark)
 {
     if (axisAligned(mark.path))
@@ -369,17 +390,32 @@ void widenFill(PSPaintMark& mark)
     if (mark.color.alpha() != 255)
         return;
     mark.path = closedSubpaths(mark.path);
-    alignWithServerSamples(mark);
-    // A rectangle grows by the widening itself; any other shape gets an
-    // outline (bevelled: at an eighth of a pixel the corners' shape does
-    // not show, and round joins would make every chord's join a curve).
+    // A rectangle covers what the server's samples cover (see
+    // serverSampleRect); any other shape gets an outline (bevelled: at an
+    // eighth of a pixel the corners' shape does not show, and round joins
+    // would make every chord's join a curve).
     if (QRectF box; isRectangle(mark.path, &box)) {
         mark.path = QPainterPath();
-        mark.path.addRect(box.adjusted(-kFillWidening / 2, -kFillWidening / 2, kFillWidening / 2, kFillWidening / 2));
+        mark.path.addRect(serverSampleRect(box));
         return;
     }
+    alignWithServerSamples(mark);
     QPainterPathStroker stroker;
     stroker.setWidth(kFillWidening);
+    stroker.setJoinStyle(Qt::BevelJoin);
+    mark.widening = stroker.createStroke(mark.path);
+}
+
+// A stroke under an uneven scale is made in user space, where the quarter
+// pixel of device widening has no width of its own: its outline is widened
+// in device space as a fill is, by the same amount in all (an eighth of a
+// pixel each side).
+void widenUnevenStroke(PSPaintMark& mark)
+{
+    if (mark.color.alpha() != 255)
+        return;
+    QPainterPathStroker stroker;
+    stroker.setWidth(kStrokeWidening);
     stroker.setJoinStyle(Qt::BevelJoin);
     mark.widening = stroker.createStroke(mark.path);
 }
@@ -929,6 +965,8 @@ bool PSPaintInterpreter::stroke()
     if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
         && (s.curved || !widenStrokes_))
         return fail(currentToken_, "undefined");
+    if (refuseDashes_ && !s.dashes.empty())
+        return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
     const double a = ctm.m11(), b = ctm.m12(), c = ctm.m21(), d = ctm.m22();
@@ -1047,6 +1085,8 @@ bool PSPaintInterpreter::stroke()
     mark.path = outline;
     mark.path.setFillRule(Qt::WindingFill);
     mark.reach = box.adjusted(-1, -1, 1, 1);
+    if (widenStrokes_)
+        widenUnevenStroke(mark);
     return addMark(std::move(mark));
 }
 

@@ -110,6 +110,10 @@ public:
     // does: with setWidenStrokes those along curves, otherwise all. A
     // caller may narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
+    // Whether it refuses dashed strokes: their dashes do not start where
+    // the server starts them on the curves of a picture (see
+    // in_process_render.cpp).
+    void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -175,6 +179,7 @@ private:
     bool flattenCurves_ = false;
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
+    bool refuseDashes_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

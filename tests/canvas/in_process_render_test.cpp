@@ -10,15 +10,19 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/in_process_render.h"
+#include "canvas/own_picture_role.h"
 #include "canvas/page_renderer.h"
 
 #include "effects/arc.h"
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
+#include "effects/mbezier.h"
+#include "effects/mpoly_line.h"
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
 
 #include "graphics/circle.h"
+#include "graphics/clip_group.h"
 #include "graphics/curve.h"
 #include "graphics/group.h"
 #include "graphics/line.h"
@@ -35,6 +39,8 @@
 #include "platform/rtf.h"
 
 #include "support/effect_shape.h"
+#include "support/grouped.h"
+#include "support/on_server_only.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -46,15 +52,6 @@ namespace moldra::test {
 namespace {
 
 constexpr float kSide = 200;
-
-// Every render in the scope goes to the server.
-class OnServerOnly {
-public:
-    OnServerOnly() { qputenv("MOLDRA_RENDER_ON_SERVER", "1"); }
-    ~OnServerOnly() { qunsetenv("MOLDRA_RENDER_ON_SERVER"); }
-    OnServerOnly(const OnServerOnly&) = delete;
-    OnServerOnly& operator=(const OnServerOnly&) = delete;
-};
 
 void styled(Graphic& g, const Color& fill, const Color& line, float width)
 {
@@ -132,6 +129,97 @@ GraphicPtr effect(int steps, bool neon, bool copies, bool shadow)
     g->getReadyToDisplay();
     g->deselect();
     return g;
+}
+
+// The path page's effects: a 64-step fill in `direction`, 8 neon strokes
+// from 1 to 5 points, 10 copies and a shadow.
+GraphicPtr everyEffect(std::shared_ptr<MetaGraphic> g, int direction)
+{
+    const float width = 1, endWidth = 5;
+    g->changeUseFill(true);
+    g->changeNumFillSteps(64);
+    g->changeFillDirection(direction);
+    g->changeFillStartColor(Color::calibratedRGB(0.9f, 0.2f, 0.1f));
+    g->changeFillEndColor(Color::calibratedRGB(0.1f, 0.3f, 0.9f));
+    g->changeUseNeon(true);
+    g->changeOutlineNeonNumber(8);
+    g->changeOutWidth(&width);
+    g->changeOutEndWidth(&endWidth);
+    g->changeOutColor(Color::calibratedRGB(0.1f, 0.6f, 0.2f));
+    g->changeOutEndColor(Color::calibratedRGB(0.9f, 0.9f, 0.1f));
+    g->changeUseMultiple(true);
+    g->changeNumber(10);
+    g->changeUseShadow(true);
+    g->getReadyToDisplay();
+    g->deselect();
+    return g;
+}
+
+// An effect oval with one effect changed from its defaults.
+GraphicPtr effectOval(const std::function<void(MetaGraphic&)>& change)
+{
+    auto g = effectShape<MCircle>(Rect(40, 50, 110, 90));
+    change(*g);
+    g->getReadyToDisplay();
+    g->deselect();
+    return g;
+}
+
+std::shared_ptr<MetaGraphic> polyline(const Rect& r)
+{
+    auto p = std::make_shared<MPolyLine>();
+    p->init();
+    std::vector<PointOp> zigzag;
+    for (int k = 0; k < 5; ++k)
+        zigzag.push_back({ MPoly::LineToOp,
+            { Point(r.origin.x + r.size.width / 4 * float(k), r.origin.y + (k % 2 ? r.size.height : 0)) } });
+    p->initPointsList(zigzag);
+    return p;
+}
+
+std::shared_ptr<MetaGraphic> bezier(const Rect& r)
+{
+    auto b = std::make_shared<MBezier>();
+    b->init();
+    const float x = r.origin.x, y = r.origin.y, w = r.size.width / 40, h = r.size.height / 28;
+    const float pts[] = { x - 5 * w, y, x, y, x + 5 * w, y + 20 * h, x + 15 * w, y + 28 * h, x + 20 * w, y + 28 * h,
+        x + 25 * w, y + 28 * h, x + 35 * w, y + 20 * h, x + 40 * w, y, x + 45 * w, y - 10 * h };
+    const std::uint8_t ops[] = { 1, 5, 5 };
+    b->setLengthPointsOps(2, pts, ops);
+    return b;
+}
+
+std::shared_ptr<MetaGraphic> arc(bool closed)
+{
+    auto a = std::make_shared<Arc>();
+    a->init();
+    a->updateRadiusCenterXCenterY(70, 100, 100);
+    a->setStartAngle(20);
+    a->setEndAngle(250);
+    a->changeClosePath(closed);
+    return a;
+}
+
+std::shared_ptr<MetaGraphic> star(const Rect& r)
+{
+    auto s = std::make_shared<Star>();
+    s->init();
+    s->setNumberSides(7);
+    s->setBounds(Rect(r.origin, Size(0, 0)));
+    s->setInitialBounds();
+    s->setBounds(r);
+    s->afterConstrainInResize();
+    s->isValid();
+    return s;
+}
+
+GraphicPtr groupOf(GraphicList members)
+{
+    auto group = std::make_shared<Group>();
+    group->init();
+    group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+    group->deselect();
+    return group;
 }
 
 GraphicPtr superText(int layout)
@@ -219,27 +307,107 @@ std::vector<Kind> kinds()
              return GraphicPtr(line);
          }, false },
         { "arc", [] {
-             auto a = std::make_shared<Arc>();
-             a->init();
-             a->updateRadiusCenterXCenterY(70, 100, 100);
-             a->setStartAngle(20);
-             a->setEndAngle(250);
+             auto a = arc(false);
              a->getReadyToDisplay();
              a->deselect();
              return GraphicPtr(a);
          }, false },
         { "star", [] {
-             auto s = std::make_shared<Star>();
-             s->init();
-             s->setNumberSides(7);
-             s->setBounds(Rect(30, 30, 0, 0));
-             s->setInitialBounds();
-             s->setBounds(Rect(30, 30, 140, 140));
-             s->afterConstrainInResize();
-             s->isValid();
+             auto s = star(Rect(30, 30, 140, 140));
              s->deselect();
              return GraphicPtr(s);
          } },
+        // Each effect alone, then all of them on every kind of path. Alone,
+        // an effect oval or rectangle keeps a frame of half a point, under a
+        // pixel at 100 %: the server's there, painted at 200 %.
+        { "effect rectangle, fill left to right", [] {
+             auto g = effectShape<MRectangle>(Rect(40, 50, 110, 90));
+             g->changeUseFill(true);
+             g->changeNumFillSteps(32);
+             g->changeFillDirection(1);
+             g->getReadyToDisplay();
+             return GraphicPtr(g);
+         }, false },
+        { "effect oval, fill in a quarter turn", [] {
+             return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(2); });
+         }, false },
+        { "effect oval, radial fill", [] {
+             return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(3); });
+         }, false },
+        { "effect oval, fill in lines", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float width = 2;
+                 g.changeUseFill(true);
+                 g.changeNumFillSteps(20);
+                 g.changeClipWithLines(true);
+                 g.changeFillUnderLines(true);
+                 g.changeFillLineWidth(&width);
+             });
+         }, false },
+        // Painted off the server's beyond the tolerance: the server's.
+        { "effect oval, outline", [] {
+             return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
+         }, false },
+        { "effect oval, dashed outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 2;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+             });
+         }, false },
+        { "effect oval, neon", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 1, end = 6;
+                 g.changeUseNeon(true);
+                 g.changeOutlineNeonNumber(6);
+                 g.changeOutWidth(&w);
+                 g.changeOutEndWidth(&end);
+             });
+         }, false },
+        { "effect oval, filled, shadow", [] {
+             return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeUseShadow(true); });
+         }, false },
+        { "effect oval, filled, skewed", [] {
+             return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeUseSkew(true); });
+         }, false },
+        { "effect rectangle, every effect", [] {
+             return everyEffect(effectShape<MRectangle>(Rect(40, 50, 110, 90)), 0);
+         } },
+        { "polyline, every effect", [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); }, false },
+        { "Bezier path, every effect", [] { return everyEffect(bezier(Rect(40, 40, 110, 110)), 1); }, false },
+        { "arc, every effect", [] { return everyEffect(arc(true), 2); } },
+        { "star, every effect", [] { return everyEffect(star(Rect(30, 30, 140, 140)), 3); } },
+        { "group of effect graphics", [] {
+             return groupOf({ everyEffect(effectShape<MCircle>(Rect(30, 30, 80, 60)), 3),
+                 groupOf({ everyEffect(star(Rect(90, 100, 80, 70)), 1),
+                     plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) }) });
+         } },
+        // A circle masks two rectangles reaching beyond it; the mask's
+        // outline is stroked inside it. The server's (measured off).
+        { "mask group, outlined", [] {
+             const auto filled = [](auto g, const Color& colour) {
+                 g->changeUseOutline(false);
+                 g->changeUseFill(true);
+                 g->changeFillStartColor(colour);
+                 g->changeFillEndColor(colour);
+                 g->getReadyToDisplay();
+                 return GraphicPtr(g);
+             };
+             const GraphicPtr mask = filled(effectShape<MCircle>(Rect(40, 40, 120, 120)), Color::calibratedRGB(0, 1, 0));
+             auto group = grouped<ClipGroup>({ mask, filled(effectShape<MRectangle>(Rect(100, 20, 90, 160)), Color::blue()),
+                                                 filled(effectShape<MRectangle>(Rect(20, 20, 100, 160)), Color::red()) },
+                 mask->bounds());
+             const float width = 4;
+             group->setLineWidth(&width);
+             group->changeBorderColor(Color::black());
+             group->changeUseOutline(true);
+             return GraphicPtr(group);
+         }, false },
+        { "group holding a Bezier path with effects", [] {
+             return groupOf({ everyEffect(bezier(Rect(40, 40, 110, 110)), 1),
+                 plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) });
+         }, false },
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); }, false },
         { "Super Text, rose", [] { return superText(TYGraphic::Rose); }, false },
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
@@ -373,6 +541,24 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
         const QByteArray text = context.takeJob();
         EXPECT_TRUE(interpreter.run(text)) << kind.name << " writes \"" << interpreter.failedToken().constData() << "\" ("
                                            << interpreter.failureReason().constData() << ")";
+        // A graphic with a picture of its own is painted through it: its
+        // picture's PostScript is what the painter must know.
+        auto* own = dynamic_cast<OwnPictureRole*>(g.get());
+        OwnPictureJob job;
+        Rect where;
+        if (own && own->drawsPictureAtZoom(1) && own->preparePicture(1, &where, &job).isNull()
+            && !job.pixels.isEmpty()) {
+            const QTransform pictureDevice
+                = deviceFromPage(job.pixels.height(), 1, QRect(QPoint(0, 0), job.pixels));
+            PSPaintInterpreter picture(pictureDevice, &painterProcedures());
+            EXPECT_TRUE(picture.run(job.postScript))
+                << kind.name << "'s picture writes \"" << picture.failedToken().constData() << "\" ("
+                << picture.failureReason().constData() << ")";
+            EXPECT_EQ(job.mayPaintHere && paintListOf({}, job.postScript, pictureDevice, kind.name, true).has_value(),
+                kind.painted)
+                << kind.name << "'s picture";
+            continue;
+        }
         EXPECT_EQ(paintListOf({}, text, device, kind.name).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for

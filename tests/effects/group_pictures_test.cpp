@@ -17,6 +17,7 @@
 #include "platform/ps_server_pool.h"
 
 #include "support/grouped.h"
+#include "support/on_server_only.h"
 #include "support/ps_interpreter.h"
 
 #include <QPainter>
@@ -63,9 +64,11 @@ protected:
         return answer.ok() ? answer.image.convertToFormat(QImage::Format_RGB32) : QImage();
     }
 
-    // The group's picture laid on a white page as the page renderer lays it.
+    // The group's picture laid on a white page as the page renderer lays it
+    // (the server's picture, to compare with its drawing pixel for pixel).
     static QImage composed(Group& group, int width, int height, float zoom)
     {
+        const OnServerOnly onServer;
         Rect where;
         const QImage picture = group.pictureAtZoom(zoom, &where);
         if (picture.isNull())

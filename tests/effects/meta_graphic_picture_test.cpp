@@ -11,6 +11,7 @@
 
 #include "graphics/ps_init.h"
 
+#include "support/on_server_only.h"
 #include "support/ps_interpreter.h"
 
 #include <QPainter>
@@ -130,6 +131,8 @@ TEST_F(EffectPictureTest, ThePictureLooksAsTheGraphicDrawnDirectly)
     g->getReadyToDisplay();
     const float zoom = 2;
     Rect where;
+    // The server's picture, to compare with its drawing pixel for pixel.
+    const OnServerOnly onServer;
     const QImage picture = g->pictureAtZoom(zoom, &where);
     ASSERT_FALSE(picture.isNull());
 

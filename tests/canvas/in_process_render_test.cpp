@@ -319,7 +319,9 @@ std::vector<Kind> kinds()
          } },
         // Each effect alone, then all of them on every kind of path. Alone,
         // an effect oval or rectangle keeps a frame of half a point, under a
-        // pixel at 100 %: the server's there, painted at 200 %.
+        // pixel at 100 %: along the oval's curve the server's there, painted
+        // at 200 %; the rectangle's straight frame is painted sample by
+        // sample.
         { "effect rectangle, fill left to right", [] {
              auto g = effectShape<MRectangle>(Rect(40, 50, 110, 90));
              g->changeUseFill(true);
@@ -327,7 +329,7 @@ std::vector<Kind> kinds()
              g->changeFillDirection(1);
              g->getReadyToDisplay();
              return GraphicPtr(g);
-         }, false },
+         } },
         { "effect oval, fill in a quarter turn", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(2); });
          }, false },

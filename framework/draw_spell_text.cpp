@@ -415,15 +415,28 @@ bool DrawSpellText::isDelegatesDrag(const QMimeData* data, bool* accepted) const
     return true;
 }
 
+namespace {
+
+// A link dragged over the text being edited is the editor's to take or
+// refuse: a refusal is an accepted event without an action, so that the
+// drag does not go on to the page behind the editor (which would link the
+// whole text graphic instead).
+void answerLinkDrag(QDropEvent& event, bool taken)
+{
+    event.setDropAction(taken ? Qt::CopyAction : Qt::IgnoreAction);
+    event.accept();
+}
+
+} // namespace
+
 void DrawSpellText::dragEnterEvent(QDragEnterEvent* event)
 {
     bool accepted = false;
     if (!isDelegatesDrag(event->mimeData(), &accepted))
         return QTextEdit::dragEnterEvent(event);
-    // Accepted as a drag the editor follows even when it would refuse the
-    // drop here: the move events say where it may land.
-    event->setDropAction(Qt::CopyAction);
-    event->setAccepted(accepted);
+    // Followed by the editor even where it would refuse the drop: the move
+    // events say where it may land.
+    answerLinkDrag(*event, accepted);
 }
 
 void DrawSpellText::dragMoveEvent(QDragMoveEvent* event)
@@ -431,8 +444,7 @@ void DrawSpellText::dragMoveEvent(QDragMoveEvent* event)
     bool accepted = false;
     if (!isDelegatesDrag(event->mimeData(), &accepted))
         return QTextEdit::dragMoveEvent(event);
-    event->setDropAction(Qt::CopyAction);
-    event->setAccepted(accepted);
+    answerLinkDrag(*event, accepted);
 }
 
 void DrawSpellText::dropEvent(QDropEvent* event)
@@ -450,7 +462,7 @@ void DrawSpellText::dropEvent(QDropEvent* event)
             top->activateWindow();
         }
     }
-    event->setAccepted(taken);
+    answerLinkDrag(*event, taken);
 }
 
 } // namespace moldra

@@ -148,7 +148,9 @@ protected:
         explicit Sampler(std::function<void()> sample)
         {
             QObject::connect(&timer, &QTimer::timeout, &timer, std::move(sample));
-            timer.start(1);
+            // At every turn of the event loop the run takes, however fast
+            // its frames are made.
+            timer.start(0);
         }
     };
 

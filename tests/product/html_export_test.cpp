@@ -8,6 +8,7 @@
 
 #include "framework/time_monitor.h"
 #include "platform/window.h"
+#include "support/on_server_only.h"
 #include "support/picture_files.h"
 #include "webexport/html_exporter.h"
 #include "webexport/html_record.h"
@@ -394,10 +395,12 @@ TEST_F(HTMLExportTest, TheCreatedAlertOpensThePagesOnlyWhenAsked)
 
 TEST_F(HTMLExportTest, StopInTheProgressWindowEndsTheExportBetweenTwoGraphics)
 {
+    // Enough graphics that their pictures take longer than the 50 ms
+    // between two turns of the progress window: drawn by the server, as
+    // pictures painted in this process may all be done within one turn.
+    OnServerOnly onServer;
     emptyDocument(2);
     document->goToPage(1);
-    // Enough graphics that their pictures take longer than the 50 ms
-    // between two turns of the progress window.
     constexpr int shapes = 40;
     for (int i = 0; i < shapes; ++i) {
         const Point at(20 + 55 * float(i % 10), 700 - 60 * float(i / 10));

@@ -16,11 +16,12 @@ inline bool dropOn(QWidget* widget, const QMimeData& data, QPoint where,
 {
     QDragEnterEvent enter(where, offered, &data, Qt::LeftButton, held);
     QApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
+    // Accepted without an action is a refusal the widget keeps to itself.
+    if (!enter.isAccepted() || enter.dropAction() == Qt::IgnoreAction)
         return false;
     QDropEvent dropped(where, offered, &data, Qt::LeftButton, held);
     QApplication::sendEvent(widget, &dropped);
-    return dropped.isAccepted();
+    return dropped.isAccepted() && dropped.dropAction() != Qt::IgnoreAction;
 }
 
 } // namespace moldra::test

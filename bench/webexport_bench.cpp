@@ -56,6 +56,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/page_order.h"
 #include "webexport/html_exporter.h"
 #include "webexport/page_html_record.h"
 
@@ -558,6 +559,30 @@ void BM_PreviewNudgeRedraw(benchmark::State& state)
 }
 // Argument: the preview shown (1) or not (0), the same nudge without it.
 BENCHMARK(BM_PreviewNudgeRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One page's thumbnail of the export document (200 graphics) as the
+// contents make it, beside one graphic's picture of the same page: what a
+// thumbnail costs in cell pictures.
+void BM_PageThumbnail(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    GraphicViewKestrin* page = document.pageAt(0);
+    AppTyphra* app = AppTyphra::shared();
+    app->setIsMakingGIF(true);
+    app->setWantsAlpha(true);
+    const GraphicPtr one = page->glist().front();
+    for (auto _ : state) {
+        if (state.range(0) != 0)
+            benchmark::DoNotOptimize(PageOrder::getImageFromViewWidthHeight(page, 160, 160));
+        else
+            benchmark::DoNotOptimize(page->pictureForTIFFUsingList({ one }, true));
+    }
+    app->setIsMakingGIF(false);
+    state.counters["graphics"] = double(state.range(0) != 0 ? page->glist().size() : 1);
+    state.counters["load_1min"] = loadOneMinute();
+}
+// Argument: the thumbnail (1), or one graphic's picture (0).
+BENCHMARK(BM_PageThumbnail)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -65,6 +65,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/page_order.h"
 #include "webexport/html_exporter.h"
 #include "webexport/page_html_record.h"
 
@@ -606,6 +607,30 @@ void BM_TextLinkInspectorFollowsSelection(benchmark::State& state)
     state.counters["links"] = double(textLinksInRange(*editor.document(), 0, editor.document()->characterCount()).size());
 }
 BENCHMARK(BM_TextLinkInspectorFollowsSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One page's thumbnail of the export document (200 graphics) as the
+// contents make it, beside one graphic's picture of the same page: what a
+// thumbnail costs in cell pictures.
+void BM_PageThumbnail(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    GraphicViewKestrin* page = document.pageAt(0);
+    AppTyphra* app = AppTyphra::shared();
+    app->setIsMakingGIF(true);
+    app->setWantsAlpha(true);
+    const GraphicPtr one = page->glist().front();
+    for (auto _ : state) {
+        if (state.range(0) != 0)
+            benchmark::DoNotOptimize(PageOrder::getImageFromViewWidthHeight(page, 160, 160));
+        else
+            benchmark::DoNotOptimize(page->pictureForTIFFUsingList({ one }, true));
+    }
+    app->setIsMakingGIF(false);
+    state.counters["graphics"] = double(state.range(0) != 0 ? page->glist().size() : 1);
+    state.counters["load_1min"] = loadOneMinute();
+}
+// Argument: the thumbnail (1), or one graphic's picture (0).
+BENCHMARK(BM_PageThumbnail)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -262,7 +262,7 @@ public:
     // change's undo or redo step; the union of the graphics' extended
     // bounds before and after it is redrawn. With an empty list only the
     // step runs.
-    void redrawGraphicsAfterChangeAgentPerforms(const GraphicList& graphics,
+    virtual void redrawGraphicsAfterChangeAgentPerforms(const GraphicList& graphics,
         const std::function<void()>& agentPerforms);
     // Moves the selection by the vector under one MoveGraphicsChange; with
     // draw NO no redraw at all (the drag loop redraws itself).

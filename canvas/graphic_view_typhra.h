@@ -21,11 +21,26 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace moldra {
 
 class MetaGraphic;
 class PageHtmlRecord;
+
+// What the table preview shows of a page: each graphic's box and the
+// table's grid (boundaries in points from the margins, rightward and
+// downward). Taken before an edit and again after it, the two name the
+// areas the edit changed.
+struct TablePreviewState {
+    bool shown = false;
+    std::vector<std::pair<GraphicPtr, Rect>> boxes;
+    std::vector<int> columns;
+    std::vector<int> rows;
+    float left = 0;
+    float top = 0;
+};
 
 class GraphicViewTyphra : public GraphicViewKestrin {
     MOLDRA_OBJECT(GraphicViewTyphra)
@@ -68,9 +83,16 @@ public:
     bool lastChanceInNudge() override;
     void beforeResize() override;
     void afterResize() override;
-    // While the preview shows: the table area of the graphics' box `before`
-    // an edit and of their box now redrawn.
-    void redrawTableAreaSince(const Rect& before);
+    // The undo and redo of graphics changes.
+    void redrawGraphicsAfterChangeAgentPerforms(const GraphicList& graphics,
+        const std::function<void()>& agentPerforms) override;
+    // The preview's state now; not shown (and empty) without the preview.
+    TablePreviewState tablePreviewState();
+    // While the preview shows: what changed since `before` redrawn, the
+    // boxes of the graphics that moved, came or went (as they were and are)
+    // and strips along the grid lines that moved, and along the table's far
+    // edges when its size changed.
+    void redrawTableAreaSince(const TablePreviewState& before);
     // Moves every graphic onto the table's merged edges and redraws; the
     // caller records the step.
     void alignToTableInRecord(const PageHtmlRecord& record);

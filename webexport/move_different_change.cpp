@@ -1,7 +1,7 @@
 #include "webexport/move_different_change.h"
 
 #include "canvas/change_support.h"
-#include "canvas/graphic_view_typhra.h"
+#include "canvas/graphic_view.h"
 
 #include "graphics/graphic.h"
 
@@ -32,30 +32,6 @@ void MoveDifferentChange::saveAfterChange()
     for (const auto& detail : changeDetails_)
         if (auto* move = dynamic_cast<MoveDifferentDetail*>(detail.get()))
             move->recordNewOrigin();
-}
-
-void MoveDifferentChange::undoChange()
-{
-    GraphicView* view = graphicView();
-    const Rect before = view ? GraphicView::getBBoxOfArray(view->glist()) : Rect();
-    SimpleGraphicsChange::undoChange();
-    redrawTable(before);
-}
-
-void MoveDifferentChange::redoChange()
-{
-    GraphicView* view = graphicView();
-    const Rect before = view ? GraphicView::getBBoxOfArray(view->glist()) : Rect();
-    SimpleGraphicsChange::redoChange();
-    redrawTable(before);
-}
-
-void MoveDifferentChange::redrawTable(const Rect& before)
-{
-    // The graphics are redrawn where they were and are; their table, while
-    // the preview shows it, reaches the margins.
-    if (auto* page = dynamic_cast<GraphicViewTyphra*>(graphicView()))
-        page->redrawTableAreaSince(before);
 }
 
 void MoveDifferentDetail::recordIt()

@@ -1,8 +1,8 @@
 // "Align to Table": every graphic of a page moved by an offset of its own
 // (onto the table's merged edges). Each graphic's origin is recorded before
 // and after the move; undo and redo move it back and forth. A group moves as
-// one graphic. Undo and redo redraw the table preview's area too, since the
-// table changes with the graphics.
+// one graphic. Undo and redo redraw the graphics through the page, which
+// redraws what changed of the table preview too.
 #pragma once
 
 #include "canvas/change_detail.h"
@@ -22,11 +22,6 @@ public:
     QString changeName() const override;
     const ClassInfo* changeDetailClass() const override;
     void saveAfterChange() override;
-    void undoChange() override;
-    void redoChange() override;
-
-private:
-    void redrawTable(const Rect& before);
 };
 
 class MoveDifferentDetail : public ChangeDetail {

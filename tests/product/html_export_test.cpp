@@ -6,6 +6,7 @@
 // file, nothing opened; the result handed to the desktop's opener.
 #include "product/html_export_fixture.h"
 
+#include "canvas/graphic_view_kestrin.h"
 #include "framework/time_monitor.h"
 #include "platform/window.h"
 #include "support/on_server_only.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -330,6 +332,9 @@ TEST_F(HTMLExportTest, ThumbnailContentsInRowsOfThreeAndAPageBackground)
         document->goToPage(i);
         draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200 + 50 * i, 600));
     }
+    // A page far larger than its thumbnail.
+    document->goToPage(1);
+    draw(QStringLiteral("MCircle"), Point(300, 100), Point(550, 300));
     const QString picture = path(QStringLiteral("ground.tiff"));
     ASSERT_TRUE(writeFile(picture, tiffPicture(TIFFKind::RGB8, 64, 32)));
     ASSERT_TRUE(document->pageAt(1)->initTemplateFromFile(picture));
@@ -360,6 +365,32 @@ TEST_F(HTMLExportTest, ThumbnailContentsInRowsOfThreeAndAPageBackground)
         ASSERT_FALSE(thumbnail.isNull());
         EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), 160);
         EXPECT_GT(std::min(thumbnail.width(), thumbnail.height()), 40);
+        // It looks as the page's picture at a pixel a point scaled down.
+        GraphicViewKestrin* shown = document->pageAt(page - 1);
+        const QImage full = shown->pictureForTIFFDepthAlpha(0, true);
+        ASSERT_FALSE(full.isNull());
+        QImage expected(thumbnail.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(shown->bgColor().toQColor());
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(0, 0), full.scaled(thumbnail.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        // Of its lines' pixels, at most a few off by more than a fifth of
+        // the scale (a line thinner than a pixel falling a little aside); a
+        // picture moved or drawn at another size misses most.
+        const QImage got = thumbnail.convertToFormat(QImage::Format_ARGB32);
+        const QColor ground = shown->bgColor().toQColor();
+        const auto apart = [](QRgb a, QRgb b) {
+            return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+        };
+        int ink = 0, off = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                ink += apart(expected.pixel(x, y), ground.rgb()) > 48;
+                off += apart(got.pixel(x, y), expected.pixel(x, y)) > 48;
+            }
+        EXPECT_GT(ink, 50);
+        EXPECT_LE(off * 4, ink) << off << " of " << ink << " pixels of the page's lines";
     }
     // The page with a background image names it in its BODY; the others
     // have none.

@@ -21,6 +21,7 @@
 #include "webexport/page_html_options.h"
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
+#include "webexport/table_info.h"
 
 #include "platform/matrix.h"
 #include "platform/pasteboard.h"
@@ -224,6 +225,67 @@ TEST_F(HTMLMenuTest, TablePreviewFollowsEveryEditOfThePage)
     EXPECT_FALSE(document->showTables());
     EXPECT_FALSE(redNear(Point(left, 700)));
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+}
+
+// Each edit moves only some of the grid's lines, or the table's far edges:
+// the page, redrawn only where the edit changed it, still equals a full
+// render.
+TEST_F(HTMLMenuTest, TablePreviewFollowsEditsThatMoveSomeOfItsLines)
+{
+    emptyDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    const GraphicPtr left = drawFilled(Point(100, 500), Point(200, 600));
+    const GraphicPtr inner = drawFilled(Point(300, 500), Point(400, 600));
+    const GraphicPtr below = drawFilled(Point(120, 300), Point(180, 360));
+    const GraphicPtr far = drawFilled(Point(500, 200), Point(560, 260));
+    ASSERT_TRUE(left && inner && below && far);
+    choose("HTML", "Show Table Preview");
+    ASSERT_TRUE(document->showTables());
+    const std::shared_ptr<PageHtmlRecord> record = document->pageHtmlManager()->recordForView(page);
+    const auto table = [&] {
+        TableInfo laidOut;
+        laidOut.layOutView(*page, *record, false);
+        return laidOut;
+    };
+    const auto centre = [](const GraphicPtr& graphic) {
+        const Rect b = graphic->bounds();
+        return Point(b.minX() + b.width() / 2, b.minY() + b.height() / 2);
+    };
+    const auto dragBy = [&](const GraphicPtr& graphic, float dx, float dy) {
+        const Point from = centre(graphic);
+        drag(*document, from, Point(from.x + dx, from.y + dy));
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        // What the step changes of the table: its column count, its width,
+        // its height.
+        bool columns, width, height;
+    };
+    const float innerLeft = inner->bounds().minX();
+    const Step steps[] = {
+        { "an inner graphic moved, two column lines with it", [&] { dragBy(inner, 30, 0); }, false, false, false },
+        { "its left edge moved onto another's line", [&] { dragBy(below, -19, 0); }, true, false, false },
+        { "the far graphic moved in", [&] { dragBy(far, -100, 100); }, false, true, true },
+        { "the far graphic moved out", [&] { dragBy(far, 150, -150); }, false, true, true },
+        { "the far graphic nudged", [&] { QTest::keyClick(page, Qt::Key_Right); }, false, true, false },
+        { "the far graphic's last move undone", [&] { undo(); }, false, true, true },
+        { "the far graphic deleted", [&] { QTest::keyClick(page, Qt::Key_Backspace); }, true, true, true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const TableInfo before = table();
+        step.edit();
+        const TableInfo after = table();
+        EXPECT_EQ(after.numberColumns() != before.numberColumns(), step.columns);
+        EXPECT_EQ(after.width() != before.width(), step.width);
+        EXPECT_EQ(after.height() != before.height(), step.height);
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "the table redrawn where it changed";
+    }
+    EXPECT_FALSE(redNear(Point(innerLeft, 700))) << "the inner graphic's old line is gone";
+    EXPECT_TRUE(redNear(Point(innerLeft + 30, 700)));
+    EXPECT_EQ(page->glist().size(), 3u);
 }
 
 TEST_F(HTMLMenuTest, AlignToTableCellsIsOneStepAndLeavesNoOverlap)

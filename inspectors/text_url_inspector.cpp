@@ -7,6 +7,7 @@
 #include "platform/number_field.h"
 #include "platform/text_field.h"
 #include "product/document_typhra.h"
+#include "webexport/link_target_matrix.h"
 #include "webexport/text_link_editing.h"
 #include "webexport/text_link_record.h"
 
@@ -29,20 +30,7 @@ QWidget* TextUrlInspector::makeInterface()
     auto* content = new QWidget;
     auto* form = new QFormLayout(content);
 
-    ButtonCell prototype;
-    prototype.setButtonType(PushOnPushOffButton);
-    thisDocOrURLMatrix_ = new Matrix(1, 2, prototype, content);
-    thisDocOrURLMatrix_->setObjectName(QStringLiteral("thisDocOrURLMatrix"));
-    thisDocOrURLMatrix_->setCellSize(QSize(96, 24));
-    thisDocOrURLMatrix_->setIntercellSpacing(QSize(2, 2));
-    const char* titles[] = { "This Document", "Address" };
-    for (int tag = 0; tag < 2; ++tag) {
-        thisDocOrURLMatrix_->cellAtRowColumn(0, tag)->setTag(tag);
-        thisDocOrURLMatrix_->cellAtRowColumn(0, tag)->setTitle(QString::fromLatin1(titles[tag]));
-    }
-    thisDocOrURLMatrix_->sizeToCells();
-    thisDocOrURLMatrix_->setFixedSize(thisDocOrURLMatrix_->size());
-    thisDocOrURLMatrix_->setTargetAndAction(this, "updateUI:");
+    thisDocOrURLMatrix_ = makeLinkTargetMatrix(content, this, "updateUI:");
     form->addRow(QStringLiteral("To:"), thisDocOrURLMatrix_);
 
     pageNumField_ = new NumberField(content);

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "product/document_typhra.h"
 #include "webexport/html_record.h"
+#include "webexport/link_target_matrix.h"
 #include "webexport/html_record_change.h"
 
 #include <QFormLayout>
@@ -33,21 +34,8 @@ QWidget* HTMLInspector::makeInterface()
     hasHTMLRecordSwitch_->setTargetAndAction(this, "updateHTMLRecord:");
     form->addRow(QString(), hasHTMLRecordSwitch_);
 
-    ButtonCell prototype;
-    prototype.setButtonType(PushOnPushOffButton);
-    thisDocOrURLMatrix_ = new Matrix(1, 2, prototype, content);
-    thisDocOrURLMatrix_->setObjectName(QStringLiteral("thisDocOrURLMatrix"));
-    thisDocOrURLMatrix_->setCellSize(QSize(96, 24));
-    thisDocOrURLMatrix_->setIntercellSpacing(QSize(2, 2));
-    const char* titles[] = { "This Document", "Address" };
-    for (int tag = 0; tag < 2; ++tag) {
-        thisDocOrURLMatrix_->cellAtRowColumn(0, tag)->setTag(tag);
-        thisDocOrURLMatrix_->cellAtRowColumn(0, tag)->setTitle(QString::fromLatin1(titles[tag]));
-    }
-    thisDocOrURLMatrix_->sizeToCells();
-    thisDocOrURLMatrix_->setFixedSize(thisDocOrURLMatrix_->size());
+    thisDocOrURLMatrix_ = makeLinkTargetMatrix(content, this, "updateHTMLRecord:");
     thisDocOrURLMatrix_->selectCellWithTag(1);
-    thisDocOrURLMatrix_->setTargetAndAction(this, "updateHTMLRecord:");
     form->addRow(QStringLiteral("To:"), thisDocOrURLMatrix_);
 
     pageNumField_ = new NumberField(content);

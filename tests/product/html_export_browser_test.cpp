@@ -10,8 +10,9 @@
 // below a wider box shifted right, included); its screenshot shows the
 // page's colour through the clear corners and the circle's own purple. tidy
 // finds no error and only the warnings listed here. Links as a user makes
-// them (the HTML sample's, the URL inspector's, an HTML file dropped) are
-// checked the same way.
+// them (the HTML sample's, the URL inspector's, an HTML file dropped, and
+// on a typed text an address dropped on words and a page chosen in the
+// Text Link inspector) are checked the same way.
 #include "product/html_export_fixture.h"
 
 #include "canvas/graphic_view.h"
@@ -27,6 +28,8 @@
 #include "tests/support/web_checks.h"
 #include "webexport/html_inspector.h"
 #include "webexport/html_record.h"
+#include "framework/draw_spell_text.h"
+#include "inspectors/text_url_inspector.h"
 
 #include <QDirIterator>
 #include <QTextBlockFormat>
@@ -555,6 +558,56 @@ TEST_F(HTMLLinksBrowserTest, LinksMadeWithTheInspectorAndADropLeadWhereTheyWereM
     // The dropped file's link reaches the file from the pages' folder.
     EXPECT_EQ(QFileInfo(QDir(site).filePath(QStringLiteral("../docs/report.htm"))).canonicalFilePath(),
         QFileInfo(report).canonicalFilePath());
+}
+
+TEST_F(HTMLLinksBrowserTest, TextLinksMadeWithADropAndTheTextLinkInspectorCoverTheirWords)
+{
+    emptyDocument(3);
+    const QString site = path(QStringLiteral("text"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
+    document->goToPage(1);
+    choose("Tools", "Inspector...");
+
+    // A text placed with the tool and typed.
+    clickTool(*document, QStringLiteral("TextGraphic"));
+    drag(*document, Point(100, 600), Point(100, 600));
+    GraphicViewKestrin* page = document->currentPage();
+    ASSERT_EQ(page->glist().size(), 1u);
+    const auto text = std::dynamic_pointer_cast<TextGraphic>(page->glist().front());
+    ASSERT_TRUE(text);
+    auto* editor = dynamic_cast<DrawSpellText*>(text->fieldEditor());
+    ASSERT_TRUE(editor);
+    const QString typed = QStringLiteral("Visit the shop today, or read About us first.");
+    typeAsKeyboard(editor, typed);
+    ASSERT_EQ(editor->toPlainText(), typed);
+
+    // "the shop": an address dropped on the words.
+    const QString address = QStringLiteral("http://example.org/shop?a=1&b=\"2\"");
+    const int shop = int(typed.indexOf(QStringLiteral("the shop")));
+    selectWithShiftArrows(editor, shop, shop + 8);
+    const std::unique_ptr<QMimeData> dragged(addressData(address));
+    ASSERT_TRUE(dropOn(editor->viewport(), *dragged, QPoint(4, 4)));
+
+    // "About us": page 3 through the Text Link inspector.
+    const int about = int(typed.indexOf(QStringLiteral("About us")));
+    selectWithShiftArrows(editor, about, about + 8);
+    auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+    ASSERT_TRUE(controller);
+    auto* inspector = dynamic_cast<TextUrlInspector*>(controller->inspectorInBay(0));
+    ASSERT_TRUE(inspector);
+    Matrix* matrix = inspector->thisDocOrURLMatrix();
+    QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(0, 0).center());
+    typeAndReturn(inspector->pageNumField(), QStringLiteral("3"));
+    clickTool(*document, QStringLiteral("pointer"));
+    ASSERT_FALSE(text->isBeingEdited());
+
+    const std::vector<Wanted> wanted = { Wanted { 0, QString(), QStringLiteral("the shop"), address },
+        Wanted { 0, QString(), QStringLiteral("About us"), QString(), 3 } };
+    for (const int style : { 2, 0 }) {
+        SCOPED_TRACE(style);
+        exportAndCheck(style, QDir(site).filePath(QString::number(style)), wanted);
+    }
 }
 
 } // namespace

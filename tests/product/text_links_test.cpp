@@ -65,27 +65,12 @@ protected:
 
     // Characters [from, to) selected with the keyboard: Ctrl+Home, the
     // arrow to `from`, then Shift+arrow to `to`.
-    static void select(DrawSpellText* editor, int from, int to)
-    {
-        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < from; ++i)
-            QTest::keyClick(editor, Qt::Key_Right);
-        for (int i = from; i < to; ++i)
-            QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
-    }
+    static void select(DrawSpellText* editor, int from, int to) { selectWithShiftArrows(editor, from, to); }
 
     // A drop on the editor at its first line.
     static bool dropOnEditor(DrawSpellText* editor, const QMimeData& data)
     {
         return dropOn(editor->viewport(), data, QPoint(4, 4));
-    }
-
-    static std::unique_ptr<QMimeData> addressData(const QString& address)
-    {
-        auto data = std::make_unique<QMimeData>();
-        data->setData(pasteboardMimeType(QString::fromLatin1(kURLPboardType)), address.toLatin1());
-        data->setData(pasteboardMimeType(QString::fromLatin1(kURLTitlePboardType)), QByteArrayLiteral("A page"));
-        return data;
     }
 
     static std::vector<TextLinkRange> linksOf(const DrawSpellText* editor)
@@ -125,7 +110,7 @@ TEST_F(TextLinksTest, ThreeWordsDroppedOnBecomeOneLinkTheInspectorShowsReaddress
     QTextCharFormat underlined;
     underlined.setFontUnderline(true);
     four.mergeCharFormat(underlined);
-    const auto address = addressData(QStringLiteral("http://a.example/"));
+    const std::unique_ptr<QMimeData> address(addressData(QStringLiteral("http://a.example/")));
 
     // Nothing selected: refused.
     const int before = doneChanges();
@@ -283,7 +268,7 @@ TEST_F(TextLinksTest, LinksTravelWithCopiedTextAndOnlyWithIt)
     DrawSpellText* editor = edit(first);
     ASSERT_TRUE(editor);
     select(editor, 4, 12);
-    ASSERT_TRUE(dropOnEditor(editor, *addressData(QStringLiteral("http://shop.example/"))));
+    ASSERT_TRUE(dropOnEditor(editor, *std::unique_ptr<QMimeData>(addressData(QStringLiteral("http://shop.example/")))));
 
     // Part of the run ("e sh") copied from the Edit menu.
     select(editor, 6, 10);

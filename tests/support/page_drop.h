@@ -3,6 +3,8 @@
 #pragma once
 
 #include "canvas/graphic_view.h"
+#include "platform/pasteboard.h"
+#include "platform/url_pasteboard.h"
 #include "support/drop_events.h"
 
 #include <QApplication>
@@ -26,6 +28,15 @@ inline QMimeData* filesData(const QStringList& files)
     for (const QString& f : files)
         urls << QUrl::fromLocalFile(f);
     data->setUrls(urls);
+    return data;
+}
+
+// The data of an address dragged from a browser: the address and its title.
+inline QMimeData* addressData(const QString& address)
+{
+    auto* data = new QMimeData;
+    data->setData(pasteboardMimeType(QString::fromLatin1(kURLPboardType)), address.toLatin1());
+    data->setData(pasteboardMimeType(QString::fromLatin1(kURLTitlePboardType)), QByteArrayLiteral("A page"));
     return data;
 }
 

@@ -95,4 +95,15 @@ inline void typeAsKeyboard(QWidget* widget, const QString& text)
     QCoreApplication::processEvents();
 }
 
+// Characters [from, to) of a text editor selected with the keyboard:
+// Ctrl+Home, the arrow to `from`, then Shift+arrow to `to`.
+inline void selectWithShiftArrows(QWidget* editor, int from, int to)
+{
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < from; ++i)
+        QTest::keyClick(editor, Qt::Key_Right);
+    for (int i = from; i < to; ++i)
+        QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+}
+
 } // namespace moldra::test

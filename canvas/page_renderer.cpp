@@ -263,14 +263,21 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 namespace {
 
 // Page rectangles in a grid of cells over the page, so that the ones a
-// rectangle meets are found without looking at every other.
+// rectangle meets are found without looking at every other. The grid grows
+// with the number of rectangles expected (about one cell each, at most
+// kMostCells a side): a picture of one graphic, drawn for each graphic an
+// export writes, has one cell, not thousands to fill and free.
 class PageCells {
 public:
-    explicit PageCells(const QRectF& page)
+    PageCells(const QRectF& page, std::size_t expected)
         : origin_(page.topLeft())
+        , cells_(std::clamp(int(std::ceil(std::sqrt(double(expected)))), 1, kMostCells))
     {
         const double side = std::max(page.width(), page.height());
-        cell_ = std::max(side / kCells, 1.0);
+        cell_ = std::max(side / cells_, 1.0);
+        grid_.resize(std::size_t(cells_ * cells_));
+        extents_.reserve(expected);
+        stamps_.reserve(expected);
     }
 
     // Calls `met(index)` once for each rectangle added so far that meets
@@ -282,7 +289,7 @@ public:
         const auto [x0, y0, x1, y1] = cellsOf(r);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                for (const std::size_t other : cells_[std::size_t(y * kCells + x)]) {
+                for (const std::size_t other : grid_[std::size_t(y * cells_ + x)]) {
                     if (stamps_[other] == visit_)
                         continue;
                     stamps_[other] = visit_;
@@ -306,22 +313,23 @@ public:
         const auto [x0, y0, x1, y1] = cellsOf(r);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                cells_[std::size_t(y * kCells + x)].push_back(index);
+                grid_[std::size_t(y * cells_ + x)].push_back(index);
     }
 
 private:
-    static constexpr int kCells = 64;
+    static constexpr int kMostCells = 64;
 
     std::array<int, 4> cellsOf(const QRectF& r) const
     {
-        const auto clamp = [](double v) { return std::clamp(int(std::floor(v)), 0, kCells - 1); };
+        const auto clamp = [this](double v) { return std::clamp(int(std::floor(v)), 0, cells_ - 1); };
         return { clamp((r.left() - origin_.x()) / cell_), clamp((r.top() - origin_.y()) / cell_),
             clamp((r.right() - origin_.x()) / cell_), clamp((r.bottom() - origin_.y()) / cell_) };
     }
 
     QPointF origin_;
+    int cells_ = 1; // a side
     double cell_ = 1;
-    std::array<std::vector<std::size_t>, std::size_t(kCells * kCells)> cells_;
+    std::vector<std::vector<std::size_t>> grid_;
     std::vector<QRectF> extents_;
     std::vector<std::size_t> stamps_;
     std::size_t visit_ = 0;
@@ -333,7 +341,7 @@ private:
 class PageLevels {
 public:
     PageLevels(const QRectF& page, std::size_t count)
-        : cells_(page)
+        : cells_(page, count)
     {
         pictures_.reserve(count);
         levels_.reserve(count);
@@ -418,7 +426,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
     const std::size_t count = graphics.size();
     std::vector<Drawn> drawn(count, Drawn::PostScript); // back to front
     {
-        PageCells postScriptInFront(pageArea);
+        PageCells postScriptInFront(pageArea, count);
         for (std::size_t i = 0; i < count; ++i) {
             Graphic& graphic = *graphics[i];
             if (!graphic.isActive() || !graphic.isVisible())

@@ -674,5 +674,39 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
     }
 }
 
+// A page holding an outline along curves thinner than a point is drawn by
+// the server whole, in one job, rather than painted here with that graphic
+// sent to the server between the painted ones; thin straight lines and
+// unframed shapes keep the page here.
+TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageOnTheServer)
+{
+    const auto unframed = [](GraphicPtr g) {
+        g->setFramed(false);
+        return g;
+    };
+    const struct {
+        const char* name;
+        GraphicPtr graphic;
+        bool inProcess;
+    } cases[] = {
+        { "oval, line 1", plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 1), true },
+        { "oval, line 0.5", plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f), false },
+        { "round box, hairline", plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0), false },
+        { "curve, line 0.5", plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f), false },
+        { "oval, line 0.5, unframed", unframed(plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f)), true },
+        { "rectangle, hairline", plain(std::make_shared<Rectangle>(), Rect(20, 20, 80, 60), 0), true },
+        { "straight line, line 0.5", plain(std::make_shared<StraightLine>(), Rect(20, 20, 80, 1), 0.5f), true },
+    };
+    // The page's own choice, as a user's page makes it.
+    PageRenderer::setEveryKindInProcess(false);
+    const GraphicPtr thick = plain(std::make_shared<Rectangle>(), Rect(120, 120, 40, 40));
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, c.graphic }), c.inProcess) << c.name;
+        // Inside a group as well.
+        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), c.graphic });
+        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, group }), c.inProcess) << c.name << " in a group";
+    }
+}
+
 } // namespace
 } // namespace moldra::test

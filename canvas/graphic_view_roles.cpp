@@ -52,6 +52,19 @@ QTransform quickFrameTransform(const QImage& picture, const Rect& box, float zoo
 
 // Clears `area` of a frame picture to transparent and keeps the painter's
 // drawing, antialiased, within it.
+// The graphic drawn into the context as it looks unselected: a frame of a
+// drag shows no knobs.
+void drawUnselectedInto(Graphic& graphic, PSContext& context)
+{
+    PSContextScope scope(context);
+    const bool wasSelected = graphic.isSelected();
+    if (wasSelected)
+        graphic.deselect();
+    graphic.draw(Rect());
+    if (wasSelected)
+        graphic.select();
+}
+
 void clearForFrame(QPainter& painter, const QRect& area)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -84,15 +97,7 @@ bool paintQuickFrame(Graphic& graphic, QImage& picture, const Rect& box, float z
     QPainter painter(&picture);
     clearForFrame(painter, used);
     PSPainterContext context(painter, quickFrameTransform(picture, box, zoom));
-    {
-        PSContextScope scope(context);
-        const bool wasSelected = graphic.isSelected();
-        if (wasSelected)
-            graphic.deselect();
-        graphic.draw(Rect());
-        if (wasSelected)
-            graphic.select();
-    }
+    drawUnselectedInto(graphic, context);
     if (!context.failed())
         return true;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -207,15 +212,7 @@ bool paintMendedFrameOnward(Graphic& graphic, MendableFrame& mendable, const std
     mendable.limitFrameTo(Rect(float(box.minX() + pixels.left() / z),
         float(box.minY() + (height - pixels.top() - pixels.height()) / z), float(pixels.width() / z),
         float(pixels.height() / z)));
-    {
-        PSContextScope scope(context);
-        const bool wasSelected = graphic.isSelected();
-        if (wasSelected)
-            graphic.deselect();
-        graphic.draw(Rect());
-        if (wasSelected)
-            graphic.select();
-    }
+    drawUnselectedInto(graphic, context);
     mendable.limitFrameTo(std::nullopt);
     return !context.failed();
 }

@@ -156,6 +156,7 @@ enum Op : int {
     OpStroke, OpFill, OpEOFill, OpRectFill, OpRectStroke, OpClip, OpEOClip, OpRectClip,
     OpUFill, OpUEOFill, OpUStroke, OpSetBBox, OpUCache,
     OpFindFont, OpScaleFont, OpMakeFont, OpSetFont, OpSelectFont, OpCurrentFont, OpShow, OpXShow,
+    OpGlyphShow, OpCharPath, OpStringWidth, OpTrue, OpFalse,
 };
 
 const QHash<QByteArray, int>& builtIns()
@@ -183,7 +184,8 @@ const QHash<QByteArray, int>& builtIns()
         { "setbbox", OpSetBBox }, { "ucache", OpUCache },
         { "findfont", OpFindFont }, { "scalefont", OpScaleFont }, { "makefont", OpMakeFont },
         { "setfont", OpSetFont }, { "selectfont", OpSelectFont }, { "currentfont", OpCurrentFont },
-        { "show", OpShow }, { "xshow", OpXShow },
+        { "show", OpShow }, { "xshow", OpXShow }, { "glyphshow", OpGlyphShow }, { "charpath", OpCharPath },
+        { "stringwidth", OpStringWidth }, { "true", OpTrue }, { "false", OpFalse },
     };
     return table;
 }
@@ -487,7 +489,7 @@ struct PSPaintInterpreter::Object {
     // A UserPath is a procedure in braces, its tokens in `bytes`, one
     // space apart: it runs only as the user path of ufill, ueofill or
     // ustroke.
-    enum class Type : char { Number, Array, String, Name, Font, UserPath };
+    enum class Type : char { Number, Boolean, Array, String, Name, Font, UserPath };
     Type type = Type::Number;
     double number = 0;
     std::vector<double> array;
@@ -1100,7 +1102,21 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
     return true;
 }
 
-bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* displacements)
+bool PSPaintInterpreter::glyphToDevice(QTransform* glyphToDeviceLinear)
+{
+    const State& s = *state_;
+    if (s.font < 0)
+        return false;
+    const FontRef& font = fonts_[std::size_t(s.font)];
+    const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
+    const QTransform m = font.matrix * linear;
+    *glyphToDeviceLinear = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0);
+    if (!std::isfinite(m.determinant()))
+        return fail(currentToken_, "undefinedresult");
+    return true;
+}
+
+bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* displacements, const QByteArray* face)
 {
     State& s = *state_;
     if (s.font < 0 || !s.hasCurrentPoint)
@@ -1108,12 +1124,11 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if ((glyphs_ += bytes.size()) > kMaxGlyphs)
         return fail(currentToken_, "limitcheck");
     const FontRef& font = fonts_[std::size_t(s.font)];
+    const QByteArray& faceName = face ? *face : font.name;
     const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
-    const QTransform glyphToDevice = font.matrix * linear;
-    const QTransform glyphToDeviceLinear(
-        glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
-    if (!std::isfinite(glyphToDevice.determinant()))
-        return fail(currentToken_, "undefinedresult");
+    QTransform glyphToDeviceLinear;
+    if (!glyphToDevice(&glyphToDeviceLinear))
+        return false;
     // Page renders draw glyphs as the server's glyph cache does
     // (ps_paint_glyphs.h); other pictures, and glyphs too large for that
     // cache, fill their outlines.
@@ -1127,13 +1142,13 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         const auto code = static_cast<unsigned char>(bytes[i]);
         QPainterPath outline;
         double advance = 0;
-        if (!cache.glyph(font.name, code, &outline, &advance))
+        if (!cache.glyph(faceName, code, &outline, &advance))
             return fail(currentToken_, "invalidfont");
         if (masks) {
-            if (!run.add(cache, font.name, code, glyphToDeviceLinear, at))
+            if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
-            QTransform place = glyphToDevice;
+            QTransform place = glyphToDeviceLinear;
             place *= QTransform::fromTranslate(at.x(), at.y());
             glyphs.addPath(place.map(outline));
         }
@@ -1165,6 +1180,61 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if (widenStrokes_)
         widenFill(mark);
     return addMark(std::move(mark));
+}
+
+bool PSPaintInterpreter::charPath(QByteArrayView bytes)
+{
+    State& s = *state_;
+    if (s.font < 0 || !s.hasCurrentPoint)
+        return false;
+    if ((glyphs_ += bytes.size()) > kMaxGlyphs)
+        return fail(currentToken_, "limitcheck");
+    QTransform glyphToDeviceLinear;
+    if (!glyphToDevice(&glyphToDeviceLinear))
+        return false;
+    const QByteArray fontName = fonts_[std::size_t(s.font)].name;
+    PSPaintGlyphs& cache = PSPaintGlyphs::shared();
+    QPointF at = s.currentPoint;
+    for (const char byte : bytes) {
+        QPainterPath outline;
+        double advance = 0;
+        if (!cache.glyph(fontName, static_cast<unsigned char>(byte), &outline, &advance))
+            return fail(currentToken_, "invalidfont");
+        // The outline's curves go into the path as curves: a fill or stroke
+        // cuts them into chords as it cuts any other (setFlattenCurves),
+        // and every subpath is closed.
+        const QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            const QPointF p = place.map(QPointF(e.x, e.y));
+            bool ok = true;
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                if (i > 0)
+                    builtIn(OpClosePath);
+                ok = moveTo(p);
+                break;
+            case QPainterPath::LineToElement:
+                ok = lineTo(p);
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element c2 = outline.elementAt(i + 1), end = outline.elementAt(i + 2);
+                ok = curveTo(p, place.map(QPointF(c2.x, c2.y)), place.map(QPointF(end.x, end.y)));
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        if (!outline.isEmpty())
+            builtIn(OpClosePath);
+        at += glyphToDeviceLinear.map(QPointF(advance, 0));
+    }
+    // The current point moves on past the last glyph, as after show.
+    return moveTo(at);
 }
 
 // --- user paths ----------------------------------------------------------------
@@ -1631,6 +1701,60 @@ bool PSPaintInterpreter::builtIn(int op)
         if (op == OpXShow && displacements.size() < std::size_t(bytes.size()))
             return fail(currentToken_, "rangecheck");
         return show(bytes, op == OpXShow ? &displacements : nullptr);
+    }
+    case OpGlyphShow: {
+        // One glyph by its name: accented letters outside the font's
+        // encoding, as the text layer writes them.
+        if (stack_.empty() || stack_.back().type != Object::Type::Name || s.font < 0)
+            return false;
+        const QByteArray face
+            = PSPaintGlyphs::shared().namedGlyphFace(fonts_[std::size_t(s.font)].name, stack_.back().bytes);
+        if (face.isEmpty())
+            return fail(currentToken_, "limitcheck");
+        stack_.pop_back();
+        return show(QByteArrayView("\0", 1), nullptr, &face);
+    }
+    case OpCharPath: {
+        // string bool charpath: the flag (stroked fonts' outlines) makes no
+        // difference to the standard fonts, whose glyphs are filled.
+        if (stack_.size() < 2 || stack_.back().type != Object::Type::Boolean
+            || stack_[stack_.size() - 2].type != Object::Type::String)
+            return false;
+        const QByteArray bytes = std::move(stack_[stack_.size() - 2].bytes);
+        stack_.resize(stack_.size() - 2);
+        return charPath(bytes);
+    }
+    case OpStringWidth: {
+        // The advance of the string in user space, as show would move the
+        // current point.
+        if (stack_.empty() || stack_.back().type != Object::Type::String || s.font < 0)
+            return false;
+        const QByteArray bytes = std::move(stack_.back().bytes);
+        stack_.pop_back();
+        if ((glyphs_ += bytes.size()) > kMaxGlyphs)
+            return fail(currentToken_, "limitcheck");
+        const FontRef& font = fonts_[std::size_t(s.font)];
+        double advance = 0;
+        for (const char byte : bytes) {
+            QPainterPath outline;
+            double width = 0;
+            if (!PSPaintGlyphs::shared().glyph(font.name, static_cast<unsigned char>(byte), &outline, &width))
+                return fail(currentToken_, "invalidfont");
+            advance += width;
+        }
+        const QTransform linear(font.matrix.m11(), font.matrix.m12(), font.matrix.m21(), font.matrix.m22(), 0, 0);
+        const QPointF width = linear.map(QPointF(advance, 0));
+        return number(width.x()) && number(width.y());
+    }
+    case OpTrue:
+    case OpFalse: {
+        if (stack_.size() >= std::size_t(kMaxOperands))
+            return fail(currentToken_, "limitcheck");
+        Object flag;
+        flag.type = Object::Type::Boolean;
+        flag.number = op == OpTrue ? 1 : 0;
+        stack_.push_back(std::move(flag));
+        return true;
     }
     default:
         return false;

@@ -13,7 +13,8 @@
 // clip eoclip rectclip); user paths (a procedure in braces holding setbbox
 // and path operators, run by ufill, ueofill or ustroke; braces run any
 // other way are not known); and text in the standard fonts (findfont
-// scalefont makefont setfont selectfont currentfont show xshow), each glyph
+// scalefont makefont setfont selectfont currentfont show xshow glyphshow
+// charpath stringwidth), each glyph
 // an outline read with FreeType from the face the server draws with,
 // unhinted, at the point the PostScript gives. Procedures are not compiled
 // in: they are read from a procedure set's text (PSPaintProcedures) and run
@@ -159,7 +160,14 @@ private:
     bool stroke();
     bool fill(const QPainterPath& path, Qt::FillRule rule);
     bool clip(Qt::FillRule rule);
-    bool show(QByteArrayView bytes, const std::vector<double>* displacements);
+    // Draws the bytes' glyphs in the current font (in `face` instead when
+    // given: a named glyph's, see PSPaintGlyphs::namedGlyphFace).
+    bool show(QByteArrayView bytes, const std::vector<double>* displacements, const QByteArray* face = nullptr);
+    // Adds the bytes' glyph outlines to the current path (charpath).
+    bool charPath(QByteArrayView bytes);
+    // The current font's glyph space (one unit the font's size 1) to device
+    // pixels, without translation; false when there is no font.
+    bool glyphToDevice(QTransform* linear);
     enum class UserPathAction { Fill, EOFill, Stroke };
     // Runs the user path on the stack and fills or strokes it (ufill,
     // ueofill, ustroke).

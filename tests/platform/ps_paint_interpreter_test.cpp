@@ -113,6 +113,64 @@ TEST(PSPaintInterpreter, DrawsTextGlyphByGlyphInTheStandardFonts)
     EXPECT_EQ(interpreter.failureReason(), "invalidfont");
 }
 
+// The other ways the program writes glyphs: one glyph by its name (letters
+// outside the font's encoding), the glyphs' outlines as a path to fill or
+// stroke, and a string's advance.
+TEST(PSPaintInterpreter, DrawsGlyphsByNameAndAsPathsAndMeasuresThem)
+{
+    const auto image = [](const QByteArray& text, QByteArray* failed = nullptr) {
+        PSPaintInterpreter interpreter(kDevice);
+        const bool ok = interpreter.run("0 setgray /Helvetica findfont 30 scalefont setfont " + text);
+        if (failed)
+            *failed = ok ? QByteArray() : interpreter.failedToken() + " " + interpreter.failureReason();
+        return painted(interpreter.marks());
+    };
+    const auto ink = [](const QImage& picture, int top, int bottom) {
+        qint64 sum = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                sum += 255 - qGray(picture.pixel(x, y));
+        return sum;
+    };
+    QByteArray failed;
+    // eacute is the e with an accent above it: ink above the e's x-height.
+    const QImage accented = image("4 8 moveto /eacute glyphshow", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.constData();
+    const QImage plain = image("4 8 moveto (e) show");
+    EXPECT_EQ(ink(accented, 40 - 8 - 16, 40), ink(plain, 40 - 8 - 16, 40)) << "the e is the same";
+    EXPECT_GT(ink(accented, 0, 40 - 8 - 18), 8 * 255) << "an accent above it";
+    EXPECT_EQ(ink(plain, 0, 40 - 8 - 18), 0);
+    // A name the font lacks draws its .notdef glyph (nothing), as the
+    // server draws it.
+    EXPECT_EQ(ink(image("4 8 moveto /nosuchglyph glyphshow", &failed), 0, 40), 0);
+    EXPECT_TRUE(failed.isEmpty()) << failed.constData();
+
+    // charpath, filled, covers what show covers; stroked, the outline's
+    // edges and not the stem's middle.
+    const QImage shown = image("2 8 moveto (Il) show");
+    EXPECT_EQ(image("2 8 moveto (Il) true charpath fill", &failed), shown) << failed.constData();
+    const QImage outlined = image("1 setlinewidth 2 8 moveto (I) false charpath stroke", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.constData();
+    // The I's stem runs from about 3 to 6 right of its origin.
+    EXPECT_EQ(qGray(outlined.pixel(5, 40 - 15)), 0);
+    EXPECT_EQ(qGray(outlined.pixel(6, 40 - 15)), 255);
+    EXPECT_EQ(qGray(outlined.pixel(7, 40 - 15)), 0);
+    // charpath moves the current point on as show does.
+    EXPECT_EQ(image("2 8 moveto (I) true charpath 0 0 rmoveto (l) true charpath fill"), shown);
+
+    // stringwidth is the advance in user space: Helvetica's I is 0.278 of
+    // the size, turned with the font matrix.
+    PSPaintInterpreter measure(kDevice);
+    ASSERT_TRUE(measure.run("/Helvetica findfont [0 30 -30 0 0 0] makefont setfont (II) stringwidth"
+                            " 0 0 moveto 1 0 rlineto rlineto stroke"));
+    const QRectF box = measure.marks().marks().front().path.controlPointRect();
+    EXPECT_NEAR(box.width(), 1, 1e-9);
+    EXPECT_NEAR(box.height(), 2 * 0.278 * 30, 0.01);
+    // An operand of the wrong kind is refused.
+    PSPaintInterpreter wrong(kDevice);
+    EXPECT_FALSE(wrong.run("/Helvetica 12 selectfont 0 0 moveto (I) 1 charpath"));
+}
+
 // Page renders draw glyphs from cached coverage masks, as the server's
 // glyph cache does; the masks must cover what the outlines cover, whatever
 // the font matrix, with origins on whole pixels across and quarter pixels
@@ -199,6 +257,8 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     QByteArray manyGlyphs = "/Helvetica 1 selectfont 0 0 moveto (";
     manyGlyphs += QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a');
     manyGlyphs += ") show";
+    const QByteArray glyphsAsPath = "/Helvetica 1 selectfont 0 0 moveto (" + QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a') + ") true charpath fill";
+    const QByteArray glyphsMeasured = "/Helvetica 1 selectfont (" + QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a') + ") stringwidth";
     // Few curves, each cut into hundreds of chords at the finest flatness.
     QByteArray curves;
     for (int i = 0; i < int(PSPaintInterpreter::kMaxPathElements) / 100; ++i)
@@ -222,6 +282,12 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         { "not a number", "0 0 moveto -nan 0 lineto", "undefined" },
         { "a turn of an enormous angle", "0 0 10 0 1e300 arc 1e300 rotate 1e300 0 moveto", "limitcheck" },
         { "too many glyphs", manyGlyphs, "limitcheck" },
+        { "too many glyphs as a path", glyphsAsPath, "limitcheck" },
+        { "too many glyphs measured", glyphsMeasured, "limitcheck" },
+        { "a glyph outline's point far off every raster",
+            "/Helvetica 1e7 selectfont 0 0 moveto (W) true charpath fill", "limitcheck" },
+        { "a glyph name no font has, too long", "/Helvetica 9 selectfont 0 0 moveto /" + QByteArray(200, 'x')
+                + " glyphshow", "limitcheck" },
         { "a font far larger than any raster", "/Helvetica 1e30 selectfont 0 0 moveto (a) show", "limitcheck" },
         { "a font size that is no number", "/Helvetica 1e308 10 mul selectfont 0 0 moveto (a) show",
             "undefinedresult" },

@@ -222,13 +222,23 @@ GraphicPtr groupOf(GraphicList members)
     return group;
 }
 
-GraphicPtr superText(int layout)
+// Super Text in a layout; with `outlined`, its letters are outlined and
+// filled as paths (charpath) instead of shown.
+GraphicPtr superText(int layout, bool outlined = false)
 {
     auto g = std::make_shared<TYGraphic>();
     g->init();
     g->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
     g->setEffect(layout);
     g->setStringValue(QStringLiteral("Moldra"));
+    if (outlined) {
+        const float width = 1.5f;
+        g->changeUseOutline(true);
+        g->changeOutWidth(&width);
+        g->changeOutColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+        g->changeFillIfNeeded(true);
+        g->setTextColor(Color::calibratedRGB(0.9f, 0.6f, 0.1f));
+    }
     g->getReadyToDisplay();
     g->centerAt(Point(100, 100));
     g->deselect();
@@ -415,6 +425,11 @@ std::vector<Kind> kinds()
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
         { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); }, false },
         { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); }, false },
+        { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
+        { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
+        { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
+        { "Super Text, inner arc, outlined", [] { return superText(TYGraphic::InnerArc, true); }, false },
+        { "Super Text, outer arc, outlined", [] { return superText(TYGraphic::OuterArc, true); }, false },
     };
 }
 

@@ -13,8 +13,8 @@ namespace {
 constexpr char kProcedures[] = "/acsRect {moveto dup 0 exch rlineto exch 0 rlineto 0 exch neg rlineto closepath} def\n"
                                "/box {/h exch def /w exch def moveto w 0 rlineto 0 h rlineto w neg 0 rlineto closepath} def\n"
                                "/deep {deep} def\n"
-                               "/looping {{1} loop} def\n"
-                               "/dict 28 dict def dict begin /inner {1 pop} def end\n"
+                               "/running {{1} exec} def\n"
+                               "/scratch 28 dict def scratch begin /inner {1 pop} def end\n"
                                "/f /fill load def\n";
 
 QImage painted(const PSPaintList& marks)
@@ -47,8 +47,53 @@ TEST(PSPaintInterpreter, RunsTheProceduresOfItsSetWithItsOwnVocabulary)
 
     // A procedure that uses what the vocabulary lacks stops at that token.
     interpreter.restart();
-    EXPECT_FALSE(interpreter.run("looping"));
-    EXPECT_EQ(interpreter.failedToken(), "loop");
+    EXPECT_FALSE(interpreter.run("running"));
+    EXPECT_EQ(interpreter.failedToken(), "exec");
+}
+
+// The control flow, dictionaries and path walking the procedure set's text
+// along a path is written with: each case leaves as many marks as it says.
+TEST(PSPaintInterpreter, RunsControlFlowDictionariesAndPathWalks)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        std::size_t marks;
+    } cases[] = {
+        { "a loop left by exit inside if",
+            "/n 0 def {n 3 ge {exit} if n 10 mul 0 5 5 rectfill /n n 1 add def} loop", 3 },
+        { "ifelse, comparisons and arithmetic",
+            "2 sqrt 1.4142 gt {1 1 5 5 rectfill} {pop} ifelse 1 0 atan 90 eq {1 1 5 5 rectfill} if"
+            " (ab) (ab) ne {1 1 5 5 rectfill} if /a /a eq true ne {1 1 5 5 rectfill} if"
+            " 1 0 eq 2 2 eq and not true or {1 1 5 5 rectfill} if", 3 },
+        { "a dictionary's definitions last until its end",
+            "/x 1 def 2 dict begin /x 3 def x 3 eq {1 1 5 5 rectfill} if end x 1 eq {1 1 5 5 rectfill} if", 2 },
+        { "a procedure defined under a name runs",
+            "/sq {1 1 5 5 rectfill} bind def sq sq", 2 },
+        { "strings measured and cut",
+            "(abcd) dup length 4 eq {1 2 getinterval (bc) eq {1 1 5 5 rectfill} if} if", 1 },
+        { "transform and itransform undo each other",
+            "2 3 scale 3 4 transform itransform 4 eq {3 eq {1 1 5 5 rectfill} if} {pop} ifelse", 1 },
+        { "pathforall walks the flattened path in user space",
+            "2 2 scale newpath 5 5 moveto 15 5 lineto 15 15 5 15 5 5 curveto closepath flattenpath"
+            " {1 1 rectfill} {pop pop} {pop pop pop pop pop pop} {0 0 1 1 rectfill} pathforall", 2 },
+        { "pathforall left by exit", "newpath 0 0 moveto 9 0 lineto 9 9 lineto"
+            " {pop pop} {1 1 rectfill exit} {} {} pathforall", 1 },
+        { "currentpoint in user space", "2 2 scale 3 4 moveto currentpoint 4 eq exch 3 eq"
+            " {{1 1 5 5 rectfill} if} {pop} ifelse", 1 },
+    };
+    for (const auto& c : cases) {
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_TRUE(interpreter.run(c.text)) << c.what << ": " << interpreter.failedToken().constData() << " "
+                        << interpreter.failureReason().constData();
+        EXPECT_EQ(interpreter.marks().size(), c.marks) << c.what;
+    }
+    // exit outside a loop, end without begin and a procedure calling
+    // itself are refused.
+    for (const char* text : { "exit", "end", "/r {r} def r" }) {
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_FALSE(interpreter.run(text)) << text;
+    }
 }
 
 // A procedure in braces runs only as a user path: setbbox, then path
@@ -292,6 +337,9 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         { "a font size that is no number", "/Helvetica 1e308 10 mul selectfont 0 0 moveto (a) show",
             "undefinedresult" },
         { "a procedure that calls itself", "deep", "limitcheck" },
+        { "a loop without end", "{1 pop} loop", "limitcheck" },
+        { "loops nested without end", "{{1 pop} loop} loop", "limitcheck" },
+        { "a dictionary of no size there is", "1e9 dict", "rangecheck" },
         { "copying more than the stack holds", "1 2 1e9 copy", "rangecheck" },
         { "rolling by an enormous count", "1 2 3 3 1e300 roll 0 0 moveto 1e30 1e30 rlineto", "limitcheck" },
     };

@@ -585,6 +585,8 @@ void PSPaintInterpreter::restart()
     dictionaries_.clear();
     begun_.clear();
     loopTurns_ = 0;
+    procedureTokens_ = 0;
+    definitionCount_ = 0;
     loops_ = 0;
     exiting_ = false;
     fonts_.clear();
@@ -781,6 +783,9 @@ bool PSPaintInterpreter::runProcedure(const QByteArray& body, QByteArrayView nam
         return fail(name, "limitcheck");
     qsizetype i = 0;
     for (QByteArrayView t = nextToken(body, i); !t.isEmpty(); t = nextToken(body, i)) {
+        // A loop's turns are bounded, and so is what they run in all.
+        if (++procedureTokens_ > kMaxProcedureTokens)
+            return fail(t, "limitcheck");
         if (!token(t, depth + 1))
             return false;
         if (exiting_)
@@ -1583,7 +1588,7 @@ bool PSPaintInterpreter::builtIn(int op)
         const QByteArray key = stack_[stack_.size() - 2].bytes;
         stack_.resize(stack_.size() - 2);
         auto& into = begun_.empty() ? definitions_ : dictionaries_[std::size_t(begun_.back())];
-        if (into.size() >= 1000 && !into.count(key))
+        if (!into.count(key) && (into.size() >= 1000 || ++definitionCount_ > kMaxDefinitions))
             return fail(currentToken_, "limitcheck");
         into[key] = std::move(value);
         return true;

@@ -136,6 +136,10 @@ public:
     static constexpr int kMaxDashEntries = 64;
     // Turns of loops (loop) in one run, all loops together.
     static constexpr qint64 kMaxLoopTurns = 100'000;
+    // Tokens run from procedures in braces in one run, and definitions
+    // made in all dictionaries together.
+    static constexpr qint64 kMaxProcedureTokens = 1'000'000;
+    static constexpr int kMaxDefinitions = 10'000;
     // Device coordinates beyond this are refused: no raster the program
     // makes comes near it, and the rasteriser's fixed point gives out past
     // it.
@@ -205,6 +209,8 @@ private:
     std::vector<std::map<QByteArray, Object, std::less<>>> dictionaries_;
     std::vector<int> begun_;
     qint64 loopTurns_ = 0;
+    qint64 procedureTokens_ = 0;
+    int definitionCount_ = 0;
     // Loops (and pathforalls) running, and whether an exit is leaving one.
     int loops_ = 0;
     bool exiting_ = false;

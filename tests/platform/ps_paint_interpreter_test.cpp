@@ -304,6 +304,17 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     manyGlyphs += ") show";
     const QByteArray glyphsAsPath = "/Helvetica 1 selectfont 0 0 moveto (" + QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a') + ") true charpath fill";
     const QByteArray glyphsMeasured = "/Helvetica 1 selectfont (" + QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a') + ") stringwidth";
+    QByteArray longLoop = "{";
+    for (int i = 0; i < 1000; ++i)
+        longLoop += " 1 pop";
+    longLoop += "} loop";
+    QByteArray manyDefinitions;
+    for (int i = 0; i < PSPaintInterpreter::kMaxDefinitions / 500 + 1; ++i) {
+        manyDefinitions += " 600 dict begin";
+        for (int k = 0; k < 500; ++k)
+            manyDefinitions += " /d" + QByteArray::number(k) + " 1 def";
+        manyDefinitions += " end";
+    }
     // Few curves, each cut into hundreds of chords at the finest flatness.
     QByteArray curves;
     for (int i = 0; i < int(PSPaintInterpreter::kMaxPathElements) / 100; ++i)
@@ -338,6 +349,8 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
             "undefinedresult" },
         { "a procedure that calls itself", "deep", "limitcheck" },
         { "a loop without end", "{1 pop} loop", "limitcheck" },
+        { "a long loop", longLoop, "limitcheck" },
+        { "definitions past the bound", manyDefinitions, "limitcheck" },
         { "loops nested without end", "{{1 pop} loop} loop", "limitcheck" },
         { "a dictionary of no size there is", "1e9 dict", "rangecheck" },
         { "copying more than the stack holds", "1 2 1e9 copy", "rangecheck" },

@@ -64,7 +64,8 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // 200 %, all at glyph edges: stems and horizontal edges the server fits
     // to its grid a sample apart. Within the tolerance at 200 % but not at
     // 100 %, and the page's route is chosen for every zoom alike.
-    interpreter.setRefused({ "show", "xshow" }, true);
+    // glyphshow draws its glyph as show does, and goes with it.
+    interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
     // A picture's dashed outlines are the server's: along the curves of an
     // effect oval the dashes fell elsewhere than the server's (measured: 20 %
     // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at

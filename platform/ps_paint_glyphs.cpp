@@ -16,6 +16,9 @@ namespace moldra {
 
 namespace {
 
+// Between a font's name and a glyph's in the name of a named glyph's face.
+constexpr char kNamedGlyph = '\x1f';
+
 // Samples per pixel along each axis, as the server's text anti-aliasing
 // takes them.
 constexpr int kSamples = 4;
@@ -95,6 +98,7 @@ struct PSPaintGlyphs::Store {
     };
     std::mutex mutex;
     std::map<QByteArray, Face> fonts;
+    std::size_t namedFaces = 0;
     std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
 
     // The glyph, read on first use; nullptr for an unknown font. Called
@@ -103,10 +107,21 @@ struct PSPaintGlyphs::Store {
     {
         auto found = fonts.find(fontName);
         if (found == fonts.end()) {
-            if (fonts.size() >= 64) // only the standard fonts are ever found
+            // Only the standard fonts are ever found, and the faces of
+            // single named glyphs (namedGlyphFace) are bounded apart.
+            const qsizetype named = fontName.indexOf(kNamedGlyph);
+            if (named < 0 ? fonts.size() - namedFaces >= 64 : namedFaces >= kMaxNamedGlyphFaces)
                 return nullptr;
             Face face;
-            face.font = Font::fontWithNameSize(QString::fromLatin1(fontName), 1.0);
+            face.font = Font::fontWithNameSize(QString::fromLatin1(named < 0 ? fontName : fontName.left(named)), 1.0);
+            if (named >= 0) {
+                ++namedFaces;
+                if (face.font) {
+                    std::array<QByteArray, 256> names;
+                    names[0] = fontName.mid(named + 1);
+                    face.font = face.font->reencoded(names);
+                }
+            }
             found = fonts.emplace(fontName, std::move(face)).first;
         }
         Face& face = found->second;
@@ -145,6 +160,16 @@ bool PSPaintGlyphs::glyph(const QByteArray& fontName, unsigned char code, QPaint
     *outline = glyph->outline;
     *advance = glyph->advance;
     return true;
+}
+
+QByteArray PSPaintGlyphs::namedGlyphFace(const QByteArray& fontName, QByteArrayView glyphName)
+{
+    if (fontName.contains(kNamedGlyph) || glyphName.isEmpty() || glyphName.size() > 127
+        || glyphName.contains(kNamedGlyph))
+        return {};
+    const QByteArray face = fontName + kNamedGlyph + glyphName.toByteArray();
+    std::lock_guard lock(store_->mutex);
+    return store_->glyph(face, 0) ? face : QByteArray();
 }
 
 bool PSPaintGlyphs::exists(const QByteArray& fontName)

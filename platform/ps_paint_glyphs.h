@@ -48,6 +48,11 @@ public:
     // false when the font is none of the standard ones.
     bool glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance);
     bool exists(const QByteArray& fontName);
+    // The name of a face whose code 0 is the standard font's glyph of that
+    // name (the .notdef glyph when the font has none), as `glyphshow`
+    // draws it; empty when the font is none of the standard ones or more
+    // named glyphs than the bound have been asked for.
+    QByteArray namedGlyphFace(const QByteArray& fontName, QByteArrayView glyphName);
 
     // Whether glyphs of this font matrix (glyph space to device pixels,
     // without translation) are drawn from masks: not when the server would
@@ -62,6 +67,8 @@ public:
 
     // Masks kept at most; past it the cache starts again.
     static constexpr std::size_t kMaxMasks = 20'000;
+    // Faces of named glyphs kept at most (each holds one glyph).
+    static constexpr std::size_t kMaxNamedGlyphFaces = 512;
 
 private:
     PSPaintGlyphs();

@@ -18,6 +18,7 @@
 #include "effects/effect_shapes.h"
 #include "effects/mbezier.h"
 #include "effects/mpoly_line.h"
+#include "effects/path_text.h"
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
 
@@ -42,6 +43,7 @@
 #include "support/grouped.h"
 #include "support/on_server_only.h"
 
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -222,13 +224,23 @@ GraphicPtr groupOf(GraphicList members)
     return group;
 }
 
-GraphicPtr superText(int layout)
+// Super Text in a layout; with `outlined`, its letters are outlined and
+// filled as paths (charpath) instead of shown.
+GraphicPtr superText(int layout, bool outlined = false)
 {
     auto g = std::make_shared<TYGraphic>();
     g->init();
     g->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
     g->setEffect(layout);
     g->setStringValue(QStringLiteral("Moldra"));
+    if (outlined) {
+        const float width = 1.5f;
+        g->changeUseOutline(true);
+        g->changeOutWidth(&width);
+        g->changeOutColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+        g->changeFillIfNeeded(true);
+        g->setTextColor(Color::calibratedRGB(0.9f, 0.6f, 0.1f));
+    }
     g->getReadyToDisplay();
     g->centerAt(Point(100, 100));
     g->deselect();
@@ -415,6 +427,19 @@ std::vector<Kind> kinds()
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
         { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); }, false },
         { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); }, false },
+        { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
+        { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
+        { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
+        { "Super Text, inner arc, outlined", [] { return superText(TYGraphic::InnerArc, true); }, false },
+        { "Super Text, outer arc, outlined", [] { return superText(TYGraphic::OuterArc, true); }, false },
+        // Its letters are shown: the server's, as text is.
+        { "path text", [] {
+             auto text = std::make_shared<PathText>();
+             text->initFromTextAndPath(static_cast<const TYGraphic&>(*superText(TYGraphic::Straight)),
+                 static_cast<const MBezier&>(*bezier(Rect(30, 40, 130, 110))));
+             text->deselect();
+             return GraphicPtr(text);
+         }, false },
     };
 }
 
@@ -564,8 +589,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
         EXPECT_EQ(paintListOf({}, text, device, kind.name).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for
-    // the text along a path, which walks a path with procedures of its own
-    // and stays the server's.
+    // the one that runs only on curves, which the text along a path never
+    // meets (it flattens the path first).
     std::set<QByteArray> defined; // the names the procedures define for their working values
     for (const QByteArray& name : painterProcedures().names()) {
         for (const QByteArray& token : *painterProcedures().body(name)) {
@@ -578,11 +603,56 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             bool number = false;
             token.toDouble(&number);
             const bool known = PSPaintInterpreter::isBuiltIn(token) || painterProcedures().body(token)
-                || defined.count(token) || token.front() == '/' || token == "[" || token == "]" || number;
-            const bool pathText = name == "pathtext" || name.endsWith("proc") || name == "getNextWidth"
-                || name == "setchar";
-            EXPECT_TRUE(known || pathText) << name.constData() << " uses " << token.constData();
+                || defined.count(token) || token.front() == '/' || token == "[" || token == "]" || token == "{"
+                || token == "}" || number;
+            EXPECT_TRUE(known || name == "curvetoproc") << name.constData() << " uses " << token.constData();
         }
+    }
+}
+
+// Text along a path, run by the procedure set's own procedures in the
+// painter: along a straight line the letters stand as show sets them,
+// along a turned one turned with it, and a path too short for the text
+// carries the letters for which the next one's middle still fits.
+TEST_F(InProcessRenderTest, TextAlongAPathIsSetByTheProcedureSetInThePainter)
+{
+    const auto picture = [](const QByteArray& text) {
+        PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide), &painterProcedures());
+        EXPECT_TRUE(interpreter.run("0 setgray /Helvetica 20 selectfont " + text))
+            << text.constData() << ": " << interpreter.failedToken().constData() << " "
+            << interpreter.failureReason().constData();
+        QImage image(int(kSide), int(kSide), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        interpreter.marks().paint(painter);
+        return image;
+    };
+    const auto far = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += channelSpread(a.pixel(x, y), b.pixel(x, y)) > 32;
+        return n;
+    };
+    const struct {
+        const char* what;
+        QByteArray alongPath;
+        QByteArray shown;
+    } cases[] = {
+        { "straight", "newpath 10 50 moveto 100 50 lineto 190 50 lineto (Moldra) 0 pathtext",
+            "10 50 moveto (Moldra) show" },
+        { "turned", "newpath 50 10 moveto 50 190 lineto (Moldra) 0 pathtext",
+            "gsave 50 10 translate 90 rotate 0 0 moveto (Moldra) show grestore" },
+        { "too short", "newpath 10 50 moveto 35 50 lineto (Moldra) 0 pathtext", "10 50 moveto (Mo) show" },
+        // The offset counts against the room left, the first letter
+        // stands at the start.
+        { "closed, with an offset", "newpath 10 50 moveto 190 50 lineto 190 150 lineto 10 150 lineto closepath"
+                                    " (Moldra) 30 pathtext", "10 50 moveto (Moldra) show" },
+    };
+    for (const auto& c : cases) {
+        const QImage along = picture(c.alongPath);
+        EXPECT_LE(far(along, picture(c.shown)), 4) << c.what;
+        EXPECT_GT(far(along, picture("")), 100) << c.what << ": nothing drawn";
     }
 }
 

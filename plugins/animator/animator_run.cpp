@@ -265,7 +265,7 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
     if (document)
         document->disableChanges(this);
 
-    QString failedFile, failure;
+    QString failedFile, failure, runError;
     // Frames are encoded and written on a thread of their own while the
     // next renders.
     std::optional<BackgroundFileWrites> frames;
@@ -327,6 +327,7 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
             }
         } catch (const std::exception& e) {
             qCWarning(lcApp).noquote() << "Animator: the run ended early:" << e.what();
+            runError = QString::fromUtf8(e.what());
         }
         // The last frame is waited for however the run ended. A frame whose
         // write failed came before any frame that failed to draw: it is the
@@ -342,7 +343,15 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
             appTexts::kestrinLib(QStringLiteral("OK")));
         return false;
     }
-    return true;
+    // A saved run that ended early left frames unwritten: that is said, never
+    // passed over as a finished run.
+    if (save && !runError.isEmpty()) {
+        runAlert(appTexts::moldra("Animation"),
+            appTexts::moldra("The animation stopped before every frame was saved: %1.").arg(runError),
+            appTexts::kestrinLib(QStringLiteral("OK")));
+        return false;
+    }
+    return runError.isEmpty();
 }
 
 void Animator::getSavedGraphics()

@@ -5,6 +5,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/graphic.h"
+#include "graphics/rectangle.h"
+#include "platform/archive_error.h"
 #include "platform/archiver.h"
 #include "platform/number_field.h"
 #include "platform/panel.h"
@@ -31,6 +33,22 @@
 #include <functional>
 
 #include <sys/stat.h>
+
+namespace moldra {
+
+// A rectangle whose archive fails, so that it cannot be copied for a run.
+class UncopiableRectangle : public Rectangle {
+    MOLDRA_OBJECT(UncopiableRectangle)
+public:
+    void encodeWithCoder(Archiver&) const override
+    {
+        throw ArchiveError(ArchiveErrorKind::Malformed, "kept from copies");
+    }
+};
+
+MOLDRA_DEFINE_CLASS(UncopiableRectangle, Rectangle, 0, )
+
+} // namespace moldra
 
 namespace moldra::test {
 namespace {
@@ -498,6 +516,34 @@ TEST_F(AnimatorTest, AFrameThatCannotBeWrittenStopsTheRunWithAnAlert)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_EQ(p->glist().size(), 1u);
     EXPECT_TRUE(p->glist().front()->isVisible());
+    EXPECT_EQ(document->changesDisabled(), 0);
+}
+
+// A saved run that ends before its last frame for any reason other than a
+// frame's write is said too, never passed over as a finished run.
+TEST_F(AnimatorTest, ASavedRunThatCannotStartIsSaidAndThePageIsPutBack)
+{
+    std::shared_ptr<DocumentTyphra> document = drawnDocument();
+    GraphicViewKestrin* p = page(*document);
+    auto odd = std::make_shared<UncopiableRectangle>();
+    odd->setBounds(Rect(100, 300, 40, 40));
+    p->insertGraphic(odd);
+    openAnimator();
+    setUpRun(Rect(80, 280, 160, 200), 3, Point(30, 0));
+    p->selectAll(nullptr);
+    const QString folder = path(QStringLiteral("odd.anim"));
+    answerSavePanel(folder);
+    answerAlertAfterPanels();
+    {
+        LogCapture log;
+        click("SaveFramesButton");
+    }
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("could not be copied"))) << alertMessage.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(p->glist().size(), 2u);
+    for (const GraphicPtr& graphic : p->glist())
+        EXPECT_TRUE(graphic->isVisible());
     EXPECT_EQ(document->changesDisabled(), 0);
 }
 

@@ -60,14 +60,16 @@ public:
     std::size_t size() const { return marks_.size(); }
     void add(PSPaintMark mark) { marks_.push_back(std::move(mark)); }
     void append(const PSPaintList& other);
+    void append(PSPaintList&& other);
     void clear() { marks_.clear(); }
     const std::vector<PSPaintMark>& marks() const { return marks_; }
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order. The painter's own clip, set by the caller, stays
-    // under every mark's. Several threads may paint one list at once when
-    // each passes `ownCopies`: QPainter keeps caches inside the paths it is
-    // given, so each then paints copies of its own.
+    // under every mark's. QPainter keeps caches inside the paths it is given:
+    // marks are always painted from copies of their paths, and several
+    // threads may paint one list at once when each passes `ownCopies`, which
+    // copies the clip paths too.
     void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false) const;
 
 private:

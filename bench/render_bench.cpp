@@ -540,8 +540,8 @@ Sample timeHere(const std::function<void()>& work)
 }
 
 // The page painted in this process as the page renderer paints it: each
-// graphic's PostScript read by the painter (one after another), then the
-// marks painted in bands on `threads` threads. Answers how many graphics it
+// graphic's PostScript read by the painter, then the marks painted in bands,
+// both on `threads` threads. Answers how many graphics it
 // refused. With `text`, text is painted too, as the painter can (the page
 // route leaves it to the server: its glyphs are not yet within the
 // tolerance).
@@ -549,23 +549,27 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     bool text = false)
 {
     image.fill(Qt::white);
+    std::vector<std::optional<PSPaintList>> read(graphics.size());
+    sideBySide(graphics.size(), threads, [&](std::size_t k) {
+        const PageGraphic* graphic = graphics[k];
+        if (!text) {
+            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic");
+            return;
+        }
+        PSPaintInterpreter interpreter(device, &painterProcedures());
+        interpreter.setWidenStrokes(true);
+        interpreter.setFlattenCurves(true);
+        interpreter.setRefused({}, true);
+        if (interpreter.run(graphic->text))
+            read[k] = interpreter.takeMarks();
+    });
     PSPaintList marks;
     int refused = 0;
-    for (const PageGraphic* graphic : graphics) {
-        if (text) {
-            PSPaintInterpreter interpreter(device, &painterProcedures());
-            interpreter.setWidenStrokes(true);
-            interpreter.setFlattenCurves(true);
-            interpreter.setRefused({}, true);
-            if (interpreter.run(graphic->text))
-                marks.append(interpreter.takeMarks());
-            else
-                ++refused;
-        } else if (std::optional<PSPaintList> list = paintListOf({}, graphic->text, device, "benchmark graphic")) {
-            marks.append(*list);
-        } else {
+    for (std::optional<PSPaintList>& list : read) {
+        if (list)
+            marks.append(std::move(*list));
+        else
             ++refused;
-        }
     }
     paintInBands(image, image.rect(), true, threads,
                  [&](QPainter& painter, const QRect& band) { marks.paint(painter, band, threads > 1); });

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -86,6 +87,20 @@ QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
 int paintThreads()
 {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxPaintThreads);
+}
+
+void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next { 0 };
+    const auto take = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            work(k);
+    };
+    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(threads, 1)));
+    std::vector<std::jthread> helpers;
+    for (std::size_t k = 1; k < workers; ++k)
+        helpers.emplace_back(take);
+    take();
 }
 
 void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,

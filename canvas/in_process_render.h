@@ -49,6 +49,11 @@ QTransform deviceFromPage(double pageHeight, double scale, const QRect& window);
 int paintThreads();
 inline constexpr int kMaxPaintThreads = 4;
 
+// Calls `work` for each of 0 .. count - 1, side by side on up to `threads`
+// threads (the calling thread one of them), each taking the next index as
+// it finishes one.
+void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work);
+
 // Calls `paint` for each band of `pixels` (rows of `target`), side by side
 // on up to `threads` threads, each with a painter on its own rows of the
 // target (clipped to the band, in the target's coordinates, anti-aliased

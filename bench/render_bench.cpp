@@ -563,17 +563,13 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         if (interpreter.run(graphic->text))
             read[k] = interpreter.takeMarks();
     });
-    PSPaintList marks;
-    int refused = 0;
-    for (std::optional<PSPaintList>& list : read) {
-        if (list)
-            marks.append(std::move(*list));
-        else
-            ++refused;
-    }
-    paintInBands(image, image.rect(), true, threads,
-                 [&](QPainter& painter, const QRect& band) { marks.paint(painter, band, threads > 1); });
-    return refused;
+    paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
+        for (const std::optional<PSPaintList>& marks : read) {
+            if (marks)
+                marks->paint(painter, band, threads > 1);
+        }
+    });
+    return int(std::count(read.begin(), read.end(), std::nullopt));
 }
 
 // Pixels more than 32 levels apart, over the pixels either colours.

@@ -784,7 +784,10 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     struct Step {
         enum class Kind { Ground, Marks, Server, Picture, Paint };
         Kind kind = Kind::Ground;
-        PSPaintList marks;
+        // Each graphic's marks as read: laid down list after list, never
+        // gathered into one (moving a page's marks cost as much as reading
+        // a tenth of them).
+        std::vector<PSPaintList> marks;
         Run server; // Server: its graphics
         QRect area; // Server: window pixels
         QImage image; // Server, Picture
@@ -863,7 +866,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                     step.kind = Step::Kind::Marks;
                     steps.push_back(std::move(step));
                 }
-                steps.back().marks.append(std::move(*marks));
+                steps.back().marks.push_back(std::move(*marks));
                 if (lastServer)
                     paintedSince.push_back(grown(item->bounds, reach));
                 continue;
@@ -922,7 +925,8 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 break;
             case Step::Kind::Marks:
-                step.marks.paint(painter, band, threads > 1);
+                for (const PSPaintList& marks : step.marks)
+                    marks.paint(painter, band, threads > 1);
                 break;
             case Step::Kind::Server:
                 if (!step.image.isNull())

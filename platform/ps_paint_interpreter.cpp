@@ -21,15 +21,31 @@ namespace moldra {
 
 namespace {
 
+// Each byte's class, looked up once per byte of a page's text.
+enum CharClass : unsigned char { Regular = 0, Space = 1, Delimiter = 2 };
+
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : { ' ', '\n', '\r', '\t', '\f', '\0' })
+        classes[static_cast<unsigned char>(c)] = Space;
+    for (const char c : { '[', ']', '{', '}', '(', ')', '<', '>', '/', '%' })
+        classes[static_cast<unsigned char>(c)] = Delimiter;
+    return classes;
+}();
+
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    return kCharClasses[static_cast<unsigned char>(c)] == Space;
 }
 
 bool isDelimiter(char c)
 {
-    return c == '[' || c == ']' || c == '{' || c == '}' || c == '(' || c == ')' || c == '<' || c == '>'
-        || c == '/' || c == '%';
+    return kCharClasses[static_cast<unsigned char>(c)] == Delimiter;
+}
+
+bool isRegular(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] == Regular;
 }
 
 // The next token's text from `i` on, moving `i` past it; an empty view at
@@ -66,7 +82,7 @@ QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
         }
         if (c == '/') {
             ++i;
-            while (i < n && !isSpace(text[i]) && !isDelimiter(text[i]))
+            while (i < n && isRegular(text[i]))
                 ++i;
             return text.sliced(start, i - start);
         }
@@ -74,7 +90,7 @@ QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
             ++i;
             return text.sliced(start, 1);
         }
-        while (i < n && !isSpace(text[i]) && !isDelimiter(text[i]))
+        while (i < n && isRegular(text[i]))
             ++i;
         return text.sliced(start, i - start);
     }

@@ -917,6 +917,7 @@ int main(int argc, char** argv)
     // QPainter draws the floor's text with the fonts of a GUI application.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    moldra::keepHeapBetweenRenders();
     QGuiApplication app(argc, argv);
     return moldra::run(moldra::parseOptions(QCoreApplication::arguments()));
 }

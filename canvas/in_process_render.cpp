@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+
 namespace moldra {
 
 bool renderingOnServerOnly()
@@ -82,6 +84,13 @@ QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
 {
     const double top = std::round(pageHeight * scale * 256.0) / 256.0;
     return QTransform(scale, 0, 0, -scale, -window.x(), top - window.y());
+}
+
+void keepHeapBetweenRenders()
+{
+    constexpr int kKept = 32 * 1024 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, kKept);
+    ::mallopt(M_MMAP_THRESHOLD, kKept);
 }
 
 int paintThreads()

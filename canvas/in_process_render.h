@@ -44,6 +44,15 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 // sets its device up.
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window);
 
+// Lets the heap keep what a render frees for the next one: freed memory is
+// given back to the system only past 32 MB, and blocks under 32 MB come from
+// the heap (glibc's own limits when it adjusts them, fixed from the start).
+// With glibc's starting limits, a render's marks, freed at its end, were
+// trimmed from the heap and taken again by the next render, page by page,
+// with every painting thread stopped for the address space's change. Called
+// once at start by the program and the benchmarks, before any thread starts.
+void keepHeapBetweenRenders();
+
 // How many threads paint bands side by side: the machine's cores, at most
 // kMaxPaintThreads.
 int paintThreads();

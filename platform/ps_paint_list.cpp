@@ -11,17 +11,6 @@ void PSPaintList::append(const PSPaintList& other)
     marks_.insert(marks_.end(), other.marks_.begin(), other.marks_.end());
 }
 
-void PSPaintList::append(PSPaintList&& other)
-{
-    if (marks_.empty()) {
-        marks_ = std::move(other.marks_);
-    } else {
-        marks_.insert(marks_.end(), std::make_move_iterator(other.marks_.begin()),
-            std::make_move_iterator(other.marks_.end()));
-    }
-    other.marks_.clear();
-}
-
 namespace {
 
 // A path that shares nothing with `path`.

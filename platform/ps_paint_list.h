@@ -60,7 +60,6 @@ public:
     std::size_t size() const { return marks_.size(); }
     void add(PSPaintMark mark) { marks_.push_back(std::move(mark)); }
     void append(const PSPaintList& other);
-    void append(PSPaintList&& other);
     void clear() { marks_.clear(); }
     const std::vector<PSPaintMark>& marks() const { return marks_; }
 

@@ -8,11 +8,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <malloc.h>
 
 namespace moldra {
 
@@ -84,9 +87,30 @@ QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
     return QTransform(scale, 0, 0, -scale, -window.x(), top - window.y());
 }
 
+void keepHeapBetweenRenders()
+{
+    constexpr int kKept = 32 * 1024 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, kKept);
+    ::mallopt(M_MMAP_THRESHOLD, kKept);
+}
+
 int paintThreads()
 {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxPaintThreads);
+}
+
+void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next { 0 };
+    const auto take = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            work(k);
+    };
+    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(threads, 1)));
+    std::vector<std::jthread> helpers;
+    for (std::size_t k = 1; k < workers; ++k)
+        helpers.emplace_back(take);
+    take();
 }
 
 void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,

@@ -29,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -654,19 +655,9 @@ bool renderLayer(PSServerPool& pool, Run& run, const PSRenderJob& geometry, cons
 
 // Runs `renderOne(k)` for every k below `count`, side by side on as many
 // threads as the pool has servers.
-template <class RenderOne>
-void onPoolThreads(const PSServerPool& pool, std::size_t count, RenderOne&& renderOne)
+void onPoolThreads(const PSServerPool& pool, std::size_t count, const std::function<void(std::size_t)>& renderOne)
 {
-    std::atomic<std::size_t> next { 0 };
-    const auto work = [&] {
-        for (std::size_t k = next++; k < count; k = next++)
-            renderOne(k);
-    };
-    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(pool.size(), 1)));
-    std::vector<std::jthread> helpers;
-    for (std::size_t k = 1; k < workers; ++k)
-        helpers.emplace_back(work);
-    work();
+    sideBySide(count, pool.size(), renderOne);
 }
 
 } // namespace
@@ -793,7 +784,10 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     struct Step {
         enum class Kind { Ground, Marks, Server, Picture, Paint };
         Kind kind = Kind::Ground;
-        PSPaintList marks;
+        // Each graphic's marks as read: laid down list after list, never
+        // gathered into one (moving a page's marks cost as much as reading
+        // a tenth of them).
+        std::vector<PSPaintList> marks;
         Run server; // Server: its graphics
         QRect area; // Server: window pixels
         QImage image; // Server, Picture
@@ -818,6 +812,33 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         const QRectF near = grown(item.bounds, reach);
         return std::none_of(paintedSince.begin(), paintedSince.end(), [&](const QRectF& r) { return meets(r, near); });
     };
+    // Every graphic of the PostScript runs (and each run's ground) is read
+    // first, side by side on the painting threads: reading costs about as
+    // much as painting, and a graphic's marks depend on nothing read before.
+    const std::vector<Item> heads = [&] {
+        std::vector<Item> made;
+        for (const Run& run : runs)
+            made.push_back(Item { nullptr, pageArea, run.head, false });
+        return made;
+    }();
+    std::vector<std::vector<const Item*>> itemsOf(runs.size());
+    std::vector<const Item*> toRead;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.picture || run.paint)
+            continue;
+        if (!run.head.isEmpty())
+            itemsOf[r].push_back(&heads[r]);
+        for (const Item& item : run.items)
+            itemsOf[r].push_back(&item);
+        toRead.insert(toRead.end(), itemsOf[r].begin(), itemsOf[r].end());
+    }
+    std::vector<std::optional<PSPaintList>> read(toRead.size());
+    sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
+        const Item* item = toRead[k];
+        read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground");
+    });
+    std::size_t nextRead = 0;
     for (const Run& run : runs) {
         if (run.picture) {
             Step step;
@@ -836,22 +857,16 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             lastServer.reset();
             continue;
         }
-        std::vector<const Item*> items;
-        Item head { nullptr, pageArea, run.head, false };
-        if (!run.head.isEmpty())
-            items.push_back(&head);
-        for (const Item& item : run.items)
-            items.push_back(&item);
+        const std::vector<const Item*>& items = itemsOf[std::size_t(&run - runs.data())];
         for (const Item* item : items) {
-            std::optional<PSPaintList> marks
-                = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground");
+            std::optional<PSPaintList>& marks = read[nextRead++];
             if (marks) {
                 if (steps.back().kind != Step::Kind::Marks) {
                     Step step;
                     step.kind = Step::Kind::Marks;
                     steps.push_back(std::move(step));
                 }
-                steps.back().marks.append(*marks);
+                steps.back().marks.push_back(std::move(*marks));
                 if (lastServer)
                     paintedSince.push_back(grown(item->bounds, reach));
                 continue;
@@ -910,7 +925,8 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 break;
             case Step::Kind::Marks:
-                step.marks.paint(painter, band, threads > 1);
+                for (const PSPaintList& marks : step.marks)
+                    marks.paint(painter, band, threads > 1);
                 break;
             case Step::Kind::Server:
                 if (!step.image.isNull())

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -20,15 +21,31 @@ namespace moldra {
 
 namespace {
 
+// Each byte's class, looked up once per byte of a page's text.
+enum CharClass : unsigned char { Regular = 0, Space = 1, Delimiter = 2 };
+
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : { ' ', '\n', '\r', '\t', '\f', '\0' })
+        classes[static_cast<unsigned char>(c)] = Space;
+    for (const char c : { '[', ']', '{', '}', '(', ')', '<', '>', '/', '%' })
+        classes[static_cast<unsigned char>(c)] = Delimiter;
+    return classes;
+}();
+
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    return kCharClasses[static_cast<unsigned char>(c)] == Space;
 }
 
 bool isDelimiter(char c)
 {
-    return c == '[' || c == ']' || c == '{' || c == '}' || c == '(' || c == ')' || c == '<' || c == '>'
-        || c == '/' || c == '%';
+    return kCharClasses[static_cast<unsigned char>(c)] == Delimiter;
+}
+
+bool isRegular(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] == Regular;
 }
 
 // The next token's text from `i` on, moving `i` past it; an empty view at
@@ -65,7 +82,7 @@ QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
         }
         if (c == '/') {
             ++i;
-            while (i < n && !isSpace(text[i]) && !isDelimiter(text[i]))
+            while (i < n && isRegular(text[i]))
                 ++i;
             return text.sliced(start, i - start);
         }
@@ -73,7 +90,7 @@ QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
             ++i;
             return text.sliced(start, 1);
         }
-        while (i < n && !isSpace(text[i]) && !isDelimiter(text[i]))
+        while (i < n && isRegular(text[i]))
             ++i;
         return text.sliced(start, i - start);
     }
@@ -123,7 +140,8 @@ std::optional<QByteArray> stringOf(QByteArrayView token)
 }
 
 // The number a token spells, when it spells one: integers and reals with an
-// optional sign and exponent, as the program writes them.
+// optional sign and exponent, as the program writes them. Read in place:
+// most tokens of a page are numbers.
 bool parseNumber(QByteArrayView text, double* out)
 {
     if (text.isEmpty())
@@ -131,9 +149,17 @@ bool parseNumber(QByteArrayView text, double* out)
     const char first = text.front();
     if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9')))
         return false;
-    bool ok = false;
-    const double value = QByteArray(text.data(), text.size()).toDouble(&ok);
-    if (!ok)
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    }
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    if (first == '+' && ++begin != end && *begin == '-')
+        return false;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
         return false;
     *out = value;
     return true;
@@ -436,6 +462,39 @@ void widenUnevenStroke(PSPaintMark& mark)
 // ---------------------------------------------------------------------------
 // Procedures
 
+// A token of a body as it runs: a number read once, or a name looked up
+// once (a procedure of the set before an operator, as execute() looks).
+// Anything else, and every token while the run is inside braces, an array
+// or a user path or has definitions of its own, goes through token().
+struct PSPaintProcedures::Step {
+    enum class Kind : char { Number, Operator, Procedure, Token };
+    QByteArray text;
+    Kind kind = Kind::Token;
+    double number = 0;
+    int op = -1;
+    int procedure = -1;
+};
+
+struct PSPaintProcedures::Entry {
+    std::vector<Step> steps;
+    // A body of one operator's name (an alias such as "/f /fill load def")
+    // runs as that operator.
+    int alias = -1;
+};
+
+struct PSPaintProcedures::Compiled {
+    std::vector<Entry> entries;
+    QHash<QByteArray, int> index;
+};
+
+const PSPaintProcedures::Entry* PSPaintProcedures::entry(QByteArrayView name) const
+{
+    if (!compiled_)
+        return nullptr;
+    const auto found = compiled_->index.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    return found == compiled_->index.constEnd() ? nullptr : &compiled_->entries[std::size_t(*found)];
+}
+
 PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
 {
     PSPaintProcedures procedures;
@@ -480,6 +539,36 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
             k += 3;
         }
     }
+    auto compiled = std::make_shared<Compiled>();
+    for (const auto& [name, body] : procedures.bodies_) {
+        compiled->index.insert(name, int(compiled->entries.size()));
+        compiled->entries.emplace_back();
+    }
+    for (const auto& [name, body] : procedures.bodies_) {
+        Entry& entry = compiled->entries[std::size_t(compiled->index.value(name))];
+        if (body.size() == 1 && builtIns().contains(body.front()))
+            entry.alias = builtIns().value(body.front());
+        for (const QByteArray& token : body) {
+            Step step;
+            step.text = token;
+            if (double value = 0; parseNumber(token, &value)) {
+                if (std::isfinite(value)) {
+                    step.kind = Step::Kind::Number;
+                    step.number = value;
+                }
+            } else if (!isDelimiter(token.front())) {
+                if (const auto found = compiled->index.constFind(token); found != compiled->index.constEnd()) {
+                    step.kind = Step::Kind::Procedure;
+                    step.procedure = *found;
+                } else if (const auto op = builtIns().constFind(token); op != builtIns().constEnd()) {
+                    step.kind = Step::Kind::Operator;
+                    step.op = *op;
+                }
+            }
+            entry.steps.push_back(std::move(step));
+        }
+    }
+    procedures.compiled_ = std::move(compiled);
     return procedures;
 }
 
@@ -735,25 +824,8 @@ bool PSPaintInterpreter::execute(QByteArrayView name, int depth)
         return true;
     }
     if (procedures_) {
-        if (const std::vector<QByteArray>* body = procedures_->body(name)) {
-            // An alias of an operator runs as the operator, so its failure
-            // names what the program wrote.
-            if (body->size() == 1 && builtIns().contains(body->front())) {
-                const int op = builtIns().value(body->front());
-                callDepth_ = depth;
-                return builtIn(op) || fail(name, "stackunderflow");
-            }
-            if (depth >= kMaxCallDepth)
-                return fail(name, "limitcheck");
-            for (const QByteArray& t : *body) {
-                if (!token(t, depth + 1))
-                    return false;
-                // exit leaves every procedure up to its loop.
-                if (exiting_)
-                    return true;
-            }
-            return true;
-        }
+        if (const PSPaintProcedures::Entry* entry = procedures_->entry(name))
+            return call(*entry, name, depth);
     }
     const auto op = builtIns().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (op == builtIns().constEnd())
@@ -928,6 +1000,48 @@ bool PSPaintInterpreter::pathForAll(int depth)
         return false;
     exiting_ = false;
     return true;
+}
+
+bool PSPaintInterpreter::call(const PSPaintProcedures::Entry& entry, QByteArrayView name, int depth)
+{
+    // An alias of an operator runs as the operator, so its failure names
+    // what the program wrote.
+    if (entry.alias >= 0) {
+        callDepth_ = depth;
+        return builtIn(entry.alias) || fail(name, "stackunderflow");
+    }
+    if (depth >= kMaxCallDepth)
+        return fail(name, "limitcheck");
+    for (const PSPaintProcedures::Step& s : entry.steps) {
+        if (!step(s, depth + 1))
+            return false;
+        // exit leaves every procedure up to its loop.
+        if (exiting_)
+            return true;
+    }
+    return true;
+}
+
+bool PSPaintInterpreter::step(const PSPaintProcedures::Step& step, int depth)
+{
+    using Kind = PSPaintProcedures::Step::Kind;
+    if (step.kind == Kind::Token || braces_ > 0 || inUserPath_ || inArray_
+        || (step.kind != Kind::Number && (!definitions_.empty() || !begun_.empty())))
+        return token(step.text, depth);
+    currentToken_ = step.text;
+    switch (step.kind) {
+    case Kind::Number:
+        pushNumber(step.number);
+        return !failed_;
+    case Kind::Procedure:
+        return call(procedures_->compiled_->entries[std::size_t(step.procedure)], step.text, depth);
+    case Kind::Operator:
+        callDepth_ = depth;
+        return builtIn(step.op) || fail(step.text, "stackunderflow");
+    case Kind::Token:
+        break;
+    }
+    return token(step.text, depth);
 }
 
 // --- operands ---------------------------------------------------------------

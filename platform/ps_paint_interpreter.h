@@ -66,8 +66,18 @@ public:
     // The names defined, in no particular order.
     std::vector<QByteArray> names() const;
 
+    // The bodies read once more for running: each token a number or a name
+    // already looked up (ps_paint_interpreter.cpp).
+    struct Step;
+    struct Entry;
+    struct Compiled;
+
 private:
+    friend class PSPaintInterpreter;
+    const Entry* entry(QByteArrayView name) const;
+
     std::map<QByteArray, std::vector<QByteArray>, std::less<>> bodies_;
+    std::shared_ptr<const Compiled> compiled_;
 };
 
 class PSPaintInterpreter {
@@ -152,6 +162,10 @@ public:
 private:
     bool token(QByteArrayView text, int depth);
     bool execute(QByteArrayView name, int depth);
+    // Runs a procedure of the set (or its alias of an operator) called by
+    // `name`, and one step of a procedure's body.
+    bool call(const PSPaintProcedures::Entry& entry, QByteArrayView name, int depth);
+    bool step(const PSPaintProcedures::Step& step, int depth);
     bool builtIn(int op);
     bool fail(QByteArrayView token, const char* reason);
     // The value defined for the name in the dictionaries begun, innermost

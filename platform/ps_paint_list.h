@@ -65,9 +65,10 @@ public:
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order. The painter's own clip, set by the caller, stays
-    // under every mark's. Several threads may paint one list at once when
-    // each passes `ownCopies`: QPainter keeps caches inside the paths it is
-    // given, so each then paints copies of its own.
+    // under every mark's. QPainter keeps caches inside the paths it is given:
+    // marks are always painted from copies of their paths, and several
+    // threads may paint one list at once when each passes `ownCopies`, which
+    // copies the clip paths too.
     void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false) const;
 
 private:

@@ -59,11 +59,12 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // (those along straight segments are drawn sample by sample as the
     // server draws them); graphics with them stay the server's. Text was
     // measured with glyphs drawn as the server's glyph cache draws them
-    // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
-    // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
-    // 200 %, all at glyph edges: stems and horizontal edges the server fits
-    // to its grid a sample apart. Within the tolerance at 200 % but not at
-    // 100 %, and the page's route is chosen for every zoom alike.
+    // (ps_paint_glyphs.h), on paragraphs of each standard face and style at
+    // 8 to 24 points: of their pixels, up to 1.29 % (Helvetica-Bold) are
+    // more than 32 levels off at 100 %, 1.27 % (Courier) at 200 %, 1.31 %
+    // (Times-Bold) at 400 %, all at glyph edges the server's hinting fits
+    // to its samples otherwise. No zoom keeps every face within the
+    // tolerance, so no zoom paints text here.
     interpreter.setRefused({ "show", "xshow" }, true);
     // A picture's dashed outlines are the server's: along the curves of an
     // effect oval the dashes fell elsewhere than the server's (measured: 20 %

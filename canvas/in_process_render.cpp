@@ -49,26 +49,24 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture)
+    const char* what, bool forPicture, bool withText)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
     // Curves are cut into chords as the server cuts them; the outlines of
     // curved shapes then keep to its picture.
     interpreter.setFlattenCurves(true);
-    // For now the page is painted here only where the painter's picture
-    // keeps to the server's within the tolerance (in_process_render_test):
-    // text differs more, as do lines thinner than a pixel along curves
-    // (those along straight segments are drawn sample by sample as the
-    // server draws them); graphics with them stay the server's. Text was
-    // measured with glyphs drawn as the server's glyph cache draws them
-    // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
-    // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
-    // 200 %, all at glyph edges: stems and horizontal edges the server fits
-    // to its grid a sample apart. Within the tolerance at 200 % but not at
-    // 100 %, and the page's route is chosen for every zoom alike.
-    // glyphshow draws its glyph as show does, and goes with it.
-    interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
+    // The page is painted here only where the painter's picture keeps to
+    // the server's within the tolerance (in_process_render_test): lines
+    // thinner than a pixel along curves differ more (those along straight
+    // segments are drawn sample by sample as the server draws them), and
+    // so does text but at 100 % (textPaintedAt); graphics with them stay
+    // the server's. Pictures keep their text on the server: a picture is kept
+    // across zooms. glyphshow draws its glyph as show does, and goes with it.
+    if (forPicture || !withText)
+        interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
+    else
+        interpreter.setRefused({}, true);
     // A picture's dashed outlines are the server's: along the curves of an
     // effect oval the dashes fell elsewhere than the server's (measured: 20 %
     // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
@@ -79,6 +77,18 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
         return std::nullopt;
     }
     return interpreter.takeMarks();
+}
+
+bool textPaintedAt(float zoom)
+{
+    // Glyphs are drawn as the server's glyph cache draws them
+    // (ps_paint_glyphs.h) but for edges its hinting fits otherwise.
+    // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
+    // and italic, 8 to 24 points, pixels more than 32 levels off the
+    // server's: at 100 % at most 0.64 % (Helvetica-Bold), within the
+    // tolerance of 1 %; at 200 % up to 1.02 % (Courier), at 400 % 1.27 %,
+    // and at zooms that are no whole number 18-53 %.
+    return zoom == 1;
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)

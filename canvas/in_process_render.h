@@ -35,8 +35,15 @@ const PSPaintProcedures& painterProcedures();
 // refusal is logged once per `what` and token ("moldra.render", info).
 // `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
 // the painter paints within narrower bounds (in_process_render.cpp).
+// `withText`: `show` and `xshow` are painted (a page at a zoom where
+// textPaintedAt holds); otherwise they are refused.
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture = false);
+    const char* what, bool forPicture = false, bool withText = false);
+
+// Whether a page rendered at `zoom` device pixels a point paints its text
+// in process: at 100 % (at other zooms, the server's). The choice is the
+// zoom's alone, so every render of one page cache takes the same route.
+bool textPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the

@@ -17,6 +17,7 @@
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
 #include "graphics/straight_line.h"
+#include "graphics/text_graphic.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -203,8 +204,10 @@ std::atomic<bool> everyKindInProcess { false };
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
 // PostScript say: it costs the page no change of hands), and plain groups
 // whose members all are such kinds (a group drawn as PostScript in place of
-// its picture must draw as its picture does). Not text, and not
-// the quarter curve (CurveUp): its ends run almost along the axes, where
+// its picture must draw as its picture does; text in a group stays the
+// server's, as pictures keep their text there). Paragraph text at 100 %
+// (textPaintedAt: at other zooms its glyphs differ more). Not Super Text,
+// and not the quarter curve (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).
 // An outline along curves thinner than a point is refused by the painter
@@ -220,8 +223,11 @@ bool thinCurvedOutline(const Graphic& graphic)
     return (kind == typeid(Circle) || kind == typeid(RoundBox)) && graphic.isFramed() && graphic.lineWidth() < 1;
 }
 
-bool inProcessKind(const Graphic& graphic)
+bool inProcessKind(const Graphic& graphic, float zoom)
 {
+    // Paragraph text where its glyphs keep to the server's (textPaintedAt).
+    if (std::type_index(typeid(graphic)) == typeid(TextGraphic))
+        return textPaintedAt(zoom);
     static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
         typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
     if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
@@ -229,7 +235,7 @@ bool inProcessKind(const Graphic& graphic)
     if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
         const GraphicList& members = group->subGraphics();
         return group->pictureMayBePaintedHere()
-            && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g); });
+            && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g, 0); });
     }
     return dynamic_cast<const MetaGraphic*>(&graphic) && !dynamic_cast<const TYGraphic*>(&graphic);
 }
@@ -241,20 +247,20 @@ void PageRenderer::setEveryKindInProcess(bool every)
     everyKindInProcess = every;
 }
 
-bool PageRenderer::paintsInProcess(const GraphicList& graphics)
+bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
 {
     return !renderingOnServerOnly()
         && (everyKindInProcess
-            || std::all_of(graphics.begin(), graphics.end(), [](const GraphicPtr& g) {
+            || std::all_of(graphics.begin(), graphics.end(), [zoom](const GraphicPtr& g) {
                    // What is not drawn (a graphic deleted, kept for its
                    // undo) takes no part.
-                   return !g->isActive() || !g->isVisible() || inProcessKind(*g);
+                   return !g->isActive() || !g->isVisible() || inProcessKind(*g, zoom);
                }));
 }
 
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
-    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics);
+    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
     const PSRenderJob job = geometry();
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
@@ -834,9 +840,11 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         toRead.insert(toRead.end(), itemsOf[r].begin(), itemsOf[r].end());
     }
     std::vector<std::optional<PSPaintList>> read(toRead.size());
+    const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
-        read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground");
+        read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
+            false, withText);
     });
     std::size_t nextRead = 0;
     for (const Run& run : runs) {

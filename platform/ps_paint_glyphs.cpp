@@ -23,6 +23,9 @@ constexpr char kNamedGlyph = '\x1f';
 // takes them.
 constexpr int kSamples = 4;
 
+// The grid glyph outlines' points are rounded to, per pixel.
+constexpr double kPointGrid = 64;
+
 // Glyphs whose font matrix reaches past this many device pixels per unit of
 // glyph space are filled as paths.
 constexpr double kMaxMaskedSize = 100;
@@ -204,7 +207,17 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     // Made outside the lock: other threads' glyphs need not wait for it.
     QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
         double(phaseX & 3) / kSamples, double(phaseY & 3) / kSamples);
-    std::shared_ptr<const PSGlyphMask> made = coverageOf(place.map(outline));
+    QPainterPath device = place.map(outline);
+    // The outline's points on the server's grid of a 64th of a pixel (a
+    // 16th of a sample). Measured against the server's anti-aliased glyphs
+    // of Helvetica-Bold and Courier at 8-24 points, pixels two levels of 15
+    // or more apart: 1.6 % as they fall, 0.6-0.8 % rounded so (a 32nd of a
+    // pixel 1.1-1.3 %, a 128th or rounding down 1.9-2.3 %).
+    for (int i = 0; i < device.elementCount(); ++i) {
+        const QPainterPath::Element e = device.elementAt(i);
+        device.setElementPositionAt(i, std::round(e.x * kPointGrid) / kPointGrid, std::round(e.y * kPointGrid) / kPointGrid);
+    }
+    std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     std::lock_guard lock(store_->mutex);
     if (store_->masks.size() >= kMaxMasks)
         store_->masks.clear();

@@ -551,6 +551,62 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheT
     std::cout << "worst case: " << worst << '\n';
 }
 
+// Paragraph text on a page at 100 %, painted here, keeps to the server's
+// picture within the tolerance, in every standard face and style at the
+// sizes text is set in; at other zooms the page is the server's.
+TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePaintsIt)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const auto paragraph = [](const char16_t* face) {
+        QTextDocument document;
+        prepareRichTextDocument(document);
+        QTextCursor cursor(&document);
+        for (const float size : { 8.0f, 10.0f, 12.0f, 18.0f, 24.0f }) {
+            if (size != 8)
+                cursor.insertBlock();
+            cursor.insertText(QStringLiteral("Hamburgefonts 0123 quick brown fox"),
+                charFormatForFont(*Font::fontWithNameSize(QString::fromUtf16(face), size)));
+        }
+        auto text = std::make_shared<TextGraphic>();
+        text->init();
+        text->setBounds(Rect(5, 20, 190, 160));
+        text->setRichTextData(writeRTF(document));
+        text->deselect();
+        return GraphicPtr(text);
+    };
+    std::string worst;
+    double worstShare = -1;
+    for (const char16_t* face : { u"Times-Roman", u"Times-Bold", u"Times-Italic", u"Helvetica", u"Helvetica-Bold",
+             u"Helvetica-Oblique", u"Courier", u"Courier-Bold", u"Courier-Oblique" }) {
+        const std::string name = QString::fromUtf16(face).toStdString();
+        for (const float zoom : { 0.5f, 2.0f })
+            EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
+        {
+            const float zoom = 1;
+            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name;
+            const QImage painted = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
+            }
+            ASSERT_EQ(painted.size(), served.size()) << name;
+            const Comparison c = compare(painted, served);
+            const std::string what = name + " at " + std::to_string(int(zoom * 100)) + " %: " + std::to_string(c.far)
+                + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32, "
+                + std::to_string(c.farFromEdge) + " of them away from every edge";
+            EXPECT_GT(c.graphicPixels, 0) << what;
+            EXPECT_LE(c.share(), 0.01) << what;
+            EXPECT_EQ(c.farFromEdge, 0) << what;
+            if (c.share() > worstShare) {
+                worstShare = c.share();
+                worst = what;
+            }
+        }
+    }
+    std::cout << "worst case: " << worst << '\n';
+}
+
 // Everything the tool bar's graphics write lies within what the painter
 // knows; a graphic that writes something else would go to the server
 // unnoticed, so each kind is held to the renderer it is meant for.
@@ -771,10 +827,10 @@ TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageOnTheServer)
     PageRenderer::setEveryKindInProcess(false);
     const GraphicPtr thick = plain(std::make_shared<Rectangle>(), Rect(120, 120, 40, 40));
     for (const auto& c : cases) {
-        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, c.graphic }), c.inProcess) << c.name;
+        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, c.graphic }, 1), c.inProcess) << c.name;
         // Inside a group as well.
         const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), c.graphic });
-        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, group }), c.inProcess) << c.name << " in a group";
+        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, group }, 1), c.inProcess) << c.name << " in a group";
     }
 }
 

@@ -55,9 +55,10 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     interpreter.setFlattenCurves(true);
     // For now the page is painted here only where the painter's picture
     // keeps to the server's within the tolerance (in_process_render_test):
-    // text differs more, as do lines thinner than a pixel along curves
-    // (those along straight segments are drawn sample by sample as the
-    // server draws them); graphics with them stay the server's. Text was
+    // text differs more, and graphics with it stay the server's (lines
+    // thinner than a pixel are drawn sample by sample as the server draws
+    // them, along its chords of curves; they are refused only where curves
+    // are not cut so). Text was
     // measured with glyphs drawn as the server's glyph cache draws them
     // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
     // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
@@ -70,6 +71,14 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
     // 200 %).
     interpreter.setRefuseDashes(forPicture);
+    // And a picture's thin outlines along curves: painted here, the
+    // pictures of effect ovals with a thin outline (over fills in a quarter
+    // turn, in lines, with a shadow, skewed, or over neon) were 1.1-4.3 %
+    // of their pixels more than 32 levels off at 100 %, along the outline:
+    // beneath it the fill, clipped by the oval, is anti-aliased here and
+    // coloured to every sample touched by the server, and a line under a
+    // pixel does not cover that edge as a wider one does.
+    interpreter.setRefuseThinCurves(forPicture);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

@@ -195,8 +195,8 @@ std::atomic<bool> everyKindInProcess { false };
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
 // in_process_render_test.cpp whatever their settings, once the painter
-// leaves text and lines thinner than a pixel along curves to the server
-// (straight ones it draws sample by sample as the server does): shapes, lines
+// leaves text to the server (lines thinner than a pixel it draws sample by
+// sample as the server does, along the server's chords of curves): shapes, lines
 // with their arrows, curves, polygons and freehand lines; the effect
 // graphics but Super Text (each picture is a job of its own, painted here or
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
@@ -206,25 +206,12 @@ std::atomic<bool> everyKindInProcess { false };
 // the quarter curve (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).
-// An outline along curves thinner than a point is refused by the painter
-// at 100 % (the server's samples along curves are not matched yet) and goes
-// to the servers between the graphics painted here, a job for each cluster:
-// a page of such shapes that all move (an animation's frames) then waits
-// for many small jobs a render where the server alone takes one.
-bool thinCurvedOutline(const Graphic& graphic)
-{
-    const std::type_index kind(typeid(graphic));
-    if (kind == typeid(Curve))
-        return graphic.lineWidth() < 1;
-    return (kind == typeid(Circle) || kind == typeid(RoundBox)) && graphic.isFramed() && graphic.lineWidth() < 1;
-}
-
 bool inProcessKind(const Graphic& graphic)
 {
     static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
         typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
     if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
-        return !thinCurvedOutline(graphic);
+        return true;
     if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
         const GraphicList& members = group->subGraphics();
         return group->pictureMayBePaintedHere()

@@ -107,13 +107,17 @@ public:
     // Operators (built-in names, aliases included) it refuses as if it did
     // not know them, and whether it refuses lines thinner than a device
     // pixel (the width 0 among them) that it does not draw as the server
-    // does: with setWidenStrokes those along curves, otherwise all. A
-    // caller may narrow what it paints to what it paints closely enough.
+    // does: with setWidenStrokes those along curves it does not cut as the
+    // server cuts them (setFlattenCurves), otherwise all. A caller may
+    // narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
     // Whether it refuses dashed strokes: their dashes do not start where
     // the server starts them on the curves of a picture (see
     // in_process_render.cpp).
     void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
+    // Whether it refuses lines thinner than a pixel along curves wherever
+    // they are (with setRefused's thin lines): see in_process_render.cpp.
+    void setRefuseThinCurves(bool refuse) { refuseThinCurves_ = refuse; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -180,6 +184,7 @@ private:
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool refuseDashes_ = false;
+    bool refuseThinCurves_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

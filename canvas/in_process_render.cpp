@@ -66,10 +66,12 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // to its grid a sample apart. Within the tolerance at 200 % but not at
     // 100 %, and the page's route is chosen for every zoom alike.
     interpreter.setRefused({ "show", "xshow" }, true);
-    // A picture's dashed outlines are the server's: along the curves of an
-    // effect oval the dashes fell elsewhere than the server's (measured: 20 %
-    // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
-    // 200 %).
+    // A picture's dashed outlines of a pixel or more are the server's: along
+    // the curves of an effect oval the dashes fell elsewhere than the
+    // server's (measured: 20 % of a dashed oval's pixels more than 32 levels
+    // off at 100 %, 12 % at 200 %), and a 2-point dashed outline of an effect
+    // rectangle was 40 % off. Thinner ones are laid along the server's chords
+    // as its are (ps_paint_thin_lines.h).
     interpreter.setRefuseDashes(forPicture);
     // And a picture's thin outlines along curves: painted here, the
     // pictures of effect ovals with a thin outline (over fills in a quarter

@@ -949,7 +949,10 @@ bool PSPaintInterpreter::stroke()
     if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
         && ((s.curved && (!flattenCurves_ || refuseThinCurves_)) || !widenStrokes_))
         return fail(currentToken_, "undefined");
-    if (refuseDashes_ && !s.dashes.empty())
+    // Dashes of lines under a pixel are laid along the chords the server
+    // cuts, as its are (ps_paint_thin_lines.h); wider ones are refused
+    // where asked.
+    if (refuseDashes_ && !s.dashes.empty() && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) >= kThinLineWidth)
         return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.

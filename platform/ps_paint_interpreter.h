@@ -111,9 +111,9 @@ public:
     // server cuts them (setFlattenCurves), otherwise all. A caller may
     // narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Whether it refuses dashed strokes: their dashes do not start where
-    // the server starts them on the curves of a picture (see
-    // in_process_render.cpp).
+    // Whether it refuses dashed strokes of a pixel or more: their dashes do
+    // not fall where the server's do in a picture (see
+    // in_process_render.cpp). Thinner ones are drawn as the server's.
     void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
     // Whether it refuses lines thinner than a pixel along curves wherever
     // they are (with setRefused's thin lines): see in_process_render.cpp.

@@ -371,6 +371,35 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          }, false },
+        { "effect oval, filled, dashed outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 2;
+                 g.changeUseFill(true);
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+             });
+         }, false },
+        { "effect round box, dashed outline", [] {
+             auto g = effectShape<MRoundBox>(Rect(40, 50, 110, 90));
+             const float w = 1.5f;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(3);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         }, false },
+        { "effect rectangle, dashed thin outline", [] {
+             auto g = effectShape<MRectangle>(Rect(40.3f, 50.6f, 110, 90));
+             const float w = 0.4f;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(1);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         } },
         { "effect oval, neon", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1, end = 6;

@@ -12,6 +12,7 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace moldra {
 namespace {
@@ -113,9 +114,10 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
 
 // Thin lines along curves: ovals, round boxes, arcs and Bezier curves, at
 // 100 % and 200 % (the page's scale), the widths a user's hairline and
-// thin outlines give, at fractions of a pixel. The server cuts a stroke's
-// curves into chords of its own, with a point on the tangent at either
-// end; drawn along the same chords, the line colours the same samples.
+// thin outlines give, at fractions of a pixel, solid and dashed. The server
+// cuts a stroke's curves into chords of its own, with a point on the
+// tangent at either end, and measures its dashes along those chords;
+// drawn along the same chords, the line colours the same samples.
 TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
 {
     const struct {
@@ -141,14 +143,15 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
     for (const auto& shape : shapes)
         for (const int scale : { 1, 2 })
             for (const double width : { 0.0, 0.1, 0.25, 0.45, 0.7, 0.9 })
-                for (const double offset : { 0.0, 0.19, 0.37 }) {
+                for (const double offset : { 0.0, 0.19, 0.37 })
+                    for (const char* dash : { "[] 0", "[3 2] 1", "[0.9 1.3] 0" }) {
                     if (width * scale >= 1)
                         continue;
                     const QByteArray postScript = "0 0.2 0.6 setrgbcolor " + QByteArray::number(scale) + " dup scale "
-                        + number(offset) + " dup translate " + number(width) + " setlinewidth " + shape.path
-                        + " stroke";
+                        + number(offset) + " dup translate " + number(width) + " setlinewidth " + dash + " setdash "
+                        + shape.path + " stroke";
                     const std::string what = std::string(shape.name) + " at " + std::to_string(scale * 100)
-                        + " %, width " + std::to_string(width) + ", offset " + std::to_string(offset);
+                        + " %, width " + std::to_string(width) + ", offset " + std::to_string(offset) + ", dash " + dash;
                     const QImage painted = paintedInProcess(postScript, kSide * scale);
                     ASSERT_FALSE(painted.isNull()) << what;
                     PSRenderJob job;
@@ -158,7 +161,9 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
                     ASSERT_TRUE(served.ok()) << what;
                     const Difference d = compared(painted, served.image);
                     ASSERT_GT(d.coloured, 0) << what;
-                    EXPECT_LE(d.far, d.coloured / 20) << what;
+                    // A few samples at the ends of dashes, most of a short
+                    // dashed line's few pixels.
+                    EXPECT_LE(d.far, std::string_view(dash) != "[] 0" ? d.coloured / 4 : d.coloured / 20) << what;
                     all.far += d.far;
                     all.coloured += d.coloured;
                     if (double(d.far) / d.coloured > worstShare) {

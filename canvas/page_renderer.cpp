@@ -830,8 +830,13 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         for (const Item& item : run.items)
             items.push_back(&item);
         for (const Item* item : items) {
-            std::optional<PSPaintList> marks
-                = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground");
+            // A graphic with a picture of its own drawn as PostScript (kept
+            // picture off, or a small group where PostScript lies in front)
+            // is painted by its picture's rules, so that it looks as its
+            // picture does whichever renderer makes that.
+            const bool asItsPicture = item->graphic && dynamic_cast<const OwnPictureRole*>(item->graphic);
+            std::optional<PSPaintList> marks = paintListOf(prefix, item->text, device,
+                item->graphic ? item->graphic->className().c_str() : "ground", asItsPicture);
             if (marks) {
                 if (steps.back().kind != Step::Kind::Marks) {
                     Step step;

@@ -46,7 +46,7 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture)
+    const char* what, bool forPicture, PSPaintInterpreter::ThinCurves thinCurves)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
@@ -73,14 +73,16 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // rectangle was 40 % off. Thinner ones are laid along the server's chords
     // as its are (ps_paint_thin_lines.h).
     interpreter.setRefuseDashes(forPicture);
-    // And a picture's thin outlines along curves: painted here, the
+    // Thin outlines along curves as the caller asks: painted here, the
     // pictures of effect ovals with a thin outline (over fills in a quarter
     // turn, in lines, with a shadow, skewed, or over neon) were 1.1-4.3 %
     // of their pixels more than 32 levels off at 100 %, along the outline:
     // beneath it the fill, clipped by the oval, is anti-aliased here and
     // coloured to every sample touched by the server, and a line under a
-    // pixel does not cover that edge as a wider one does.
-    interpreter.setRefuseThinCurves(forPicture);
+    // pixel does not cover that edge as a wider one does (neon's wider
+    // strokes differ without a clip). Effect pictures refuse them; groups'
+    // pictures of shapes refuse them after a clip.
+    interpreter.setThinCurves(thinCurves);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

@@ -34,9 +34,11 @@ const PSPaintProcedures& painterProcedures();
 // `deviceFromUser`; nothing when the painter does not know all of it. A
 // refusal is logged once per `what` and token ("moldra.render", info).
 // `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
-// the painter paints within narrower bounds (in_process_render.cpp).
+// the painter paints within narrower bounds (in_process_render.cpp), and
+// `thinCurves` what it does with lines thinner than a pixel along curves.
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture = false);
+    const char* what, bool forPicture = false,
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the

@@ -835,8 +835,11 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             // is painted by its picture's rules, so that it looks as its
             // picture does whichever renderer makes that.
             const bool asItsPicture = item->graphic && dynamic_cast<const OwnPictureRole*>(item->graphic);
+            const auto thinCurves = !asItsPicture   ? PSPaintInterpreter::ThinCurves::Painted
+                : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                            : PSPaintInterpreter::ThinCurves::Refused;
             std::optional<PSPaintList> marks = paintListOf(prefix, item->text, device,
-                item->graphic ? item->graphic->className().c_str() : "ground", asItsPicture);
+                item->graphic ? item->graphic->className().c_str() : "ground", asItsPicture, thinCurves);
             if (marks) {
                 if (steps.back().kind != Step::Kind::Marks) {
                     Step step;

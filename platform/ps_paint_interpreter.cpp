@@ -535,6 +535,7 @@ PSPaintList PSPaintInterpreter::takeMarks()
 
 void PSPaintInterpreter::restart()
 {
+    clipped_ = false;
     *state_ = State();
     state_->ctm = defaultMatrix_;
     saved_.clear();
@@ -947,7 +948,10 @@ bool PSPaintInterpreter::stroke()
     // Lines under a pixel are drawn as the server draws them (below),
     // along curves only where they are cut as the server cuts them.
     if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
-        && ((s.curved && (!flattenCurves_ || refuseThinCurves_)) || !widenStrokes_))
+        && ((s.curved
+                && (!flattenCurves_ || thinCurves_ == ThinCurves::Refused
+                    || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
+            || !widenStrokes_))
         return fail(currentToken_, "undefined");
     // Dashes of lines under a pixel are laid along the chords the server
     // cuts, as its are (ps_paint_thin_lines.h); wider ones are refused
@@ -1080,6 +1084,7 @@ bool PSPaintInterpreter::stroke()
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)
 {
+    clipped_ = true;
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);

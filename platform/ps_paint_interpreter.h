@@ -115,9 +115,11 @@ public:
     // not fall where the server's do in a picture (see
     // in_process_render.cpp). Thinner ones are drawn as the server's.
     void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
-    // Whether it refuses lines thinner than a pixel along curves wherever
-    // they are (with setRefused's thin lines): see in_process_render.cpp.
-    void setRefuseThinCurves(bool refuse) { refuseThinCurves_ = refuse; }
+    // Lines thinner than a pixel along curves (with setRefused's thin
+    // lines): painted where cut as the server cuts them, refused after a
+    // clip was set in the run, or refused (see in_process_render.cpp).
+    enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
+    void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -184,7 +186,9 @@ private:
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool refuseDashes_ = false;
-    bool refuseThinCurves_ = false;
+    ThinCurves thinCurves_ = ThinCurves::Painted;
+    // A clip was set since the run began.
+    bool clipped_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

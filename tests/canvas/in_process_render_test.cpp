@@ -598,7 +598,10 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             EXPECT_TRUE(picture.run(job.postScript))
                 << kind.name << "'s picture writes \"" << picture.failedToken().constData() << "\" ("
                 << picture.failureReason().constData() << ")";
-            EXPECT_EQ(job.mayPaintHere && paintListOf({}, job.postScript, pictureDevice, kind.name, true).has_value(),
+            const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                            : PSPaintInterpreter::ThinCurves::Refused;
+            EXPECT_EQ(job.mayPaintHere
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves).has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
             continue;

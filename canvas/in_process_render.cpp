@@ -49,7 +49,7 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture, bool withText)
+    const char* what, bool forPicture, PSPaintInterpreter::ThinCurves thinCurves, bool withText)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
@@ -57,21 +57,34 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // curved shapes then keep to its picture.
     interpreter.setFlattenCurves(true);
     // The page is painted here only where the painter's picture keeps to
-    // the server's within the tolerance (in_process_render_test): lines
-    // thinner than a pixel along curves differ more (those along straight
-    // segments are drawn sample by sample as the server draws them), and
-    // so does text but at 100 % (textPaintedAt); graphics with them stay
-    // the server's. Pictures keep their text on the server: a picture is kept
-    // across zooms. glyphshow draws its glyph as show does, and goes with it.
+    // the server's within the tolerance (in_process_render_test): text but
+    // at 100 % (textPaintedAt) differs more, and graphics with it stay the
+    // server's (lines thinner than a pixel are drawn sample by sample as the
+    // server draws them, along its chords of curves; they are refused only
+    // where curves are not cut so). Pictures keep their text on the server:
+    // a picture is kept across zooms. glyphshow draws its glyph as show
+    // does, and goes with it.
     if (forPicture || !withText)
         interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
     else
         interpreter.setRefused({}, true);
-    // A picture's dashed outlines are the server's: along the curves of an
-    // effect oval the dashes fell elsewhere than the server's (measured: 20 %
-    // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
-    // 200 %).
+    // A picture's dashed outlines of a pixel or more are the server's: along
+    // the curves of an effect oval the dashes fell elsewhere than the
+    // server's (measured: 20 % of a dashed oval's pixels more than 32 levels
+    // off at 100 %, 12 % at 200 %), and a 2-point dashed outline of an effect
+    // rectangle was 40 % off. Thinner ones are laid along the server's chords
+    // as its are (ps_paint_thin_lines.h).
     interpreter.setRefuseDashes(forPicture);
+    // Thin outlines along curves as the caller asks: painted here, the
+    // pictures of effect ovals with a thin outline (over fills in a quarter
+    // turn, in lines, with a shadow, skewed, or over neon) were 1.1-4.3 %
+    // of their pixels more than 32 levels off at 100 %, along the outline:
+    // beneath it the fill, clipped by the oval, is anti-aliased here and
+    // coloured to every sample touched by the server, and a line under a
+    // pixel does not cover that edge as a wider one does (neon's wider
+    // strokes differ without a clip). Effect pictures refuse them; groups'
+    // pictures of shapes refuse them after a clip.
+    interpreter.setThinCurves(thinCurves);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

@@ -34,11 +34,13 @@ const PSPaintProcedures& painterProcedures();
 // `deviceFromUser`; nothing when the painter does not know all of it. A
 // refusal is logged once per `what` and token ("moldra.render", info).
 // `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
-// the painter paints within narrower bounds (in_process_render.cpp).
+// the painter paints within narrower bounds (in_process_render.cpp), and
+// `thinCurves` what it does with lines thinner than a pixel along curves.
 // `withText`: `show` and `xshow` are painted (a page at a zoom where
-// textPaintedAt holds); otherwise they are refused.
+// textPaintedAt holds, not a picture); otherwise they are refused.
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture = false, bool withText = false);
+    const char* what, bool forPicture = false,
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
 // in process: at 100 % (at other zooms, the server's). The choice is the

@@ -197,8 +197,8 @@ std::atomic<bool> everyKindInProcess { false };
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
 // in_process_render_test.cpp whatever their settings, once the painter
-// leaves text and lines thinner than a pixel along curves to the server
-// (straight ones it draws sample by sample as the server does): shapes, lines
+// leaves text to the server (lines thinner than a pixel it draws sample by
+// sample as the server does, along the server's chords of curves): shapes, lines
 // with their arrows, curves, polygons and freehand lines; the effect
 // graphics but Super Text (each picture is a job of its own, painted here or
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
@@ -210,19 +210,6 @@ std::atomic<bool> everyKindInProcess { false };
 // and not the quarter curve (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).
-// An outline along curves thinner than a point is refused by the painter
-// at 100 % (the server's samples along curves are not matched yet) and goes
-// to the servers between the graphics painted here, a job for each cluster:
-// a page of such shapes that all move (an animation's frames) then waits
-// for many small jobs a render where the server alone takes one.
-bool thinCurvedOutline(const Graphic& graphic)
-{
-    const std::type_index kind(typeid(graphic));
-    if (kind == typeid(Curve))
-        return graphic.lineWidth() < 1;
-    return (kind == typeid(Circle) || kind == typeid(RoundBox)) && graphic.isFramed() && graphic.lineWidth() < 1;
-}
-
 bool inProcessKind(const Graphic& graphic, float zoom)
 {
     // Paragraph text where its glyphs keep to the server's (textPaintedAt).
@@ -231,7 +218,7 @@ bool inProcessKind(const Graphic& graphic, float zoom)
     static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
         typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
     if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
-        return !thinCurvedOutline(graphic);
+        return true;
     if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
         const GraphicList& members = group->subGraphics();
         return group->pictureMayBePaintedHere()
@@ -843,8 +830,16 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
+        // A graphic with a picture of its own drawn as PostScript (kept
+        // picture off, or a small group where PostScript lies in front) is
+        // painted by its picture's rules, so that it looks as its picture
+        // does whichever renderer makes that.
+        const bool asItsPicture = item->graphic && dynamic_cast<const OwnPictureRole*>(item->graphic);
+        const auto thinCurves = !asItsPicture                     ? PSPaintInterpreter::ThinCurves::Painted
+            : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                        : PSPaintInterpreter::ThinCurves::Refused;
         read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
-            false, withText);
+            asItsPicture, thinCurves, withText);
     });
     std::size_t nextRead = 0;
     for (const Run& run : runs) {

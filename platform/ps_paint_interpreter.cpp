@@ -283,27 +283,6 @@ double serverFlatness(double flatness)
     return std::isfinite(flatness) ? std::clamp(flatness, 0.2, 100.0) : 1.0;
 }
 
-// How many times the server halves a cubic from p0 to p3 (device pixels)
-// before flattening it into chords: the chords of 2^k pieces of equal
-// parameter stray at most 3/4 of the larger second difference over 4^k,
-// which must stay within the flatness (halved for curves shorter than 16
-// pixels both ways). At most 2^10 pieces.
-int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness)
-{
-    const QPointF chord = p3 - p0;
-    if (std::fabs(chord.x()) < 16 && std::fabs(chord.y()) < 16)
-        flatness /= 2;
-    const QPointF d0 = p0 - 2 * p1 + p2, d1 = p1 - 2 * p2 + p3;
-    const double d = std::max(std::fabs(d0.x()), std::fabs(d1.x())) + std::max(std::fabs(d0.y()), std::fabs(d1.y()));
-    double q = std::ceil(0.75 * d / flatness);
-    int k = 0;
-    while (q > 1 && k < 10) {
-        ++k;
-        q = std::floor((q + 3) / 4);
-    }
-    return k;
-}
-
 // The path with every subpath closed: a fill closes them, and its widened
 // edge must run along the closing lines too.
 QPainterPath closedSubpaths(const QPainterPath& path)
@@ -622,6 +601,8 @@ struct PSPaintInterpreter::State {
     qsizetype pathElements = 0;
     // The path holds curves (cut into chords or not).
     bool curved = false;
+    // The curves cut into chords, in the path's order.
+    QList<ServerCurveSpan> curves;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -666,6 +647,7 @@ PSPaintList PSPaintInterpreter::takeMarks()
 
 void PSPaintInterpreter::restart()
 {
+    clipped_ = false;
     *state_ = State();
     state_->ctm = defaultMatrix_;
     saved_.clear();
@@ -1163,7 +1145,11 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
     // As the server: the curve cut into 2^k pieces of equal parameter, k
     // the least whose chords keep within the flatness of the curve.
     const QPointF p0 = state_->currentPoint;
-    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness);
+    // Fills halve the flatness for curves under 16 pixels both ways
+    // (measured); a stroke cuts its curves again (serverStrokePath).
+    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness, 16);
+    state_->curves.push_back(
+        ServerCurveSpan { int(state_->path.elementCount()), pieces, p0, c1, c2, end, state_->flatness });
     for (int i = 1; i < pieces; ++i) {
         const double t = double(i) / pieces, u = 1 - t;
         const QPointF p = p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + end * (t * t * t);
@@ -1239,6 +1225,7 @@ void PSPaintInterpreter::newPath()
     state_->path = QPainterPath();
     state_->pathElements = 0;
     state_->curved = false;
+    state_->curves.clear();
     state_->hasCurrentPoint = false;
 }
 
@@ -1274,14 +1261,18 @@ bool PSPaintInterpreter::stroke()
     if (s.path.isEmpty())
         return true;
     const QTransform& ctm = s.ctm;
-    // Lines under a pixel are drawn as the server draws them along
-    // straight segments (below); along curves its hairlines keep to no
-    // chords this interpreter cuts (measured: a hairline oval 12 % of its
-    // pixels off), so those are refused where asked.
+    // Lines under a pixel are drawn as the server draws them (below),
+    // along curves only where they are cut as the server cuts them.
     if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
-        && (s.curved || !widenStrokes_))
+        && ((s.curved
+                && (!flattenCurves_ || thinCurves_ == ThinCurves::Refused
+                    || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
+            || !widenStrokes_))
         return fail(currentToken_, "undefined");
-    if (refuseDashes_ && !s.dashes.empty())
+    // Dashes of lines under a pixel are laid along the chords the server
+    // cuts, as its are (ps_paint_thin_lines.h); wider ones are refused
+    // where asked.
+    if (refuseDashes_ && !s.dashes.empty() && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) >= kThinLineWidth)
         return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
@@ -1331,7 +1322,8 @@ bool PSPaintInterpreter::stroke()
             deviceDashes.push_back(dash * scale);
         if (deviceDashes.size() % 2)
             deviceDashes.append(deviceDashes);
-        mark.path = thinLineSampleOutline(s.path, s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
+        mark.path = thinLineSampleOutline(
+            serverStrokePath(s.path, s.curves, s.lineWidth * scale), s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
         mark.sampled = true;
         mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
@@ -1408,6 +1400,7 @@ bool PSPaintInterpreter::stroke()
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)
 {
+    clipped_ = true;
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
@@ -1931,10 +1924,16 @@ bool PSPaintInterpreter::builtIn(int op)
         // rectstroke strokes a path of its own and leaves the current one.
         const QPainterPath kept = s.path;
         const qsizetype keptElements = s.pathElements;
+        const bool keptCurved = s.curved;
+        const QList<ServerCurveSpan> keptCurves = s.curves;
         s.path = path;
+        s.curved = false;
+        s.curves.clear();
         const bool ok = stroke();
         s.path = kept;
         s.pathElements = keptElements;
+        s.curved = keptCurved;
+        s.curves = keptCurves;
         return ok;
     }
     case OpClip:

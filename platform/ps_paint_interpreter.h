@@ -124,13 +124,19 @@ public:
     // Operators (built-in names, aliases included) it refuses as if it did
     // not know them, and whether it refuses lines thinner than a device
     // pixel (the width 0 among them) that it does not draw as the server
-    // does: with setWidenStrokes those along curves, otherwise all. A
-    // caller may narrow what it paints to what it paints closely enough.
+    // does: with setWidenStrokes those along curves it does not cut as the
+    // server cuts them (setFlattenCurves), otherwise all. A caller may
+    // narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Whether it refuses dashed strokes: their dashes do not start where
-    // the server starts them on the curves of a picture (see
-    // in_process_render.cpp).
+    // Whether it refuses dashed strokes of a pixel or more: their dashes do
+    // not fall where the server's do in a picture (see
+    // in_process_render.cpp). Thinner ones are drawn as the server's.
     void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
+    // Lines thinner than a pixel along curves (with setRefused's thin
+    // lines): painted where cut as the server cuts them, refused after a
+    // clip was set in the run, or refused (see in_process_render.cpp).
+    enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
+    void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -238,6 +244,9 @@ private:
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool refuseDashes_ = false;
+    ThinCurves thinCurves_ = ThinCurves::Painted;
+    // A clip was set since the run began.
+    bool clipped_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

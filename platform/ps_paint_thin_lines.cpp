@@ -230,7 +230,105 @@ struct DashWalk {
     }
 };
 
+// A point `p` in the server's fixed-point coordinates.
+QPointF onFixedGrid(QPointF p)
+{
+    return QPointF(std::round(p.x() * kFixedSteps) / kFixedSteps, std::round(p.y() * kFixedSteps) / kFixedSteps);
+}
+
+// The point the server adds after `end` of a stroke's curve, on the
+// curve's tangent there (towards the control point `control`), from the
+// chord's far point `next`: a quarter of `next`'s distance along the
+// tangent, the tangent taken as far as the control point at most (not
+// along an axis). None where `next` lies behind the tangent.
+std::optional<QPointF> tangentPoint(QPointF end, QPointF control, QPointF next)
+{
+    const QPointF tangent = onFixedGrid(control) - onFixedGrid(end);
+    const QPointF chord = next - end;
+    if (tangent.x() == 0) {
+        if (tangent.y() == 0 || chord.y() * tangent.y() <= 0)
+            return std::nullopt;
+        return end + QPointF(0, chord.y() / 4);
+    }
+    if (tangent.y() == 0) {
+        if (chord.x() * tangent.x() <= 0)
+            return std::nullopt;
+        return end + QPointF(chord.x() / 4, 0);
+    }
+    const double t = QPointF::dotProduct(tangent, chord) / QPointF::dotProduct(tangent, tangent);
+    if (t <= 0)
+        return std::nullopt;
+    return end + tangent * (std::min(t, 1.0) / 4);
+}
+
+// Appends to `path` the chords of a cubic as the server cuts a stroke's
+// curve: 2^k pieces of equal parameter (serverCurveLog2Pieces, the
+// flatness halved for curves under 4 pixels both ways), and a point on the
+// tangent at either end, so that the stroke's ends and joins follow the
+// curve's direction there.
+void addServerStrokeChords(QPainterPath& path, const ServerCurveSpan& curve, double width)
+{
+    // Wider lines are cut finer: measured on arcs and ovals of widths
+    // 0.25 to 0.9 pixel, whose pieces double at a tenth less flatness for
+    // each pixel of width (within the table's few near misses).
+    const double flatness = curve.flatness * (1 - width / 10);
+    const int pieces = 1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 4);
+    Points points;
+    points.reserve(std::size_t(pieces) + 1);
+    points.push_back(curve.p0);
+    for (int i = 1; i < pieces; ++i) {
+        const double t = double(i) / pieces, u = 1 - t;
+        points.push_back(curve.p0 * (u * u * u) + curve.c1 * (3 * u * u * t) + curve.c2 * (3 * u * t * t)
+            + curve.p3 * (t * t * t));
+    }
+    points.push_back(curve.p3);
+    if (const auto start = tangentPoint(curve.p0, curve.c1, points[1]))
+        path.lineTo(*start);
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+        path.lineTo(points[i]);
+    if (const auto end = tangentPoint(curve.p3, curve.c2, points[points.size() - 2]))
+        path.lineTo(*end);
+    path.lineTo(curve.p3);
+}
+
 } // namespace
+
+int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)
+{
+    const QPointF chord = p3 - p0;
+    if (std::fabs(chord.x()) < halvedUnder && std::fabs(chord.y()) < halvedUnder)
+        flatness /= 2;
+    const QPointF d0 = p0 - 2 * p1 + p2, d1 = p1 - 2 * p2 + p3;
+    const double d = std::max(std::fabs(d0.x()), std::fabs(d1.x())) + std::max(std::fabs(d0.y()), std::fabs(d1.y()));
+    double q = std::ceil(0.75 * d / flatness);
+    int k = 0;
+    while (q > 1 && k < 10) {
+        ++k;
+        q = std::floor((q + 3) / 4);
+    }
+    return k;
+}
+
+QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+{
+    if (curves.isEmpty())
+        return path;
+    QPainterPath cut;
+    qsizetype next = 0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (next < curves.size() && curves[next].firstElement == i) {
+            addServerStrokeChords(cut, curves[next], width);
+            i += curves[next].chords - 1;
+            ++next;
+        } else if (e.isMoveTo()) {
+            cut.moveTo(e.x, e.y);
+        } else {
+            cut.lineTo(e.x, e.y);
+        }
+    }
+    return cut;
+}
 
 QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
     const QList<qreal>& dashes, double dashOffset)
@@ -247,7 +345,7 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
         // sample: a chord that rises less than a step runs along the axis
         // there, and is drawn as one.
         for (QPointF& p : subpath)
-            p = QPointF(std::round(p.x() * kFixedSteps) / kFixedSteps, std::round(p.y() * kFixedSteps) / kFixedSteps);
+            p = onFixedGrid(p);
         const bool closed = subpath.size() > 2 && subpath.isClosed();
         if (!dash) {
             addStrokedPolyline(outline, subpath, closed, r, cap);

@@ -26,6 +26,28 @@ namespace moldra {
 // Strokes narrower than this many device pixels are drawn sample by sample.
 inline constexpr double kThinLineWidth = 1;
 
+// A cubic curve of a path cut into chords: the path's elements from
+// `firstElement` on, `chords` of them, are its chords; its control points
+// (device pixels) and the flatness it was cut with.
+struct ServerCurveSpan {
+    int firstElement = 0;
+    int chords = 0;
+    QPointF p0, c1, c2, p3;
+    double flatness = 1;
+};
+
+// The server cuts a cubic into 2^k pieces of equal parameter, k the least
+// with 3/4 of its larger second differences (|x| and |y| maxima summed)
+// over 4^k within `flatness` (device pixels), at most 2^10 pieces; the
+// flatness halved for a curve whose ends lie under `halvedUnder` pixels
+// apart both ways. Answers k.
+int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder);
+
+// `path` with each curve of `curves` cut into chords again as the server
+// cuts the curves of a stroke `width` device pixels wide, under a pixel
+// (ps_paint_thin_lines.cpp says how).
+QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
+
 // The outline whose samples a stroke of `path` (device pixels) colours:
 // every point within the stroke of `width` (device pixels, 0 for a
 // hairline) with its cap, dashed by `dashes` (device pixels, dash-gap

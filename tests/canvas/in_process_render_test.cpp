@@ -266,18 +266,31 @@ std::vector<Kind> kinds()
              return g;
          } },
         { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
-        // Lines under a pixel: the server colours whole rows of samples.
-        // Along curves they are the server's.
-        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); }, false },
+        // Lines under a pixel: the server colours whole rows of samples,
+        // along its own chords of curves.
+        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); } },
+        { "half-point oval", [] { return plain(std::make_shared<Circle>(), Rect(25.4f, 35.7f, 140, 110), 0.5f); } },
+        { "small quarter-point oval", [] { return plain(std::make_shared<Circle>(), Rect(60.2f, 70.5f, 9, 6), 0.25f); } },
         { "hairline rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0); } },
         { "hairline straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0); } },
         { "hairline slanted line", [] { return plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0); } },
-        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); }, false },
+        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); } },
+        { "half-point curve", [] { return plain(std::make_shared<Curve>(), Rect(20.3f, 30.6f, 150, 120), 0.5f); } },
         { "half-point polygon", [] { return recorded(std::make_shared<Polygon>(), true, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0.5f); } },
         { "hairline freehand line", [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0); } },
         { "round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
              static_cast<RoundBox&>(*g).setRadius(25);
+             return g;
+         } },
+        { "hairline round box", [] {
+             GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120), 0);
+             static_cast<RoundBox&>(*g).setRadius(25);
+             return g;
+         } },
+        { "half-point round box", [] {
+             GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20.6f, 30.2f, 150, 120), 0.5f);
+             static_cast<RoundBox&>(*g).setRadius(9);
              return g;
          } },
         { "line with arrows", [] {
@@ -370,6 +383,35 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          }, false },
+        { "effect oval, filled, dashed outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 2;
+                 g.changeUseFill(true);
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+             });
+         }, false },
+        { "effect round box, dashed outline", [] {
+             auto g = effectShape<MRoundBox>(Rect(40, 50, 110, 90));
+             const float w = 1.5f;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(3);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         }, false },
+        { "effect rectangle, dashed thin outline", [] {
+             auto g = effectShape<MRectangle>(Rect(40.3f, 50.6f, 110, 90));
+             const float w = 0.4f;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(1);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         } },
         { "effect oval, neon", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1, end = 6;
@@ -637,7 +679,10 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             EXPECT_TRUE(picture.run(job.postScript))
                 << kind.name << "'s picture writes \"" << picture.failedToken().constData() << "\" ("
                 << picture.failureReason().constData() << ")";
-            EXPECT_EQ(job.mayPaintHere && paintListOf({}, job.postScript, pictureDevice, kind.name, true).has_value(),
+            const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                            : PSPaintInterpreter::ThinCurves::Refused;
+            EXPECT_EQ(job.mayPaintHere
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves).has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
             continue;
@@ -800,37 +845,22 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
     }
 }
 
-// A page holding an outline along curves thinner than a point is drawn by
-// the server whole, in one job, rather than painted here with that graphic
-// sent to the server between the painted ones; thin straight lines and
-// unframed shapes keep the page here.
-TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageOnTheServer)
+// Outlines along curves thinner than a point keep a page of shapes in this
+// process, as thin straight lines do, on their own and inside a group.
+TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
 {
-    const auto unframed = [](GraphicPtr g) {
-        g->setFramed(false);
-        return g;
-    };
-    const struct {
-        const char* name;
-        GraphicPtr graphic;
-        bool inProcess;
-    } cases[] = {
-        { "oval, line 1", plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 1), true },
-        { "oval, line 0.5", plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f), false },
-        { "round box, hairline", plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0), false },
-        { "curve, line 0.5", plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f), false },
-        { "oval, line 0.5, unframed", unframed(plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f)), true },
-        { "rectangle, hairline", plain(std::make_shared<Rectangle>(), Rect(20, 20, 80, 60), 0), true },
-        { "straight line, line 0.5", plain(std::make_shared<StraightLine>(), Rect(20, 20, 80, 1), 0.5f), true },
+    const GraphicPtr cases[] = {
+        plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f),
+        plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0),
+        plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f),
     };
     // The page's own choice, as a user's page makes it.
     PageRenderer::setEveryKindInProcess(false);
     const GraphicPtr thick = plain(std::make_shared<Rectangle>(), Rect(120, 120, 40, 40));
-    for (const auto& c : cases) {
-        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, c.graphic }, 1), c.inProcess) << c.name;
-        // Inside a group as well.
-        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), c.graphic });
-        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, group }, 1), c.inProcess) << c.name << " in a group";
+    for (const GraphicPtr& thin : cases) {
+        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, thin }, 1)) << thin->className();
+        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), thin });
+        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, group }, 1)) << thin->className() << " in a group";
     }
 }
 

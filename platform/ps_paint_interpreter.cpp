@@ -890,7 +890,7 @@ bool PSPaintInterpreter::flattenPath()
         if (e.type == QPainterPath::CurveToElement) {
             // Cut as the server cuts it (see curveTo).
             const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
-            const int pieces = 1 << serverCurveLog2Pieces(last, p, c2, end, s.flatness);
+            const int pieces = 1 << serverCurveLog2Pieces(last, p, c2, end, s.flatness, 16);
             for (int k = 1; k <= pieces; ++k) {
                 const double t = double(k) / pieces, u = 1 - t;
                 flat.lineTo(k == pieces ? end

@@ -55,6 +55,29 @@ Difference compared(const QImage& a, const QImage& b)
     return d;
 }
 
+// A table's differences in all, and its worst case by share.
+struct Tally {
+    Difference all;
+    std::string worst;
+    double worstShare = -1;
+
+    void add(const std::string& what, const Difference& d)
+    {
+        all.far += d.far;
+        all.coloured += d.coloured;
+        if (double(d.far) / d.coloured > worstShare) {
+            worstShare = double(d.far) / d.coloured;
+            worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
+        }
+    }
+    // At most 1 % of the table's coloured pixels far off.
+    void check() const
+    {
+        EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
+        std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+    }
+};
+
 QByteArray number(double v) { return QByteArray::number(v, 'f', 4); }
 
 // Where the table still differs: a sample or two at the ends of dashes,
@@ -80,9 +103,7 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
         { "bent", [](double o) { return "4 " + number(4 + o) + " moveto 20 " + number(30 + o) + " lineto 36 " + number(12 + o) + " lineto"; } },
     };
     PSServerClient server;
-    Difference all;
-    std::string worst;
-    double worstShare = -1;
+    Tally tally;
     PSRenderJob job;
     job.pageSize = QSizeF(kSide, kSide);
     for (const Shape& shape : shapes)
@@ -101,15 +122,9 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
                     const Difference d = compared(painted, served.image);
                     ASSERT_GT(d.coloured, 0) << what;
                     EXPECT_LE(d.far, d.coloured / 4) << what;
-                    all.far += d.far;
-                    all.coloured += d.coloured;
-                    if (double(d.far) / d.coloured > worstShare) {
-                        worstShare = double(d.far) / d.coloured;
-                        worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
-                    }
+                    tally.add(what, d);
                 }
-    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
-    std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+    tally.check();
 }
 
 // Thin lines along curves: ovals, round boxes, arcs and Bezier curves, at
@@ -137,9 +152,7 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
         { "loop", "5 5 moveto 42 36 -2 36 35 5 curveto" },
     };
     PSServerClient server;
-    Difference all;
-    std::string worst;
-    double worstShare = -1;
+    Tally tally;
     for (const auto& shape : shapes)
         for (const int scale : { 1, 2 })
             for (const double width : { 0.0, 0.1, 0.25, 0.45, 0.7, 0.9 })
@@ -164,15 +177,9 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
                     // A few samples at the ends of dashes, most of a short
                     // dashed line's few pixels.
                     EXPECT_LE(d.far, std::string_view(dash) != "[] 0" ? d.coloured / 4 : d.coloured / 20) << what;
-                    all.far += d.far;
-                    all.coloured += d.coloured;
-                    if (double(d.far) / d.coloured > worstShare) {
-                        worstShare = double(d.far) / d.coloured;
-                        worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
-                    }
+                    tally.add(what, d);
                 }
-    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
-    std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+    tally.check();
 }
 
 // A thin line along a curve is refused where thin lines are, unless its

@@ -196,9 +196,9 @@ std::atomic<bool> everyKindInProcess { false };
 
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
-// in_process_render_test.cpp whatever their settings, once the painter
-// leaves text to the server (lines thinner than a pixel it draws sample by
-// sample as the server does, along the server's chords of curves): shapes, lines
+// in_process_render_test.cpp whatever their settings (lines thinner than a
+// pixel it draws sample by sample as the server does, along the server's
+// chords of curves; text at 100 % only, textPaintedAt): shapes, lines
 // with their arrows, curves, polygons and freehand lines; the effect
 // graphics but Super Text (each picture is a job of its own, painted here or
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its

@@ -26,6 +26,10 @@ constexpr int kSamples = 4;
 // The grid glyph outlines' points are rounded to, per pixel.
 constexpr double kPointGrid = 64;
 
+// The server's fixed point for positions on the device, per pixel: a
+// glyph's origin lies on it before it goes to its pixel.
+constexpr double kOriginGrid = 256;
+
 // Glyphs whose font matrix reaches past this many device pixels per unit of
 // glyph space are filled as paths.
 constexpr double kMaxMaskedSize = 100;
@@ -34,7 +38,6 @@ struct MaskKey {
     QByteArray font;
     std::array<double, 4> matrix {};
     unsigned char code = 0;
-    unsigned char phase = 0;
     bool operator==(const MaskKey&) const = default;
 };
 
@@ -44,7 +47,7 @@ struct MaskKeyHash {
         std::size_t h = qHash(k.font);
         for (const double m : k.matrix)
             h = h * 1000003u ^ std::hash<double>()(m);
-        return h * 31u + k.code * 4u + k.phase;
+        return h * 31u + k.code;
     }
 };
 
@@ -189,11 +192,10 @@ bool PSPaintGlyphs::drawsMasks(const QTransform& glyphToDevice)
 }
 
 std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
-    const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, int phaseX, int phaseY)
+    const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice)
 {
-    MaskKey key { fontName,
-        { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() }, code,
-        static_cast<unsigned char>((phaseX & 3) * 4 + (phaseY & 3)) };
+    MaskKey key { fontName, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
+        code };
     QPainterPath outline;
     {
         std::lock_guard lock(store_->mutex);
@@ -205,8 +207,7 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
         outline = glyph->outline;
     }
     // Made outside the lock: other threads' glyphs need not wait for it.
-    QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
-        double(phaseX & 3) / kSamples, double(phaseY & 3) / kSamples);
+    const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
     QPainterPath device = place.map(outline);
     // The outline's points on the server's grid of a 64th of a pixel (a
     // 16th of a sample). Measured against the server's anti-aliased glyphs
@@ -227,22 +228,26 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
 bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
     const QTransform& glyphToDevice, QPointF origin)
 {
-    // The origin to the nearest whole pixel across and quarter pixel up
-    // and down. Measured against the server on a paragraph of Times and
-    // Helvetica: with quarter pixels across too, 41 % of its pixels were
-    // more than 32 levels off at 100 % and 33 % at 200 %, glyphs standing
-    // up to half a pixel apart; with whole pixels across, 1.5 % and 0.8 %.
-    // Up and down it made no difference there (the lines' baselines lie on
-    // whole pixels).
-    const double qx = std::floor(origin.x() + 0.5) * kSamples, qy = std::floor(origin.y() * kSamples + 0.5);
-    const int phaseX = int(qx - std::floor(qx / kSamples) * kSamples);
-    const int phaseY = int(qy - std::floor(qy / kSamples) * kSamples);
-    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice, phaseX, phaseY);
+    // The origin on the server's fixed point, then to the nearest whole
+    // pixel both ways (a half pixel down). Measured against the server on
+    // paragraphs of Times and Helvetica: with quarter pixels across too, 41 %
+    // of the pixels were more than 32 levels off at 100 % and 33 % at 200 %,
+    // glyphs standing up to half a pixel apart; with whole pixels across,
+    // 1.5 % and 0.8 %. Up and down, quarter pixels made no difference where
+    // baselines lie on whole pixels (100 %, 200 %), but at zooms whose
+    // baselines fall between them lines stood a quarter pixel off: nine
+    // faces at 8-24 points were 18-53 % off at 50 %, 75 % and 150 %, and
+    // 3.4-13 % with whole pixels. The fixed point decides where an origin
+    // lies a hair from a half pixel: at 135 %, a line at 94.4999969 pixels
+    // (94.5 on the fixed point) went up a pixel, 17.5 % of Courier's pixels
+    // off, 5.5 % on it.
+    const auto pixelOf = [](double v) { return std::floor(std::round(v * kOriginGrid) / kOriginGrid + 0.5); };
+    const QPoint pixel(int(pixelOf(origin.x())), int(pixelOf(origin.y())));
+    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice);
     if (!mask)
         return false;
     if (mask->coverage.isNull())
         return true;
-    const QPoint pixel(int(std::floor(qx / kSamples)), int(std::floor(qy / kSamples)));
     placed_.push_back({ std::move(mask), pixel });
     placed_.back().at += placed_.back().mask->offset;
     return true;

@@ -3,23 +3,26 @@
 // byte, and the coverage the PostScript server gives a glyph on screen.
 //
 // The server draws text through a glyph cache: each glyph is rasterised once
-// for its font matrix with its origin on a whole pixel across and a quarter
-// pixel up and down, its outline's points on its fixed point of a 64th of a
-// pixel, sampled 4 x 4 per pixel at the sample centres (a sample is inked
-// when its centre lies inside the outline), and the count of inked samples
-// is the pixel's coverage; every later glyph of the same font, size and
-// position within its pixel is that picture again. Glyphs filled as paths
-// with QPainter's exact-area coverage at their exact origins were 40 % of a
-// 12-point paragraph's pixels more than 32 levels off the server's; made
-// this way, paragraphs of every standard face and style at 8-24 points are
-// 0.14-0.64 % off at 100 % (the rest: edges the server's hinting fits
-// otherwise, each within about a tenth of a sample of a half), and painting
-// a cached mask costs a small part of filling an outline. Glyphs too large
-// for a cache are filled as paths. Outlines are not hinted: FreeType's
-// hinting at the sample grid made it 4.3 %. The server keeps 15 levels
-// ((15 n + 8) / 16 of n samples); 16 are kept here, which keeps a pixel two
-// samples off at 32 levels off rather than 34, within the comparison's
-// margin.
+// for its font matrix with its origin on a whole pixel, its outline's points
+// on its fixed point of a 64th of a pixel, sampled 4 x 4 per pixel at the
+// sample centres (a sample is inked when its centre lies inside the
+// outline), and the count of inked samples is the pixel's coverage; every
+// later glyph of the same font and size is that picture again. Glyphs
+// filled as paths with QPainter's exact-area coverage at their exact origins
+// were 40 % of a 12-point paragraph's pixels more than 32 levels off the
+// server's; made this way, paragraphs of every standard face and style at
+// 8-24 points are 0.14-0.64 % off at 100 % (the rest: edges the server's
+// hinting fits otherwise, each within about a tenth of a sample of a half),
+// and painting a cached mask costs a small part of filling an outline.
+// Glyphs too large for a cache are filled as paths. Outlines are not hinted:
+// FreeType's hinting at the sample grid made it 4.3 %. The server's hinting
+// also depends on its device's resolution (72 dpi times the zoom), not only
+// on the glyph's size in pixels: one 12-pixel H at 108 dpi has a stem a
+// sample narrower than at 72 or 144 dpi, which is why text at zooms but
+// 100 % stays further off (in_process_render.cpp, textPaintedAt). The
+// server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept here,
+// which keeps a pixel two samples off at 32 levels off rather than 34, within
+// the comparison's margin.
 //
 // Shared by every thread; bounded in what it keeps.
 #pragma once
@@ -65,10 +68,10 @@ public:
     static bool drawsMasks(const QTransform& glyphToDevice);
 
     // The coverage of the byte's glyph under `glyphToDevice` (its linear
-    // part), its origin at the quarter pixel (`phaseX`, `phaseY`), 0-3,
-    // within its pixel. Nothing when the font is unknown.
+    // part), its origin at a pixel's top-left corner. Nothing when the font
+    // is unknown.
     std::shared_ptr<const PSGlyphMask> mask(
-        const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, int phaseX, int phaseY);
+        const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice);
 
     // Masks kept at most; past it the cache starts again.
     static constexpr std::size_t kMaxMasks = 20'000;

@@ -218,8 +218,7 @@ TEST(PSPaintInterpreter, DrawsGlyphsByNameAndAsPathsAndMeasuresThem)
 
 // Page renders draw glyphs from cached coverage masks, as the server's
 // glyph cache does; the masks must cover what the outlines cover, whatever
-// the font matrix, with origins on whole pixels across and quarter pixels
-// up and down.
+// the font matrix, with origins on whole pixels.
 TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
 {
     const QTransform device(1, 0, 0, -1, 0, 60);
@@ -235,13 +234,17 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         marks->paint(painter);
         return image;
     };
+    // Far off: pixels that the masks and the outlines at their exact
+    // origins ink more than half apart, at most one in `farOffEvery`; a
+    // turned line's glyphs each stand up to half a pixel off both ways.
     const struct {
         const char* what;
         QByteArray text;
+        int farOffEvery = 25;
     } cases[] = {
         { "upright Helvetica", "0 setgray /Helvetica 14 selectfont 3.3 20.6 moveto (Moldra bowl) show" },
         { "Times a quarter pixel up, scaled", "2 2 scale /Times-Roman 9 selectfont 1.5 5.125 moveto (quick) show" },
-        { "turned", "/Helvetica 12 selectfont 30 rotate 10 0 moveto (turned) show" },
+        { "turned", "/Helvetica 12 selectfont 30 rotate 10 0 moveto (turned) show", 8 },
         { "sheared with makefont", "/Times-Bold findfont [14 0 4 14 0 0] makefont setfont 5 20 moveto (Shear) show" },
         { "xshow under a clip", "0 0 60 30 rectclip 0 0 1 setrgbcolor /Helvetica 16 selectfont 4 22 moveto (clip) "
                                 "[9 9 9 9] xshow" },
@@ -263,15 +266,23 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
             }
         ASSERT_GT(inkFilled, 0) << c.what;
         EXPECT_NEAR(double(inkMasked) / double(inkFilled), 1.0, 0.08) << c.what;
-        EXPECT_LE(farOff, inked / 25) << c.what << ": " << farOff << " of " << inked << " pixels far off";
+        EXPECT_LE(farOff, inked / c.farOffEvery) << c.what << ": " << farOff << " of " << inked << " pixels far off";
     }
 
-    // Across, a glyph's origin goes to the nearest whole pixel.
+    // A glyph's origin goes to the nearest whole pixel both ways, from the
+    // server's fixed point of a 256th of a pixel: 39.499997 pixels down is
+    // 39.5 there, and a half goes down.
     PSPaintList unused;
     const QImage atTen = paint("/Helvetica 20 selectfont 10 20.25 moveto (I) show", true, &unused);
-    EXPECT_EQ(paint("/Helvetica 20 selectfont 10.4 20.25 moveto (I) show", true, &unused), atTen);
-    EXPECT_NE(paint("/Helvetica 20 selectfont 10.6 20.25 moveto (I) show", true, &unused), atTen);
-    EXPECT_NE(paint("/Helvetica 20 selectfont 10 20.5 moveto (I) show", true, &unused), atTen);
+    const struct {
+        const char* at;
+        bool same;
+    } origins[] = { { "10.4 20.25", true }, { "10.6 20.25", false }, { "10 20.4", true }, { "10 20.6", false },
+        { "10 20.500003", true }, { "10 20.5", true }, { "10 20.503", false } };
+    for (const auto& o : origins)
+        EXPECT_EQ(paint(QByteArray("/Helvetica 20 selectfont ") + o.at + " moveto (I) show", true, &unused) == atTen,
+            o.same)
+            << o.at;
 
     // Glyphs too large for a cache are filled as paths; a run spread far
     // is cut into pictures of bounded size.

@@ -31,8 +31,13 @@ constexpr double kPointGrid = 64;
 constexpr double kOriginGrid = 256;
 
 // Glyphs whose font matrix reaches past this many device pixels per unit of
-// glyph space are filled as paths.
-constexpr double kMaxMaskedSize = 100;
+// glyph space are filled as paths. The server samples glyphs of at least
+// 770 pixels as it samples small ones: measured on paragraphs of Times and
+// Helvetica at 24-96 points at 400 % and 800 %, glyphs past 100 pixels
+// filled as paths were 2.3-10 % of the pixels more than 32 levels off (the
+// fills' widening a pixel's fringe along every edge), drawn from masks
+// 1.2-1.9 %.
+constexpr double kMaxMaskedSize = 1000;
 
 struct MaskKey {
     QByteArray font;
@@ -106,6 +111,7 @@ struct PSPaintGlyphs::Store {
     std::map<QByteArray, Face> fonts;
     std::size_t namedFaces = 0;
     std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
+    qint64 maskBytes = 0; // of the masks' coverage
 
     // The glyph, read on first use; nullptr for an unknown font. Called
     // with the mutex held.
@@ -220,8 +226,14 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     }
     std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     std::lock_guard lock(store_->mutex);
-    if (store_->masks.size() >= kMaxMasks)
+    if (auto found = store_->masks.find(key); found != store_->masks.end())
+        return found->second;
+    const qint64 bytes = made->coverage.sizeInBytes();
+    if (store_->masks.size() >= kMaxMasks || store_->maskBytes + bytes > kMaxMaskBytes) {
         store_->masks.clear();
+        store_->maskBytes = 0;
+    }
+    store_->maskBytes += bytes;
     return store_->masks.emplace(std::move(key), std::move(made)).first->second;
 }
 

@@ -63,8 +63,8 @@ public:
     QByteArray namedGlyphFace(const QByteArray& fontName, QByteArrayView glyphName);
 
     // Whether glyphs of this font matrix (glyph space to device pixels,
-    // without translation) are drawn from masks: not when the server would
-    // fill them as paths, too large for its cache.
+    // without translation) are drawn from masks: not past a thousand pixels
+    // to the unit, where they are filled as paths.
     static bool drawsMasks(const QTransform& glyphToDevice);
 
     // The coverage of the byte's glyph under `glyphToDevice` (its linear
@@ -73,8 +73,10 @@ public:
     std::shared_ptr<const PSGlyphMask> mask(
         const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice);
 
-    // Masks kept at most; past it the cache starts again.
+    // Masks and bytes of their coverage kept at most; past either the cache
+    // starts again.
     static constexpr std::size_t kMaxMasks = 20'000;
+    static constexpr qint64 kMaxMaskBytes = 64 << 20;
     // Faces of named glyphs kept at most (each holds one glyph).
     static constexpr std::size_t kMaxNamedGlyphFaces = 512;
 

@@ -287,7 +287,7 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
     // Glyphs too large for a cache are filled as paths; a run spread far
     // is cut into pictures of bounded size.
     PSPaintList large, spread;
-    paint("/Helvetica 200 selectfont 0 0 moveto (a) show", true, &large);
+    paint("/Helvetica 1200 selectfont 0 0 moveto (a) show", true, &large);
     ASSERT_FALSE(large.isEmpty());
     EXPECT_TRUE(large.marks().front().picture.isNull());
     paint("/Helvetica 20 selectfont 45 rotate 0 0 moveto (" + QByteArray(3000, 'W') + ") show", true, &spread);

@@ -58,12 +58,12 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     interpreter.setFlattenCurves(true);
     // The page is painted here only where the painter's picture keeps to
     // the server's within the tolerance (in_process_render_test): text but
-    // at 100 % (textPaintedAt) differs more, and graphics with it stay the
-    // server's (lines thinner than a pixel are drawn sample by sample as the
-    // server draws them, along its chords of curves; they are refused only
-    // where curves are not cut so). Pictures keep their text on the server:
-    // a picture is kept across zooms. glyphshow draws its glyph as show
-    // does, and goes with it.
+    // at the zooms textPaintedAt names differs more, and graphics with it
+    // stay the server's (lines thinner than a pixel are drawn sample by
+    // sample as the server draws them, along its chords of curves; they are
+    // refused only where curves are not cut so). Pictures keep their text
+    // on the server: a picture is kept across zooms. glyphshow draws its
+    // glyph as show does, and goes with it.
     if (forPicture || !withText)
         interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
     else
@@ -95,13 +95,18 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 bool textPaintedAt(float zoom)
 {
     // Glyphs are drawn as the server's glyph cache draws them
-    // (ps_paint_glyphs.h) but for edges its hinting fits otherwise.
-    // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
-    // and italic, 8 to 24 points, pixels more than 32 levels off the
-    // server's: at 100 % at most 0.64 % (Helvetica-Bold), within the
-    // tolerance of 1 %; at 200 % up to 1.02 % (Courier), at 400 % 1.27 %,
-    // and at zooms that are no whole number 18-53 %.
-    return zoom == 1;
+    // (ps_paint_glyphs.h) but for edges its hinting fits otherwise, and
+    // that hinting changes with the server's resolution (72 dpi times the
+    // zoom), not only with the glyphs' size in pixels. Measured on
+    // paragraphs of Times, Helvetica and Courier, roman, bold and italic, 8
+    // to 24 points, pixels more than 32 levels off the server's, at the
+    // zooms the menus and the zoom steps reach: 100 % at most 0.64 %
+    // (Helvetica-Bold) and 675 % 0.83 % (Courier), within the tolerance of
+    // 1 %; 200 % up to 1.02 % (Courier), 300 % 1.09 %, 400 % 1.27 %, 450 %
+    // 2.5 %, 800 % 1.7 %, 1012 % 3.4 %; 17-75 % and 125-150 % 1.2-13 %
+    // (worst 50 %; a 12-pixel H at 108 dpi has a stem a sample narrower than
+    // at 72 or 144 dpi).
+    return zoom == 1.0f || zoom == 6.75f;
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)

@@ -43,8 +43,9 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
-// in process: at 100 % (at other zooms, the server's). The choice is the
-// zoom's alone, so every render of one page cache takes the same route.
+// in process: at 100 % and 675 % (at other zooms, the server's). The choice
+// is the zoom's alone, so every render of one page cache takes the same
+// route.
 bool textPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window

@@ -198,15 +198,15 @@ std::atomic<bool> everyKindInProcess { false };
 // whose pictures keep to the server's within the tolerance of
 // in_process_render_test.cpp whatever their settings (lines thinner than a
 // pixel it draws sample by sample as the server does, along the server's
-// chords of curves; text at 100 % only, textPaintedAt): shapes, lines
+// chords of curves; text at the zooms textPaintedAt names): shapes, lines
 // with their arrows, curves, polygons and freehand lines; the effect
 // graphics but Super Text (each picture is a job of its own, painted here or
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
 // PostScript say: it costs the page no change of hands), and plain groups
 // whose members all are such kinds (a group drawn as PostScript in place of
 // its picture must draw as its picture does; text in a group stays the
-// server's, as pictures keep their text there). Paragraph text at 100 %
-// (textPaintedAt: at other zooms its glyphs differ more). Not Super Text,
+// server's, as pictures keep their text there). Paragraph text at the zooms
+// textPaintedAt names (at other zooms its glyphs differ more). Not Super Text,
 // and not the quarter curve (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).

@@ -103,8 +103,8 @@ public:
 
     // Whether a page of these graphics rendered at `zoom` is painted in
     // this process (the others render on the server pool): the route
-    // renderInto takes. Paragraph text is painted here at 100 % only
-    // (textPaintedAt), so one page may take both routes at two zooms.
+    // renderInto takes. Paragraph text is painted here at the zooms
+    // textPaintedAt names, so one page may take both routes at two zooms.
     static bool paintsInProcess(const GraphicList& graphics, float zoom);
     // Renders by the route of a page of these graphics, not of those
     // rendered: a part of a page is painted as the rest of it was.

@@ -593,9 +593,10 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheT
     std::cout << "worst case: " << worst << '\n';
 }
 
-// Paragraph text on a page at 100 %, painted here, keeps to the server's
-// picture within the tolerance, in every standard face and style at the
-// sizes text is set in; at other zooms the page is the server's.
+// Paragraph text on a page at the zooms where it is painted here keeps to
+// the server's picture within the tolerance, in every standard face and
+// style at the sizes text is set in; at the other zooms the menus and the
+// zoom steps reach, the page is the server's.
 TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePaintsIt)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -621,11 +622,10 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     for (const char16_t* face : { u"Times-Roman", u"Times-Bold", u"Times-Italic", u"Helvetica", u"Helvetica-Bold",
              u"Helvetica-Oblique", u"Courier", u"Courier-Bold", u"Courier-Oblique" }) {
         const std::string name = QString::fromUtf16(face).toStdString();
-        for (const float zoom : { 0.5f, 2.0f })
+        for (const float zoom : { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 8.0f })
             EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
-        {
-            const float zoom = 1;
-            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name;
+        for (const float zoom : { 1.0f, 6.75f }) {
+            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
             QImage served;
             {

@@ -249,7 +249,7 @@ bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned
     // baselines lie on whole pixels (100 %, 200 %), but at zooms whose
     // baselines fall between them lines stood a quarter pixel off: nine
     // faces at 8-24 points were 18-53 % off at 50 %, 75 % and 150 %, and
-    // 3.4-13 % with whole pixels. The fixed point decides where an origin
+    // 1.3-13 % with whole pixels. The fixed point decides where an origin
     // lies a hair from a half pixel: at 135 %, a line at 94.4999969 pixels
     // (94.5 on the fixed point) went up a pixel, 17.5 % of Courier's pixels
     // off, 5.5 % on it.

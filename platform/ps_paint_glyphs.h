@@ -18,8 +18,8 @@
 // FreeType's hinting at the sample grid made it 4.3 %. The server's hinting
 // also depends on its device's resolution (72 dpi times the zoom), not only
 // on the glyph's size in pixels: one 12-pixel H at 108 dpi has a stem a
-// sample narrower than at 72 or 144 dpi, which is why text at zooms but
-// 100 % stays further off (in_process_render.cpp, textPaintedAt). The
+// sample narrower than at 72 or 144 dpi, which is why text at most zooms
+// stays further off (in_process_render.cpp, textPaintedAt). The
 // server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept here,
 // which keeps a pixel two samples off at 32 levels off rather than 34, within
 // the comparison's margin.

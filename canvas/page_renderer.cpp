@@ -204,12 +204,34 @@ std::atomic<bool> everyKindInProcess { false };
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
 // PostScript say: it costs the page no change of hands), and plain groups
 // whose members all are such kinds (a group drawn as PostScript in place of
-// its picture must draw as its picture does; text in a group stays the
-// server's, as pictures keep their text there). Paragraph text at the zooms
-// textPaintedAt names (at other zooms its glyphs differ more). Not Super Text,
+// its picture must draw as its picture does; pictures keep text on the
+// server). Paragraph text at the zooms textPaintedAt names (at other zooms
+// its glyphs differ more), and groups holding it at the same zooms
+// (textGroupInProcess). Not Super Text,
 // and not the quarter curve (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).
+bool inProcessKind(const Graphic& graphic, float zoom);
+
+// A group holding paragraph text keeps no picture (Group::isCacheable): it
+// is drawn as PostScript at every render, at the page's zoom, read by the
+// page's rules as its members are on the page (readByItsPicturesRules). It
+// is painted here where its text is (textPaintedAt) while it only moves its
+// members, as the members' own groups do (text turned, mirrored or scaled
+// with its group is text at another scale: unmeasured), and holds nothing
+// but paragraph text, the plain kinds and such groups (an effect graphic is
+// painted here only by its picture's rules).
+bool textGroupInProcess(const Group& group, float zoom)
+{
+    if (std::type_index(typeid(group)) != typeid(Group) || !group.drawsComponentsOnlyMoved())
+        return false;
+    return std::all_of(group.subGraphics().begin(), group.subGraphics().end(), [zoom](const GraphicPtr& g) {
+        if (const auto* inner = dynamic_cast<const Group*>(g.get()))
+            return textGroupInProcess(*inner, zoom);
+        return !dynamic_cast<const OwnPictureRole*>(g.get()) && inProcessKind(*g, zoom);
+    });
+}
+
 bool inProcessKind(const Graphic& graphic, float zoom)
 {
     // Paragraph text where its glyphs keep to the server's (textPaintedAt).
@@ -220,11 +242,24 @@ bool inProcessKind(const Graphic& graphic, float zoom)
     if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
         return true;
     if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
+        if (group->hasTextGraphic())
+            return textGroupInProcess(*group, zoom);
+        // No text in it, nothing that depends on the zoom.
         const GraphicList& members = group->subGraphics();
         return group->pictureMayBePaintedHere()
             && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g, 0); });
     }
     return dynamic_cast<const MetaGraphic*>(&graphic) && !dynamic_cast<const TYGraphic*>(&graphic);
+}
+
+// Whether a graphic drawn as PostScript is read by its picture's rules,
+// so that it looks as its picture does whichever renderer makes that: a
+// graphic with a picture of its own, but a group holding text, which never
+// has one (it is read as its members are on the page).
+bool readByItsPicturesRules(const Graphic& graphic)
+{
+    const auto* group = dynamic_cast<const Group*>(&graphic);
+    return dynamic_cast<const OwnPictureRole*>(&graphic) && !(group && group->hasTextGraphic());
 }
 
 } // namespace
@@ -833,8 +868,8 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         // A graphic with a picture of its own drawn as PostScript (kept
         // picture off, or a small group where PostScript lies in front) is
         // painted by its picture's rules, so that it looks as its picture
-        // does whichever renderer makes that.
-        const bool asItsPicture = item->graphic && dynamic_cast<const OwnPictureRole*>(item->graphic);
+        // does whichever renderer makes that (readByItsPicturesRules).
+        const bool asItsPicture = item->graphic && readByItsPicturesRules(*item->graphic);
         const auto thinCurves = !asItsPicture                     ? PSPaintInterpreter::ThinCurves::Painted
             : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                         : PSPaintInterpreter::ThinCurves::Refused;

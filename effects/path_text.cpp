@@ -107,7 +107,9 @@ void PathText::emitPS()
     if (!font_.isValid() || length_ < 1)
         return;
     write(PSSequence().op("gsave"));
-    KNtranslate(translate2_.x, translate2_.y);
+    // The path's place on the page, or in the picture being made (whose
+    // origin is the picture's corner, not the page's).
+    doTransforms(0);
     write(PSSequence().literalName(font_.fontName().toLatin1()).real(fsize_).op("selectfont"));
     setColor(color());
     KNnewpath();

@@ -258,6 +258,10 @@ public:
     virtual Rect drawingExtent() const;
     // A rectangle of the components' coordinates mapped onto the page.
     Rect pageRectOfLocal(const Rect& local) const;
+    // Whether the components are drawn in the page's own axes at their own
+    // size, only moved (the group neither turned, mirrored nor scaled): text
+    // among them is then set as it is on the page.
+    bool drawsComponentsOnlyMoved() const;
 
     // ----- The picture (group_picture.cpp) ------------------------------------------
 

@@ -21,6 +21,13 @@ void Group::frameMatrix(float* matrix, Point origin) const
         origin.y, 0, 1, &cx, &cy, false, g2Flags_.flipH, g2Flags_.flipV);
 }
 
+bool Group::drawsComponentsOnlyMoved() const
+{
+    float m[6];
+    frameMatrix(m, Point(0, 0));
+    return isIdentityMatrix(m) && scaleNow() == Point(1, 1);
+}
+
 void Group::doCTM(bool intoPicture)
 {
     writeProgram("gsave");

@@ -845,6 +845,64 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
     }
 }
 
+// Paragraph text grouped with shapes by the group command keeps no
+// picture: the group is painted here where its text is (at 100 %, no server
+// for the page) and keeps to the server's picture there; zoomed, turned with
+// its group or beside an effect graphic in it, the page is the server's.
+TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    auto view = makeCanvas(kSide, kSide);
+    const auto groupAll = [&view](GraphicList graphics) {
+        for (const GraphicPtr& g : graphics)
+            view->insertGraphic(g);
+        view->selectAll(nullptr);
+        view->group(nullptr);
+        view->deselectAll(nullptr);
+        auto group = std::dynamic_pointer_cast<Group>(view->glist().front());
+        EXPECT_TRUE(group && group->hasTextGraphic());
+        return group;
+    };
+    auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
+        plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
+    ASSERT_TRUE(grouped);
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1));
+    for (const float zoom : { 0.5f, 2.0f })
+        EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
+
+    PSServerPool own(1);
+    GraphicView::setServerPool(&own);
+    const QImage painted = view->renderPageArea(view->bounds(), false);
+    GraphicView::setServerPool(nullptr);
+    EXPECT_EQ(own.runningServers(), 0) << "grouped text at 100 % started a server";
+    QImage served;
+    {
+        const OnServerOnly onServer;
+        served = view->renderPageArea(view->bounds(), false);
+    }
+    ASSERT_EQ(painted.size(), served.size());
+    const Comparison c = compare(painted, served);
+    EXPECT_GT(c.graphicPixels, 0);
+    EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels;
+    EXPECT_EQ(c.farFromEdge, 0) << "first at " << c.firstFarFromEdge.x() << ", " << c.firstFarFromEdge.y();
+
+    // Grouped again with a shape: still only moved, still painted here.
+    view->insertGraphic(plain(std::make_shared<Rectangle>(), Rect(150, 10, 30, 30)));
+    view->selectAll(nullptr);
+    view->group(nullptr);
+    view->deselectAll(nullptr);
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
+    // Turned, its text is set at another angle: the server's.
+    const float angle = 20;
+    view->glist().front()->changeRotation(&angle);
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
+
+    auto other = makeCanvas(kSide, kSide);
+    view = other;
+    groupAll({ paragraphText(), effect<MRectangle>(8, false, false, false) });
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "beside an effect graphic";
+}
+
 // Outlines along curves thinner than a point keep a page of shapes in this
 // process, as thin straight lines do, on their own and inside a group.
 TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)

@@ -13,6 +13,8 @@
 
 #include "platform/rich_text.h"
 
+#include "support/on_server_only.h"
+
 namespace moldra::test {
 namespace {
 
@@ -155,6 +157,40 @@ TEST_F(PathTextPageTest, AColourDroppedOnTheTextColoursItInOneStep)
     ASSERT_TRUE(dropColor(Color::red(), pagePoints(*bound)[1]));
     EXPECT_EQ(bound->color(), Color::red());
     expectStep("Basic Color", [&](bool undone) { EXPECT_EQ(bound->color(), undone ? before : Color::red()); });
+}
+
+// On screen the text is drawn through its picture, made with its corner at
+// the picture's origin: the letters stand where its PostScript (what print
+// and a page without pictures draw) puts them, on a curve and a straight
+// path, at 100 % and 200 %.
+TEST_F(PathTextPageTest, ItsPictureSetsTheLettersWhereItsPostScriptDoes)
+{
+    auto curve = drawCurve();
+    auto text = addText(QStringLiteral("Moldra on a path"), Point(200, 100), 24);
+    select({ text, curve });
+    menu("bindText:");
+    std::vector<Step> s;
+    stroke(s, { Point(60, 330), Point(90, 330) });
+    stroke(s, { Point(340, 330) });
+    secondClick(s);
+    auto straight = drawWith<MBezier>("MBezier", s);
+    ASSERT_TRUE(straight);
+    auto second = addText(QStringLiteral("Straight along"), Point(200, 40), 18);
+    select({ second, straight });
+    menu("bindText:");
+    select({});
+    const OnServerOnly onServer;
+    for (const float zoom : { 1.0f, 2.0f }) {
+        view->setZoom(zoom);
+        for (const GraphicPtr& g : view->glist())
+            g->setCacheable(true);
+        const QImage throughPictures = view->renderPageArea(view->bounds(), false);
+        // As the preference that keeps no pictures draws them.
+        for (const GraphicPtr& g : view->glist())
+            g->setCacheable(false);
+        const QImage asPostScript = view->renderPageArea(view->bounds(), false);
+        EXPECT_LE(largestDifference(throughPictures, asPostScript), 32) << "zoom " << zoom;
+    }
 }
 
 TEST_F(PathTextPageTest, UngroupBesideAGroupUndoesBoth)

@@ -6,6 +6,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/circle.h"
+#include "graphics/group.h"
 #include "graphics/image.h"
 #include "graphics/line.h"
 #include "graphics/rectangle.h"
@@ -130,6 +131,41 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsT
     paintWindow(*document);
     EXPECT_GT(page->zoom(), 1.0f);
     EXPECT_GE(pool.runningServers(), 1) << "text zoomed in was painted without the server";
+}
+
+// Paragraph text grouped with the shapes (Edit ▸ Select All, Arrange ▸
+// Group) keeps no picture: the group is painted with the page, here at
+// 100 % as its text is; zoomed in, the server's.
+TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsTheServers)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    ASSERT_EQ(page->zoom(), 1.0f);
+    QTextDocument rich;
+    prepareRichTextDocument(rich);
+    QTextCursor cursor(&rich);
+    cursor.insertText(QStringLiteral("Grouped with the shapes"),
+        charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 14)));
+    auto text = std::make_shared<TextGraphic>();
+    text->init();
+    text->setBounds(Rect(60, 200, 250, 40));
+    text->setRichTextData(writeRTF(rich));
+    text->deselect();
+    page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
+    page->insertGraphic(shape(std::make_shared<Circle>(), Rect(100, 100, 150, 110), 2));
+    page->insertGraphic(text);
+    choose("Edit", "Select All");
+    choose("Arrange", "Group");
+    ASSERT_EQ(page->glist().size(), 1u);
+    ASSERT_TRUE(dynamic_cast<Group*>(page->glist().front().get()));
+    page->deselectAll(nullptr);
+    paintWindow(*document);
+    EXPECT_EQ(pool.runningServers(), 0) << "grouped text at 100 % started a server";
+
+    choose("Tools", "Zoom In");
+    paintWindow(*document);
+    EXPECT_GT(page->zoom(), 1.0f);
+    EXPECT_GE(pool.runningServers(), 1) << "grouped text zoomed in was painted without the server";
 }
 
 } // namespace

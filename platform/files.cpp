@@ -277,10 +277,14 @@ int moveInWithoutReplacing(const QByteArray& temporary, const QByteArray& name)
 int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 {
     // A link is followed: the file it names is replaced, the link stays.
+    // In a folder of files nothing is followed, and nothing asked of the
+    // link (a look-up less for every file of a web export).
     QString target = path;
-    const QFileInfo info(path);
-    if (replace && info.isSymLink() && info.exists() && folderOfFilesWrites == 0)
-        target = info.canonicalFilePath();
+    if (replace && folderOfFilesWrites == 0) {
+        const QFileInfo info(path);
+        if (info.isSymLink() && info.exists())
+            target = info.canonicalFilePath();
+    }
     const QByteArray name = QFile::encodeName(target);
     struct stat old;
     const int found = folderOfFilesWrites > 0 ? ::lstat(name.constData(), &old) : ::stat(name.constData(), &old);

@@ -21,6 +21,7 @@
 
 namespace moldra {
 
+class BackgroundFileWrites;
 class DocumentTyphra;
 class GraphicViewKestrin;
 class HTMLRecord;
@@ -90,6 +91,12 @@ private:
     // Every file written flushed to the disk at once; false (the failure
     // kept) when that fails.
     bool finishWrites(const QString& folder);
+    // The threads that encode and write the images while the next picture
+    // is drawn, for the span of one export.
+    void beginImageWrites();
+    // Waits for the images handed over, or drops those not yet begun when
+    // the export stopped; either way no write is left running.
+    void endImageWrites(bool keep);
 
     DocumentTyphra& document_;
     std::shared_ptr<TimeMonitor> monitor_;
@@ -99,6 +106,7 @@ private:
     QString fileToOpen_;
     QString failure_;
     QStringList leftOut_;
+    std::unique_ptr<BackgroundFileWrites> imageWrites_;
     // When the progress window last had its turn between graphics.
     QElapsedTimer lastTurn_;
     static constexpr qint64 kTurnMs = 50;

@@ -7,7 +7,8 @@
 // safe and joined with safeChildPath, every file is written whole through a
 // temporary beside it (a link already in the folder is replaced, never
 // followed) and flushed to the disk once at the end, and "gifs" must be a
-// real folder. The first failure stops the
+// real folder. Images are encoded and written on threads of their own while
+// the next picture is drawn; a page is written once its images are. The first failure stops the
 // export with its file and reason; what had to be left out (a graphic, a
 // thumbnail) is listed for the alert shown before the result opens.
 #pragma once

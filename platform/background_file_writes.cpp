@@ -16,7 +16,7 @@ BackgroundFileWrites::BackgroundFileWrites()
 
 BackgroundFileWrites::BackgroundFileWrites(const Settings& settings)
     : settings_ { std::max(1, settings.threads), std::max(0, settings.waiting), settings.goOnAfterFailures,
-        settings.folderOfFiles }
+        settings.folderOfFiles, settings.beginWriteBack }
 {
 }
 
@@ -59,7 +59,8 @@ void BackgroundFileWrites::work()
     // The folder's guard is a thread's own: each writing thread holds one.
     std::optional<FolderOfFilesWrite> inFolder;
     if (settings_.folderOfFiles)
-        inFolder.emplace();
+        inFolder.emplace(settings_.beginWriteBack ? FolderOfFilesWrite::WriteBack::BegunPerFile
+                                                  : FolderOfFilesWrite::WriteBack::AtFinish);
     std::unique_lock lock(mutex_);
     for (;;) {
         jobsCame_.wait(lock, [this] { return closing_ || !waiting_.empty(); });

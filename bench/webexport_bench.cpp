@@ -380,7 +380,8 @@ void BM_StopLatency(benchmark::State& state)
         QTemporaryDir folder;
         HTMLExporter exporter(document);
         Clock::time_point pressed {};
-        QTimer::singleShot(2000, [&pressed] {
+        // Pressed early: a whole export takes little more than a second.
+        QTimer::singleShot(300, [&pressed] {
             QWidget* monitor = QApplication::activeModalWidget();
             auto* stop = monitor ? monitor->findChild<QAbstractButton*>(QStringLiteral("CancelButton")) : nullptr;
             if (stop) {

@@ -2,52 +2,154 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 namespace moldra {
 
+BackgroundFileWrites::BackgroundFileWrites()
+    : BackgroundFileWrites(Settings {})
+{
+}
+
+BackgroundFileWrites::BackgroundFileWrites(const Settings& settings)
+    : settings_ { std::max(1, settings.threads), std::max(0, settings.waiting), settings.goOnAfterFailures,
+        settings.folderOfFiles, settings.beginWriteBack }
+{
+}
+
 BackgroundFileWrites::~BackgroundFileWrites()
 {
     finish();
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    jobsCame_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+BackgroundFileWrites::Failure BackgroundFileWrites::run(Job& job)
+{
+    QString error;
+    try {
+        const QByteArray data = job.make(&error);
+        if (!data.isNull() && writeFileAtomically(job.path, data, &error))
+            return {};
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    return { job.number, job.path, error.isEmpty() ? QStringLiteral("Cannot write %1").arg(job.path) : error };
+}
+
+void BackgroundFileWrites::record(Failure&& failure)
+{
+    if (failure.number < 0)
+        return;
+    const auto at = std::upper_bound(failures_.begin(), failures_.end(), failure.number,
+        [](qsizetype number, const Failure& other) { return number < other.number; });
+    failures_.insert(at, std::move(failure));
+}
+
+void BackgroundFileWrites::work()
+{
+    // The folder's guard is a thread's own: each writing thread holds one.
+    std::optional<FolderOfFilesWrite> inFolder;
+    if (settings_.folderOfFiles)
+        inFolder.emplace(settings_.beginWriteBack ? FolderOfFilesWrite::WriteBack::BegunPerFile
+                                                  : FolderOfFilesWrite::WriteBack::AtFinish);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        jobsCame_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+        if (waiting_.empty())
+            return;
+        Job job = std::move(waiting_.front());
+        waiting_.pop_front();
+        // A file after the first failure is not begun when failures stop
+        // the rest.
+        if (!settings_.goOnAfterFailures && !failures_.empty() && failures_.front().number < job.number) {
+            jobDone_.notify_all();
+            continue;
+        }
+        ++busy_;
+        lock.unlock();
+        Failure failure = run(job);
+        job.make = nullptr; // what it holds goes before the next file
+        lock.lock();
+        --busy_;
+        record(std::move(failure));
+        jobDone_.notify_all();
+    }
 }
 
 bool BackgroundFileWrites::write(const QString& path, Maker make)
 {
-    if (!finish())
+    std::unique_lock lock(mutex_);
+    const qsizetype room = qsizetype(settings_.threads) + settings_.waiting;
+    jobDone_.wait(lock, [this, room] { return qsizetype(waiting_.size()) + busy_ < room; });
+    if (!settings_.goOnAfterFailures && !failures_.empty())
         return false;
-    auto job = [path, make = std::move(make)]() -> Outcome {
-        QString error;
+    Job job { handedOver_++, path, std::move(make) };
+    if (threads_.size() < size_t(settings_.threads)) {
         try {
-            const QByteArray data = make(&error);
-            if (!data.isNull() && writeFileAtomically(path, data, &error))
-                return { path, QString() };
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
+            threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            if (threads_.empty()) {
+                // No thread to be had: the file is written here and now.
+                lock.unlock();
+                std::optional<FolderOfFilesWrite> inFolder;
+                if (settings_.folderOfFiles)
+                    inFolder.emplace();
+                Failure failure = run(job);
+                lock.lock();
+                record(std::move(failure));
+                return true;
+            }
         }
-        return { path, error.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : error };
-    };
-    try {
-        inHand_ = std::async(std::launch::async, job);
-    } catch (const std::system_error&) {
-        // No thread to be had: the file is written here and now.
-        std::promise<Outcome> done;
-        done.set_value(job());
-        inHand_ = done.get_future();
     }
+    waiting_.push_back(std::move(job));
+    lock.unlock();
+    jobsCame_.notify_one();
     return true;
+}
+
+void BackgroundFileWrites::waitUntilIdle(std::unique_lock<std::mutex>& lock)
+{
+    jobDone_.wait(lock, [this] { return waiting_.empty() && busy_ == 0; });
 }
 
 bool BackgroundFileWrites::finish()
 {
-    if (inHand_.valid()) {
-        const Outcome outcome = inHand_.get();
-        if (!outcome.error.isEmpty() && failedPath_.isEmpty()) {
-            failedPath_ = outcome.path;
-            failure_ = outcome.error;
-        }
-    }
-    return failedPath_.isEmpty();
+    std::unique_lock lock(mutex_);
+    waitUntilIdle(lock);
+    return failures_.empty();
+}
+
+void BackgroundFileWrites::drop()
+{
+    std::unique_lock lock(mutex_);
+    waiting_.clear();
+    waitUntilIdle(lock);
+}
+
+const QString& BackgroundFileWrites::failedPath() const
+{
+    return failures_.empty() ? none_ : failures_.front().path;
+}
+
+const QString& BackgroundFileWrites::failure() const
+{
+    return failures_.empty() ? none_ : failures_.front().reason;
+}
+
+const BackgroundFileWrites::Failure* BackgroundFileWrites::failureOf(qsizetype number) const
+{
+    const auto at = std::lower_bound(failures_.begin(), failures_.end(), number,
+        [](const Failure& failure, qsizetype wanted) { return failure.number < wanted; });
+    return at != failures_.end() && at->number == number ? &*at : nullptr;
 }
 
 } // namespace moldra

@@ -1,22 +1,32 @@
-// Files written one after another on a thread of their own, so that the
-// caller makes the next file's contents while one is encoded and written
-// (an animation's frames: the next frame renders while the last is encoded,
-// written and flushed to the disk).
+// Files made and written on threads of their own, so that the caller makes
+// the next file's contents while earlier ones are encoded and written (an
+// animation's frames: the next frame renders while the last is encoded,
+// written and flushed to the disk; a web export's images: the next graphic
+// is drawn while the last ones are encoded and written).
 //
-// Each file is made by a function run on the writing thread and written with
+// Each file is made by a function run on a writing thread and written with
 // writeFileAtomically: a temporary in the same folder, flushed to the disk and
 // renamed into place, so no file ever stands half written under its name.
-// One file is in hand at a time: handing over the next waits for it, which
-// keeps the memory flat however many files a run writes. The first failure
-// stops the rest: no file handed over after it is written, and the failure is
+// Files are numbered from 0 in the order they are handed over. A bounded
+// number is in hand at once (being written or waiting for a thread): handing
+// over one more waits for room, which keeps the memory flat however many
+// files a run writes.
+//
+// By default one file is in hand at a time and the first failure stops the
+// rest: no file handed over after it is written, and the failure is
 // answered, with the file it befell, at the next hand-over or at `finish`.
+// A writer that goes on after failures keeps each file's failure instead.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
-#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace moldra {
 
@@ -26,32 +36,84 @@ public:
     // reason in `error` when it cannot.
     using Maker = std::function<QByteArray(QString* error)>;
 
-    BackgroundFileWrites() = default;
-    // Waits for the file in hand.
+    struct Settings {
+        // Threads that make and write files side by side.
+        int threads = 1;
+        // Files that may wait for a thread, beyond one a thread, before a
+        // hand-over waits.
+        int waiting = 0;
+        // Every file is written whatever befell the others, and each
+        // failure kept (failureOf); else the first stops the rest.
+        bool goOnAfterFailures = false;
+        // Each thread writes as in a FolderOfFilesWrite: a link found at a
+        // file's name is replaced, never followed, and the flush to the disk
+        // is left to FolderOfFilesWrite::finish.
+        bool folderOfFiles = false;
+        // With folderOfFiles: each file's write to the disk is begun on its
+        // thread as soon as it is written, so that the folder's flush at the
+        // end has less to wait for.
+        bool beginWriteBack = false;
+    };
+
+    struct Failure {
+        qsizetype number = -1; // in hand-over order, from 0
+        QString path;
+        QString reason; // the path named in it, with the system's own words
+    };
+
+    BackgroundFileWrites();
+    explicit BackgroundFileWrites(const Settings& settings);
+    // Waits for the files in hand.
     ~BackgroundFileWrites();
     BackgroundFileWrites(const BackgroundFileWrites&) = delete;
     BackgroundFileWrites& operator=(const BackgroundFileWrites&) = delete;
 
-    // Waits for the file handed over before; when every file so far was
-    // written, starts writing `make`'s data to `path` and answers true, else
-    // starts nothing and answers false (failedPath and failure say why).
+    // Waits for room; then, unless an earlier file failed and failures stop
+    // the rest, hands `make`'s data for `path` over as file number
+    // `handedOver()` and answers true; else hands over nothing and answers
+    // false (failedPath and failure say why).
     bool write(const QString& path, Maker make);
-    // Waits for the file in hand: true when every file was written.
+    // Waits for every file handed over: true when all were written.
     bool finish();
+    // Drops the files not yet begun and waits for those being written (a
+    // stopped run: nothing stays half written, nothing more is begun).
+    void drop();
 
-    // The file whose write failed first, and the reason (the path named in
-    // it, with the system's own words); empty while none failed.
-    const QString& failedPath() const { return failedPath_; }
-    const QString& failure() const { return failure_; }
+    // How many files were handed over: the number the next one takes.
+    qsizetype handedOver() const { return handedOver_; }
+
+    // After finish or drop: the file whose write failed first in hand-over
+    // order, and the reason; empty while none failed.
+    const QString& failedPath() const;
+    const QString& failure() const;
+    // After finish or drop: file `number`'s failure, or none when it was
+    // written (or dropped).
+    const Failure* failureOf(qsizetype number) const;
 
 private:
-    struct Outcome {
+    struct Job {
+        qsizetype number;
         QString path;
-        QString error; // empty when written
+        Maker make;
     };
-    std::future<Outcome> inHand_;
-    QString failedPath_;
-    QString failure_;
+    static Failure run(Job& job);
+    void work();
+    // With the lock held: until nothing is in hand.
+    void waitUntilIdle(std::unique_lock<std::mutex>& lock);
+    void record(Failure&& failure);
+
+    const Settings settings_;
+    std::mutex mutex_;
+    std::condition_variable jobsCame_;
+    std::condition_variable jobDone_;
+    std::deque<Job> waiting_;
+    int busy_ = 0;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+    qsizetype handedOver_ = 0;
+    // Kept in hand-over order once settled.
+    std::vector<Failure> failures_;
+    const QString none_;
 };
 
 } // namespace moldra

@@ -196,8 +196,10 @@ QByteArray randomSuffix()
     return suffix;
 }
 
-// How many FolderOfFilesWrite live on this thread.
+// How many FolderOfFilesWrite live on this thread, and how many of them
+// begin each file's write to the disk.
 thread_local int folderOfFilesWrites = 0;
+thread_local int writeBacksPerFile = 0;
 
 // Writes all of `data` to `fd` and flushes it to the disk (unless a
 // FolderOfFilesWrite leaves that to its end): 0 or errno.
@@ -215,8 +217,13 @@ int writeAllAndSync(int fd, const QByteArray& data)
         next += written;
         left -= written;
     }
-    if (folderOfFilesWrites > 0)
+    if (folderOfFilesWrites > 0) {
+        // Only begun: the folder's flush waits for it. A failure here is
+        // the flush's to find.
+        if (writeBacksPerFile > 0)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         return 0;
+    }
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -277,10 +284,14 @@ int moveInWithoutReplacing(const QByteArray& temporary, const QByteArray& name)
 int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 {
     // A link is followed: the file it names is replaced, the link stays.
+    // In a folder of files nothing is followed, and nothing asked of the
+    // link (a look-up less for every file of a web export).
     QString target = path;
-    const QFileInfo info(path);
-    if (replace && info.isSymLink() && info.exists() && folderOfFilesWrites == 0)
-        target = info.canonicalFilePath();
+    if (replace && folderOfFilesWrites == 0) {
+        const QFileInfo info(path);
+        if (info.isSymLink() && info.exists())
+            target = info.canonicalFilePath();
+    }
     const QByteArray name = QFile::encodeName(target);
     struct stat old;
     const int found = folderOfFilesWrites > 0 ? ::lstat(name.constData(), &old) : ::stat(name.constData(), &old);
@@ -312,14 +323,19 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 
 } // namespace
 
-FolderOfFilesWrite::FolderOfFilesWrite()
+FolderOfFilesWrite::FolderOfFilesWrite(WriteBack writeBack)
+    : writeBack_(writeBack)
 {
     ++folderOfFilesWrites;
+    if (writeBack_ == WriteBack::BegunPerFile)
+        ++writeBacksPerFile;
 }
 
 FolderOfFilesWrite::~FolderOfFilesWrite()
 {
     --folderOfFilesWrites;
+    if (writeBack_ == WriteBack::BegunPerFile)
+        --writeBacksPerFile;
 }
 
 int FolderOfFilesWrite::finish(const QString& folder)

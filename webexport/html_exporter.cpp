@@ -15,6 +15,7 @@
 
 #include "platform/alert.h"
 #include "platform/application.h"
+#include "platform/background_file_writes.h"
 #include "platform/files.h"
 #include "platform/gif_writer.h"
 #include "platform/logging.h"
@@ -116,6 +117,7 @@ HTMLExporter::HTMLExporter(DocumentTyphra& document)
 
 HTMLExporter::~HTMLExporter()
 {
+    endImageWrites(false);
     if (monitor_ && monitor_->inUse())
         monitor_->endTiming(nullptr);
 }
@@ -401,7 +403,7 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
     const float step = (to - from) / float(view.glist().size());
     int done = 0;
     CellExport target { folder, &document_, index, &leftOut_,
-        [this, from, step, &done] { return keepGoingAt(from + step * float(done++)); } };
+        [this, from, step, &done] { return keepGoingAt(from + step * float(done++)); }, imageWrites_.get() };
     if (!table.layOutViewWritingImages(view, target, record))
         return false;
     if (readable)
@@ -424,8 +426,35 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
 
 // --- The two styles -----------------------------------------------------------------
 
+void HTMLExporter::beginImageWrites()
+{
+    // Three threads keep up with the pictures drawn here; the few files
+    // waiting for them bound the memory in hand to a handful of pictures.
+    BackgroundFileWrites::Settings settings;
+    settings.threads = 3;
+    settings.waiting = 6;
+    settings.goOnAfterFailures = true;
+    settings.folderOfFiles = true;
+    // The flush at the end waited 45-120 ms at load 10-12 with every image
+    // still to go to the disk, 15-45 ms with each begun as it was written.
+    settings.beginWriteBack = true;
+    imageWrites_ = std::make_unique<BackgroundFileWrites>(settings);
+}
+
+void HTMLExporter::endImageWrites(bool keep)
+{
+    if (!imageWrites_)
+        return;
+    if (keep)
+        imageWrites_->finish();
+    else
+        imageWrites_->drop();
+    imageWrites_.reset();
+}
+
 bool HTMLExporter::finishWrites(const QString& folder)
 {
+    endImageWrites(true);
     if (const int failure = FolderOfFilesWrite::finish(folder))
         return fail(folder, systemErrorText(failure));
     return true;
@@ -435,6 +464,7 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
 {
     PagesAsAnchors anchors;
     FolderOfFilesWrite writes;
+    beginImageWrites();
     const int count = document_.numberPages();
     const QString title = HTMLRecord::titleForCountNameDoc(-1, document_.docName(), &document_);
     const QString file = pageFileNames({ title }).front();
@@ -466,6 +496,7 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
             fileToOpen_ = QDir(folder).filePath(file);
     }
     stopped_ = !going;
+    endImageWrites(false);
     monitor_->endTiming(nullptr);
     return going && failure_.isEmpty();
 }
@@ -493,6 +524,7 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     if (count == 1)
         return htmlOnAPage(folder, readable);
     FolderOfFilesWrite writes;
+    beginImageWrites();
     if (!checkAndCreatePaths(folder))
         return false;
     std::vector<QString> titles;
@@ -540,6 +572,7 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
         }
     }
     stopped_ = failure_.isEmpty() && !going;
+    endImageWrites(false);
     // Stopped or failed: the index link made for the first page goes, as
     // that page may never have been written.
     if ((!going || !failure_.isEmpty()) && !indexLinkMade_.isEmpty())
@@ -571,14 +604,24 @@ bool HTMLExporter::buildTOC(const QString& folder, const PageHtmlRecord& master,
         stream += QStringLiteral("</UL><P>");
         r(stream, "\n");
     } else {
-        stream += QStringLiteral("<CENTER><TABLE BORDER=0>");
+        // The thumbnails are drawn here while the last ones are written;
+        // the contents name those written.
+        CellsBeingWritten made(CellExport { folder, &document_, 0, &leftOut_, {}, imageWrites_.get() });
         for (int i = 0; i < entries; ++i) {
             if (!keepGoingAt(0.85f + 0.1f * float(i) / float(entries)))
                 return false;
+            made.add([&](CellExport target) {
+                target.pageIndex = i;
+                return TableData::initForGraphicViewInHrefNumberPRecord(pageOf(document_, i), target,
+                    pageList_[size_t(i)].href, i + 1, master);
+            });
+        }
+        const std::vector<std::shared_ptr<TableData>> thumbnails = made.settle();
+        stream += QStringLiteral("<CENTER><TABLE BORDER=0>");
+        for (int i = 0; i < entries; ++i) {
             const PageEntry& entry = pageList_[size_t(i)];
             const bool last = i == entries - 1;
-            std::shared_ptr<TableData> thumbnail = TableData::initForGraphicViewInHrefNumberPRecord(
-                pageOf(document_, i), CellExport { folder, &document_, i, &leftOut_, {} }, entry.href, i + 1, master);
+            const std::shared_ptr<TableData>& thumbnail = thumbnails[size_t(i)];
             if (i % 3 == 0) {
                 stream += QStringLiteral("<TR>");
                 r(stream, "\n");

@@ -7,7 +7,8 @@
 // safe and joined with safeChildPath, every file is written whole through a
 // temporary beside it (a link already in the folder is replaced, never
 // followed) and flushed to the disk once at the end, and "gifs" must be a
-// real folder. The first failure stops the
+// real folder. Images are encoded and written on threads of their own while
+// the next picture is drawn; a page is written once its images are. The first failure stops the
 // export with its file and reason; what had to be left out (a graphic, a
 // thumbnail) is listed for the alert shown before the result opens.
 #pragma once
@@ -21,6 +22,7 @@
 
 namespace moldra {
 
+class BackgroundFileWrites;
 class DocumentTyphra;
 class GraphicViewKestrin;
 class HTMLRecord;
@@ -90,6 +92,12 @@ private:
     // Every file written flushed to the disk at once; false (the failure
     // kept) when that fails.
     bool finishWrites(const QString& folder);
+    // The threads that encode and write the images while the next picture
+    // is drawn, for the span of one export.
+    void beginImageWrites();
+    // Waits for the images handed over, or drops those not yet begun when
+    // the export stopped; either way no write is left running.
+    void endImageWrites(bool keep);
 
     DocumentTyphra& document_;
     std::shared_ptr<TimeMonitor> monitor_;
@@ -99,6 +107,7 @@ private:
     QString fileToOpen_;
     QString failure_;
     QStringList leftOut_;
+    std::unique_ptr<BackgroundFileWrites> imageWrites_;
     // When the progress window last had its turn between graphics.
     QElapsedTimer lastTurn_;
     static constexpr qint64 kTurnMs = 50;

@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace moldra {
 
+class BackgroundFileWrites;
 class DocumentTyphra;
 class Graphic;
 class GraphicView;
@@ -33,6 +35,11 @@ struct CellExport {
     // Asked before each graphic's image is made (the progress window's
     // turn, whose Stop ends the page); none goes on to the end.
     std::function<bool()> keepGoing;
+    // Where the image files are encoded and written while the next picture
+    // is drawn (a writer that goes on after failures); none writes each
+    // file before its cell is answered. A cell whose file is on its way
+    // stands only once CellsBeingWritten settles it.
+    BackgroundFileWrites* writes = nullptr;
 };
 
 class TableData {
@@ -57,6 +64,9 @@ public:
     // at the record's quality; false with the reason in `why`.
     static bool outputImagePathUseGifferPRecord(const QImage& picture, const QString& path, bool gif,
         const PageHtmlRecord& record, QString* why);
+    // The picture's bytes as a GIF with its transparency, or as a JPEG at
+    // `quality` (0 to 100); null with the reason in `why`.
+    static QByteArray imageData(const QImage& picture, bool gif, int quality, QString* why);
 
     const QString& htmlCode() const { return htmlCode_; }
     void setHtmlCode(const QString& html) { htmlCode_ = html; }
@@ -81,6 +91,16 @@ public:
     QString description() const;
 
 private:
+    friend class CellsBeingWritten;
+    // Writes the file (`name` in the "gifs" folder) now, or hands it to the
+    // target's writer; false when it was not written (noted as left out).
+    bool writeImageFile(const CellExport& target, const QString& name, const QString& file,
+        std::function<QByteArray(QString*)> make);
+
+    // The image file's write with CellExport::writes and its name, while it
+    // may still fail; -1 when none is on its way.
+    qsizetype imageWrite_ = -1;
+    QString imageName_;
     QString htmlCode_;
     QString href_;
     int row_ = 0;
@@ -90,6 +110,31 @@ private:
     Graphic* graphic_ = nullptr;
     Rect viewRect_;
     Rect gRect_;
+};
+
+// Cells made while their images are on their way to the disk
+// (CellExport::writes), each kept with what it noted as left out, in the
+// order they were made: what the page says is settled once the files are
+// written, so no cell names an image that failed.
+class CellsBeingWritten {
+public:
+    explicit CellsBeingWritten(const CellExport& target);
+
+    // Keeps the cell `make` answers (none when nothing stands for it); the
+    // target it is given notes what was left out with this cell.
+    void add(const std::function<std::shared_ptr<TableData>(const CellExport&)>& make);
+    // Waits for the images; answers the cells in the order made, none where
+    // nothing or no image was written, and adds what each left out to the
+    // target's list in that order.
+    std::vector<std::shared_ptr<TableData>> settle();
+
+private:
+    struct Made {
+        std::shared_ptr<TableData> cell;
+        QStringList leftOut;
+    };
+    CellExport target_;
+    std::vector<Made> made_;
 };
 
 } // namespace moldra

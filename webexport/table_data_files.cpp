@@ -1,7 +1,6 @@
 // TableData: the cells that write what stands in them, images included.
 #include "webexport/table_data.h"
 
-#include "webexport/giffer.h"
 #include "webexport/html_record.h"
 #include "webexport/html_text.h"
 #include "webexport/jpegger.h"
@@ -15,8 +14,12 @@
 #include "product/document_typhra.h"
 #include "product/page_order.h"
 
+#include "platform/background_file_writes.h"
 #include "platform/files.h"
+#include "platform/gif_writer.h"
+#include "platform/jpeg_writer.h"
 #include "platform/logging.h"
+#include "platform/sample_bitmap.h"
 
 #include <QDir>
 
@@ -102,16 +105,39 @@ std::shared_ptr<TableData> TableData::initForGraphicForViewPRecord(Graphic* grap
         view.bounds());
 }
 
+QByteArray TableData::imageData(const QImage& picture, bool gif, int quality, QString* why)
+{
+    // The writers themselves, called with all they need: the files are made
+    // on several threads at once.
+    return gif ? writeGIFData(sampleBitmapOf(picture), true, why) : writeJPEGData(sampleBitmapOf(picture), quality, why);
+}
+
 bool TableData::outputImagePathUseGifferPRecord(const QImage& picture, const QString& path, bool gif,
     const PageHtmlRecord& record, QString* why)
 {
-    MakingPicture making(gif);
-    const bool written = gif
-        ? Giffer::shared().convertImageToGifFileWidthHeightWithAlpha(picture, path, nullptr, nullptr, true)
-        : Jpegger::saveJPEGQFactor(picture, path, record.compressionFactor());
+    QString reason;
+    const QByteArray data = imageData(picture, gif, record.compressionFactor(), &reason);
+    const bool written = !data.isNull() && writeFileAtomically(path, data, &reason);
     if (!written && why)
-        *why = gif ? Giffer::lastError() : Jpegger::lastError();
+        *why = reason;
     return written;
+}
+
+bool TableData::writeImageFile(const CellExport& target, const QString& name, const QString& file,
+    std::function<QByteArray(QString*)> make)
+{
+    if (target.writes) {
+        imageWrite_ = target.writes->handedOver();
+        imageName_ = name;
+        return target.writes->write(file, std::move(make));
+    }
+    QString why;
+    const QByteArray data = make(&why);
+    if (data.isNull() || !writeFileAtomically(file, data, &why)) {
+        noteLeftOut(target, name, why);
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, const CellExport& target,
@@ -153,13 +179,13 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
                                                                         : GraphicView::exportError());
         return nullptr;
     }
-    if (!gif)
-        picture = pictureOnBackground(picture, jpegGround(view, record).toQColor());
-    QString why;
-    if (!outputImagePathUseGifferPRecord(picture, *file, gif, record, &why)) {
-        noteLeftOut(target, name, why);
+    // A JPEG is laid on its ground with the encoding, away from the drawing.
+    const std::optional<QColor> ground = gif ? std::nullopt : std::optional(jpegGround(view, record).toQColor());
+    const int quality = record.compressionFactor();
+    if (!cell->writeImageFile(target, name, *file, [picture, gif, ground, quality](QString* why) {
+            return imageData(ground ? pictureOnBackground(picture, *ground) : picture, gif, quality, why);
+        }))
         return nullptr;
-    }
     const QString comment = link ? link->comment() : QString();
     const QString alt = comment.isEmpty() ? QStringLiteral(" ") : comment;
     if (const auto* own = dynamic_cast<const OwnHtmlRole*>(graphic)) {
@@ -191,16 +217,57 @@ std::shared_ptr<TableData> TableData::initForGraphicViewInHrefNumberPRecord(Grap
         view->bounds());
     cell->setHREF(href);
     const std::optional<QString> file = imageFile(target, name);
-    QString why = QStringLiteral("The name cannot be written in the folder.");
-    if (!file || !outputImagePathUseGifferPRecord(picture, *file, gif, record, &why)) {
-        noteLeftOut(target, name, why);
+    if (!file) {
+        noteLeftOut(target, name, QStringLiteral("The name cannot be written in the folder."));
         return nullptr;
     }
+    const int quality = record.compressionFactor();
+    if (!cell->writeImageFile(target, name, *file,
+            [picture, gif, quality](QString* why) { return imageData(picture, gif, quality, why); }))
+        return nullptr;
     const QString title = HTMLRecord::titleForCountNameDoc(number - 1,
         target.document ? target.document->docName() : QString(), target.document);
     cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), QStringLiteral("%1 : %2").arg(number).arg(title),
         href));
     return cell;
+}
+
+CellsBeingWritten::CellsBeingWritten(const CellExport& target)
+    : target_(target)
+{
+}
+
+void CellsBeingWritten::add(const std::function<std::shared_ptr<TableData>(const CellExport&)>& make)
+{
+    Made made;
+    CellExport target = target_;
+    target.leftOut = &made.leftOut;
+    made.cell = make(target);
+    made_.push_back(std::move(made));
+}
+
+std::vector<std::shared_ptr<TableData>> CellsBeingWritten::settle()
+{
+    if (target_.writes)
+        target_.writes->finish();
+    std::vector<std::shared_ptr<TableData>> cells;
+    cells.reserve(made_.size());
+    for (Made& made : made_) {
+        if (made.cell && made.cell->imageWrite_ >= 0) {
+            if (const BackgroundFileWrites::Failure* failed = target_.writes->failureOf(made.cell->imageWrite_)) {
+                noteLeftOut(CellExport { target_.folder, nullptr, 0, &made.leftOut, {}, nullptr },
+                    made.cell->imageName_, failed->reason);
+                made.cell = nullptr;
+            } else {
+                made.cell->imageWrite_ = -1;
+            }
+        }
+        if (target_.leftOut)
+            target_.leftOut->append(made.leftOut);
+        cells.push_back(std::move(made.cell));
+    }
+    made_.clear();
+    return cells;
 }
 
 } // namespace moldra

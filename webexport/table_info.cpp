@@ -81,16 +81,19 @@ void TableInfo::layOutView(GraphicView& view, const PageHtmlRecord& record, bool
 bool TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target,
     const PageHtmlRecord& record)
 {
-    std::vector<std::shared_ptr<TableData>> cells;
+    CellsBeingWritten made(target);
     // The progress window handles events between graphics: the page's list
     // may change under the loop, the graphics stay alive in this copy.
     const GraphicList graphics = view.glist();
     for (const GraphicPtr& graphic : graphics) {
         if (target.keepGoing && !target.keepGoing())
             return false;
-        if (std::shared_ptr<TableData> cell = TableData::initForGraphicInPRecord(graphic.get(), target, view, record))
-            cells.push_back(std::move(cell));
+        made.add([&](const CellExport& cellTarget) {
+            return TableData::initForGraphicInPRecord(graphic.get(), cellTarget, view, record);
+        });
     }
+    std::vector<std::shared_ptr<TableData>> cells = made.settle();
+    std::erase(cells, nullptr);
     layOut(std::move(cells), view.bounds().height(),
         TableLayoutSettings { record.leftMargin(), record.topMargin(), record.gridSize() }, false);
     return true;

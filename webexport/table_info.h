@@ -64,7 +64,10 @@ public:
     void layOutView(GraphicView& view, const PageHtmlRecord& record, bool moveThem);
     // The page's layout with each cell's HTML, image files written into the
     // folder's "gifs"; a graphic whose image fails is left out (and named).
-    // False, nothing laid out, when `target.keepGoing` answers no.
+    // With `target.writes` the images are encoded and written while the
+    // next graphics are drawn, and the layout waits for them. False, nothing
+    // laid out, when `target.keepGoing` answers no (what was handed to
+    // `target.writes` is the caller's to finish or drop).
     bool layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target, const PageHtmlRecord& record);
 
     // Lays the cells out on a page of `viewHeight` points. With `moveThem`

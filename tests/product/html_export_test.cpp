@@ -300,6 +300,51 @@ TEST_F(HTMLExportTest, LinksFoundInTheFolderAreReplacedNeverFollowed)
     }
 }
 
+TEST_F(HTMLExportTest, ImagesThatCannotBeWrittenAreNamedOnceInPageOrderAndLeftOutOfThePage)
+{
+    emptyDocument(2);
+    document->goToPage(2);
+    for (int i = 0; i < 6; ++i)
+        draw(QStringLiteral("MRectangle"), Point(20 + 90 * float(i), 500), Point(80 + 90 * float(i), 560));
+    GraphicViewKestrin* page = document->currentPage();
+    page->deselectAll(nullptr);
+    ASSERT_EQ(page->glist().size(), 6u);
+    const QString prefix = addUnderscores(QFileInfo(document->docName()).completeBaseName());
+    const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
+    QStringList images;
+    for (const GraphicPtr& graphic : page->glist())
+        images << QStringLiteral("%1_1_%2.%3").arg(prefix).arg(graphic->identifier()).arg(extension);
+    const QString site = path(QStringLiteral("Site"));
+    const QDir gifs(QDir(site).filePath(QStringLiteral("gifs")));
+    // The names of the second and the fifth graphic's images are taken by
+    // folders: the later one may fail first on the writing threads.
+    const QStringList taken { images[1], images[4] };
+    for (const QString& name : taken)
+        ASSERT_TRUE(gifs.mkpath(name));
+
+    answerNextAlert("AlertDefaultButton");
+    exportAs(2, QDir(site).filePath(QStringLiteral("x.html")));
+    EXPECT_EQ(alertTitle, QStringLiteral("Export as HTML"));
+    const QStringList lines = alertMessage.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << alertMessage.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("These were left out of the pages:"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(lines[i + 1].startsWith(taken[i] + QStringLiteral(": "))) << lines[i + 1].toStdString();
+        EXPECT_TRUE(lines[i + 1].contains(gifs.filePath(taken[i])));
+        EXPECT_TRUE(lines[i + 1].contains(QLatin1String("Is a directory")));
+    }
+    // The page names every image written and none of the others.
+    ASSERT_EQ(opened().size(), 1);
+    const QString html = read(QDir(site).filePath(HTMLRecord::pageFileNamesForDoc(document.get())[1]));
+    for (const QString& name : images) {
+        SCOPED_TRACE(name.toStdString());
+        const bool written = !taken.contains(name);
+        EXPECT_EQ(html.contains(QStringLiteral("gifs/") + name), written);
+        EXPECT_EQ(QFileInfo(gifs.filePath(name)).isFile(), written);
+    }
+    EXPECT_TRUE(gifs.entryList({ QStringLiteral("*~moldra-tmp-*") }, QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+}
+
 TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)
 {
     emptyDocument(2);
@@ -557,6 +602,8 @@ TEST_F(HTMLExportTest, StopInTheProgressWindowEndsTheExportBetweenTwoGraphics)
     const qsizetype made = gifs.entryList(graphicImages, QDir::Files).size();
     EXPECT_GE(made, 1);
     EXPECT_LT(made, shapes) << "the page ends between its graphics";
+    EXPECT_TRUE(gifs.entryList({ QStringLiteral("*~moldra-tmp-*") }, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        << "the images on their way are written whole or not begun";
     EXPECT_TRUE(QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files | QDir::System).isEmpty());
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

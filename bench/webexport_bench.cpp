@@ -69,6 +69,7 @@
 #include "product/document_typhra.h"
 #include "product/page_order.h"
 #include "webexport/html_exporter.h"
+#include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
 #include "platform/gif_writer.h"
@@ -644,10 +645,12 @@ void BM_TextGraphicsToHTML(benchmark::State& state)
     qsizetype characters = 0;
     for (auto _ : state) {
         characters = 0;
-        for (int p = 0; p < document.numberPages(); ++p)
+        for (int p = 0; p < document.numberPages(); ++p) {
+            const HTMLRecord::KeptPageFileNames pageFileNames(&document);
             for (const GraphicPtr& graphic : document.pageAt(p)->glist())
                 if (const auto* text = dynamic_cast<const TextGraphic*>(graphic.get()))
                     characters += TextToHTML::HTMLForTextGraphic(*text, *record, &document).size();
+        }
     }
     state.counters["html_characters"] = double(characters);
     state.counters["load_1min"] = loadOneMinute();

@@ -177,6 +177,42 @@ TEST_F(HTMLExportTest, AFilePerPageWithBarsContentsAndIndex)
     EXPECT_EQ(qAlpha(gif->pixels().pixel(1, 1)), 0);
 }
 
+TEST_F(HTMLExportTest, ATextsLinkToAPageNamesThePageAsTitledAtEachExport)
+{
+    emptyDocument(2);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->goToPage(1);
+    addText(Rect(100, 300, 300, 60), { { QStringLiteral("see "), QString() },
+                                          { QStringLiteral("there"), QStringLiteral("LOCAL 2") } });
+
+    struct Turn {
+        int style;
+        const char* title;
+        const char* file;
+        const char* link;
+    };
+    // The page retitled between exports, and the one-file style between
+    // two of a file per page.
+    const Turn turns[] = {
+        { 2, "Two", "One.html", "<A HREF=\"Two.html\">there</A>" },
+        { 2, "Three", "One.html", "<A HREF=\"Three.html\">there</A>" },
+        { 0, "Three", nullptr, "<A HREF=\"#page_2\">there</A>" },
+        { 2, "Four", "One.html", "<A HREF=\"Four.html\">there</A>" },
+    };
+    int n = 0;
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(n);
+        document->pageAt(1)->setPageTitle(QString::fromLatin1(turn.title));
+        const QString site = path(QStringLiteral("Site%1").arg(n++));
+        exportAs(turn.style, site);
+        const QString file = turn.file ? QString::fromLatin1(turn.file)
+                                       : QFileInfo(document->docName()).completeBaseName() + QStringLiteral(".html");
+        const QString html = read(QDir(site).filePath(file));
+        ASSERT_FALSE(html.isEmpty()) << QDir(site).entryList().join(u' ').toStdString();
+        EXPECT_TRUE(html.contains(QLatin1String(turn.link))) << html.toStdString();
+    }
+}
+
 TEST_F(HTMLExportTest, OverlapAlertAnswersAndOneFileWithAnchors)
 {
     emptyDocument(2);

@@ -307,12 +307,14 @@ protected:
 };
 
 // A rich-text document as makeRichTextDocument prepares it (its device, the
-// lengths the RTF's are read in, its default font), without a layout.
+// lengths the RTF's are read in, its default font), without a layout and
+// without undo.
 std::unique_ptr<QTextDocument> unlaidRichTextDocument()
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new NoLayout(document.get()));
     prepareRichTextDocument(*document);
+    document->setUndoRedoEnabled(false);
     return document;
 }
 

@@ -542,18 +542,17 @@ Sample timeHere(const std::function<void()>& work)
     return {wall, used, used};
 }
 
-// The page painted in this process as the page renderer paints it: each
-// graphic's PostScript read by the painter, then the marks painted in bands,
-// both on `threads` threads. Answers how many graphics it
-// refused. With `text`, text is painted too, as the painter can (the page
-// route leaves it to the server: its glyphs are not yet within the
-// tolerance).
 // Wall clock ms of a render's phases, summed over renders.
 struct Phases {
     double read = 0, paint = 0, free = 0;
 };
 
-// `phases`, when given, gains the time of each phase.
+// The page painted in this process as the page renderer paints it: each
+// graphic's PostScript read by the painter, then the marks painted in bands,
+// both on `threads` threads. Answers how many graphics it
+// refused. With `text`, text is painted too, as the painter can (the page
+// route leaves it to the server: its glyphs are not yet within the
+// tolerance). `phases`, when given, gains the time of each phase.
 int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image,
     bool text = false, Phases* phases = nullptr)
 {
@@ -581,6 +580,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         }
     });
     const auto paintedAt = Clock::now();
+    const int refused = int(std::count(read.begin(), read.end(), std::nullopt));
     for (std::optional<PSPaintList>& marks : read)
         marks.reset();
     if (phases) {
@@ -588,7 +588,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         phases->paint += std::chrono::duration<double, std::milli>(paintedAt - readAt).count();
         phases->free += std::chrono::duration<double, std::milli>(Clock::now() - paintedAt).count();
     }
-    return int(std::count(read.begin(), read.end(), std::nullopt));
+    return refused;
 }
 
 // Pixels more than 32 levels apart, over the pixels either colours.

@@ -156,9 +156,9 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
     // one: a page's marks are seldom spread evenly down it, and with one band
     // a thread the render waited on its busiest band (on render_bench's page,
     // lines under a pixel aside, one of two bands took 15 ms of CPU, the other
-    // 21-26). Bands of at least
-    // 32 rows: thinner ones pay more in set-up than they save; as many for
-    // each thread, so that none is left with one more band than another.
+    // 21-26). Bands of at least 32 rows: thinner ones pay more in set-up than
+    // they save; as many for each thread, so that none is left with one more
+    // band than another.
     const int most = area.height() / 32;
     const int bands = threads <= 1 || most <= 1 ? 1
         : most < threads                        ? most

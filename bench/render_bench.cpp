@@ -30,13 +30,16 @@
 //   bench_render_bench [--runs=N] [--pool=N] [--sizes=100,1000,5000]
 //                      [--zooms=1,2] [--no-gs] [--min-band-pixels=N]
 //                      [--max-bands=N] [--fastest] [--here]
-//                      [--save-pictures=DIR]
+//                      [--save-pictures=DIR] [--profile=N]
 //
 // --here times the in-process columns alone (the floor and the painter): no
 // server is started and gs is not run, for profiling the painter.
 // --save-pictures writes the painter's pages (painter-N-zoom.png,
 // painter-text-N-zoom.png) into DIR, to hold a change of the painter to the
 // pixels it painted before.
+// --profile=N paints the first size's page at the first zoom, text and all, N
+// times on one thread and N on two, and nothing else: a run for perf to
+// sample; it prints the time of reading, painting and freeing the marks.
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program); `gs` is looked up on PATH.
@@ -539,15 +542,21 @@ Sample timeHere(const std::function<void()>& work)
     return {wall, used, used};
 }
 
+// Wall clock ms of a render's phases, summed over renders.
+struct Phases {
+    double read = 0, paint = 0, free = 0;
+};
+
 // The page painted in this process as the page renderer paints it: each
 // graphic's PostScript read by the painter, then the marks painted in bands,
 // both on `threads` threads. Answers how many graphics it
 // refused. With `text`, text is painted too, as the painter can (the page
 // route leaves it to the server: its glyphs are not yet within the
-// tolerance).
+// tolerance). `phases`, when given, gains the time of each phase.
 int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image,
-    bool text = false)
+    bool text = false, Phases* phases = nullptr)
 {
+    const auto start = Clock::now();
     image.fill(Qt::white);
     std::vector<std::optional<PSPaintList>> read(graphics.size());
     sideBySide(graphics.size(), threads, [&](std::size_t k) {
@@ -563,13 +572,23 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         if (interpreter.run(graphic->text))
             read[k] = interpreter.takeMarks();
     });
+    const auto readAt = Clock::now();
     paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
         for (const std::optional<PSPaintList>& marks : read) {
             if (marks)
                 marks->paint(painter, band, threads > 1);
         }
     });
-    return int(std::count(read.begin(), read.end(), std::nullopt));
+    const auto paintedAt = Clock::now();
+    const int refused = int(std::count(read.begin(), read.end(), std::nullopt));
+    for (std::optional<PSPaintList>& marks : read)
+        marks.reset();
+    if (phases) {
+        phases->read += std::chrono::duration<double, std::milli>(readAt - start).count();
+        phases->paint += std::chrono::duration<double, std::milli>(paintedAt - readAt).count();
+        phases->free += std::chrono::duration<double, std::milli>(Clock::now() - paintedAt).count();
+    }
+    return refused;
 }
 
 // Pixels more than 32 levels apart, over the pixels either colours.
@@ -599,6 +618,7 @@ struct Options {
     std::vector<double> zooms = {1.0, 2.0};
     bool withGs = true;
     bool hereOnly = false;
+    int profileRuns = 0;
     QString savePictures;
     qint64 minBandPixels = -1;
     int maxBands = -1;
@@ -631,6 +651,8 @@ Options parseOptions(const QStringList& arguments)
             options.withGs = false;
         else if (argument == QLatin1String("--here"))
             options.hereOnly = true;
+        else if (argument.startsWith(QLatin1String("--profile=")))
+            options.profileRuns = std::max(value.toInt(), 1);
         else if (argument.startsWith(QLatin1String("--save-pictures=")))
             options.savePictures = value;
         else
@@ -684,8 +706,38 @@ void printTable(const char* title, const std::vector<Row>& rows, double Figures:
     }
 }
 
+// Paints the page as --profile asks, and nothing else.
+int profile(const Options& options)
+{
+    const Page page = makePage(options.sizes.front());
+    const double zoom = options.zooms.front();
+    PSRenderJob job;
+    job.pageSize = QSizeF(kPageWidth, kPageHeight);
+    job.scale = zoom;
+    const QRect window = job.pageRaster();
+    const QTransform device = deviceFromPage(kPageHeight, zoom, window);
+    QImage here(window.size(), QImage::Format_RGB32);
+    here.setDotsPerMeterX(2835);
+    here.setDotsPerMeterY(2835);
+    std::vector<const PageGraphic*> everything;
+    for (const PageGraphic& graphic : page.graphics)
+        everything.push_back(&graphic);
+    for (const int threads : {1, 2}) {
+        Phases phases;
+        const double cpu = processCpuMs();
+        for (int k = 0; k < options.profileRuns; ++k)
+            paintHere(everything, device, threads, here, true, &phases);
+        std::printf("%d thread(s), ms a render: reading %.1f, painting %.1f, freeing %.1f, CPU %.1f\n", threads,
+            phases.read / options.profileRuns, phases.paint / options.profileRuns, phases.free / options.profileRuns,
+            (processCpuMs() - cpu) / options.profileRuns);
+    }
+    return 0;
+}
+
 int run(const Options& options)
 {
+    if (options.profileRuns > 0)
+        return profile(options);
     std::printf("render_bench: US letter page, anti-aliased; %s of %d runs after one warm-up\n",
                 gFastest ? "fastest" : "median", options.runs);
     std::printf("cores: std::thread::hardware_concurrency %u; pool size %d (default %d)\n",

@@ -19,6 +19,13 @@
 
 namespace moldra {
 
+namespace {
+
+// Bands a painting thread takes in turn (paintInBands).
+constexpr int kBandsPerThread = 3;
+
+} // namespace
+
 bool renderingOnServerOnly()
 {
     return qEnvironmentVariableIsSet("MOLDRA_RENDER_ON_SERVER");
@@ -150,9 +157,17 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
     const QRect area = pixels.intersected(target.rect());
     if (area.isEmpty())
         return;
-    // Bands of at least 32 rows: thinner ones pay more in set-up than they
-    // save.
-    const int bands = std::clamp(std::min(threads, area.height() / 32), 1, kMaxPaintThreads);
+    // A few bands a thread, each thread taking the next band as it finishes
+    // one: a page's marks are seldom spread evenly down it, and with one band
+    // a thread the render waited on its busiest band (on render_bench's page,
+    // lines under a pixel aside, one of two bands took 15 ms of CPU, the other
+    // 21-26). Bands of at least 32 rows: thinner ones pay more in set-up than
+    // they save; as many for each thread, so that none is left with one more
+    // band than another.
+    const int most = area.height() / 32;
+    const int bands = threads <= 1 || most <= 1 ? 1
+        : most < threads                        ? most
+                                                : threads * std::min(kBandsPerThread, most / threads);
     uchar* bits = target.bits(); // detaches once, before any thread starts
     const qsizetype bytesPerLine = target.bytesPerLine();
     const auto paintBand = [&](int index) {
@@ -174,10 +189,7 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
         paintBand(0);
         return;
     }
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < bands; ++i)
-        helpers.emplace_back(paintBand, i);
-    paintBand(0);
+    sideBySide(std::size_t(bands), threads, [&](std::size_t index) { paintBand(int(index)); });
 }
 
 } // namespace moldra

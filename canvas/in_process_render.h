@@ -74,9 +74,11 @@ inline constexpr int kMaxPaintThreads = 4;
 void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work);
 
 // Calls `paint` for each band of `pixels` (rows of `target`), side by side
-// on up to `threads` threads, each with a painter on its own rows of the
-// target (clipped to the band, in the target's coordinates, anti-aliased
-// as `antialias` says). `threads` 1 paints on the calling thread.
+// on up to `threads` threads, each band with a painter on its own rows of
+// the target (clipped to the band, in the target's coordinates,
+// anti-aliased as `antialias` says). Several threads share out a few bands
+// each, a thread taking the next as it finishes one; `threads` 1 paints one
+// band on the calling thread.
 void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
     const std::function<void(QPainter&, const QRect& band)>& paint);
 

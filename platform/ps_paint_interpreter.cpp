@@ -283,12 +283,12 @@ double serverFlatness(double flatness)
     return std::isfinite(flatness) ? std::clamp(flatness, 0.2, 100.0) : 1.0;
 }
 
-// The path with every subpath closed: a fill closes them, and its widened
-// edge must run along the closing lines too.
-QPainterPath closedSubpaths(const QPainterPath& path)
+// The path with every subpath closed, filled by `rule`: a fill closes them,
+// and its widened edge must run along the closing lines too.
+QPainterPath closedSubpaths(const QPainterPath& path, Qt::FillRule rule)
 {
     QPainterPath closed;
-    closed.setFillRule(path.fillRule());
+    closed.setFillRule(rule);
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
@@ -401,25 +401,61 @@ void alignWithServerSamples(PSPaintMark& mark)
         moveOntoServerSamples(mark.path);
 }
 
-void widenFill(PSPaintMark& mark)
+// Whether two points of a path lie plainly apart: a path's own building
+// (QPainterPath::lineTo, closeSubpath) treats points a whisker apart as
+// one, and drops or moves them.
+bool plainlyApart(const QPainterPath::Element& a, const QPainterPath::Element& b)
 {
-    if (mark.color.alpha() != 255)
+    const auto apart = [](double u, double v) { return std::fabs(u - v) > 1e-9 * (1 + std::fabs(u) + std::fabs(v)); };
+    return apart(a.x, b.x) || apart(a.y, b.y);
+}
+
+// Whether the path is a rectangle whose closed form (closedSubpaths) is
+// one too, with the same corners, told without making that form: a moveto
+// and three or four linetos, each plainly apart from the one before, the
+// last the first point or plainly apart from it. The closed form then
+// holds the same points, and one more where the last is not the first.
+// (Stepped fills are rows of such rectangles.)
+bool isPlainRectangle(const QPainterPath& path, QRectF* box)
+{
+    const int n = path.elementCount();
+    if (n < 4 || n > 5 || !path.elementAt(0).isMoveTo())
+        return false;
+    for (int i = 1; i < n; ++i) {
+        if (!path.elementAt(i).isLineTo() || !plainlyApart(path.elementAt(i - 1), path.elementAt(i)))
+            return false;
+    }
+    const QPainterPath::Element first = path.elementAt(0), last = path.elementAt(n - 1);
+    return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, box);
+}
+
+// A fill of `devicePath` by `rule`, widened as the server's sampling widens
+// it: `mark.path` and `mark.widening` are made from it.
+void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule rule)
+{
+    if (mark.color.alpha() != 255) {
+        mark.path = devicePath;
+        mark.path.setFillRule(rule);
         return;
-    mark.path = closedSubpaths(mark.path);
+    }
     // A rectangle covers what the server's samples cover (see
     // serverSampleRect); any other shape gets an outline (bevelled: at an
     // eighth of a pixel the corners' shape does not show, and round joins
     // would make every chord's join a curve).
-    if (QRectF box; isRectangle(mark.path, &box)) {
-        mark.path = QPainterPath();
-        mark.path.addRect(serverSampleRect(box));
-        return;
+    QRectF box;
+    if (!isPlainRectangle(devicePath, &box)) {
+        mark.path = closedSubpaths(devicePath, rule);
+        if (!isRectangle(mark.path, &box)) {
+            alignWithServerSamples(mark);
+            QPainterPathStroker stroker;
+            stroker.setWidth(kFillWidening);
+            stroker.setJoinStyle(Qt::BevelJoin);
+            mark.widening = stroker.createStroke(mark.path);
+            return;
+        }
     }
-    alignWithServerSamples(mark);
-    QPainterPathStroker stroker;
-    stroker.setWidth(kFillWidening);
-    stroker.setJoinStyle(Qt::BevelJoin);
-    mark.widening = stroker.createStroke(mark.path);
+    mark.path = QPainterPath();
+    mark.path.addRect(serverSampleRect(box));
 }
 
 // A stroke under an uneven scale is made in user space, where the quarter
@@ -1244,14 +1280,16 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     if (devicePath.isEmpty())
         return true;
     PSPaintMark mark;
-    mark.path = devicePath;
-    mark.path.setFillRule(rule);
     mark.color = state_->color;
     mark.color.setAlphaF(float(state_->fillAlpha));
     mark.clip = state_->clip;
     mark.reach = devicePath.controlPointRect().adjusted(-1, -1, 1, 1);
-    if (widenStrokes_)
-        widenFill(mark);
+    if (widenStrokes_) {
+        widenFill(mark, devicePath, rule);
+    } else {
+        mark.path = devicePath;
+        mark.path.setFillRule(rule);
+    }
     return addMark(std::move(mark));
 }
 
@@ -1482,10 +1520,11 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     const QRectF box = glyphs.controlPointRect();
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
-    mark.path = glyphs;
     mark.reach = box.adjusted(-1, -1, 1, 1);
     if (widenStrokes_)
-        widenFill(mark);
+        widenFill(mark, glyphs, glyphs.fillRule());
+    else
+        mark.path = glyphs;
     return addMark(std::move(mark));
 }
 

@@ -30,10 +30,11 @@ class SelectedGraphicNameRole;
 class Arc : public MetaGraphic {
     MOLDRA_OBJECT(Arc)
 public:
-    // Filled, within the tolerance; a lone stroke along the arc lands up to
-    // a quarter pixel off the painter's (measured: an unfilled arc at
-    // 200 %, 10.6 % of its pixels more than 32 levels off).
-    bool pictureMayBePaintedHere() const override { return useFill(); }
+    // Painted here, filled or not: its outline along the arc is cut and
+    // sampled as the server's (measured: an unfilled arc outlined 3 points
+    // wide, no pixel more than 32 levels off at 100 % and 200 %; with every
+    // effect 0.21 %).
+    bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 
     // "Arc" in "kestrinLib".

@@ -30,10 +30,12 @@ namespace moldra {
 class MLine : public MetaGraphic {
     MOLDRA_OBJECT(MLine)
 public:
-    // The server's: a lone stroke along a curve lands up to a quarter pixel
-    // off the painter's (measured: an effect curve at 200 %, 1.75 % of its
-    // pixels more than 32 levels off).
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Painted here, MCurve and MStraightLine too: lines of a pixel or more
+    // are cut and sampled as the server's (measured: an effect curve 2
+    // points wide, 0.17 % of its pixels more than 32 levels off at 100 %;
+    // a neon line and a straight line 3 points wide, none). Thinner lines
+    // along curves are refused by the painter and go to the server.
+    bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 
     // ===== Set-up (effect_line.cpp) =====

@@ -30,10 +30,11 @@ namespace moldra {
 class MBezier : public MPoly {
     MOLDRA_OBJECT(MBezier)
 public:
-    // The server's: its neon strokes along curves land up to a quarter
-    // pixel off the painter's (measured with every effect at 100 %: 1.14 %
-    // of the pixels more than 32 levels off).
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Painted here, MPolyBez too: its strokes along curves are cut and
+    // sampled as the server's (measured with every effect, 64-step fill,
+    // 8 neon strokes, copies and shadow: 0.67 % of the pixels more than 32
+    // levels off at 100 %, 0.25 % at 200 %; a poly-spline 0.52 %).
+    bool pictureMayBePaintedHere() const override { return true; }
     static constexpr int kFloats = 6;
 
     // MScribble.

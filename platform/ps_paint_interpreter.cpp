@@ -3,6 +3,7 @@
 #include "platform/font_metrics.h"
 #include "platform/ps_paint_glyphs.h"
 #include "platform/ps_paint_thin_lines.h"
+#include "platform/ps_paint_wide_strokes.h"
 
 #include <QHash>
 
@@ -246,27 +247,6 @@ double serverFlatness(double flatness)
     return std::isfinite(flatness) ? std::clamp(flatness, 0.2, 100.0) : 1.0;
 }
 
-// How many times the server halves a cubic from p0 to p3 (device pixels)
-// before flattening it into chords: the chords of 2^k pieces of equal
-// parameter stray at most 3/4 of the larger second difference over 4^k,
-// which must stay within the flatness (halved for curves shorter than 16
-// pixels both ways). At most 2^10 pieces.
-int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness)
-{
-    const QPointF chord = p3 - p0;
-    if (std::fabs(chord.x()) < 16 && std::fabs(chord.y()) < 16)
-        flatness /= 2;
-    const QPointF d0 = p0 - 2 * p1 + p2, d1 = p1 - 2 * p2 + p3;
-    const double d = std::max(std::fabs(d0.x()), std::fabs(d1.x())) + std::max(std::fabs(d0.y()), std::fabs(d1.y()));
-    double q = std::ceil(0.75 * d / flatness);
-    int k = 0;
-    while (q > 1 && k < 10) {
-        ++k;
-        q = std::floor((q + 3) / 4);
-    }
-    return k;
-}
-
 // The path with every subpath closed: a fill closes them, and its widened
 // edge must run along the closing lines too.
 QPainterPath closedSubpaths(const QPainterPath& path)
@@ -507,6 +487,9 @@ struct PSPaintInterpreter::State {
     std::vector<double> dashes;
     double dashOffset = 0;
     QPainterPath path; // device coordinates
+    // Once the path holds a curve cut into chords: the same path with its
+    // curves cut as the server cuts them for a stroke (device coordinates).
+    std::optional<QPainterPath> strokeChords;
     qsizetype pathElements = 0;
     // The path holds curves (cut into chords or not).
     bool curved = false;
@@ -819,6 +802,8 @@ bool PSPaintInterpreter::moveTo(QPointF device)
     if (!deviceOk(device) || !addElement())
         return false;
     state_->path.moveTo(device);
+    if (state_->strokeChords)
+        state_->strokeChords->moveTo(device);
     state_->currentPoint = device;
     state_->subpathStart = device;
     state_->hasCurrentPoint = true;
@@ -830,6 +815,8 @@ bool PSPaintInterpreter::lineTo(QPointF device)
     if (!deviceOk(device) || !addElement())
         return false;
     state_->path.lineTo(device);
+    if (state_->strokeChords)
+        state_->strokeChords->lineTo(device);
     state_->currentPoint = device;
     return true;
 }
@@ -847,15 +834,24 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
     // As the server: the curve cut into 2^k pieces of equal parameter, k
     // the least whose chords keep within the flatness of the curve.
     const QPointF p0 = state_->currentPoint;
-    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness);
+    if (!state_->strokeChords)
+        state_->strokeChords = state_->path;
+    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness, 16);
     for (int i = 1; i < pieces; ++i) {
-        const double t = double(i) / pieces, u = 1 - t;
-        const QPointF p = p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + end * (t * t * t);
         if (!addElement())
             return false;
-        state_->path.lineTo(p);
+        state_->path.lineTo(cubicPoint(p0, c1, c2, end, double(i) / pieces));
     }
     state_->path.lineTo(end);
+    // A stroke's chords are cut otherwise (addServerStrokeChords), and
+    // count too.
+    std::vector<QPointF> chords;
+    addServerStrokeChords(chords, p0, c1, c2, end, state_->flatness);
+    state_->pathElements += qsizetype(chords.size());
+    if (state_->pathElements > kMaxPathElements)
+        return fail(currentToken_, "limitcheck");
+    for (const QPointF p : chords)
+        state_->strokeChords->lineTo(p);
     state_->currentPoint = end;
     return true;
 }
@@ -921,6 +917,7 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
 void PSPaintInterpreter::newPath()
 {
     state_->path = QPainterPath();
+    state_->strokeChords.reset();
     state_->pathElements = 0;
     state_->curved = false;
     state_->hasCurrentPoint = false;
@@ -1020,6 +1017,8 @@ bool PSPaintInterpreter::stroke()
         mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
+    // Lines of a pixel or more follow the server's chords for strokes.
+    const QPainterPath& chords = s.strokeChords ? *s.strokeChords : s.path;
     if (s.lineWidth == 0 || even) {
         double width = 0;
         if (s.lineWidth == 0) {
@@ -1041,10 +1040,10 @@ bool PSPaintInterpreter::stroke()
             pen.setDashPattern(pattern);
             pen.setDashOffset(s.dashOffset * factor);
         }
-        mark.path = s.path;
+        mark.path = chords;
         mark.pen = pen;
         const double reach = std::max(width, 1.0) * std::max(1.0, s.miterLimit) + 1;
-        mark.reach = s.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+        mark.reach = chords.controlPointRect().adjusted(-reach, -reach, reach, reach);
         if (widenStrokes_ && s.lineWidth > 0) {
             // Painted as its outline, made once here (see PSPaintMark::widening).
             QPainterPathStroker stroker(pen);
@@ -1053,11 +1052,19 @@ bool PSPaintInterpreter::stroke()
                 stroker.setDashOffset(pen.dashOffset());
             }
             const bool aligned = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
-            mark.path = stroker.createStroke(s.path);
+            const bool alongAxes = aligned && axisAligned(chords);
+            if (!alongAxes && dashes.empty()) {
+                // Sampled as the server samples it (ps_paint_wide_strokes.h).
+                mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+                mark.sampled = true;
+                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+            } else {
+                mark.path = stroker.createStroke(chords);
+                if (alongAxes)
+                    moveOntoServerSamples(mark.path);
+            }
             mark.path.setFillRule(Qt::WindingFill);
             mark.pen.reset();
-            if (aligned && axisAligned(s.path))
-                moveOntoServerSamples(mark.path);
         }
         return addMark(std::move(mark));
     }
@@ -1078,7 +1085,7 @@ bool PSPaintInterpreter::stroke()
         stroker.setDashPattern(pattern);
         stroker.setDashOffset(s.dashOffset / s.lineWidth);
     }
-    const QPainterPath outline = ctm.map(stroker.createStroke(userFromDevice.map(s.path)));
+    const QPainterPath outline = ctm.map(stroker.createStroke(userFromDevice.map(chords)));
     const QRectF box = outline.controlPointRect();
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
@@ -1494,6 +1501,8 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpClosePath:
         if (s.hasCurrentPoint) {
             s.path.closeSubpath();
+            if (s.strokeChords)
+                s.strokeChords->closeSubpath();
             s.currentPoint = s.subpathStart;
         }
         return true;
@@ -1545,10 +1554,13 @@ bool PSPaintInterpreter::builtIn(int op)
         }
         // rectstroke strokes a path of its own and leaves the current one.
         const QPainterPath kept = s.path;
+        const std::optional<QPainterPath> keptChords = std::move(s.strokeChords);
         const qsizetype keptElements = s.pathElements;
         s.path = path;
+        s.strokeChords.reset();
         const bool ok = stroke();
         s.path = kept;
+        s.strokeChords = keptChords;
         s.pathElements = keptElements;
         return ok;
     }

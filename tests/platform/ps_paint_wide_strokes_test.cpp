@@ -1,0 +1,123 @@
+// Strokes of a pixel or more painted by the interpreter's page rendering
+// (setWidenStrokes) against the PostScript server's picture of the same
+// stroke: along arcs, closed and open, cubics and polylines, at widths
+// from one pixel to eight, at fractions of a pixel, with each kind of cap
+// and join. The server program comes from the build's bin/.
+#include "platform/ps_paint_interpreter.h"
+#include "platform/ps_server_client.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+namespace moldra {
+namespace {
+
+constexpr int kSide = 48;
+
+QImage paintedInProcess(const QByteArray& postScript)
+{
+    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
+    interpreter.setWidenStrokes(true);
+    interpreter.setFlattenCurves(true);
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!interpreter.run(postScript))
+        return {};
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    interpreter.marks().paint(painter);
+    return image;
+}
+
+// Pixels where a channel differs by more than 32 levels, and pixels
+// coloured in either picture.
+struct Difference {
+    int far = 0;
+    int coloured = 0;
+};
+
+Difference compared(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            d.coloured += p != qRgb(255, 255, 255) || q != qRgb(255, 255, 255);
+            d.far += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)) })
+                > 32;
+        }
+    return d;
+}
+
+QByteArray number(double v) { return QByteArray::number(v, 'f', 4); }
+
+// The server cuts a stroke's curves coarser than a fill's (in its sample
+// space) and starts and ends each along its tangent; it colours every
+// sample a stroke's outline touches. With the fill's chords and a quarter
+// pixel added to the width, 14 % of a circle's pixels and 10 % of a
+// cubic's were more than 32 levels off. What still differs: a sample row
+// at round caps and at the ends of arcs, where they lie exactly on a
+// sample's edge, and mitres on an arc narrower than the line (6 % of so
+// small a mark).
+TEST(PSPaintWideStrokes, EachSampleTheServerColoursIsColouredAlike)
+{
+    struct Shape {
+        const char* name;
+        // The path for an offset `o` of a fraction of a pixel.
+        QByteArray (*path)(double o);
+    };
+    const Shape shapes[] = {
+        { "circle", [](double o) { return number(24 + o) + ' ' + number(24 + o) + " 15 0 360 arc closepath"; } },
+        { "half circle", [](double o) { return number(24 + o) + ' ' + number(20 + o) + " 15 0 180 arc"; } },
+        { "small arc", [](double o) { return number(20 + o) + ' ' + number(20 + o) + " 3.5 30 300 arc"; } },
+        { "cubic", [](double o) { return number(5 + o) + ' ' + number(8 + o) + " moveto 10 40 35 40 42 " + number(6 + o) + " curveto"; } },
+        { "zigzag", [](double o) { return number(5 + o) + ' ' + number(8 + o) + " moveto 15 40 lineto 25 10 lineto 35 38 lineto 43 " + number(9 + o) + " lineto"; } },
+    };
+    const struct {
+        const char* name;
+        const char* setting;
+    } ends[] = {
+        { "butt, mitre", "0 setlinecap 0 setlinejoin" },
+        { "round", "1 setlinecap 1 setlinejoin" },
+        { "square, bevel", "2 setlinecap 2 setlinejoin" },
+    };
+    PSServerClient server;
+    Difference all;
+    std::string worst;
+    double worstShare = -1;
+    PSRenderJob job;
+    job.pageSize = QSizeF(kSide, kSide);
+    for (const Shape& shape : shapes)
+        for (const auto& end : ends)
+            for (const double width : { 1.0, 2.0, 3.0, 4.3, 8.0 })
+                for (const double offset : { 0.0, 0.19, 0.37 }) {
+                    const QByteArray postScript = QByteArray("0.6 0.1 0.2 setrgbcolor ") + end.setting + ' '
+                        + number(width) + " setlinewidth " + shape.path(offset) + " stroke";
+                    const std::string what = std::string(shape.name) + ", " + end.name + ", width "
+                        + std::to_string(width) + ", offset " + std::to_string(offset);
+                    const QImage painted = paintedInProcess(postScript);
+                    ASSERT_FALSE(painted.isNull()) << what;
+                    job.postScript = postScript;
+                    const PSRenderResult served = server.render(job);
+                    ASSERT_TRUE(served.ok()) << what;
+                    const Difference d = compared(painted, served.image);
+                    ASSERT_GT(d.coloured, 0) << what;
+                    EXPECT_LE(d.far, d.coloured / 10) << what;
+                    all.far += d.far;
+                    all.coloured += d.coloured;
+                    if (double(d.far) / d.coloured > worstShare) {
+                        worstShare = double(d.far) / d.coloured;
+                        worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
+                    }
+                }
+    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
+    std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+}
+
+} // namespace
+} // namespace moldra

@@ -33,7 +33,7 @@ public:
     // Painted here, filled or not: its outline along the arc is cut and
     // sampled as the server's (measured: an unfilled arc outlined 3 points
     // wide, no pixel more than 32 levels off at 100 % and 200 %; with every
-    // effect 0.21 %).
+    // effect 0.23 %).
     bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 

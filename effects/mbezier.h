@@ -32,8 +32,8 @@ class MBezier : public MPoly {
 public:
     // Painted here, MPolyBez too: its strokes along curves are cut and
     // sampled as the server's (measured with every effect, 64-step fill,
-    // 8 neon strokes, copies and shadow: 0.67 % of the pixels more than 32
-    // levels off at 100 %, 0.25 % at 200 %; a poly-spline 0.52 %).
+    // 8 neon strokes, copies and shadow: 0.34 % of the pixels more than 32
+    // levels off at 100 %, 0.07 % at 200 %; a poly-spline 0.27 %).
     bool pictureMayBePaintedHere() const override { return true; }
     static constexpr int kFloats = 6;
 

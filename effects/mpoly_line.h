@@ -21,10 +21,13 @@ class MBezier;
 class MPolyLine : public MPoly {
     MOLDRA_OBJECT(MPolyLine)
 public:
-    // The server's: with every effect, along a level edge of its fill's
-    // clip the painter colours a row of samples the server leaves
-    // (measured at 100 %: 1.01 % of the pixels more than 32 levels off).
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Painted here, freehand lines and the brush too: its strokes are
+    // sampled, its fill's clip is whole pixels and its level edges on the
+    // sample grid are not widened, as the server paints them (measured
+    // with every effect, 64-step fill, 8 neon strokes, copies and shadow:
+    // no pixel of a polyline more than 32 levels off at 100 % and 200 %,
+    // 0.05 % of a freehand line's; a brush of widths 1 to 8, 0.06 %).
+    bool pictureMayBePaintedHere() const override { return true; }
     // MScribble.
     const ClassInfo* plainGraphic() const override;
     // "Poly Line" in "kestrinLib".

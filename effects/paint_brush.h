@@ -30,11 +30,6 @@ namespace moldra {
 class PaintBrush : public MScribble, public GrowingFrame {
     MOLDRA_OBJECT(PaintBrush)
 public:
-    // Painted here: its strokes of a pixel or more, each with round caps,
-    // are sampled as the server's (measured with widths of 1 to 8 points:
-    // 0.06 % of the pixels more than 32 levels off at 100 %, 0.02 % at
-    // 200 %).
-    bool pictureMayBePaintedHere() const override { return true; }
     // The width wave: one state for every stroke, reset by each creation.
     struct Wave {
         float change = 1;

@@ -1,6 +1,7 @@
 #include "platform/ps_paint_interpreter.h"
 
 #include "platform/font_metrics.h"
+#include "platform/ps_paint_clip_pixels.h"
 #include "platform/ps_paint_glyphs.h"
 #include "platform/ps_paint_thin_lines.h"
 #include "platform/ps_paint_wide_strokes.h"
@@ -365,6 +366,49 @@ void alignWithServerSamples(PSPaintMark& mark)
         moveOntoServerSamples(mark.path);
 }
 
+// The edges of a fill's chords (closed subpaths) that its widening grows:
+// all but those along an axis that lie on a row or column of the server's
+// sample edges, past which it colours no sample (as past a rectangle's,
+// serverSampleRect). Widened, the level edge of a polyline's fill on a
+// whole point coloured a row of pixels 32 levels the server leaves white.
+// A path with curves is kept whole.
+QPainterPath edgesOffTheSampleGrid(const QPainterPath& path)
+{
+    const auto onGrid = [](double v) { return std::fabs(v * 4 - std::round(v * 4)) < 1e-6; };
+    QPainterPath kept;
+    QPointF start, last;
+    bool drawing = false;
+    const auto edge = [&](QPointF to) {
+        const bool level = (to.y() == last.y() && onGrid(to.y())) || (to.x() == last.x() && onGrid(to.x()));
+        if (level) {
+            drawing = false;
+        } else {
+            if (!drawing)
+                kept.moveTo(last);
+            kept.lineTo(to);
+            drawing = true;
+        }
+        last = to;
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
+            return path;
+        const QPointF p(e.x, e.y);
+        if (e.isMoveTo()) {
+            if (i > 0 && last != start)
+                edge(start);
+            start = last = p;
+            drawing = false;
+        } else {
+            edge(p);
+        }
+    }
+    if (path.elementCount() > 0 && last != start)
+        edge(start);
+    return kept;
+}
+
 void widenFill(PSPaintMark& mark)
 {
     if (mark.color.alpha() != 255)
@@ -379,11 +423,12 @@ void widenFill(PSPaintMark& mark)
         mark.path.addRect(serverSampleRect(box));
         return;
     }
+    const bool alongAxes = axisAligned(mark.path);
     alignWithServerSamples(mark);
     QPainterPathStroker stroker;
     stroker.setWidth(kFillWidening);
     stroker.setJoinStyle(Qt::BevelJoin);
-    mark.widening = stroker.createStroke(mark.path);
+    mark.widening = stroker.createStroke(alongAxes ? mark.path : edgesOffTheSampleGrid(mark.path));
 }
 
 // A stroke under an uneven scale is made in user space, where the quarter
@@ -1056,7 +1101,7 @@ bool PSPaintInterpreter::stroke()
             if (!alongAxes && dashes.empty()) {
                 // Sampled as the server samples it (ps_paint_wide_strokes.h).
                 mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
-                mark.sampled = true;
+                mark.strokeSampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
             } else {
                 mark.path = stroker.createStroke(chords);
@@ -1102,6 +1147,9 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
+    // Whole pixels, as the server clips (ps_paint_clip_pixels.h).
+    if (widenStrokes_)
+        clip->path = serverClipPixels(clip->path);
     clip->outer = state_->clip;
     state_->clip = std::move(clip);
     return true;

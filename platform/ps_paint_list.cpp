@@ -1,6 +1,7 @@
 #include "platform/ps_paint_list.h"
 
 #include "platform/ps_paint_thin_lines.h"
+#include "platform/ps_paint_wide_strokes.h"
 
 #include <QPainter>
 
@@ -77,6 +78,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 const QPainterPath& path = ownCopies ? copy : mark.path;
                 if (mark.sampled) {
                     paintThinLineSamples(painter, path, mark.color, sampledArea(painter, mark, band));
+                } else if (mark.strokeSampled) {
+                    paintStrokeSamples(painter, path, mark.color, sampledArea(painter, mark, band));
                 } else if (mark.pen) {
                     painter.strokePath(path, *mark.pen);
                 } else {

@@ -43,6 +43,9 @@ struct PSPaintMark {
     // whose samples it colours, painted sample by sample as the server
     // paints it (ps_paint_thin_lines.h) rather than anti-aliased.
     bool sampled = false;
+    // A stroke of a pixel or more on a page render: `path` is the outline
+    // whose samples it colours, painted likewise (ps_paint_wide_strokes.h).
+    bool strokeSampled = false;
     QColor color;
     // Set for glyphs drawn as the server's glyph cache draws them: a
     // picture in the mark's colour (premultiplied), laid at `pictureAt`;

@@ -1,9 +1,14 @@
 #include "platform/ps_paint_wide_strokes.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -278,6 +283,78 @@ QPainterPath wideStrokeSampleOutline(const QPainterPath& chords, double width, Q
     }
     flush();
     return outline;
+}
+
+void paintStrokeSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
+{
+    constexpr int kSamples = 4, kStripRows = 128;
+    if (area.isEmpty() || color.alpha() == 0)
+        return;
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    // 16 samples in a pixel give 15 levels, n samples (n * 15 + 8) / 16.
+    QRgb atCount[kSamples * kSamples + 1];
+    for (int n = 0; n <= kSamples * kSamples; ++n) {
+        const int a = (n * 15 + 8) / 16 * 17;
+        atCount[n] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
+            (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
+    }
+    // One sample raster and painter a thread, grown as needed and kept
+    // open: a painter begun on every raster took locks the painting
+    // threads waited on.
+    struct Sampler {
+        QImage samples;
+        std::unique_ptr<QPainter> painter;
+    };
+    thread_local Sampler sampler;
+    thread_local std::vector<QRgb> pixelBuffer;
+    for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
+        const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
+        const int width = strip.width() * kSamples, height = strip.height() * kSamples;
+        if (sampler.samples.width() < width || sampler.samples.height() < height) {
+            sampler.painter.reset();
+            sampler.samples = QImage(std::max(width, sampler.samples.width()), std::max(height, sampler.samples.height()),
+                QImage::Format_Alpha8);
+            if (sampler.samples.isNull())
+                return;
+            sampler.painter = std::make_unique<QPainter>(&sampler.samples);
+            sampler.painter->setRenderHint(QPainter::Antialiasing, false);
+        }
+        const qsizetype stride = sampler.samples.bytesPerLine();
+        uchar* const bits = sampler.samples.bits();
+        for (int row = 0; row < height; ++row)
+            std::memset(bits + row * stride, 0, std::size_t(width));
+        // The clip in the raster's own pixels, set before the strip's
+        // transform (the last strip's would map it).
+        sampler.painter->resetTransform();
+        sampler.painter->setClipRect(QRect(0, 0, width, height));
+        sampler.painter->setTransform(QTransform::fromScale(kSamples, kSamples).translate(-strip.left(), -strip.top()));
+        sampler.painter->fillPath(outline, Qt::black);
+        const std::size_t pixels = std::size_t(strip.width()) * std::size_t(strip.height());
+        if (pixelBuffer.size() < pixels)
+            pixelBuffer.resize(pixels);
+        bool any = false;
+        for (int y = 0; y < strip.height(); ++y) {
+            QRgb* out = pixelBuffer.data() + std::size_t(y) * std::size_t(strip.width());
+            const uchar* rows[kSamples];
+            for (int r = 0; r < kSamples; ++r)
+                rows[r] = bits + (y * kSamples + r) * stride;
+            for (int x = 0; x < strip.width(); ++x) {
+                int count = 0;
+                for (const uchar* row : rows) {
+                    quint32 word = 0;
+                    std::memcpy(&word, row + x * kSamples, sizeof word);
+                    count += std::popcount(word & 0x01010101u);
+                }
+                out[x] = atCount[count];
+                any = any || count > 0;
+            }
+        }
+        if (any) {
+            const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), strip.width(), strip.height(),
+                strip.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(strip.topLeft(), image);
+        }
+    }
 }
 
 } // namespace moldra

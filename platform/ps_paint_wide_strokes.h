@@ -17,8 +17,12 @@
 // or two of a hundred (ps_paint_wide_strokes_test.cpp).
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
+
+class QPainter;
 
 #include <vector>
 
@@ -52,8 +56,17 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
 // ones as arcs of cubics cut at `flatness` as a stroke's curves), each
 // piece grown by the square of a sample, all turning alike so that they
 // fill as their union under the winding rule. Painted with
-// paintThinLineSamples.
+// paintStrokeSamples.
 QPainterPath wideStrokeSampleOutline(const QPainterPath& chords, double width, Qt::PenCapStyle cap,
     Qt::PenJoinStyle join, double miterLimit, double flatness);
+
+// Paints in `color` the pixels of `area` (device pixels of the painter,
+// whose transform must be a whole-pixel translation) whose samples
+// `outline` covers, each at the server's level for the count, as
+// paintThinLineSamples does, in buffers kept by the calling thread: a
+// page of effect graphics paints thousands of such strokes, and fresh
+// rasters for each cost more in the system's memory calls than in the
+// painting.
+void paintStrokeSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
 
 } // namespace moldra

@@ -442,11 +442,11 @@ std::vector<Kind> kinds()
         { "effect rectangle, every effect", [] {
              return everyEffect(effectShape<MRectangle>(Rect(40, 50, 110, 90)), 0);
          } },
-        { "polyline, every effect", [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); }, false },
+        { "polyline, every effect", [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); } },
         { "Bezier path, every effect", [] { return everyEffect(bezier(Rect(40, 40, 110, 110)), 1); } },
         { "freehand line, every effect", [] {
              return everyEffect(waved<MScribble>(Rect(30, 50, 140, 90), 120, MPoly::LineToOp), 1);
-         }, false },
+         } },
         { "poly-spline, every effect", [] {
              return everyEffect(waved<MPolyBez>(Rect(30, 50, 140, 90), 9, MPoly::CurveToOp), 3);
          } },

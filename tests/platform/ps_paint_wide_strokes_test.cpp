@@ -2,7 +2,8 @@
 // (setWidenStrokes) against the PostScript server's picture of the same
 // stroke: along arcs, closed and open, cubics and polylines, at widths
 // from one pixel to eight, at fractions of a pixel, with each kind of cap
-// and join. The server program comes from the build's bin/.
+// and join; and fills in a clip, which the server keeps to whole pixels.
+// The server program comes from the build's bin/.
 #include "platform/ps_paint_interpreter.h"
 #include "platform/ps_server_client.h"
 
@@ -117,6 +118,44 @@ TEST(PSPaintWideStrokes, EachSampleTheServerColoursIsColouredAlike)
                 }
     EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
     std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+}
+
+// The server anti-aliases a fill but not the clip it lies in: the clip
+// keeps every pixel its path overlaps, wholly. Clipped by the path's own
+// coverage, 12 to 17 % of such a fill's pixels were more than 32 levels
+// off, along every edge.
+TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
+{
+    const struct {
+        const char* name;
+        QByteArray (*path)(double o);
+    } clips[] = {
+        { "triangle", [](double o) { return number(5 + o) + ' ' + number(10 + o) + " moveto 40 " + number(14 + o) + " lineto 20 40 lineto closepath clip"; } },
+        { "rectangle", [](double o) { return number(5 + o) + ' ' + number(10 + o) + " 35 30 rectclip"; } },
+        { "circle", [](double o) { return number(24 + o) + ' ' + number(24 + o) + " 12 0 360 arc closepath eoclip"; } },
+    };
+    PSServerClient server;
+    PSRenderJob job;
+    job.pageSize = QSizeF(kSide, kSide);
+    Difference all;
+    for (const auto& clip : clips)
+        for (const double offset : { 0.0, 0.125, 0.19, 0.37, 0.5 }) {
+            // Two fills in the clip, one meeting the other inside it.
+            const QByteArray postScript = "newpath " + clip.path(offset)
+                + " newpath 0.2 0.3 0.7 setrgbcolor 0 0 48 24 rectfill 0.8 setgray 0 24 48 24 rectfill";
+            const std::string what = std::string(clip.name) + ", offset " + std::to_string(offset);
+            const QImage painted = paintedInProcess(postScript);
+            ASSERT_FALSE(painted.isNull()) << what;
+            job.postScript = postScript;
+            const PSRenderResult served = server.render(job);
+            ASSERT_TRUE(served.ok()) << what;
+            const Difference d = compared(painted, served.image);
+            ASSERT_GT(d.coloured, 0) << what;
+            EXPECT_LE(d.far, d.coloured / 50) << what;
+            all.far += d.far;
+            all.coloured += d.coloured;
+        }
+    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off";
 }
 
 } // namespace

@@ -22,9 +22,9 @@
 #include <QPointF>
 #include <QRect>
 
-class QPainter;
-
 #include <vector>
+
+class QPainter;
 
 namespace moldra {
 

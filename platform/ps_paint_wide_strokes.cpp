@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace moldra {
@@ -49,10 +50,14 @@ double cross(QPointF o, QPointF a, QPointF b)
 
 // The convex hull of `points` grown by the sample's square, counterclockwise
 // in device coordinates whatever the points (monotone chain).
-QPolygonF grownHull(const Points& points)
+// Adds to `outline` the convex hull of `points` grown by the sample's
+// square, counterclockwise in device coordinates whatever the points
+// (monotone chain). Its working points are kept by the thread: a page of
+// effect graphics makes tens of thousands of pieces.
+void addPiece(QPainterPath& outline, std::span<const QPointF> points)
 {
-    Points grown;
-    grown.reserve(points.size() * 4);
+    thread_local Points grown, hull;
+    grown.clear();
     for (const QPointF p : points)
         for (const double dx : { -kHalfSample, kHalfSample })
             for (const double dy : { -kHalfSample, kHalfSample })
@@ -60,7 +65,7 @@ QPolygonF grownHull(const Points& points)
     std::sort(grown.begin(), grown.end(),
         [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
-    Points hull(2 * grown.size());
+    hull.resize(2 * grown.size());
     std::size_t k = 0;
     for (const QPointF p : grown) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
@@ -72,14 +77,17 @@ QPolygonF grownHull(const Points& points)
             --k;
         hull[k++] = grown[i];
     }
-    hull.resize(k - 1);
-    return QPolygonF(hull.begin(), hull.end());
+    if (k < 2)
+        return;
+    outline.moveTo(hull[0]);
+    for (std::size_t i = 1; i + 1 < k; ++i)
+        outline.lineTo(hull[i]);
+    outline.closeSubpath();
 }
 
-void addPiece(QPainterPath& outline, const Points& points)
+void addPiece(QPainterPath& outline, std::initializer_list<QPointF> points)
 {
-    outline.addPolygon(grownHull(points));
-    outline.closeSubpath();
+    addPiece(outline, std::span<const QPointF>(points.begin(), points.size()));
 }
 
 // The points of an arc of radius `r` around `centre` from angle `from`

@@ -30,11 +30,12 @@ class SelectedGraphicNameRole;
 class Arc : public MetaGraphic {
     MOLDRA_OBJECT(Arc)
 public:
-    // Painted here, filled or not: its outline along the arc is cut and
-    // sampled as the server's (measured: an unfilled arc outlined 3 points
-    // wide, no pixel more than 32 levels off at 100 % and 200 %; with every
-    // effect 0.23 %).
-    bool pictureMayBePaintedHere() const override { return true; }
+    // Filled, painted here (measured with every effect: 0.22 % of the
+    // pixels more than 32 levels off at 100 %, 0.19 % at 200 %). A lone
+    // stroke along the arc is the server's: the widened pen's outline along
+    // its chords ends a sample row off at the open ends (measured: an
+    // unfilled arc outlined 3 points wide, 1.49 % at 100 %, 1.10 % at 200 %).
+    bool pictureMayBePaintedHere() const override { return useFill(); }
     using MetaGraphic::draw;
 
     // "Arc" in "kestrinLib".

@@ -30,11 +30,11 @@ namespace moldra {
 class MLine : public MetaGraphic {
     MOLDRA_OBJECT(MLine)
 public:
-    // Painted here, MCurve and MStraightLine too: lines of a pixel or more
-    // are cut and sampled as the server's (measured: an effect curve 2
-    // points wide, 0.17 % of its pixels more than 32 levels off at 100 %;
-    // a neon line and a straight line 3 points wide, none). Thinner lines
-    // along curves are refused by the painter and go to the server.
+    // Painted here, MStraightLine too: lines of a pixel or more follow the
+    // server's chords (measured: a neon line, 0.80 % of its pixels more
+    // than 32 levels off at 100 %, 0.34 % at 200 %; a straight line 3
+    // points wide, none). Thinner lines along curves are refused by the
+    // painter and go to the server.
     bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 
@@ -187,6 +187,10 @@ protected:
 class MCurve : public MLine {
     MOLDRA_OBJECT(MCurve)
 public:
+    // The server's: the widened pen's outline along the curve's chords ends
+    // a sample row off at its open ends (measured: a curve 2 points wide,
+    // 1.53 % of its pixels more than 32 levels off at 100 %).
+    bool pictureMayBePaintedHere() const override { return false; }
     const ClassInfo* plainGraphic() const override;
     // "Curve" in "kestrinLib".
     QString title() const override;

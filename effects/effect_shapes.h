@@ -68,9 +68,9 @@ public:
 class MCircle : public MetaGraphic {
     MOLDRA_OBJECT(MCircle)
 public:
-    // Painted here, an outline alone included: the ring is cut and sampled
-    // as the server's (measured: outlined 3 points wide, 0.15 % of its
-    // pixels more than 32 levels off at 100 %, 0.02 % at 200 %).
+    // Painted here, an outline alone included: the ring follows the
+    // server's chords (measured: outlined 3 points wide, 0.56 % of its
+    // pixels more than 32 levels off at 100 %, 0.88 % at 200 %).
     bool pictureMayBePaintedHere() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Circle" in "kestrinLib".

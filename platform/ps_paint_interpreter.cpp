@@ -1096,10 +1096,15 @@ bool PSPaintInterpreter::stroke()
                 stroker.setDashPattern(pen.dashPattern());
                 stroker.setDashOffset(pen.dashOffset());
             }
-            const bool aligned = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
-            const bool alongAxes = aligned && axisAligned(chords);
-            if (!alongAxes && dashes.empty()) {
-                // Sampled as the server samples it (ps_paint_wide_strokes.h).
+            const bool round = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+            const bool alongAxes = !round && axisAligned(chords);
+            if (round && dashes.empty()) {
+                // Round caps and joins are sampled as the server samples
+                // them (ps_paint_wide_strokes.h): the widened pen's round
+                // ends were 1.3-1.5 % of a brush's pixels far off. Any
+                // other stroke is the widened pen's outline, anti-aliased:
+                // sampling it too doubled an effect page's cold render for
+                // no more than a few tenths of a per cent of its pixels.
                 mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.strokeSampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);

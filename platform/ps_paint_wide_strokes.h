@@ -1,7 +1,10 @@
-// Strokes of a device pixel or more painted sample by sample as the
-// PostScript server paints them on page renders
+// Strokes of a device pixel or more with round caps or joins painted
+// sample by sample as the PostScript server paints them on page renders
 // (PSPaintInterpreter::setWidenStrokes), like the thin lines of
-// ps_paint_thin_lines.h.
+// ps_paint_thin_lines.h; other wide strokes are the widened pen's outline
+// along the chords cut here, anti-aliased (1.1-1.5 % of lone curves'
+// pixels far off, against 0.1 % sampled, but sampling every stroke of a
+// page of effect graphics doubled its cold render).
 //
 // The server samples each pixel at 4 x 4 points and colours every sample
 // whose square (a quarter pixel wide) a mark touches. A stroke's outline

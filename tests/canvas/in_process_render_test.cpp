@@ -366,9 +366,10 @@ std::vector<Kind> kinds()
              a->deselect();
              return GraphicPtr(a);
          }, false },
-        // Lines of a pixel or more along curves and chords, painted sample
-        // by sample as the server paints them.
-        { "effect curve, line of 2", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); } },
+        // Lines of a pixel or more along curves and chords. A lone open
+        // stroke along a curve (an effect curve, an unfilled arc) is the
+        // server's: the widened pen ends it a sample row off.
+        { "effect curve, line of 2", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); }, false },
         { "effect line, neon", [] { return effectLine<MLine>(Rect(30, 40, 130, 100), 1.5f, true); } },
         { "effect straight line, line of 3", [] { return effectLine<MStraightLine>(Rect(30, 80, 130, 1), 3); } },
         { "arc, outline of 3", [] {
@@ -378,7 +379,7 @@ std::vector<Kind> kinds()
              a->getReadyToDisplay();
              a->deselect();
              return GraphicPtr(a);
-         } },
+         }, false },
         { "star", [] {
              auto s = star(Rect(30, 30, 140, 140));
              s->deselect();

@@ -21,13 +21,11 @@ class MBezier;
 class MPolyLine : public MPoly {
     MOLDRA_OBJECT(MPolyLine)
 public:
-    // Painted here, freehand lines and the brush too: its fill's clip is
+    // Painted here, freehand lines too (not the brush): its fill's clip is
     // whole pixels and its level edges on the sample grid are not widened,
-    // as the server paints them, and the brush's round caps and joins are
-    // sampled (measured with every effect, 64-step fill, 8 neon strokes,
-    // copies and shadow: 0.03 % of a polyline's pixels more than 32 levels
-    // off at 100 %, 0.11 % of a freehand line's; a brush of widths 1 to 8,
-    // 0.06 %; with the widened pen's round ends, 1.3-1.5 %).
+    // as the server paints them (measured with every effect, 64-step fill,
+    // 8 neon strokes, copies and shadow: 0.03 % of a polyline's pixels
+    // more than 32 levels off at 100 %, 0.11 % of a freehand line's).
     bool pictureMayBePaintedHere() const override { return true; }
     // MScribble.
     const ClassInfo* plainGraphic() const override;

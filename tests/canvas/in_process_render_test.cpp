@@ -451,7 +451,7 @@ std::vector<Kind> kinds()
         { "poly-spline, every effect", [] {
              return everyEffect(waved<MPolyBez>(Rect(30, 50, 140, 90), 9, MPoly::CurveToOp), 3);
          } },
-        { "brush", [] { return brush(Rect(30, 60, 140, 70)); } },
+        { "brush", [] { return brush(Rect(30, 60, 140, 70)); }, false },
         { "arc, every effect", [] { return everyEffect(arc(true), 2); } },
         { "star, every effect", [] { return everyEffect(star(Rect(30, 30, 140, 140)), 3); } },
         { "group of effect graphics", [] {

@@ -1103,8 +1103,9 @@ bool PSPaintInterpreter::stroke()
                 // them (ps_paint_wide_strokes.h): the widened pen's round
                 // ends were 1.3-1.5 % of a brush's pixels far off. Any
                 // other stroke is the widened pen's outline, anti-aliased:
-                // sampling it too doubled an effect page's cold render for
-                // no more than a few tenths of a per cent of its pixels.
+                // sampling it too doubled an effect page's cold render, and
+                // the pen keeps every graphic painted here within 0.9 % of
+                // its pixels far off (lone open curves are the server's).
                 mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.strokeSampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);

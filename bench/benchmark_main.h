@@ -4,6 +4,7 @@
 // what the command line selects.
 #pragma once
 
+#include "canvas/in_process_render.h"
 #include "framework/app_kestrin.h"
 #include "platform/qt_application.h"
 #include "platform/user_defaults.h"
@@ -100,6 +101,7 @@ inline int runBenchmarkProgram(int argc, char** argv, const BenchmarkProgram& pr
     qputenv("HOME", home.path().toUtf8());
     UserDefaults::useStorageFile(home.path() + "/defaults.ini");
 
+    keepHeapBetweenRenders();
     QtApplication qtApplication(argc, argv);
     std::unique_ptr<AppKestrin> application;
     if (program.application == BenchApplication::Product) {

@@ -135,9 +135,10 @@ inline GraphicList makeGraphics(int count)
 }
 
 // `count` shapes, no groups among them, and lines of a point or more on
-// the curved ones (a line under a pixel along a curve is the server's): a
-// page of the program's own graphics that is painted whole in its
-// process at 100 % and above.
+// the curved ones (so that the page is the one earlier figures were taken
+// on; lines under a pixel along curves no longer keep a page on the
+// server): a page of the program's own graphics that is painted whole in
+// its process at 100 % and above.
 inline GraphicList makePlainShapes(int count)
 {
     Random random(20240601u + std::uint32_t(count));

@@ -29,7 +29,14 @@
 //
 //   bench_render_bench [--runs=N] [--pool=N] [--sizes=100,1000,5000]
 //                      [--zooms=1,2] [--no-gs] [--min-band-pixels=N]
-//                      [--max-bands=N] [--fastest]
+//                      [--max-bands=N] [--fastest] [--here]
+//                      [--save-pictures=DIR]
+//
+// --here times the in-process columns alone (the floor and the painter): no
+// server is started and gs is not run, for profiling the painter.
+// --save-pictures writes the painter's pages (painter-N-zoom.png,
+// painter-text-N-zoom.png) into DIR, to hold a change of the painter to the
+// pixels it painted before.
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program); `gs` is looked up on PATH.
@@ -533,8 +540,8 @@ Sample timeHere(const std::function<void()>& work)
 }
 
 // The page painted in this process as the page renderer paints it: each
-// graphic's PostScript read by the painter (one after another), then the
-// marks painted in bands on `threads` threads. Answers how many graphics it
+// graphic's PostScript read by the painter, then the marks painted in bands,
+// both on `threads` threads. Answers how many graphics it
 // refused. With `text`, text is painted too, as the painter can (the page
 // route leaves it to the server: its glyphs are not yet within the
 // tolerance).
@@ -542,27 +549,27 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     bool text = false)
 {
     image.fill(Qt::white);
-    PSPaintList marks;
-    int refused = 0;
-    for (const PageGraphic* graphic : graphics) {
-        if (text) {
-            PSPaintInterpreter interpreter(device, &painterProcedures());
-            interpreter.setWidenStrokes(true);
-            interpreter.setFlattenCurves(true);
-            interpreter.setRefused({}, true);
-            if (interpreter.run(graphic->text))
-                marks.append(interpreter.takeMarks());
-            else
-                ++refused;
-        } else if (std::optional<PSPaintList> list = paintListOf({}, graphic->text, device, "benchmark graphic")) {
-            marks.append(*list);
-        } else {
-            ++refused;
+    std::vector<std::optional<PSPaintList>> read(graphics.size());
+    sideBySide(graphics.size(), threads, [&](std::size_t k) {
+        const PageGraphic* graphic = graphics[k];
+        if (!text) {
+            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic");
+            return;
         }
-    }
-    paintInBands(image, image.rect(), true, threads,
-                 [&](QPainter& painter, const QRect& band) { marks.paint(painter, band, threads > 1); });
-    return refused;
+        PSPaintInterpreter interpreter(device, &painterProcedures());
+        interpreter.setWidenStrokes(true);
+        interpreter.setFlattenCurves(true);
+        interpreter.setRefused({}, true);
+        if (interpreter.run(graphic->text))
+            read[k] = interpreter.takeMarks();
+    });
+    paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
+        for (const std::optional<PSPaintList>& marks : read) {
+            if (marks)
+                marks->paint(painter, band, threads > 1);
+        }
+    });
+    return int(std::count(read.begin(), read.end(), std::nullopt));
 }
 
 // Pixels more than 32 levels apart, over the pixels either colours.
@@ -591,6 +598,8 @@ struct Options {
     std::vector<int> sizes = {100, 1000, 5000};
     std::vector<double> zooms = {1.0, 2.0};
     bool withGs = true;
+    bool hereOnly = false;
+    QString savePictures;
     qint64 minBandPixels = -1;
     int maxBands = -1;
 };
@@ -620,6 +629,10 @@ Options parseOptions(const QStringList& arguments)
             gFastest = true;
         else if (argument == QLatin1String("--no-gs"))
             options.withGs = false;
+        else if (argument == QLatin1String("--here"))
+            options.hereOnly = true;
+        else if (argument.startsWith(QLatin1String("--save-pictures=")))
+            options.savePictures = value;
         else
             std::fprintf(stderr, "render_bench: ignoring %s\n", qPrintable(argument));
     }
@@ -686,21 +699,25 @@ int run(const Options& options)
         pool.setMinBandPixels(options.minBandPixels);
     if (options.maxBands > 0)
         pool.setMaxBands(options.maxBands);
-    PSJobResult prologue = pool.setPrologue(PSProcedureSetText());
-    if (!prologue.ok()) {
-        std::fprintf(stderr, "render_bench: the server pool did not start: %s\n", qPrintable(prologue.message));
-        return 1;
+    const bool servers = !options.hereOnly;
+    if (servers) {
+        PSJobResult prologue = pool.setPrologue(PSProcedureSetText());
+        if (!prologue.ok()) {
+            std::fprintf(stderr, "render_bench: the server pool did not start: %s\n", qPrintable(prologue.message));
+            return 1;
+        }
+        // The pool as it renders once it has grown: every server running.
+        pool.startServers();
     }
-    // The pool as it renders once it has grown: every server running.
-    pool.startServers();
     PSServerClient single;
-    single.setPrologue(PSProcedureSetText());
+    if (servers)
+        single.setPrologue(PSProcedureSetText());
 
     QTemporaryDir folder;
     const QString pageFile = folder.filePath(QStringLiteral("page.ps"));
     const QString emptyFile = folder.filePath(QStringLiteral("empty.ps"));
     const QByteArray header = "%!PS\n" + PSProcedureSetText();
-    bool withGs = options.withGs && writeFile(emptyFile, header + "showpage\n") && runGs(emptyFile, 1.0);
+    bool withGs = servers && options.withGs && writeFile(emptyFile, header + "showpage\n") && runGs(emptyFile, 1.0);
     if (options.withGs && !withGs)
         std::fprintf(stderr, "render_bench: gs cannot be run; its columns stay empty\n");
 
@@ -731,16 +748,18 @@ int run(const Options& options)
             // The whole page, as the canvas renders it into its kept raster.
             QImage raster;
             bool ok = true;
-            row.pool = measure(options.runs, [&] {
-                return timePool([&] { ok = pool.renderInto(job, raster).ok() && ok; });
-            });
+            if (servers) {
+                row.pool = measure(options.runs, [&] {
+                    return timePool([&] { ok = pool.renderInto(job, raster).ok() && ok; });
+                });
+            }
 
             // The same page in one piece on one server, every graphic sent:
             // what the pool's tiles must add up to.
             PSRenderJob whole = job;
             whole.postScriptForArea = nullptr;
             whole.postScript = all;
-            const PSRenderResult reference = single.render(whole);
+            const PSRenderResult reference = servers ? single.render(whole) : PSRenderResult{};
             if (reference.ok() && !raster.isNull())
                 row.pageCheck = compare(raster, reference.image, raster.rect());
 
@@ -767,9 +786,16 @@ int run(const Options& options)
                 return timeHere([&] { row.refused = paintHere(everything, device, 1, here); });
             });
             row.painter2 = measure(options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here); }); });
+            const auto save = [&](const char* what) {
+                if (!options.savePictures.isEmpty())
+                    here.save(QDir(options.savePictures).filePath(
+                        QStringLiteral("%1-%2-%3.png").arg(QLatin1String(what)).arg(count).arg(zoom * 100)));
+            };
+            save("painter");
             row.painter2Text = measure(
                 options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here, true); }); });
-            if (reference.ok())
+            save("painter-text");
+            if (reference.ok() && !reference.image.isNull())
                 row.farShare = farShare(here, reference.image) * 1000;
 
             // Text and stepped fills alone: one server against one thread.
@@ -784,9 +810,12 @@ int run(const Options& options)
                 }
                 PSRenderJob alone = whole;
                 alone.postScript = someText;
-                Figures server = measure(options.runs, [&] {
-                    return timePool([&] { ok = single.render(alone).ok() && ok; });
-                });
+                Figures server;
+                if (servers) {
+                    server = measure(options.runs, [&] {
+                        return timePool([&] { ok = single.render(alone).ok() && ok; });
+                    });
+                }
                 Figures painter = measure(
                     options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here, text); }); });
                 (text ? row.serverText : row.serverSteps) = server;
@@ -810,6 +839,10 @@ int run(const Options& options)
 
             // The damaged rectangle, into the raster the page render left,
             // and the same rectangle moving a little every time.
+            if (!servers) {
+                rows.push_back(row);
+                continue;
+            }
             PSRenderJob patch = job;
             patch.rect = damaged;
             row.damaged = measure(options.runs, [&] {
@@ -884,6 +917,7 @@ int main(int argc, char** argv)
     // QPainter draws the floor's text with the fonts of a GUI application.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    moldra::keepHeapBetweenRenders();
     QGuiApplication app(argc, argv);
     return moldra::run(moldra::parseOptions(QCoreApplication::arguments()));
 }

@@ -185,7 +185,7 @@ void GraphicView::renderIntoCache(const Rect& area)
     // came or went): the two routes' pictures differ at edges within the
     // tolerance of the comparison, so the page is rendered whole, and no
     // mended area stands out against what lies around it.
-    const bool inProcess = PageRenderer::paintsInProcess(glist_);
+    const bool inProcess = PageRenderer::paintsInProcess(glist_, zoom_);
     if (cacheInProcess_ != inProcess)
         clipped = bounds_;
     if (clipped == bounds_)
@@ -306,7 +306,7 @@ void GraphicView::cacheGraphic(Graphic* graphic)
     const QRect window = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
     if (!window.isEmpty()) {
         // On top of everything, as a newly made frontmost graphic is.
-        if (cacheInProcess_ != PageRenderer::paintsInProcess(glist_)) {
+        if (cacheInProcess_ != PageRenderer::paintsInProcess(glist_, zoom_)) {
             // The graphic changed the page's route: all of it again.
             renderIntoCache(bounds_);
             updateScreen(area);

@@ -8,11 +8,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <malloc.h>
 
 namespace moldra {
 
@@ -46,35 +49,59 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture)
+    const char* what, bool forPicture, PSPaintInterpreter::ThinCurves thinCurves, bool withText)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
     // Curves are cut into chords as the server cuts them; the outlines of
     // curved shapes then keep to its picture.
     interpreter.setFlattenCurves(true);
-    // For now the page is painted here only where the painter's picture
-    // keeps to the server's within the tolerance (in_process_render_test):
-    // text differs more, as do lines thinner than a pixel along curves
-    // (those along straight segments are drawn sample by sample as the
-    // server draws them); graphics with them stay the server's. Text was
-    // measured with glyphs drawn as the server's glyph cache draws them
-    // (ps_paint_glyphs.h): of a Times and Helvetica paragraph, 1.5 % of the
-    // pixels (24 of 1,632) are more than 32 levels off at 100 %, 0.8 % at
-    // 200 %, all at glyph edges: stems and horizontal edges the server fits
-    // to its grid a sample apart. Within the tolerance at 200 % but not at
-    // 100 %, and the page's route is chosen for every zoom alike.
-    interpreter.setRefused({ "show", "xshow" }, true);
-    // A picture's dashed outlines are the server's: along the curves of an
-    // effect oval the dashes fell elsewhere than the server's (measured: 20 %
-    // of a dashed oval's pixels more than 32 levels off at 100 %, 12 % at
-    // 200 %).
+    // The page is painted here only where the painter's picture keeps to
+    // the server's within the tolerance (in_process_render_test): text but
+    // at 100 % (textPaintedAt) differs more, and graphics with it stay the
+    // server's (lines thinner than a pixel are drawn sample by sample as the
+    // server draws them, along its chords of curves; they are refused only
+    // where curves are not cut so). Pictures keep their text on the server:
+    // a picture is kept across zooms. glyphshow draws its glyph as show
+    // does, and goes with it.
+    if (forPicture || !withText)
+        interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
+    else
+        interpreter.setRefused({}, true);
+    // A picture's dashed outlines of a pixel or more are the server's: along
+    // the curves of an effect oval the dashes fell elsewhere than the
+    // server's (measured: 20 % of a dashed oval's pixels more than 32 levels
+    // off at 100 %, 12 % at 200 %), and a 2-point dashed outline of an effect
+    // rectangle was 40 % off. Thinner ones are laid along the server's chords
+    // as its are (ps_paint_thin_lines.h).
     interpreter.setRefuseDashes(forPicture);
+    // Thin outlines along curves as the caller asks: painted here, the
+    // pictures of effect ovals with a thin outline (over fills in a quarter
+    // turn, in lines, with a shadow, skewed, or over neon) were 1.1-4.3 %
+    // of their pixels more than 32 levels off at 100 %, along the outline:
+    // beneath it the fill, clipped by the oval, is anti-aliased here and
+    // coloured to every sample touched by the server, and a line under a
+    // pixel does not cover that edge as a wider one does (neon's wider
+    // strokes differ without a clip). Effect pictures refuse them; groups'
+    // pictures of shapes refuse them after a clip.
+    interpreter.setThinCurves(thinCurves);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;
     }
     return interpreter.takeMarks();
+}
+
+bool textPaintedAt(float zoom)
+{
+    // Glyphs are drawn as the server's glyph cache draws them
+    // (ps_paint_glyphs.h) but for edges its hinting fits otherwise.
+    // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
+    // and italic, 8 to 24 points, pixels more than 32 levels off the
+    // server's: at 100 % at most 0.64 % (Helvetica-Bold), within the
+    // tolerance of 1 %; at 200 % up to 1.02 % (Courier), at 400 % 1.27 %,
+    // and at zooms that are no whole number 18-53 %.
+    return zoom == 1;
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
@@ -83,9 +110,30 @@ QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
     return QTransform(scale, 0, 0, -scale, -window.x(), top - window.y());
 }
 
+void keepHeapBetweenRenders()
+{
+    constexpr int kKept = 32 * 1024 * 1024;
+    ::mallopt(M_TRIM_THRESHOLD, kKept);
+    ::mallopt(M_MMAP_THRESHOLD, kKept);
+}
+
 int paintThreads()
 {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxPaintThreads);
+}
+
+void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next { 0 };
+    const auto take = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            work(k);
+    };
+    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(threads, 1)));
+    std::vector<std::jthread> helpers;
+    for (std::size_t k = 1; k < workers; ++k)
+        helpers.emplace_back(take);
+    take();
 }
 
 void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,

@@ -34,9 +34,18 @@ const PSPaintProcedures& painterProcedures();
 // `deviceFromUser`; nothing when the painter does not know all of it. A
 // refusal is logged once per `what` and token ("moldra.render", info).
 // `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
-// the painter paints within narrower bounds (in_process_render.cpp).
+// the painter paints within narrower bounds (in_process_render.cpp), and
+// `thinCurves` what it does with lines thinner than a pixel along curves.
+// `withText`: `show` and `xshow` are painted (a page at a zoom where
+// textPaintedAt holds, not a picture); otherwise they are refused.
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture = false);
+    const char* what, bool forPicture = false,
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
+
+// Whether a page rendered at `zoom` device pixels a point paints its text
+// in process: at 100 % (at other zooms, the server's). The choice is the
+// zoom's alone, so every render of one page cache takes the same route.
+bool textPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the
@@ -44,10 +53,24 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 // sets its device up.
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window);
 
+// Lets the heap keep what a render frees for the next one: freed memory is
+// given back to the system only past 32 MB, and blocks under 32 MB come from
+// the heap (glibc's own limits when it adjusts them, fixed from the start).
+// With glibc's starting limits, a render's marks, freed at its end, were
+// trimmed from the heap and taken again by the next render, page by page,
+// with every painting thread stopped for the address space's change. Called
+// once at start by the program and the benchmarks, before any thread starts.
+void keepHeapBetweenRenders();
+
 // How many threads paint bands side by side: the machine's cores, at most
 // kMaxPaintThreads.
 int paintThreads();
 inline constexpr int kMaxPaintThreads = 4;
+
+// Calls `work` for each of 0 .. count - 1, side by side on up to `threads`
+// threads (the calling thread one of them), each taking the next index as
+// it finishes one.
+void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work);
 
 // Calls `paint` for each band of `pixels` (rows of `target`), side by side
 // on up to `threads` threads, each with a painter on its own rows of the

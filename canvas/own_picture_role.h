@@ -33,6 +33,10 @@ struct OwnPictureJob {
     // Whether the painter in this process may paint it, when it knows all
     // of its PostScript (OwnPictureRole::pictureMayBePaintedHere).
     bool mayPaintHere = true;
+    // Whether it may paint lines thinner than a pixel along curves where no
+    // clip was set before them (a group's picture of shapes); an effect
+    // graphic's picture leaves them to the server (in_process_render.cpp).
+    bool thinCurvesUnclipped = false;
 };
 
 class OwnPictureRole {

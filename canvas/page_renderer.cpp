@@ -17,6 +17,7 @@
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
 #include "graphics/straight_line.h"
+#include "graphics/text_graphic.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -29,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -194,41 +196,33 @@ std::atomic<bool> everyKindInProcess { false };
 
 // The kinds of graphics the page is painted in process with, for now: those
 // whose pictures keep to the server's within the tolerance of
-// in_process_render_test.cpp whatever their settings, once the painter
-// leaves text and lines thinner than a pixel along curves to the server
-// (straight ones it draws sample by sample as the server does): shapes, lines
+// in_process_render_test.cpp whatever their settings (lines thinner than a
+// pixel it draws sample by sample as the server does, along the server's
+// chords of curves; text at 100 % only, textPaintedAt): shapes, lines
 // with their arrows, curves, polygons and freehand lines; the effect
 // graphics but Super Text (each picture is a job of its own, painted here or
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
 // PostScript say: it costs the page no change of hands), and plain groups
 // whose members all are such kinds (a group drawn as PostScript in place of
-// its picture must draw as its picture does). Not text, and not
-// the quarter curve (CurveUp): its ends run almost along the axes, where
+// its picture must draw as its picture does; text in a group stays the
+// server's, as pictures keep their text there). Paragraph text at 100 %
+// (textPaintedAt: at other zooms its glyphs differ more). Not Super Text,
+// and not the quarter curve (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).
-// An outline along curves thinner than a point is refused by the painter
-// at 100 % (the server's samples along curves are not matched yet) and goes
-// to the servers between the graphics painted here, a job for each cluster:
-// a page of such shapes that all move (an animation's frames) then waits
-// for many small jobs a render where the server alone takes one.
-bool thinCurvedOutline(const Graphic& graphic)
+bool inProcessKind(const Graphic& graphic, float zoom)
 {
-    const std::type_index kind(typeid(graphic));
-    if (kind == typeid(Curve))
-        return graphic.lineWidth() < 1;
-    return (kind == typeid(Circle) || kind == typeid(RoundBox)) && graphic.isFramed() && graphic.lineWidth() < 1;
-}
-
-bool inProcessKind(const Graphic& graphic)
-{
+    // Paragraph text where its glyphs keep to the server's (textPaintedAt).
+    if (std::type_index(typeid(graphic)) == typeid(TextGraphic))
+        return textPaintedAt(zoom);
     static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
         typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
     if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
-        return !thinCurvedOutline(graphic);
+        return true;
     if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
         const GraphicList& members = group->subGraphics();
         return group->pictureMayBePaintedHere()
-            && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g); });
+            && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g, 0); });
     }
     return dynamic_cast<const MetaGraphic*>(&graphic) && !dynamic_cast<const TYGraphic*>(&graphic);
 }
@@ -240,20 +234,20 @@ void PageRenderer::setEveryKindInProcess(bool every)
     everyKindInProcess = every;
 }
 
-bool PageRenderer::paintsInProcess(const GraphicList& graphics)
+bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
 {
     return !renderingOnServerOnly()
         && (everyKindInProcess
-            || std::all_of(graphics.begin(), graphics.end(), [](const GraphicPtr& g) {
+            || std::all_of(graphics.begin(), graphics.end(), [zoom](const GraphicPtr& g) {
                    // What is not drawn (a graphic deleted, kept for its
                    // undo) takes no part.
-                   return !g->isActive() || !g->isVisible() || inProcessKind(*g);
+                   return !g->isActive() || !g->isVisible() || inProcessKind(*g, zoom);
                }));
 }
 
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
-    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics);
+    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
     const PSRenderJob job = geometry();
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
@@ -654,19 +648,9 @@ bool renderLayer(PSServerPool& pool, Run& run, const PSRenderJob& geometry, cons
 
 // Runs `renderOne(k)` for every k below `count`, side by side on as many
 // threads as the pool has servers.
-template <class RenderOne>
-void onPoolThreads(const PSServerPool& pool, std::size_t count, RenderOne&& renderOne)
+void onPoolThreads(const PSServerPool& pool, std::size_t count, const std::function<void(std::size_t)>& renderOne)
 {
-    std::atomic<std::size_t> next { 0 };
-    const auto work = [&] {
-        for (std::size_t k = next++; k < count; k = next++)
-            renderOne(k);
-    };
-    const std::size_t workers = std::min<std::size_t>(count, std::size_t(std::max(pool.size(), 1)));
-    std::vector<std::jthread> helpers;
-    for (std::size_t k = 1; k < workers; ++k)
-        helpers.emplace_back(work);
-    work();
+    sideBySide(count, pool.size(), renderOne);
 }
 
 } // namespace
@@ -793,7 +777,10 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     struct Step {
         enum class Kind { Ground, Marks, Server, Picture, Paint };
         Kind kind = Kind::Ground;
-        PSPaintList marks;
+        // Each graphic's marks as read: laid down list after list, never
+        // gathered into one (moving a page's marks cost as much as reading
+        // a tenth of them).
+        std::vector<PSPaintList> marks;
         Run server; // Server: its graphics
         QRect area; // Server: window pixels
         QImage image; // Server, Picture
@@ -818,6 +805,43 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         const QRectF near = grown(item.bounds, reach);
         return std::none_of(paintedSince.begin(), paintedSince.end(), [&](const QRectF& r) { return meets(r, near); });
     };
+    // Every graphic of the PostScript runs (and each run's ground) is read
+    // first, side by side on the painting threads: reading costs about as
+    // much as painting, and a graphic's marks depend on nothing read before.
+    const std::vector<Item> heads = [&] {
+        std::vector<Item> made;
+        for (const Run& run : runs)
+            made.push_back(Item { nullptr, pageArea, run.head, false });
+        return made;
+    }();
+    std::vector<std::vector<const Item*>> itemsOf(runs.size());
+    std::vector<const Item*> toRead;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.picture || run.paint)
+            continue;
+        if (!run.head.isEmpty())
+            itemsOf[r].push_back(&heads[r]);
+        for (const Item& item : run.items)
+            itemsOf[r].push_back(&item);
+        toRead.insert(toRead.end(), itemsOf[r].begin(), itemsOf[r].end());
+    }
+    std::vector<std::optional<PSPaintList>> read(toRead.size());
+    const bool withText = textPaintedAt(zoom_);
+    sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
+        const Item* item = toRead[k];
+        // A graphic with a picture of its own drawn as PostScript (kept
+        // picture off, or a small group where PostScript lies in front) is
+        // painted by its picture's rules, so that it looks as its picture
+        // does whichever renderer makes that.
+        const bool asItsPicture = item->graphic && dynamic_cast<const OwnPictureRole*>(item->graphic);
+        const auto thinCurves = !asItsPicture                     ? PSPaintInterpreter::ThinCurves::Painted
+            : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                        : PSPaintInterpreter::ThinCurves::Refused;
+        read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
+            asItsPicture, thinCurves, withText);
+    });
+    std::size_t nextRead = 0;
     for (const Run& run : runs) {
         if (run.picture) {
             Step step;
@@ -836,22 +860,16 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             lastServer.reset();
             continue;
         }
-        std::vector<const Item*> items;
-        Item head { nullptr, pageArea, run.head, false };
-        if (!run.head.isEmpty())
-            items.push_back(&head);
-        for (const Item& item : run.items)
-            items.push_back(&item);
+        const std::vector<const Item*>& items = itemsOf[std::size_t(&run - runs.data())];
         for (const Item* item : items) {
-            std::optional<PSPaintList> marks
-                = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground");
+            std::optional<PSPaintList>& marks = read[nextRead++];
             if (marks) {
                 if (steps.back().kind != Step::Kind::Marks) {
                     Step step;
                     step.kind = Step::Kind::Marks;
                     steps.push_back(std::move(step));
                 }
-                steps.back().marks.append(*marks);
+                steps.back().marks.push_back(std::move(*marks));
                 if (lastServer)
                     paintedSince.push_back(grown(item->bounds, reach));
                 continue;
@@ -910,7 +928,8 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 break;
             case Step::Kind::Marks:
-                step.marks.paint(painter, band, threads > 1);
+                for (const PSPaintList& marks : step.marks)
+                    marks.paint(painter, band, threads > 1);
                 break;
             case Step::Kind::Server:
                 if (!step.image.isNull())

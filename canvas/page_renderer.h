@@ -101,12 +101,14 @@ public:
     // The same into a new image.
     QImage render(const GraphicList& graphics);
 
-    // Whether a page of these graphics is painted in this process (the
-    // others render on the server pool): the route renderInto takes.
-    static bool paintsInProcess(const GraphicList& graphics);
+    // Whether a page of these graphics rendered at `zoom` is painted in
+    // this process (the others render on the server pool): the route
+    // renderInto takes. Paragraph text is painted here at 100 % only
+    // (textPaintedAt), so one page may take both routes at two zooms.
+    static bool paintsInProcess(const GraphicList& graphics, float zoom);
     // Renders by the route of a page of these graphics, not of those
     // rendered: a part of a page is painted as the rest of it was.
-    void takeRouteOf(const GraphicList& page) { routeInProcess_ = paintsInProcess(page); }
+    void takeRouteOf(const GraphicList& page) { routeInProcess_ = paintsInProcess(page, zoom_); }
 
     // Whether every graphic of the page may be painted in process, whatever
     // its kind (see compose); for the tests that hold each kind's picture to

@@ -664,7 +664,8 @@ void TYGraphic::getEffectedSize(Size* size) const
     }
     switch (effect_) {
     case Rose: {
-        const float side = 2 * std::sqrt(basic.width * basic.width + basic.height * basic.height);
+        // hypot: the squares of a long text's sizes pass a float's range.
+        const float side = 2 * std::hypot(basic.width, basic.height);
         *size = Size(side, side);
         break;
     }

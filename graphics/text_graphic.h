@@ -181,7 +181,7 @@ public:
     // Takes the edited text back and removes the editor; nothing when the
     // text is not being edited.
     void resignFieldEditor() override;
-    // The RTF and the bounds.
+    // The RTF, the bounds and the link record with its links.
     std::shared_ptr<const EditedTextState> editedTextState() const override;
     void restoreEditedTextState(const EditedTextState& state) override;
     // The editor resigned: one "End Editing" record around taking the text
@@ -208,6 +208,11 @@ public:
     // The links of the whole text become the HTML record's chapter list
     // (none when there is none); a text without a record keeps no links.
     void retrieveLinksListFromText(const QTextDocument& text);
+    // The HTML record's links as they stand, in a list of their own (none
+    // without a record or a link), and a record put back with such a list:
+    // the editing's undo keeps them with the text.
+    std::shared_ptr<LinkRecordList> copyOfLinkRecords() const;
+    void restoreLinkRecords(std::shared_ptr<HTMLRecord> record, const std::shared_ptr<const LinkRecordList>& links);
 
     // ---- Text links while edited (webexport/text_graphic_link_editing.cpp) ----
     // The inspector controller shows the link under the editor's selection.

@@ -113,10 +113,14 @@ bool TextGraphic::editIn(const Event* event, GraphicView* view)
 
 namespace {
 
-// A paragraph text's RTF and bounds.
+// A paragraph text's RTF and bounds, and its link record with the links it
+// kept outside the editor: ending the editing writes the edited links into
+// that record, so undo must give back those the text had.
 struct ParagraphTextState final : EditedTextState {
     QByteArray rtf;
     Rect bounds;
+    std::shared_ptr<HTMLRecord> record;
+    std::shared_ptr<const TextGraphic::LinkRecordList> links;
 };
 
 } // namespace
@@ -126,6 +130,8 @@ std::shared_ptr<const EditedTextState> TextGraphic::editedTextState() const
     auto state = std::make_shared<ParagraphTextState>();
     state->rtf = richTextData_;
     state->bounds = bounds_;
+    state->record = htmlRecord();
+    state->links = copyOfLinkRecords();
     return state;
 }
 
@@ -135,6 +141,7 @@ void TextGraphic::restoreEditedTextState(const EditedTextState& state)
     if (!text)
         return;
     restoreRichTextData(text->rtf);
+    restoreLinkRecords(text->record, text->links);
     bounds_ = text->bounds;
     recalcOuterBounds();
 }

@@ -16,9 +16,15 @@ namespace moldra {
 
 namespace {
 
+// Between a font's name and a glyph's in the name of a named glyph's face.
+constexpr char kNamedGlyph = '\x1f';
+
 // Samples per pixel along each axis, as the server's text anti-aliasing
 // takes them.
 constexpr int kSamples = 4;
+
+// The grid glyph outlines' points are rounded to, per pixel.
+constexpr double kPointGrid = 64;
 
 // Glyphs whose font matrix reaches past this many device pixels per unit of
 // glyph space are filled as paths.
@@ -95,6 +101,7 @@ struct PSPaintGlyphs::Store {
     };
     std::mutex mutex;
     std::map<QByteArray, Face> fonts;
+    std::size_t namedFaces = 0;
     std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
 
     // The glyph, read on first use; nullptr for an unknown font. Called
@@ -103,10 +110,21 @@ struct PSPaintGlyphs::Store {
     {
         auto found = fonts.find(fontName);
         if (found == fonts.end()) {
-            if (fonts.size() >= 64) // only the standard fonts are ever found
+            // Only the standard fonts are ever found, and the faces of
+            // single named glyphs (namedGlyphFace) are bounded apart.
+            const qsizetype named = fontName.indexOf(kNamedGlyph);
+            if (named < 0 ? fonts.size() - namedFaces >= 64 : namedFaces >= kMaxNamedGlyphFaces)
                 return nullptr;
             Face face;
-            face.font = Font::fontWithNameSize(QString::fromLatin1(fontName), 1.0);
+            face.font = Font::fontWithNameSize(QString::fromLatin1(named < 0 ? fontName : fontName.left(named)), 1.0);
+            if (named >= 0) {
+                ++namedFaces;
+                if (face.font) {
+                    std::array<QByteArray, 256> names;
+                    names[0] = fontName.mid(named + 1);
+                    face.font = face.font->reencoded(names);
+                }
+            }
             found = fonts.emplace(fontName, std::move(face)).first;
         }
         Face& face = found->second;
@@ -147,6 +165,16 @@ bool PSPaintGlyphs::glyph(const QByteArray& fontName, unsigned char code, QPaint
     return true;
 }
 
+QByteArray PSPaintGlyphs::namedGlyphFace(const QByteArray& fontName, QByteArrayView glyphName)
+{
+    if (fontName.contains(kNamedGlyph) || glyphName.isEmpty() || glyphName.size() > 127
+        || glyphName.contains(kNamedGlyph))
+        return {};
+    const QByteArray face = fontName + kNamedGlyph + glyphName.toByteArray();
+    std::lock_guard lock(store_->mutex);
+    return store_->glyph(face, 0) ? face : QByteArray();
+}
+
 bool PSPaintGlyphs::exists(const QByteArray& fontName)
 {
     std::lock_guard lock(store_->mutex);
@@ -179,7 +207,17 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     // Made outside the lock: other threads' glyphs need not wait for it.
     QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
         double(phaseX & 3) / kSamples, double(phaseY & 3) / kSamples);
-    std::shared_ptr<const PSGlyphMask> made = coverageOf(place.map(outline));
+    QPainterPath device = place.map(outline);
+    // The outline's points on the server's grid of a 64th of a pixel (a
+    // 16th of a sample). Measured against the server's anti-aliased glyphs
+    // of Helvetica-Bold and Courier at 8-24 points, pixels two levels of 15
+    // or more apart: 1.6 % as they fall, 0.6-0.8 % rounded so (a 32nd of a
+    // pixel 1.1-1.3 %, a 128th or rounding down 1.9-2.3 %).
+    for (int i = 0; i < device.elementCount(); ++i) {
+        const QPainterPath::Element e = device.elementAt(i);
+        device.setElementPositionAt(i, std::round(e.x * kPointGrid) / kPointGrid, std::round(e.y * kPointGrid) / kPointGrid);
+    }
+    std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     std::lock_guard lock(store_->mutex);
     if (store_->masks.size() >= kMaxMasks)
         store_->masks.clear();

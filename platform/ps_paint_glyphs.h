@@ -4,17 +4,22 @@
 //
 // The server draws text through a glyph cache: each glyph is rasterised once
 // for its font matrix with its origin on a whole pixel across and a quarter
-// pixel up and down, sampled 4 x 4 per pixel at the sample centres (a
-// sample is inked when its centre lies inside the outline), and the count
-// of inked samples is the pixel's coverage; every later glyph of the same
-// font, size and position within its pixel is that picture again. Glyphs
-// filled as paths with QPainter's exact-area coverage at their exact
-// origins were 40 % of a 12-point paragraph's pixels more than 32 levels
-// off the server's; made this way, 1.5 % at 100 % and 0.8 % at 200 %
-// (the rest: stems and horizontal edges the server fits to its grid a
-// sample apart), and painting a cached mask costs a small part of filling
-// an outline. Glyphs too large for a cache are filled as paths. Outlines
-// are not hinted: FreeType's hinting at the sample grid made it 4.3 %.
+// pixel up and down, its outline's points on its fixed point of a 64th of a
+// pixel, sampled 4 x 4 per pixel at the sample centres (a sample is inked
+// when its centre lies inside the outline), and the count of inked samples
+// is the pixel's coverage; every later glyph of the same font, size and
+// position within its pixel is that picture again. Glyphs filled as paths
+// with QPainter's exact-area coverage at their exact origins were 40 % of a
+// 12-point paragraph's pixels more than 32 levels off the server's; made
+// this way, paragraphs of every standard face and style at 8-24 points are
+// 0.14-0.64 % off at 100 % (the rest: edges the server's hinting fits
+// otherwise, each within about a tenth of a sample of a half), and painting
+// a cached mask costs a small part of filling an outline. Glyphs too large
+// for a cache are filled as paths. Outlines are not hinted: FreeType's
+// hinting at the sample grid made it 4.3 %. The server keeps 15 levels
+// ((15 n + 8) / 16 of n samples); 16 are kept here, which keeps a pixel two
+// samples off at 32 levels off rather than 34, within the comparison's
+// margin.
 //
 // Shared by every thread; bounded in what it keeps.
 #pragma once
@@ -48,6 +53,11 @@ public:
     // false when the font is none of the standard ones.
     bool glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance);
     bool exists(const QByteArray& fontName);
+    // The name of a face whose code 0 is the standard font's glyph of that
+    // name (the .notdef glyph when the font has none), as `glyphshow`
+    // draws it; empty when the font is none of the standard ones or more
+    // named glyphs than the bound have been asked for.
+    QByteArray namedGlyphFace(const QByteArray& fontName, QByteArrayView glyphName);
 
     // Whether glyphs of this font matrix (glyph space to device pixels,
     // without translation) are drawn from masks: not when the server would
@@ -62,6 +72,8 @@ public:
 
     // Masks kept at most; past it the cache starts again.
     static constexpr std::size_t kMaxMasks = 20'000;
+    // Faces of named glyphs kept at most (each holds one glyph).
+    static constexpr std::size_t kMaxNamedGlyphFaces = 512;
 
 private:
     PSPaintGlyphs();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -22,15 +23,31 @@ namespace moldra {
 
 namespace {
 
+// Each byte's class, looked up once per byte of a page's text.
+enum CharClass : unsigned char { Regular = 0, Space = 1, Delimiter = 2 };
+
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+    std::array<unsigned char, 256> classes {};
+    for (const char c : { ' ', '\n', '\r', '\t', '\f', '\0' })
+        classes[static_cast<unsigned char>(c)] = Space;
+    for (const char c : { '[', ']', '{', '}', '(', ')', '<', '>', '/', '%' })
+        classes[static_cast<unsigned char>(c)] = Delimiter;
+    return classes;
+}();
+
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+    return kCharClasses[static_cast<unsigned char>(c)] == Space;
 }
 
 bool isDelimiter(char c)
 {
-    return c == '[' || c == ']' || c == '{' || c == '}' || c == '(' || c == ')' || c == '<' || c == '>'
-        || c == '/' || c == '%';
+    return kCharClasses[static_cast<unsigned char>(c)] == Delimiter;
+}
+
+bool isRegular(char c)
+{
+    return kCharClasses[static_cast<unsigned char>(c)] == Regular;
 }
 
 // The next token's text from `i` on, moving `i` past it; an empty view at
@@ -67,7 +84,7 @@ QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
         }
         if (c == '/') {
             ++i;
-            while (i < n && !isSpace(text[i]) && !isDelimiter(text[i]))
+            while (i < n && isRegular(text[i]))
                 ++i;
             return text.sliced(start, i - start);
         }
@@ -75,7 +92,7 @@ QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
             ++i;
             return text.sliced(start, 1);
         }
-        while (i < n && !isSpace(text[i]) && !isDelimiter(text[i]))
+        while (i < n && isRegular(text[i]))
             ++i;
         return text.sliced(start, i - start);
     }
@@ -125,7 +142,8 @@ std::optional<QByteArray> stringOf(QByteArrayView token)
 }
 
 // The number a token spells, when it spells one: integers and reals with an
-// optional sign and exponent, as the program writes them.
+// optional sign and exponent, as the program writes them. Read in place:
+// most tokens of a page are numbers.
 bool parseNumber(QByteArrayView text, double* out)
 {
     if (text.isEmpty())
@@ -133,9 +151,17 @@ bool parseNumber(QByteArrayView text, double* out)
     const char first = text.front();
     if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9')))
         return false;
-    bool ok = false;
-    const double value = QByteArray(text.data(), text.size()).toDouble(&ok);
-    if (!ok)
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    }
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    if (first == '+' && ++begin != end && *begin == '-')
+        return false;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
         return false;
     *out = value;
     return true;
@@ -158,6 +184,10 @@ enum Op : int {
     OpStroke, OpFill, OpEOFill, OpRectFill, OpRectStroke, OpClip, OpEOClip, OpRectClip,
     OpUFill, OpUEOFill, OpUStroke, OpSetBBox, OpUCache,
     OpFindFont, OpScaleFont, OpMakeFont, OpSetFont, OpSelectFont, OpCurrentFont, OpShow, OpXShow,
+    OpGlyphShow, OpCharPath, OpStringWidth, OpTrue, OpFalse,
+    OpEq, OpNe, OpLt, OpLe, OpGt, OpGe, OpSqrt, OpAtan, OpIf, OpIfElse, OpLoop, OpExit, OpBind,
+    OpDict, OpBegin, OpEnd, OpLength, OpGetInterval, OpTransform, OpITransform, OpCurrentPoint,
+    OpFlattenPath, OpPathForAll, OpAnd, OpOr, OpNot,
 };
 
 const QHash<QByteArray, int>& builtIns()
@@ -185,7 +215,14 @@ const QHash<QByteArray, int>& builtIns()
         { "setbbox", OpSetBBox }, { "ucache", OpUCache },
         { "findfont", OpFindFont }, { "scalefont", OpScaleFont }, { "makefont", OpMakeFont },
         { "setfont", OpSetFont }, { "selectfont", OpSelectFont }, { "currentfont", OpCurrentFont },
-        { "show", OpShow }, { "xshow", OpXShow },
+        { "show", OpShow }, { "xshow", OpXShow }, { "glyphshow", OpGlyphShow }, { "charpath", OpCharPath },
+        { "stringwidth", OpStringWidth }, { "true", OpTrue }, { "false", OpFalse },
+        { "eq", OpEq }, { "ne", OpNe }, { "lt", OpLt }, { "le", OpLe }, { "gt", OpGt }, { "ge", OpGe },
+        { "sqrt", OpSqrt }, { "atan", OpAtan }, { "if", OpIf }, { "ifelse", OpIfElse }, { "loop", OpLoop },
+        { "exit", OpExit }, { "bind", OpBind }, { "dict", OpDict }, { "begin", OpBegin }, { "end", OpEnd },
+        { "length", OpLength }, { "getinterval", OpGetInterval }, { "transform", OpTransform },
+        { "itransform", OpITransform }, { "currentpoint", OpCurrentPoint }, { "flattenpath", OpFlattenPath },
+        { "pathforall", OpPathForAll }, { "and", OpAnd }, { "or", OpOr }, { "not", OpNot },
     };
     return table;
 }
@@ -450,6 +487,39 @@ void widenUnevenStroke(PSPaintMark& mark)
 // ---------------------------------------------------------------------------
 // Procedures
 
+// A token of a body as it runs: a number read once, or a name looked up
+// once (a procedure of the set before an operator, as execute() looks).
+// Anything else, and every token while the run is inside braces, an array
+// or a user path or has definitions of its own, goes through token().
+struct PSPaintProcedures::Step {
+    enum class Kind : char { Number, Operator, Procedure, Token };
+    QByteArray text;
+    Kind kind = Kind::Token;
+    double number = 0;
+    int op = -1;
+    int procedure = -1;
+};
+
+struct PSPaintProcedures::Entry {
+    std::vector<Step> steps;
+    // A body of one operator's name (an alias such as "/f /fill load def")
+    // runs as that operator.
+    int alias = -1;
+};
+
+struct PSPaintProcedures::Compiled {
+    std::vector<Entry> entries;
+    QHash<QByteArray, int> index;
+};
+
+const PSPaintProcedures::Entry* PSPaintProcedures::entry(QByteArrayView name) const
+{
+    if (!compiled_)
+        return nullptr;
+    const auto found = compiled_->index.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    return found == compiled_->index.constEnd() ? nullptr : &compiled_->entries[std::size_t(*found)];
+}
+
 PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
 {
     PSPaintProcedures procedures;
@@ -475,6 +545,17 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
             if (j + 1 < tokens.size() && tokens[j + 1] == "def")
                 procedures.bodies_[QByteArray(name.sliced(1).data(), name.size() - 1)] = std::move(body);
             k = j;
+        } else if (double value = 0; k + 2 < tokens.size() && parseNumber(tokens[k + 1], &value)
+                   && (tokens[k + 2] == "def" || (k + 3 < tokens.size() && tokens[k + 2] == "dict" && tokens[k + 3] == "def"))) {
+            // A number, or a dictionary (a new one each time the name is
+            // run, so that what a procedure defines in it lasts for that
+            // run alone).
+            std::vector<QByteArray> body { QByteArray(tokens[k + 1].data(), tokens[k + 1].size()) };
+            if (tokens[k + 2] == "dict")
+                body.emplace_back("dict");
+            const std::size_t step = body.size() + 1;
+            procedures.bodies_[QByteArray(name.sliced(1).data(), name.size() - 1)] = std::move(body);
+            k += step;
         } else if (k + 3 < tokens.size() && tokens[k + 1].size() > 1 && tokens[k + 1].front() == '/'
             && tokens[k + 2] == "load" && tokens[k + 3] == "def") {
             const QByteArrayView target = tokens[k + 1].sliced(1);
@@ -483,6 +564,36 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
             k += 3;
         }
     }
+    auto compiled = std::make_shared<Compiled>();
+    for (const auto& [name, body] : procedures.bodies_) {
+        compiled->index.insert(name, int(compiled->entries.size()));
+        compiled->entries.emplace_back();
+    }
+    for (const auto& [name, body] : procedures.bodies_) {
+        Entry& entry = compiled->entries[std::size_t(compiled->index.value(name))];
+        if (body.size() == 1 && builtIns().contains(body.front()))
+            entry.alias = builtIns().value(body.front());
+        for (const QByteArray& token : body) {
+            Step step;
+            step.text = token;
+            if (double value = 0; parseNumber(token, &value)) {
+                if (std::isfinite(value)) {
+                    step.kind = Step::Kind::Number;
+                    step.number = value;
+                }
+            } else if (!isDelimiter(token.front())) {
+                if (const auto found = compiled->index.constFind(token); found != compiled->index.constEnd()) {
+                    step.kind = Step::Kind::Procedure;
+                    step.procedure = *found;
+                } else if (const auto op = builtIns().constFind(token); op != builtIns().constEnd()) {
+                    step.kind = Step::Kind::Operator;
+                    step.op = *op;
+                }
+            }
+            entry.steps.push_back(std::move(step));
+        }
+    }
+    procedures.compiled_ = std::move(compiled);
     return procedures;
 }
 
@@ -510,14 +621,15 @@ struct PSPaintInterpreter::FontRef {
 
 struct PSPaintInterpreter::Object {
     // A UserPath is a procedure in braces, its tokens in `bytes`, one
-    // space apart: it runs only as the user path of ufill, ueofill or
-    // ustroke.
-    enum class Type : char { Number, Array, String, Name, Font, UserPath };
+    // space apart: it runs as the user path of ufill, ueofill or ustroke,
+    // or as a procedure (if, ifelse, loop, pathforall, a name defined as
+    // it). A Dict is one of the interpreter's dictionaries, by its index.
+    enum class Type : char { Number, Boolean, Array, String, Name, Font, UserPath, Dict };
     Type type = Type::Number;
     double number = 0;
     std::vector<double> array;
     QByteArray bytes;
-    int font = -1;
+    int font = -1; // a Font's index, or a Dict's
 };
 
 struct PSPaintInterpreter::State {
@@ -532,12 +644,11 @@ struct PSPaintInterpreter::State {
     std::vector<double> dashes;
     double dashOffset = 0;
     QPainterPath path; // device coordinates
-    // Once the path holds a curve cut into chords: the same path with its
-    // curves cut as the server cuts them for a stroke (device coordinates).
-    std::optional<QPainterPath> strokeChords;
     qsizetype pathElements = 0;
     // The path holds curves (cut into chords or not).
     bool curved = false;
+    // The curves cut into chords, in the path's order.
+    QList<ServerCurveSpan> curves;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -582,11 +693,19 @@ PSPaintList PSPaintInterpreter::takeMarks()
 
 void PSPaintInterpreter::restart()
 {
+    clipped_ = false;
     *state_ = State();
     state_->ctm = defaultMatrix_;
     saved_.clear();
     stack_.clear();
     definitions_.clear();
+    dictionaries_.clear();
+    begun_.clear();
+    loopTurns_ = 0;
+    procedureTokens_ = 0;
+    definitionCount_ = 0;
+    loops_ = 0;
+    exiting_ = false;
     fonts_.clear();
     glyphs_ = 0;
     inArray_ = false;
@@ -721,39 +840,236 @@ bool PSPaintInterpreter::token(QByteArrayView text, int depth)
 
 bool PSPaintInterpreter::execute(QByteArrayView name, int depth)
 {
-    if (!definitions_.empty()) {
-        const auto found = definitions_.find(name);
-        if (found != definitions_.end()) {
-            if (stack_.size() >= std::size_t(kMaxOperands))
-                return fail(name, "limitcheck");
-            stack_.push_back(found->second);
-            return true;
+    if (const Object* value = lookUp(name)) {
+        // A procedure defined under the name runs; anything else is pushed.
+        if (value->type == Object::Type::UserPath) {
+            const QByteArray body = value->bytes;
+            return runProcedure(body, name, depth);
         }
+        if (stack_.size() >= std::size_t(kMaxOperands))
+            return fail(name, "limitcheck");
+        stack_.push_back(*value);
+        return true;
     }
     if (procedures_) {
-        if (const std::vector<QByteArray>* body = procedures_->body(name)) {
-            // An alias of an operator runs as the operator, so its failure
-            // names what the program wrote.
-            if (body->size() == 1 && builtIns().contains(body->front())) {
-                const int op = builtIns().value(body->front());
-                return builtIn(op) || fail(name, "stackunderflow");
-            }
-            if (depth >= kMaxCallDepth)
-                return fail(name, "limitcheck");
-            for (const QByteArray& t : *body) {
-                if (!token(t, depth + 1))
-                    return false;
-            }
-            return true;
-        }
+        if (const PSPaintProcedures::Entry* entry = procedures_->entry(name))
+            return call(*entry, name, depth);
     }
     const auto op = builtIns().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (op == builtIns().constEnd())
         return fail(name, "undefined");
     currentToken_ = name;
+    callDepth_ = depth;
     if (builtIn(*op))
         return true;
     return fail(name, "stackunderflow");
+}
+
+const PSPaintInterpreter::Object* PSPaintInterpreter::lookUp(QByteArrayView name) const
+{
+    for (auto d = begun_.rbegin(); d != begun_.rend(); ++d) {
+        const auto& dictionary = dictionaries_[std::size_t(*d)];
+        if (const auto found = dictionary.find(name); found != dictionary.end())
+            return &found->second;
+    }
+    if (const auto found = definitions_.find(name); found != definitions_.end())
+        return &found->second;
+    return nullptr;
+}
+
+bool PSPaintInterpreter::runProcedure(const QByteArray& body, QByteArrayView name, int depth)
+{
+    if (depth >= kMaxCallDepth)
+        return fail(name, "limitcheck");
+    qsizetype i = 0;
+    for (QByteArrayView t = nextToken(body, i); !t.isEmpty(); t = nextToken(body, i)) {
+        // A loop's turns are bounded, and so is what they run in all.
+        if (++procedureTokens_ > kMaxProcedureTokens)
+            return fail(t, "limitcheck");
+        if (!token(t, depth + 1))
+            return false;
+        if (exiting_)
+            return true;
+    }
+    return true;
+}
+
+bool PSPaintInterpreter::popProcedure(QByteArray* body)
+{
+    if (stack_.empty() || stack_.back().type != Object::Type::UserPath)
+        return false;
+    *body = std::move(stack_.back().bytes);
+    stack_.pop_back();
+    return true;
+}
+
+bool PSPaintInterpreter::popBoolean(bool* value)
+{
+    if (stack_.empty() || stack_.back().type != Object::Type::Boolean)
+        return false;
+    *value = stack_.back().number != 0;
+    stack_.pop_back();
+    return true;
+}
+
+void PSPaintInterpreter::pushBoolean(bool value)
+{
+    if (stack_.size() >= std::size_t(kMaxOperands)) {
+        fail(currentToken_, "limitcheck");
+        return;
+    }
+    Object flag;
+    flag.type = Object::Type::Boolean;
+    flag.number = value ? 1 : 0;
+    stack_.push_back(std::move(flag));
+}
+
+bool PSPaintInterpreter::flattenPath()
+{
+    State& s = *state_;
+    QPainterPath flat;
+    qsizetype elements = 0;
+    QPointF last;
+    for (int i = 0; i < s.path.elementCount(); ++i) {
+        const QPainterPath::Element e = s.path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        if (e.type == QPainterPath::CurveToElement) {
+            // Cut as the server cuts it (see curveTo).
+            const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
+            const int pieces = 1 << serverCurveLog2Pieces(last, p, c2, end, s.flatness, 16);
+            for (int k = 1; k <= pieces; ++k) {
+                const double t = double(k) / pieces, u = 1 - t;
+                flat.lineTo(k == pieces ? end
+                                        : last * (u * u * u) + p * (3 * u * u * t) + c2 * (3 * u * t * t)
+                            + end * (t * t * t));
+                if (++elements > kMaxPathElements)
+                    return fail(currentToken_, "limitcheck");
+            }
+            last = end;
+            i += 2;
+            continue;
+        }
+        if (e.isMoveTo())
+            flat.moveTo(p);
+        else
+            flat.lineTo(p);
+        if (++elements > kMaxPathElements)
+            return fail(currentToken_, "limitcheck");
+        last = p;
+    }
+    s.path = flat;
+    s.pathElements = elements;
+    return true;
+}
+
+bool PSPaintInterpreter::pathForAll(int depth)
+{
+    QByteArray procedures[4]; // moveto lineto curveto closepath
+    for (int k = 3; k >= 0; --k) {
+        if (!popProcedure(&procedures[k]))
+            return false;
+    }
+    bool invertible = false;
+    const QTransform userFromDevice = state_->ctm.inverted(&invertible);
+    if (!invertible)
+        return fail(currentToken_, "undefinedresult");
+    // The path as it stands: the procedures may change it. exit leaves
+    // pathforall as it leaves a loop.
+    const QPainterPath path = state_->path;
+    ++loops_;
+    struct Leave {
+        int& loops;
+        ~Leave() { --loops; }
+    } leave { loops_ };
+    const QByteArrayView name = currentToken_;
+    const auto run = [&](int which, std::initializer_list<QPointF> points) {
+        for (const QPointF p : points) {
+            const QPointF user = userFromDevice.map(p);
+            pushNumber(user.x());
+            pushNumber(user.y());
+        }
+        return !failed_ && runProcedure(procedures[which], name, depth);
+    };
+    // The path keeps no closepath of its own: a subpath of more than one
+    // point that ends where it began is reported closed after its last
+    // segment (the segment back to its start included).
+    QPointF start;
+    int subpathPoints = 0;
+    const auto closeIfClosed = [&](QPointF last) {
+        return subpathPoints < 2 || last != start || run(3, {});
+    };
+    QPointF last;
+    for (int i = 0; i < path.elementCount() && !exiting_; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        bool ok = true;
+        if (e.isMoveTo()) {
+            ok = (i == 0 || closeIfClosed(last)) && run(0, { p });
+            start = p;
+            subpathPoints = 1;
+        } else if (e.isLineTo()) {
+            ok = run(1, { p });
+            ++subpathPoints;
+        } else if (e.isCurveTo()) {
+            const QPointF c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            ok = run(2, { p, c2, end });
+            i += 2;
+            ++subpathPoints;
+            last = end;
+            if (!ok)
+                return false;
+            continue;
+        }
+        if (!ok)
+            return false;
+        last = p;
+    }
+    if (!exiting_ && path.elementCount() > 0 && !closeIfClosed(last))
+        return false;
+    exiting_ = false;
+    return true;
+}
+
+bool PSPaintInterpreter::call(const PSPaintProcedures::Entry& entry, QByteArrayView name, int depth)
+{
+    // An alias of an operator runs as the operator, so its failure names
+    // what the program wrote.
+    if (entry.alias >= 0) {
+        callDepth_ = depth;
+        return builtIn(entry.alias) || fail(name, "stackunderflow");
+    }
+    if (depth >= kMaxCallDepth)
+        return fail(name, "limitcheck");
+    for (const PSPaintProcedures::Step& s : entry.steps) {
+        if (!step(s, depth + 1))
+            return false;
+        // exit leaves every procedure up to its loop.
+        if (exiting_)
+            return true;
+    }
+    return true;
+}
+
+bool PSPaintInterpreter::step(const PSPaintProcedures::Step& step, int depth)
+{
+    using Kind = PSPaintProcedures::Step::Kind;
+    if (step.kind == Kind::Token || braces_ > 0 || inUserPath_ || inArray_
+        || (step.kind != Kind::Number && (!definitions_.empty() || !begun_.empty())))
+        return token(step.text, depth);
+    currentToken_ = step.text;
+    switch (step.kind) {
+    case Kind::Number:
+        pushNumber(step.number);
+        return !failed_;
+    case Kind::Procedure:
+        return call(procedures_->compiled_->entries[std::size_t(step.procedure)], step.text, depth);
+    case Kind::Operator:
+        callDepth_ = depth;
+        return builtIn(step.op) || fail(step.text, "stackunderflow");
+    case Kind::Token:
+        break;
+    }
+    return token(step.text, depth);
 }
 
 // --- operands ---------------------------------------------------------------
@@ -847,8 +1163,6 @@ bool PSPaintInterpreter::moveTo(QPointF device)
     if (!deviceOk(device) || !addElement())
         return false;
     state_->path.moveTo(device);
-    if (state_->strokeChords)
-        state_->strokeChords->moveTo(device);
     state_->currentPoint = device;
     state_->subpathStart = device;
     state_->hasCurrentPoint = true;
@@ -860,8 +1174,6 @@ bool PSPaintInterpreter::lineTo(QPointF device)
     if (!deviceOk(device) || !addElement())
         return false;
     state_->path.lineTo(device);
-    if (state_->strokeChords)
-        state_->strokeChords->lineTo(device);
     state_->currentPoint = device;
     return true;
 }
@@ -879,24 +1191,17 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
     // As the server: the curve cut into 2^k pieces of equal parameter, k
     // the least whose chords keep within the flatness of the curve.
     const QPointF p0 = state_->currentPoint;
-    if (!state_->strokeChords)
-        state_->strokeChords = state_->path;
+    // Fills halve the flatness for curves under 16 pixels both ways
+    // (measured); a stroke cuts its curves again (serverStrokePath).
     const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness, 16);
+    state_->curves.push_back(
+        ServerCurveSpan { int(state_->path.elementCount()), pieces, p0, c1, c2, end, state_->flatness });
     for (int i = 1; i < pieces; ++i) {
         if (!addElement())
             return false;
         state_->path.lineTo(cubicPoint(p0, c1, c2, end, double(i) / pieces));
     }
     state_->path.lineTo(end);
-    // A stroke's chords are cut otherwise (addServerStrokeChords), and
-    // count too.
-    std::vector<QPointF> chords;
-    addServerStrokeChords(chords, p0, c1, c2, end, state_->flatness);
-    state_->pathElements += qsizetype(chords.size());
-    if (state_->pathElements > kMaxPathElements)
-        return fail(currentToken_, "limitcheck");
-    for (const QPointF p : chords)
-        state_->strokeChords->lineTo(p);
     state_->currentPoint = end;
     return true;
 }
@@ -962,9 +1267,9 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
 void PSPaintInterpreter::newPath()
 {
     state_->path = QPainterPath();
-    state_->strokeChords.reset();
     state_->pathElements = 0;
     state_->curved = false;
+    state_->curves.clear();
     state_->hasCurrentPoint = false;
 }
 
@@ -1000,14 +1305,18 @@ bool PSPaintInterpreter::stroke()
     if (s.path.isEmpty())
         return true;
     const QTransform& ctm = s.ctm;
-    // Lines under a pixel are drawn as the server draws them along
-    // straight segments (below); along curves its hairlines keep to no
-    // chords this interpreter cuts (measured: a hairline oval 12 % of its
-    // pixels off), so those are refused where asked.
+    // Lines under a pixel are drawn as the server draws them (below),
+    // along curves only where they are cut as the server cuts them.
     if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
-        && (s.curved || !widenStrokes_))
+        && ((s.curved
+                && (!flattenCurves_ || thinCurves_ == ThinCurves::Refused
+                    || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
+            || !widenStrokes_))
         return fail(currentToken_, "undefined");
-    if (refuseDashes_ && !s.dashes.empty())
+    // Dashes of lines under a pixel are laid along the chords the server
+    // cuts, as its are (ps_paint_thin_lines.h); wider ones are refused
+    // where asked.
+    if (refuseDashes_ && !s.dashes.empty() && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) >= kThinLineWidth)
         return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
@@ -1057,13 +1366,14 @@ bool PSPaintInterpreter::stroke()
             deviceDashes.push_back(dash * scale);
         if (deviceDashes.size() % 2)
             deviceDashes.append(deviceDashes);
-        mark.path = thinLineSampleOutline(s.path, s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
+        mark.path = thinLineSampleOutline(
+            serverStrokePath(s.path, s.curves, s.lineWidth * scale), s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
         mark.sampled = true;
         mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
-    // Lines of a pixel or more follow the server's chords for strokes.
-    const QPainterPath& chords = s.strokeChords ? *s.strokeChords : s.path;
+    // Lines of a pixel or more follow the server's chords for strokes too.
+    const QPainterPath chords = serverStrokePath(s.path, s.curves, s.lineWidth * scale);
     if (s.lineWidth == 0 || even) {
         double width = 0;
         if (s.lineWidth == 0) {
@@ -1107,7 +1417,7 @@ bool PSPaintInterpreter::stroke()
                 // the pen keeps every graphic painted here within 0.9 % of
                 // its pixels far off (lone open curves are the server's).
                 mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
-                mark.strokeSampled = true;
+                mark.sampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
             } else {
                 mark.path = stroker.createStroke(chords);
@@ -1150,6 +1460,7 @@ bool PSPaintInterpreter::stroke()
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)
 {
+    clipped_ = true;
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
@@ -1161,7 +1472,21 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
     return true;
 }
 
-bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* displacements)
+bool PSPaintInterpreter::glyphToDevice(QTransform* glyphToDeviceLinear)
+{
+    const State& s = *state_;
+    if (s.font < 0)
+        return false;
+    const FontRef& font = fonts_[std::size_t(s.font)];
+    const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
+    const QTransform m = font.matrix * linear;
+    *glyphToDeviceLinear = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), 0, 0);
+    if (!std::isfinite(m.determinant()))
+        return fail(currentToken_, "undefinedresult");
+    return true;
+}
+
+bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* displacements, const QByteArray* face)
 {
     State& s = *state_;
     if (s.font < 0 || !s.hasCurrentPoint)
@@ -1169,12 +1494,11 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if ((glyphs_ += bytes.size()) > kMaxGlyphs)
         return fail(currentToken_, "limitcheck");
     const FontRef& font = fonts_[std::size_t(s.font)];
+    const QByteArray& faceName = face ? *face : font.name;
     const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
-    const QTransform glyphToDevice = font.matrix * linear;
-    const QTransform glyphToDeviceLinear(
-        glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
-    if (!std::isfinite(glyphToDevice.determinant()))
-        return fail(currentToken_, "undefinedresult");
+    QTransform glyphToDeviceLinear;
+    if (!glyphToDevice(&glyphToDeviceLinear))
+        return false;
     // Page renders draw glyphs as the server's glyph cache does
     // (ps_paint_glyphs.h); other pictures, and glyphs too large for that
     // cache, fill their outlines.
@@ -1188,13 +1512,13 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         const auto code = static_cast<unsigned char>(bytes[i]);
         QPainterPath outline;
         double advance = 0;
-        if (!cache.glyph(font.name, code, &outline, &advance))
+        if (!cache.glyph(faceName, code, &outline, &advance))
             return fail(currentToken_, "invalidfont");
         if (masks) {
-            if (!run.add(cache, font.name, code, glyphToDeviceLinear, at))
+            if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
-            QTransform place = glyphToDevice;
+            QTransform place = glyphToDeviceLinear;
             place *= QTransform::fromTranslate(at.x(), at.y());
             glyphs.addPath(place.map(outline));
         }
@@ -1226,6 +1550,61 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if (widenStrokes_)
         widenFill(mark);
     return addMark(std::move(mark));
+}
+
+bool PSPaintInterpreter::charPath(QByteArrayView bytes)
+{
+    State& s = *state_;
+    if (s.font < 0 || !s.hasCurrentPoint)
+        return false;
+    if ((glyphs_ += bytes.size()) > kMaxGlyphs)
+        return fail(currentToken_, "limitcheck");
+    QTransform glyphToDeviceLinear;
+    if (!glyphToDevice(&glyphToDeviceLinear))
+        return false;
+    const QByteArray fontName = fonts_[std::size_t(s.font)].name;
+    PSPaintGlyphs& cache = PSPaintGlyphs::shared();
+    QPointF at = s.currentPoint;
+    for (const char byte : bytes) {
+        QPainterPath outline;
+        double advance = 0;
+        if (!cache.glyph(fontName, static_cast<unsigned char>(byte), &outline, &advance))
+            return fail(currentToken_, "invalidfont");
+        // The outline's curves go into the path as curves: a fill or stroke
+        // cuts them into chords as it cuts any other (setFlattenCurves),
+        // and every subpath is closed.
+        const QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            const QPointF p = place.map(QPointF(e.x, e.y));
+            bool ok = true;
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                if (i > 0)
+                    builtIn(OpClosePath);
+                ok = moveTo(p);
+                break;
+            case QPainterPath::LineToElement:
+                ok = lineTo(p);
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element c2 = outline.elementAt(i + 1), end = outline.elementAt(i + 2);
+                ok = curveTo(p, place.map(QPointF(c2.x, c2.y)), place.map(QPointF(end.x, end.y)));
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        if (!outline.isEmpty())
+            builtIn(OpClosePath);
+        at += glyphToDeviceLinear.map(QPointF(advance, 0));
+    }
+    // The current point moves on past the last glyph, as after show.
+    return moveTo(at);
 }
 
 // --- user paths ----------------------------------------------------------------
@@ -1288,6 +1667,8 @@ bool PSPaintInterpreter::builtIn(int op)
     if (!refused_.empty() && std::find(refused_.begin(), refused_.end(), op) != refused_.end())
         return fail(currentToken_, "undefined");
     State& s = *state_;
+    // The depth procedures it runs are called from.
+    const int depth = callDepth_;
     double a[6] = {};
     const auto number = [&](double value) {
         pushNumber(value);
@@ -1376,11 +1757,10 @@ bool PSPaintInterpreter::builtIn(int op)
         Object value = std::move(stack_.back());
         const QByteArray key = stack_[stack_.size() - 2].bytes;
         stack_.resize(stack_.size() - 2);
-        if (value.type != Object::Type::Number && value.type != Object::Type::Array)
-            return fail(currentToken_, "typecheck");
-        if (definitions_.size() >= 1000 && !definitions_.count(key))
+        auto& into = begun_.empty() ? definitions_ : dictionaries_[std::size_t(begun_.back())];
+        if (!into.count(key) && (into.size() >= 1000 || ++definitionCount_ > kMaxDefinitions))
             return fail(currentToken_, "limitcheck");
-        definitions_[key] = std::move(value);
+        into[key] = std::move(value);
         return true;
     }
     case OpGsave:
@@ -1555,8 +1935,6 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpClosePath:
         if (s.hasCurrentPoint) {
             s.path.closeSubpath();
-            if (s.strokeChords)
-                s.strokeChords->closeSubpath();
             s.currentPoint = s.subpathStart;
         }
         return true;
@@ -1608,14 +1986,17 @@ bool PSPaintInterpreter::builtIn(int op)
         }
         // rectstroke strokes a path of its own and leaves the current one.
         const QPainterPath kept = s.path;
-        const std::optional<QPainterPath> keptChords = std::move(s.strokeChords);
         const qsizetype keptElements = s.pathElements;
+        const bool keptCurved = s.curved;
+        const QList<ServerCurveSpan> keptCurves = s.curves;
         s.path = path;
-        s.strokeChords.reset();
+        s.curved = false;
+        s.curves.clear();
         const bool ok = stroke();
         s.path = kept;
-        s.strokeChords = keptChords;
         s.pathElements = keptElements;
+        s.curved = keptCurved;
+        s.curves = keptCurves;
         return ok;
     }
     case OpClip:
@@ -1698,6 +2079,232 @@ bool PSPaintInterpreter::builtIn(int op)
             return fail(currentToken_, "rangecheck");
         return show(bytes, op == OpXShow ? &displacements : nullptr);
     }
+    case OpGlyphShow: {
+        // One glyph by its name: accented letters outside the font's
+        // encoding, as the text layer writes them.
+        if (stack_.empty() || stack_.back().type != Object::Type::Name || s.font < 0)
+            return false;
+        const QByteArray face
+            = PSPaintGlyphs::shared().namedGlyphFace(fonts_[std::size_t(s.font)].name, stack_.back().bytes);
+        if (face.isEmpty())
+            return fail(currentToken_, "limitcheck");
+        stack_.pop_back();
+        return show(QByteArrayView("\0", 1), nullptr, &face);
+    }
+    case OpCharPath: {
+        // string bool charpath: the flag (stroked fonts' outlines) makes no
+        // difference to the standard fonts, whose glyphs are filled.
+        if (stack_.size() < 2 || stack_.back().type != Object::Type::Boolean
+            || stack_[stack_.size() - 2].type != Object::Type::String)
+            return false;
+        const QByteArray bytes = std::move(stack_[stack_.size() - 2].bytes);
+        stack_.resize(stack_.size() - 2);
+        return charPath(bytes);
+    }
+    case OpStringWidth: {
+        // The advance of the string in user space, as show would move the
+        // current point.
+        if (stack_.empty() || stack_.back().type != Object::Type::String || s.font < 0)
+            return false;
+        const QByteArray bytes = std::move(stack_.back().bytes);
+        stack_.pop_back();
+        if ((glyphs_ += bytes.size()) > kMaxGlyphs)
+            return fail(currentToken_, "limitcheck");
+        const FontRef& font = fonts_[std::size_t(s.font)];
+        double advance = 0;
+        for (const char byte : bytes) {
+            QPainterPath outline;
+            double width = 0;
+            if (!PSPaintGlyphs::shared().glyph(font.name, static_cast<unsigned char>(byte), &outline, &width))
+                return fail(currentToken_, "invalidfont");
+            advance += width;
+        }
+        const QTransform linear(font.matrix.m11(), font.matrix.m12(), font.matrix.m21(), font.matrix.m22(), 0, 0);
+        const QPointF width = linear.map(QPointF(advance, 0));
+        return number(width.x()) && number(width.y());
+    }
+    case OpTrue:
+    case OpFalse:
+        pushBoolean(op == OpTrue);
+        return !failed_;
+    case OpEq:
+    case OpNe: {
+        // Numbers, booleans, and names and strings by their bytes.
+        if (stack_.size() < 2)
+            return false;
+        const Object& x = stack_[stack_.size() - 2];
+        const Object& y = stack_.back();
+        const auto text = [](const Object& o) {
+            return o.type == Object::Type::Name || o.type == Object::Type::String;
+        };
+        bool equal = false;
+        if (text(x) && text(y))
+            equal = x.bytes == y.bytes;
+        else if (x.type == y.type && (x.type == Object::Type::Number || x.type == Object::Type::Boolean))
+            equal = x.number == y.number;
+        else if (x.type != y.type)
+            equal = false;
+        else
+            return fail(currentToken_, "typecheck");
+        stack_.resize(stack_.size() - 2);
+        pushBoolean(equal == (op == OpEq));
+        return !failed_;
+    }
+    case OpLt:
+    case OpLe:
+    case OpGt:
+    case OpGe: {
+        if (!popNumbers(2, a))
+            return false;
+        const bool holds = op == OpLt ? a[0] < a[1] : op == OpLe ? a[0] <= a[1] : op == OpGt ? a[0] > a[1] : a[0] >= a[1];
+        pushBoolean(holds);
+        return !failed_;
+    }
+    case OpAnd:
+    case OpOr:
+    case OpNot: {
+        // Of booleans (the inspectors' previews test their operands so).
+        bool x = false, y = false;
+        if (!popBoolean(&y) || (op != OpNot && !popBoolean(&x)))
+            return false;
+        pushBoolean(op == OpNot ? !y : op == OpAnd ? x && y : x || y);
+        return !failed_;
+    }
+    case OpSqrt:
+        if (!popNumbers(1, a))
+            return false;
+        if (a[0] < 0)
+            return fail(currentToken_, "rangecheck");
+        return number(std::sqrt(a[0]));
+    case OpAtan: {
+        // dy dx atan: degrees, 0 to 360.
+        if (!popNumbers(2, a))
+            return false;
+        if (a[0] == 0 && a[1] == 0)
+            return fail(currentToken_, "undefinedresult");
+        double degrees = std::atan2(a[0], a[1]) * 180 / std::numbers::pi;
+        if (degrees < 0)
+            degrees += 360;
+        return number(degrees);
+    }
+    case OpIf:
+    case OpIfElse: {
+        QByteArray otherwise, then;
+        bool condition = false;
+        if (op == OpIfElse && !popProcedure(&otherwise))
+            return false;
+        if (!popProcedure(&then) || !popBoolean(&condition))
+            return false;
+        const QByteArrayView name = currentToken_;
+        if (condition)
+            return runProcedure(then, name, depth);
+        return op == OpIf || runProcedure(otherwise, name, depth);
+    }
+    case OpLoop: {
+        QByteArray body;
+        if (!popProcedure(&body))
+            return false;
+        const QByteArrayView name = currentToken_;
+        ++loops_;
+        bool ok = true;
+        while (ok && !exiting_) {
+            // Every turn of every loop counts against one bound.
+            if (++loopTurns_ > kMaxLoopTurns) {
+                ok = fail(name, "limitcheck");
+                break;
+            }
+            ok = runProcedure(body, name, depth);
+        }
+        --loops_;
+        exiting_ = false;
+        return ok;
+    }
+    case OpExit:
+        if (loops_ == 0)
+            return fail(currentToken_, "invalidexit");
+        exiting_ = true;
+        return true;
+    case OpBind:
+        // Procedures look their names up when they run; bind changes
+        // nothing here.
+        return !stack_.empty() && stack_.back().type == Object::Type::UserPath;
+    case OpDict: {
+        if (!popNumbers(1, a))
+            return false;
+        if (a[0] < 0 || a[0] > 65535)
+            return fail(currentToken_, "rangecheck");
+        if (dictionaries_.size() >= 1000)
+            return fail(currentToken_, "limitcheck");
+        dictionaries_.emplace_back();
+        Object dictionary;
+        dictionary.type = Object::Type::Dict;
+        dictionary.font = int(dictionaries_.size()) - 1;
+        stack_.push_back(std::move(dictionary));
+        return true;
+    }
+    case OpBegin:
+        if (stack_.empty() || stack_.back().type != Object::Type::Dict)
+            return false;
+        if (begun_.size() >= 64)
+            return fail(currentToken_, "limitcheck");
+        begun_.push_back(stack_.back().font);
+        stack_.pop_back();
+        return true;
+    case OpEnd:
+        if (begun_.empty())
+            return fail(currentToken_, "dictstackunderflow");
+        begun_.pop_back();
+        return true;
+    case OpLength:
+        if (stack_.empty())
+            return false;
+        if (stack_.back().type == Object::Type::String || stack_.back().type == Object::Type::Name) {
+            const double n = double(stack_.back().bytes.size());
+            stack_.pop_back();
+            return number(n);
+        }
+        if (stack_.back().type == Object::Type::Array) {
+            const double n = double(stack_.back().array.size());
+            stack_.pop_back();
+            return number(n);
+        }
+        return false;
+    case OpGetInterval: {
+        if (!popNumbers(2, a))
+            return false;
+        if (stack_.empty() || stack_.back().type != Object::Type::String)
+            return false;
+        Object& string = stack_.back();
+        if (a[0] < 0 || a[1] < 0 || a[0] != std::floor(a[0]) || a[1] != std::floor(a[1])
+            || a[0] + a[1] > double(string.bytes.size()))
+            return fail(currentToken_, "rangecheck");
+        string.bytes = string.bytes.mid(qsizetype(a[0]), qsizetype(a[1]));
+        return true;
+    }
+    case OpTransform:
+    case OpITransform: {
+        if (!popNumbers(2, a))
+            return false;
+        bool invertible = true;
+        const QTransform m = op == OpTransform ? s.ctm : s.ctm.inverted(&invertible);
+        if (!invertible)
+            return fail(currentToken_, "undefinedresult");
+        const QPointF p = m.map(QPointF(a[0], a[1]));
+        return number(p.x()) && number(p.y());
+    }
+    case OpCurrentPoint: {
+        if (!s.hasCurrentPoint)
+            return fail(currentToken_, "nocurrentpoint");
+        bool invertible = false;
+        const QPointF p = s.ctm.inverted(&invertible).map(s.currentPoint);
+        if (!invertible)
+            return fail(currentToken_, "undefinedresult");
+        return number(p.x()) && number(p.y());
+    }
+    case OpFlattenPath:
+        return flattenPath();
+    case OpPathForAll:
+        return pathForAll(depth);
     default:
         return false;
     }

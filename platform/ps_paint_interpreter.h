@@ -3,17 +3,23 @@
 //
 // It knows a fixed vocabulary: numbers, strings, literal names and number
 // arrays; the arithmetic and stack operators the program's own sequences
-// use (add sub mul div neg pop exch dup copy index roll, def of numbers);
+// use (add sub mul div neg pop exch dup copy index roll sqrt atan, def);
+// booleans and control flow (true false eq ne lt le gt ge and or not, if
+// ifelse loop exit on procedures in braces, a procedure defined under a
+// name run by it, bind); dictionaries (dict begin end) and strings (length
+// getinterval);
 // the graphics state (gsave grestore, gray, RGB and CMYK colours, constant
 // alpha, line width, cap, join, mitre limit, dash, flatness); the
 // coordinate system (translate rotate scale concat, matrix
-// defaultmatrix currentmatrix setmatrix invertmatrix); path construction
-// (moveto lineto curveto and their relative forms, arc arcn closepath
-// newpath); painting and clipping (stroke fill eofill rectfill rectstroke
-// clip eoclip rectclip); user paths (a procedure in braces holding setbbox
-// and path operators, run by ufill, ueofill or ustroke; braces run any
-// other way are not known); and text in the standard fonts (findfont
-// scalefont makefont setfont selectfont currentfont show xshow), each glyph
+// defaultmatrix currentmatrix setmatrix invertmatrix transform itransform);
+// path construction (moveto lineto curveto and their relative forms, arc
+// arcn closepath newpath currentpoint flattenpath pathforall); painting and
+// clipping (stroke fill eofill rectfill rectstroke clip eoclip rectclip);
+// user paths (a procedure in braces holding setbbox and path operators,
+// run by ufill, ueofill or ustroke; exec and the like are not known); and
+// text in the standard fonts (findfont scalefont makefont setfont
+// selectfont currentfont show xshow glyphshow charpath stringwidth), each
+// glyph
 // an outline read with FreeType from the face the server draws with,
 // unhinted, at the point the PostScript gives. Procedures are not compiled
 // in: they are read from a procedure set's text (PSPaintProcedures) and run
@@ -25,8 +31,9 @@
 // Whoever paints for it paints only what ran to its end (a graphic is
 // never painted half-understood). Everything it is asked to do is bounded
 // as the server bounds it: a number that is no finite number, a coordinate
-// far outside any raster, and more saves, path elements, marks, glyphs or
-// dash segments than any drawing of the program makes stop it with a
+// far outside any raster, and more saves, path elements, marks, glyphs,
+// loop turns, dictionaries or dash segments than any drawing of the
+// program makes stop it with a
 // "limitcheck" or "undefinedresult" reason.
 #pragma once
 
@@ -59,8 +66,18 @@ public:
     // The names defined, in no particular order.
     std::vector<QByteArray> names() const;
 
+    // The bodies read once more for running: each token a number or a name
+    // already looked up (ps_paint_interpreter.cpp).
+    struct Step;
+    struct Entry;
+    struct Compiled;
+
 private:
+    friend class PSPaintInterpreter;
+    const Entry* entry(QByteArrayView name) const;
+
     std::map<QByteArray, std::vector<QByteArray>, std::less<>> bodies_;
+    std::shared_ptr<const Compiled> compiled_;
 };
 
 class PSPaintInterpreter {
@@ -107,13 +124,19 @@ public:
     // Operators (built-in names, aliases included) it refuses as if it did
     // not know them, and whether it refuses lines thinner than a device
     // pixel (the width 0 among them) that it does not draw as the server
-    // does: with setWidenStrokes those along curves, otherwise all. A
-    // caller may narrow what it paints to what it paints closely enough.
+    // does: with setWidenStrokes those along curves it does not cut as the
+    // server cuts them (setFlattenCurves), otherwise all. A caller may
+    // narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Whether it refuses dashed strokes: their dashes do not start where
-    // the server starts them on the curves of a picture (see
-    // in_process_render.cpp).
+    // Whether it refuses dashed strokes of a pixel or more: their dashes do
+    // not fall where the server's do in a picture (see
+    // in_process_render.cpp). Thinner ones are drawn as the server's.
     void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
+    // Lines thinner than a pixel along curves (with setRefused's thin
+    // lines): painted where cut as the server cuts them, refused after a
+    // clip was set in the run, or refused (see in_process_render.cpp).
+    enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
+    void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -127,6 +150,12 @@ public:
     static constexpr qsizetype kMaxGlyphs = 100'000;
     static constexpr double kMaxDashSegments = 100'000;
     static constexpr int kMaxDashEntries = 64;
+    // Turns of loops (loop) in one run, all loops together.
+    static constexpr qint64 kMaxLoopTurns = 100'000;
+    // Tokens run from procedures in braces in one run, and definitions
+    // made in all dictionaries together.
+    static constexpr qint64 kMaxProcedureTokens = 1'000'000;
+    static constexpr int kMaxDefinitions = 10'000;
     // Device coordinates beyond this are refused: no raster the program
     // makes comes near it, and the rasteriser's fixed point gives out past
     // it.
@@ -139,8 +168,25 @@ public:
 private:
     bool token(QByteArrayView text, int depth);
     bool execute(QByteArrayView name, int depth);
+    // Runs a procedure of the set (or its alias of an operator) called by
+    // `name`, and one step of a procedure's body.
+    bool call(const PSPaintProcedures::Entry& entry, QByteArrayView name, int depth);
+    bool step(const PSPaintProcedures::Step& step, int depth);
     bool builtIn(int op);
     bool fail(QByteArrayView token, const char* reason);
+    // The value defined for the name in the dictionaries begun, innermost
+    // first, then in the outermost one; nullptr for none.
+    const Object* lookUp(QByteArrayView name) const;
+    // Runs a procedure's tokens (an Object::Type::UserPath's bytes), called
+    // at `depth`, until its end or an exit.
+    bool runProcedure(const QByteArray& body, QByteArrayView name, int depth);
+    bool popProcedure(QByteArray* body);
+    bool popBoolean(bool* value);
+    void pushBoolean(bool value);
+    // flattenpath: curves cut into chords as the server cuts them.
+    bool flattenPath();
+    // pathforall: the path's elements, in user space, to four procedures.
+    bool pathForAll(int depth);
 
     bool popNumbers(int count, double* out);
     bool popArray(std::vector<double>* out);
@@ -159,7 +205,14 @@ private:
     bool stroke();
     bool fill(const QPainterPath& path, Qt::FillRule rule);
     bool clip(Qt::FillRule rule);
-    bool show(QByteArrayView bytes, const std::vector<double>* displacements);
+    // Draws the bytes' glyphs in the current font (in `face` instead when
+    // given: a named glyph's, see PSPaintGlyphs::namedGlyphFace).
+    bool show(QByteArrayView bytes, const std::vector<double>* displacements, const QByteArray* face = nullptr);
+    // Adds the bytes' glyph outlines to the current path (charpath).
+    bool charPath(QByteArrayView bytes);
+    // The current font's glyph space (one unit the font's size 1) to device
+    // pixels, without translation; false when there is no font.
+    bool glyphToDevice(QTransform* linear);
     enum class UserPathAction { Fill, EOFill, Stroke };
     // Runs the user path on the stack and fills or strokes it (ufill,
     // ueofill, ustroke).
@@ -172,6 +225,17 @@ private:
     std::vector<State> saved_;
     std::vector<Object> stack_;
     std::map<QByteArray, Object, std::less<>> definitions_;
+    // Dictionaries made by dict (at most 1,000 a run), and those begun.
+    std::vector<std::map<QByteArray, Object, std::less<>>> dictionaries_;
+    std::vector<int> begun_;
+    qint64 loopTurns_ = 0;
+    qint64 procedureTokens_ = 0;
+    int definitionCount_ = 0;
+    // Loops (and pathforalls) running, and whether an exit is leaving one.
+    int loops_ = 0;
+    bool exiting_ = false;
+    // The depth of the procedure running the current operator.
+    int callDepth_ = 0;
     std::vector<FontRef> fonts_;
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
@@ -180,6 +244,9 @@ private:
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool refuseDashes_ = false;
+    ThinCurves thinCurves_ = ThinCurves::Painted;
+    // A clip was set since the run began.
+    bool clipped_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

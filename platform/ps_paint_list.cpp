@@ -1,7 +1,6 @@
 #include "platform/ps_paint_list.h"
 
 #include "platform/ps_paint_thin_lines.h"
-#include "platform/ps_paint_wide_strokes.h"
 
 #include <QPainter>
 
@@ -74,18 +73,21 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                     painter.drawImage(mark.pictureAt, mark.picture);
                     continue;
                 }
-                const QPainterPath copy = ownCopies ? copyOf(mark.path) : QPainterPath();
-                const QPainterPath& path = ownCopies ? copy : mark.path;
+                // Always a copy: the cache QPainter keeps inside a path it
+                // fills holds as much again as the path, and kept in every
+                // mark of a page it grew the heap by megabytes that were
+                // given back to the system after the render and taken again
+                // on the next (a page of 1,000 graphics painted on one
+                // thread: 245 ms with the caches kept, 141 ms with copies).
+                const QPainterPath path = copyOf(mark.path);
                 if (mark.sampled) {
-                    paintThinLineSamples(painter, path, mark.color, sampledArea(painter, mark, band));
-                } else if (mark.strokeSampled) {
-                    paintStrokeSamples(painter, path, mark.color, sampledArea(painter, mark, band));
+                    paintSampledOutline(painter, path, mark.color, sampledArea(painter, mark, band));
                 } else if (mark.pen) {
                     painter.strokePath(path, *mark.pen);
                 } else {
                     painter.fillPath(path, mark.color);
                     if (!mark.widening.isEmpty())
-                        painter.fillPath(ownCopies ? copyOf(mark.widening) : mark.widening, mark.color);
+                        painter.fillPath(copyOf(mark.widening), mark.color);
                 }
             }
             if (clip)

@@ -39,13 +39,12 @@ struct PSPaintMark {
     // costs QPainter many times a filled outline, and every band would
     // stroke it again.
     QPainterPath widening;
-    // A line thinner than a pixel on a page render: `path` is the outline
-    // whose samples it colours, painted sample by sample as the server
-    // paints it (ps_paint_thin_lines.h) rather than anti-aliased.
+    // A line thinner than a pixel, or a stroke of a pixel or more with
+    // round caps or joins, on a page render: `path` is the outline whose
+    // samples it colours, painted sample by sample as the server paints it
+    // (ps_paint_thin_lines.h, ps_paint_wide_strokes.h) rather than
+    // anti-aliased.
     bool sampled = false;
-    // A stroke of a pixel or more on a page render: `path` is the outline
-    // whose samples it colours, painted likewise (ps_paint_wide_strokes.h).
-    bool strokeSampled = false;
     QColor color;
     // Set for glyphs drawn as the server's glyph cache draws them: a
     // picture in the mark's colour (premultiplied), laid at `pictureAt`;
@@ -68,9 +67,10 @@ public:
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order. The painter's own clip, set by the caller, stays
-    // under every mark's. Several threads may paint one list at once when
-    // each passes `ownCopies`: QPainter keeps caches inside the paths it is
-    // given, so each then paints copies of its own.
+    // under every mark's. QPainter keeps caches inside the paths it is given:
+    // marks are always painted from copies of their paths, and several
+    // threads may paint one list at once when each passes `ownCopies`, which
+    // copies the clip paths too.
     void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false) const;
 
 private:

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -230,7 +231,108 @@ struct DashWalk {
     }
 };
 
+// A point `p` in the server's fixed-point coordinates.
+QPointF onFixedGrid(QPointF p)
+{
+    return QPointF(std::round(p.x() * kFixedSteps) / kFixedSteps, std::round(p.y() * kFixedSteps) / kFixedSteps);
+}
+
+// The point the server adds after `end` of a stroke's curve, on the
+// curve's tangent there (towards the control point `control`), from the
+// chord's far point `next`: a quarter of `next`'s distance along the
+// tangent, the tangent taken as far as the control point at most (not
+// along an axis). None where `next` lies behind the tangent.
+std::optional<QPointF> tangentPoint(QPointF end, QPointF control, QPointF next)
+{
+    const QPointF tangent = onFixedGrid(control) - onFixedGrid(end);
+    const QPointF chord = next - end;
+    if (tangent.x() == 0) {
+        if (tangent.y() == 0 || chord.y() * tangent.y() <= 0)
+            return std::nullopt;
+        return end + QPointF(0, chord.y() / 4);
+    }
+    if (tangent.y() == 0) {
+        if (chord.x() * tangent.x() <= 0)
+            return std::nullopt;
+        return end + QPointF(chord.x() / 4, 0);
+    }
+    const double t = QPointF::dotProduct(tangent, chord) / QPointF::dotProduct(tangent, tangent);
+    if (t <= 0)
+        return std::nullopt;
+    return end + tangent * (std::min(t, 1.0) / 4);
+}
+
 } // namespace
+
+int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)
+{
+    const QPointF chord = p3 - p0;
+    if (std::fabs(chord.x()) < halvedUnder && std::fabs(chord.y()) < halvedUnder)
+        flatness /= 2;
+    const QPointF d0 = p0 - 2 * p1 + p2, d1 = p1 - 2 * p2 + p3;
+    const double d = std::max(std::fabs(d0.x()), std::fabs(d1.x())) + std::max(std::fabs(d0.y()), std::fabs(d1.y()));
+    double q = std::ceil(0.75 * d / flatness);
+    int k = 0;
+    while (q > 1 && k < 10) {
+        ++k;
+        q = std::floor((q + 3) / 4);
+    }
+    return k;
+}
+
+QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t)
+{
+    const double u = 1 - t;
+    return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p3 * (t * t * t);
+}
+
+void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+    double flatness, double width)
+{
+    // Lines under a pixel are cut finer: measured on arcs and ovals of
+    // widths 0.25 to 0.9 pixel, whose pieces double at a tenth less
+    // flatness for each pixel of width (within the table's few near
+    // misses). Lines of a pixel or more were measured (1 to 8 pixels, arcs,
+    // circles and cubics) at the flatness itself.
+    if (width < kThinLineWidth)
+        flatness *= 1 - width / 10;
+    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4);
+    const QPointF first = pieces > 1 ? cubicPoint(p0, c1, c2, p3, 1.0 / pieces) : p3;
+    const QPointF last = pieces > 1 ? cubicPoint(p0, c1, c2, p3, 1 - 1.0 / pieces) : p0;
+    if (const auto start = tangentPoint(p0, c1, first))
+        points.push_back(*start);
+    for (int i = 1; i < pieces; ++i)
+        points.push_back(i == 1 ? first : i + 1 == pieces ? last : cubicPoint(p0, c1, c2, p3, double(i) / pieces));
+    if (const auto end = tangentPoint(p3, c2, last))
+        points.push_back(*end);
+    points.push_back(p3);
+}
+
+QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+{
+    if (curves.isEmpty())
+        return path;
+    QPainterPath cut;
+    qsizetype next = 0;
+    Points chords;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (next < curves.size() && curves[next].firstElement == i) {
+            const ServerCurveSpan& curve = curves[next];
+            chords.clear();
+            addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
+            for (const QPointF p : chords)
+                cut.lineTo(p);
+            i += curves[next].chords - 1;
+            ++next;
+        } else if (e.isMoveTo()) {
+            cut.moveTo(e.x, e.y);
+        } else {
+            cut.lineTo(e.x, e.y);
+        }
+    }
+    return cut;
+}
 
 QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
     const QList<qreal>& dashes, double dashOffset)
@@ -247,7 +349,7 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
         // sample: a chord that rises less than a step runs along the axis
         // there, and is drawn as one.
         for (QPointF& p : subpath)
-            p = QPointF(std::round(p.x() * kFixedSteps) / kFixedSteps, std::round(p.y() * kFixedSteps) / kFixedSteps);
+            p = onFixedGrid(p);
         const bool closed = subpath.size() > 2 && subpath.isClosed();
         if (!dash) {
             addStrokedPolyline(outline, subpath, closed, r, cap);
@@ -262,38 +364,58 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
     return outline;
 }
 
-void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
+void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
 {
     if (area.isEmpty() || color.alpha() == 0)
         return;
     const QRgb premultiplied = qPremultiply(color.rgba());
-    // The colour at each of the server's levels: 16 samples in a pixel
-    // give 15 levels, n samples (n * 15 + 8) / 16 of them.
+    // 16 samples in a pixel give 15 levels, n samples (n * 15 + 8) / 16.
     QRgb atCount[kSamples * kSamples + 1];
     for (int n = 0; n <= kSamples * kSamples; ++n) {
-        const int level = (n * 15 + 8) / 16;
-        const int a = level * 17;
+        const int a = (n * 15 + 8) / 16 * 17;
         atCount[n] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
             (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
     }
+    // One sample raster and painter a thread, grown as needed and kept
+    // open: a painter begun on every raster took locks the painting
+    // threads waited on.
+    struct Sampler {
+        QImage samples;
+        std::unique_ptr<QPainter> painter;
+    };
+    thread_local Sampler sampler;
+    thread_local std::vector<QRgb> pixelBuffer;
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
-        QImage samples(strip.width() * kSamples, strip.height() * kSamples, QImage::Format_Alpha8);
-        samples.fill(0);
-        {
-            QPainter sampler(&samples);
-            sampler.setRenderHint(QPainter::Antialiasing, false);
-            sampler.scale(kSamples, kSamples);
-            sampler.translate(-strip.left(), -strip.top());
-            sampler.fillPath(outline, Qt::black);
+        const int width = strip.width() * kSamples, height = strip.height() * kSamples;
+        if (sampler.samples.width() < width || sampler.samples.height() < height) {
+            sampler.painter.reset();
+            sampler.samples = QImage(std::max(width, sampler.samples.width()), std::max(height, sampler.samples.height()),
+                QImage::Format_Alpha8);
+            if (sampler.samples.isNull())
+                return;
+            sampler.painter = std::make_unique<QPainter>(&sampler.samples);
+            sampler.painter->setRenderHint(QPainter::Antialiasing, false);
         }
-        QImage pixels(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        const qsizetype stride = sampler.samples.bytesPerLine();
+        uchar* const bits = sampler.samples.bits();
+        for (int row = 0; row < height; ++row)
+            std::memset(bits + row * stride, 0, std::size_t(width));
+        // The clip in the raster's own pixels, set before the strip's
+        // transform (the last strip's would map it).
+        sampler.painter->resetTransform();
+        sampler.painter->setClipRect(QRect(0, 0, width, height));
+        sampler.painter->setTransform(QTransform::fromScale(kSamples, kSamples).translate(-strip.left(), -strip.top()));
+        sampler.painter->fillPath(outline, Qt::black);
+        const std::size_t pixels = std::size_t(strip.width()) * std::size_t(strip.height());
+        if (pixelBuffer.size() < pixels)
+            pixelBuffer.resize(pixels);
         bool any = false;
         for (int y = 0; y < strip.height(); ++y) {
-            auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            QRgb* out = pixelBuffer.data() + std::size_t(y) * std::size_t(strip.width());
             const uchar* rows[kSamples];
             for (int r = 0; r < kSamples; ++r)
-                rows[r] = samples.constScanLine(y * kSamples + r);
+                rows[r] = bits + (y * kSamples + r) * stride;
             for (int x = 0; x < strip.width(); ++x) {
                 int count = 0;
                 for (const uchar* row : rows) {
@@ -305,8 +427,11 @@ void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const 
                 any = any || count > 0;
             }
         }
-        if (any)
-            painter.drawImage(strip.topLeft(), pixels);
+        if (any) {
+            const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), strip.width(), strip.height(),
+                strip.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(strip.topLeft(), image);
+        }
     }
 }
 

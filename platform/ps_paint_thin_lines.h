@@ -19,12 +19,50 @@
 #include <QPainterPath>
 #include <QRect>
 
+#include <vector>
+
 class QPainter;
 
 namespace moldra {
 
 // Strokes narrower than this many device pixels are drawn sample by sample.
 inline constexpr double kThinLineWidth = 1;
+
+// A cubic curve of a path cut into chords: the path's elements from
+// `firstElement` on, `chords` of them, are its chords; its control points
+// (device pixels) and the flatness it was cut with.
+struct ServerCurveSpan {
+    int firstElement = 0;
+    int chords = 0;
+    QPointF p0, c1, c2, p3;
+    double flatness = 1;
+};
+
+// The server cuts a cubic into 2^k pieces of equal parameter, k the least
+// with 3/4 of its larger second differences (|x| and |y| maxima summed)
+// over 4^k within `flatness` (device pixels), at most 2^10 pieces; the
+// flatness halved for a curve whose ends lie under `halvedUnder` pixels
+// apart both ways. Answers k.
+int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder);
+
+// The point of a cubic at parameter t.
+QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t);
+
+// Appends to `points` the ends of the chords the server strokes a cubic
+// from p0 with (p3 last), for a line `width` device pixels wide: 2^k
+// pieces of equal parameter (serverCurveLog2Pieces, the flatness halved
+// for curves under 4 pixels both ways, and for lines under a pixel
+// lessened by a tenth for each pixel of width), and a point on the tangent
+// at either end, so that the stroke's ends and joins follow the curve's
+// direction there. One rule for every width: hairlines, thin lines, wide
+// strokes and the arcs of round caps and joins.
+void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+    double flatness, double width);
+
+// `path` with each curve of `curves` cut into chords again as the server
+// cuts the curves of a stroke `width` device pixels wide
+// (addServerStrokeChords).
+QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
 
 // The outline whose samples a stroke of `path` (device pixels) colours:
 // every point within the stroke of `width` (device pixels, 0 for a
@@ -37,7 +75,12 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
 
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples
-// `outline` covers, each at the server's level for the count.
-void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
+// `outline` covers, each at the server's level for the count: thin lines'
+// outlines and wide strokes' (ps_paint_wide_strokes.h) alike. The sample
+// raster, its painter and the pixel buffer are kept by the calling thread:
+// a page of effect graphics paints thousands of such strokes, and fresh
+// rasters for each cost more in the system's memory calls than the
+// painting.
+void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
 
 } // namespace moldra

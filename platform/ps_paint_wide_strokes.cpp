@@ -1,14 +1,12 @@
 #include "platform/ps_paint_wide_strokes.h"
 
-#include <QImage>
+#include "platform/ps_paint_thin_lines.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -27,21 +25,6 @@ constexpr double kHalfSample = 0.125;
 constexpr double kTieShift = 1.0 / 256;
 
 using Points = std::vector<QPointF>;
-
-// A point of a stroke's chords on the tangent from `end` towards
-// `control`: a quarter of the way to the foot of the next chord's end on
-// it (none when that chord runs back or there is no tangent; measured).
-std::optional<QPointF> tangentPoint(QPointF end, QPointF control, QPointF next)
-{
-    const QPointF tangent = control - end, chord = next - end;
-    const double length2 = QPointF::dotProduct(tangent, tangent);
-    if (length2 <= 0)
-        return std::nullopt;
-    const double t = std::min(QPointF::dotProduct(tangent, chord) / length2, 1.0);
-    if (t <= 0)
-        return std::nullopt;
-    return end + tangent * (t / 4);
-}
 
 double cross(QPointF o, QPointF a, QPointF b)
 {
@@ -106,7 +89,7 @@ void addArcPoints(Points& points, QPointF centre, double r, double from, double 
         const QPointF p3 = centre + r * QPointF(std::cos(a1), std::sin(a1));
         const QPointF c1 = p0 + k * r * QPointF(-std::sin(a0), std::cos(a0));
         const QPointF c2 = p3 - k * r * QPointF(-std::sin(a1), std::cos(a1));
-        addServerStrokeChords(points, p0, c1, c2, p3, flatness);
+        addServerStrokeChords(points, p0, c1, c2, p3, flatness, 2 * r);
         p0 = p3;
     }
 }
@@ -225,45 +208,6 @@ void addPolyline(QPainterPath& outline, Points line, bool closed, double r, Qt::
 
 } // namespace
 
-int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double shortChord)
-{
-    const QPointF chord = p3 - p0;
-    if (std::fabs(chord.x()) < shortChord && std::fabs(chord.y()) < shortChord)
-        flatness /= 2;
-    const QPointF d0 = p0 - 2 * p1 + p2, d1 = p1 - 2 * p2 + p3;
-    const double d = std::max(std::fabs(d0.x()), std::fabs(d1.x())) + std::max(std::fabs(d0.y()), std::fabs(d1.y()));
-    double q = std::ceil(0.75 * d / flatness);
-    int k = 0;
-    while (q > 1 && k < 10) {
-        ++k;
-        q = std::floor((q + 3) / 4);
-    }
-    return k;
-}
-
-QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t)
-{
-    const double u = 1 - t;
-    return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p3 * (t * t * t);
-}
-
-void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
-    double flatness)
-{
-    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4);
-    if (pieces > 1) {
-        if (const std::optional<QPointF> a = tangentPoint(p0, c1, cubicPoint(p0, c1, c2, p3, 1.0 / pieces)))
-            points.push_back(*a);
-    }
-    for (int i = 1; i < pieces; ++i)
-        points.push_back(cubicPoint(p0, c1, c2, p3, double(i) / pieces));
-    if (pieces > 1) {
-        if (const std::optional<QPointF> b = tangentPoint(p3, c2, cubicPoint(p0, c1, c2, p3, 1 - 1.0 / pieces)))
-            points.push_back(*b);
-    }
-    points.push_back(p3);
-}
-
 QPainterPath wideStrokeSampleOutline(const QPainterPath& chords, double width, Qt::PenCapStyle cap,
     Qt::PenJoinStyle join, double miterLimit, double flatness)
 {
@@ -291,78 +235,6 @@ QPainterPath wideStrokeSampleOutline(const QPainterPath& chords, double width, Q
     }
     flush();
     return outline;
-}
-
-void paintStrokeSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
-{
-    constexpr int kSamples = 4, kStripRows = 128;
-    if (area.isEmpty() || color.alpha() == 0)
-        return;
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    // 16 samples in a pixel give 15 levels, n samples (n * 15 + 8) / 16.
-    QRgb atCount[kSamples * kSamples + 1];
-    for (int n = 0; n <= kSamples * kSamples; ++n) {
-        const int a = (n * 15 + 8) / 16 * 17;
-        atCount[n] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
-            (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
-    }
-    // One sample raster and painter a thread, grown as needed and kept
-    // open: a painter begun on every raster took locks the painting
-    // threads waited on.
-    struct Sampler {
-        QImage samples;
-        std::unique_ptr<QPainter> painter;
-    };
-    thread_local Sampler sampler;
-    thread_local std::vector<QRgb> pixelBuffer;
-    for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
-        const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
-        const int width = strip.width() * kSamples, height = strip.height() * kSamples;
-        if (sampler.samples.width() < width || sampler.samples.height() < height) {
-            sampler.painter.reset();
-            sampler.samples = QImage(std::max(width, sampler.samples.width()), std::max(height, sampler.samples.height()),
-                QImage::Format_Alpha8);
-            if (sampler.samples.isNull())
-                return;
-            sampler.painter = std::make_unique<QPainter>(&sampler.samples);
-            sampler.painter->setRenderHint(QPainter::Antialiasing, false);
-        }
-        const qsizetype stride = sampler.samples.bytesPerLine();
-        uchar* const bits = sampler.samples.bits();
-        for (int row = 0; row < height; ++row)
-            std::memset(bits + row * stride, 0, std::size_t(width));
-        // The clip in the raster's own pixels, set before the strip's
-        // transform (the last strip's would map it).
-        sampler.painter->resetTransform();
-        sampler.painter->setClipRect(QRect(0, 0, width, height));
-        sampler.painter->setTransform(QTransform::fromScale(kSamples, kSamples).translate(-strip.left(), -strip.top()));
-        sampler.painter->fillPath(outline, Qt::black);
-        const std::size_t pixels = std::size_t(strip.width()) * std::size_t(strip.height());
-        if (pixelBuffer.size() < pixels)
-            pixelBuffer.resize(pixels);
-        bool any = false;
-        for (int y = 0; y < strip.height(); ++y) {
-            QRgb* out = pixelBuffer.data() + std::size_t(y) * std::size_t(strip.width());
-            const uchar* rows[kSamples];
-            for (int r = 0; r < kSamples; ++r)
-                rows[r] = bits + (y * kSamples + r) * stride;
-            for (int x = 0; x < strip.width(); ++x) {
-                int count = 0;
-                for (const uchar* row : rows) {
-                    quint32 word = 0;
-                    std::memcpy(&word, row + x * kSamples, sizeof word);
-                    count += std::popcount(word & 0x01010101u);
-                }
-                out[x] = atCount[count];
-                any = any || count > 0;
-            }
-        }
-        if (any) {
-            const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), strip.width(), strip.height(),
-                strip.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
-            painter.drawImage(strip.topLeft(), image);
-        }
-    }
 }
 
 } // namespace moldra

@@ -82,13 +82,9 @@ int compressionFor(int code)
     }
 }
 
-// Packs samples of `bits` bits (1 to 8), most significant first.
+// Packs samples of `bits` bits (1 to 7), most significant first.
 void packRow(const std::vector<std::uint8_t>& samples, int bits, std::vector<std::uint8_t>& out)
 {
-    if (bits == 8) {
-        out = samples;
-        return;
-    }
     out.assign((samples.size() * std::size_t(bits) + 7) / 8, 0);
     std::size_t bit = 0;
     const int shift = 8 - bits;
@@ -141,27 +137,31 @@ QByteArray tiffRepresentation(const QImage& image, const TIFFSettings& settings,
     }
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
 
-    std::vector<std::uint8_t> row(std::size_t(picture.width()) * std::size_t(samples));
+    const int width = picture.width(), height = picture.height();
+    std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(samples));
     std::vector<std::uint8_t> packed;
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* line = picture.constScanLine(y);
-        std::size_t k = 0;
-        for (int x = 0; x < picture.width(); ++x) {
-            const uchar* p = line + 4 * x;
+    for (int y = 0; y < height; ++y) {
+        const uchar* p = picture.constScanLine(y);
+        std::uint8_t* out = row.data();
+        for (int x = 0; x < width; ++x, p += 4) {
             if (layout.gray) {
                 // Luminance of the premultiplied colour: on black where the
                 // picture is transparent, as associated alpha reads.
-                row[k++] = std::uint8_t((p[0] * 30 + p[1] * 59 + p[2] * 11 + 50) / 100);
+                *out++ = std::uint8_t((p[0] * 30 + p[1] * 59 + p[2] * 11 + 50) / 100);
             } else {
-                row[k++] = p[0];
-                row[k++] = p[1];
-                row[k++] = p[2];
+                *out++ = p[0];
+                *out++ = p[1];
+                *out++ = p[2];
             }
             if (settings.alpha)
-                row[k++] = p[3];
+                *out++ = p[3];
         }
-        packRow(row, layout.bitsPerSample, packed);
-        if (TIFFWriteScanline(tiff, packed.data(), std::uint32_t(y), 0) < 0) {
+        std::uint8_t* line = row.data();
+        if (layout.bitsPerSample != 8) {
+            packRow(row, layout.bitsPerSample, packed);
+            line = packed.data();
+        }
+        if (TIFFWriteScanline(tiff, line, std::uint32_t(y), 0) < 0) {
             TIFFClose(tiff);
             return fail(QStringLiteral("The TIFF writer failed."));
         }

@@ -1,5 +1,6 @@
 #include "product/launch.h"
 
+#include "canvas/in_process_render.h"
 #include "platform/notification_center.h"
 #include "platform/qt_application.h"
 #include "platform/window.h"
@@ -12,6 +13,7 @@ namespace moldra {
 
 int runMoldra(int argc, char** argv, const std::function<void(AppTyphra&)>& launched)
 {
+    keepHeapBetweenRenders();
     QtApplication qtApplication(argc, argv);
     AppTyphra application;
     if (!application.init())

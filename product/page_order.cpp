@@ -231,11 +231,20 @@ QImage PageOrder::getImageFromViewWidthHeight(GraphicView* page, float width, fl
     const QColor ground = kestrin ? kestrin->bgColor().toQColor() : QColor(Qt::white);
     // The graphics at one pixel per point, framed by their bounding box,
     // never with graphics embedded; an empty page is a point of its ground.
+    // On a white page they are drawn on white at once, which is what laying
+    // them on the ground gives and costs the render a quarter less than a
+    // clear ground.
+    const bool white = ground.rgba() == QColor(Qt::white).rgba();
     if (kestrin)
         kestrin->setShouldNotEmbed(true);
-    QImage picture = page->pictureForTIFFDepthAlpha(0, true);
+    QImage picture = page->pictureForTIFFDepthAlpha(0, !white);
     if (kestrin)
         kestrin->setShouldNotEmbed(false);
+    return thumbnailOfPicture(picture, ground, width, height);
+}
+
+QImage PageOrder::thumbnailOfPicture(const QImage& picture, const QColor& ground, float width, float height)
+{
     const QSizeF size = picture.isNull() ? QSizeF(1, 1) : QSizeF(picture.size());
     int th = 0;
     const QSize shown = thumbnailSizeFor(size, width, height, &th);

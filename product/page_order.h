@@ -69,6 +69,10 @@ public:
     // their width, tall ones by their height, and pages more than twice as
     // tall as wide by their width, keeping the top of the page.
     static QImage getImageFromViewWidthHeight(GraphicView* page, float width, float height);
+    // The thumbnail of a page's picture (its graphics at a pixel a point,
+    // framed by their bounding box; null for an empty page) laid on the
+    // page's ground, fitted to W x H as above.
+    static QImage thumbnailOfPicture(const QImage& picture, const QColor& ground, float width, float height);
     // The thumbnail's size for a picture of w x h fitted to W x H as above,
     // and the height the whole picture takes at that scale (more than the
     // thumbnail's height for a tall page, whose top alone shows).

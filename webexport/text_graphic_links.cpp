@@ -65,4 +65,21 @@ void TextGraphic::retrieveLinksListFromText(const QTextDocument& text)
     record->setChapterList(linkListInRangeInStorage(0, unsigned(characters), text));
 }
 
+std::shared_ptr<TextGraphic::LinkRecordList> TextGraphic::copyOfLinkRecords() const
+{
+    const std::shared_ptr<HTMLRecord> record = htmlRecord();
+    if (!record || !record->chapterList())
+        return nullptr;
+    return std::make_shared<LinkRecordList>(*record->chapterList());
+}
+
+void TextGraphic::restoreLinkRecords(std::shared_ptr<HTMLRecord> record,
+    const std::shared_ptr<const LinkRecordList>& links)
+{
+    // A list of the record's own, so that the one kept can be put back again.
+    if (record)
+        record->setChapterList(links ? std::make_shared<LinkRecordList>(*links) : nullptr);
+    setHtmlRecord(std::move(record));
+}
+
 } // namespace moldra

@@ -30,6 +30,7 @@
 
 #include "plugins/animator/frame_tables.h"
 
+#include "platform/background_file_writes.h"
 #include "platform/color.h"
 #include "platform/geometry.h"
 #include "platform/object.h"
@@ -154,12 +155,15 @@ public:
 
     // ===== Frames and parameter files (animator_files.cpp) =====
 
-    // Writes the frame, atomically, to "<base>.<n>.tiff"; false with the
-    // reason in `error`.
-    bool saveFrameNumberBaseName(int n, const QString& baseName, QString* error);
-    // The TIFF of the frame box as the copies stand now (null with the
-    // reason when it cannot be made).
-    QByteArray dataForTIFF(QString* error);
+    // Renders the frame and hands it to `frames`, which encodes it and
+    // writes it atomically to "<base>.<n>.tiff" while the next frame is
+    // made. False when this frame could not be drawn (the reason in `error`)
+    // or an earlier frame's write failed (said by `frames`).
+    bool saveFrameNumberBaseName(int n, const QString& baseName, BackgroundFileWrites& frames, QString* error);
+    // The frame box as the copies stand now, rendered, and the function that
+    // makes its TIFF from it (on any thread); none, with the reason, when it
+    // cannot be drawn.
+    BackgroundFileWrites::Maker dataForTIFF(QString* error);
     // The frame box's picture: the background (transparent with alpha),
     // then the copies.
     QImage frameImage();

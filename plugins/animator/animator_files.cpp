@@ -27,12 +27,12 @@ namespace moldra {
 // ---------------------------------------------------------------------------
 // Frames
 
-bool Animator::saveFrameNumberBaseName(int n, const QString& baseName, QString* error)
+bool Animator::saveFrameNumberBaseName(int n, const QString& baseName, BackgroundFileWrites& frames, QString* error)
 {
-    const QByteArray data = dataForTIFF(error);
-    if (data.isNull())
+    BackgroundFileWrites::Maker encode = dataForTIFF(error);
+    if (!encode)
         return false;
-    return writeFileAtomically(QStringLiteral("%1.%2.tiff").arg(baseName).arg(n), data, error);
+    return frames.write(QStringLiteral("%1.%2.tiff").arg(baseName).arg(n), std::move(encode));
 }
 
 QImage Animator::frameImage()
@@ -58,7 +58,7 @@ QImage Animator::frameImage()
     return renderer.render(graphics_);
 }
 
-QByteArray Animator::dataForTIFF(QString* error)
+BackgroundFileWrites::Maker Animator::dataForTIFF(QString* error)
 {
     const int depth = KNGetDefaultIntValue(QStringLiteral("TIFFBitDepth"));
     auto markSaving = [this](bool saving) {
@@ -69,19 +69,21 @@ QByteArray Animator::dataForTIFF(QString* error)
     };
     if (depth != 0)
         markSaving(true);
-    const QImage picture = frameImage();
+    QImage picture = frameImage();
     if (depth != 0)
         markSaving(false);
     if (picture.isNull()) {
         if (error)
             *error = QStringLiteral("the frame could not be drawn");
-        return QByteArray();
+        return {};
     }
     TIFFSettings settings;
     settings.depth = depth;
     settings.alpha = params_.useAlpha;
     settings.compression = KNGetDefaultIntValue(QStringLiteral("TIFFCompressionMethod"));
-    return tiffRepresentation(picture, settings, error);
+    // The picture is this frame's own (each render makes a new one): the
+    // writing thread may encode it while the next frame renders.
+    return [picture = std::move(picture), settings](QString* why) { return tiffRepresentation(picture, settings, why); };
 }
 
 // ---------------------------------------------------------------------------

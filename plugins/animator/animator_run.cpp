@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace moldra {
@@ -264,7 +265,12 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
     if (document)
         document->disableChanges(this);
 
-    QString failedFile, failure;
+    QString failedFile, failure, runError;
+    // Frames are encoded and written on a thread of their own while the
+    // next renders.
+    std::optional<BackgroundFileWrites> frames;
+    if (save)
+        frames.emplace();
     {
         RunEventFilter filter;
         // Put back once, however the run ends.
@@ -308,7 +314,7 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
                         takeWaitingEvents();
                         if (slow)
                             waitSeconds(filter, 1000);
-                    } else if (!saveFrameNumberBaseName(f + firstNumber, baseName, &failure)) {
+                    } else if (!saveFrameNumberBaseName(f + firstNumber, baseName, *frames, &failure)) {
                         failedFile = QStringLiteral("%1.%2.tiff").arg(baseName).arg(f + firstNumber);
                         interrupted = true;
                         break;
@@ -321,6 +327,14 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
             }
         } catch (const std::exception& e) {
             qCWarning(lcApp).noquote() << "Animator: the run ended early:" << e.what();
+            runError = QString::fromUtf8(e.what());
+        }
+        // The last frame is waited for however the run ended. A frame whose
+        // write failed came before any frame that failed to draw: it is the
+        // one said.
+        if (frames && !frames->finish()) {
+            failedFile = frames->failedPath();
+            failure = frames->failure();
         }
     }
     if (!failedFile.isEmpty()) {
@@ -329,7 +343,15 @@ bool Animator::animateAndSave(bool save, const QString& baseName)
             appTexts::kestrinLib(QStringLiteral("OK")));
         return false;
     }
-    return true;
+    // A saved run that ended early left frames unwritten: that is said, never
+    // passed over as a finished run.
+    if (save && !runError.isEmpty()) {
+        runAlert(appTexts::moldra("Animation"),
+            appTexts::moldra("The animation stopped before every frame was saved: %1.").arg(runError),
+            appTexts::kestrinLib(QStringLiteral("OK")));
+        return false;
+    }
+    return runError.isEmpty();
 }
 
 void Animator::getSavedGraphics()

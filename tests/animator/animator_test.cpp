@@ -5,6 +5,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "graphics/graphic.h"
+#include "graphics/rectangle.h"
+#include "platform/archive_error.h"
 #include "platform/archiver.h"
 #include "platform/number_field.h"
 #include "platform/panel.h"
@@ -31,6 +33,22 @@
 #include <functional>
 
 #include <sys/stat.h>
+
+namespace moldra {
+
+// A rectangle whose archive fails, so that it cannot be copied for a run.
+class UncopiableRectangle : public Rectangle {
+    MOLDRA_OBJECT(UncopiableRectangle)
+public:
+    void encodeWithCoder(Archiver&) const override
+    {
+        throw ArchiveError(ArchiveErrorKind::Malformed, "kept from copies");
+    }
+};
+
+MOLDRA_DEFINE_CLASS(UncopiableRectangle, Rectangle, 0, )
+
+} // namespace moldra
 
 namespace moldra::test {
 namespace {
@@ -499,6 +517,76 @@ TEST_F(AnimatorTest, AFrameThatCannotBeWrittenStopsTheRunWithAnAlert)
     ASSERT_EQ(p->glist().size(), 1u);
     EXPECT_TRUE(p->glist().front()->isVisible());
     EXPECT_EQ(document->changesDisabled(), 0);
+}
+
+// A saved run that ends before its last frame for any reason other than a
+// frame's write is said too, never passed over as a finished run.
+TEST_F(AnimatorTest, ASavedRunThatCannotStartIsSaidAndThePageIsPutBack)
+{
+    std::shared_ptr<DocumentTyphra> document = drawnDocument();
+    GraphicViewKestrin* p = page(*document);
+    auto odd = std::make_shared<UncopiableRectangle>();
+    odd->setBounds(Rect(100, 300, 40, 40));
+    p->insertGraphic(odd);
+    openAnimator();
+    setUpRun(Rect(80, 280, 160, 200), 3, Point(30, 0));
+    p->selectAll(nullptr);
+    const QString folder = path(QStringLiteral("odd.anim"));
+    answerSavePanel(folder);
+    answerAlertAfterPanels();
+    {
+        LogCapture log;
+        click("SaveFramesButton");
+    }
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("could not be copied"))) << alertMessage.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(p->glist().size(), 2u);
+    for (const GraphicPtr& graphic : p->glist())
+        EXPECT_TRUE(graphic->isVisible());
+    EXPECT_EQ(document->changesDisabled(), 0);
+}
+
+// Frames are written while the next renders: a frame that fails stops the
+// run before any later frame reaches the disk, and the last frame's failure,
+// found only when the run waits for it, is said just the same. A folder in a
+// frame's place makes its rename fail after it was encoded and written.
+TEST_F(AnimatorTest, AFrameThatFailsInTheMiddleOrLastIsSaidAndNothingAfterItIsWritten)
+{
+    struct Case {
+        int failing;
+        QStringList written;
+    };
+    const Case cases[] = {
+        { 2, { "walk.1.tiff" } },
+        { 4, { "walk.1.tiff", "walk.2.tiff", "walk.3.tiff" } },
+    };
+    std::shared_ptr<DocumentTyphra> document = drawnDocument();
+    GraphicViewKestrin* p = page(*document);
+    openAnimator();
+    setUpRun(Rect(80, 380, 160, 80), 4, Point(30, 0));
+    type("StartNumber", QStringLiteral("1"));
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const QDir folder(path(QStringLiteral("run%1/walk.anim").arg(++run)));
+        const QString blocked = QStringLiteral("walk.%1.tiff").arg(c.failing);
+        ASSERT_TRUE(folder.mkpath(blocked));
+        p->selectAll(nullptr);
+        alertsAnswered = 0;
+        answerSavePanel(folder.path());
+        answerAlertAfterPanels();
+        click("SaveFramesButton");
+        EXPECT_EQ(alertsAnswered, 1);
+        EXPECT_TRUE(alertMessage.contains(blocked)) << alertMessage.toStdString();
+        EXPECT_TRUE(alertMessage.contains(QStringLiteral("s a directory"))) << alertMessage.toStdString();
+        // No later frame and no temporary is left.
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(),
+            c.written.join(u' ').toStdString());
+        ASSERT_EQ(p->glist().size(), 1u);
+        EXPECT_TRUE(p->glist().front()->isVisible());
+        EXPECT_EQ(document->changesDisabled(), 0);
+    }
 }
 
 TEST_F(AnimatorTest, ParametersRoundTripOnGraphicsAsOneUndoStep)

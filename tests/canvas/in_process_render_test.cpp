@@ -20,6 +20,7 @@
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
 #include "effects/paint_brush.h"
+#include "effects/path_text.h"
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
 
@@ -44,6 +45,7 @@
 #include "support/grouped.h"
 #include "support/on_server_only.h"
 
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -276,13 +278,23 @@ GraphicPtr groupOf(GraphicList members)
     return group;
 }
 
-GraphicPtr superText(int layout)
+// Super Text in a layout; with `outlined`, its letters are outlined and
+// filled as paths (charpath) instead of shown.
+GraphicPtr superText(int layout, bool outlined = false)
 {
     auto g = std::make_shared<TYGraphic>();
     g->init();
     g->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
     g->setEffect(layout);
     g->setStringValue(QStringLiteral("Moldra"));
+    if (outlined) {
+        const float width = 1.5f;
+        g->changeUseOutline(true);
+        g->changeOutWidth(&width);
+        g->changeOutColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+        g->changeFillIfNeeded(true);
+        g->setTextColor(Color::calibratedRGB(0.9f, 0.6f, 0.1f));
+    }
     g->getReadyToDisplay();
     g->centerAt(Point(100, 100));
     g->deselect();
@@ -308,18 +320,31 @@ std::vector<Kind> kinds()
              return g;
          } },
         { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
-        // Lines under a pixel: the server colours whole rows of samples.
-        // Along curves they are the server's.
-        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); }, false },
+        // Lines under a pixel: the server colours whole rows of samples,
+        // along its own chords of curves.
+        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); } },
+        { "half-point oval", [] { return plain(std::make_shared<Circle>(), Rect(25.4f, 35.7f, 140, 110), 0.5f); } },
+        { "small quarter-point oval", [] { return plain(std::make_shared<Circle>(), Rect(60.2f, 70.5f, 9, 6), 0.25f); } },
         { "hairline rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0); } },
         { "hairline straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0); } },
         { "hairline slanted line", [] { return plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0); } },
-        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); }, false },
+        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); } },
+        { "half-point curve", [] { return plain(std::make_shared<Curve>(), Rect(20.3f, 30.6f, 150, 120), 0.5f); } },
         { "half-point polygon", [] { return recorded(std::make_shared<Polygon>(), true, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0.5f); } },
         { "hairline freehand line", [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0); } },
         { "round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
              static_cast<RoundBox&>(*g).setRadius(25);
+             return g;
+         } },
+        { "hairline round box", [] {
+             GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120), 0);
+             static_cast<RoundBox&>(*g).setRadius(25);
+             return g;
+         } },
+        { "half-point round box", [] {
+             GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20.6f, 30.2f, 150, 120), 0.5f);
+             static_cast<RoundBox&>(*g).setRadius(9);
              return g;
          } },
         { "line with arrows", [] {
@@ -425,6 +450,35 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          }, false },
+        { "effect oval, filled, dashed outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 2;
+                 g.changeUseFill(true);
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+             });
+         }, false },
+        { "effect round box, dashed outline", [] {
+             auto g = effectShape<MRoundBox>(Rect(40, 50, 110, 90));
+             const float w = 1.5f;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(3);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         }, false },
+        { "effect rectangle, dashed thin outline", [] {
+             auto g = effectShape<MRectangle>(Rect(40.3f, 50.6f, 110, 90));
+             const float w = 0.4f;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(1);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         } },
         { "effect oval, neon", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1, end = 6;
@@ -489,6 +543,19 @@ std::vector<Kind> kinds()
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
         { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); }, false },
         { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); }, false },
+        { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
+        { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
+        { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
+        { "Super Text, inner arc, outlined", [] { return superText(TYGraphic::InnerArc, true); }, false },
+        { "Super Text, outer arc, outlined", [] { return superText(TYGraphic::OuterArc, true); }, false },
+        // Its letters are shown: the server's, as text is.
+        { "path text", [] {
+             auto text = std::make_shared<PathText>();
+             text->initFromTextAndPath(static_cast<const TYGraphic&>(*superText(TYGraphic::Straight)),
+                 static_cast<const MBezier&>(*bezier(Rect(30, 40, 130, 110))));
+             text->deselect();
+             return GraphicPtr(text);
+         }, false },
     };
 }
 
@@ -600,6 +667,62 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheT
     std::cout << "worst case: " << worst << '\n';
 }
 
+// Paragraph text on a page at 100 %, painted here, keeps to the server's
+// picture within the tolerance, in every standard face and style at the
+// sizes text is set in; at other zooms the page is the server's.
+TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePaintsIt)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const auto paragraph = [](const char16_t* face) {
+        QTextDocument document;
+        prepareRichTextDocument(document);
+        QTextCursor cursor(&document);
+        for (const float size : { 8.0f, 10.0f, 12.0f, 18.0f, 24.0f }) {
+            if (size != 8)
+                cursor.insertBlock();
+            cursor.insertText(QStringLiteral("Hamburgefonts 0123 quick brown fox"),
+                charFormatForFont(*Font::fontWithNameSize(QString::fromUtf16(face), size)));
+        }
+        auto text = std::make_shared<TextGraphic>();
+        text->init();
+        text->setBounds(Rect(5, 20, 190, 160));
+        text->setRichTextData(writeRTF(document));
+        text->deselect();
+        return GraphicPtr(text);
+    };
+    std::string worst;
+    double worstShare = -1;
+    for (const char16_t* face : { u"Times-Roman", u"Times-Bold", u"Times-Italic", u"Helvetica", u"Helvetica-Bold",
+             u"Helvetica-Oblique", u"Courier", u"Courier-Bold", u"Courier-Oblique" }) {
+        const std::string name = QString::fromUtf16(face).toStdString();
+        for (const float zoom : { 0.5f, 2.0f })
+            EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
+        {
+            const float zoom = 1;
+            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name;
+            const QImage painted = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
+            }
+            ASSERT_EQ(painted.size(), served.size()) << name;
+            const Comparison c = compare(painted, served);
+            const std::string what = name + " at " + std::to_string(int(zoom * 100)) + " %: " + std::to_string(c.far)
+                + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32, "
+                + std::to_string(c.farFromEdge) + " of them away from every edge";
+            EXPECT_GT(c.graphicPixels, 0) << what;
+            EXPECT_LE(c.share(), 0.01) << what;
+            EXPECT_EQ(c.farFromEdge, 0) << what;
+            if (c.share() > worstShare) {
+                worstShare = c.share();
+                worst = what;
+            }
+        }
+    }
+    std::cout << "worst case: " << worst << '\n';
+}
+
 // Everything the tool bar's graphics write lies within what the painter
 // knows; a graphic that writes something else would go to the server
 // unnoticed, so each kind is held to the renderer it is meant for.
@@ -630,7 +753,10 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             EXPECT_TRUE(picture.run(job.postScript))
                 << kind.name << "'s picture writes \"" << picture.failedToken().constData() << "\" ("
                 << picture.failureReason().constData() << ")";
-            EXPECT_EQ(job.mayPaintHere && paintListOf({}, job.postScript, pictureDevice, kind.name, true).has_value(),
+            const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                            : PSPaintInterpreter::ThinCurves::Refused;
+            EXPECT_EQ(job.mayPaintHere
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves).has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
             continue;
@@ -638,8 +764,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
         EXPECT_EQ(paintListOf({}, text, device, kind.name).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for
-    // the text along a path, which walks a path with procedures of its own
-    // and stays the server's.
+    // the one that runs only on curves, which the text along a path never
+    // meets (it flattens the path first).
     std::set<QByteArray> defined; // the names the procedures define for their working values
     for (const QByteArray& name : painterProcedures().names()) {
         for (const QByteArray& token : *painterProcedures().body(name)) {
@@ -652,11 +778,56 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             bool number = false;
             token.toDouble(&number);
             const bool known = PSPaintInterpreter::isBuiltIn(token) || painterProcedures().body(token)
-                || defined.count(token) || token.front() == '/' || token == "[" || token == "]" || number;
-            const bool pathText = name == "pathtext" || name.endsWith("proc") || name == "getNextWidth"
-                || name == "setchar";
-            EXPECT_TRUE(known || pathText) << name.constData() << " uses " << token.constData();
+                || defined.count(token) || token.front() == '/' || token == "[" || token == "]" || token == "{"
+                || token == "}" || number;
+            EXPECT_TRUE(known || name == "curvetoproc") << name.constData() << " uses " << token.constData();
         }
+    }
+}
+
+// Text along a path, run by the procedure set's own procedures in the
+// painter: along a straight line the letters stand as show sets them,
+// along a turned one turned with it, and a path too short for the text
+// carries the letters for which the next one's middle still fits.
+TEST_F(InProcessRenderTest, TextAlongAPathIsSetByTheProcedureSetInThePainter)
+{
+    const auto picture = [](const QByteArray& text) {
+        PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide), &painterProcedures());
+        EXPECT_TRUE(interpreter.run("0 setgray /Helvetica 20 selectfont " + text))
+            << text.constData() << ": " << interpreter.failedToken().constData() << " "
+            << interpreter.failureReason().constData();
+        QImage image(int(kSide), int(kSide), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        interpreter.marks().paint(painter);
+        return image;
+    };
+    const auto far = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += channelSpread(a.pixel(x, y), b.pixel(x, y)) > 32;
+        return n;
+    };
+    const struct {
+        const char* what;
+        QByteArray alongPath;
+        QByteArray shown;
+    } cases[] = {
+        { "straight", "newpath 10 50 moveto 100 50 lineto 190 50 lineto (Moldra) 0 pathtext",
+            "10 50 moveto (Moldra) show" },
+        { "turned", "newpath 50 10 moveto 50 190 lineto (Moldra) 0 pathtext",
+            "gsave 50 10 translate 90 rotate 0 0 moveto (Moldra) show grestore" },
+        { "too short", "newpath 10 50 moveto 35 50 lineto (Moldra) 0 pathtext", "10 50 moveto (Mo) show" },
+        // The offset counts against the room left, the first letter
+        // stands at the start.
+        { "closed, with an offset", "newpath 10 50 moveto 190 50 lineto 190 150 lineto 10 150 lineto closepath"
+                                    " (Moldra) 30 pathtext", "10 50 moveto (Moldra) show" },
+    };
+    for (const auto& c : cases) {
+        const QImage along = picture(c.alongPath);
+        EXPECT_LE(far(along, picture(c.shown)), 4) << c.what;
+        EXPECT_GT(far(along, picture("")), 100) << c.what << ": nothing drawn";
     }
 }
 
@@ -748,37 +919,22 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
     }
 }
 
-// A page holding an outline along curves thinner than a point is drawn by
-// the server whole, in one job, rather than painted here with that graphic
-// sent to the server between the painted ones; thin straight lines and
-// unframed shapes keep the page here.
-TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageOnTheServer)
+// Outlines along curves thinner than a point keep a page of shapes in this
+// process, as thin straight lines do, on their own and inside a group.
+TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
 {
-    const auto unframed = [](GraphicPtr g) {
-        g->setFramed(false);
-        return g;
-    };
-    const struct {
-        const char* name;
-        GraphicPtr graphic;
-        bool inProcess;
-    } cases[] = {
-        { "oval, line 1", plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 1), true },
-        { "oval, line 0.5", plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f), false },
-        { "round box, hairline", plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0), false },
-        { "curve, line 0.5", plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f), false },
-        { "oval, line 0.5, unframed", unframed(plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f)), true },
-        { "rectangle, hairline", plain(std::make_shared<Rectangle>(), Rect(20, 20, 80, 60), 0), true },
-        { "straight line, line 0.5", plain(std::make_shared<StraightLine>(), Rect(20, 20, 80, 1), 0.5f), true },
+    const GraphicPtr cases[] = {
+        plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f),
+        plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0),
+        plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f),
     };
     // The page's own choice, as a user's page makes it.
     PageRenderer::setEveryKindInProcess(false);
     const GraphicPtr thick = plain(std::make_shared<Rectangle>(), Rect(120, 120, 40, 40));
-    for (const auto& c : cases) {
-        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, c.graphic }), c.inProcess) << c.name;
-        // Inside a group as well.
-        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), c.graphic });
-        EXPECT_EQ(PageRenderer::paintsInProcess({ thick, group }), c.inProcess) << c.name << " in a group";
+    for (const GraphicPtr& thin : cases) {
+        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, thin }, 1)) << thin->className();
+        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), thin });
+        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, group }, 1)) << thin->className() << " in a group";
     }
 }
 

@@ -248,10 +248,14 @@ TEST_F(SuperTextArchiveTest, ARecordOfHugeSizesReadsHeldToWhatSuperTextTakesAndS
     // A point size and a radius of 3e38: sizes derived from
     // them would overflow to infinity, and our own file would then hold a
     // number its reader refuses.
-    for (const int layout : { 0, 1, 2, 3, 4, 7 }) {
+    // A rose's side comes from the sum of its text's squared sizes: with a
+    // long text that passes a float's range (layout 1, the long text).
+    for (const int layout : { 0, 1, 2, 3, 4, 7, -1 }) {
         SCOPED_TRACE(layout);
         Record r;
-        r.layout = layout;
+        r.layout = layout < 0 ? 1 : layout;
+        if (layout < 0)
+            r.text = QByteArray(400, 'W');
         r.size = 3e38f;
         r.radius = 3e38f;
         r.defaultRadius = false;
@@ -275,7 +279,10 @@ TEST_F(SuperTextArchiveTest, ARecordOfHugeSizesReadsHeldToWhatSuperTextTakesAndS
         const ReadRepairs repairs;
         auto again = roundTrip(read);
         ASSERT_TRUE(again);
-        EXPECT_TRUE(repairs.empty());
+        // The long text's box passes what can be drawn: it is held again
+        // when read back, but it reads.
+        if (layout >= 0)
+            EXPECT_TRUE(repairs.empty());
         EXPECT_EQ(again->fontSize(), read->fontSize());
         if (read->isRadialEffect()) // only the round layouts keep a radius
             EXPECT_EQ(again->radius(), read->radius());

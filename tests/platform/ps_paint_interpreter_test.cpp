@@ -13,8 +13,8 @@ namespace {
 constexpr char kProcedures[] = "/acsRect {moveto dup 0 exch rlineto exch 0 rlineto 0 exch neg rlineto closepath} def\n"
                                "/box {/h exch def /w exch def moveto w 0 rlineto 0 h rlineto w neg 0 rlineto closepath} def\n"
                                "/deep {deep} def\n"
-                               "/looping {{1} loop} def\n"
-                               "/dict 28 dict def dict begin /inner {1 pop} def end\n"
+                               "/running {{1} exec} def\n"
+                               "/scratch 28 dict def scratch begin /inner {1 pop} def end\n"
                                "/f /fill load def\n";
 
 QImage painted(const PSPaintList& marks)
@@ -47,8 +47,53 @@ TEST(PSPaintInterpreter, RunsTheProceduresOfItsSetWithItsOwnVocabulary)
 
     // A procedure that uses what the vocabulary lacks stops at that token.
     interpreter.restart();
-    EXPECT_FALSE(interpreter.run("looping"));
-    EXPECT_EQ(interpreter.failedToken(), "loop");
+    EXPECT_FALSE(interpreter.run("running"));
+    EXPECT_EQ(interpreter.failedToken(), "exec");
+}
+
+// The control flow, dictionaries and path walking the procedure set's text
+// along a path is written with: each case leaves as many marks as it says.
+TEST(PSPaintInterpreter, RunsControlFlowDictionariesAndPathWalks)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        std::size_t marks;
+    } cases[] = {
+        { "a loop left by exit inside if",
+            "/n 0 def {n 3 ge {exit} if n 10 mul 0 5 5 rectfill /n n 1 add def} loop", 3 },
+        { "ifelse, comparisons and arithmetic",
+            "2 sqrt 1.4142 gt {1 1 5 5 rectfill} {pop} ifelse 1 0 atan 90 eq {1 1 5 5 rectfill} if"
+            " (ab) (ab) ne {1 1 5 5 rectfill} if /a /a eq true ne {1 1 5 5 rectfill} if"
+            " 1 0 eq 2 2 eq and not true or {1 1 5 5 rectfill} if", 3 },
+        { "a dictionary's definitions last until its end",
+            "/x 1 def 2 dict begin /x 3 def x 3 eq {1 1 5 5 rectfill} if end x 1 eq {1 1 5 5 rectfill} if", 2 },
+        { "a procedure defined under a name runs",
+            "/sq {1 1 5 5 rectfill} bind def sq sq", 2 },
+        { "strings measured and cut",
+            "(abcd) dup length 4 eq {1 2 getinterval (bc) eq {1 1 5 5 rectfill} if} if", 1 },
+        { "transform and itransform undo each other",
+            "2 3 scale 3 4 transform itransform 4 eq {3 eq {1 1 5 5 rectfill} if} {pop} ifelse", 1 },
+        { "pathforall walks the flattened path in user space",
+            "2 2 scale newpath 5 5 moveto 15 5 lineto 15 15 5 15 5 5 curveto closepath flattenpath"
+            " {1 1 rectfill} {pop pop} {pop pop pop pop pop pop} {0 0 1 1 rectfill} pathforall", 2 },
+        { "pathforall left by exit", "newpath 0 0 moveto 9 0 lineto 9 9 lineto"
+            " {pop pop} {1 1 rectfill exit} {} {} pathforall", 1 },
+        { "currentpoint in user space", "2 2 scale 3 4 moveto currentpoint 4 eq exch 3 eq"
+            " {{1 1 5 5 rectfill} if} {pop} ifelse", 1 },
+    };
+    for (const auto& c : cases) {
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_TRUE(interpreter.run(c.text)) << c.what << ": " << interpreter.failedToken().constData() << " "
+                        << interpreter.failureReason().constData();
+        EXPECT_EQ(interpreter.marks().size(), c.marks) << c.what;
+    }
+    // exit outside a loop, end without begin and a procedure calling
+    // itself are refused.
+    for (const char* text : { "exit", "end", "/r {r} def r" }) {
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_FALSE(interpreter.run(text)) << text;
+    }
 }
 
 // A procedure in braces runs only as a user path: setbbox, then path
@@ -111,6 +156,64 @@ TEST(PSPaintInterpreter, DrawsTextGlyphByGlyphInTheStandardFonts)
     interpreter.restart();
     EXPECT_FALSE(interpreter.run("/NoSuchFont findfont"));
     EXPECT_EQ(interpreter.failureReason(), "invalidfont");
+}
+
+// The other ways the program writes glyphs: one glyph by its name (letters
+// outside the font's encoding), the glyphs' outlines as a path to fill or
+// stroke, and a string's advance.
+TEST(PSPaintInterpreter, DrawsGlyphsByNameAndAsPathsAndMeasuresThem)
+{
+    const auto image = [](const QByteArray& text, QByteArray* failed = nullptr) {
+        PSPaintInterpreter interpreter(kDevice);
+        const bool ok = interpreter.run("0 setgray /Helvetica findfont 30 scalefont setfont " + text);
+        if (failed)
+            *failed = ok ? QByteArray() : interpreter.failedToken() + " " + interpreter.failureReason();
+        return painted(interpreter.marks());
+    };
+    const auto ink = [](const QImage& picture, int top, int bottom) {
+        qint64 sum = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                sum += 255 - qGray(picture.pixel(x, y));
+        return sum;
+    };
+    QByteArray failed;
+    // eacute is the e with an accent above it: ink above the e's x-height.
+    const QImage accented = image("4 8 moveto /eacute glyphshow", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.constData();
+    const QImage plain = image("4 8 moveto (e) show");
+    EXPECT_EQ(ink(accented, 40 - 8 - 16, 40), ink(plain, 40 - 8 - 16, 40)) << "the e is the same";
+    EXPECT_GT(ink(accented, 0, 40 - 8 - 18), 8 * 255) << "an accent above it";
+    EXPECT_EQ(ink(plain, 0, 40 - 8 - 18), 0);
+    // A name the font lacks draws its .notdef glyph (nothing), as the
+    // server draws it.
+    EXPECT_EQ(ink(image("4 8 moveto /nosuchglyph glyphshow", &failed), 0, 40), 0);
+    EXPECT_TRUE(failed.isEmpty()) << failed.constData();
+
+    // charpath, filled, covers what show covers; stroked, the outline's
+    // edges and not the stem's middle.
+    const QImage shown = image("2 8 moveto (Il) show");
+    EXPECT_EQ(image("2 8 moveto (Il) true charpath fill", &failed), shown) << failed.constData();
+    const QImage outlined = image("1 setlinewidth 2 8 moveto (I) false charpath stroke", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.constData();
+    // The I's stem runs from about 3 to 6 right of its origin.
+    EXPECT_EQ(qGray(outlined.pixel(5, 40 - 15)), 0);
+    EXPECT_EQ(qGray(outlined.pixel(6, 40 - 15)), 255);
+    EXPECT_EQ(qGray(outlined.pixel(7, 40 - 15)), 0);
+    // charpath moves the current point on as show does.
+    EXPECT_EQ(image("2 8 moveto (I) true charpath 0 0 rmoveto (l) true charpath fill"), shown);
+
+    // stringwidth is the advance in user space: Helvetica's I is 0.278 of
+    // the size, turned with the font matrix.
+    PSPaintInterpreter measure(kDevice);
+    ASSERT_TRUE(measure.run("/Helvetica findfont [0 30 -30 0 0 0] makefont setfont (II) stringwidth"
+                            " 0 0 moveto 1 0 rlineto rlineto stroke"));
+    const QRectF box = measure.marks().marks().front().path.controlPointRect();
+    EXPECT_NEAR(box.width(), 1, 1e-9);
+    EXPECT_NEAR(box.height(), 2 * 0.278 * 30, 0.01);
+    // An operand of the wrong kind is refused.
+    PSPaintInterpreter wrong(kDevice);
+    EXPECT_FALSE(wrong.run("/Helvetica 12 selectfont 0 0 moveto (I) 1 charpath"));
 }
 
 // Page renders draw glyphs from cached coverage masks, as the server's
@@ -199,6 +302,19 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     QByteArray manyGlyphs = "/Helvetica 1 selectfont 0 0 moveto (";
     manyGlyphs += QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a');
     manyGlyphs += ") show";
+    const QByteArray glyphsAsPath = "/Helvetica 1 selectfont 0 0 moveto (" + QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a') + ") true charpath fill";
+    const QByteArray glyphsMeasured = "/Helvetica 1 selectfont (" + QByteArray(PSPaintInterpreter::kMaxGlyphs + 1, 'a') + ") stringwidth";
+    QByteArray longLoop = "{";
+    for (int i = 0; i < 1000; ++i)
+        longLoop += " 1 pop";
+    longLoop += "} loop";
+    QByteArray manyDefinitions;
+    for (int i = 0; i < PSPaintInterpreter::kMaxDefinitions / 500 + 1; ++i) {
+        manyDefinitions += " 600 dict begin";
+        for (int k = 0; k < 500; ++k)
+            manyDefinitions += " /d" + QByteArray::number(k) + " 1 def";
+        manyDefinitions += " end";
+    }
     // Few curves, each cut into hundreds of chords at the finest flatness.
     QByteArray curves;
     for (int i = 0; i < int(PSPaintInterpreter::kMaxPathElements) / 100; ++i)
@@ -222,10 +338,21 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         { "not a number", "0 0 moveto -nan 0 lineto", "undefined" },
         { "a turn of an enormous angle", "0 0 10 0 1e300 arc 1e300 rotate 1e300 0 moveto", "limitcheck" },
         { "too many glyphs", manyGlyphs, "limitcheck" },
+        { "too many glyphs as a path", glyphsAsPath, "limitcheck" },
+        { "too many glyphs measured", glyphsMeasured, "limitcheck" },
+        { "a glyph outline's point far off every raster",
+            "/Helvetica 1e7 selectfont 0 0 moveto (W) true charpath fill", "limitcheck" },
+        { "a glyph name no font has, too long", "/Helvetica 9 selectfont 0 0 moveto /" + QByteArray(200, 'x')
+                + " glyphshow", "limitcheck" },
         { "a font far larger than any raster", "/Helvetica 1e30 selectfont 0 0 moveto (a) show", "limitcheck" },
         { "a font size that is no number", "/Helvetica 1e308 10 mul selectfont 0 0 moveto (a) show",
             "undefinedresult" },
         { "a procedure that calls itself", "deep", "limitcheck" },
+        { "a loop without end", "{1 pop} loop", "limitcheck" },
+        { "a long loop", longLoop, "limitcheck" },
+        { "definitions past the bound", manyDefinitions, "limitcheck" },
+        { "loops nested without end", "{{1 pop} loop} loop", "limitcheck" },
+        { "a dictionary of no size there is", "1e9 dict", "rangecheck" },
         { "copying more than the stack holds", "1 2 1e9 copy", "rangecheck" },
         { "rolling by an enormous count", "1 2 3 3 1e300 roll 0 0 moveto 1e30 1e30 rlineto", "limitcheck" },
     };

@@ -12,18 +12,19 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace moldra {
 namespace {
 
 constexpr int kSide = 40;
 
-QImage paintedInProcess(const QByteArray& postScript)
+QImage paintedInProcess(const QByteArray& postScript, int side = kSide)
 {
-    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
+    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, side));
     interpreter.setWidenStrokes(true);
     interpreter.setFlattenCurves(true);
-    QImage image(kSide, kSide, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
     if (!interpreter.run(postScript))
         return {};
@@ -54,6 +55,29 @@ Difference compared(const QImage& a, const QImage& b)
     return d;
 }
 
+// A table's differences in all, and its worst case by share.
+struct Tally {
+    Difference all;
+    std::string worst;
+    double worstShare = -1;
+
+    void add(const std::string& what, const Difference& d)
+    {
+        all.far += d.far;
+        all.coloured += d.coloured;
+        if (double(d.far) / d.coloured > worstShare) {
+            worstShare = double(d.far) / d.coloured;
+            worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
+        }
+    }
+    // At most 1 % of the table's coloured pixels far off.
+    void check() const
+    {
+        EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
+        std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+    }
+};
+
 QByteArray number(double v) { return QByteArray::number(v, 'f', 4); }
 
 // Where the table still differs: a sample or two at the ends of dashes,
@@ -79,9 +103,7 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
         { "bent", [](double o) { return "4 " + number(4 + o) + " moveto 20 " + number(30 + o) + " lineto 36 " + number(12 + o) + " lineto"; } },
     };
     PSServerClient server;
-    Difference all;
-    std::string worst;
-    double worstShare = -1;
+    Tally tally;
     PSRenderJob job;
     job.pageSize = QSizeF(kSide, kSide);
     for (const Shape& shape : shapes)
@@ -100,31 +122,80 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
                     const Difference d = compared(painted, served.image);
                     ASSERT_GT(d.coloured, 0) << what;
                     EXPECT_LE(d.far, d.coloured / 4) << what;
-                    all.far += d.far;
-                    all.coloured += d.coloured;
-                    if (double(d.far) / d.coloured > worstShare) {
-                        worstShare = double(d.far) / d.coloured;
-                        worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
-                    }
+                    tally.add(what, d);
                 }
-    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off; worst " << worst;
-    std::cout << "worst case: " << worst << "; all: " << all.far << " of " << all.coloured << '\n';
+    tally.check();
 }
 
-// Along curves the server's hairline keeps to chords of its own: such a
-// line is refused where thin lines are, and painted where they are not.
-TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedWhereThinLinesAre)
+// Thin lines along curves: ovals, round boxes, arcs and Bezier curves, at
+// 100 % and 200 % (the page's scale), the widths a user's hairline and
+// thin outlines give, at fractions of a pixel, solid and dashed. The server
+// cuts a stroke's curves into chords of its own, with a point on the
+// tangent at either end, and measures its dashes along those chords;
+// drawn along the same chords, the line colours the same samples.
+TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
 {
-    for (const bool refused : { false, true }) {
+    const struct {
+        const char* name;
+        const char* path; // on a 40-unit square
+    } shapes[] = {
+        { "circle", "20 20 13.3 0 360 arc closepath" },
+        { "oval", "matrix currentmatrix 20 19 translate 16.5 8.2 scale 0 0 1 0 360 arc closepath setmatrix" },
+        { "turned oval",
+            "matrix currentmatrix 20 20 translate 30 rotate 16 7 scale 0 0 1 0 360 arc closepath setmatrix" },
+        { "small oval", "matrix currentmatrix 9 9 translate 3.4 2.6 scale 0 0 1 0 360 arc closepath setmatrix" },
+        { "arc", "20 18 15 30 250 arc" },
+        { "round box",
+            "9 4 moveto 22 0 rlineto 0 0 5 0 5 5 rcurveto 0 22 rlineto 0 0 0 5 -5 5 rcurveto -22 0 rlineto"
+            " 0 0 -5 0 -5 -5 rcurveto 0 -22 rlineto 0 0 0 -5 5 -5 rcurveto closepath" },
+        { "S curve", "4 6 moveto 30 40 10 -5 36 30 curveto" },
+        { "loop", "5 5 moveto 42 36 -2 36 35 5 curveto" },
+    };
+    PSServerClient server;
+    Tally tally;
+    for (const auto& shape : shapes)
+        for (const int scale : { 1, 2 })
+            for (const double width : { 0.0, 0.1, 0.25, 0.45, 0.7, 0.9 })
+                for (const double offset : { 0.0, 0.19, 0.37 })
+                    for (const char* dash : { "[] 0", "[3 2] 1", "[0.9 1.3] 0" }) {
+                    if (width * scale >= 1)
+                        continue;
+                    const QByteArray postScript = "0 0.2 0.6 setrgbcolor " + QByteArray::number(scale) + " dup scale "
+                        + number(offset) + " dup translate " + number(width) + " setlinewidth " + dash + " setdash "
+                        + shape.path + " stroke";
+                    const std::string what = std::string(shape.name) + " at " + std::to_string(scale * 100)
+                        + " %, width " + std::to_string(width) + ", offset " + std::to_string(offset) + ", dash " + dash;
+                    const QImage painted = paintedInProcess(postScript, kSide * scale);
+                    ASSERT_FALSE(painted.isNull()) << what;
+                    PSRenderJob job;
+                    job.pageSize = QSizeF(kSide * scale, kSide * scale);
+                    job.postScript = postScript;
+                    const PSRenderResult served = server.render(job);
+                    ASSERT_TRUE(served.ok()) << what;
+                    const Difference d = compared(painted, served.image);
+                    ASSERT_GT(d.coloured, 0) << what;
+                    // A few samples at the ends of dashes, most of a short
+                    // dashed line's few pixels.
+                    EXPECT_LE(d.far, std::string_view(dash) != "[] 0" ? d.coloured / 4 : d.coloured / 20) << what;
+                    tally.add(what, d);
+                }
+    tally.check();
+}
+
+// A thin line along a curve is refused where thin lines are, unless its
+// curves are cut as the server cuts them; a line of a pixel or more is
+// painted either way.
+TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedOnlyWhereCurvesAreNotCutAsTheServerCutsThem)
+{
+    for (const bool flatten : { false, true }) {
         PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
         interpreter.setWidenStrokes(true);
-        interpreter.setFlattenCurves(true);
-        interpreter.setRefused({}, refused);
+        interpreter.setFlattenCurves(flatten);
+        interpreter.setRefused({}, true);
         EXPECT_TRUE(interpreter.run("0.5 setlinewidth 5 5 moveto 30 5 lineto stroke"));
-        EXPECT_EQ(interpreter.run("0 setlinewidth 5 5 moveto 10 30 30 30 35 5 curveto stroke"), !refused);
-        if (refused)
+        EXPECT_EQ(interpreter.run("0 setlinewidth 5 5 moveto 10 30 30 30 35 5 curveto stroke"), flatten);
+        if (!flatten)
             EXPECT_EQ(interpreter.failureReason(), "undefined");
-        // A line of a pixel or more along a curve is painted either way.
         interpreter.restart();
         EXPECT_TRUE(interpreter.run("1 setlinewidth 5 5 moveto 10 30 30 30 35 5 curveto stroke"));
     }
@@ -132,3 +203,4 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedWhereThinLinesAre)
 
 } // namespace
 } // namespace moldra
+

@@ -13,6 +13,9 @@
 #include "support/picture_files.h"
 #include "webexport/html_exporter.h"
 #include "webexport/html_record.h"
+#include "webexport/table_data.h"
+#include "product/app_typhra.h"
+#include "product/page_order.h"
 
 #include <QApplication>
 #include <QDir>
@@ -400,6 +403,101 @@ TEST_F(HTMLExportTest, ThumbnailContentsInRowsOfThreeAndAPageBackground)
     ASSERT_FALSE(ground.isNull());
     EXPECT_EQ(ground.size(), QSize(64, 32));
     EXPECT_FALSE(read(QDir(site).filePath(QStringLiteral("P1.html"))).contains(QStringLiteral("BACKGROUND=")));
+}
+
+// The contents' thumbnails of white pages are drawn on white at once: each
+// must look as the page's graphics drawn on a clear ground, scaled down and
+// laid on the page's colour, in GIF and JPEG, with texts, a graphic that
+// stands for an alternate image, lines, shapes with and without outlines,
+// at whole and half points, and a text under a shape.
+TEST_F(HTMLExportTest, ThumbnailsDrawnOnTheirWhiteGroundLookAsTheGraphicsOnAClearGroundLaidOnIt)
+{
+    emptyDocument(2);
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    document->goToPage(1);
+    const GraphicPtr square = draw(QStringLiteral("MRectangle"), Point(60, 80), Point(200, 230));
+    ASSERT_TRUE(square);
+    square->setFill(1);
+    square->setFramed(false);
+    square->setFillColor(Color::calibratedRGB(0.1f, 0.5f, 0.9f));
+    const GraphicPtr stands = draw(QStringLiteral("MCircle"), Point(300, 90), Point(451, 200));
+    ASSERT_TRUE(stands);
+    stands->setFill(1);
+    stands->setFillColor(Color::calibratedRGB(0.9f, 0.2f, 0.1f));
+    auto record = std::make_shared<HTMLRecord>();
+    record->initForHREFAndCommentIsLocalPageNumber(QStringLiteral("http://example.org/"), QString(), false, 0);
+    record->setAltImageURL(QStringLiteral("pictures/stand-in.gif"));
+    stands->setHtmlRecord(record);
+    draw(QStringLiteral("MLine"), Point(80, 400), Point(500, 640));
+    addText(Rect(250.5f, 300.3f, 200, 60), { { QStringLiteral("Words on the page"), QString() } });
+    const GraphicPtr dot = draw(QStringLiteral("MCircle"), Point(90.5f, 650.5f), Point(170.5f, 731.5f));
+    ASSERT_TRUE(dot);
+    dot->setFill(1);
+    dot->setFramed(false);
+    dot->setFillColor(Color::calibratedRGB(0.5f, 0.1f, 0.6f));
+    draw(QStringLiteral("MRectangle"), Point(300, 650), Point(420, 720));
+
+    document->goToPage(2);
+    addText(Rect(100, 500, 300, 40), { { QStringLiteral("Under a shape"), QString() } });
+    const GraphicPtr over = draw(QStringLiteral("MRectangle"), Point(150, 510), Point(250, 600));
+    ASSERT_TRUE(over);
+    over->setFill(1);
+    over->setFillColor(Color::calibratedRGB(0.2f, 0.7f, 0.2f));
+    document->pageAt(1)->setBgColor(Color::calibratedRGB(1.0f, 0.95f, 0.8f));
+    document->currentPage()->deselectAll(nullptr);
+
+    for (const bool gif : { true, false }) {
+        SCOPED_TRACE(gif ? "GIF" : "JPEG");
+        KNWriteDefaultBoolValue(QStringLiteral("useGifs"), gif);
+        const QString site = path(gif ? QStringLiteral("GIFs") : QStringLiteral("JPEGs"));
+        answerNextAlert("AlertAlternateButton"); // the text under a shape
+        exportAs(2, site);
+        ASSERT_EQ(alertTitle, QStringLiteral("Graphics Overlap!"));
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const QString name = QStringLiteral("gifs/Mini_%1.%2").arg(page).arg(gif ? "gif" : "jpg");
+            const QImage got = QImage(QDir(site).filePath(name)).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(got.isNull()) << name.toStdString();
+            // The page's graphics on a clear ground, laid on the page's
+            // colour and scaled, through the same writer.
+            const QString drawnWhole = path(QStringLiteral("whole_%1_%2").arg(page).arg(name.section(u'/', -1)));
+            {
+                AppTyphra* app = AppTyphra::shared();
+                app->setIsMakingGIF(gif);
+                app->setIsMakingJPEG(!gif);
+                app->setWantsAlpha(gif);
+                GraphicViewKestrin* shown = document->pageAt(page - 1);
+                shown->setShouldNotEmbed(true);
+                const QImage clear = shown->pictureForTIFFDepthAlpha(0, true);
+                shown->setShouldNotEmbed(false);
+                app->setIsMakingGIF(false);
+                app->setIsMakingJPEG(false);
+                const QImage whole = PageOrder::thumbnailOfPicture(clear, shown->bgColor().toQColor(), 160, 160);
+                QString why;
+                ASSERT_TRUE(TableData::outputImagePathUseGifferPRecord(whole, drawnWhole, gif,
+                    *document->pageHtmlManager()->masterRecord(), &why))
+                    << why.toStdString();
+            }
+            const QImage expected = QImage(drawnWhole).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(got.size(), expected.size());
+            // Within the anti-aliasing of a scaled picture: edges may fall a
+            // little aside; a graphic missing, moved or drawn in the wrong
+            // order differs over many pixels.
+            int off = 0;
+            long total = 0;
+            for (int y = 0; y < got.height(); ++y)
+                for (int x = 0; x < got.width(); ++x) {
+                    const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+                    const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b)) });
+                    off += d > 64;
+                    total += d;
+                }
+            const double mean = double(total) / double(got.width() * got.height());
+            EXPECT_LE(off, 4) << "pixels far off";
+            EXPECT_LT(mean, 2.0) << "the mean difference of a channel";
+        }
+    }
 }
 
 TEST_F(HTMLExportTest, TheCreatedAlertOpensThePagesOnlyWhenAsked)

@@ -9,12 +9,18 @@
 #include "graphics/image.h"
 #include "graphics/line.h"
 #include "graphics/rectangle.h"
+#include "graphics/text_graphic.h"
+#include "platform/font_metrics.h"
 #include "platform/ps_server_pool.h"
+#include "platform/rich_text.h"
+#include "platform/rtf.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -91,6 +97,39 @@ TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureS
     page->cache(page->bounds());
     paintWindow(*document);
     EXPECT_GE(pool.runningServers(), 1) << "the EPS picture was drawn without the server";
+}
+
+// Paragraph text is painted here at 100 % (its glyphs keep to the server's
+// there); zoomed in, the page is the server's.
+TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsTheServers)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    ASSERT_EQ(page->zoom(), 1.0f);
+    QTextDocument rich;
+    prepareRichTextDocument(rich);
+    QTextCursor cursor(&rich);
+    cursor.insertText(QStringLiteral("A page of shapes and text"),
+        charFormatForFont(*Font::fontWithNameSize(u"Times-Roman", 18)));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("painted with no server at all"),
+        charFormatForFont(*Font::fontWithNameSize(u"Helvetica-Bold", 10)));
+    auto text = std::make_shared<TextGraphic>();
+    text->init();
+    text->setBounds(Rect(60, 200, 250, 60));
+    text->setRichTextData(writeRTF(rich));
+    text->deselect();
+    page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
+    page->insertGraphic(shape(std::make_shared<Circle>(), Rect(100, 100, 150, 110), 2));
+    page->insertGraphic(text);
+    page->deselectAll(nullptr);
+    paintWindow(*document);
+    EXPECT_EQ(pool.runningServers(), 0) << "a page of shapes and paragraph text at 100 % started a server";
+
+    choose("Tools", "Zoom In");
+    paintWindow(*document);
+    EXPECT_GT(page->zoom(), 1.0f);
+    EXPECT_GE(pool.runningServers(), 1) << "text zoomed in was painted without the server";
 }
 
 } // namespace

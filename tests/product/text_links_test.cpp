@@ -4,7 +4,8 @@
 // selection (each one undo step), a link to a page of the document, the
 // editor's find commands from the Text menu, and links travelling with
 // copied text through the Edit menu — and never with damaged pasteboard
-// data.
+// data; the links a text kept given back by undo and redo of the end of
+// its editing.
 #include "product/text_editing_fixture.h"
 
 #include "support/page_drop.h"
@@ -289,6 +290,109 @@ TEST_F(TextLinksTest, LinksTravelWithCopiedTextAndOnlyWithIt)
     choose("Edit", "Paste");
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Go: e shGo"));
     EXPECT_EQ(linksOf(editor), (std::vector<TextLinkRange> { { 4, 4, QStringLiteral("http://shop.example/") } }));
+}
+
+// The links a text keeps outside the editor, as ranges of its characters.
+std::vector<TextLinkRange> keptLinks(const TextGraphic& text)
+{
+    std::vector<TextLinkRange> links;
+    const std::shared_ptr<HTMLRecord> record = text.htmlRecord();
+    if (!record || !record->chapterList())
+        return links;
+    for (const std::shared_ptr<HTMLRecord>& kept : *record->chapterList()) {
+        const auto* link = dynamic_cast<const TextLinkRecord*>(kept.get());
+        if (link)
+            links.push_back({ link->start(), int(link->length()),
+                TextLinkRecord::HREFLinksToDocPageNumber(link->HREF(), link->linksToThisDoc(), link->pageNumber()) });
+    }
+    return links;
+}
+
+TEST_F(TextLinksTest, UndoOfEndEditingGivesBackTheLinksTheTextHadAndRedoThoseTheEditLeft)
+{
+    const auto text = addText(Rect(200, 500, 300, 40), QStringLiteral("one two three four"));
+    choose("Tools", "Inspector...");
+    DrawSpellText* editor = edit(text);
+    ASSERT_TRUE(editor);
+    select(editor, 4, 7);
+    ASSERT_TRUE(dropOnEditor(editor, *std::unique_ptr<QMimeData>(addressData(QStringLiteral("http://a.example/")))));
+    select(editor, 14, 18);
+    ASSERT_TRUE(dropOnEditor(editor, *std::unique_ptr<QMimeData>(addressData(QStringLiteral("http://b.example/")))));
+    click(Point(600, 100));
+    const std::vector<TextLinkRange> linked { { 4, 3, QStringLiteral("http://a.example/") },
+        { 14, 4, QStringLiteral("http://b.example/") } };
+    ASSERT_EQ(keptLinks(*text), linked);
+
+    // A second edit re-addresses "two", unlinks "four" and deletes "one ".
+    editor = edit(text);
+    ASSERT_TRUE(editor);
+    TextUrlInspector* inspector = linkInspector();
+    ASSERT_TRUE(inspector);
+    select(editor, 5, 5);
+    typeAndReturn(inspector->urlField(), QStringLiteral("http://c.example/"));
+    select(editor, 15, 15);
+    QTest::mouseClick(inspector->deleteButton(), Qt::LeftButton);
+    select(editor, 0, 4);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    click(Point(600, 100));
+    const std::vector<TextLinkRange> edited { { 0, 3, QStringLiteral("http://c.example/") } };
+    ASSERT_EQ(text->stringValue(), QStringLiteral("two three four"));
+    ASSERT_EQ(keptLinks(*text), edited);
+    ASSERT_EQ(undoTitle(), QStringLiteral("Undo End Editing"));
+
+    undo();
+    ASSERT_TRUE(text->isBeingEdited());
+    editor = editorOf(*text);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("one two three four"));
+    EXPECT_EQ(linksOf(editor), linked);
+    EXPECT_EQ(keptLinks(*text), linked);
+    redo();
+    EXPECT_FALSE(text->isBeingEdited());
+    EXPECT_EQ(text->stringValue(), QStringLiteral("two three four"));
+    EXPECT_EQ(keptLinks(*text), edited);
+
+    // Saved after the undo (the save ends the editing again): the links the
+    // text had come back from the file.
+    undo();
+    answerSavePanel(QStringLiteral("Linked"));
+    ASSERT_TRUE(app->sendAction("save:", nullptr, nullptr));
+    const std::shared_ptr<DocumentTyphra> reopened = open(path(QStringLiteral("Linked.moldra")));
+    ASSERT_TRUE(reopened && reopened->currentPage());
+    std::shared_ptr<TextGraphic> read;
+    for (const GraphicPtr& graphic : reopened->currentPage()->graphics())
+        if (auto found = std::dynamic_pointer_cast<TextGraphic>(graphic))
+            read = found;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->stringValue(), QStringLiteral("one two three four"));
+    EXPECT_EQ(keptLinks(*read), linked);
+}
+
+TEST_F(TextLinksTest, UndoOfEndEditingANewTextLinkedWhileTypedTakesItsLinkRecordAway)
+{
+    clickTool(*document, QStringLiteral("TextGraphic"));
+    click(Point(100, 300));
+    std::shared_ptr<TextGraphic> text;
+    for (const GraphicPtr& graphic : page->graphics())
+        if (auto found = std::dynamic_pointer_cast<TextGraphic>(graphic))
+            text = found;
+    ASSERT_TRUE(text && text->isBeingEdited());
+    DrawSpellText* editor = editorOf(*text);
+    typeAsKeyboard(editor, QStringLiteral("Go Home"));
+    ASSERT_EQ(editor->toPlainText(), QStringLiteral("Go Home"));
+    select(editor, 3, 7);
+    ASSERT_TRUE(dropOnEditor(editor, *std::unique_ptr<QMimeData>(addressData(QStringLiteral("http://h.example/")))));
+    clickTool(*document, QStringLiteral("pointer"));
+    const std::vector<TextLinkRange> linked { { 3, 4, QStringLiteral("http://h.example/") } };
+    ASSERT_EQ(keptLinks(*text), linked);
+
+    // As the editor was put in place: no text, no link record.
+    undo();
+    ASSERT_TRUE(text->isBeingEdited());
+    EXPECT_TRUE(editorOf(*text)->toPlainText().isEmpty());
+    EXPECT_FALSE(text->htmlRecord());
+    redo();
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Go Home"));
+    EXPECT_EQ(keptLinks(*text), linked);
 }
 
 QByteArray linkArchive(std::vector<ObjectPtr> elements)

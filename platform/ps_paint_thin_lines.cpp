@@ -16,50 +16,15 @@ namespace moldra {
 
 namespace {
 
-// Samples per pixel along each axis, and how far a mark reaches past its
-// geometry in device pixels (half a sample).
+// Samples per pixel along each axis (kSampleReach is half of one).
 constexpr int kSamples = 4;
-constexpr double kSampleReach = 0.5 / kSamples;
-// A sample whose centre lies exactly on the grown outline's upper or left
-// edge is not coloured, one on its lower or right edge is: moving the
-// outline down and right by less than any coordinate's rounding makes
-// either rasteriser's tie rule give that.
-constexpr double kTieShift = 1.0 / 256;
+static_assert(kSampleReach * 2 * kSamples == 1);
 // Steps of the server's fixed-point coordinates in a device pixel.
 constexpr double kFixedSteps = 256.0 * kSamples;
 // Rows of pixels sampled at once: bounds the sample raster's memory.
 constexpr int kStripRows = 128;
 
 using Points = std::vector<QPointF>;
-
-// The convex hull of `points`, all in one turning direction (monotone
-// chain), so that hulls added to one path fill as their union under the
-// winding rule.
-QPolygonF convexHull(Points points)
-{
-    std::sort(points.begin(), points.end(),
-        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3)
-        return QPolygonF(points.begin(), points.end());
-    const auto turn = [](QPointF o, QPointF a, QPointF b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-    };
-    Points hull(2 * points.size());
-    std::size_t k = 0;
-    for (const QPointF p : points) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0)
-            --k;
-        hull[k++] = p;
-    }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-    return QPolygonF(hull.begin(), hull.end());
-}
 
 // Where a sample counts as touched by a point: the square of a sample's
 // size around it, as four corners.
@@ -86,7 +51,7 @@ Points axisSegmentSamples(QPointF a, QPointF b, double width)
     const double first = std::floor(centre - k / 2);
     const double from = first / kSamples, to = (first + k + 1) / kSamples;
     const double low = std::min(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) - kSampleReach;
-    const double high = std::max(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) + kSampleReach - 2 * kTieShift;
+    const double high = std::max(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) + kSampleReach - 2 * kSampleTieShift;
     if (horizontal)
         return { QPointF(low, from), QPointF(high, from), QPointF(high, to), QPointF(low, to) };
     return { QPointF(from, low), QPointF(from, high), QPointF(to, high), QPointF(to, low) };
@@ -101,8 +66,7 @@ void addRoundFootprint(QPainterPath& outline, QPointF p, double r)
         const double angle = i * 3.14159265358979323846 / 4;
         addSampleSquare(points, p + r * QPointF(std::cos(angle), std::sin(angle)));
     }
-    outline.addPolygon(convexHull(std::move(points)));
-    outline.closeSubpath();
+    addConvexHull(outline, points);
 }
 
 // One open or closed polyline stroked with half-width `r` into `outline`,
@@ -127,8 +91,8 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             if (squareEnds && i + 2 == n)
                 b += r * along;
             if (d.x() == 0 || d.y() == 0) {
-                outline.addPolygon(convexHull(axisSegmentSamples(a, b, 2 * r)));
-                outline.closeSubpath();
+                Points corners = axisSegmentSamples(a, b, 2 * r);
+                addConvexHull(outline, corners);
                 continue;
             }
             // A slanted hairline is a sample thick along its minor axis
@@ -140,14 +104,13 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             // As along an axis, a sample exactly half a sample past the far
             // end along the major axis is left out.
             QPointF& far = xMajor ? (a.x() <= b.x() ? b : a) : (a.y() <= b.y() ? b : a);
-            (xMajor ? far.rx() : far.ry()) -= 2 * kTieShift;
+            (xMajor ? far.rx() : far.ry()) -= 2 * kSampleTieShift;
             for (const QPointF corner : { a + across, a - across, b + across, b - across })
                 addSampleSquare(points, corner);
         } else {
             addSampleSquare(points, a);
         }
-        outline.addPolygon(convexHull(std::move(points)));
-        outline.closeSubpath();
+        addConvexHull(outline, points);
     }
     if (n == 1) {
         // A point: what its caps make of it.
@@ -157,8 +120,7 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             Points points;
             addSampleSquare(points, line[0] + QPointF(-r, -r));
             addSampleSquare(points, line[0] + QPointF(r, r));
-            outline.addPolygon(convexHull(std::move(points)));
-            outline.closeSubpath();
+            addConvexHull(outline, points);
         }
         return;
     }
@@ -264,6 +226,35 @@ std::optional<QPointF> tangentPoint(QPointF end, QPointF control, QPointF next)
 
 } // namespace
 
+void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points)
+{
+    std::sort(points.begin(), points.end(),
+        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const auto turn = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    thread_local Points hull;
+    hull.resize(2 * points.size());
+    std::size_t k = 0;
+    for (const QPointF p : points) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    if (k < 3)
+        return;
+    outline.moveTo(hull[0]);
+    for (std::size_t i = 1; i + 1 < k; ++i)
+        outline.lineTo(hull[i]);
+    outline.closeSubpath();
+}
+
 int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)
 {
     const QPointF chord = p3 - p0;
@@ -360,7 +351,7 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
         for (const QPolygonF& piece : pieces)
             addStrokedPolyline(outline, piece, false, r, cap);
     }
-    outline.translate(kTieShift, kTieShift);
+    outline.translate(kSampleTieShift, kSampleTieShift);
     return outline;
 }
 

@@ -28,6 +28,22 @@ namespace moldra {
 // Strokes narrower than this many device pixels are drawn sample by sample.
 inline constexpr double kThinLineWidth = 1;
 
+// Half the side of a sample's square (samples lie a quarter pixel apart):
+// how far a mark reaches past its geometry.
+inline constexpr double kSampleReach = 0.125;
+// A sample whose centre lies exactly on a grown outline's upper or left
+// edge is not coloured, one on its lower or right edge is: moving the
+// outline down and right by less than any coordinate's rounding makes
+// either rasteriser's tie rule give that.
+inline constexpr double kSampleTieShift = 1.0 / 256;
+
+// Adds to `outline` the convex hull of `points` (which it reorders), as a
+// closed subpath turning counterclockwise in device coordinates whatever
+// the points (monotone chain), so that hulls added to one path fill as
+// their union under the winding rule. Its working points are kept by the
+// thread: a page of effect graphics makes tens of thousands of hulls.
+void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points);
+
 // A cubic curve of a path cut into chords: the path's elements from
 // `firstElement` on, `chords` of them, are its chords; its control points
 // (device pixels) and the flatness it was cut with.

@@ -15,14 +15,6 @@ namespace moldra {
 
 namespace {
 
-// Half the side of a sample's square: samples lie a quarter pixel apart.
-constexpr double kHalfSample = 0.125;
-// A sample whose centre lies exactly on the grown outline's upper or left
-// edge is not coloured, one on its lower or right edge is: the outline is
-// moved down and right by less than any coordinate's rounding (as the
-// thin lines are).
-constexpr double kTieShift = 1.0 / 256;
-
 using Points = std::vector<QPointF>;
 
 double cross(QPointF o, QPointF a, QPointF b)
@@ -30,41 +22,17 @@ double cross(QPointF o, QPointF a, QPointF b)
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
 }
 
-// The convex hull of `points` grown by the sample's square, counterclockwise
-// in device coordinates whatever the points (monotone chain).
 // Adds to `outline` the convex hull of `points` grown by the sample's
-// square, counterclockwise in device coordinates whatever the points
-// (monotone chain). Its working points are kept by the thread: a page of
-// effect graphics makes tens of thousands of pieces.
+// square and moved for the ties (addConvexHull).
 void addPiece(QPainterPath& outline, std::span<const QPointF> points)
 {
-    thread_local Points grown, hull;
+    thread_local Points grown;
     grown.clear();
     for (const QPointF p : points)
-        for (const double dx : { -kHalfSample, kHalfSample })
-            for (const double dy : { -kHalfSample, kHalfSample })
-                grown.emplace_back(p.x() + dx + kTieShift, p.y() + dy + kTieShift);
-    std::sort(grown.begin(), grown.end(),
-        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
-    hull.resize(2 * grown.size());
-    std::size_t k = 0;
-    for (const QPointF p : grown) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
-            --k;
-        hull[k++] = p;
-    }
-    for (std::size_t i = grown.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], grown[i]) <= 0)
-            --k;
-        hull[k++] = grown[i];
-    }
-    if (k < 2)
-        return;
-    outline.moveTo(hull[0]);
-    for (std::size_t i = 1; i + 1 < k; ++i)
-        outline.lineTo(hull[i]);
-    outline.closeSubpath();
+        for (const double dx : { -kSampleReach, kSampleReach })
+            for (const double dy : { -kSampleReach, kSampleReach })
+                grown.emplace_back(p.x() + dx + kSampleTieShift, p.y() + dy + kSampleTieShift);
+    addConvexHull(outline, grown);
 }
 
 void addPiece(QPainterPath& outline, std::initializer_list<QPointF> points)
@@ -186,7 +154,7 @@ void addPolyline(QPainterPath& outline, Points line, bool closed, double r, Qt::
         const bool bFar = xMajor ? a.x() <= b.x() : a.y() <= b.y();
         if (!closed && (bFar ? i + 1 == segments : i == 0)) {
             QPointF& far = bFar ? b : a;
-            (xMajor ? far.rx() : far.ry()) -= 2 * kTieShift;
+            (xMajor ? far.rx() : far.ry()) -= 2 * kSampleTieShift;
         }
         addPiece(outline, { a + r * normal, a - r * normal, b + r * normal, b - r * normal });
     }

@@ -119,7 +119,10 @@ void keepHeapBetweenRenders()
 
 int paintThreads()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, kMaxPaintThreads);
+    // Asked of the system once: every render, an export's thousands of
+    // one-graphic pictures among them, wants it.
+    static const int threads = std::clamp(QThread::idealThreadCount(), 1, kMaxPaintThreads);
+    return threads;
 }
 
 void sideBySide(std::size_t count, int threads, const std::function<void(std::size_t)>& work)

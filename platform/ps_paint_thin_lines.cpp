@@ -5,10 +5,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
-#include <bit>
+#include <climits>
 #include <cmath>
-#include <cstring>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -355,6 +354,83 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
     return outline;
 }
 
+namespace {
+
+// One edge of a sampled outline within a strip of sample rows: the rows
+// `top` to `bottom` whose centres it crosses, and where it crosses the
+// first, in 16.16 fixed point with half a sample added, so that the first
+// sample it leaves on its right is `x >> 16`; `slope` is added for each row.
+struct SampleEdge {
+    std::int64_t x = 0;
+    std::int32_t slope = 0;
+    int top = 0, bottom = 0;
+    std::uint16_t winding = 0;
+};
+
+// An edge from `a` to `b` (sample coordinates of the strip, 26.6 fixed
+// point) in the strip's `rows` rows. The scan conversion is Qt's raster
+// engine's for a fill without anti-aliasing, to the rounding: a sample is
+// inside where its centre lies right of an edge that rises through its
+// row's centre (a centre on an edge counts as right of it, a row centre
+// on an edge's lower end as crossed, on its upper end as not), with the
+// same fixed-point steps, so that the sampled pixels are those the outline
+// filled on a sample raster gave.
+void addSampleEdge(std::vector<SampleEdge>& edges, QPoint a, QPoint b, int rows)
+{
+    std::uint16_t winding = 1;
+    if (a.y() > b.y()) {
+        std::swap(a, b);
+        winding = std::uint16_t(-1);
+    }
+    const int top = std::max(0, (a.y() + 32) >> 6);
+    const int bottom = std::min(rows - 1, (b.y() - 32) >> 6);
+    if (top > bottom)
+        return;
+    const std::int64_t x = 0x8000 + (std::int64_t(a.x()) << 10);
+    if (b.x() == a.x()) {
+        edges.push_back({ x, 0, top, bottom, winding });
+        return;
+    }
+    const double slope = double(b.x() - a.x()) / double(b.y() - a.y()) * 65536.;
+    const std::int32_t slopeFixed = std::fabs(slope) < 2147483647. ? std::int32_t(slope) : INT32_MIN;
+    const std::int64_t toRow = std::int64_t(top) * 65536 + 0x8000 - (std::int64_t(a.y()) << 10);
+    edges.push_back({ x + ((std::int64_t(slopeFixed) * toRow) >> 16), slopeFixed, top, bottom, winding });
+}
+
+// The vertices of a polygonal outline, its subpaths ending at `ends`.
+struct OutlinePolygons {
+    std::vector<QPointF> points;
+    std::vector<std::size_t> ends;
+};
+
+void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
+{
+    polygons.points.clear();
+    polygons.ends.clear();
+    bool curved = false;
+    for (int i = 0; i < outline.elementCount() && !curved; ++i)
+        curved = outline.elementAt(i).isCurveTo();
+    if (curved) {
+        // The sample outlines built here are polygons; any other is cut
+        // into chords first.
+        for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
+            polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
+            polygons.ends.push_back(polygons.points.size());
+        }
+        return;
+    }
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isMoveTo() && !polygons.points.empty())
+            polygons.ends.push_back(polygons.points.size());
+        polygons.points.emplace_back(e.x, e.y);
+    }
+    if (!polygons.points.empty())
+        polygons.ends.push_back(polygons.points.size());
+}
+
+} // namespace
+
 void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
 {
     if (area.isEmpty() || color.alpha() == 0)
@@ -367,61 +443,103 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
         atCount[n] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
             (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
     }
-    // One sample raster and painter a thread, grown as needed and kept
-    // open: a painter begun on every raster took locks the painting
-    // threads waited on.
-    struct Sampler {
-        QImage samples;
-        std::unique_ptr<QPainter> painter;
-    };
-    thread_local Sampler sampler;
+    // The working buffers are kept by the thread: a page of effect
+    // graphics samples thousands of outlines. `crossings` (a row's windings
+    // by sample) and `counts` (a pixel row's samples by pixel) are left
+    // zero after each use.
+    thread_local OutlinePolygons polygons;
+    thread_local std::vector<SampleEdge> edges, active;
+    thread_local std::vector<std::uint16_t> crossings;
+    thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
+    readPolygons(outline, polygons);
+    // Strips of rows, each scan converted apart, as the sample raster they
+    // replace was filled strip by strip (a strip's top sets where its
+    // edges' fixed-point steps start).
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
         const int width = strip.width() * kSamples, height = strip.height() * kSamples;
-        if (sampler.samples.width() < width || sampler.samples.height() < height) {
-            sampler.painter.reset();
-            sampler.samples = QImage(std::max(width, sampler.samples.width()), std::max(height, sampler.samples.height()),
-                QImage::Format_Alpha8);
-            if (sampler.samples.isNull())
-                return;
-            sampler.painter = std::make_unique<QPainter>(&sampler.samples);
-            sampler.painter->setRenderHint(QPainter::Antialiasing, false);
+        const double dx = -strip.left() * double(kSamples), dy = -strip.top() * double(kSamples);
+        edges.clear();
+        int left = INT_MAX, right = INT_MIN;
+        std::size_t first = 0;
+        for (const std::size_t end : polygons.ends) {
+            const auto fixed = [&](QPointF p) {
+                return QPoint(qRound((kSamples * p.x() + dx) * 64), qRound((kSamples * p.y() + dy) * 64));
+            };
+            QPoint from = fixed(polygons.points[end - 1]);
+            for (std::size_t i = first; i < end; ++i) {
+                const QPoint to = fixed(polygons.points[i]);
+                addSampleEdge(edges, from, to, height);
+                left = std::min(left, to.x());
+                right = std::max(right, to.x());
+                from = to;
+            }
+            first = end;
         }
-        const qsizetype stride = sampler.samples.bytesPerLine();
-        uchar* const bits = sampler.samples.bits();
-        for (int row = 0; row < height; ++row)
-            std::memset(bits + row * stride, 0, std::size_t(width));
-        // The clip in the raster's own pixels, set before the strip's
-        // transform (the last strip's would map it).
-        sampler.painter->resetTransform();
-        sampler.painter->setClipRect(QRect(0, 0, width, height));
-        sampler.painter->setTransform(QTransform::fromScale(kSamples, kSamples).translate(-strip.left(), -strip.top()));
-        sampler.painter->fillPath(outline, Qt::black);
-        const std::size_t pixels = std::size_t(strip.width()) * std::size_t(strip.height());
+        if (edges.empty())
+            continue;
+        std::sort(edges.begin(), edges.end(), [](const SampleEdge& a, const SampleEdge& b) { return a.top < b.top; });
+        int firstRow = edges.front().top, lastRow = 0;
+        for (const SampleEdge& e : edges)
+            lastRow = std::max(lastRow, e.bottom);
+        // The pixels the crossings can reach (x >> 16 from a vertex's
+        // 26.6 x plus half a sample), within the strip.
+        const int firstColumn = std::clamp(((left >> 6) - 1) / kSamples, 0, strip.width() - 1);
+        const int lastColumn = std::clamp(((right >> 6) + 1) / kSamples, 0, strip.width() - 1);
+        const int firstPixelRow = firstRow / kSamples, lastPixelRow = lastRow / kSamples;
+        const int columns = lastColumn + 1 - firstColumn, pixelRows = lastPixelRow + 1 - firstPixelRow;
+        if (crossings.size() < std::size_t(width) + 1)
+            crossings.resize(std::size_t(width) + 1, 0);
+        if (counts.size() < std::size_t(strip.width()))
+            counts.resize(std::size_t(strip.width()), 0);
+        const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
         if (pixelBuffer.size() < pixels)
             pixelBuffer.resize(pixels);
+        active.clear();
+        std::size_t next = 0;
         bool any = false;
-        for (int y = 0; y < strip.height(); ++y) {
-            QRgb* out = pixelBuffer.data() + std::size_t(y) * std::size_t(strip.width());
-            const uchar* rows[kSamples];
-            for (int r = 0; r < kSamples; ++r)
-                rows[r] = bits + (y * kSamples + r) * stride;
-            for (int x = 0; x < strip.width(); ++x) {
-                int count = 0;
-                for (const uchar* row : rows) {
-                    quint32 word = 0;
-                    std::memcpy(&word, row + x * kSamples, sizeof word);
-                    count += std::popcount(word & 0x01010101u);
+        for (int pixelRow = firstPixelRow; pixelRow <= lastPixelRow; ++pixelRow) {
+            for (int row = pixelRow * kSamples; row < (pixelRow + 1) * kSamples; ++row) {
+                while (next < edges.size() && edges[next].top == row)
+                    active.push_back(edges[next++]);
+                if (active.empty())
+                    continue;
+                int low = width, high = 0;
+                for (std::size_t i = 0; i < active.size();) {
+                    SampleEdge& e = active[i];
+                    const int sample = int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
+                    crossings[std::size_t(sample)] += e.winding;
+                    low = std::min(low, sample);
+                    high = std::max(high, sample);
+                    e.x += e.slope;
+                    if (e.bottom == row) {
+                        e = active.back();
+                        active.pop_back();
+                    } else {
+                        ++i;
+                    }
                 }
+                std::uint16_t winding = 0;
+                for (int sample = low; sample < high; ++sample) {
+                    winding += crossings[std::size_t(sample)];
+                    crossings[std::size_t(sample)] = 0;
+                    counts[std::size_t(sample / kSamples)] += winding != 0;
+                }
+                crossings[std::size_t(high)] = 0;
+            }
+            QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
+            for (int x = 0; x < columns; ++x) {
+                std::uint8_t& count = counts[std::size_t(firstColumn + x)];
                 out[x] = atCount[count];
                 any = any || count > 0;
+                count = 0;
             }
         }
         if (any) {
-            const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), strip.width(), strip.height(),
-                strip.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
-            painter.drawImage(strip.topLeft(), image);
+            const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), columns, pixelRows,
+                columns * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(QPoint(strip.left() + firstColumn, strip.top() + firstPixelRow), image);
         }
     }
 }

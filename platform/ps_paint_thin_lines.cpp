@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -444,14 +445,14 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
             (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
     }
     // The working buffers are kept by the thread: a page of effect
-    // graphics samples thousands of outlines. `crossings` (a row's windings
-    // by sample) and `counts` (a pixel row's samples by pixel) are left
-    // zero after each use.
+    // graphics samples thousands of outlines. `counts` (a pixel row's
+    // samples by pixel) and `pixelBuffer` are left zero after each use.
     thread_local OutlinePolygons polygons;
     thread_local std::vector<SampleEdge> edges, active;
-    thread_local std::vector<std::uint16_t> crossings;
+    thread_local std::vector<std::pair<int, std::uint16_t>> crossings;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
+    thread_local std::vector<std::pair<int, int>> rowSpans;
     readPolygons(outline, polygons);
     // Strips of rows, each scan converted apart, as the sample raster they
     // replace was filled strip by strip (a strip's top sets where its
@@ -485,33 +486,30 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
             lastRow = std::max(lastRow, e.bottom);
         // The pixels the crossings can reach (x >> 16 from a vertex's
         // 26.6 x plus half a sample), within the strip.
-        const int firstColumn = std::clamp(((left >> 6) - 1) / kSamples, 0, strip.width() - 1);
-        const int lastColumn = std::clamp(((right >> 6) + 1) / kSamples, 0, strip.width() - 1);
+        const int firstColumn = std::clamp(((left >> 6) - 2) / kSamples, 0, strip.width() - 1);
+        const int lastColumn = std::clamp(((right >> 6) + 2) / kSamples, 0, strip.width() - 1);
         const int firstPixelRow = firstRow / kSamples, lastPixelRow = lastRow / kSamples;
         const int columns = lastColumn + 1 - firstColumn, pixelRows = lastPixelRow + 1 - firstPixelRow;
-        if (crossings.size() < std::size_t(width) + 1)
-            crossings.resize(std::size_t(width) + 1, 0);
         if (counts.size() < std::size_t(strip.width()))
             counts.resize(std::size_t(strip.width()), 0);
         const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
         if (pixelBuffer.size() < pixels)
-            pixelBuffer.resize(pixels);
+            pixelBuffer.resize(pixels, 0);
+        rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
         active.clear();
         std::size_t next = 0;
         bool any = false;
         for (int pixelRow = firstPixelRow; pixelRow <= lastPixelRow; ++pixelRow) {
+            int spanLow = INT_MAX, spanHigh = -1;
             for (int row = pixelRow * kSamples; row < (pixelRow + 1) * kSamples; ++row) {
                 while (next < edges.size() && edges[next].top == row)
                     active.push_back(edges[next++]);
                 if (active.empty())
                     continue;
-                int low = width, high = 0;
+                crossings.clear();
                 for (std::size_t i = 0; i < active.size();) {
                     SampleEdge& e = active[i];
-                    const int sample = int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
-                    crossings[std::size_t(sample)] += e.winding;
-                    low = std::min(low, sample);
-                    high = std::max(high, sample);
+                    crossings.emplace_back(int(std::clamp<std::int64_t>(e.x >> 16, 0, width)), e.winding);
                     e.x += e.slope;
                     if (e.bottom == row) {
                         e = active.back();
@@ -520,26 +518,46 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                         ++i;
                     }
                 }
+                std::sort(crossings.begin(), crossings.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+                // The samples from a crossing to the next, under a winding
+                // other than none, are inside: counted pixel by pixel.
                 std::uint16_t winding = 0;
-                for (int sample = low; sample < high; ++sample) {
-                    winding += crossings[std::size_t(sample)];
-                    crossings[std::size_t(sample)] = 0;
-                    counts[std::size_t(sample / kSamples)] += winding != 0;
+                for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+                    winding += crossings[i].second;
+                    const int from = crossings[i].first, to = crossings[i + 1].first;
+                    if (winding == 0 || from == to)
+                        continue;
+                    spanLow = std::min(spanLow, from / kSamples);
+                    spanHigh = std::max(spanHigh, (to - 1) / kSamples);
+                    for (int sample = from; sample < to;) {
+                        const int pixel = sample / kSamples, end = std::min(to, (pixel + 1) * kSamples);
+                        counts[std::size_t(pixel)] += std::uint8_t(end - sample);
+                        sample = end;
+                    }
                 }
-                crossings[std::size_t(high)] = 0;
             }
+            if (spanHigh < spanLow)
+                continue;
+            any = true;
+            rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
             QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-            for (int x = 0; x < columns; ++x) {
-                std::uint8_t& count = counts[std::size_t(firstColumn + x)];
-                out[x] = atCount[count];
-                any = any || count > 0;
+            for (int x = spanLow; x <= spanHigh; ++x) {
+                std::uint8_t& count = counts[std::size_t(x)];
+                out[x - firstColumn] = atCount[count];
                 count = 0;
             }
         }
-        if (any) {
-            const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), columns, pixelRows,
-                columns * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
-            painter.drawImage(QPoint(strip.left() + firstColumn, strip.top() + firstPixelRow), image);
+        if (!any)
+            continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), columns, pixelRows,
+            columns * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+        painter.drawImage(QPoint(strip.left() + firstColumn, strip.top() + firstPixelRow), image);
+        for (int y = 0; y < pixelRows; ++y) {
+            const auto [low, high] = rowSpans[std::size_t(y)];
+            if (high >= low)
+                std::fill_n(pixelBuffer.data() + std::size_t(y) * std::size_t(columns) + (low - firstColumn),
+                    high + 1 - low, QRgb(0));
         }
     }
 }

@@ -21,7 +21,10 @@ constexpr int kSamples = 4;
 static_assert(kSampleReach * 2 * kSamples == 1);
 // Steps of the server's fixed-point coordinates in a device pixel.
 constexpr double kFixedSteps = 256.0 * kSamples;
-// Rows of pixels sampled at once: bounds the sample raster's memory.
+// Rows of pixels scan converted at once. A strip's top sets where its edges'
+// fixed-point steps start; strips of this height give the samples of
+// QPainter's fill of a sample raster filled strip by strip, against which
+// the thin-line and stroke tables were measured.
 constexpr int kStripRows = 128;
 
 using Points = std::vector<QPointF>;
@@ -454,9 +457,7 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
     readPolygons(outline, polygons);
-    // Strips of rows, each scan converted apart, as the sample raster they
-    // replace was filled strip by strip (a strip's top sets where its
-    // edges' fixed-point steps start).
+    // Strips of rows, each scan converted apart (kStripRows).
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
         const int width = strip.width() * kSamples, height = strip.height() * kSamples;

@@ -92,11 +92,12 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples
 // `outline` covers, each at the server's level for the count: thin lines'
-// outlines and wide strokes' (ps_paint_wide_strokes.h) alike. The sample
-// raster, its painter and the pixel buffer are kept by the calling thread:
-// a page of effect graphics paints thousands of such strokes, and fresh
-// rasters for each cost more in the system's memory calls than the
-// painting.
+// outlines and wide strokes' (ps_paint_wide_strokes.h) alike. The outline
+// is scan converted on the sample grid here, sample for sample as QPainter
+// fills it without anti-aliasing on a raster four times finer, and only the
+// samples it covers are counted: its cost follows the outline's length, not
+// its bounds. The working buffers are kept by the calling thread: a page of
+// effect graphics paints thousands of such strokes.
 void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
 
 } // namespace moldra

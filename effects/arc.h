@@ -30,9 +30,11 @@ class SelectedGraphicNameRole;
 class Arc : public MetaGraphic {
     MOLDRA_OBJECT(Arc)
 public:
-    // Filled, within the tolerance; a lone stroke along the arc lands up to
-    // a quarter pixel off the painter's (measured: an unfilled arc at
-    // 200 %, 10.6 % of its pixels more than 32 levels off).
+    // Filled, painted here (measured with every effect: 0.22 % of the
+    // pixels more than 32 levels off at 100 %, 0.19 % at 200 %). A lone
+    // stroke along the arc is the server's: the widened pen's outline along
+    // its chords ends a sample row off at the open ends (measured: an
+    // unfilled arc outlined 3 points wide, 1.49 % at 100 %, 1.10 % at 200 %).
     bool pictureMayBePaintedHere() const override { return useFill(); }
     using MetaGraphic::draw;
 

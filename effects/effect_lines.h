@@ -30,10 +30,12 @@ namespace moldra {
 class MLine : public MetaGraphic {
     MOLDRA_OBJECT(MLine)
 public:
-    // The server's: a lone stroke along a curve lands up to a quarter pixel
-    // off the painter's (measured: an effect curve at 200 %, 1.75 % of its
-    // pixels more than 32 levels off).
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Painted here, MStraightLine too: lines of a pixel or more follow the
+    // server's chords (measured: a neon line, 0.80 % of its pixels more
+    // than 32 levels off at 100 %, 0.34 % at 200 %; a straight line 3
+    // points wide, none). Thinner lines along curves are refused by the
+    // painter and go to the server.
+    bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 
     // ===== Set-up (effect_line.cpp) =====
@@ -185,6 +187,10 @@ protected:
 class MCurve : public MLine {
     MOLDRA_OBJECT(MCurve)
 public:
+    // The server's: the widened pen's outline along the curve's chords ends
+    // a sample row off at its open ends (measured: a curve 2 points wide,
+    // 1.53 % of its pixels more than 32 levels off at 100 %).
+    bool pictureMayBePaintedHere() const override { return false; }
     const ClassInfo* plainGraphic() const override;
     // "Curve" in "kestrinLib".
     QString title() const override;

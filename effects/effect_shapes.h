@@ -68,10 +68,10 @@ public:
 class MCircle : public MetaGraphic {
     MOLDRA_OBJECT(MCircle)
 public:
-    // An outline alone (no fill, no neon) is the server's: the lone ring
-    // lands up to a quarter pixel off the painter's (measured: 6.2 % of its
-    // pixels more than 32 levels off at 100 %, 1.2 % at 200 %).
-    bool pictureMayBePaintedHere() const override { return useFill() || useNeon() || !useOutline(); }
+    // Painted here, an outline alone included: the ring follows the
+    // server's chords (measured: outlined 3 points wide, 0.56 % of its
+    // pixels more than 32 levels off at 100 %, 0.88 % at 200 %).
+    bool pictureMayBePaintedHere() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Circle" in "kestrinLib".
     QString title() const override;

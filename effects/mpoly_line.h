@@ -21,10 +21,12 @@ class MBezier;
 class MPolyLine : public MPoly {
     MOLDRA_OBJECT(MPolyLine)
 public:
-    // The server's: with every effect, along a level edge of its fill's
-    // clip the painter colours a row of samples the server leaves
-    // (measured at 100 %: 1.01 % of the pixels more than 32 levels off).
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Painted here, freehand lines too (not the brush): its fill's clip is
+    // whole pixels and its level edges on the sample grid are not widened,
+    // as the server paints them (measured with every effect, 64-step fill,
+    // 8 neon strokes, copies and shadow: 0.03 % of a polyline's pixels
+    // more than 32 levels off at 100 %, 0.11 % of a freehand line's).
+    bool pictureMayBePaintedHere() const override { return true; }
     // MScribble.
     const ClassInfo* plainGraphic() const override;
     // "Poly Line" in "kestrinLib".

@@ -1,8 +1,10 @@
 #include "platform/ps_paint_interpreter.h"
 
 #include "platform/font_metrics.h"
+#include "platform/ps_paint_clip_pixels.h"
 #include "platform/ps_paint_glyphs.h"
 #include "platform/ps_paint_thin_lines.h"
+#include "platform/ps_paint_wide_strokes.h"
 
 #include <QHash>
 
@@ -401,6 +403,49 @@ void alignWithServerSamples(PSPaintMark& mark)
         moveOntoServerSamples(mark.path);
 }
 
+// The edges of a fill's chords (closed subpaths) that its widening grows:
+// all but those along an axis that lie on a row or column of the server's
+// sample edges, past which it colours no sample (as past a rectangle's,
+// serverSampleRect). Widened, the level edge of a polyline's fill on a
+// whole point coloured a row of pixels 32 levels the server leaves white.
+// A path with curves is kept whole.
+QPainterPath edgesOffTheSampleGrid(const QPainterPath& path)
+{
+    const auto onGrid = [](double v) { return std::fabs(v * 4 - std::round(v * 4)) < 1e-6; };
+    QPainterPath kept;
+    QPointF start, last;
+    bool drawing = false;
+    const auto edge = [&](QPointF to) {
+        const bool level = (to.y() == last.y() && onGrid(to.y())) || (to.x() == last.x() && onGrid(to.x()));
+        if (level) {
+            drawing = false;
+        } else {
+            if (!drawing)
+                kept.moveTo(last);
+            kept.lineTo(to);
+            drawing = true;
+        }
+        last = to;
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
+            return path;
+        const QPointF p(e.x, e.y);
+        if (e.isMoveTo()) {
+            if (i > 0 && last != start)
+                edge(start);
+            start = last = p;
+            drawing = false;
+        } else {
+            edge(p);
+        }
+    }
+    if (path.elementCount() > 0 && last != start)
+        edge(start);
+    return kept;
+}
+
 // Whether two points of a path lie plainly apart: a path's own building
 // (QPainterPath::lineTo, closeSubpath) treats points a whisker apart as
 // one, and drops or moves them.
@@ -446,11 +491,12 @@ void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule r
     if (!isPlainRectangle(devicePath, &box)) {
         mark.path = closedSubpaths(devicePath, rule);
         if (!isRectangle(mark.path, &box)) {
+            const bool alongAxes = axisAligned(mark.path);
             alignWithServerSamples(mark);
             QPainterPathStroker stroker;
             stroker.setWidth(kFillWidening);
             stroker.setJoinStyle(Qt::BevelJoin);
-            mark.widening = stroker.createStroke(mark.path);
+            mark.widening = stroker.createStroke(alongAxes ? mark.path : edgesOffTheSampleGrid(mark.path));
             return;
         }
     }
@@ -1187,11 +1233,9 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
     state_->curves.push_back(
         ServerCurveSpan { int(state_->path.elementCount()), pieces, p0, c1, c2, end, state_->flatness });
     for (int i = 1; i < pieces; ++i) {
-        const double t = double(i) / pieces, u = 1 - t;
-        const QPointF p = p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + end * (t * t * t);
         if (!addElement())
             return false;
-        state_->path.lineTo(p);
+        state_->path.lineTo(cubicPoint(p0, c1, c2, end, double(i) / pieces));
     }
     state_->path.lineTo(end);
     state_->currentPoint = end;
@@ -1366,6 +1410,8 @@ bool PSPaintInterpreter::stroke()
         mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
+    // Lines of a pixel or more follow the server's chords for strokes too.
+    const QPainterPath chords = serverStrokePath(s.path, s.curves, s.lineWidth * scale);
     if (s.lineWidth == 0 || even) {
         double width = 0;
         if (s.lineWidth == 0) {
@@ -1387,10 +1433,10 @@ bool PSPaintInterpreter::stroke()
             pen.setDashPattern(pattern);
             pen.setDashOffset(s.dashOffset * factor);
         }
-        mark.path = s.path;
+        mark.path = chords;
         mark.pen = pen;
         const double reach = std::max(width, 1.0) * std::max(1.0, s.miterLimit) + 1;
-        mark.reach = s.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+        mark.reach = chords.controlPointRect().adjusted(-reach, -reach, reach, reach);
         if (widenStrokes_ && s.lineWidth > 0) {
             // Painted as its outline, made once here (see PSPaintMark::widening).
             QPainterPathStroker stroker(pen);
@@ -1398,12 +1444,26 @@ bool PSPaintInterpreter::stroke()
                 stroker.setDashPattern(pen.dashPattern());
                 stroker.setDashOffset(pen.dashOffset());
             }
-            const bool aligned = pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin;
-            mark.path = stroker.createStroke(s.path);
+            const bool round = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+            const bool alongAxes = !round && axisAligned(chords);
+            if (round && dashes.empty()) {
+                // Round caps and joins are sampled as the server samples
+                // them (ps_paint_wide_strokes.h): the widened pen's round
+                // ends were 1.3-1.5 % of a brush's pixels far off. Any
+                // other stroke is the widened pen's outline, anti-aliased:
+                // sampling it too doubled an effect page's cold render, and
+                // the pen keeps every graphic painted here within 0.9 % of
+                // its pixels far off (lone open curves are the server's).
+                mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+                mark.sampled = true;
+                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+            } else {
+                mark.path = stroker.createStroke(chords);
+                if (alongAxes)
+                    moveOntoServerSamples(mark.path);
+            }
             mark.path.setFillRule(Qt::WindingFill);
             mark.pen.reset();
-            if (aligned && axisAligned(s.path))
-                moveOntoServerSamples(mark.path);
         }
         return addMark(std::move(mark));
     }
@@ -1424,7 +1484,7 @@ bool PSPaintInterpreter::stroke()
         stroker.setDashPattern(pattern);
         stroker.setDashOffset(s.dashOffset / s.lineWidth);
     }
-    const QPainterPath outline = ctm.map(stroker.createStroke(userFromDevice.map(s.path)));
+    const QPainterPath outline = ctm.map(stroker.createStroke(userFromDevice.map(chords)));
     const QRectF box = outline.controlPointRect();
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
@@ -1442,6 +1502,9 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
+    // Whole pixels, as the server clips (ps_paint_clip_pixels.h).
+    if (widenStrokes_)
+        clip->path = serverClipPixels(clip->path);
     clip->outer = state_->clip;
     state_->clip = std::move(clip);
     return true;

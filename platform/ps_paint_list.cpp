@@ -79,10 +79,13 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 // given back to the system after the render and taken again
                 // on the next (a page of 1,000 graphics painted on one
                 // thread: 245 ms with the caches kept, 141 ms with copies).
-                const QPainterPath path = copyOf(mark.path);
                 if (mark.sampled) {
-                    paintThinLineSamples(painter, path, mark.color, sampledArea(painter, mark, band));
-                } else if (mark.pen) {
+                    // Read, not filled by QPainter: no cache to keep.
+                    paintSampledOutline(painter, mark.path, mark.color, sampledArea(painter, mark, band));
+                    continue;
+                }
+                const QPainterPath path = copyOf(mark.path);
+                if (mark.pen) {
                     painter.strokePath(path, *mark.pen);
                 } else {
                     painter.fillPath(path, mark.color);

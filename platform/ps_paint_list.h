@@ -39,9 +39,11 @@ struct PSPaintMark {
     // costs QPainter many times a filled outline, and every band would
     // stroke it again.
     QPainterPath widening;
-    // A line thinner than a pixel on a page render: `path` is the outline
-    // whose samples it colours, painted sample by sample as the server
-    // paints it (ps_paint_thin_lines.h) rather than anti-aliased.
+    // A line thinner than a pixel, or a stroke of a pixel or more with
+    // round caps or joins, on a page render: `path` is the outline whose
+    // samples it colours, painted sample by sample as the server paints it
+    // (ps_paint_thin_lines.h, ps_paint_wide_strokes.h) rather than
+    // anti-aliased.
     bool sampled = false;
     QColor color;
     // Set for glyphs drawn as the server's glyph cache draws them: a

@@ -5,60 +5,29 @@
 #include <QPolygonF>
 
 #include <algorithm>
-#include <bit>
+#include <climits>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace moldra {
 
 namespace {
 
-// Samples per pixel along each axis, and how far a mark reaches past its
-// geometry in device pixels (half a sample).
+// Samples per pixel along each axis (kSampleReach is half of one).
 constexpr int kSamples = 4;
-constexpr double kSampleReach = 0.5 / kSamples;
-// A sample whose centre lies exactly on the grown outline's upper or left
-// edge is not coloured, one on its lower or right edge is: moving the
-// outline down and right by less than any coordinate's rounding makes
-// either rasteriser's tie rule give that.
-constexpr double kTieShift = 1.0 / 256;
+static_assert(kSampleReach * 2 * kSamples == 1);
 // Steps of the server's fixed-point coordinates in a device pixel.
 constexpr double kFixedSteps = 256.0 * kSamples;
-// Rows of pixels sampled at once: bounds the sample raster's memory.
+// Rows of pixels scan converted at once. A strip's top sets where its edges'
+// fixed-point steps start; strips of this height give the samples of
+// QPainter's fill of a sample raster filled strip by strip, against which
+// the thin-line and stroke tables were measured.
 constexpr int kStripRows = 128;
 
 using Points = std::vector<QPointF>;
-
-// The convex hull of `points`, all in one turning direction (monotone
-// chain), so that hulls added to one path fill as their union under the
-// winding rule.
-QPolygonF convexHull(Points points)
-{
-    std::sort(points.begin(), points.end(),
-        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3)
-        return QPolygonF(points.begin(), points.end());
-    const auto turn = [](QPointF o, QPointF a, QPointF b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-    };
-    Points hull(2 * points.size());
-    std::size_t k = 0;
-    for (const QPointF p : points) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0)
-            --k;
-        hull[k++] = p;
-    }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-    return QPolygonF(hull.begin(), hull.end());
-}
 
 // Where a sample counts as touched by a point: the square of a sample's
 // size around it, as four corners.
@@ -85,7 +54,7 @@ Points axisSegmentSamples(QPointF a, QPointF b, double width)
     const double first = std::floor(centre - k / 2);
     const double from = first / kSamples, to = (first + k + 1) / kSamples;
     const double low = std::min(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) - kSampleReach;
-    const double high = std::max(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) + kSampleReach - 2 * kTieShift;
+    const double high = std::max(horizontal ? a.x() : a.y(), horizontal ? b.x() : b.y()) + kSampleReach - 2 * kSampleTieShift;
     if (horizontal)
         return { QPointF(low, from), QPointF(high, from), QPointF(high, to), QPointF(low, to) };
     return { QPointF(from, low), QPointF(from, high), QPointF(to, high), QPointF(to, low) };
@@ -100,8 +69,7 @@ void addRoundFootprint(QPainterPath& outline, QPointF p, double r)
         const double angle = i * 3.14159265358979323846 / 4;
         addSampleSquare(points, p + r * QPointF(std::cos(angle), std::sin(angle)));
     }
-    outline.addPolygon(convexHull(std::move(points)));
-    outline.closeSubpath();
+    addConvexHull(outline, points);
 }
 
 // One open or closed polyline stroked with half-width `r` into `outline`,
@@ -126,8 +94,8 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             if (squareEnds && i + 2 == n)
                 b += r * along;
             if (d.x() == 0 || d.y() == 0) {
-                outline.addPolygon(convexHull(axisSegmentSamples(a, b, 2 * r)));
-                outline.closeSubpath();
+                Points corners = axisSegmentSamples(a, b, 2 * r);
+                addConvexHull(outline, corners);
                 continue;
             }
             // A slanted hairline is a sample thick along its minor axis
@@ -139,14 +107,13 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             // As along an axis, a sample exactly half a sample past the far
             // end along the major axis is left out.
             QPointF& far = xMajor ? (a.x() <= b.x() ? b : a) : (a.y() <= b.y() ? b : a);
-            (xMajor ? far.rx() : far.ry()) -= 2 * kTieShift;
+            (xMajor ? far.rx() : far.ry()) -= 2 * kSampleTieShift;
             for (const QPointF corner : { a + across, a - across, b + across, b - across })
                 addSampleSquare(points, corner);
         } else {
             addSampleSquare(points, a);
         }
-        outline.addPolygon(convexHull(std::move(points)));
-        outline.closeSubpath();
+        addConvexHull(outline, points);
     }
     if (n == 1) {
         // A point: what its caps make of it.
@@ -156,8 +123,7 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             Points points;
             addSampleSquare(points, line[0] + QPointF(-r, -r));
             addSampleSquare(points, line[0] + QPointF(r, r));
-            outline.addPolygon(convexHull(std::move(points)));
-            outline.closeSubpath();
+            addConvexHull(outline, points);
         }
         return;
     }
@@ -261,37 +227,36 @@ std::optional<QPointF> tangentPoint(QPointF end, QPointF control, QPointF next)
     return end + tangent * (std::min(t, 1.0) / 4);
 }
 
-// Appends to `path` the chords of a cubic as the server cuts a stroke's
-// curve: 2^k pieces of equal parameter (serverCurveLog2Pieces, the
-// flatness halved for curves under 4 pixels both ways), and a point on the
-// tangent at either end, so that the stroke's ends and joins follow the
-// curve's direction there.
-void addServerStrokeChords(QPainterPath& path, const ServerCurveSpan& curve, double width)
-{
-    // Wider lines are cut finer: measured on arcs and ovals of widths
-    // 0.25 to 0.9 pixel, whose pieces double at a tenth less flatness for
-    // each pixel of width (within the table's few near misses).
-    const double flatness = curve.flatness * (1 - width / 10);
-    const int pieces = 1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 4);
-    Points points;
-    points.reserve(std::size_t(pieces) + 1);
-    points.push_back(curve.p0);
-    for (int i = 1; i < pieces; ++i) {
-        const double t = double(i) / pieces, u = 1 - t;
-        points.push_back(curve.p0 * (u * u * u) + curve.c1 * (3 * u * u * t) + curve.c2 * (3 * u * t * t)
-            + curve.p3 * (t * t * t));
-    }
-    points.push_back(curve.p3);
-    if (const auto start = tangentPoint(curve.p0, curve.c1, points[1]))
-        path.lineTo(*start);
-    for (std::size_t i = 1; i + 1 < points.size(); ++i)
-        path.lineTo(points[i]);
-    if (const auto end = tangentPoint(curve.p3, curve.c2, points[points.size() - 2]))
-        path.lineTo(*end);
-    path.lineTo(curve.p3);
-}
-
 } // namespace
+
+void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points)
+{
+    std::sort(points.begin(), points.end(),
+        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const auto turn = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    thread_local Points hull;
+    hull.resize(2 * points.size());
+    std::size_t k = 0;
+    for (const QPointF p : points) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    if (k < 3)
+        return;
+    outline.moveTo(hull[0]);
+    for (std::size_t i = 1; i + 1 < k; ++i)
+        outline.lineTo(hull[i]);
+    outline.closeSubpath();
+}
 
 int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)
 {
@@ -309,16 +274,49 @@ int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double
     return k;
 }
 
+QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t)
+{
+    const double u = 1 - t;
+    return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p3 * (t * t * t);
+}
+
+void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+    double flatness, double width)
+{
+    // Lines under a pixel are cut finer: measured on arcs and ovals of
+    // widths 0.25 to 0.9 pixel, whose pieces double at a tenth less
+    // flatness for each pixel of width (within the table's few near
+    // misses). Lines of a pixel or more were measured (1 to 8 pixels, arcs,
+    // circles and cubics) at the flatness itself.
+    if (width < kThinLineWidth)
+        flatness *= 1 - width / 10;
+    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4);
+    const QPointF first = pieces > 1 ? cubicPoint(p0, c1, c2, p3, 1.0 / pieces) : p3;
+    const QPointF last = pieces > 1 ? cubicPoint(p0, c1, c2, p3, 1 - 1.0 / pieces) : p0;
+    if (const auto start = tangentPoint(p0, c1, first))
+        points.push_back(*start);
+    for (int i = 1; i < pieces; ++i)
+        points.push_back(i == 1 ? first : i + 1 == pieces ? last : cubicPoint(p0, c1, c2, p3, double(i) / pieces));
+    if (const auto end = tangentPoint(p3, c2, last))
+        points.push_back(*end);
+    points.push_back(p3);
+}
+
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
 {
     if (curves.isEmpty())
         return path;
     QPainterPath cut;
     qsizetype next = 0;
+    Points chords;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (next < curves.size() && curves[next].firstElement == i) {
-            addServerStrokeChords(cut, curves[next], width);
+            const ServerCurveSpan& curve = curves[next];
+            chords.clear();
+            addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
+            for (const QPointF p : chords)
+                cut.lineTo(p);
             i += curves[next].chords - 1;
             ++next;
         } else if (e.isMoveTo()) {
@@ -356,55 +354,212 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
         for (const QPolygonF& piece : pieces)
             addStrokedPolyline(outline, piece, false, r, cap);
     }
-    outline.translate(kTieShift, kTieShift);
+    outline.translate(kSampleTieShift, kSampleTieShift);
     return outline;
 }
 
-void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
+namespace {
+
+// One edge of a sampled outline within a strip of sample rows: the rows
+// `top` to `bottom` whose centres it crosses, and where it crosses the
+// first, in 16.16 fixed point with half a sample added, so that the first
+// sample it leaves on its right is `x >> 16`; `slope` is added for each row.
+struct SampleEdge {
+    std::int64_t x = 0;
+    std::int32_t slope = 0;
+    int top = 0, bottom = 0;
+    std::uint16_t winding = 0;
+};
+
+// An edge from `a` to `b` (sample coordinates of the strip, 26.6 fixed
+// point) in the strip's `rows` rows. The scan conversion is Qt's raster
+// engine's for a fill without anti-aliasing, to the rounding: a sample is
+// inside where its centre lies right of an edge that rises through its
+// row's centre (a centre on an edge counts as right of it, a row centre
+// on an edge's lower end as crossed, on its upper end as not), with the
+// same fixed-point steps, so that the sampled pixels are those the outline
+// filled on a sample raster gave.
+void addSampleEdge(std::vector<SampleEdge>& edges, QPoint a, QPoint b, int rows)
+{
+    std::uint16_t winding = 1;
+    if (a.y() > b.y()) {
+        std::swap(a, b);
+        winding = std::uint16_t(-1);
+    }
+    const int top = std::max(0, (a.y() + 32) >> 6);
+    const int bottom = std::min(rows - 1, (b.y() - 32) >> 6);
+    if (top > bottom)
+        return;
+    const std::int64_t x = 0x8000 + (std::int64_t(a.x()) << 10);
+    if (b.x() == a.x()) {
+        edges.push_back({ x, 0, top, bottom, winding });
+        return;
+    }
+    const double slope = double(b.x() - a.x()) / double(b.y() - a.y()) * 65536.;
+    const std::int32_t slopeFixed = std::fabs(slope) < 2147483647. ? std::int32_t(slope) : INT32_MIN;
+    const std::int64_t toRow = std::int64_t(top) * 65536 + 0x8000 - (std::int64_t(a.y()) << 10);
+    edges.push_back({ x + ((std::int64_t(slopeFixed) * toRow) >> 16), slopeFixed, top, bottom, winding });
+}
+
+// The vertices of a polygonal outline, its subpaths ending at `ends`.
+struct OutlinePolygons {
+    std::vector<QPointF> points;
+    std::vector<std::size_t> ends;
+};
+
+void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
+{
+    polygons.points.clear();
+    polygons.ends.clear();
+    bool curved = false;
+    for (int i = 0; i < outline.elementCount() && !curved; ++i)
+        curved = outline.elementAt(i).isCurveTo();
+    if (curved) {
+        // The sample outlines built here are polygons; any other is cut
+        // into chords first.
+        for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
+            polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
+            polygons.ends.push_back(polygons.points.size());
+        }
+        return;
+    }
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isMoveTo() && !polygons.points.empty())
+            polygons.ends.push_back(polygons.points.size());
+        polygons.points.emplace_back(e.x, e.y);
+    }
+    if (!polygons.points.empty())
+        polygons.ends.push_back(polygons.points.size());
+}
+
+} // namespace
+
+void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
 {
     if (area.isEmpty() || color.alpha() == 0)
         return;
     const QRgb premultiplied = qPremultiply(color.rgba());
-    // The colour at each of the server's levels: 16 samples in a pixel
-    // give 15 levels, n samples (n * 15 + 8) / 16 of them.
+    // 16 samples in a pixel give 15 levels, n samples (n * 15 + 8) / 16.
     QRgb atCount[kSamples * kSamples + 1];
     for (int n = 0; n <= kSamples * kSamples; ++n) {
-        const int level = (n * 15 + 8) / 16;
-        const int a = level * 17;
+        const int a = (n * 15 + 8) / 16 * 17;
         atCount[n] = qRgba((qRed(premultiplied) * a + 127) / 255, (qGreen(premultiplied) * a + 127) / 255,
             (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
     }
+    // The working buffers are kept by the thread: a page of effect
+    // graphics samples thousands of outlines. `counts` (a pixel row's
+    // samples by pixel) and `pixelBuffer` are left zero after each use.
+    thread_local OutlinePolygons polygons;
+    thread_local std::vector<SampleEdge> edges, active;
+    thread_local std::vector<std::pair<int, std::uint16_t>> crossings;
+    thread_local std::vector<std::uint8_t> counts;
+    thread_local std::vector<QRgb> pixelBuffer;
+    thread_local std::vector<std::pair<int, int>> rowSpans;
+    readPolygons(outline, polygons);
+    // Strips of rows, each scan converted apart (kStripRows).
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
-        QImage samples(strip.width() * kSamples, strip.height() * kSamples, QImage::Format_Alpha8);
-        samples.fill(0);
-        {
-            QPainter sampler(&samples);
-            sampler.setRenderHint(QPainter::Antialiasing, false);
-            sampler.scale(kSamples, kSamples);
-            sampler.translate(-strip.left(), -strip.top());
-            sampler.fillPath(outline, Qt::black);
+        const int width = strip.width() * kSamples, height = strip.height() * kSamples;
+        const double dx = -strip.left() * double(kSamples), dy = -strip.top() * double(kSamples);
+        edges.clear();
+        int left = INT_MAX, right = INT_MIN;
+        std::size_t first = 0;
+        for (const std::size_t end : polygons.ends) {
+            const auto fixed = [&](QPointF p) {
+                return QPoint(qRound((kSamples * p.x() + dx) * 64), qRound((kSamples * p.y() + dy) * 64));
+            };
+            QPoint from = fixed(polygons.points[end - 1]);
+            for (std::size_t i = first; i < end; ++i) {
+                const QPoint to = fixed(polygons.points[i]);
+                addSampleEdge(edges, from, to, height);
+                left = std::min(left, to.x());
+                right = std::max(right, to.x());
+                from = to;
+            }
+            first = end;
         }
-        QImage pixels(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        if (edges.empty())
+            continue;
+        std::sort(edges.begin(), edges.end(), [](const SampleEdge& a, const SampleEdge& b) { return a.top < b.top; });
+        int firstRow = edges.front().top, lastRow = 0;
+        for (const SampleEdge& e : edges)
+            lastRow = std::max(lastRow, e.bottom);
+        // The pixels the crossings can reach (x >> 16 from a vertex's
+        // 26.6 x plus half a sample), within the strip.
+        const int firstColumn = std::clamp(((left >> 6) - 2) / kSamples, 0, strip.width() - 1);
+        const int lastColumn = std::clamp(((right >> 6) + 2) / kSamples, 0, strip.width() - 1);
+        const int firstPixelRow = firstRow / kSamples, lastPixelRow = lastRow / kSamples;
+        const int columns = lastColumn + 1 - firstColumn, pixelRows = lastPixelRow + 1 - firstPixelRow;
+        if (counts.size() < std::size_t(strip.width()))
+            counts.resize(std::size_t(strip.width()), 0);
+        const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
+        if (pixelBuffer.size() < pixels)
+            pixelBuffer.resize(pixels, 0);
+        rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
+        active.clear();
+        std::size_t next = 0;
         bool any = false;
-        for (int y = 0; y < strip.height(); ++y) {
-            auto* out = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-            const uchar* rows[kSamples];
-            for (int r = 0; r < kSamples; ++r)
-                rows[r] = samples.constScanLine(y * kSamples + r);
-            for (int x = 0; x < strip.width(); ++x) {
-                int count = 0;
-                for (const uchar* row : rows) {
-                    quint32 word = 0;
-                    std::memcpy(&word, row + x * kSamples, sizeof word);
-                    count += std::popcount(word & 0x01010101u);
+        for (int pixelRow = firstPixelRow; pixelRow <= lastPixelRow; ++pixelRow) {
+            int spanLow = INT_MAX, spanHigh = -1;
+            for (int row = pixelRow * kSamples; row < (pixelRow + 1) * kSamples; ++row) {
+                while (next < edges.size() && edges[next].top == row)
+                    active.push_back(edges[next++]);
+                if (active.empty())
+                    continue;
+                crossings.clear();
+                for (std::size_t i = 0; i < active.size();) {
+                    SampleEdge& e = active[i];
+                    crossings.emplace_back(int(std::clamp<std::int64_t>(e.x >> 16, 0, width)), e.winding);
+                    e.x += e.slope;
+                    if (e.bottom == row) {
+                        e = active.back();
+                        active.pop_back();
+                    } else {
+                        ++i;
+                    }
                 }
-                out[x] = atCount[count];
-                any = any || count > 0;
+                std::sort(crossings.begin(), crossings.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+                // The samples from a crossing to the next, under a winding
+                // other than none, are inside: counted pixel by pixel.
+                std::uint16_t winding = 0;
+                for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+                    winding += crossings[i].second;
+                    const int from = crossings[i].first, to = crossings[i + 1].first;
+                    if (winding == 0 || from == to)
+                        continue;
+                    spanLow = std::min(spanLow, from / kSamples);
+                    spanHigh = std::max(spanHigh, (to - 1) / kSamples);
+                    for (int sample = from; sample < to;) {
+                        const int pixel = sample / kSamples, end = std::min(to, (pixel + 1) * kSamples);
+                        counts[std::size_t(pixel)] += std::uint8_t(end - sample);
+                        sample = end;
+                    }
+                }
+            }
+            if (spanHigh < spanLow)
+                continue;
+            any = true;
+            rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
+            QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
+            for (int x = spanLow; x <= spanHigh; ++x) {
+                std::uint8_t& count = counts[std::size_t(x)];
+                out[x - firstColumn] = atCount[count];
+                count = 0;
             }
         }
-        if (any)
-            painter.drawImage(strip.topLeft(), pixels);
+        if (!any)
+            continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), columns, pixelRows,
+            columns * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+        painter.drawImage(QPoint(strip.left() + firstColumn, strip.top() + firstPixelRow), image);
+        for (int y = 0; y < pixelRows; ++y) {
+            const auto [low, high] = rowSpans[std::size_t(y)];
+            if (high >= low)
+                std::fill_n(pixelBuffer.data() + std::size_t(y) * std::size_t(columns) + (low - firstColumn),
+                    high + 1 - low, QRgb(0));
+        }
     }
 }
 

@@ -19,12 +19,30 @@
 #include <QPainterPath>
 #include <QRect>
 
+#include <vector>
+
 class QPainter;
 
 namespace moldra {
 
 // Strokes narrower than this many device pixels are drawn sample by sample.
 inline constexpr double kThinLineWidth = 1;
+
+// Half the side of a sample's square (samples lie a quarter pixel apart):
+// how far a mark reaches past its geometry.
+inline constexpr double kSampleReach = 0.125;
+// A sample whose centre lies exactly on a grown outline's upper or left
+// edge is not coloured, one on its lower or right edge is: moving the
+// outline down and right by less than any coordinate's rounding makes
+// either rasteriser's tie rule give that.
+inline constexpr double kSampleTieShift = 1.0 / 256;
+
+// Adds to `outline` the convex hull of `points` (which it reorders), as a
+// closed subpath turning counterclockwise in device coordinates whatever
+// the points (monotone chain), so that hulls added to one path fill as
+// their union under the winding rule. Its working points are kept by the
+// thread: a page of effect graphics makes tens of thousands of hulls.
+void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points);
 
 // A cubic curve of a path cut into chords: the path's elements from
 // `firstElement` on, `chords` of them, are its chords; its control points
@@ -43,9 +61,23 @@ struct ServerCurveSpan {
 // apart both ways. Answers k.
 int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder);
 
+// The point of a cubic at parameter t.
+QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t);
+
+// Appends to `points` the ends of the chords the server strokes a cubic
+// from p0 with (p3 last), for a line `width` device pixels wide: 2^k
+// pieces of equal parameter (serverCurveLog2Pieces, the flatness halved
+// for curves under 4 pixels both ways, and for lines under a pixel
+// lessened by a tenth for each pixel of width), and a point on the tangent
+// at either end, so that the stroke's ends and joins follow the curve's
+// direction there. One rule for every width: hairlines, thin lines, wide
+// strokes and the arcs of round caps and joins.
+void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+    double flatness, double width);
+
 // `path` with each curve of `curves` cut into chords again as the server
-// cuts the curves of a stroke `width` device pixels wide, under a pixel
-// (ps_paint_thin_lines.cpp says how).
+// cuts the curves of a stroke `width` device pixels wide
+// (addServerStrokeChords).
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
 
 // The outline whose samples a stroke of `path` (device pixels) colours:
@@ -59,7 +91,13 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
 
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples
-// `outline` covers, each at the server's level for the count.
-void paintThinLineSamples(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
+// `outline` covers, each at the server's level for the count: thin lines'
+// outlines and wide strokes' (ps_paint_wide_strokes.h) alike. The outline
+// is scan converted on the sample grid here, sample for sample as QPainter
+// fills it without anti-aliasing on a raster four times finer, and only the
+// samples it covers are counted: its cost follows the outline's length, not
+// its bounds. The working buffers are kept by the calling thread: a page of
+// effect graphics paints thousands of such strokes.
+void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
 
 } // namespace moldra

@@ -17,7 +17,9 @@
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
 #include "effects/mbezier.h"
+#include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
 #include "effects/path_text.h"
 #include "effects/star.h"
 #include "effects/ty_graphic.h"
@@ -47,6 +49,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -188,6 +191,57 @@ std::shared_ptr<MetaGraphic> bezier(const Rect& r)
         x + 25 * w, y + 28 * h, x + 35 * w, y + 20 * h, x + 40 * w, y, x + 45 * w, y - 10 * h };
     const std::uint8_t ops[] = { 1, 5, 5 };
     b->setLengthPointsOps(2, pts, ops);
+    return b;
+}
+
+// An effect line of `T` with a line `width` points wide.
+template <class T>
+GraphicPtr effectLine(const Rect& bounds, float width, bool neon = false)
+{
+    auto line = std::make_shared<T>();
+    line->init();
+    line->setBounds(bounds);
+    line->changeOutWidth(&width);
+    if (neon) {
+        const float end = width * 3;
+        line->changeUseNeon(true);
+        line->changeOutEndWidth(&end);
+    }
+    line->getReadyToDisplay();
+    line->deselect();
+    return line;
+}
+
+// Points along a wave, as a freehand line records them.
+std::vector<PointOp> wave(const Rect& r, int points, std::uint8_t op)
+{
+    std::vector<PointOp> records;
+    for (int k = 0; k < points; ++k) {
+        const float t = float(k) / float(points - 1);
+        const Point at(r.origin.x + r.size.width * t, r.midY() + r.size.height / 2 * std::sin(t * 9));
+        records.push_back({ op, { Point(at.x - 3, at.y), at, Point(at.x + 3, at.y) } });
+    }
+    return records;
+}
+
+template <class T>
+std::shared_ptr<T> waved(const Rect& r, int points, std::uint8_t op)
+{
+    auto g = std::make_shared<T>();
+    g->init();
+    g->initPointsList(wave(r, points, op));
+    return g;
+}
+
+GraphicPtr brush(const Rect& r)
+{
+    auto b = waved<PaintBrush>(r, 200, MPoly::LineToOp);
+    std::vector<float> weights;
+    for (int k = 0; k < 200; ++k)
+        weights.push_back(float(1 + (k / 4) % 8));
+    b->setWeights(weights.data());
+    b->getReadyToDisplay();
+    b->deselect();
     return b;
 }
 
@@ -337,6 +391,20 @@ std::vector<Kind> kinds()
              a->deselect();
              return GraphicPtr(a);
          }, false },
+        // Lines of a pixel or more along curves and chords. A lone open
+        // stroke along a curve (an effect curve, an unfilled arc) is the
+        // server's: the widened pen ends it a sample row off.
+        { "effect curve, line of 2", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); }, false },
+        { "effect line, neon", [] { return effectLine<MLine>(Rect(30, 40, 130, 100), 1.5f, true); } },
+        { "effect straight line, line of 3", [] { return effectLine<MStraightLine>(Rect(30, 80, 130, 1), 3); } },
+        { "arc, outline of 3", [] {
+             auto a = arc(false);
+             const float width = 3;
+             a->changeOutWidth(&width);
+             a->getReadyToDisplay();
+             a->deselect();
+             return GraphicPtr(a);
+         }, false },
         { "star", [] {
              auto s = star(Rect(30, 30, 140, 140));
              s->deselect();
@@ -371,10 +439,9 @@ std::vector<Kind> kinds()
                  g.changeFillLineWidth(&width);
              });
          }, false },
-        // Painted off the server's beyond the tolerance: the server's.
         { "effect oval, outline", [] {
              return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
-         }, false },
+         } },
         { "effect oval, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
@@ -430,8 +497,15 @@ std::vector<Kind> kinds()
         { "effect rectangle, every effect", [] {
              return everyEffect(effectShape<MRectangle>(Rect(40, 50, 110, 90)), 0);
          } },
-        { "polyline, every effect", [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); }, false },
-        { "Bezier path, every effect", [] { return everyEffect(bezier(Rect(40, 40, 110, 110)), 1); }, false },
+        { "polyline, every effect", [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); } },
+        { "Bezier path, every effect", [] { return everyEffect(bezier(Rect(40, 40, 110, 110)), 1); } },
+        { "freehand line, every effect", [] {
+             return everyEffect(waved<MScribble>(Rect(30, 50, 140, 90), 120, MPoly::LineToOp), 1);
+         } },
+        { "poly-spline, every effect", [] {
+             return everyEffect(waved<MPolyBez>(Rect(30, 50, 140, 90), 9, MPoly::CurveToOp), 3);
+         } },
+        { "brush", [] { return brush(Rect(30, 60, 140, 70)); }, false },
         { "arc, every effect", [] { return everyEffect(arc(true), 2); } },
         { "star, every effect", [] { return everyEffect(star(Rect(30, 30, 140, 140)), 3); } },
         { "group of effect graphics", [] {
@@ -463,7 +537,7 @@ std::vector<Kind> kinds()
         { "group holding a Bezier path with effects", [] {
              return groupOf({ everyEffect(bezier(Rect(40, 40, 110, 110)), 1),
                  plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) });
-         }, false },
+         } },
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); }, false },
         { "Super Text, rose", [] { return superText(TYGraphic::Rose); }, false },
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
@@ -921,6 +995,7 @@ TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
         EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, group }, 1)) << thin->className() << " in a group";
     }
 }
+
 
 } // namespace
 } // namespace moldra::test

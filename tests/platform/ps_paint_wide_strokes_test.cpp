@@ -1,0 +1,170 @@
+// Strokes of a pixel or more painted by the interpreter's page rendering
+// (setWidenStrokes) against the PostScript server's picture of the same
+// stroke: along arcs, closed and open, cubics and polylines, at widths
+// from one pixel to eight, at fractions of a pixel, with each kind of cap
+// and join; and fills in a clip, which the server keeps to whole pixels.
+// The server program comes from the build's bin/.
+#include "platform/ps_paint_interpreter.h"
+#include "platform/ps_server_client.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+namespace moldra {
+namespace {
+
+constexpr int kSide = 48;
+
+QImage paintedInProcess(const QByteArray& postScript)
+{
+    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
+    interpreter.setWidenStrokes(true);
+    interpreter.setFlattenCurves(true);
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!interpreter.run(postScript))
+        return {};
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    interpreter.marks().paint(painter);
+    return image;
+}
+
+// Pixels where a channel differs by more than 32 levels, and pixels
+// coloured in either picture.
+struct Difference {
+    int far = 0;
+    int coloured = 0;
+};
+
+Difference compared(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            d.coloured += p != qRgb(255, 255, 255) || q != qRgb(255, 255, 255);
+            d.far += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)) })
+                > 32;
+        }
+    return d;
+}
+
+QByteArray number(double v) { return QByteArray::number(v, 'f', 4); }
+
+// The server cuts a stroke's curves coarser than a fill's (in its sample
+// space) and starts and ends each along its tangent. With the fill's
+// chords and a quarter pixel added to the width, 14 % of a circle's pixels
+// and 10 % of a cubic's were more than 32 levels off. Round caps and joins
+// are sampled as the server samples them (0.1 % off over their cases, at
+// most 3 % in one); other strokes are the widened pen's outline along the
+// server's chords, anti-aliased: 1.1 to 1.5 % off over the cases, a
+// pixel row along part of an edge here and there, and up to 12.5 % of a
+// mitred arc narrower than its line (13 of 104 pixels).
+TEST(PSPaintWideStrokes, EachSampleTheServerColoursIsColouredAlike)
+{
+    struct Shape {
+        const char* name;
+        // The path for an offset `o` of a fraction of a pixel.
+        QByteArray (*path)(double o);
+    };
+    const Shape shapes[] = {
+        { "circle", [](double o) { return number(24 + o) + ' ' + number(24 + o) + " 15 0 360 arc closepath"; } },
+        { "half circle", [](double o) { return number(24 + o) + ' ' + number(20 + o) + " 15 0 180 arc"; } },
+        { "small arc", [](double o) { return number(20 + o) + ' ' + number(20 + o) + " 3.5 30 300 arc"; } },
+        { "cubic", [](double o) { return number(5 + o) + ' ' + number(8 + o) + " moveto 10 40 35 40 42 " + number(6 + o) + " curveto"; } },
+        { "zigzag", [](double o) { return number(5 + o) + ' ' + number(8 + o) + " moveto 15 40 lineto 25 10 lineto 35 38 lineto 43 " + number(9 + o) + " lineto"; } },
+    };
+    const struct {
+        const char* name;
+        const char* setting;
+        bool sampled;
+    } ends[] = {
+        { "butt, mitre", "0 setlinecap 0 setlinejoin", false },
+        { "round", "1 setlinecap 1 setlinejoin", true },
+        { "square, bevel", "2 setlinecap 2 setlinejoin", false },
+    };
+    PSServerClient server;
+    // The sampled strokes' pixels and the pen's, apart.
+    Difference all[2];
+    std::string worst;
+    double worstShare = -1;
+    PSRenderJob job;
+    job.pageSize = QSizeF(kSide, kSide);
+    for (const Shape& shape : shapes)
+        for (const auto& end : ends)
+            for (const double width : { 1.0, 2.0, 3.0, 4.3, 8.0 })
+                for (const double offset : { 0.0, 0.19, 0.37 }) {
+                    const QByteArray postScript = QByteArray("0.6 0.1 0.2 setrgbcolor ") + end.setting + ' '
+                        + number(width) + " setlinewidth " + shape.path(offset) + " stroke";
+                    const std::string what = std::string(shape.name) + ", " + end.name + ", width "
+                        + std::to_string(width) + ", offset " + std::to_string(offset);
+                    const QImage painted = paintedInProcess(postScript);
+                    ASSERT_FALSE(painted.isNull()) << what;
+                    job.postScript = postScript;
+                    const PSRenderResult served = server.render(job);
+                    ASSERT_TRUE(served.ok()) << what;
+                    const Difference d = compared(painted, served.image);
+                    ASSERT_GT(d.coloured, 0) << what;
+                    // Per case: a tenth of a sampled stroke's pixels, a sixth of the pen's.
+                    EXPECT_LE(d.far, d.coloured / (end.sampled ? 10 : 6)) << what;
+                    all[end.sampled].far += d.far;
+                    all[end.sampled].coloured += d.coloured;
+                    if (double(d.far) / d.coloured > worstShare) {
+                        worstShare = double(d.far) / d.coloured;
+                        worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
+                    }
+                }
+    EXPECT_LE(all[true].far, all[true].coloured / 100)
+        << all[true].far << " of " << all[true].coloured << " sampled pixels off; worst " << worst;
+    EXPECT_LE(all[false].far, all[false].coloured / 50)
+        << all[false].far << " of " << all[false].coloured << " pen pixels off; worst " << worst;
+    std::cout << "worst case: " << worst << "; sampled: " << all[true].far << " of " << all[true].coloured
+              << "; pen: " << all[false].far << " of " << all[false].coloured << '\n';
+}
+
+// The server anti-aliases a fill but not the clip it lies in: the clip
+// keeps every pixel its path overlaps, wholly. Clipped by the path's own
+// coverage, 12 to 17 % of such a fill's pixels were more than 32 levels
+// off, along every edge.
+TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
+{
+    const struct {
+        const char* name;
+        QByteArray (*path)(double o);
+    } clips[] = {
+        { "triangle", [](double o) { return number(5 + o) + ' ' + number(10 + o) + " moveto 40 " + number(14 + o) + " lineto 20 40 lineto closepath clip"; } },
+        { "rectangle", [](double o) { return number(5 + o) + ' ' + number(10 + o) + " 35 30 rectclip"; } },
+        { "circle", [](double o) { return number(24 + o) + ' ' + number(24 + o) + " 12 0 360 arc closepath eoclip"; } },
+    };
+    PSServerClient server;
+    PSRenderJob job;
+    job.pageSize = QSizeF(kSide, kSide);
+    Difference all;
+    for (const auto& clip : clips)
+        for (const double offset : { 0.0, 0.125, 0.19, 0.37, 0.5 }) {
+            // Two fills in the clip, one meeting the other inside it.
+            const QByteArray postScript = "newpath " + clip.path(offset)
+                + " newpath 0.2 0.3 0.7 setrgbcolor 0 0 48 24 rectfill 0.8 setgray 0 24 48 24 rectfill";
+            const std::string what = std::string(clip.name) + ", offset " + std::to_string(offset);
+            const QImage painted = paintedInProcess(postScript);
+            ASSERT_FALSE(painted.isNull()) << what;
+            job.postScript = postScript;
+            const PSRenderResult served = server.render(job);
+            ASSERT_TRUE(served.ok()) << what;
+            const Difference d = compared(painted, served.image);
+            ASSERT_GT(d.coloured, 0) << what;
+            EXPECT_LE(d.far, d.coloured / 50) << what;
+            all.far += d.far;
+            all.coloured += d.coloured;
+        }
+    EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off";
+}
+
+} // namespace
+} // namespace moldra

@@ -718,6 +718,30 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
     }
 }
 
+// A page holding Super Text keeps to the painter where its letters are
+// shown (its picture paints them here at 100 % and sends them to the
+// server at other zooms), and goes to the server where they are outlined
+// or sheared, or where it lies in a group.
+TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const GraphicPtr square = plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80));
+    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
+        for (const float zoom : { 1.0f, 2.0f }) {
+            EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
+            EXPECT_FALSE(PageRenderer::paintsInProcess({ square, superText(layout, true) }, zoom)) << layout;
+        }
+    }
+    GraphicPtr turned = superText(TYGraphic::Straight);
+    const float angle = 30;
+    turned->changeRotation(&angle);
+    EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
+    GraphicPtr skewed = superText(TYGraphic::Straight);
+    skewed->changeUseSkew(true);
+    EXPECT_FALSE(PageRenderer::paintsInProcess({ skewed }, 1));
+    EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
+}
+
 // Text along a path, run by the procedure set's own procedures in the
 // painter: along a straight line the letters stand as show sets them,
 // along a turned one turned with it, and a path too short for the text

@@ -68,10 +68,12 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // at the zooms textPaintedAt names differs more, and graphics with it
     // stay the server's (lines thinner than a pixel are drawn sample by
     // sample as the server draws them, along its chords of curves; they are
-    // refused only where curves are not cut so). Pictures keep their text
-    // on the server: a picture is kept across zooms. glyphshow draws its
-    // glyph as show does, and goes with it.
-    if (forPicture || !withText)
+    // refused only where curves are not cut so). A picture paints its text
+    // here only where its graphic was measured to allow it, at the zooms a
+    // page's text is painted at (OwnPictureJob::textMayBePaintedHere): a
+    // picture is made at the zoom it is shown at, and kept while that zoom
+    // lasts. glyphshow draws its glyph as show does, and goes with it.
+    if (!withText)
         interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
     else
         interpreter.setRefused({}, true);

@@ -36,8 +36,9 @@ const PSPaintProcedures& painterProcedures();
 // `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
 // the painter paints within narrower bounds (in_process_render.cpp), and
 // `thinCurves` what it does with lines thinner than a pixel along curves.
-// `withText`: `show` and `xshow` are painted (a page at a zoom where
-// textPaintedAt holds, not a picture); otherwise they are refused.
+// `withText`: `show`, `xshow` and `glyphshow` are painted (a page, or a
+// picture whose graphic allows it, at a zoom where textPaintedAt holds);
+// otherwise they are refused.
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, bool forPicture = false,
     PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);

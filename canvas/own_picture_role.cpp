@@ -74,7 +74,8 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     const QTransform device = deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window);
     std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture", true,
         picture.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                    : PSPaintInterpreter::ThinCurves::Refused);
+                                    : PSPaintInterpreter::ThinCurves::Refused,
+        picture.textMayBePaintedHere && textPaintedAt(picture.zoom));
     if (!marks)
         return {};
     QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);

@@ -33,6 +33,10 @@ struct OwnPictureJob {
     // Whether the painter in this process may paint it, when it knows all
     // of its PostScript (OwnPictureRole::pictureMayBePaintedHere).
     bool mayPaintHere = true;
+    // Whether its text (show) may be painted here too, at a zoom where a
+    // page's text is (textPaintedAt): otherwise a picture that shows text
+    // is the server's (OwnPictureRole::pictureTextMayBePaintedHere).
+    bool textMayBePaintedHere = false;
     // Whether it may paint lines thinner than a pixel along curves where no
     // clip was set before them (a group's picture of shapes); an effect
     // graphic's picture leaves them to the server (in_process_render.cpp).
@@ -82,6 +86,10 @@ public:
     // paints further off the server's than in_process_render_test.cpp
     // allows (each saying what was measured). Yes by default.
     virtual bool pictureMayBePaintedHere() const { return true; }
+    // Whether the text its picture shows may be painted here as well, at
+    // the zooms where a page's text is: no by default (the graphics whose
+    // pictures show text measured within the tolerance say yes).
+    virtual bool pictureTextMayBePaintedHere() const { return false; }
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered

@@ -200,15 +200,16 @@ std::atomic<bool> everyKindInProcess { false };
 // pixel it draws sample by sample as the server does, along the server's
 // chords of curves; text at the zooms textPaintedAt names): shapes, lines
 // with their arrows, curves, polygons and freehand lines; the effect
-// graphics but Super Text (each picture is a job of its own, painted here or
+// graphics, Super Text only with its letters shown (each picture is a job of
+// its own, painted here or
 // by the server as OwnPictureRole::pictureMayBePaintedHere and its
 // PostScript say: it costs the page no change of hands), and plain groups
 // whose members all are such kinds (a group drawn as PostScript in place of
 // its picture must draw as its picture does; pictures keep text on the
-// server). Paragraph text at the zooms textPaintedAt names (at other zooms
-// its glyphs differ more), and groups holding it at the same zooms
-// (textGroupInProcess). Not Super Text,
-// and not the quarter curve (CurveUp): its ends run almost along the axes, where
+// server but where their graphic allows it). Paragraph text at the zooms
+// textPaintedAt names (at other zooms its glyphs differ more), and groups
+// holding it at the same zooms (textGroupInProcess). Not the quarter curve
+// (CurveUp): its ends run almost along the axes, where
 // the server's sampling differs (measured: 1.5 % of a small one's pixels
 // off at 100 %).
 bool inProcessKind(const Graphic& graphic, float zoom);
@@ -249,7 +250,14 @@ bool inProcessKind(const Graphic& graphic, float zoom)
         return group->pictureMayBePaintedHere()
             && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g, 0); });
     }
-    return dynamic_cast<const MetaGraphic*>(&graphic) && !dynamic_cast<const TYGraphic*>(&graphic);
+    // Super Text whose letters are shown: its picture, or its PostScript
+    // where no picture is kept, paints its text here where a page's text is
+    // painted and sends it to the server elsewhere; outlined or filled as
+    // paths its letters are the server's (TYGraphic::pictureMayBePaintedHere).
+    // In a group (judged at no zoom) it stays the server's, as text does.
+    if (const auto* superText = dynamic_cast<const TYGraphic*>(&graphic))
+        return zoom > 0 && superText->pictureMayBePaintedHere();
+    return dynamic_cast<const MetaGraphic*>(&graphic) != nullptr;
 }
 
 // Whether a graphic drawn as PostScript is read by its picture's rules,
@@ -873,8 +881,11 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         const auto thinCurves = !asItsPicture                     ? PSPaintInterpreter::ThinCurves::Painted
             : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                         : PSPaintInterpreter::ThinCurves::Refused;
+        // Its text, as its picture's: here only where the graphic allows it.
+        const auto* ownPicture = asItsPicture ? dynamic_cast<const OwnPictureRole*>(item->graphic) : nullptr;
+        const bool itsText = withText && (!ownPicture || ownPicture->pictureTextMayBePaintedHere());
         read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
-            asItsPicture, thinCurves, withText);
+            asItsPicture, thinCurves, itsText);
     });
     std::size_t nextRead = 0;
     for (const Run& run : runs) {

@@ -80,6 +80,26 @@ QString TYGraphic::title() const
     return localizedString(QStringLiteral("kestrinLib"), QStringLiteral("Super Text"));
 }
 
+bool TYGraphic::pictureMayBePaintedHere() const
+{
+    // Measured against the server's picture, pixels more than 32 levels
+    // off at 100 % ("Moldra", Times-Bold 28): shown letters 0 % in the
+    // straight layout and the rose, 0.1-0.5 % in the radial layouts (their
+    // glyphs turned), 0.2 % with letters outside the font's encoding. Its
+    // letters outlined with a stroke of 1.5 and filled (charpath): 6.9 %
+    // straight (3.5 % at 200 %), 3.9 % in the rose, 3.5-4.4 % in the
+    // radial layouts; the fill alone 3.2 %, the stroke alone 7.7 %.
+    // Sampled as the server samples fills (4 x 4 a pixel, a sample coloured
+    // where the path meets its square) the stroke alone came to 2.2 % and
+    // the fill to 4.1 %: the server's hinter fits the outlines charpath
+    // gives to its grid (tops a 64th of a pixel or two lower), which is not
+    // done here. A shear (skew, the shadow), a flip or a scale make glyphs
+    // the painter was not measured on.
+    const bool measured = xscale_ == 1 && yscale_ == 1 && !tyFlags_.useSkew && !g2Flags_.flipH && !g2Flags_.flipV;
+    const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded && !tyFlags_.useShadow;
+    return measured && shownOnly;
+}
+
 bool TYGraphic::canBeEditedBy(GraphicView* view) const
 {
     const std::unique_ptr<TextEditingCanvasRole> canvas = textEditingCanvas(view);

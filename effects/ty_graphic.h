@@ -102,16 +102,17 @@ public:
     QString title() const override;
     bool isValid() override { return true; }
     bool hasText() const override { return true; }
-    // Its letters outlined and filled as paths (charpath) are painted
-    // further off the server's than the tolerance allows, all along the
-    // letters' edges: a stroke of 1.5 along Times-Bold glyphs 6.9 % of the
-    // picture's pixels more than 32 levels off at 100 % (3.5 % at 200 %; a
-    // rose 3.9 %, the radial layouts 3.5-4.4 %; a stroke of 4: 2.3 %),
-    // the painter's edges both inkier and lighter than the server's, with
-    // curves cut as the server cuts them or not; why was not found (the
-    // server may fit glyph outlines to its grid). Its shown letters are
-    // refused with show.
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Its picture is painted here only where it was measured within the
+    // tolerance of the server's: letters shown, in every layout
+    // (pictureMayBePaintedHere), which keep to its glyph cache as a page's
+    // text does, and so only at the zooms a page's text is painted at
+    // (textPaintedAt: a picture is made for the zoom it is shown at); at
+    // other zooms the whole picture is the server's. Letters outlined or
+    // filled as paths (charpath) are 2.3-6.9 % of the picture's pixels more
+    // than 32 levels off at 100 % (3.5 % at 200 %), along their edges
+    // (ty_graphic.cpp says what was measured): the server's.
+    bool pictureMayBePaintedHere() const override;
+    bool pictureTextMayBePaintedHere() const override { return true; }
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

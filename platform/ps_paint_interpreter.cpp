@@ -3,6 +3,7 @@
 #include "platform/font_metrics.h"
 #include "platform/ps_paint_clip_pixels.h"
 #include "platform/ps_paint_glyphs.h"
+#include "platform/ps_paint_objects.h"
 #include "platform/ps_paint_thin_lines.h"
 #include "platform/ps_paint_wide_strokes.h"
 
@@ -187,7 +188,7 @@ enum Op : int {
     OpGlyphShow, OpCharPath, OpStringWidth, OpTrue, OpFalse,
     OpEq, OpNe, OpLt, OpLe, OpGt, OpGe, OpSqrt, OpAtan, OpIf, OpIfElse, OpLoop, OpExit, OpBind,
     OpDict, OpBegin, OpEnd, OpLength, OpGetInterval, OpTransform, OpITransform, OpCurrentPoint,
-    OpFlattenPath, OpPathForAll, OpAnd, OpOr, OpNot,
+    OpFlattenPath, OpPathForAll, OpAnd, OpOr, OpNot, OpArray, OpPut, OpForAll, OpCurrentDict, OpDefineFont,
 };
 
 const QHash<QByteArray, int>& builtIns()
@@ -223,6 +224,8 @@ const QHash<QByteArray, int>& builtIns()
         { "length", OpLength }, { "getinterval", OpGetInterval }, { "transform", OpTransform },
         { "itransform", OpITransform }, { "currentpoint", OpCurrentPoint }, { "flattenpath", OpFlattenPath },
         { "pathforall", OpPathForAll }, { "and", OpAnd }, { "or", OpOr }, { "not", OpNot },
+        { "array", OpArray }, { "put", OpPut }, { "forall", OpForAll }, { "currentdict", OpCurrentDict },
+        { "definefont", OpDefineFont },
     };
     return table;
 }
@@ -650,24 +653,6 @@ std::vector<QByteArray> PSPaintProcedures::names() const
 // ---------------------------------------------------------------------------
 // The interpreter
 
-struct PSPaintInterpreter::FontRef {
-    QByteArray name;
-    QTransform matrix; // glyph space (one unit the font's size 1) to user space
-};
-
-struct PSPaintInterpreter::Object {
-    // A UserPath is a procedure in braces, its tokens in `bytes`, one
-    // space apart: it runs as the user path of ufill, ueofill or ustroke,
-    // or as a procedure (if, ifelse, loop, pathforall, a name defined as
-    // it). A Dict is one of the interpreter's dictionaries, by its index.
-    enum class Type : char { Number, Boolean, Array, String, Name, Font, UserPath, Dict };
-    Type type = Type::Number;
-    double number = 0;
-    std::vector<double> array;
-    QByteArray bytes;
-    int font = -1; // a Font's index, or a Dict's
-};
-
 struct PSPaintInterpreter::State {
     QTransform ctm;
     QColor color { Qt::black };
@@ -743,6 +728,8 @@ void PSPaintInterpreter::restart()
     loops_ = 0;
     exiting_ = false;
     fonts_.clear();
+    definedFonts_.clear();
+    arrayElements_ = 0;
     glyphs_ = 0;
     inArray_ = false;
     building_.clear();
@@ -763,6 +750,14 @@ bool PSPaintInterpreter::fail(QByteArrayView token, const char* reason)
         failureReason_ = reason;
     }
     return false;
+}
+
+bool PSPaintInterpreter::define(std::map<QByteArray, Object, std::less<>>& into, const QByteArray& key, Object value)
+{
+    if (!into.count(key) && (into.size() >= 1000 || ++definitionCount_ > kMaxDefinitions))
+        return fail(currentToken_, "limitcheck");
+    into[key] = std::move(value);
+    return true;
 }
 
 bool PSPaintInterpreter::run(QByteArrayView text)
@@ -1532,7 +1527,6 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if ((glyphs_ += bytes.size()) > kMaxGlyphs)
         return fail(currentToken_, "limitcheck");
     const FontRef& font = fonts_[std::size_t(s.font)];
-    const QByteArray& faceName = face ? *face : font.name;
     const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
     QTransform glyphToDeviceLinear;
     if (!glyphToDevice(&glyphToDeviceLinear))
@@ -1547,12 +1541,15 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     PSGlyphRun run;
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto code = static_cast<unsigned char>(bytes[i]);
+        auto code = static_cast<unsigned char>(bytes[i]);
+        const QByteArray& faceName = face ? *face : font.faceOf(&code);
         QPainterPath outline;
         double advance = 0;
         if (!cache.glyph(faceName, code, &outline, &advance))
             return fail(currentToken_, "invalidfont");
         if (masks) {
+            // The run places each origin on a whole pixel as the server's
+            // glyph cache does (PSGlyphRun::add).
             if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
@@ -1601,13 +1598,15 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
     QTransform glyphToDeviceLinear;
     if (!glyphToDevice(&glyphToDeviceLinear))
         return false;
-    const QByteArray fontName = fonts_[std::size_t(s.font)].name;
+    const FontRef font = fonts_[std::size_t(s.font)];
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
         QPainterPath outline;
         double advance = 0;
-        if (!cache.glyph(fontName, static_cast<unsigned char>(byte), &outline, &advance))
+        auto code = static_cast<unsigned char>(byte);
+        const QByteArray& face = font.faceOf(&code);
+        if (!cache.glyph(face, code, &outline, &advance))
             return fail(currentToken_, "invalidfont");
         // The outline's curves go into the path as curves: a fill or stroke
         // cuts them into chords as it cuts any other (setFlattenCurves),
@@ -1756,6 +1755,8 @@ bool PSPaintInterpreter::builtIn(int op)
         stack_.push_back(stack_.back());
         return true;
     case OpCopy: {
+        if (!stack_.empty() && stack_.back().type == Object::Type::NameArray)
+            return copyArray();
         if (!popNumbers(1, a))
             return false;
         if (a[0] < 0 || a[0] != std::floor(a[0]) || a[0] > double(stack_.size()))
@@ -1796,11 +1797,7 @@ bool PSPaintInterpreter::builtIn(int op)
         Object value = std::move(stack_.back());
         const QByteArray key = stack_[stack_.size() - 2].bytes;
         stack_.resize(stack_.size() - 2);
-        auto& into = begun_.empty() ? definitions_ : dictionaries_[std::size_t(begun_.back())];
-        if (!into.count(key) && (into.size() >= 1000 || ++definitionCount_ > kMaxDefinitions))
-            return fail(currentToken_, "limitcheck");
-        into[key] = std::move(value);
-        return true;
+        return define(begun_.empty() ? definitions_ : dictionaries_[std::size_t(begun_.back())], key, std::move(value));
     }
     case OpGsave:
         if (int(saved_.size()) >= kMaxSaveDepth)
@@ -2044,17 +2041,12 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpFindFont: {
         if (stack_.empty() || stack_.back().type != Object::Type::Name)
             return false;
-        const QByteArray name = stack_.back().bytes;
-        stack_.pop_back();
-        if (!PSPaintGlyphs::shared().exists(name))
-            return fail(currentToken_, "invalidfont");
-        if (fonts_.size() >= 1000)
-            return fail(currentToken_, "limitcheck");
-        fonts_.push_back(FontRef { name, QTransform() });
-        Object font;
-        font.type = Object::Type::Font;
-        font.font = int(fonts_.size()) - 1;
-        stack_.push_back(std::move(font));
+        const int font = addFontNamed(stack_.back().bytes, QTransform());
+        if (font < 0)
+            return false;
+        stack_.back() = Object();
+        stack_.back().type = Object::Type::Font;
+        stack_.back().font = font;
         return true;
     }
     case OpScaleFont:
@@ -2067,8 +2059,10 @@ bool PSPaintInterpreter::builtIn(int op)
         } else if (!popMatrix(&m)) {
             return false;
         }
-        if (stack_.empty() || stack_.back().type != Object::Type::Font || fonts_.size() >= 1000)
+        if (stack_.empty() || stack_.back().type != Object::Type::Font)
             return false;
+        if (fonts_.size() >= kMaxFonts)
+            return fail(currentToken_, "limitcheck");
         FontRef scaled = fonts_[std::size_t(stack_.back().font)];
         scaled.matrix = scaled.matrix * m;
         fonts_.push_back(std::move(scaled));
@@ -2086,14 +2080,11 @@ bool PSPaintInterpreter::builtIn(int op)
             return false;
         if (stack_.empty() || stack_.back().type != Object::Type::Name)
             return false;
-        const QByteArray name = stack_.back().bytes;
+        const int font = addFontNamed(stack_.back().bytes, QTransform::fromScale(a[0], a[0]));
+        if (font < 0)
+            return false;
         stack_.pop_back();
-        if (!PSPaintGlyphs::shared().exists(name))
-            return fail(currentToken_, "invalidfont");
-        if (fonts_.size() >= 1000)
-            return fail(currentToken_, "limitcheck");
-        fonts_.push_back(FontRef { name, QTransform::fromScale(a[0], a[0]) });
-        s.font = int(fonts_.size()) - 1;
+        s.font = font;
         return true;
     }
     case OpCurrentFont: {
@@ -2154,7 +2145,9 @@ bool PSPaintInterpreter::builtIn(int op)
         for (const char byte : bytes) {
             QPainterPath outline;
             double width = 0;
-            if (!PSPaintGlyphs::shared().glyph(font.name, static_cast<unsigned char>(byte), &outline, &width))
+            auto code = static_cast<unsigned char>(byte);
+            const QByteArray& face = font.faceOf(&code);
+            if (!PSPaintGlyphs::shared().glyph(face, code, &outline, &width))
                 return fail(currentToken_, "invalidfont");
             advance += width;
         }
@@ -2307,6 +2300,18 @@ bool PSPaintInterpreter::builtIn(int op)
             stack_.pop_back();
             return number(n);
         }
+        if (stack_.back().type == Object::Type::NameArray) {
+            const double n = double(stack_.back().names->names.size());
+            stack_.pop_back();
+            return number(n);
+        }
+        if (stack_.back().type == Object::Type::Dict || stack_.back().type == Object::Type::Font) {
+            const double n = stack_.back().type == Object::Type::Dict
+                ? double(dictionaries_[std::size_t(stack_.back().font)].size())
+                : double(fontEntries(stack_.back().font).size());
+            stack_.pop_back();
+            return number(n);
+        }
         return false;
     case OpGetInterval: {
         if (!popNumbers(2, a))
@@ -2344,6 +2349,16 @@ bool PSPaintInterpreter::builtIn(int op)
         return flattenPath();
     case OpPathForAll:
         return pathForAll(depth);
+    case OpForAll:
+        return forAll(depth);
+    case OpArray:
+        return makeArray();
+    case OpPut:
+        return put();
+    case OpCurrentDict:
+        return currentDict();
+    case OpDefineFont:
+        return defineFont();
     default:
         return false;
     }

@@ -18,8 +18,10 @@
 // user paths (a procedure in braces holding setbbox and path operators,
 // run by ufill, ueofill or ustroke; exec and the like are not known); and
 // text in the standard fonts (findfont scalefont makefont setfont
-// selectfont currentfont show xshow glyphshow charpath stringwidth), each
-// glyph
+// selectfont currentfont show xshow glyphshow charpath stringwidth), and
+// fonts as dictionaries, enough to re-encode one (forall over a font or a
+// dictionary, array, copy of an array, put, currentdict, definefont: see
+// ps_paint_fonts.cpp), each glyph
 // an outline read with FreeType from the face the server draws with,
 // unhinted, at the point the PostScript gives. Procedures are not compiled
 // in: they are read from a procedure set's text (PSPaintProcedures) and run
@@ -50,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -156,6 +159,11 @@ public:
     // made in all dictionaries together.
     static constexpr qint64 kMaxProcedureTokens = 1'000'000;
     static constexpr int kMaxDefinitions = 10'000;
+    // Fonts made (findfont, scalefont, makefont, selectfont, definefont)
+    // in one run; elements of arrays made by `array` in one run, and in one.
+    static constexpr std::size_t kMaxFonts = 1'000;
+    static constexpr qint64 kMaxArrayElements = 1'000'000;
+    static constexpr double kMaxArrayLength = 65'535;
     // Device coordinates beyond this are refused: no raster the program
     // makes comes near it, and the rasteriser's fixed point gives out past
     // it.
@@ -218,6 +226,21 @@ private:
     // ueofill, ustroke).
     bool userPath(UserPathAction action);
     bool addMark(PSPaintMark mark);
+    // Defines the key in a dictionary, within the bounds on definitions.
+    bool define(std::map<QByteArray, Object, std::less<>>& into, const QByteArray& key, Object value);
+
+    // Fonts as dictionaries (ps_paint_fonts.cpp). A new font of the name
+    // (one definefont made, else a standard one) at `scale`, its index in
+    // fonts_; -1, and failed, when there is none or too many.
+    int addFontNamed(const QByteArray& name, const QTransform& scale);
+    // The font's entries as forall gives them.
+    std::vector<std::pair<QByteArray, Object>> fontEntries(int font);
+    bool forAll(int depth);
+    bool makeArray();
+    bool copyArray();
+    bool put();
+    bool currentDict();
+    bool defineFont();
 
     QTransform defaultMatrix_;
     const PSPaintProcedures* procedures_;
@@ -237,6 +260,9 @@ private:
     // The depth of the procedure running the current operator.
     int callDepth_ = 0;
     std::vector<FontRef> fonts_;
+    // Fonts definefont made, by their keys: indexes in fonts_.
+    std::map<QByteArray, int, std::less<>> definedFonts_;
+    qint64 arrayElements_ = 0;
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
     bool widenStrokes_ = false;

@@ -280,13 +280,13 @@ GraphicPtr groupOf(GraphicList members)
 
 // Super Text in a layout; with `outlined`, its letters are outlined and
 // filled as paths (charpath) instead of shown.
-GraphicPtr superText(int layout, bool outlined = false)
+GraphicPtr superText(int layout, bool outlined = false, const QString& text = QStringLiteral("Moldra"))
 {
     auto g = std::make_shared<TYGraphic>();
     g->init();
     g->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
     g->setEffect(layout);
-    g->setStringValue(QStringLiteral("Moldra"));
+    g->setStringValue(text);
     if (outlined) {
         const float width = 1.5f;
         g->changeUseOutline(true);
@@ -538,11 +538,16 @@ std::vector<Kind> kinds()
              return groupOf({ everyEffect(bezier(Rect(40, 40, 110, 110)), 1),
                  plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) });
          } },
-        { "Super Text, straight", [] { return superText(TYGraphic::Straight); }, false },
-        { "Super Text, rose", [] { return superText(TYGraphic::Rose); }, false },
-        { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); }, false },
-        { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); }, false },
-        { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); }, false },
+        // Its shown letters are painted at 100 % as a page's text is, in
+        // every layout; outlined or filled as paths they are the server's.
+        { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
+        // Letters outside the font's encoding: a font re-encoded for them.
+        { "Super Text, straight, letters outside the encoding",
+            [] { return superText(TYGraphic::Straight, false, QStringLiteral("Łódź Šťě")); } },
+        { "Super Text, rose", [] { return superText(TYGraphic::Rose); } },
+        { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
+        { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
+        { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); } },
         { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
         { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
         { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
@@ -756,7 +761,9 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                             : PSPaintInterpreter::ThinCurves::Refused;
             EXPECT_EQ(job.mayPaintHere
-                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves).has_value(),
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves,
+                        job.textMayBePaintedHere && textPaintedAt(1))
+                           .has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
             continue;
@@ -783,6 +790,30 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             EXPECT_TRUE(known || name == "curvetoproc") << name.constData() << " uses " << token.constData();
         }
     }
+}
+
+// A page holding Super Text keeps to the painter where its letters are
+// shown (its picture paints them here at 100 % and sends them to the
+// server at other zooms), and goes to the server where they are outlined
+// or sheared, or where it lies in a group.
+TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const GraphicPtr square = plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80));
+    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
+        for (const float zoom : { 1.0f, 2.0f }) {
+            EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
+            EXPECT_FALSE(PageRenderer::paintsInProcess({ square, superText(layout, true) }, zoom)) << layout;
+        }
+    }
+    GraphicPtr turned = superText(TYGraphic::Straight);
+    const float angle = 30;
+    turned->changeRotation(&angle);
+    EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
+    GraphicPtr skewed = superText(TYGraphic::Straight);
+    skewed->changeUseSkew(true);
+    EXPECT_FALSE(PageRenderer::paintsInProcess({ skewed }, 1));
+    EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
 }
 
 // Text along a path, run by the procedure set's own procedures in the

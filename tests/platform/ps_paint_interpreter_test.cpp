@@ -216,6 +216,68 @@ TEST(PSPaintInterpreter, DrawsGlyphsByNameAndAsPathsAndMeasuresThem)
     EXPECT_FALSE(wrong.run("/Helvetica 12 selectfont 0 0 moveto (I) 1 charpath"));
 }
 
+// A standard font re-encoded as the program writes it for letters outside
+// the font's encoding: the new font, found by its key, draws the names it
+// was given at their codes (in show, charpath and stringwidth alike) and
+// the font's own glyphs at every other code.
+TEST(PSPaintInterpreter, DefinesReencodedFontsAndDrawsTheirNamedGlyphs)
+{
+    const QByteArray reencode = "/Times-Roman-X /Times-Roman findfont dup length dict begin"
+                                " { 1 index /FID ne { def } { pop pop } ifelse } forall"
+                                " /Encoding Encoding 256 array copy def Encoding 1 /eacute put Encoding 65 /Lslash put"
+                                " currentdict end definefont pop ";
+    const auto image = [&](const QByteArray& text, QByteArray* failed = nullptr) {
+        PSPaintInterpreter interpreter(kDevice);
+        const bool ok = interpreter.run("0 setgray " + reencode + text);
+        if (failed)
+            *failed = ok ? QByteArray() : interpreter.failedToken() + " " + interpreter.failureReason();
+        return painted(interpreter.marks());
+    };
+    QByteArray failed;
+    const QImage reencoded = image("/Times-Roman-X 24 selectfont 2 8 moveto (\\001Ab) show", &failed);
+    ASSERT_TRUE(failed.isEmpty()) << failed.constData();
+    EXPECT_EQ(reencoded, image("/Times-Roman 24 selectfont 2 8 moveto /eacute glyphshow /Lslash glyphshow (b) show"));
+    EXPECT_NE(reencoded, image("/Times-Roman 24 selectfont 2 8 moveto (eAb) show"));
+    // The same glyphs as a path, and the same advance: eacute and Lslash
+    // are 0.444 and 0.611 of the size.
+    EXPECT_EQ(image("/Times-Roman-X findfont 24 scalefont setfont 2 8 moveto (\\001Ab) true charpath fill", &failed),
+        reencoded)
+        << failed.constData();
+    PSPaintInterpreter widths(kDevice);
+    ASSERT_TRUE(widths.run(reencode + "/Times-Roman-X 10 selectfont (\\001A) stringwidth pop 0 0 moveto 0 rlineto"
+                                      " 0 1 rlineto closepath fill"))
+        << widths.failedToken().constData();
+    EXPECT_NEAR(widths.marks().marks().front().path.controlPointRect().width(), 4.44 + 6.11, 0.01);
+
+    // What is not a font this way is refused, nothing drawn.
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* reason;
+    } refused[] = {
+        { "an encoding left with nulls", "/F /Times-Roman findfont dup length dict begin"
+            " { 1 index /FID ne { def } { pop pop } ifelse } forall /Encoding 256 array def currentdict end"
+            " definefont", "invalidfont" },
+        { "a dictionary with an entry no font of the painter has",
+            "/F /Times-Roman findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall"
+            " /PaintType 2 def currentdict end definefont", "invalidfont" },
+        { "a dictionary without glyphs", "/F 3 dict begin /FontType 1 def currentdict end definefont",
+            "invalidfont" },
+        { "putting into the font's own encoding", "/Times-Roman findfont { exch /Encoding eq { 1 /eacute put } { pop } ifelse }"
+            " forall", "invalidaccess" },
+        { "an array copied into a shorter one", "/Times-Roman findfont { exch /Encoding eq { 10 array copy } { pop } ifelse }"
+            " forall", "rangecheck" },
+        { "the outermost definitions handed on", "currentdict", "undefined" },
+    };
+    for (const auto& c : refused) {
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_FALSE(interpreter.run(c.text + " 0 0 moveto /F 10 selectfont (a) show")) << c.what;
+        EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason))
+            << c.what << ": " << interpreter.failedToken().constData();
+        EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
+    }
+}
+
 // Page renders draw glyphs from cached coverage masks, as the server's
 // glyph cache does; the masks must cover what the outlines cover, whatever
 // the font matrix, with origins on whole pixels.
@@ -365,6 +427,9 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         { "loops nested without end", "{{1 pop} loop} loop", "limitcheck" },
         { "a dictionary of no size there is", "1e9 dict", "rangecheck" },
         { "copying more than the stack holds", "1 2 1e9 copy", "rangecheck" },
+        { "an array of no size there is", "1e9 array", "rangecheck" },
+        { "arrays past the bound", "{ 65535 array pop } loop", "limitcheck" },
+        { "fonts past the bound", "{ /Helvetica findfont pop } loop", "limitcheck" },
         { "rolling by an enormous count", "1 2 3 3 1e300 roll 0 0 moveto 1e30 1e30 rlineto", "limitcheck" },
     };
     for (const bool page : { false, true }) {

@@ -5,6 +5,7 @@
 // program comes from the build's bin/.
 #include "platform/ps_paint_interpreter.h"
 #include "platform/ps_server_client.h"
+#include "support/painted_against_server.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,39 +22,11 @@ constexpr int kSide = 40;
 
 QImage paintedInProcess(const QByteArray& postScript, int side = kSide)
 {
-    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, side));
-    interpreter.setWidenStrokes(true);
-    interpreter.setFlattenCurves(true);
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!interpreter.run(postScript))
-        return {};
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    interpreter.marks().paint(painter);
-    return image;
+    return test::paintedInProcess(postScript, side);
 }
 
-// Pixels where a channel differs by more than 32 levels, and pixels
-// coloured in either picture.
-struct Difference {
-    int far = 0;
-    int coloured = 0;
-};
-
-Difference compared(const QImage& a, const QImage& b)
-{
-    Difference d;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            d.coloured += p != qRgb(255, 255, 255) || q != qRgb(255, 255, 255);
-            d.far += std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                         std::abs(qBlue(p) - qBlue(q)) })
-                > 32;
-        }
-    return d;
-}
+using test::compared;
+using test::Difference;
 
 // A table's differences in all, and its worst case by share.
 struct Tally {

@@ -25,6 +25,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace moldra::test {
 namespace {
 
@@ -60,6 +62,32 @@ GraphicPtr shape(GraphicPtr g, const Rect& bounds, float width)
     g->setLineWidth(&width);
     g->deselect();
     return g;
+}
+
+// A paragraph text in `bounds`, a paragraph of each line in its face and
+// size, as the text tool leaves it when editing ends.
+struct TextLine {
+    QString text;
+    const char16_t* face;
+    double size;
+};
+
+std::shared_ptr<TextGraphic> paragraphText(std::initializer_list<TextLine> lines, const Rect& bounds)
+{
+    QTextDocument rich;
+    prepareRichTextDocument(rich);
+    QTextCursor cursor(&rich);
+    for (const TextLine& line : lines) {
+        if (&line != lines.begin())
+            cursor.insertBlock();
+        cursor.insertText(line.text, charFormatForFont(*Font::fontWithNameSize(line.face, line.size)));
+    }
+    auto text = std::make_shared<TextGraphic>();
+    text->init();
+    text->setBounds(bounds);
+    text->setRichTextData(writeRTF(rich));
+    text->deselect();
+    return text;
 }
 
 TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureStartsOne)
@@ -107,19 +135,9 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsT
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
     ASSERT_EQ(page->zoom(), 1.0f);
-    QTextDocument rich;
-    prepareRichTextDocument(rich);
-    QTextCursor cursor(&rich);
-    cursor.insertText(QStringLiteral("A page of shapes and text"),
-        charFormatForFont(*Font::fontWithNameSize(u"Times-Roman", 18)));
-    cursor.insertBlock();
-    cursor.insertText(QStringLiteral("painted with no server at all"),
-        charFormatForFont(*Font::fontWithNameSize(u"Helvetica-Bold", 10)));
-    auto text = std::make_shared<TextGraphic>();
-    text->init();
-    text->setBounds(Rect(60, 200, 250, 60));
-    text->setRichTextData(writeRTF(rich));
-    text->deselect();
+    const auto text = paragraphText({ { QStringLiteral("A page of shapes and text"), u"Times-Roman", 18 },
+                                        { QStringLiteral("painted with no server at all"), u"Helvetica-Bold", 10 } },
+        Rect(60, 200, 250, 60));
     page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
     page->insertGraphic(shape(std::make_shared<Circle>(), Rect(100, 100, 150, 110), 2));
     page->insertGraphic(text);
@@ -141,16 +159,8 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
     ASSERT_EQ(page->zoom(), 1.0f);
-    QTextDocument rich;
-    prepareRichTextDocument(rich);
-    QTextCursor cursor(&rich);
-    cursor.insertText(QStringLiteral("Grouped with the shapes"),
-        charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 14)));
-    auto text = std::make_shared<TextGraphic>();
-    text->init();
-    text->setBounds(Rect(60, 200, 250, 40));
-    text->setRichTextData(writeRTF(rich));
-    text->deselect();
+    const auto text = paragraphText({ { QStringLiteral("Grouped with the shapes"), u"Helvetica", 14 } },
+        Rect(60, 200, 250, 40));
     page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
     page->insertGraphic(shape(std::make_shared<Circle>(), Rect(100, 100, 150, 110), 2));
     page->insertGraphic(text);

@@ -30,6 +30,8 @@
 //   PageOf50              one page of 50 graphics written (goal: under 1 s).
 //   OverlapCheck          the overlap check of the 20 pages (goal: under
 //                         100 ms).
+//   TextGraphicsToHTML    the document's 800 paragraph texts converted to
+//                         their cells' HTML, as the export converts them.
 //
 // The table preview and alignment, on a page (no window: the page's own
 // rendering is the canvas benchmarks' business):
@@ -67,6 +69,7 @@
 #include "product/document_typhra.h"
 #include "product/page_order.h"
 #include "webexport/html_exporter.h"
+#include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
 #include "platform/gif_writer.h"
@@ -632,6 +635,28 @@ void BM_PageThumbnail(benchmark::State& state)
 }
 // Argument: the thumbnail (1), or one graphic's picture (0).
 BENCHMARK(BM_PageThumbnail)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 800 paragraph texts of the export document as their cells' HTML, page
+// by page as the export converts them (the texts' rich text read, the pages'
+// file names for links).
+void BM_TextGraphicsToHTML(benchmark::State& state)
+{
+    DocumentTyphra& document = exportDocument();
+    const std::shared_ptr<PageHtmlRecord> record = document.pageHtmlManager()->masterRecord();
+    qsizetype characters = 0;
+    for (auto _ : state) {
+        characters = 0;
+        for (int p = 0; p < document.numberPages(); ++p) {
+            const HTMLRecord::KeptPageFileNames pageFileNames(&document);
+            for (const GraphicPtr& graphic : document.pageAt(p)->glist())
+                if (const auto* text = dynamic_cast<const TextGraphic*>(graphic.get()))
+                    characters += TextToHTML::HTMLForTextGraphic(*text, *record, &document).size();
+        }
+    }
+    state.counters["html_characters"] = double(characters);
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_TextGraphicsToHTML)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace moldra

@@ -42,6 +42,29 @@ private:
     GraphicList saved_;
 };
 
+// The part `area` of `image` as a picture that shares the image's pixels
+// rather than copying them: a page-sized copy cost more than scaling the page
+// to a thumbnail. The pixels stay alive as long as the part does; writing to
+// the part copies them first, so the part never changes what it shares.
+QImage sharedPart(const QImage& image, const QRect& area)
+{
+    const int bytesPerPixel = image.depth() / 8;
+    if (image.isNull() || !image.rect().contains(area) || image.depth() % 32 != 0 || image.colorCount() != 0)
+        return image.copy(area);
+    auto* kept = new QImage(image);
+    const uchar* first = kept->constScanLine(area.y()) + qsizetype(area.x()) * bytesPerPixel;
+    QImage part(first, area.width(), area.height(), kept->bytesPerLine(), kept->format(),
+        [](void* info) { delete static_cast<QImage*>(info); }, kept);
+    if (part.isNull()) {
+        delete kept;
+        return image.copy(area);
+    }
+    part.setDotsPerMeterX(image.dotsPerMeterX());
+    part.setDotsPerMeterY(image.dotsPerMeterY());
+    part.setDevicePixelRatio(image.devicePixelRatio());
+    return part;
+}
+
 } // namespace
 
 const QString& GraphicView::exportError()
@@ -132,7 +155,7 @@ QImage GraphicView::pictureForTIFFDepthAlpha(int depth, bool alpha)
         lastExportError = QStringLiteral("The picture could not be drawn.");
         return QImage();
     }
-    return picture.copy(0, picture.height() - h, w, h);
+    return sharedPart(picture, QRect(0, picture.height() - h, w, h));
 }
 
 QByteArray GraphicView::dataForPSUsingList(const GraphicList& list)

@@ -131,6 +131,7 @@ QString HTMLRecord::HREFForDoc(const DocumentTyphra* doc) const
 
 namespace {
 bool pagesAsAnchors = false;
+HTMLRecord::KeptPageFileNames* keptPageFileNames = nullptr;
 } // namespace
 
 void HTMLRecord::setPagesAsAnchors(bool anchors)
@@ -138,7 +139,31 @@ void HTMLRecord::setPagesAsAnchors(bool anchors)
     pagesAsAnchors = anchors;
 }
 
+HTMLRecord::KeptPageFileNames::KeptPageFileNames(const DocumentTyphra* doc)
+    : doc_(doc)
+    , outer_(keptPageFileNames)
+{
+    keptPageFileNames = this;
+}
+
+HTMLRecord::KeptPageFileNames::~KeptPageFileNames()
+{
+    keptPageFileNames = outer_;
+}
+
 std::vector<QString> HTMLRecord::pageFileNamesForDoc(const DocumentTyphra* doc)
+{
+    KeptPageFileNames* kept = keptPageFileNames;
+    if (!kept || kept->doc_ != doc)
+        return workOutPageFileNames(doc);
+    if (!kept->names_ || kept->anchors_ != pagesAsAnchors) {
+        kept->names_ = workOutPageFileNames(doc);
+        kept->anchors_ = pagesAsAnchors;
+    }
+    return *kept->names_;
+}
+
+std::vector<QString> HTMLRecord::workOutPageFileNames(const DocumentTyphra* doc)
 {
     const int count = doc && documentAnswers.pageCount ? documentAnswers.pageCount(doc) : 0;
     if (pagesAsAnchors) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace moldra {
@@ -98,11 +99,32 @@ public:
     // in it ("#page_<n>") instead.
     static std::vector<QString> pageFileNamesForDoc(const DocumentTyphra* doc);
     static void setPagesAsAnchors(bool anchors);
+    // For its span, the document's page file names are worked out once, on
+    // the first ask, and answered from then on: a page of an export asks for
+    // them for every text and link on it, and nothing renames pages
+    // meanwhile. Another document, or the other style of export, is worked
+    // out as ever. Spans nest: each puts back what the one around it kept.
+    class KeptPageFileNames {
+    public:
+        explicit KeptPageFileNames(const DocumentTyphra* doc);
+        ~KeptPageFileNames();
+        KeptPageFileNames(const KeptPageFileNames&) = delete;
+        KeptPageFileNames& operator=(const KeptPageFileNames&) = delete;
+
+    private:
+        friend class HTMLRecord;
+        const DocumentTyphra* doc_;
+        bool anchors_ = false;
+        std::optional<std::vector<QString>> names_;
+        KeptPageFileNames* outer_;
+    };
 
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;
 
 private:
+    static std::vector<QString> workOutPageFileNames(const DocumentTyphra* doc);
+
     QString comment_;
     QString href_;
     QString summary_;

@@ -1,5 +1,6 @@
 #include "webexport/table_info.h"
 
+#include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
 #include "canvas/graphic_view_kestrin.h"
@@ -82,6 +83,8 @@ bool TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExpo
     const PageHtmlRecord& record)
 {
     CellsBeingWritten made(target);
+    // Texts and links ask for the pages' file names: worked out once a page.
+    const HTMLRecord::KeptPageFileNames pageFileNames(target.document);
     // The progress window handles events between graphics: the page's list
     // may change under the loop, the graphics stay alive in this copy.
     const GraphicList graphics = view.glist();

@@ -15,6 +15,7 @@
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -285,6 +286,38 @@ private:
     QString openAddress_;
 };
 
+// The walk reads a text's blocks and fragments, never where they would be
+// drawn: a layout that lays nothing out spares laying out each text as it is
+// read, which cost more than reading it.
+class NoLayout final : public QAbstractTextDocumentLayout {
+public:
+    explicit NoLayout(QTextDocument* document)
+        : QAbstractTextDocumentLayout(document)
+    {
+    }
+    void draw(QPainter*, const PaintContext&) override { }
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override { }
+};
+
+// A rich-text document as makeRichTextDocument prepares it (its device, the
+// lengths the RTF's are read in, its default font), without a layout and
+// without undo.
+std::unique_ptr<QTextDocument> unlaidRichTextDocument()
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new NoLayout(document.get()));
+    prepareRichTextDocument(*document);
+    document->setUndoRedoEnabled(false);
+    return document;
+}
+
 } // namespace
 
 QString TextToHTML::HTMLForDocument(const QTextDocument& text, const TextToHTMLSettings& settings)
@@ -313,7 +346,7 @@ QString TextToHTML::HTMLForDocument(const QTextDocument& text, const TextToHTMLS
 QString TextToHTML::HTMLForTextGraphic(const TextGraphic& text, const PageHtmlRecord& record,
     const DocumentTyphra* document)
 {
-    std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
+    std::unique_ptr<QTextDocument> rich = unlaidRichTextDocument();
     if (text.richTextData().isEmpty() || !readRTF(text.richTextData(), *rich).ok) {
         qCWarning(lcDocuments, "TextToHTML: could not create an attributed string.");
         return QString();

@@ -177,6 +177,90 @@ TEST_F(HTMLExportTest, AFilePerPageWithBarsContentsAndIndex)
     EXPECT_EQ(qAlpha(gif->pixels().pixel(1, 1)), 0);
 }
 
+TEST_F(HTMLExportTest, ATextsLinkToAPageNamesThePageAsTitledAtEachExport)
+{
+    emptyDocument(2);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->goToPage(1);
+    addText(Rect(100, 300, 300, 60), { { QStringLiteral("see "), QString() },
+                                          { QStringLiteral("there"), QStringLiteral("LOCAL 2") } });
+
+    struct Turn {
+        int style;
+        const char* title;
+        const char* file;
+        const char* link;
+    };
+    // The page retitled between exports, and the one-file style between
+    // two of a file per page.
+    const Turn turns[] = {
+        { 2, "Two", "One.html", "<A HREF=\"Two.html\">there</A>" },
+        { 2, "Three", "One.html", "<A HREF=\"Three.html\">there</A>" },
+        { 0, "Three", nullptr, "<A HREF=\"#page_2\">there</A>" },
+        { 2, "Four", "One.html", "<A HREF=\"Four.html\">there</A>" },
+    };
+    int n = 0;
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(n);
+        document->pageAt(1)->setPageTitle(QString::fromLatin1(turn.title));
+        const QString site = path(QStringLiteral("Site%1").arg(n++));
+        exportAs(turn.style, site);
+        const QString file = turn.file ? QString::fromLatin1(turn.file)
+                                       : QFileInfo(document->docName()).completeBaseName() + QStringLiteral(".html");
+        const QString html = read(QDir(site).filePath(file));
+        ASSERT_FALSE(html.isEmpty()) << QDir(site).entryList().join(u' ').toStdString();
+        EXPECT_TRUE(html.contains(QLatin1String(turn.link))) << html.toStdString();
+    }
+}
+
+TEST_F(HTMLExportTest, APlainTextAfterACentredLinkedOneIsWrittenPlain)
+{
+    emptyDocument(2);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->pageAt(1)->setPageTitle(QStringLiteral("Two"));
+    document->goToPage(1);
+    // Plain texts on both sides of a centred, coloured, bold one with links:
+    // whichever the export takes first, a plain one follows the other.
+    addText(Rect(100, 100, 300, 40), { { QStringLiteral("first plain"), QString() } });
+    {
+        std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
+        QTextCursor cursor(rich.get());
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(centred);
+        QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(u"Times-Bold", 24));
+        format.setForeground(QColor(200, 0, 0));
+        setTextLink(format, QStringLiteral("LOCAL 2"));
+        cursor.insertText(QStringLiteral("to two"), format);
+        setTextLink(format, QStringLiteral("http://example.org/"));
+        cursor.insertText(QStringLiteral(" away"), format);
+        auto graphic = std::make_shared<TextGraphic>();
+        graphic->init();
+        graphic->setBounds(Rect(100, 300, 300, 60));
+        graphic->setRichTextData(writeRTF(*rich));
+        graphic->setBounds(Rect(100, 300, 300, 60));
+        document->currentPage()->insertGraphic(graphic);
+        document->currentPage()->deselectAll(nullptr);
+    }
+    addText(Rect(100, 500, 300, 40), { { QStringLiteral("last plain"), QString() } });
+
+    const QString site = path(QStringLiteral("Site"));
+    exportAs(2, site);
+    const QString html = read(QDir(site).filePath(QStringLiteral("One.html")));
+    ASSERT_FALSE(html.isEmpty()) << QDir(site).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><CENTER><B><FONT SIZE=\"5\" FACE=\"Times, "
+                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\"><A HREF=\"Two.html\">to "
+                                             "two</A></FONT><FONT SIZE=\"5\" FACE=\"Times, Times-Roman, Times New Roman\" "
+                                             "COLOR=\"#FF0000\"><A HREF=\"http://example.org/\"> away</A></FONT></B>"
+                                             "</CENTER></TD>")))
+        << html.toStdString();
+    for (const char* plain : { "first plain", "last plain" })
+        EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><FONT SIZE=\"3\" FACE=\"Helvetica, Arial, "
+                                                 "Helvetica\" COLOR=\"#000000\">%1</FONT></TD>")
+                                      .arg(QLatin1String(plain))))
+            << plain << html.toStdString();
+}
+
 TEST_F(HTMLExportTest, OverlapAlertAnswersAndOneFileWithAnchors)
 {
     emptyDocument(2);

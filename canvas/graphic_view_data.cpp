@@ -3,6 +3,8 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/page_renderer.h"
+#include "canvas/picture_painted_later.h"
 
 #include "graphics/graphic.h"
 
@@ -175,6 +177,39 @@ QImage GraphicView::pictureForTIFFUsingList(const GraphicList& list, bool alpha)
     ListSwap swap(glist_, list);
     const AppKestrin* app = AppKestrin::shared();
     return pictureForTIFFDepthAlpha(app ? app->bitDepth() : 0, alpha);
+}
+
+PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicList& list, bool alpha)
+{
+    // Painted later only in the common case, where pictureForTIFFDepthAlpha
+    // renders the list as it stands at zoom 1 and the picture may be made;
+    // everything else is drawn at once, by the same function.
+    const auto now = [&] { return PicturePaintedLater { view.pictureForTIFFUsingList(list, alpha), {}, {} }; };
+    const AppKestrin* app = AppKestrin::shared();
+    if (list.empty() || view.zoom() != 1.0f || (app && app->bitDepth() != 0))
+        return now();
+    const Rect box = GraphicView::getBestBBoxOfArray(list);
+    const double width = std::ceil(double(box.width()));
+    const double height = std::ceil(double(box.height()));
+    if (!GraphicView::isTIFFSizeAllowed(width, height))
+        return now();
+    // As cacheListIntoWithTransparentBackgroundTight makes it.
+    QImage image(PageRenderer::pictureSizeOf(box, 1.0f),
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    PageRenderer::Painting painting
+        = PageRenderer::forPictureOf(GraphicView::serverPool(), box, 1.0f, image, alpha).paintingOf(list);
+    if (!painting)
+        return now();
+    const QSize size { int(width), int(height) };
+    return PicturePaintedLater { {},
+        [painting = std::move(painting), image = std::move(image), alpha, size]() mutable {
+            image.fill(alpha ? Qt::transparent : Qt::white);
+            if (!painting(image))
+                return QImage();
+            // The box lies at the picture's lower-left corner.
+            return sharedPart(image, QRect(QPoint(0, image.height() - size.height()), size));
+        },
+        size };
 }
 
 } // namespace moldra

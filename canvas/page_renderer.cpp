@@ -247,8 +247,38 @@ bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
 
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
-    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
     const PSRenderJob job = geometry();
+    std::vector<Run> runs = runsOf(graphics, job);
+    return compose(job, runs, target);
+}
+
+PageRenderer::Painting PageRenderer::paintingOf(const GraphicList& graphics)
+{
+    const PSRenderJob job = geometry();
+    if (groundPainter_ || !chooseRoute(graphics))
+        return {};
+    auto runs = std::make_shared<std::vector<Run>>(runsOf(graphics, job));
+    if (std::any_of(runs->begin(), runs->end(), [](const Run& run) { return bool(run.paint); }))
+        return {};
+    const QSize size = job.effectiveWindow().size();
+    return [renderer = *this, job, runs, size](QImage& target) {
+        if (target.size() != size)
+            return false;
+        bool needsServer = false;
+        renderer.compose(job, *runs, target, &needsServer);
+        return !needsServer;
+    };
+}
+
+bool PageRenderer::chooseRoute(const GraphicList& graphics)
+{
+    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
+    return inProcess_;
+}
+
+std::vector<PageRenderer::Run> PageRenderer::runsOf(const GraphicList& graphics, const PSRenderJob& job)
+{
+    chooseRoute(graphics);
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
     std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()));
@@ -264,7 +294,26 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
     } else {
         runs.front().head = ground_;
     }
-    return compose(job, runs, target);
+    return runs;
+}
+
+QSize PageRenderer::pictureSizeOf(const Rect& box, float zoom)
+{
+    return QSize(int(std::ceil((box.size.width + 1) * zoom)), int(std::ceil((box.size.height + 1) * zoom)));
+}
+
+PageRenderer PageRenderer::forPictureOf(PSServerPool& pool, const Rect& box, float zoom, const QImage& image,
+    bool transparent)
+{
+    const Rect picturePage(box.minX(), box.minY(), float(image.width() / double(zoom)),
+        float(image.height() / double(zoom)));
+    PageRenderer renderer(pool, picturePage, zoom);
+    renderer.setWindow(image.rect());
+    renderer.setTransparent(transparent);
+    const float margin = float(kReachPoints);
+    renderer.setArea(Rect(box.minX() - margin, box.minY() - margin, box.size.width + 2 * margin,
+        box.size.height + 2 * margin));
+    return renderer;
 }
 
 namespace {
@@ -744,7 +793,8 @@ bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>
     return ok;
 }
 
-bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
+bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
+    bool* needsServer) const
 {
     const QRect window = geometry.effectiveWindow();
     const QImage::Format format = geometry.imageFormat();
@@ -841,6 +891,10 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
             asItsPicture, thinCurves, withText);
     });
+    if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
+        *needsServer = true;
+        return false;
+    }
     std::size_t nextRead = 0;
     for (const Run& run : runs) {
         if (run.picture) {

@@ -45,6 +45,11 @@ struct PageRenderer::Item {
     QRectF bounds; // job coordinates
     QByteArray text;
     bool usesAlpha = false;
+    // How the painter reads the text, settled with it, so that painting
+    // asks nothing more of the graphic (paintingOf paints on other threads).
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted;
+    bool asItsPicture = false;
+    const char* name = "ground";
 };
 
 // One run of the page: consecutive PostScript graphics, or one picture.
@@ -587,6 +592,15 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         }
         const bool usesAlpha = context.usesAlpha();
         Item item { &graphic, entry.extended, context.takeJob(), usesAlpha };
+        // A graphic with a picture of its own drawn as PostScript (kept
+        // picture off, or a small group where PostScript lies in front) is
+        // painted by its picture's rules, so that it looks as its picture
+        // does whichever renderer makes that.
+        item.asItsPicture = dynamic_cast<const OwnPictureRole*>(&graphic) != nullptr;
+        item.thinCurves = !item.asItsPicture ? PSPaintInterpreter::ThinCurves::Painted
+            : dynamic_cast<const Group*>(&graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                   : PSPaintInterpreter::ThinCurves::Refused;
+        item.name = graphic.className().c_str();
         if (leftOut().contains(item.text, zoom_))
             continue;
         Run& run = runs[std::size_t(entry.level)];
@@ -880,16 +894,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
-        // A graphic with a picture of its own drawn as PostScript (kept
-        // picture off, or a small group where PostScript lies in front) is
-        // painted by its picture's rules, so that it looks as its picture
-        // does whichever renderer makes that.
-        const bool asItsPicture = item->graphic && dynamic_cast<const OwnPictureRole*>(item->graphic);
-        const auto thinCurves = !asItsPicture                     ? PSPaintInterpreter::ThinCurves::Painted
-            : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                                        : PSPaintInterpreter::ThinCurves::Refused;
-        read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
-            asItsPicture, thinCurves, withText);
+        read[k] = paintListOf(prefix, item->text, device, item->name, item->asItsPicture, item->thinCurves, withText);
     });
     if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
         *needsServer = true;

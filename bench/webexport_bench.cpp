@@ -90,6 +90,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <QTextCursor>
@@ -352,13 +353,21 @@ void BM_Export(benchmark::State& state)
         renderPictures(document, gif);
         renderSeconds = secondsSince(start);
         QTemporaryDir folder;
+        // MOLDRA_WEBEXPORT_KEEP names a folder that keeps the last export of
+        // each style (for comparing two builds' files): "gif" or "jpeg" in it.
+        const QString kept = qEnvironmentVariable("MOLDRA_WEBEXPORT_KEEP");
+        const QString into = kept.isEmpty() ? folder.path() : QDir(kept).filePath(gif ? "gif" : "jpeg");
+        if (!kept.isEmpty()) {
+            QDir(into).removeRecursively();
+            QDir().mkpath(into);
+        }
         state.ResumeTiming();
         start = Clock::now();
         HTMLExporter exporter(document);
         bool written = false;
         {
             TurnWatch watch;
-            written = exporter.htmlOnMultiPages(folder.path(), true);
+            written = exporter.htmlOnMultiPages(into, true);
             longestTurn = watch.longest();
         }
         exportSeconds = secondsSince(start);

@@ -239,8 +239,9 @@ void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList&
 {
     const Rect box = tight ? getBestBBoxOfArray(list) : getBBoxOfArray(list);
     // The box grown by one point, at the zoom, must fit.
-    const int needWidth = int(std::ceil((box.size.width + 1) * zoom_));
-    const int needHeight = int(std::ceil((box.size.height + 1) * zoom_));
+    const QSize need = PageRenderer::pictureSizeOf(box, zoom_);
+    const int needWidth = need.width();
+    const int needHeight = need.height();
     const QImage::Format format = transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.isNull() || image.width() < needWidth || image.height() < needHeight) {
         QImage larger(std::max(needWidth, image.width()), std::max(needHeight, image.height()), format);
@@ -258,15 +259,7 @@ void GraphicView::cacheListIntoWithTransparentBackgroundTight(const GraphicList&
     // render for one small graphic. The rest is cleared here, so nothing of
     // an earlier picture stays.
     image.fill(transparent ? Qt::transparent : Qt::white);
-    const Rect picturePage(box.minX(), box.minY(), float(image.width() / double(zoom_)),
-        float(image.height() / double(zoom_)));
-    PageRenderer renderer(serverPool(), picturePage, zoom_);
-    renderer.setWindow(image.rect());
-    renderer.setTransparent(transparent);
-    const float margin = float(PageRenderer::kReachPoints);
-    renderer.setArea(Rect(box.minX() - margin, box.minY() - margin, box.size.width + 2 * margin,
-        box.size.height + 2 * margin));
-    renderer.renderInto(list, image);
+    PageRenderer::forPictureOf(serverPool(), box, zoom_, image, transparent).renderInto(list, image);
 }
 
 void GraphicView::cacheSelection()

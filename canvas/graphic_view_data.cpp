@@ -3,6 +3,8 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/page_renderer.h"
+#include "canvas/picture_painted_later.h"
 
 #include "graphics/graphic.h"
 
@@ -41,6 +43,16 @@ private:
     GraphicList& glist_;
     GraphicList saved_;
 };
+
+// The graphics drawn as for a TIFF (`on`) or for the screen again: their
+// kept pictures dropped, so none made for the other is used.
+void drawnForTIFF(const GraphicList& list, bool on)
+{
+    for (const GraphicPtr& graphic : list) {
+        graphic->freeCache();
+        graphic->setIsSavingTiff(on);
+    }
+}
 
 // The part `area` of `image` as a picture that shares the image's pixels
 // rather than copying them: a page-sized copy cost more than scaling the page
@@ -135,19 +147,13 @@ QImage GraphicView::pictureForTIFFDepthAlpha(int depth, bool alpha)
     const bool switched = zoom != 1.0f || depth != 0;
     if (switched) {
         zoom_ = 1.0f;
-        for (const GraphicPtr& graphic : glist_) {
-            graphic->freeCache();
-            graphic->setIsSavingTiff(true);
-        }
+        drawnForTIFF(glist_, true);
     }
     QImage picture;
     cacheListIntoWithTransparentBackgroundTight(glist_, picture, alpha, true);
     if (switched) {
         zoom_ = zoom;
-        for (const GraphicPtr& graphic : glist_) {
-            graphic->freeCache();
-            graphic->setIsSavingTiff(false);
-        }
+        drawnForTIFF(glist_, false);
     }
     // The box lies at the picture's lower-left corner.
     const int w = int(width), h = int(height);
@@ -175,6 +181,46 @@ QImage GraphicView::pictureForTIFFUsingList(const GraphicList& list, bool alpha)
     ListSwap swap(glist_, list);
     const AppKestrin* app = AppKestrin::shared();
     return pictureForTIFFDepthAlpha(app ? app->bitDepth() : 0, alpha);
+}
+
+PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicList& list, bool alpha)
+{
+    // Painted later only in the common case, where pictureForTIFFDepthAlpha
+    // renders the list at the view's own zoom of 1 and the picture may be
+    // made; everything else is drawn at once, by that function.
+    const auto now = [&] { return PicturePaintedLater { view.pictureForTIFFUsingList(list, alpha), {}, {} }; };
+    if (list.empty() || view.zoom() != 1.0f)
+        return now();
+    const AppKestrin* app = AppKestrin::shared();
+    const bool switched = app && app->bitDepth() != 0;
+    const Rect box = GraphicView::getBestBBoxOfArray(list);
+    const double width = std::ceil(double(box.width()));
+    const double height = std::ceil(double(box.height()));
+    if (!GraphicView::isTIFFSizeAllowed(width, height))
+        return now();
+    // As cacheListIntoWithTransparentBackgroundTight makes it.
+    QImage image(PageRenderer::pictureSizeOf(box, 1.0f),
+        alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // The graphics are read as pictureForTIFFDepthAlpha reads them: what
+    // the painting needs of them is its own once read.
+    if (switched)
+        drawnForTIFF(list, true);
+    PageRenderer::Painting painting
+        = PageRenderer::forPictureOf(GraphicView::serverPool(), box, 1.0f, image, alpha).paintingOf(list);
+    if (switched)
+        drawnForTIFF(list, false);
+    if (!painting)
+        return now();
+    const QSize size { int(width), int(height) };
+    return PicturePaintedLater { {},
+        [painting = std::move(painting), image = std::move(image), alpha, size]() mutable {
+            image.fill(alpha ? Qt::transparent : Qt::white);
+            if (!painting(image))
+                return QImage();
+            // The box lies at the picture's lower-left corner.
+            return sharedPart(image, QRect(QPoint(0, image.height() - size.height()), size));
+        },
+        size };
 }
 
 } // namespace moldra

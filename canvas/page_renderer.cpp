@@ -45,6 +45,13 @@ struct PageRenderer::Item {
     QRectF bounds; // job coordinates
     QByteArray text;
     bool usesAlpha = false;
+    // How the painter reads the text, settled with it, so that painting
+    // asks nothing more of the graphic (paintingOf paints on other threads).
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted;
+    bool asItsPicture = false;
+    // Whether its text may be painted here where the page's is.
+    bool textAsThePages = true;
+    const char* name = "ground";
 };
 
 // One run of the page: consecutive PostScript graphics, or one picture.
@@ -290,8 +297,38 @@ bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
 
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
-    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
     const PSRenderJob job = geometry();
+    std::vector<Run> runs = runsOf(graphics, job);
+    return compose(job, runs, target);
+}
+
+PageRenderer::Painting PageRenderer::paintingOf(const GraphicList& graphics)
+{
+    const PSRenderJob job = geometry();
+    if (groundPainter_ || !chooseRoute(graphics))
+        return {};
+    auto runs = std::make_shared<std::vector<Run>>(runsOf(graphics, job));
+    if (std::any_of(runs->begin(), runs->end(), [](const Run& run) { return bool(run.paint); }))
+        return {};
+    const QSize size = job.effectiveWindow().size();
+    return [renderer = *this, job, runs, size](QImage& target) {
+        if (target.size() != size)
+            return false;
+        bool needsServer = false;
+        renderer.compose(job, *runs, target, &needsServer);
+        return !needsServer;
+    };
+}
+
+bool PageRenderer::chooseRoute(const GraphicList& graphics)
+{
+    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
+    return inProcess_;
+}
+
+std::vector<PageRenderer::Run> PageRenderer::runsOf(const GraphicList& graphics, const PSRenderJob& job)
+{
+    chooseRoute(graphics);
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
     std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()));
@@ -307,7 +344,26 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
     } else {
         runs.front().head = ground_;
     }
-    return compose(job, runs, target);
+    return runs;
+}
+
+QSize PageRenderer::pictureSizeOf(const Rect& box, float zoom)
+{
+    return QSize(int(std::ceil((box.size.width + 1) * zoom)), int(std::ceil((box.size.height + 1) * zoom)));
+}
+
+PageRenderer PageRenderer::forPictureOf(PSServerPool& pool, const Rect& box, float zoom, const QImage& image,
+    bool transparent)
+{
+    const Rect picturePage(box.minX(), box.minY(), float(image.width() / double(zoom)),
+        float(image.height() / double(zoom)));
+    PageRenderer renderer(pool, picturePage, zoom);
+    renderer.setWindow(image.rect());
+    renderer.setTransparent(transparent);
+    const float margin = float(kReachPoints);
+    renderer.setArea(Rect(box.minX() - margin, box.minY() - margin, box.size.width + 2 * margin,
+        box.size.height + 2 * margin));
+    return renderer;
 }
 
 namespace {
@@ -581,6 +637,18 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         }
         const bool usesAlpha = context.usesAlpha();
         Item item { &graphic, entry.extended, context.takeJob(), usesAlpha };
+        // A graphic with a picture of its own drawn as PostScript (kept
+        // picture off, or a small group where PostScript lies in front) is
+        // painted by its picture's rules, so that it looks as its picture
+        // does whichever renderer makes that (readByItsPicturesRules); its
+        // text too, here only where the graphic allows it.
+        item.asItsPicture = readByItsPicturesRules(graphic);
+        item.thinCurves = !item.asItsPicture ? PSPaintInterpreter::ThinCurves::Painted
+            : dynamic_cast<const Group*>(&graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                   : PSPaintInterpreter::ThinCurves::Refused;
+        if (item.asItsPicture)
+            item.textAsThePages = dynamic_cast<const OwnPictureRole&>(graphic).pictureTextMayBePaintedHere();
+        item.name = graphic.className().c_str();
         if (leftOut().contains(item.text, zoom_))
             continue;
         Run& run = runs[std::size_t(entry.level)];
@@ -787,7 +855,8 @@ bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>
     return ok;
 }
 
-bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const
+bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
+    bool* needsServer) const
 {
     const QRect window = geometry.effectiveWindow();
     const QImage::Format format = geometry.imageFormat();
@@ -873,20 +942,13 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
-        // A graphic with a picture of its own drawn as PostScript (kept
-        // picture off, or a small group where PostScript lies in front) is
-        // painted by its picture's rules, so that it looks as its picture
-        // does whichever renderer makes that (readByItsPicturesRules).
-        const bool asItsPicture = item->graphic && readByItsPicturesRules(*item->graphic);
-        const auto thinCurves = !asItsPicture                     ? PSPaintInterpreter::ThinCurves::Painted
-            : dynamic_cast<const Group*>(item->graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                                        : PSPaintInterpreter::ThinCurves::Refused;
-        // Its text, as its picture's: here only where the graphic allows it.
-        const auto* ownPicture = asItsPicture ? dynamic_cast<const OwnPictureRole*>(item->graphic) : nullptr;
-        const bool itsText = withText && (!ownPicture || ownPicture->pictureTextMayBePaintedHere());
-        read[k] = paintListOf(prefix, item->text, device, item->graphic ? item->graphic->className().c_str() : "ground",
-            asItsPicture, thinCurves, itsText);
+        read[k] = paintListOf(prefix, item->text, device, item->name, item->asItsPicture, item->thinCurves,
+            withText && item->textAsThePages);
     });
+    if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
+        *needsServer = true;
+        return false;
+    }
     std::size_t nextRead = 0;
     for (const Run& run : runs) {
         if (run.picture) {

@@ -51,6 +51,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QRectF>
 
 class QPainter;
@@ -101,6 +102,26 @@ public:
     // The same into a new image.
     QImage render(const GraphicList& graphics);
 
+    // renderInto in two steps, for a target of the window's size made
+    // already: the graphics are read here, and the painting answered lays
+    // them onto such a target from that data alone, on any thread (a
+    // graphic is neither asked nor changed). The painting answers false,
+    // having laid down nothing, where a graphic's PostScript turns out to
+    // need the server: the caller then renders with renderInto. None where
+    // the render needs more than data (a page for the server, a graphic
+    // that paints itself, a ground picture): renderInto then.
+    using Painting = std::function<bool(QImage& target)>;
+    Painting paintingOf(const GraphicList& graphics);
+
+    // The renderer of a picture of graphics whose box is `box` (page
+    // coordinates) at `zoom`, the box's corner at the picture's lower-left
+    // corner, into `image` (at least pictureSizeOf the box): only the box
+    // and the reach of anti-aliasing round it are rendered.
+    static PageRenderer forPictureOf(PSServerPool& pool, const Rect& box, float zoom, const QImage& image,
+        bool transparent);
+    // The least size of that picture: the box grown by one point.
+    static QSize pictureSizeOf(const Rect& box, float zoom);
+
     // Whether a page of these graphics rendered at `zoom` is painted in
     // this process (the others render on the server pool): the route
     // renderInto takes. Paragraph text is painted here at the zooms
@@ -136,7 +157,14 @@ private:
     // Renders the runs into the target, each picture laid over in its place:
     // the graphics the painter knows in this process, the others on the
     // server pool.
-    bool compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
+    // With `needsServer`, nothing is sent to the server: where a graphic
+    // would be, it is set and nothing is laid down.
+    bool compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
+        bool* needsServer = nullptr) const;
+    // Settles whether the render is painted in process (inProcess_).
+    bool chooseRoute(const GraphicList& graphics);
+    // The runs renderInto composes.
+    std::vector<Run> runsOf(const GraphicList& graphics, const PSRenderJob& job);
     // Every run on the server pool.
     bool composeOnServer(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
 

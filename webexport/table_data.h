@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -101,6 +102,11 @@ private:
     // may still fail; -1 when none is on its way.
     qsizetype imageWrite_ = -1;
     QString imageName_;
+    // An image painted on a writing thread whose graphic turned out to need
+    // the PostScript server: the writing thread sets the flag, and `settle`
+    // then draws and writes it on the view's thread with `imageWrittenHere_`.
+    std::shared_ptr<std::atomic<bool>> imageNeedsViewThread_;
+    std::function<bool(QString* why)> imageWrittenHere_;
     QString htmlCode_;
     QString href_;
     int row_ = 0;

@@ -9,6 +9,7 @@
 #include "webexport/text_to_html.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/picture_painted_later.h"
 #include "graphics/text_graphic.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
@@ -73,6 +74,20 @@ void noteLeftOut(const CellExport& target, const QString& name, const QString& w
 std::optional<QString> imageFile(const CellExport& target, const QString& name)
 {
     return safeChildPath(QDir(target.folder).filePath(QStringLiteral("gifs")), name);
+}
+
+// Why the last picture was not drawn.
+QString whyNotDrawn()
+{
+    return GraphicView::exportError().isEmpty() ? QStringLiteral("It could not be drawn.") : GraphicView::exportError();
+}
+
+// The graphic's picture drawn on this thread, as pictureForTIFFUsingList
+// draws it; null where none is made (whyNotDrawn).
+QImage pictureDrawnNow(GraphicViewKestrin& view, const GraphicPtr& graphic, bool gif)
+{
+    MakingPicture making(gif);
+    return view.pictureForTIFFUsingList(GraphicList { graphic }, true);
 }
 
 QString imageAddress(const QString& name)
@@ -169,30 +184,61 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
         noteLeftOut(target, name, QStringLiteral("The name cannot be written in the folder."));
         return nullptr;
     }
-    QImage picture;
-    {
+    const GraphicPtr shared = std::static_pointer_cast<Graphic>(graphic->shared_from_this());
+    // With a writer, the picture is painted on its thread with the encoding
+    // where it can be; the view goes on with the next graphic.
+    PicturePaintedLater picture;
+    if (target.writes) {
         MakingPicture making(gif);
-        picture = view.pictureForTIFFUsingList(GraphicList { std::static_pointer_cast<Graphic>(graphic->shared_from_this()) }, true);
+        picture = pictureForTIFFPaintedLater(view, GraphicList { shared }, true);
+    } else {
+        picture.picture = pictureDrawnNow(view, shared, gif);
     }
-    if (picture.isNull()) {
-        noteLeftOut(target, name, GraphicView::exportError().isEmpty() ? QStringLiteral("It could not be drawn.")
-                                                                        : GraphicView::exportError());
+    if (!picture.paint && picture.picture.isNull()) {
+        noteLeftOut(target, name, whyNotDrawn());
         return nullptr;
     }
+    const QSize size = picture.paint ? picture.size : picture.picture.size();
     // A JPEG is laid on its ground with the encoding, away from the drawing.
     const std::optional<QColor> ground = gif ? std::nullopt : std::optional(jpegGround(view, record).toQColor());
     const int quality = record.compressionFactor();
-    if (!cell->writeImageFile(target, name, *file, [picture, gif, ground, quality](QString* why) {
-            return imageData(ground ? pictureOnBackground(picture, *ground) : picture, gif, quality, why);
-        }))
+    const auto encoded = [gif, ground, quality](const QImage& drawn, QString* why) {
+        return imageData(ground ? pictureOnBackground(drawn, *ground) : drawn, gif, quality, why);
+    };
+    BackgroundFileWrites::Maker make;
+    if (picture.paint) {
+        auto needsView = std::make_shared<std::atomic<bool>>(false);
+        cell->imageNeedsViewThread_ = needsView;
+        cell->imageWrittenHere_ = [&view, shared, gif, encoded, path = *file](QString* why) {
+            const QImage drawn = pictureDrawnNow(view, shared, gif);
+            if (drawn.isNull()) {
+                *why = whyNotDrawn();
+                return false;
+            }
+            const QByteArray data = encoded(drawn, why);
+            return !data.isNull() && writeFileAtomically(path, data, why);
+        };
+        make = [paint = std::move(picture.paint), needsView, encoded](QString* why) {
+            const QImage drawn = paint();
+            if (drawn.isNull()) {
+                needsView->store(true);
+                *why = QStringLiteral("The picture needs the PostScript server.");
+                return QByteArray();
+            }
+            return encoded(drawn, why);
+        };
+    } else {
+        make = [drawn = std::move(picture.picture), encoded](QString* why) { return encoded(drawn, why); };
+    }
+    if (!cell->writeImageFile(target, name, *file, std::move(make)))
         return nullptr;
     const QString comment = link ? link->comment() : QString();
     const QString alt = comment.isEmpty() ? QStringLiteral(" ") : comment;
     if (const auto* own = dynamic_cast<const OwnHtmlRole*>(graphic)) {
-        cell->setHtmlCode(own->htmlCodeInPath(target, imageTag(name, picture.width(), picture.height(), alt, QString())));
+        cell->setHtmlCode(own->htmlCodeInPath(target, imageTag(name, size.width(), size.height(), alt, QString())));
         return cell;
     }
-    cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), alt, href));
+    cell->setHtmlCode(imageTag(name, size.width(), size.height(), alt, href));
     return cell;
 }
 
@@ -255,11 +301,18 @@ std::vector<std::shared_ptr<TableData>> CellsBeingWritten::settle()
     for (Made& made : made_) {
         if (made.cell && made.cell->imageWrite_ >= 0) {
             if (const BackgroundFileWrites::Failure* failed = target_.writes->failureOf(made.cell->imageWrite_)) {
-                noteLeftOut(CellExport { target_.folder, nullptr, 0, &made.leftOut, {}, nullptr },
-                    made.cell->imageName_, failed->reason);
-                made.cell = nullptr;
-            } else {
+                QString why = failed->reason;
+                const bool needsView = made.cell->imageNeedsViewThread_ && *made.cell->imageNeedsViewThread_;
+                if (!needsView || !made.cell->imageWrittenHere_(&why)) {
+                    noteLeftOut(CellExport { target_.folder, nullptr, 0, &made.leftOut, {}, nullptr },
+                        made.cell->imageName_, why);
+                    made.cell = nullptr;
+                }
+            }
+            if (made.cell) {
                 made.cell->imageWrite_ = -1;
+                made.cell->imageNeedsViewThread_ = nullptr;
+                made.cell->imageWrittenHere_ = nullptr;
             }
         }
         if (target_.leftOut)

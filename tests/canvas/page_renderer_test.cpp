@@ -16,6 +16,8 @@
 
 #include <QLoggingCategory>
 
+#include <thread>
+
 namespace moldra::test {
 namespace {
 
@@ -209,6 +211,81 @@ TEST_F(PageRendererTest, PicturesMadeTogetherGiveThePageTheyGiveMadeOneByOne)
     for (int i = 0; i < 2; ++i)
         PageRenderer(pool, together[15]->bounds(), 2).render(GraphicList { together[15] });
     EXPECT_EQ(ownPicturesRendered() - beforeZoom, 1);
+}
+
+// A graphic whose PostScript the painter does not know: a procedure run
+// with exec, as PostScript from elsewhere is written.
+class ExecGraphic : public Rectangle {
+public:
+    using Rectangle::draw;
+    bool draw(const Rect&) override
+    {
+        const Rect b = bounds();
+        PSContext::current()->writeRaw("gsave 0 0.5 1 setrgbcolor {" + QByteArray::number(b.minX()) + ' '
+            + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
+            + QByteArray::number(b.height()) + " rectfill} exec grestore\n");
+        return true;
+    }
+};
+
+// A picture of `graphics` as a list's picture is drawn, rendered at once or
+// read here and painted on another thread; a painting that refuses (or a
+// render that cannot be split) leaves the picture null.
+QImage listPicture(const GraphicList& graphics, bool transparent, bool later)
+{
+    const Rect box = GraphicView::getBestBBoxOfArray(graphics);
+    QImage image(PageRenderer::pictureSizeOf(box, 1), transparent ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
+    image.fill(transparent ? Qt::transparent : Qt::white);
+    PageRenderer renderer = PageRenderer::forPictureOf(GraphicView::serverPool(), box, 1, image, transparent);
+    if (!later) {
+        renderer.renderInto(graphics, image);
+        return image;
+    }
+    const PageRenderer::Painting painting = renderer.paintingOf(graphics);
+    if (!painting)
+        return QImage();
+    bool painted = false;
+    std::thread([&] { painted = painting(image); }).join();
+    return painted ? image : QImage();
+}
+
+TEST_F(PageRendererTest, APaintingMadeFromWhatWasReadGivesTheRendersPixelsOnAnotherThread)
+{
+    // Every kind the painter is trusted with, one by one and all together,
+    // on either ground.
+    GraphicList shapes = bench::makeGraphics(60);
+    std::erase_if(shapes, [](const GraphicPtr& g) { return !PageRenderer::paintsInProcess({ g }, 1); });
+    ASSERT_GE(shapes.size(), 20u);
+    std::vector<GraphicList> lists { shapes };
+    for (const GraphicPtr& g : shapes)
+        lists.push_back({ g });
+    for (const bool transparent : { true, false })
+        for (const GraphicList& list : lists) {
+            SCOPED_TRACE(testing::Message() << list.front()->className() << (transparent ? " transparent" : " white")
+                                            << ", " << list.size() << " graphics");
+            const QImage later = listPicture(list, transparent, true);
+            ASSERT_FALSE(later.isNull()) << "painting refused";
+            EXPECT_EQ(later, listPicture(list, transparent, false));
+        }
+
+    // What the painter does not know needs the server: the painting says so
+    // and lays nothing down, and the render itself stays the caller's.
+    PageRenderer::setEveryKindInProcess(true);
+    auto outside = made<ExecGraphic>(Rect(10, 10, 40, 30));
+    outside->deselect();
+    const Rect box = GraphicView::getBestBBoxOfArray({ outside });
+    QImage image(PageRenderer::pictureSizeOf(box, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QImage untouched = image;
+    const PageRenderer::Painting painting
+        = PageRenderer::forPictureOf(GraphicView::serverPool(), box, 1, image, true).paintingOf({ outside });
+    PageRenderer::setEveryKindInProcess(false);
+    ASSERT_TRUE(painting);
+    bool painted = true;
+    std::thread([&] { painted = painting(image); }).join();
+    EXPECT_FALSE(painted);
+    EXPECT_EQ(image, untouched);
 }
 
 } // namespace

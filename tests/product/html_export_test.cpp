@@ -7,6 +7,9 @@
 #include "product/html_export_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/page_renderer.h"
+#include "graphics/rectangle.h"
+#include "platform/ps_context.h"
 #include "framework/time_monitor.h"
 #include "platform/window.h"
 #include "support/on_server_only.h"
@@ -427,6 +430,64 @@ TEST_F(HTMLExportTest, ImagesThatCannotBeWrittenAreNamedOnceInPageOrderAndLeftOu
         EXPECT_EQ(QFileInfo(gifs.filePath(name)).isFile(), written);
     }
     EXPECT_TRUE(gifs.entryList({ QStringLiteral("*~moldra-tmp-*") }, QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+}
+
+// A rectangle written as PostScript from elsewhere is (a procedure run with
+// exec): the painter does not know it, and the server draws it.
+class ServedRectangle : public Rectangle {
+public:
+    using Rectangle::draw;
+    bool draw(const Rect&) override
+    {
+        const Rect b = bounds();
+        PSContext::current()->writeRaw("gsave 0 0.5 1 setrgbcolor {" + QByteArray::number(b.minX()) + ' '
+            + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
+            + QByteArray::number(b.height()) + " rectfill} exec grestore\n");
+        return true;
+    }
+};
+
+TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAndPlace)
+{
+    // Every kind on the painter's route, so that the served rectangle is
+    // found out only when its PostScript is read, on a writing thread.
+    PageRenderer::setEveryKindInProcess(true);
+    struct Reset {
+        ~Reset() { PageRenderer::setEveryKindInProcess(false); }
+    } reset;
+    emptyDocument(1);
+    for (int i = 0; i < 4; ++i)
+        draw(QStringLiteral("MRectangle"), Point(20 + 90 * float(i), 500), Point(80 + 90 * float(i), 560));
+    GraphicViewKestrin* page = document->currentPage();
+    auto served = std::make_shared<ServedRectangle>();
+    served->init();
+    served->setBounds(Rect(200, 300, 50, 40));
+    page->insertGraphic(served);
+    page->deselectAll(nullptr);
+    ASSERT_EQ(page->glist().size(), 5u);
+    const QString prefix = addUnderscores(QFileInfo(document->docName()).completeBaseName());
+    const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
+
+    const QString site = path(QStringLiteral("Site"));
+    exportAs(2, QDir(site).filePath(QStringLiteral("x.html")));
+    EXPECT_TRUE(alertMessage.isEmpty()) << alertMessage.toStdString();
+    ASSERT_EQ(opened().size(), 1);
+    const QString html = read(opened().front());
+    const QDir gifs(QFileInfo(opened().front()).dir().filePath(QStringLiteral("gifs")));
+    for (const GraphicPtr& graphic : page->glist()) {
+        const QString name = QStringLiteral("%1_0_%2.%3").arg(prefix).arg(graphic->identifier()).arg(extension);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(html.contains(QStringLiteral("gifs/") + name));
+        const QImage image(gifs.filePath(name));
+        ASSERT_FALSE(image.isNull());
+        if (graphic == served) {
+            EXPECT_EQ(image.size(), QSize(50, 40));
+            const QColor middle = image.pixelColor(25, 20);
+            EXPECT_EQ(middle.red(), 0);
+            EXPECT_NEAR(middle.green(), 128, 1);
+            EXPECT_EQ(middle.blue(), 255);
+        }
+    }
 }
 
 TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)

@@ -193,6 +193,23 @@ TEST_F(PathTextPageTest, ItsPictureSetsTheLettersWhereItsPostScriptDoes)
     }
 }
 
+// Drawn as PostScript where no pictures are kept, its letters are the
+// server's as its picture's are: the page shows what the server draws.
+TEST_F(PathTextPageTest, DrawnWithoutItsPictureItsLettersAreTheServersAsInItsPicture)
+{
+    auto curve = drawCurve();
+    auto text = addText(QStringLiteral("Moldra on a path"), Point(200, 100), 24);
+    select({ text, curve });
+    menu("bindText:");
+    select({});
+    view->setZoom(1);
+    for (const GraphicPtr& g : view->glist())
+        g->setCacheable(false);
+    const QImage drawn = view->renderPageArea(view->bounds(), false);
+    const OnServerOnly onServer;
+    EXPECT_LE(largestDifference(drawn, view->renderPageArea(view->bounds(), false)), 32);
+}
+
 TEST_F(PathTextPageTest, UngroupBesideAGroupUndoesBoth)
 {
     auto path = drawCurve();

@@ -135,6 +135,11 @@ TEST_F(AppMendsTest, AMultipleClickGoesToTheFirstResponder)
     const QPointF at = page->widgetPointFromPage(Point(100, 100));
     ClickTaker taker;
     taker.setNextResponder(page);
+    // The window gives the page the keys when it becomes key, and again a
+    // moment later when it sets its cursor (an arrow): both pass before the
+    // clicks, or on a busy machine they land between them.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
+    QTest::qWait(300);
 
     // The first click makes the page first responder and selects; the text
     // takes over again before the second click of a double click.

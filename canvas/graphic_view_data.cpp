@@ -183,21 +183,24 @@ QImage GraphicView::pictureForTIFFUsingList(const GraphicList& list, bool alpha)
     return pictureForTIFFDepthAlpha(app ? app->bitDepth() : 0, alpha);
 }
 
-PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicList& list, bool alpha)
+namespace {
+
+// The list's picture as pictureForTIFFDepthAlpha draws it at `depth`, its
+// painting left for later in the common case, where that function renders
+// the list at the view's own zoom of 1 and the picture may be made;
+// everything else is drawn at once by `now`.
+PicturePaintedLater paintedLaterAtDepth(GraphicView& view, const GraphicList& list, int depth, bool alpha,
+    const std::function<QImage()>& now)
 {
-    // Painted later only in the common case, where pictureForTIFFDepthAlpha
-    // renders the list at the view's own zoom of 1 and the picture may be
-    // made; everything else is drawn at once, by that function.
-    const auto now = [&] { return PicturePaintedLater { view.pictureForTIFFUsingList(list, alpha), {}, {} }; };
+    const auto drawnNow = [&] { return PicturePaintedLater { now(), {}, {} }; };
     if (list.empty() || view.zoom() != 1.0f)
-        return now();
-    const AppKestrin* app = AppKestrin::shared();
-    const bool switched = app && app->bitDepth() != 0;
+        return drawnNow();
+    const bool switched = depth != 0;
     const Rect box = GraphicView::getBestBBoxOfArray(list);
     const double width = std::ceil(double(box.width()));
     const double height = std::ceil(double(box.height()));
     if (!GraphicView::isTIFFSizeAllowed(width, height))
-        return now();
+        return drawnNow();
     // As cacheListIntoWithTransparentBackgroundTight makes it.
     QImage image(PageRenderer::pictureSizeOf(box, 1.0f),
         alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -210,7 +213,7 @@ PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicL
     if (switched)
         drawnForTIFF(list, false);
     if (!painting)
-        return now();
+        return drawnNow();
     const QSize size { int(width), int(height) };
     return PicturePaintedLater { {},
         [painting = std::move(painting), image = std::move(image), alpha, size]() mutable {
@@ -221,6 +224,21 @@ PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicL
             return sharedPart(image, QRect(QPoint(0, image.height() - size.height()), size));
         },
         size };
+}
+
+} // namespace
+
+PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicList& list, bool alpha)
+{
+    const AppKestrin* app = AppKestrin::shared();
+    return paintedLaterAtDepth(view, list, app ? app->bitDepth() : 0, alpha,
+        [&] { return view.pictureForTIFFUsingList(list, alpha); });
+}
+
+PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, int depth, bool alpha)
+{
+    return paintedLaterAtDepth(view, view.graphics(), depth, alpha,
+        [&] { return view.pictureForTIFFDepthAlpha(depth, alpha); });
 }
 
 } // namespace moldra

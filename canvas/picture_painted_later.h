@@ -35,5 +35,8 @@ struct PicturePaintedLater {
 // application's depth. The graphics must stay alive and unchanged until
 // `paint` is done.
 PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, const GraphicList& list, bool alpha);
+// The view's own graphics as GraphicView::pictureForTIFFDepthAlpha draws
+// them at `depth`, likewise.
+PicturePaintedLater pictureForTIFFPaintedLater(GraphicView& view, int depth, bool alpha);
 
 } // namespace moldra

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -71,9 +72,15 @@ Indexed indexPixels(const SampleBitmap& bitmap, bool transparent)
         std::vector<GifByteType> quantised(red.size());
         std::array<GifColorType, 256> map {};
         int mapSize = limit;
+        // The quantiser sorts by a colour axis it keeps in a static of its
+        // own: two pictures quantised at once on two threads took each
+        // other's axis and got other palettes than either alone.
+        static std::mutex quantising;
+        std::unique_lock lock(quantising);
         if (GifQuantizeBuffer(unsigned(red.size()), 1, &mapSize, red.data(), green.data(), blue.data(),
                 quantised.data(), map.data()) == GIF_ERROR)
             return {};
+        lock.unlock();
         // Each entry the mean of its pixels: the quantiser keeps five bits a
         // channel.
         std::vector<std::array<std::uint64_t, 4>> sums(size_t(mapSize), { 0, 0, 0, 0 });

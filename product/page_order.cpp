@@ -5,6 +5,7 @@
 #include "product/page_reorder_change.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/picture_painted_later.h"
 #include "inspectors/drag_matrix.h"
 #include "platform/modal_session.h"
 #include "platform/panel.h"
@@ -223,24 +224,57 @@ QImage PageOrder::getImageFromView(GraphicView* page) const
     return getImageFromViewWidthHeight(page, thumbnailSide, thumbnailSide);
 }
 
+namespace {
+
+// The page's picture for its thumbnail, made by `make` (given the depth and
+// whether the ground is clear) with the graphics at one pixel per point,
+// framed by their bounding box, never with graphics embedded, and the
+// ground it is laid on; an empty page is a point of its ground.
+template <typename Make>
+auto pagePictureOn(GraphicView* page, QColor* ground, Make make)
+{
+    auto* kestrin = dynamic_cast<GraphicViewKestrin*>(page);
+    *ground = kestrin ? kestrin->bgColor().toQColor() : QColor(Qt::white);
+    // On a white page the graphics are drawn on white at once, which is
+    // what laying them on the ground gives and costs the render a quarter
+    // less than a clear ground.
+    const bool white = ground->rgba() == QColor(Qt::white).rgba();
+    if (kestrin)
+        kestrin->setShouldNotEmbed(true);
+    auto picture = make(0, !white);
+    if (kestrin)
+        kestrin->setShouldNotEmbed(false);
+    return picture;
+}
+
+} // namespace
+
 QImage PageOrder::getImageFromViewWidthHeight(GraphicView* page, float width, float height)
 {
     if (!page || !(width >= 1) || !(height >= 1))
         return QImage();
-    auto* kestrin = dynamic_cast<GraphicViewKestrin*>(page);
-    const QColor ground = kestrin ? kestrin->bgColor().toQColor() : QColor(Qt::white);
-    // The graphics at one pixel per point, framed by their bounding box,
-    // never with graphics embedded; an empty page is a point of its ground.
-    // On a white page they are drawn on white at once, which is what laying
-    // them on the ground gives and costs the render a quarter less than a
-    // clear ground.
-    const bool white = ground.rgba() == QColor(Qt::white).rgba();
-    if (kestrin)
-        kestrin->setShouldNotEmbed(true);
-    QImage picture = page->pictureForTIFFDepthAlpha(0, !white);
-    if (kestrin)
-        kestrin->setShouldNotEmbed(false);
+    QColor ground;
+    const QImage picture = pagePictureOn(page, &ground,
+        [page](int depth, bool alpha) { return page->pictureForTIFFDepthAlpha(depth, alpha); });
     return thumbnailOfPicture(picture, ground, width, height);
+}
+
+PicturePaintedLater PageOrder::thumbnailPaintedLater(GraphicView* page, float width, float height)
+{
+    if (!page || !(width >= 1) || !(height >= 1))
+        return {};
+    QColor ground;
+    PicturePaintedLater picture = pagePictureOn(page, &ground,
+        [page](int depth, bool alpha) { return pictureForTIFFPaintedLater(*page, depth, alpha); });
+    if (!picture.paint)
+        return { thumbnailOfPicture(picture.picture, ground, width, height), {}, {} };
+    const QSize size = thumbnailSizeFor(QSizeF(picture.size), width, height, nullptr);
+    return { {},
+        [paint = std::move(picture.paint), ground, width, height] {
+            const QImage drawn = paint();
+            return drawn.isNull() ? QImage() : thumbnailOfPicture(drawn, ground, width, height);
+        },
+        size };
 }
 
 QImage PageOrder::thumbnailOfPicture(const QImage& picture, const QColor& ground, float width, float height)

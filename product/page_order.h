@@ -13,6 +13,7 @@
 // The thumbnail maker is shared with the web export's page images.
 #pragma once
 
+#include "canvas/picture_painted_later.h"
 #include "framework/editor_controller.h"
 #include "platform/window_delegate.h"
 
@@ -69,6 +70,11 @@ public:
     // their width, tall ones by their height, and pages more than twice as
     // tall as wide by their width, keeping the top of the page.
     static QImage getImageFromViewWidthHeight(GraphicView* page, float width, float height);
+    // The same thumbnail, its page read now and painted, scaled and laid
+    // on its ground by `paint` on any thread where that needs nothing but
+    // data (see pictureForTIFFPaintedLater); otherwise drawn at once. None
+    // of either without a page or for a side under 1.
+    static PicturePaintedLater thumbnailPaintedLater(GraphicView* page, float width, float height);
     // The thumbnail of a page's picture (its graphics at a pixel a point,
     // framed by their bounding box; null for an empty page) laid on the
     // page's ground, fitted to W x H as above.

@@ -22,6 +22,7 @@ class Graphic;
 class GraphicView;
 class GraphicViewKestrin;
 class PageHtmlRecord;
+struct PicturePaintedLater;
 
 // Where a page's cells write their image files and what they tell.
 struct CellExport {
@@ -93,6 +94,13 @@ public:
 
 private:
     friend class CellsBeingWritten;
+    // What writes the picture's file (`path`): the picture encoded, painted
+    // first where `paint` is left for the writer's thread. A painting that
+    // needs the PostScript server after all has `settle` draw the picture
+    // with `drawnNow` on the view's thread and write it there.
+    std::function<QByteArray(QString*)> makerOf(PicturePaintedLater picture,
+        std::function<QByteArray(const QImage&, QString*)> encoded, std::function<QImage()> drawnNow,
+        const QString& path);
     // Writes the file (`name` in the "gifs" folder) now, or hands it to the
     // target's writer; false when it was not written (noted as left out).
     bool writeImageFile(const CellExport& target, const QString& name, const QString& file,

@@ -155,6 +155,35 @@ bool TableData::writeImageFile(const CellExport& target, const QString& name, co
     return true;
 }
 
+std::function<QByteArray(QString*)> TableData::makerOf(PicturePaintedLater picture,
+    std::function<QByteArray(const QImage&, QString*)> encoded, std::function<QImage()> drawnNow, const QString& path)
+{
+    if (!picture.paint)
+        return [drawn = std::move(picture.picture), encoded = std::move(encoded)](QString* why) {
+            return encoded(drawn, why);
+        };
+    auto needsView = std::make_shared<std::atomic<bool>>(false);
+    imageNeedsViewThread_ = needsView;
+    imageWrittenHere_ = [drawnNow = std::move(drawnNow), encoded, path](QString* why) {
+        const QImage drawn = drawnNow();
+        if (drawn.isNull()) {
+            *why = whyNotDrawn();
+            return false;
+        }
+        const QByteArray data = encoded(drawn, why);
+        return !data.isNull() && writeFileAtomically(path, data, why);
+    };
+    return [paint = std::move(picture.paint), needsView, encoded = std::move(encoded)](QString* why) {
+        const QImage drawn = paint();
+        if (drawn.isNull()) {
+            needsView->store(true);
+            *why = QStringLiteral("The picture needs the PostScript server.");
+            return QByteArray();
+        }
+        return encoded(drawn, why);
+    };
+}
+
 std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, const CellExport& target,
     GraphicViewKestrin& view, const PageHtmlRecord& record)
 {
@@ -205,31 +234,8 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
     const auto encoded = [gif, ground, quality](const QImage& drawn, QString* why) {
         return imageData(ground ? pictureOnBackground(drawn, *ground) : drawn, gif, quality, why);
     };
-    BackgroundFileWrites::Maker make;
-    if (picture.paint) {
-        auto needsView = std::make_shared<std::atomic<bool>>(false);
-        cell->imageNeedsViewThread_ = needsView;
-        cell->imageWrittenHere_ = [&view, shared, gif, encoded, path = *file](QString* why) {
-            const QImage drawn = pictureDrawnNow(view, shared, gif);
-            if (drawn.isNull()) {
-                *why = whyNotDrawn();
-                return false;
-            }
-            const QByteArray data = encoded(drawn, why);
-            return !data.isNull() && writeFileAtomically(path, data, why);
-        };
-        make = [paint = std::move(picture.paint), needsView, encoded](QString* why) {
-            const QImage drawn = paint();
-            if (drawn.isNull()) {
-                needsView->store(true);
-                *why = QStringLiteral("The picture needs the PostScript server.");
-                return QByteArray();
-            }
-            return encoded(drawn, why);
-        };
-    } else {
-        make = [drawn = std::move(picture.picture), encoded](QString* why) { return encoded(drawn, why); };
-    }
+    BackgroundFileWrites::Maker make = cell->makerOf(std::move(picture), encoded,
+        [&view, shared, gif] { return pictureDrawnNow(view, shared, gif); }, *file);
     if (!cell->writeImageFile(target, name, *file, std::move(make)))
         return nullptr;
     const QString comment = link ? link->comment() : QString();
@@ -249,17 +255,23 @@ std::shared_ptr<TableData> TableData::initForGraphicViewInHrefNumberPRecord(Grap
         return nullptr;
     const bool gif = view->useGiffer();
     const QString name = QStringLiteral("Mini_%1.%2").arg(number).arg(gif ? QStringLiteral("gif") : QStringLiteral("jpg"));
-    QImage picture;
+    // With a writer, the page is read here and its picture painted and
+    // scaled on the writer's thread with the encoding where it can be.
+    PicturePaintedLater picture;
     {
         MakingPicture making(gif);
-        picture = PageOrder::getImageFromViewWidthHeight(view, 160, 160);
+        if (target.writes)
+            picture = PageOrder::thumbnailPaintedLater(view, 160, 160);
+        else
+            picture.picture = PageOrder::getImageFromViewWidthHeight(view, 160, 160);
     }
-    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+    const QSize size = picture.paint ? picture.size : picture.picture.size();
+    if (size.isEmpty()) {
         qCWarning(lcDocuments, "Could not get view's image - you might try a text TOC");
         noteLeftOut(target, name, QStringLiteral("The page's picture could not be made."));
         return nullptr;
     }
-    auto cell = std::make_shared<TableData>(nullptr, Rect(0, 0, float(picture.width()), float(picture.height())),
+    auto cell = std::make_shared<TableData>(nullptr, Rect(0, 0, float(size.width()), float(size.height())),
         view->bounds());
     cell->setHREF(href);
     const std::optional<QString> file = imageFile(target, name);
@@ -268,12 +280,20 @@ std::shared_ptr<TableData> TableData::initForGraphicViewInHrefNumberPRecord(Grap
         return nullptr;
     }
     const int quality = record.compressionFactor();
-    if (!cell->writeImageFile(target, name, *file,
-            [picture, gif, quality](QString* why) { return imageData(picture, gif, quality, why); }))
+    const auto encoded = [gif, quality](const QImage& drawn, QString* why) {
+        return imageData(drawn, gif, quality, why);
+    };
+    BackgroundFileWrites::Maker make = cell->makerOf(std::move(picture), encoded,
+        [view, gif] {
+            MakingPicture making(gif);
+            return PageOrder::getImageFromViewWidthHeight(view, 160, 160);
+        },
+        *file);
+    if (!cell->writeImageFile(target, name, *file, std::move(make)))
         return nullptr;
     const QString title = HTMLRecord::titleForCountNameDoc(number - 1,
         target.document ? target.document->docName() : QString(), target.document);
-    cell->setHtmlCode(imageTag(name, picture.width(), picture.height(), QStringLiteral("%1 : %2").arg(number).arg(title),
+    cell->setHtmlCode(imageTag(name, size.width(), size.height(), QStringLiteral("%1 : %2").arg(number).arg(title),
         href));
     return cell;
 }

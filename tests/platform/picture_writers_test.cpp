@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace moldra {
@@ -192,6 +193,39 @@ TEST(PictureWriters, GIFOfManyColoursComesCloseWithMeanEntries)
             total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(total / (64 * 88 * 3), 6.0);
+}
+
+TEST(PictureWriters, GIFsOfManyColoursWrittenOnSeveralThreadsAtOnceHaveTheBytesOfOneWrittenAlone)
+{
+    // Pictures of many colours, each with other colours, so that each
+    // quantisation sorts along its own axes.
+    std::vector<QImage> pictures;
+    for (int k = 0; k < 4; ++k) {
+        QImage picture(120, 90, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb c = test::patternColor((x + 29 * k) % 120, (y * (k + 1)) % 90, 120, 90, false).rgb();
+                picture.setPixel(x, y, k % 2 ? qRgb(qBlue(c), qRed(c), qGreen(c)) : c);
+            }
+        pictures.push_back(picture);
+    }
+    std::vector<QByteArray> alone;
+    for (const QImage& picture : pictures)
+        alone.push_back(writeGIFData(sampleBitmapOf(picture), true));
+    std::vector<std::vector<QByteArray>> together(pictures.size());
+    {
+        std::vector<std::jthread> threads;
+        for (size_t k = 0; k < pictures.size(); ++k)
+            threads.emplace_back([&, k] {
+                for (int turn = 0; turn < 12; ++turn)
+                    together[k].push_back(writeGIFData(sampleBitmapOf(pictures[k]), true));
+            });
+    }
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        ASSERT_FALSE(alone[k].isNull());
+        for (const QByteArray& data : together[k])
+            EXPECT_EQ(data, alone[k]) << "picture " << k;
+    }
 }
 
 TEST(PictureWriters, BitmapsWithoutPixelsAreRefusedWithAReason)

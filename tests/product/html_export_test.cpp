@@ -455,7 +455,11 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
     struct Reset {
         ~Reset() { PageRenderer::setEveryKindInProcess(false); }
     } reset;
-    emptyDocument(1);
+    // Two pages, so that the contents show the first one's thumbnail,
+    // painted on a writing thread too.
+    emptyDocument(2);
+    document->goToPage(1);
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
     for (int i = 0; i < 4; ++i)
         draw(QStringLiteral("MRectangle"), Point(20 + 90 * float(i), 500), Point(80 + 90 * float(i), 560));
     GraphicViewKestrin* page = document->currentPage();
@@ -469,11 +473,14 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
     const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
 
     const QString site = path(QStringLiteral("Site"));
-    exportAs(2, QDir(site).filePath(QStringLiteral("x.html")));
+    exportAs(2, site);
     EXPECT_TRUE(alertMessage.isEmpty()) << alertMessage.toStdString();
     ASSERT_EQ(opened().size(), 1);
-    const QString html = read(opened().front());
-    const QDir gifs(QFileInfo(opened().front()).dir().filePath(QStringLiteral("gifs")));
+    QString html;
+    for (const auto& [file, bytes] : contentsOf(site))
+        if (file.endsWith(QStringLiteral(".html")))
+            html += QString::fromUtf8(bytes);
+    const QDir gifs(QDir(site).filePath(QStringLiteral("gifs")));
     for (const GraphicPtr& graphic : page->glist()) {
         const QString name = QStringLiteral("%1_0_%2.%3").arg(prefix).arg(graphic->identifier()).arg(extension);
         SCOPED_TRACE(name.toStdString());
@@ -488,6 +495,16 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
             EXPECT_EQ(middle.blue(), 255);
         }
     }
+    // The thumbnail shows it too: about 24 x 19 of its 160 x 126 pixels.
+    const QImage thumbnail(gifs.filePath(QStringLiteral("Mini_1.") + extension));
+    ASSERT_FALSE(thumbnail.isNull());
+    int blue = 0;
+    for (int y = 0; y < thumbnail.height(); ++y)
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            const QColor c = thumbnail.pixelColor(x, y);
+            blue += c.red() < 16 && std::abs(c.green() - 128) < 16 && c.blue() > 240;
+        }
+    EXPECT_GT(blue, 300);
 }
 
 TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)

@@ -41,6 +41,7 @@
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 
+#include "support/outside_post_script.h"
 #include "support/effect_shape.h"
 #include "support/grouped.h"
 #include "support/on_server_only.h"
@@ -862,20 +863,7 @@ TEST_F(InProcessRenderTest, TextAlongAPathIsSetByTheProcedureSetInThePainter)
     }
 }
 
-// A graphic whose PostScript the painter does not know: a procedure run
-// with exec, as PostScript from elsewhere is written.
-class OutsideGraphic : public Rectangle {
-public:
-    using Rectangle::draw;
-    bool draw(const Rect&) override
-    {
-        const Rect b = bounds();
-        PSContext::current()->writeRaw("gsave 0 0.5 1 setrgbcolor {" + QByteArray::number(b.minX()) + ' '
-            + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
-            + QByteArray::number(b.height()) + " rectfill} exec grestore\n");
-        return true;
-    }
-};
+using OutsideGraphic = test::OutsidePostScriptRectangle;
 
 TEST_F(InProcessRenderTest, OutsidePostScriptGoesToTheServerInItsPlaceAndOwnGraphicsStartNone)
 {

@@ -14,6 +14,8 @@
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
 
+#include "support/outside_post_script.h"
+
 #include <QLoggingCategory>
 
 #include <thread>
@@ -213,20 +215,7 @@ TEST_F(PageRendererTest, PicturesMadeTogetherGiveThePageTheyGiveMadeOneByOne)
     EXPECT_EQ(ownPicturesRendered() - beforeZoom, 1);
 }
 
-// A graphic whose PostScript the painter does not know: a procedure run
-// with exec, as PostScript from elsewhere is written.
-class ExecGraphic : public Rectangle {
-public:
-    using Rectangle::draw;
-    bool draw(const Rect&) override
-    {
-        const Rect b = bounds();
-        PSContext::current()->writeRaw("gsave 0 0.5 1 setrgbcolor {" + QByteArray::number(b.minX()) + ' '
-            + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
-            + QByteArray::number(b.height()) + " rectfill} exec grestore\n");
-        return true;
-    }
-};
+using ExecGraphic = test::OutsidePostScriptRectangle;
 
 // A picture of `graphics` as a list's picture is drawn, rendered at once or
 // read here and painted on another thread; a painting that refuses (or a

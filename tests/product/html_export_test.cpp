@@ -12,6 +12,7 @@
 #include "platform/ps_context.h"
 #include "framework/time_monitor.h"
 #include "platform/window.h"
+#include "support/outside_post_script.h"
 #include "support/on_server_only.h"
 #include "support/picture_files.h"
 #include "webexport/html_exporter.h"
@@ -432,20 +433,7 @@ TEST_F(HTMLExportTest, ImagesThatCannotBeWrittenAreNamedOnceInPageOrderAndLeftOu
     EXPECT_TRUE(gifs.entryList({ QStringLiteral("*~moldra-tmp-*") }, QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
-// A rectangle written as PostScript from elsewhere is (a procedure run with
-// exec): the painter does not know it, and the server draws it.
-class ServedRectangle : public Rectangle {
-public:
-    using Rectangle::draw;
-    bool draw(const Rect&) override
-    {
-        const Rect b = bounds();
-        PSContext::current()->writeRaw("gsave 0 0.5 1 setrgbcolor {" + QByteArray::number(b.minX()) + ' '
-            + QByteArray::number(b.minY()) + ' ' + QByteArray::number(b.width()) + ' '
-            + QByteArray::number(b.height()) + " rectfill} exec grestore\n");
-        return true;
-    }
-};
+using ServedRectangle = test::OutsidePostScriptRectangle;
 
 TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAndPlace)
 {

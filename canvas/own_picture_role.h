@@ -86,10 +86,15 @@ public:
     // paints further off the server's than in_process_render_test.cpp
     // allows (each saying what was measured). Yes by default.
     virtual bool pictureMayBePaintedHere() const { return true; }
-    // Whether the text its picture shows may be painted here as well, at
-    // the zooms where a page's text is: no by default (the graphics whose
-    // pictures show text measured within the tolerance say yes).
-    virtual bool pictureTextMayBePaintedHere() const { return false; }
+    // Whether the text its picture shows at `zoom` may be painted here as
+    // well, where a page's text is painted at that zoom: no by default (the
+    // graphics whose pictures show text measured within the tolerance say
+    // yes, at the zooms they were measured at).
+    virtual bool pictureTextMayBePaintedHere(float zoom) const
+    {
+        (void)zoom;
+        return false;
+    }
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered

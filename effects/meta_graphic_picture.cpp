@@ -207,7 +207,7 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->zoom = zoom;
     job->pageRect = where;
     job->mayPaintHere = pictureMayBePaintedHere();
-    job->textMayBePaintedHere = pictureTextMayBePaintedHere();
+    job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
     pendingPictureOffset_ = offset;
     return {};
 }

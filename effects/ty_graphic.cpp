@@ -93,11 +93,30 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // where the path meets its square) the stroke alone came to 2.2 % and
     // the fill to 4.1 %: the server's hinter fits the outlines charpath
     // gives to its grid (tops a 64th of a pixel or two lower), which is not
-    // done here. A shear (skew, the shadow), a flip or a scale make glyphs
-    // the painter was not measured on.
-    const bool measured = xscale_ == 1 && yscale_ == 1 && !tyFlags_.useSkew && !g2Flags_.flipH && !g2Flags_.flipV;
-    const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded && !tyFlags_.useShadow;
-    return measured && shownOnly;
+    // done here.
+    // Turned upside down (a vertical flip), the tops of the glyphs come
+    // out a row lower than the server's: Helvetica 18 straight 2.4 % at
+    // 100 % (Courier 36 2.6 %). Its shadow, a skew, a horizontal flip and
+    // a scale are within the tolerance at 100 % (pictureTextMayBePaintedHere
+    // says where else).
+    const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded;
+    return shownOnly && !g2Flags_.flipV;
+}
+
+bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
+{
+    // Measured on "Moldra" in Times-Bold 28 (all five layouts), Helvetica
+    // 18 and Times-Roman 40 (straight and the rose), Courier 24 (straight),
+    // pixels more than 32 levels off the server's picture, at 100 % and
+    // 675 %: with its shadow (sheared as it comes, or by 0.5, 0.6) at most
+    // as far as the same letters without it; skewed (0.3 across, or -0.25
+    // across and 0.8 up), flipped across, or scaled (0.8, 1.5, 1.5 across
+    // only) at most 0.8 % at 100 %, where a scaled graphic draws as the
+    // letters at the scaled size do; but at 675 % skewed up to 1.1 %
+    // (Times-Bold in the inner arc, Helvetica in the rose), flipped across
+    // 1.8 % (Courier straight), scaled 1.04 % (Helvetica in the rose).
+    const bool plainGlyphs = xscale_ == 1 && yscale_ == 1 && !tyFlags_.useSkew && !g2Flags_.flipH;
+    return plainGlyphs || zoom == 1;
 }
 
 bool TYGraphic::canBeEditedBy(GraphicView* view) const

@@ -103,16 +103,18 @@ public:
     bool isValid() override { return true; }
     bool hasText() const override { return true; }
     // Its picture is painted here only where it was measured within the
-    // tolerance of the server's: letters shown, in every layout
-    // (pictureMayBePaintedHere), which keep to its glyph cache as a page's
+    // tolerance of the server's: letters shown, in every layout, with a
+    // shadow, skewed, flipped across or scaled, but not upside down
+    // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
     // text does, and so only at the zooms a page's text is painted at
-    // (textPaintedAt: a picture is made for the zoom it is shown at); at
-    // other zooms the whole picture is the server's. Letters outlined or
+    // (textPaintedAt: a picture is made for the zoom it is shown at), and
+    // skewed, flipped or scaled only at 100 % (pictureTextMayBePaintedHere);
+    // at other zooms the whole picture is the server's. Letters outlined or
     // filled as paths (charpath) are 2.3-6.9 % of the picture's pixels more
     // than 32 levels off at 100 % (3.5 % at 200 %), along their edges
     // (ty_graphic.cpp says what was measured): the server's.
     bool pictureMayBePaintedHere() const override;
-    bool pictureTextMayBePaintedHere() const override { return true; }
+    bool pictureTextMayBePaintedHere(float zoom) const override;
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

@@ -282,6 +282,9 @@ constexpr double kStrokeWidening = 0.25;
 // cover its edge twice).
 constexpr double kFillWidening = 0.25;
 
+// The server's fixed point for positions on the device, per pixel.
+constexpr double kServerFixedPoint = 256;
+
 // The server takes flatness between 0.2 and 100 device pixels.
 double serverFlatness(double flatness)
 {
@@ -1557,8 +1560,16 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             place *= QTransform::fromTranslate(at.x(), at.y());
             glyphs.addPath(place.map(outline));
         }
-        const QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
-                                           : glyphToDeviceLinear.map(QPointF(advance, 0));
+        QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
+                                     : glyphToDeviceLinear.map(QPointF(advance, 0));
+        // The server's glyph cache keeps a glyph's advance on its fixed
+        // point of a 256th of a pixel, cut towards zero, and adds those up:
+        // "Moldra" in Helvetica 18 ends 44.9922 pixels on, not 45, which
+        // sends a glyph whose origin falls near half a pixel to the other
+        // pixel.
+        if (!displacements && widenStrokes_)
+            move = QPointF(std::trunc(move.x() * kServerFixedPoint) / kServerFixedPoint,
+                std::trunc(move.y() * kServerFixedPoint) / kServerFixedPoint);
         at += move;
         if (!deviceOk(at))
             return false;

@@ -281,11 +281,12 @@ GraphicPtr groupOf(GraphicList members)
 
 // Super Text in a layout; with `outlined`, its letters are outlined and
 // filled as paths (charpath) instead of shown.
-GraphicPtr superText(int layout, bool outlined = false, const QString& text = QStringLiteral("Moldra"))
+GraphicPtr superText(int layout, bool outlined = false, const QString& text = QStringLiteral("Moldra"),
+    const char16_t* face = u"Times-Bold", float size = 28)
 {
     auto g = std::make_shared<TYGraphic>();
     g->init();
-    g->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
+    g->setFont(*Font::fontWithNameSize(QString::fromUtf16(face), size));
     g->setEffect(layout);
     g->setStringValue(text);
     if (outlined) {
@@ -300,6 +301,31 @@ GraphicPtr superText(int layout, bool outlined = false, const QString& text = QS
     g->centerAt(Point(100, 100));
     g->deselect();
     return g;
+}
+
+// Shown Super Text of a face and size, changed by `change` as its inspector
+// or the Arrange menu changes it, and placed again at the page's middle.
+GraphicPtr changedSuperText(int layout, const char16_t* face, float size, const std::function<void(TYGraphic&)>& change)
+{
+    GraphicPtr g = superText(layout, false, QStringLiteral("Moldra"), face, size);
+    auto& text = static_cast<TYGraphic&>(*g);
+    change(text);
+    text.getReadyToDisplay();
+    text.centerAt(Point(100, 100));
+    text.deselect();
+    return g;
+}
+
+void skew(TYGraphic& g, float across, float up)
+{
+    g.changeUseSkew(true);
+    const Point shear(across, up);
+    g.changeXShearAndY(&shear);
+}
+
+void scale(TYGraphic& g, float factor)
+{
+    g.scaleBy(&factor);
 }
 
 struct Kind {
@@ -549,6 +575,28 @@ std::vector<Kind> kinds()
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
         { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
         { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); } },
+        // Skewed, with a shadow (sheared), flipped across or scaled. In
+        // Helvetica 18 the a of "Moldra" falls on half a pixel: it lies
+        // where the server's advances, on its fixed point, put it.
+        { "Super Text, straight, skewed",
+            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { skew(g, 0.3f, 1); }); } },
+        { "Super Text, rose, skewed and squeezed", [] {
+             return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); });
+         } },
+        { "Super Text, straight, with a shadow",
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
+        { "Super Text, inner arc, with a shadow",
+            [] { return changedSuperText(TYGraphic::InnerArc, u"Helvetica", 18, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
+        { "Super Text, straight, flipped across",
+            [] { return changedSuperText(TYGraphic::Straight, u"Courier", 24, [](TYGraphic& g) { g.flipH(); }); } },
+        { "Super Text, straight, scaled",
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); } },
+        { "Super Text, rose, scaled down",
+            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { scale(g, 0.8f); }); } },
+        // Upside down its glyphs' tops come out a row off the server's.
+        { "Super Text, straight, upside down",
+            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); },
+            false },
         { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
         { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
         { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
@@ -811,10 +859,32 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     const float angle = 30;
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
-    GraphicPtr skewed = superText(TYGraphic::Straight);
-    skewed->changeUseSkew(true);
-    EXPECT_FALSE(PageRenderer::paintsInProcess({ skewed }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
+    // Skewed, flipped across or scaled, its picture paints its letters here
+    // at 100 % only; with a shadow wherever a page's text is painted here;
+    // upside down never.
+    const struct {
+        const char* name;
+        std::function<void(TYGraphic&)> change;
+        bool pageHere, textAt100, textAt675;
+    } changes[] {
+        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, false },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, false },
+        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, true, true, false },
+        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true },
+        { "upside down", [](TYGraphic& g) { g.flipV(); }, false, false, false },
+    };
+    for (const auto& c : changes) {
+        GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
+        EXPECT_EQ(PageRenderer::paintsInProcess({ square, g }, 1), c.pageHere) << c.name;
+        for (const auto& [zoom, expected] : { std::pair { 1.0f, c.textAt100 }, std::pair { 6.75f, c.textAt675 } }) {
+            OwnPictureJob job;
+            Rect where;
+            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
+            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zoom), expected)
+                << c.name << " at " << zoom;
+        }
+    }
 }
 
 // Text along a path, run by the procedure set's own procedures in the

@@ -345,6 +345,14 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         EXPECT_EQ(paint(QByteArray("/Helvetica 20 selectfont ") + o.at + " moveto (I) show", true, &unused) == atTen,
             o.same)
             << o.at;
+    // Each advance lies on that fixed point, cut towards zero: "Moldr" in
+    // Helvetica 18 is 44.9922 pixels wide there (11,518 256ths; 45.000 as
+    // the font gives it), so the a after it stays a pixel short of where
+    // half a pixel would send it.
+    const QImage word = paint("/Helvetica 18 selectfont 5.5 20 moveto (Moldra) show", true, &unused);
+    const QByteArray start = "/Helvetica 18 selectfont 5.5 20 moveto (Moldr) show ";
+    EXPECT_EQ(paint(start + "50.4921875 20 moveto (a) show", true, &unused), word);
+    EXPECT_NE(paint(start + "50.5 20 moveto (a) show", true, &unused), word);
 
     // Glyphs too large for a cache are filled as paths; a run spread far
     // is cut into pictures of bounded size.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,19 +18,335 @@ namespace {
 // Clips over more pixels than this are left as their paths.
 constexpr double kMaxClipPixels = 16.0 * 1024 * 1024;
 
+// A rectangle along the axes: four corners of its bounds in turn, each a
+// step along one axis from the one before, closed or not. (Three corners
+// and the first again are a right triangle, not its bounds.)
 bool isAxisRectangle(const QPainterPath& path, QRectF* box)
 {
-    if (path.elementCount() < 4 || path.elementCount() > 5)
+    const int count = path.elementCount();
+    if (count < 4 || count > 5)
         return false;
     const QRectF bounds = path.controlPointRect();
-    for (int i = 0; i < path.elementCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isCurveTo() || (i > 0 && e.isMoveTo()))
             return false;
         if ((e.x != bounds.left() && e.x != bounds.right()) || (e.y != bounds.top() && e.y != bounds.bottom()))
             return false;
     }
+    for (int i = 0; i < 4; ++i) {
+        const QPainterPath::Element a = path.elementAt(i), b = path.elementAt((i + 1) % 4);
+        if ((a.x == b.x) == (a.y == b.y))
+            return false;
+    }
+    if (count == 5 && (path.elementAt(4).x != path.elementAt(0).x || path.elementAt(4).y != path.elementAt(0).y))
+        return false;
     *box = bounds;
+    return true;
+}
+
+// The pixels of `area` that QPainter's anti-aliased fill of `path` colours
+// at all, one byte a pixel (not zero: coloured) into `covered`, row by
+// row, as painted by QPainter itself: for outlines with curves.
+bool paintedCoverage(const QPainterPath& path, const QRect& area, std::vector<uchar>& covered)
+{
+    // One coverage raster and painter a thread, grown as needed and kept
+    // open.
+    struct Coverage {
+        QImage image;
+        std::unique_ptr<QPainter> painter;
+    };
+    thread_local Coverage coverage;
+    if (coverage.image.width() < area.width() || coverage.image.height() < area.height()) {
+        coverage.painter.reset();
+        coverage.image = QImage(std::max(area.width(), coverage.image.width()),
+            std::max(area.height(), coverage.image.height()), QImage::Format_Alpha8);
+        if (coverage.image.isNull())
+            return false;
+        coverage.painter = std::make_unique<QPainter>(&coverage.image);
+        coverage.painter->setRenderHint(QPainter::Antialiasing);
+    }
+    const qsizetype stride = coverage.image.bytesPerLine();
+    uchar* const bits = coverage.image.bits();
+    for (int y = 0; y < area.height(); ++y)
+        std::memset(bits + y * stride, 0, std::size_t(area.width()));
+    coverage.painter->resetTransform();
+    coverage.painter->setClipRect(QRect(QPoint(0, 0), area.size()));
+    coverage.painter->setTransform(QTransform::fromTranslate(-area.left(), -area.top()));
+    coverage.painter->fillPath(path, Qt::black);
+    covered.resize(std::size_t(area.width()) * std::size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(covered.data() + std::size_t(y) * std::size_t(area.width()), bits + y * stride,
+            std::size_t(area.width()));
+    return true;
+}
+
+// The same pixels worked out here, for outlines of straight lines, without
+// a painter (whose fills of an 8-bit raster wait on Qt's thread pool).
+//
+// The rasteriser's arithmetic is followed to the unit: each vertex in 26.6
+// fixed point (rounded), refined to 1/256 of a pixel; each line's rows and
+// the cells it crosses within a row cut where its x reaches a cell's edge,
+// that x found by the floor of an integer division and carried row to row
+// and cell to cell as a quotient and a remainder; in each cell, the signed
+// height it covers (`cover`) and twice the area left of it (`area`), in
+// those units. A pixel's coverage is (the covers of the cells left of it
+// and its own, times 512, less its area) shifted down by 9 bits (a floor,
+// negative values too) and taken as a size; non-zero winding saturates it,
+// odd-even folds it. A pixel whose coverage is not 0 is coloured.
+class CellGrid {
+public:
+    // The cells of `columns` x `rows` pixels, plus one column left of them
+    // that gathers whatever lies left of the first.
+    void reset(int columns, int rows)
+    {
+        columns_ = columns;
+        rows_ = rows;
+        cells_.assign(std::size_t(columns + 1) * std::size_t(rows), Cell {});
+    }
+
+    void moveTo(std::int64_t x, std::int64_t y)
+    {
+        setCell(trunc(x), trunc(y));
+        x_ = x;
+        y_ = y;
+        lastEy_ = trunc(y) * kOnePixel;
+    }
+
+    void lineTo(std::int64_t toX, std::int64_t toY);
+
+    // Not zero for each pixel the fill colours, row by row.
+    void coverage(bool oddEven, std::vector<uchar>& covered) const;
+
+private:
+    static constexpr std::int64_t kOnePixel = 256;
+    struct Cell {
+        std::int64_t area = 0;
+        std::int64_t cover = 0;
+    };
+
+    static std::int64_t trunc(std::int64_t v) { return v >> 8; }
+
+    void setCell(std::int64_t ex, std::int64_t ey)
+    {
+        if (ex > columns_)
+            ex = columns_;
+        if (ex < 0)
+            ex = -1;
+        current_ = ey >= 0 && ey < rows_ && ex < columns_
+            ? &cells_[std::size_t(ey) * std::size_t(columns_ + 1) + std::size_t(ex + 1)]
+            : nullptr;
+    }
+
+    void add(std::int64_t area, std::int64_t cover)
+    {
+        if (current_) {
+            current_->area += area;
+            current_->cover += cover;
+        }
+    }
+
+    // Floor division and its remainder, the remainder not negative.
+    static void divide(std::int64_t p, std::int64_t d, std::int64_t& quotient, std::int64_t& remainder)
+    {
+        quotient = p / d;
+        remainder = p % d;
+        if (remainder < 0) {
+            --quotient;
+            remainder += d;
+        }
+    }
+
+    void renderScanline(std::int64_t ey, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+
+    int columns_ = 0, rows_ = 0;
+    std::vector<Cell> cells_;
+    Cell* current_ = nullptr;
+    std::int64_t x_ = 0, y_ = 0, lastEy_ = 0;
+};
+
+void CellGrid::renderScanline(std::int64_t ey, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+{
+    std::int64_t dx = x2 - x1;
+    std::int64_t ex1 = trunc(x1);
+    const std::int64_t ex2 = trunc(x2);
+    const std::int64_t fx1 = x1 - ex1 * kOnePixel, fx2 = x2 - ex2 * kOnePixel;
+    if (y1 == y2) {
+        setCell(ex2, ey);
+        return;
+    }
+    if (ex1 == ex2) {
+        const std::int64_t delta = y2 - y1;
+        add((fx1 + fx2) * delta, delta);
+        return;
+    }
+    std::int64_t p = (kOnePixel - fx1) * (y2 - y1);
+    std::int64_t first = kOnePixel;
+    std::int64_t incr = 1;
+    if (dx < 0) {
+        p = fx1 * (y2 - y1);
+        first = 0;
+        incr = -1;
+        dx = -dx;
+    }
+    std::int64_t delta, mod;
+    divide(p, dx, delta, mod);
+    add((fx1 + first) * delta, delta);
+    ex1 += incr;
+    setCell(ex1, ey);
+    y1 += delta;
+    if (ex1 != ex2) {
+        std::int64_t lift, rem;
+        divide(kOnePixel * (y2 - y1 + delta), dx, lift, rem);
+        mod -= dx;
+        while (ex1 != ex2) {
+            delta = lift;
+            mod += rem;
+            if (mod >= 0) {
+                mod -= dx;
+                ++delta;
+            }
+            add(kOnePixel * delta, delta);
+            y1 += delta;
+            ex1 += incr;
+            setCell(ex1, ey);
+        }
+    }
+    delta = y2 - y1;
+    add((fx2 + kOnePixel - first) * delta, delta);
+}
+
+void CellGrid::lineTo(std::int64_t toX, std::int64_t toY)
+{
+    std::int64_t ey1 = trunc(lastEy_);
+    const std::int64_t ey2 = trunc(toY);
+    const std::int64_t fy1 = y_ - lastEy_;
+    const std::int64_t fy2 = toY - ey2 * kOnePixel;
+    const std::int64_t dx = toX - x_;
+    std::int64_t dy = toY - y_;
+    const auto end = [&] {
+        x_ = toX;
+        y_ = toY;
+        lastEy_ = ey2 * kOnePixel;
+    };
+    if (std::min(ey1, ey2) >= rows_ || std::max(ey1, ey2) < 0) {
+        end();
+        return;
+    }
+    if (ey1 == ey2) {
+        renderScanline(ey1, x_, fy1, toX, fy2);
+        end();
+        return;
+    }
+    std::int64_t incr = 1;
+    if (dx == 0) {
+        // A vertical line, row by row in one column.
+        const std::int64_t ex = trunc(x_);
+        const std::int64_t twoFx = (x_ - ex * kOnePixel) << 1;
+        std::int64_t first = kOnePixel;
+        if (dy < 0) {
+            first = 0;
+            incr = -1;
+        }
+        std::int64_t delta = first - fy1;
+        add(twoFx * delta, delta);
+        ey1 += incr;
+        setCell(ex, ey1);
+        delta = first + first - kOnePixel;
+        while (ey1 != ey2) {
+            add(twoFx * delta, delta);
+            ey1 += incr;
+            setCell(ex, ey1);
+        }
+        delta = fy2 - kOnePixel + first;
+        add(twoFx * delta, delta);
+        end();
+        return;
+    }
+    std::int64_t p = (kOnePixel - fy1) * dx;
+    std::int64_t first = kOnePixel;
+    if (dy < 0) {
+        p = fy1 * dx;
+        first = 0;
+        incr = -1;
+        dy = -dy;
+    }
+    std::int64_t delta, mod;
+    divide(p, dy, delta, mod);
+    std::int64_t x = x_ + delta;
+    renderScanline(ey1, x_, fy1, x, first);
+    ey1 += incr;
+    setCell(trunc(x), ey1);
+    if (ey1 != ey2) {
+        std::int64_t lift, rem;
+        divide(kOnePixel * dx, dy, lift, rem);
+        mod -= dy;
+        while (ey1 != ey2) {
+            delta = lift;
+            mod += rem;
+            if (mod >= 0) {
+                mod -= dy;
+                ++delta;
+            }
+            const std::int64_t x2 = x + delta;
+            renderScanline(ey1, x, kOnePixel - first, x2, first);
+            x = x2;
+            ey1 += incr;
+            setCell(trunc(x), ey1);
+        }
+    }
+    renderScanline(ey1, x, kOnePixel - first, toX, fy2);
+    end();
+}
+
+void CellGrid::coverage(bool oddEven, std::vector<uchar>& covered) const
+{
+    covered.resize(std::size_t(columns_) * std::size_t(rows_));
+    const std::size_t cellStride = std::size_t(columns_ + 1);
+    for (int y = 0; y < rows_; ++y) {
+        const Cell* row = cells_.data() + std::size_t(y) * cellStride;
+        uchar* out = covered.data() + std::size_t(y) * std::size_t(columns_);
+        std::int64_t cover = row[0].cover;
+        for (int x = 0; x < columns_; ++x) {
+            cover += row[x + 1].cover;
+            std::int64_t value = (cover * 2 * kOnePixel - row[x + 1].area) >> 9;
+            if (value < 0)
+                value = -value;
+            if (oddEven)
+                value &= 511;
+            out[x] = value != 0 ? 1 : 0;
+        }
+    }
+}
+
+bool coveredPixels(const QPainterPath& path, const QRect& area, std::vector<uchar>& covered)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (path.elementAt(i).isCurveTo())
+            return false;
+    }
+    thread_local CellGrid grid;
+    grid.reset(area.width(), area.height());
+    const auto fixed = [](double v, int origin) { return std::int64_t(qRound((v - origin) * 64)) << 2; };
+    std::int64_t startX = 0, startY = 0;
+    bool open = false;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const std::int64_t x = fixed(e.x, area.left()), y = fixed(e.y, area.top());
+        if (e.isMoveTo()) {
+            if (open)
+                grid.lineTo(startX, startY);
+            grid.moveTo(x, y);
+            startX = x;
+            startY = y;
+            open = true;
+        } else {
+            grid.lineTo(x, y);
+        }
+    }
+    if (open)
+        grid.lineTo(startX, startY);
+    grid.coverage(path.fillRule() == Qt::OddEvenFill, covered);
     return true;
 }
 
@@ -56,30 +373,11 @@ QPainterPath serverClipPixels(const QPainterPath& path)
         QPoint(int(std::ceil(bounds.right())) - 1, int(std::ceil(bounds.bottom())) - 1));
     if (area.isEmpty())
         return pixels;
-    // One coverage raster and painter a thread, grown as needed and kept
-    // open: a page of effect graphics sets a clip for each picture.
-    struct Coverage {
-        QImage image;
-        std::unique_ptr<QPainter> painter;
-    };
-    thread_local Coverage coverage;
-    if (coverage.image.width() < area.width() || coverage.image.height() < area.height()) {
-        coverage.painter.reset();
-        coverage.image = QImage(std::max(area.width(), coverage.image.width()),
-            std::max(area.height(), coverage.image.height()), QImage::Format_Alpha8);
-        if (coverage.image.isNull())
-            return path;
-        coverage.painter = std::make_unique<QPainter>(&coverage.image);
-        coverage.painter->setRenderHint(QPainter::Antialiasing);
-    }
-    const qsizetype stride = coverage.image.bytesPerLine();
-    uchar* const bits = coverage.image.bits();
-    for (int y = 0; y < area.height(); ++y)
-        std::memset(bits + y * stride, 0, std::size_t(area.width()));
-    coverage.painter->resetTransform();
-    coverage.painter->setClipRect(QRect(QPoint(0, 0), area.size()));
-    coverage.painter->setTransform(QTransform::fromTranslate(-area.left(), -area.top()));
-    coverage.painter->fillPath(path, Qt::black);
+    thread_local std::vector<uchar> covered;
+    if (!coveredPixels(path, area, covered) && !paintedCoverage(path, area, covered))
+        return path;
+    const int stride = area.width();
+    const uchar* const bits = covered.data();
     // The runs of each row, a row like the one above it making that band
     // taller (the rectangles of a region, banded as QRegion keeps them).
     thread_local std::vector<QRect> rects;

@@ -1,0 +1,113 @@
+// The whole pixels a page render's clip keeps: every pixel QPainter's
+// anti-aliased fill of the clip path colours at all, and no other. Polygons
+// are worked out without a painter, so they are held here against the
+// painter's own fill, on the shapes where the two could part: slivers
+// under a 256th of a pixel, edges on pixel edges, crossings, both fill
+// rules, vertices left of the first whole pixel, large outlines.
+#include "platform/ps_paint_clip_pixels.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace moldra {
+namespace {
+
+// The pixels of `area` that `path` colours at all when QPainter fills it
+// anti-aliased (`antialiased`) or not.
+QImage filled(const QPainterPath& path, const QRect& area, bool antialiased)
+{
+    QImage image(area.size(), QImage::Format_Alpha8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.translate(-area.topLeft());
+    painter.fillPath(path, Qt::black);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = row[x] != 0 ? 1 : 0;
+    }
+    return image;
+}
+
+QPainterPath polygon(std::initializer_list<QPointF> points, Qt::FillRule rule = Qt::WindingFill)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(points));
+    path.closeSubpath();
+    path.setFillRule(rule);
+    return path;
+}
+
+void expectSamePixels(const QPainterPath& path, const std::string& what)
+{
+    const QRect area = path.controlPointRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+    const QPainterPath pixels = serverClipPixels(path);
+    const QImage kept = filled(pixels, area, false);
+    const QImage expected = filled(path, area, true);
+    int differing = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            differing += kept.constScanLine(y)[x] != expected.constScanLine(y)[x];
+    EXPECT_EQ(differing, 0) << what;
+}
+
+TEST(PSPaintClipPixels, KeepsEveryPixelTheAntiAliasedFillColours)
+{
+    QPainterPath star = polygon({ { 20, 2 }, { 31.3, 37.1 }, { 1.4, 15.2 }, { 38.6, 15.2 }, { 8.7, 37.1 } });
+    QPainterPath twoSquares = polygon({ { 3.3, 3.3 }, { 23.3, 3.3 }, { 23.3, 23.3 }, { 3.3, 23.3 } });
+    twoSquares.addPolygon(QPolygonF({ { 13.7, 13.7 }, { 33.7, 13.7 }, { 33.7, 33.7 }, { 13.7, 33.7 } }));
+    twoSquares.closeSubpath();
+    QPainterPath ring = twoSquares;
+    ring.setFillRule(Qt::OddEvenFill);
+    const struct {
+        const char* name;
+        QPainterPath path;
+    } cases[] = {
+        { "sliver under a 256th of a pixel", polygon({ { 2, 2 }, { 40, 2.001 }, { 40, 2.003 } }) },
+        { "sliver along a column", polygon({ { 5.999, 1 }, { 6.0005, 1 }, { 6.0005, 30 } }) },
+        { "edges on pixel edges", polygon({ { 2, 2 }, { 12, 2 }, { 12, 9 }, { 7, 14 }, { 2, 9 } }) },
+        { "a pixel's corner cut off", polygon({ { 10, 10 }, { 10.01, 10 }, { 10, 10.01 } }) },
+        { "star, non-zero", star },
+        { "star, odd-even", QPainterPath(polygon({ { 20, 2 }, { 31.3, 37.1 }, { 1.4, 15.2 }, { 38.6, 15.2 }, { 8.7, 37.1 } },
+                                Qt::OddEvenFill)) },
+        { "overlapping squares, non-zero", twoSquares },
+        { "overlapping squares, odd-even", ring },
+        { "left of the first whole pixel", polygon({ { -7.3, -2.6 }, { -0.2, 5.5 }, { -6.1, 9.9 } }) },
+        { "large", polygon({ { 0.3, 0.7 }, { 900.2, 40.9 }, { 610.5, 700.1 }, { 20.4, 650.6 } }) },
+    };
+    for (const auto& c : cases)
+        expectSamePixels(c.path, c.name);
+
+    // Random polygons, open and closed, several subpaths, both fill rules.
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 300; ++i) {
+        QPainterPath path;
+        const double size = i % 3 == 0 ? 3 : i % 3 == 1 ? 60 : 250;
+        const QPointF origin(unit(random) * 400 - 200, unit(random) * 400 - 200);
+        for (int subpath = 0, subpaths = 1 + i % 3; subpath < subpaths; ++subpath) {
+            path.moveTo(origin + QPointF(unit(random), unit(random)) * size);
+            for (int k = 0, points = 2 + int(unit(random) * 10); k < points; ++k)
+                path.lineTo(origin + QPointF(unit(random), unit(random)) * size);
+            if (i % 2 == 0)
+                path.closeSubpath();
+        }
+        path.setFillRule(i % 4 < 2 ? Qt::WindingFill : Qt::OddEvenFill);
+        expectSamePixels(path, "random polygon " + std::to_string(i));
+    }
+
+    // Curves are filled as QPainter fills them.
+    QPainterPath oval;
+    oval.addEllipse(QRectF(3.2, 4.7, 30.5, 17.25));
+    expectSamePixels(oval, "oval");
+}
+
+} // namespace
+} // namespace moldra

@@ -225,8 +225,11 @@ bool inProcessKind(const Graphic& graphic, float zoom);
 // is drawn as PostScript at every render, at the page's zoom, read by the
 // page's rules as its members are on the page (readByItsPicturesRules). It
 // is painted here where its text is (textPaintedAt) while it only moves its
-// members, as the members' own groups do (text turned, mirrored or scaled
-// with its group is text at another scale: unmeasured), and holds nothing
+// members, as the members' own groups do (text turned with its group is
+// further off: two lines of paragraph text in five faces at 10 and 18
+// points, turned 0-330 degrees, were 2.3 % of their pixels more than 32
+// levels off the server's at 100 % on average, 51 of 100 within 1 %, worst
+// 15.5 % at 2 degrees; mirrored or scaled it is unmeasured), and holds nothing
 // but paragraph text, the plain kinds and such groups (an effect graphic is
 // painted here only by its picture's rules).
 bool textGroupInProcess(const Group& group, float zoom)

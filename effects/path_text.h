@@ -57,15 +57,23 @@ public:
 
     // The text set along the path (a quick frame draws the path instead).
     void emitPS() override;
-    // The server's, whatever its path's effects: the painter sets each
-    // letter as the procedure set's pathtext says, but the server places a
-    // turned glyph otherwise than an upright one. Measured through Bind
-    // Text (Times, Helvetica, Courier, 9-24 points, straight, slanted and
-    // curved paths, a path too short for the text), pixels more than 32
-    // levels off: along a level path 0-51 % at 100 % (9 of 15 within 1 %),
-    // along every other 9-56 % at 100 % and 8-49 % at 200 %. With turned
-    // glyphs' origins on whole pixels both ways, 0-18 % (about half within
-    // 1 %; the rest along the edges of slanted stems).
+    // The server's, whatever its path's effects. The painter sets each
+    // letter where the server does (widths, advances and the path's chords
+    // on the server's fixed point: ps_paint_interpreter.cpp), but the
+    // letters' edges keep further off than a page's text in some turns.
+    // Measured through Bind Text on straight paths turned 0, 2, 10, 30, 45,
+    // 90, 135, 180, 250 and 330 degrees, Times-Roman, Times-Italic,
+    // Helvetica, Helvetica-Bold and Courier at 10 and 18 points, pixels
+    // more than 32 levels off the server's picture, all within a pixel of a
+    // glyph's edge: at 100 % 0.76 % on average and 77 of 100 within 1 %;
+    // turned 2, 10, 30, 250 or 330 degrees every case within (at most
+    // 0.98 %), but along and across the axes and on the diagonals some are
+    // not: 0 degrees up to 1.4 %, 45 up to 3.6 %, 90 up to 2.5 %, 135 up to
+    // 2.9 %, 180 up to 5.6 % (Courier at 18 points; the server's hinting of
+    // glyphs along the axes). At 200 % 1.0 % on average, worst 3.8 %. With
+    // the letters' places as the painter first computed them (in double
+    // precision, the path cut into even pieces) 3.0 % on average at 100 %,
+    // worst 22 %.
     bool pictureMayBePaintedHere() const override { return false; }
     // The path's copy rectangle grown by the font's size on every side: the
     // characters standing on the path.

@@ -282,9 +282,6 @@ constexpr double kStrokeWidening = 0.25;
 // cover its edge twice).
 constexpr double kFillWidening = 0.25;
 
-// The server's fixed point for positions on the device, per pixel.
-constexpr double kServerFixedPoint = 256;
-
 // The server takes flatness between 0.2 and 100 device pixels.
 double serverFlatness(double flatness)
 {
@@ -958,41 +955,91 @@ void PSPaintInterpreter::pushBoolean(bool value)
     stack_.push_back(std::move(flag));
 }
 
+namespace {
+
+// The server's device coordinates are fixed point, 256 steps to a pixel.
+constexpr double kDeviceFixedSteps = 256;
+
+QPointF roundedToDeviceFixed(QPointF p)
+{
+    return QPointF(std::round(p.x() * kDeviceFixedSteps) / kDeviceFixedSteps,
+        std::round(p.y() * kDeviceFixedSteps) / kDeviceFixedSteps);
+}
+
+QPointF flooredToDeviceFixed(QPointF p)
+{
+    return QPointF(std::floor(p.x() * kDeviceFixedSteps) / kDeviceFixedSteps,
+        std::floor(p.y() * kDeviceFixedSteps) / kDeviceFixedSteps);
+}
+
+// A distance on the device as the server keeps it: on its fixed point,
+// rounded toward zero each way.
+QPointF truncatedToDeviceFixed(QPointF d)
+{
+    return QPointF(std::trunc(d.x() * kDeviceFixedSteps) / kDeviceFixedSteps,
+        std::trunc(d.y() * kDeviceFixedSteps) / kDeviceFixedSteps);
+}
+
+} // namespace
+
 bool PSPaintInterpreter::flattenPath()
 {
+    // As the server flattens a path: its points on its fixed point, each
+    // curve cut into the chords it strokes a curve with (2^k pieces of equal
+    // parameter and a point on the tangent at either end), from its control
+    // points on the fixed point, each chord's end rounded down to it. Text
+    // along a path takes its letters' angles from these chords: a chord a
+    // 256th of a pixel off turns a letter and moves the next one's origin
+    // (measured with the server's own flattenpath: every chord's end the
+    // same).
     State& s = *state_;
     QPainterPath flat;
     qsizetype elements = 0;
+    qsizetype nextCurve = 0;
+    std::vector<QPointF> chords;
     QPointF last;
-    for (int i = 0; i < s.path.elementCount(); ++i) {
-        const QPainterPath::Element e = s.path.elementAt(i);
-        const QPointF p(e.x, e.y);
-        if (e.type == QPainterPath::CurveToElement) {
-            // Cut as the server cuts it (see curveTo).
-            const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
-            const int pieces = 1 << serverCurveLog2Pieces(last, p, c2, end, s.flatness, 16);
-            for (int k = 1; k <= pieces; ++k) {
-                const double t = double(k) / pieces, u = 1 - t;
-                flat.lineTo(k == pieces ? end
-                                        : last * (u * u * u) + p * (3 * u * u * t) + c2 * (3 * u * t * t)
-                            + end * (t * t * t));
-                if (++elements > kMaxPathElements)
-                    return fail(currentToken_, "limitcheck");
-            }
-            last = end;
-            i += 2;
-            continue;
-        }
-        if (e.isMoveTo())
+    const auto add = [&](QPointF p, bool move) {
+        if (move)
             flat.moveTo(p);
         else
             flat.lineTo(p);
-        if (++elements > kMaxPathElements)
-            return fail(currentToken_, "limitcheck");
+        return ++elements <= kMaxPathElements || fail(currentToken_, "limitcheck");
+    };
+    const auto addCurve = [&](QPointF p0, QPointF c1, QPointF c2, QPointF p3) {
+        chords.clear();
+        addServerStrokeChords(chords, roundedToDeviceFixed(p0), roundedToDeviceFixed(c1), roundedToDeviceFixed(c2),
+            roundedToDeviceFixed(p3), s.flatness, kThinLineWidth);
+        for (std::size_t k = 0; k + 1 < chords.size(); ++k) {
+            if (!add(flooredToDeviceFixed(chords[k]), false))
+                return false;
+        }
+        last = p3;
+        return add(roundedToDeviceFixed(p3), false);
+    };
+    for (int i = 0; i < s.path.elementCount(); ++i) {
+        const QPainterPath::Element e = s.path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        // A curve already cut into chords where it was added (curveTo).
+        if (nextCurve < s.curves.size() && s.curves[nextCurve].firstElement == i) {
+            const ServerCurveSpan& curve = s.curves[nextCurve++];
+            if (!addCurve(curve.p0, curve.c1, curve.c2, curve.p3))
+                return false;
+            i += curve.chords - 1;
+            continue;
+        }
+        if (e.type == QPainterPath::CurveToElement) {
+            if (!addCurve(last, p, s.path.elementAt(i + 1), s.path.elementAt(i + 2)))
+                return false;
+            i += 2;
+            continue;
+        }
+        if (!add(roundedToDeviceFixed(p), e.isMoveTo()))
+            return false;
         last = p;
     }
     s.path = flat;
     s.pathElements = elements;
+    s.curves.clear();
     return true;
 }
 
@@ -1560,17 +1607,13 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             place *= QTransform::fromTranslate(at.x(), at.y());
             glyphs.addPath(place.map(outline));
         }
-        QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
-                                     : glyphToDeviceLinear.map(QPointF(advance, 0));
-        // The server's glyph cache keeps a glyph's advance on its fixed
-        // point of a 256th of a pixel, cut towards zero, and adds those up:
-        // "Moldra" in Helvetica 18 ends 44.9922 pixels on, not 45, which
-        // sends a glyph whose origin falls near half a pixel to the other
-        // pixel.
-        if (!displacements && widenStrokes_)
-            move = QPointF(std::trunc(move.x() * kServerFixedPoint) / kServerFixedPoint,
-                std::trunc(move.y() * kServerFixedPoint) / kServerFixedPoint);
-        at += move;
+        const QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
+                                           : glyphToDeviceLinear.map(QPointF(advance, 0));
+        // Each glyph's advance on the device's fixed point, as the server
+        // moves the current point after a glyph (a 30-degree H of 18
+        // points moves 2881 and -1663 256ths of a pixel, not 2881.25 and
+        // -1663.49).
+        at += displacements ? move : truncatedToDeviceFixed(move);
         if (!deviceOk(at))
             return false;
     }
@@ -1650,7 +1693,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         }
         if (!outline.isEmpty())
             builtIn(OpClosePath);
-        at += glyphToDeviceLinear.map(QPointF(advance, 0));
+        at += truncatedToDeviceFixed(glyphToDeviceLinear.map(QPointF(advance, 0)));
     }
     // The current point moves on past the last glyph, as after show.
     return moveTo(at);
@@ -2162,8 +2205,19 @@ bool PSPaintInterpreter::builtIn(int op)
                 return fail(currentToken_, "invalidfont");
             advance += width;
         }
+        // The server measures the advance on the device, on its fixed
+        // point (truncatedToDeviceFixed): text along a path sets each
+        // letter after the widths so measured (Helvetica-Bold's H at 18
+        // points, 12.996, is 12.9922), and its letters' origins fall on the
+        // server's pixels only so.
         const QTransform linear(font.matrix.m11(), font.matrix.m12(), font.matrix.m21(), font.matrix.m22(), 0, 0);
-        const QPointF width = linear.map(QPointF(advance, 0));
+        const QTransform ctmLinear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
+        bool invertible = false;
+        const QTransform userFromDevice = ctmLinear.inverted(&invertible);
+        if (!invertible)
+            return fail(currentToken_, "undefinedresult");
+        const QPointF width
+            = userFromDevice.map(truncatedToDeviceFixed(ctmLinear.map(linear.map(QPointF(advance, 0)))));
         return number(width.x()) && number(width.y());
     }
     case OpTrue:

@@ -52,6 +52,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 
 namespace moldra::test {
@@ -930,6 +931,76 @@ TEST_F(InProcessRenderTest, TextAlongAPathIsSetByTheProcedureSetInThePainter)
         const QImage along = picture(c.alongPath);
         EXPECT_LE(far(along, picture(c.shown)), 4) << c.what;
         EXPECT_GT(far(along, picture("")), 100) << c.what << ": nothing drawn";
+    }
+}
+
+// Text bound to a straight Bezier path through the page's middle, turned
+// `angle` degrees.
+GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle)
+{
+    auto text = std::make_shared<TYGraphic>();
+    text->init();
+    text->setFont(*Font::fontWithNameSize(QString::fromUtf16(face), size));
+    text->setStringValue(QStringLiteral("Hamburgefonts 0123"));
+    text->getReadyToDisplay();
+    auto path = std::make_shared<MBezier>();
+    path->init();
+    const double turn = angle * std::numbers::pi / 180;
+    std::vector<float> points;
+    for (const double along : { -95.0, -85.0, -75.0, -10.0, 0.0, 10.0, 75.0, 85.0, 95.0 }) {
+        points.push_back(float(kSide / 2 + std::cos(turn) * along));
+        points.push_back(float(kSide / 2 + std::sin(turn) * along));
+    }
+    const std::uint8_t ops[] = { 1, 5, 5 };
+    path->setLengthPointsOps(2, points.data(), ops);
+    auto bound = std::make_shared<PathText>();
+    bound->initFromTextAndPath(*text, *path);
+    bound->deselect();
+    return bound;
+}
+
+// Text along a turned path, its picture's PostScript painted here: each
+// letter stands on the pixels the server's picture puts it on (its place
+// and angle come from widths, advances and chords the server keeps on its
+// fixed point). Turned away from the axes, in four faces and sizes, within
+// the tolerance.
+TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
+{
+    const auto onWhite = [](const QImage& picture) {
+        QImage page(picture.size(), QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.drawImage(0, 0, picture);
+        return page;
+    };
+    for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
+             std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
+        for (const float angle : { 10.0f, 30.0f, 250.0f, 330.0f }) {
+            const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size)) + " at "
+                + std::to_string(int(angle)) + " degrees";
+            GraphicPtr text = textAlongTurnedPath(face, size, angle);
+            auto* own = dynamic_cast<OwnPictureRole*>(text.get());
+            ASSERT_TRUE(own && own->drawsPictureAtZoom(1)) << what;
+            OwnPictureJob job;
+            Rect where;
+            own->preparePicture(1, &where, &job);
+            ASSERT_FALSE(job.pixels.isEmpty()) << what;
+            // Its letters painted here, as a picture whose text may be.
+            job.mayPaintHere = true;
+            job.textMayBePaintedHere = true;
+            const QTransform device = deviceFromPage(job.pixels.height(), 1, QRect(QPoint(0, 0), job.pixels));
+            ASSERT_TRUE(paintListOf({}, job.postScript, device, what.c_str(), true,
+                PSPaintInterpreter::ThinCurves::Refused, true)
+                            .has_value())
+                << what;
+            const QImage painted = onWhite(renderOwnPictures({ job })[0]);
+            const QImage served = onWhite(renderOwnPictures({ job }, nullptr, false)[0]);
+            ASSERT_EQ(painted.size(), served.size()) << what;
+            const Comparison c = compare(painted, served);
+            EXPECT_GT(c.graphicPixels, 0) << what;
+            EXPECT_LE(c.share(), 0.01) << what << ": " << c.far << " of " << c.graphicPixels;
+            EXPECT_EQ(c.farFromEdge, 0) << what;
+        }
     }
 }
 

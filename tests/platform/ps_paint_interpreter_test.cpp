@@ -278,6 +278,66 @@ TEST(PSPaintInterpreter, DefinesReencodedFontsAndDrawsTheirNamedGlyphs)
     }
 }
 
+// The server keeps distances on the device on its fixed point, a 256th of
+// a pixel: stringwidth and show's advance are measured so, and flattenpath
+// cuts a curve as the server strokes one, its chords' ends on that point.
+// Text along a path takes its letters' places and angles from all three.
+// The figures expected are the server's own, read back from it.
+TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint)
+{
+    // The places of the unit squares the text fills, in 256ths of a device
+    // pixel (their lower-left corners).
+    const auto squares = [](double height, const QByteArray& text) {
+        PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, height));
+        EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData();
+        std::vector<QPoint> points;
+        for (const PSPaintMark& mark : interpreter.marks().marks()) {
+            const QRectF box = mark.path.controlPointRect();
+            if (box.size() == QSizeF(1, 1))
+                points.push_back((box.bottomLeft() * 256).toPoint());
+        }
+        return points;
+    };
+    const struct {
+        const char* what;
+        double height;
+        QByteArray text;
+        std::vector<QPoint> expected;
+    } cases[] = {
+        // 12.996 and 16.002 points, measured by the server as 3326 and
+        // 4096 256ths.
+        { "stringwidth", 100,
+            "/Helvetica-Bold 18 selectfont (H) stringwidth pop 0 1 1 rectfill (m) stringwidth pop 0 1 1 rectfill",
+            { { 3326, 25600 }, { 4096, 25600 } } },
+        // Turned 30 degrees, the H moves 2881.25 and -1663.49 256ths, the
+        // a 2218.80 and -1281.02: the server moves 2881, -1663 and 2218,
+        // -1281.
+        { "show's advance", 100,
+            "/Helvetica-Bold 18 selectfont 10 20 moveto gsave 30 rotate (H) show currentpoint transform grestore"
+            " itransform 1 1 rectfill 10 20 moveto gsave 30 rotate (Ha) show currentpoint transform grestore"
+            " itransform 1 1 rectfill",
+            { { 5441, 18817 }, { 7659, 17536 } } },
+        // A straight curve: 16 pieces and a point on the tangent at either
+        // end (exact points rounded would put the third at 37263, the
+        // sixth at 35849).
+        { "flattenpath", 174,
+            "1 setflat -15 -63 translate newpath 46.07695 90 moveto 54.737206 95 141.33975 145 150 150 curveto"
+            " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall",
+            { { 7956, 37632 }, { 8115, 37539 }, { 8595, 37262 }, { 9644, 36657 }, { 11044, 35848 },
+                { 12736, 34872 }, { 14662, 33760 }, { 16763, 32547 }, { 18981, 31266 }, { 21258, 29952 },
+                { 23534, 28637 }, { 25752, 27357 }, { 27853, 26143 }, { 29779, 25032 }, { 31471, 24055 },
+                { 32871, 23247 }, { 33920, 22641 }, { 34400, 22364 }, { 34560, 22272 } } },
+        // A curve of 10 pixels: 4 pieces.
+        { "flattenpath of a small curve", 40,
+            "1 setflat newpath 10.3 10.2 moveto 13 18 18 19 20.1 12.4 curveto"
+            " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall",
+            { { 2637, 7629 }, { 2743, 7321 }, { 3244, 6460 }, { 3948, 5964 }, { 4624, 6160 }, { 5068, 6822 },
+                { 5146, 7066 } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(squares(c.height, c.text), c.expected) << c.what;
+}
+
 // Page renders draw glyphs from cached coverage masks, as the server's
 // glyph cache does; the masks must cover what the outlines cover, whatever
 // the font matrix, with origins on whole pixels.

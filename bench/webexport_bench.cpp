@@ -657,9 +657,10 @@ void BM_TextGraphicsToHTML(benchmark::State& state)
         characters = 0;
         for (int p = 0; p < document.numberPages(); ++p) {
             const HTMLRecord::KeptPageFileNames pageFileNames(&document);
+            TextGraphicsToHTML texts;
             for (const GraphicPtr& graphic : document.pageAt(p)->glist())
                 if (const auto* text = dynamic_cast<const TextGraphic*>(graphic.get()))
-                    characters += TextToHTML::HTMLForTextGraphic(*text, *record, &document).size();
+                    characters += texts.htmlFor(*text, *record, &document).size();
         }
     }
     state.counters["html_characters"] = double(characters);

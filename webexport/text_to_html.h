@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
@@ -65,6 +66,25 @@ public:
     // instead).
     static int ISOCharForUnichar(char32_t character);
     static bool isSymbol(char32_t character);
+};
+
+// The texts of one export converted one after another, as
+// TextToHTML::HTMLForTextGraphic converts each: one rich-text document,
+// made and prepared on the first text, is read into again for every text
+// (making and preparing one cost more than reading a paragraph into it),
+// and "HTMLEncoding" is looked up once. For one thread.
+class TextGraphicsToHTML {
+public:
+    TextGraphicsToHTML();
+    ~TextGraphicsToHTML();
+    TextGraphicsToHTML(const TextGraphicsToHTML&) = delete;
+    TextGraphicsToHTML& operator=(const TextGraphicsToHTML&) = delete;
+
+    QString htmlFor(const TextGraphic& text, const PageHtmlRecord& record, const DocumentTyphra* document);
+
+private:
+    std::unique_ptr<QTextDocument> rich_;
+    int encoding_;
 };
 
 } // namespace moldra

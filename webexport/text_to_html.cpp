@@ -399,12 +399,17 @@ TextGraphicsToHTML::~TextGraphicsToHTML() = default;
 QString TextGraphicsToHTML::htmlFor(const TextGraphic& text, const PageHtmlRecord& record,
     const DocumentTyphra* document)
 {
-    if (!rich_)
-        rich_ = unlaidRichTextDocument();
-    // The reading empties the document first.
-    if (text.richTextData().isEmpty() || !readRTF(text.richTextData(), *rich_).ok) {
-        qCWarning(lcDocuments, "TextToHTML: could not create an attributed string.");
-        return QString();
+    // A text drawn whole was read already; else its RTF is read here, into
+    // the document read into for the text before (the reading empties it).
+    const QTextDocument* read = text.wholeTextAsDrawn();
+    if (!read) {
+        if (!rich_)
+            rich_ = unlaidRichTextDocument();
+        if (text.richTextData().isEmpty() || !readRTF(text.richTextData(), *rich_).ok) {
+            qCWarning(lcDocuments, "TextToHTML: could not create an attributed string.");
+            return QString();
+        }
+        read = rich_.get();
     }
     TextToHTMLSettings settings;
     settings.textColor = colorStringFor(record.textColor() ? &*record.textColor() : nullptr);
@@ -420,7 +425,7 @@ QString TextGraphicsToHTML::htmlFor(const TextGraphic& text, const PageHtmlRecor
         const int page = TextLinkRecord::pageNumberForLink(link);
         return page >= 1 && page <= int(pages->size()) ? (*pages)[size_t(page - 1)] : QString();
     };
-    return TextToHTML::HTMLForDocument(*rich_, settings);
+    return TextToHTML::HTMLForDocument(*read, settings);
 }
 
 int TextToHTML::htmlFontSizeForPointSize(float size)

@@ -69,10 +69,11 @@ public:
 };
 
 // The texts of one export converted one after another, as
-// TextToHTML::HTMLForTextGraphic converts each: one rich-text document,
-// made and prepared on the first text, is read into again for every text
-// (making and preparing one cost more than reading a paragraph into it),
-// and "HTMLEncoding" is looked up once. For one thread.
+// TextToHTML::HTMLForTextGraphic converts each: a text laid out whole for
+// drawing gives its characters from that layout; the others are read into
+// one rich-text document, made and prepared on the first text and read into
+// again for every text (making and preparing one cost more than reading a
+// paragraph into it); "HTMLEncoding" is looked up once. For one thread.
 class TextGraphicsToHTML {
 public:
     TextGraphicsToHTML();

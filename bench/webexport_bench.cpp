@@ -31,7 +31,10 @@
 //   OverlapCheck          the overlap check of the 20 pages (goal: under
 //                         100 ms).
 //   TextGraphicsToHTML    the document's 800 paragraph texts converted to
-//                         their cells' HTML, as the export converts them.
+//                         their cells' HTML, as the export converts them
+//                         (run alone, every text's RTF is read; after an
+//                         export, the texts its thumbnails laid out whole
+//                         are taken from their layouts).
 //
 // The table preview and alignment, on a page (no window: the page's own
 // rendering is the canvas benchmarks' business):
@@ -657,9 +660,10 @@ void BM_TextGraphicsToHTML(benchmark::State& state)
         characters = 0;
         for (int p = 0; p < document.numberPages(); ++p) {
             const HTMLRecord::KeptPageFileNames pageFileNames(&document);
+            TextGraphicsToHTML texts;
             for (const GraphicPtr& graphic : document.pageAt(p)->glist())
                 if (const auto* text = dynamic_cast<const TextGraphic*>(graphic.get()))
-                    characters += TextToHTML::HTMLForTextGraphic(*text, *record, &document).size();
+                    characters += texts.htmlFor(*text, *record, &document).size();
         }
     }
     state.counters["html_characters"] = double(characters);

@@ -71,6 +71,8 @@ struct TextGraphic::DrawnLayout {
     float width = 0;
     float height = 0;
     Qt::Alignment alignment;
+    // The whole RTF was read and no line cut.
+    bool whole = false;
 };
 
 TextGraphic::~TextGraphic() = default;
@@ -671,7 +673,7 @@ bool linesFillHeight(const QTextDocument& document, qreal height)
 // greedily, so cutting at a line's end leaves every line above where it
 // was; the one line kept below the clip takes any ink that reaches up from
 // it, and whether it is still justified does not show.
-void cutLinesBelow(QTextDocument& document, qreal height)
+bool cutLinesBelow(QTextDocument& document, qreal height)
 {
     // Each block's rectangle lays the text out only up to that block: the
     // lines below the first one past the height are never laid out.
@@ -687,7 +689,7 @@ void cutLinesBelow(QTextDocument& document, qreal height)
                 continue;
             const int cut = block.position() + line.textStart() + line.textLength();
             if (cut >= document.characterCount() - 1)
-                return;
+                return false;
             const bool undo = document.isUndoRedoEnabled();
             document.setUndoRedoEnabled(false);
             QTextCursor cursor(&document);
@@ -695,9 +697,10 @@ void cutLinesBelow(QTextDocument& document, qreal height)
             cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
             document.setUndoRedoEnabled(undo);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -762,23 +765,33 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
     // A long text is read and laid out only as far as its bounds show it:
     // first what common glyphs fill them with, then twice as much until the
     // lines reach below them, never more than the fewest-glyph bound.
+    bool readWhole = false;
     for (double share = 1;; share *= 2) {
         const RTFReadResult read = readRTF(richTextData_, document, [w, h, share](double smallestPointSize) {
             return std::min(share * charactersUsuallyShownInBox(w, h, smallestPointSize),
                 charactersShownInBox(w, h, smallestPointSize));
         });
         layOutAtWidth(document, w);
+        readWhole = read.ok && !read.rest && !read.cut;
         // From 4 on the bound is what was read (it is at most 2.5 x 1.25
         // times the common count).
         if (!read.rest || share >= 4 || linesFillHeight(document, h))
             break;
     }
-    cutLinesBelow(document, h);
+    kept->whole = !cutLinesBelow(document, h) && readWhole;
     kept->rtf = richTextData_;
     kept->width = w;
     kept->height = h;
     kept->alignment = alignment;
     return document;
+}
+
+const QTextDocument* TextGraphic::wholeTextAsDrawn() const
+{
+    const DrawnLayout* kept = drawnLayout_.get();
+    if (kept && kept->whole && (kept->rtf.isSharedWith(richTextData_) || kept->rtf == richTextData_))
+        return kept->document.get();
+    return nullptr;
 }
 
 void TextGraphic::drawBorder()

@@ -103,6 +103,10 @@ public:
     // ---- Text ----
     const QByteArray& richTextData() const { return richTextData_; }
     void setRichTextData(const QByteArray& data);
+    // The text as last laid out for drawing, when that read the whole of
+    // its current RTF and kept all of it (the bounds showed it all); none
+    // otherwise. Saves reading the RTF again for the text's characters.
+    const QTextDocument* wholeTextAsDrawn() const;
     // The font of the first character of a document.
     static Font fontAtStart(const QTextDocument& document);
     // The RTF put back as it was (undo): the cached font follows it.

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace moldra {
@@ -36,6 +38,58 @@ enum class Destination {
     FieldInstruction, // a field's instruction (HYPERLINK "...")
     Skip,             // anything whose text is not the document's
 };
+
+// The control words the reader acts on, each looked up in a table once
+// rather than compared with every name in turn (a text has a few a run).
+enum class Word {
+    Unknown,
+    // The destinations whose text is not the document's.
+    SkippedDestination,
+    bin, fonttbl, colortbl, fldinst, fldrslt, field, f, froman, fswiss, fmodern, fscript, fdecor, ftech, fcharset,
+    red, green, blue, ansi, mac, next, NeXT, ansicpg, deff, uc, u, par, page, sect, row, line, tab, cell, emdash,
+    endash, emspace, enspace, bullet, lquote, rquote, ldblquote, rdblquote, plain, fs, b, i, ul, uld, uldb, ulw,
+    uldash, ulth, ulnone, cf, v, pard, ql, qr, qc, qj, li, ri, fi, sb, sa, tqr, tqc, tqdec, tx,
+};
+
+Word wordOf(QByteArrayView name)
+{
+    static const std::unordered_map<std::string_view, Word> words = [] {
+        std::unordered_map<std::string_view, Word> made;
+        for (const char* skipped : {
+            "info", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+            "footerr", "footerf", "footnote", "annotation", "themedata", "colorschememapping", "latentstyles",
+            "datastore", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "mmathPr", "shp",
+            "shpinst", "shppict", "nonshppict", "template", "private", "xe", "tc", "txe", "rxe", "atnid", "atnauthor",
+            "NeXTGraphic", "NeXTHelpLink", "NeXTHelpMarker", "NeXTHelpLinkMarker"
+        })
+            made.emplace(skipped, Word::SkippedDestination);
+        const std::pair<const char*, Word> acted[] = {
+            { "bin", Word::bin }, { "fonttbl", Word::fonttbl }, { "colortbl", Word::colortbl },
+            { "fldinst", Word::fldinst }, { "fldrslt", Word::fldrslt }, { "field", Word::field }, { "f", Word::f },
+            { "froman", Word::froman }, { "fswiss", Word::fswiss }, { "fmodern", Word::fmodern },
+            { "fscript", Word::fscript }, { "fdecor", Word::fdecor }, { "ftech", Word::ftech },
+            { "fcharset", Word::fcharset }, { "red", Word::red }, { "green", Word::green }, { "blue", Word::blue },
+            { "ansi", Word::ansi }, { "mac", Word::mac }, { "next", Word::next }, { "NeXT", Word::NeXT },
+            { "ansicpg", Word::ansicpg }, { "deff", Word::deff }, { "uc", Word::uc }, { "u", Word::u },
+            { "par", Word::par }, { "page", Word::page }, { "sect", Word::sect }, { "row", Word::row },
+            { "line", Word::line }, { "tab", Word::tab }, { "cell", Word::cell }, { "emdash", Word::emdash },
+            { "endash", Word::endash }, { "emspace", Word::emspace }, { "enspace", Word::enspace },
+            { "bullet", Word::bullet }, { "lquote", Word::lquote }, { "rquote", Word::rquote },
+            { "ldblquote", Word::ldblquote }, { "rdblquote", Word::rdblquote }, { "plain", Word::plain },
+            { "fs", Word::fs }, { "b", Word::b }, { "i", Word::i }, { "ul", Word::ul }, { "uld", Word::uld },
+            { "uldb", Word::uldb }, { "ulw", Word::ulw }, { "uldash", Word::uldash }, { "ulth", Word::ulth },
+            { "ulnone", Word::ulnone }, { "cf", Word::cf }, { "v", Word::v }, { "pard", Word::pard },
+            { "ql", Word::ql }, { "qr", Word::qr }, { "qc", Word::qc }, { "qj", Word::qj }, { "li", Word::li },
+            { "ri", Word::ri }, { "fi", Word::fi }, { "sb", Word::sb }, { "sa", Word::sa }, { "tqr", Word::tqr },
+            { "tqc", Word::tqc }, { "tqdec", Word::tqdec }, { "tx", Word::tx }
+        };
+        for (const auto& [text, word] : acted)
+            made.emplace(text, word);
+        return made;
+    }();
+    const auto found = words.find(std::string_view(name.data(), size_t(name.size())));
+    return found == words.end() ? Word::Unknown : found->second;
+}
 
 struct CharState {
     int font = -1; // -1: the document's default font
@@ -110,7 +164,7 @@ private:
 
     // ---- tokens ----
     void readControl();
-    void controlWord(const QByteArray& word, bool hasParameter, int parameter);
+    void controlWord(Word word, bool hasParameter, int parameter);
     void controlSymbol(char symbol);
     void textByte(unsigned char byte);
     void skipBinary(int count);
@@ -316,15 +370,14 @@ void RTFReader::readControl()
         controlSymbol(static_cast<char>(first));
         return;
     }
-    QByteArray word;
+    const qsizetype wordStart = pos_;
     while (!atEnd()) {
         const unsigned char c = peek();
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
             break;
-        if (word.size() < kMaximumControlWordLength)
-            word.append(static_cast<char>(c));
         ++pos_;
     }
+    const Word word = wordOf(data_.sliced(wordStart, std::min<qsizetype>(pos_ - wordStart, kMaximumControlWordLength)));
     bool negative = false;
     bool hasParameter = false;
     std::int64_t value = 0;
@@ -367,7 +420,7 @@ void RTFReader::controlSymbol(char symbol)
         return;
     case '\n':
     case '\r':
-        controlWord("par", false, 0);
+        controlWord(Word::par, false, 0);
         return;
     case '~':
         emitCharacter(0x00A0);
@@ -386,9 +439,9 @@ void RTFReader::controlSymbol(char symbol)
     }
 }
 
-void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int parameter)
+void RTFReader::controlWord(Word word, bool hasParameter, int parameter)
 {
-    if (word == "bin") {
+    if (word == Word::bin) {
         skipBinary(hasParameter ? parameter : 0);
         return;
     }
@@ -400,24 +453,18 @@ void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int param
     const int on = hasParameter ? parameter : 1;
 
     // Destinations.
-    static const char* const skipped[] = { "info", "stylesheet", "pict", "object", "header", "headerl", "headerr",
-        "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "listtable", "listoverridetable", "rsidtbl", "generator",
-        "xmlnstbl", "mmathPr", "shp", "shpinst", "shppict", "nonshppict", "template", "private", "xe", "tc", "txe",
-        "rxe", "atnid", "atnauthor", "NeXTGraphic", "NeXTHelpLink", "NeXTHelpMarker", "NeXTHelpLinkMarker",
-        "NeXTHelpLinkMarker" };
-    if (word == "fonttbl") {
+    if (word == Word::fonttbl) {
         s.destination = Destination::FontTable;
         return;
     }
-    if (word == "colortbl") {
+    if (word == Word::colortbl) {
         s.destination = Destination::ColorTable;
         colors_.clear();
         colorComponentSeen_ = false;
         red_ = green_ = blue_ = 0;
         return;
     }
-    if (word == "fldinst") {
+    if (word == Word::fldinst) {
         if (s.destination != Destination::Skip) {
             flushText();
             s.destination = Destination::FieldInstruction;
@@ -426,13 +473,11 @@ void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int param
         }
         return;
     }
-    if (word == "fldrslt" || word == "field")
+    if (word == Word::fldrslt || word == Word::field)
         return; // their text is the document's
-    for (const char* name : skipped) {
-        if (word == name) {
-            s.destination = Destination::Skip;
-            return;
-        }
+    if (word == Word::SkippedDestination) {
+        s.destination = Destination::Skip;
+        return;
     }
     if (starred && s.destination != Destination::Skip) {
         // An optional destination this reader does not know.
@@ -445,52 +490,52 @@ void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int param
 
     // The font table's own words.
     if (s.destination == Destination::FontTable) {
-        if (word == "f") {
+        if (word == Word::f) {
             fontEntryNumber_ = parameter;
             fontEntry_ = FontEntry();
             fontNameBytes_.clear();
-        } else if (word == "froman") {
+        } else if (word == Word::froman) {
             fontEntry_.familyClass = FontFamilyClass::Roman;
-        } else if (word == "fswiss") {
+        } else if (word == Word::fswiss) {
             fontEntry_.familyClass = FontFamilyClass::Swiss;
-        } else if (word == "fmodern") {
+        } else if (word == Word::fmodern) {
             fontEntry_.familyClass = FontFamilyClass::Modern;
-        } else if (word == "fscript") {
+        } else if (word == Word::fscript) {
             fontEntry_.familyClass = FontFamilyClass::Script;
-        } else if (word == "fdecor") {
+        } else if (word == Word::fdecor) {
             fontEntry_.familyClass = FontFamilyClass::Decorative;
-        } else if (word == "ftech") {
+        } else if (word == Word::ftech) {
             fontEntry_.familyClass = FontFamilyClass::Technical;
-        } else if (word == "fcharset") {
+        } else if (word == Word::fcharset) {
             fontEntry_.charset = parameter;
         }
         return;
     }
     if (s.destination == Destination::ColorTable) {
-        if (word == "red" || word == "green" || word == "blue") {
+        if (word == Word::red || word == Word::green || word == Word::blue) {
             const int value = std::clamp(parameter, 0, 255);
-            (word == "red" ? red_ : word == "green" ? green_ : blue_) = value;
+            (word == Word::red ? red_ : word == Word::green ? green_ : blue_) = value;
             colorComponentSeen_ = true;
         }
         return;
     }
 
     // Document settings.
-    if (word == "ansi") {
+    if (word == Word::ansi) {
         codePage_ = PSEncoding::WindowsLatin1;
-    } else if (word == "mac") {
+    } else if (word == Word::mac) {
         codePage_ = PSEncoding::MacRoman;
-    } else if (word == "next" || word == "NeXT") {
+    } else if (word == Word::next || word == Word::NeXT) {
         codePage_ = PSEncoding::NextStep;
-    } else if (word == "ansicpg") {
+    } else if (word == Word::ansicpg) {
         codePage_ = parameter == 10000 ? PSEncoding::MacRoman : PSEncoding::WindowsLatin1;
-    } else if (word == "deff") {
+    } else if (word == Word::deff) {
         defaultFont_ = parameter;
-    } else if (word == "uc") {
+    } else if (word == Word::uc) {
         s.unicodeSkip = std::clamp(parameter, 0, 16);
 
         // Characters.
-    } else if (word == "u") {
+    } else if (word == Word::u) {
         int unit = parameter;
         if (unit < 0)
             unit += 65536;
@@ -503,91 +548,91 @@ void RTFReader::controlWord(const QByteArray& word, bool hasParameter, int param
                 emitCharacter(c);
         }
         bytesToSkip_ = s.unicodeSkip;
-    } else if (word == "par" || word == "page" || word == "sect" || word == "row") {
+    } else if (word == Word::par || word == Word::page || word == Word::sect || word == Word::row) {
         endParagraph();
-    } else if (word == "line") {
+    } else if (word == Word::line) {
         emitCharacter(QChar::LineSeparator);
-    } else if (word == "tab" || word == "cell") {
+    } else if (word == Word::tab || word == Word::cell) {
         emitCharacter(u'\t');
-    } else if (word == "emdash") {
+    } else if (word == Word::emdash) {
         emitCharacter(0x2014);
-    } else if (word == "endash") {
+    } else if (word == Word::endash) {
         emitCharacter(0x2013);
-    } else if (word == "emspace") {
+    } else if (word == Word::emspace) {
         emitCharacter(0x2003);
-    } else if (word == "enspace") {
+    } else if (word == Word::enspace) {
         emitCharacter(0x2002);
-    } else if (word == "bullet") {
+    } else if (word == Word::bullet) {
         emitCharacter(0x2022);
-    } else if (word == "lquote") {
+    } else if (word == Word::lquote) {
         emitCharacter(0x2018);
-    } else if (word == "rquote") {
+    } else if (word == Word::rquote) {
         emitCharacter(0x2019);
-    } else if (word == "ldblquote") {
+    } else if (word == Word::ldblquote) {
         emitCharacter(0x201C);
-    } else if (word == "rdblquote") {
+    } else if (word == Word::rdblquote) {
         emitCharacter(0x201D);
 
         // Character formatting.
-    } else if (word == "plain") {
+    } else if (word == Word::plain) {
         const QString link = s.chars.link;
         s.chars = CharState();
         s.chars.link = link;
         markFormatChanged();
-    } else if (word == "f") {
+    } else if (word == Word::f) {
         s.chars.font = parameter;
         markFormatChanged();
-    } else if (word == "fs") {
+    } else if (word == Word::fs) {
         s.chars.halfPoints = hasParameter ? std::clamp(parameter, 2, 2000) : 24;
         markFormatChanged();
-    } else if (word == "b") {
+    } else if (word == Word::b) {
         s.chars.bold = on != 0;
         markFormatChanged();
-    } else if (word == "i") {
+    } else if (word == Word::i) {
         s.chars.italic = on != 0;
         markFormatChanged();
-    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash"
-        || word == "ulth") {
+    } else if (word == Word::ul || word == Word::uld || word == Word::uldb || word == Word::ulw || word == Word::uldash
+        || word == Word::ulth) {
         s.chars.underline = on != 0;
         markFormatChanged();
-    } else if (word == "ulnone") {
+    } else if (word == Word::ulnone) {
         s.chars.underline = false;
         markFormatChanged();
-    } else if (word == "cf") {
+    } else if (word == Word::cf) {
         s.chars.color = std::max(parameter, 0);
         markFormatChanged();
-    } else if (word == "v") {
+    } else if (word == Word::v) {
         flushText();
         s.chars.hidden = on != 0;
 
         // Paragraph formatting.
-    } else if (word == "pard") {
+    } else if (word == Word::pard) {
         s.para = ParaState();
-    } else if (word == "ql") {
+    } else if (word == Word::ql) {
         s.para.alignment = Qt::AlignLeft;
-    } else if (word == "qr") {
+    } else if (word == Word::qr) {
         s.para.alignment = Qt::AlignRight;
-    } else if (word == "qc") {
+    } else if (word == Word::qc) {
         s.para.alignment = Qt::AlignHCenter;
-    } else if (word == "qj") {
+    } else if (word == Word::qj) {
         s.para.alignment = Qt::AlignJustify;
-    } else if (word == "li") {
+    } else if (word == Word::li) {
         s.para.leftIndent = parameter;
-    } else if (word == "ri") {
+    } else if (word == Word::ri) {
         s.para.rightIndent = parameter;
-    } else if (word == "fi") {
+    } else if (word == Word::fi) {
         s.para.firstIndent = parameter;
-    } else if (word == "sb") {
+    } else if (word == Word::sb) {
         s.para.spaceBefore = parameter;
-    } else if (word == "sa") {
+    } else if (word == Word::sa) {
         s.para.spaceAfter = parameter;
-    } else if (word == "tqr") {
+    } else if (word == Word::tqr) {
         s.para.nextTabType = QTextOption::RightTab;
-    } else if (word == "tqc") {
+    } else if (word == Word::tqc) {
         s.para.nextTabType = QTextOption::CenterTab;
-    } else if (word == "tqdec") {
+    } else if (word == Word::tqdec) {
         s.para.nextTabType = QTextOption::DelimiterTab;
-    } else if (word == "tx") {
+    } else if (word == Word::tx) {
         if (s.para.tabs.size() < kMaximumTabStops && parameter >= 0) {
             QTextOption::Tab tab(parameter / 20.0, s.para.nextTabType);
             if (tab.type == QTextOption::DelimiterTab)

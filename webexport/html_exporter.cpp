@@ -5,6 +5,7 @@
 #include "webexport/page_html_record.h"
 #include "webexport/table_data.h"
 #include "webexport/table_info.h"
+#include "webexport/text_to_html.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -402,8 +403,10 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
     // Stop is answered between graphics: a page of many takes long.
     const float step = (to - from) / float(view.glist().size());
     int done = 0;
+    TextGraphicsToHTML texts;
     CellExport target { folder, &document_, index, &leftOut_,
-        [this, from, step, &done] { return keepGoingAt(from + step * float(done++)); }, imageWrites_.get() };
+        [this, from, step, &done] { return keepGoingAt(from + step * float(done++)); }, imageWrites_.get(),
+        &texts };
     if (!table.layOutViewWritingImages(view, target, record))
         return false;
     if (readable)

@@ -27,11 +27,11 @@ QString urlEncodedFileName(const QString& name)
 
 QString colorStringForRGB(int red, int green, int blue)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(red & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg(green & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg(blue & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    // Every text run asks: written by hand, not through arg().
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const char16_t value[7] = { u'#', digits[(red >> 4) & 0xF], digits[red & 0xF], digits[(green >> 4) & 0xF],
+        digits[green & 0xF], digits[(blue >> 4) & 0xF], digits[blue & 0xF] };
+    return QString(reinterpret_cast<const QChar*>(value), 7);
 }
 
 QString colorStringFor(const Color& color)

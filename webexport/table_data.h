@@ -22,6 +22,7 @@ class Graphic;
 class GraphicView;
 class GraphicViewKestrin;
 class PageHtmlRecord;
+class TextGraphicsToHTML;
 struct PicturePaintedLater;
 
 // Where a page's cells write their image files and what they tell.
@@ -42,6 +43,9 @@ struct CellExport {
     // file before its cell is answered. A cell whose file is on its way
     // stands only once CellsBeingWritten settles it.
     BackgroundFileWrites* writes = nullptr;
+    // What converts the export's texts one after another; none converts
+    // each on its own.
+    TextGraphicsToHTML* texts = nullptr;
 };
 
 class TableData {

@@ -189,7 +189,8 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
 {
     auto cell = initForGraphicForViewPRecord(graphic, view);
     if (auto* text = dynamic_cast<TextGraphic*>(graphic)) {
-        cell->setHtmlCode(TextToHTML::HTMLForTextGraphic(*text, record, target.document));
+        cell->setHtmlCode(target.texts ? target.texts->htmlFor(*text, record, target.document)
+                                       : TextToHTML::HTMLForTextGraphic(*text, record, target.document));
         return cell;
     }
     const std::shared_ptr<HTMLRecord> link = graphic->htmlRecord();

@@ -89,9 +89,11 @@ public:
             // A block: every inline tag goes inside it.
             closeWrittenFrom(0);
             stack_.insert(stack_.begin(), Entry { tag, text, false });
+            unwritten_ = true;
             return;
         }
         stack_.push_back(Entry { tag, text, false });
+        unwritten_ = true;
     }
 
     void close(Tag tag)
@@ -109,37 +111,41 @@ public:
         stack_.clear();
     }
 
-    void put(const QString& text)
+    void put(QStringView text)
     {
         if (text.isEmpty())
             return;
-        for (Entry& entry : stack_)
-            if (!entry.written) {
-                html_ += entry.text;
-                entry.written = true;
-            }
+        writePending();
         html_ += text;
     }
 
     void putCharacter(char32_t c)
     {
         switch (c) {
-        case '\t': put(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;")); return;
-        case '\n': put(QStringLiteral("<BR>\n")); return;
-        case '"': put(QStringLiteral("&quot;")); return;
-        case '&': put(QStringLiteral("&amp;")); return;
-        case '<': put(QStringLiteral("&lt;")); return;
-        case '>': put(QStringLiteral("&gt;")); return;
+        case '\t': put(u"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"); return;
+        case '\n': put(u"<BR>\n"); return;
+        case '"': put(u"&quot;"); return;
+        case '&': put(u"&amp;"); return;
+        case '<': put(u"&lt;"); return;
+        case '>': put(u"&gt;"); return;
         default: break;
         }
         if (c < 0x20)
             return;
+        writePending();
         if (c <= 127 || settings_.encoding > 2) {
-            put(QString::fromUcs4(&c, 1));
+            if (QChar::requiresSurrogates(c)) {
+                html_ += QChar(QChar::highSurrogate(c));
+                html_ += QChar(QChar::lowSurrogate(c));
+            } else {
+                html_ += QChar(char16_t(c));
+            }
             return;
         }
         const int code = TextToHTML::ISOCharForUnichar(c);
-        put(QStringLiteral("&#%1;").arg(code ? int(code) : int(c)));
+        html_ += u"&#";
+        html_ += QString::number(code ? code : int(c));
+        html_ += u';';
     }
 
     QString result() { return std::move(html_); }
@@ -171,6 +177,19 @@ private:
         return -1;
     }
 
+    // The open tags not yet written, before the text that needs them.
+    void writePending()
+    {
+        if (!unwritten_)
+            return;
+        for (Entry& entry : stack_)
+            if (!entry.written) {
+                html_ += entry.text;
+                entry.written = true;
+            }
+        unwritten_ = false;
+    }
+
     // Closes the written tags from the top of the stack down to `from`;
     // they stay on the stack, to be written again where text follows.
     void closeWrittenFrom(int from)
@@ -180,12 +199,15 @@ private:
             if (entry.written)
                 html_ += QLatin1String(closing(entry.tag));
             entry.written = false;
+            unwritten_ = true;
         }
     }
 
     const TextToHTMLSettings& settings_;
     QString html_;
     std::vector<Entry> stack_;
+    // Some entry of the stack may not be written yet.
+    bool unwritten_ = false;
 };
 
 class Walk {
@@ -197,7 +219,37 @@ public:
     {
     }
 
-    void character(char32_t c, const QTextCharFormat& format, Qt::Alignment alignment)
+    // The characters of a run of one format and alignment. The tags change
+    // at the run's first character written: for the others they would not.
+    void run(QStringView text, const QTextCharFormat& format, Qt::Alignment alignment)
+    {
+        bool formatted = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                c = QChar::ReplacementCharacter;
+            }
+            if (c == QChar::ObjectReplacementCharacter)
+                continue;
+            if (!formatted) {
+                changeTo(format, alignment);
+                formatted = true;
+            }
+            writer_.putCharacter(c == QChar::LineSeparator ? U'\n' : c);
+        }
+    }
+
+    QString finish()
+    {
+        writer_.closeAll();
+        return writer_.result();
+    }
+
+private:
+    void changeTo(const QTextCharFormat& format, Qt::Alignment alignment)
     {
         const QString link = textLinkOf(format);
         const Font font = fontOfCharFormat(format);
@@ -253,16 +305,8 @@ public:
                 startFont(font, colour_);
             }
         }
-        writer_.putCharacter(c);
     }
 
-    QString finish()
-    {
-        writer_.closeAll();
-        return writer_.result();
-    }
-
-private:
     void toggle(Writer::Tag tag, bool wanted, const QString& text)
     {
         if (wanted && !writer_.isOpen(tag))
@@ -331,14 +375,10 @@ QString TextToHTML::HTMLForDocument(const QTextDocument& text, const TextToHTMLS
             if (!fragment.isValid())
                 continue;
             last = fragment.charFormat();
-            for (const char32_t c : fragment.text().toUcs4()) {
-                if (c == QChar::ObjectReplacementCharacter)
-                    continue;
-                walk.character(c == QChar::LineSeparator ? U'\n' : c, last, alignment);
-            }
+            walk.run(fragment.text(), last, alignment);
         }
         if (block.next().isValid())
-            walk.character(U'\n', last, alignment);
+            walk.run(u"\n", last, alignment);
     }
     return walk.finish();
 }
@@ -346,23 +386,46 @@ QString TextToHTML::HTMLForDocument(const QTextDocument& text, const TextToHTMLS
 QString TextToHTML::HTMLForTextGraphic(const TextGraphic& text, const PageHtmlRecord& record,
     const DocumentTyphra* document)
 {
-    std::unique_ptr<QTextDocument> rich = unlaidRichTextDocument();
-    if (text.richTextData().isEmpty() || !readRTF(text.richTextData(), *rich).ok) {
-        qCWarning(lcDocuments, "TextToHTML: could not create an attributed string.");
-        return QString();
+    return TextGraphicsToHTML().htmlFor(text, record, document);
+}
+
+TextGraphicsToHTML::TextGraphicsToHTML()
+    : encoding_(KNGetDefaultIntValue(QStringLiteral("HTMLEncoding")))
+{
+}
+
+TextGraphicsToHTML::~TextGraphicsToHTML() = default;
+
+QString TextGraphicsToHTML::htmlFor(const TextGraphic& text, const PageHtmlRecord& record,
+    const DocumentTyphra* document)
+{
+    // A text drawn whole was read already; else its RTF is read here, into
+    // the document read into for the text before (the reading empties it).
+    const QTextDocument* read = text.wholeTextAsDrawn();
+    if (!read) {
+        if (!rich_)
+            rich_ = unlaidRichTextDocument();
+        if (text.richTextData().isEmpty() || !readRTF(text.richTextData(), *rich_).ok) {
+            qCWarning(lcDocuments, "TextToHTML: could not create an attributed string.");
+            return QString();
+        }
+        read = rich_.get();
     }
     TextToHTMLSettings settings;
     settings.textColor = colorStringFor(record.textColor() ? &*record.textColor() : nullptr);
     settings.linkColor = colorStringFor(record.linkColor() ? &*record.linkColor() : nullptr);
-    settings.encoding = KNGetDefaultIntValue(QStringLiteral("HTMLEncoding"));
-    const std::vector<QString> pages = HTMLRecord::pageFileNamesForDoc(document);
-    settings.address = [&pages](const QString& link) {
+    settings.encoding = encoding_;
+    // The pages' names are looked up only for a text that links to a page.
+    std::optional<std::vector<QString>> pages;
+    settings.address = [&pages, document](const QString& link) {
         if (!TextLinkRecord::isLocal(link))
             return link;
+        if (!pages)
+            pages = HTMLRecord::pageFileNamesForDoc(document);
         const int page = TextLinkRecord::pageNumberForLink(link);
-        return page >= 1 && page <= int(pages.size()) ? pages[size_t(page - 1)] : QString();
+        return page >= 1 && page <= int(pages->size()) ? (*pages)[size_t(page - 1)] : QString();
     };
-    return HTMLForDocument(*rich, settings);
+    return TextToHTML::HTMLForDocument(*read, settings);
 }
 
 int TextToHTML::htmlFontSizeForPointSize(float size)

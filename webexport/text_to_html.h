@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
@@ -65,6 +66,26 @@ public:
     // instead).
     static int ISOCharForUnichar(char32_t character);
     static bool isSymbol(char32_t character);
+};
+
+// The texts of one export converted one after another, as
+// TextToHTML::HTMLForTextGraphic converts each: a text laid out whole for
+// drawing gives its characters from that layout; the others are read into
+// one rich-text document, made and prepared on the first text and read into
+// again for every text (making and preparing one cost more than reading a
+// paragraph into it); "HTMLEncoding" is looked up once. For one thread.
+class TextGraphicsToHTML {
+public:
+    TextGraphicsToHTML();
+    ~TextGraphicsToHTML();
+    TextGraphicsToHTML(const TextGraphicsToHTML&) = delete;
+    TextGraphicsToHTML& operator=(const TextGraphicsToHTML&) = delete;
+
+    QString htmlFor(const TextGraphic& text, const PageHtmlRecord& record, const DocumentTyphra* document);
+
+private:
+    std::unique_ptr<QTextDocument> rich_;
+    int encoding_;
 };
 
 } // namespace moldra

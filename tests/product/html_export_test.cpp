@@ -265,6 +265,40 @@ TEST_F(HTMLExportTest, APlainTextAfterACentredLinkedOneIsWrittenPlain)
             << plain << html.toStdString();
 }
 
+// A text's cell holds the whole text, whatever its bounds show of it and
+// whether or not the page was drawn before the export (drawing lays a text
+// out only as far as its bounds show it).
+TEST_F(HTMLExportTest, ATextIsExportedWholeWhetherDrawnBeforeOrNotAndHowMuchItsBoundsShow)
+{
+    emptyDocument(2);
+    document->pageAt(0)->setPageTitle(QStringLiteral("One"));
+    document->pageAt(1)->setPageTitle(QStringLiteral("Two"));
+    document->goToPage(1);
+    QString words;
+    for (int i = 1; i <= 80; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    const auto longText
+        = addText(Rect(100, 100, 120, 30), { { words, QString() }, { QStringLiteral("the end"), QStringLiteral("LOCAL 1") } });
+    const auto shortText = addText(Rect(100, 400, 300, 60), { { QStringLiteral("all shown"), QString() } });
+
+    const QString before = path(QStringLiteral("Before"));
+    exportAs(2, before);
+    const QString html = read(QDir(before).filePath(QStringLiteral("One.html")));
+    ASSERT_FALSE(html.isEmpty()) << QDir(before).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("word80 </FONT>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<A HREF=\"One.html\">the end</A>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">all shown</FONT>"))) << html.toStdString();
+
+    // The page drawn: the short text is laid out whole, the long one cut.
+    GraphicViewKestrin& page = *document->pageAt(0);
+    ASSERT_FALSE(page.renderPageArea(page.bounds(), false).isNull());
+    ASSERT_TRUE(shortText->wholeTextAsDrawn());
+    ASSERT_FALSE(longText->wholeTextAsDrawn());
+    const QString after = path(QStringLiteral("After"));
+    exportAs(2, after);
+    EXPECT_EQ(read(QDir(after).filePath(QStringLiteral("One.html"))), html);
+}
+
 TEST_F(HTMLExportTest, OverlapAlertAnswersAndOneFileWithAnchors)
 {
     emptyDocument(2);

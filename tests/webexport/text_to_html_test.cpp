@@ -6,8 +6,11 @@
 // the changes come in.
 #include "webexport/text_to_html.h"
 
+#include "graphics/text_graphic.h"
 #include "platform/font_metrics.h"
 #include "platform/rich_text.h"
+#include "platform/rtf.h"
+#include "webexport/page_html_record.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -164,6 +167,44 @@ TEST(TextToHTML, TagsStayNestedWhateverOrderTheChangesComeIn)
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(got.contains(QStringLiteral("t%1").arg(i)));
     }
+}
+
+// The export converts a page's texts one after another, reading each into
+// the same document: each text must come out as it does converted alone,
+// whatever text came before it (a longer one, a centred link, an unreadable
+// one).
+TEST(TextToHTML, TextsConvertedOneAfterAnotherEachComeOutAsAlone)
+{
+    const auto textGraphic = [](const QByteArray& rtf) {
+        auto text = std::make_shared<TextGraphic>();
+        text->init();
+        text->setRichTextData(rtf);
+        return text;
+    };
+    const auto rtfOf = [](const std::vector<TextRun>& runs) { return writeRTF(*textOf(runs)); };
+    const std::vector<std::shared_ptr<TextGraphic>> texts = {
+        textGraphic(rtfOf({ { "a centred link\n", "Helvetica-Bold", 24, {}, "http://a.example/", Qt::AlignHCenter },
+            { "then plain text, longer than the next one", "Times-Italic", 9, QColor(0, 128, 0) } })),
+        textGraphic(rtfOf({ { "short" } })),
+        textGraphic("{\\rtf1\\ansi {\\b cut short"),
+        textGraphic(rtfOf({ { QString::fromUtf8("caf\u00e9\tand\n"), "Courier", 12 }, { "page 2", "Helvetica", 12, {}, "LOCAL 2" } })),
+        textGraphic(QByteArray()),
+        textGraphic(rtfOf({ { "plain after all" } })),
+    };
+    PageHtmlRecord record;
+    record.setLinkColor(Color::red());
+    TextGraphicsToHTML converter;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString alone = TextToHTML::HTMLForTextGraphic(*texts[i], record, nullptr);
+        EXPECT_EQ(converter.htmlFor(*texts[i], record, nullptr), alone);
+        // The readable texts say something; the unreadable ones nothing.
+        EXPECT_EQ(alone.isEmpty(), i == 2 || i == 4) << alone.toStdString();
+    }
+    // The first text's markup, as a check on what "alone" gives.
+    EXPECT_TRUE(TextToHTML::HTMLForTextGraphic(*texts[0], record, nullptr)
+                    .startsWith(QStringLiteral("<CENTER><B><FONT SIZE=\"5\" FACE=\"Helvetica, Arial, Helvetica\" "
+                                               "COLOR=\"#FF0000\"><A HREF=\"http://a.example/\">a centred link<BR>\n")));
 }
 
 } // namespace

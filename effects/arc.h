@@ -35,7 +35,8 @@ public:
     // stroke along the arc is the server's: the widened pen's outline along
     // its chords ends a sample row off at the open ends (measured: an
     // unfilled arc outlined 3 points wide, 1.49 % at 100 %, 1.10 % at 200 %).
-    bool pictureMayBePaintedHere() const override { return useFill(); }
+    bool pictureMayBePaintedHere() const override { return true; }
+    bool pictureSamplesWideStrokes() const override { return !useFill(); }
     using MetaGraphic::draw;
 
     // "Arc" in "kestrinLib".

@@ -190,7 +190,8 @@ public:
     // The server's: the widened pen's outline along the curve's chords ends
     // a sample row off at its open ends (measured: a curve 2 points wide,
     // 1.53 % of its pixels more than 32 levels off at 100 %).
-    bool pictureMayBePaintedHere() const override { return false; }
+    bool pictureMayBePaintedHere() const override { return true; }
+    bool pictureSamplesWideStrokes() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Curve" in "kestrinLib".
     QString title() const override;

@@ -36,7 +36,7 @@ public:
     // 200 %), and sampling a page of brushes over their whole bounds took
     // its cold render from 239-372 ms on the servers to 745-960 ms here
     // (load 13-14).
-    bool pictureMayBePaintedHere() const override { return false; }
+    bool pictureMayBePaintedHere() const override { return true; }
     // The width wave: one state for every stroke, reset by each creation.
     struct Wave {
         float change = 1;

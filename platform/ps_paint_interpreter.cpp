@@ -1440,8 +1440,9 @@ bool PSPaintInterpreter::stroke()
                 stroker.setDashOffset(pen.dashOffset());
             }
             const bool round = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
-            const bool alongAxes = !round && axisAligned(chords);
-            if (round && dashes.empty()) {
+            const bool sampled = dashes.empty() && (round || sampleWideStrokes_);
+            const bool alongAxes = !sampled && !round && axisAligned(chords);
+            if (sampled) {
                 // Round caps and joins are sampled as the server samples
                 // them (ps_paint_wide_strokes.h): the widened pen's round
                 // ends were 1.3-1.5 % of a brush's pixels far off. Any

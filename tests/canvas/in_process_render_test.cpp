@@ -1036,6 +1036,31 @@ TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
     }
 }
 
+// Brush strokes and lone open strokes along curves (an effect curve, an
+// unfilled arc) with lines of a pixel or more are painted here by the
+// page's own choice: a page of them starts no server for their pictures or
+// for the page.
+TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    PSServerPool& fixturePool = GraphicView::serverPool();
+    PSServerPool own(1);
+    GraphicView::setServerPool(&own);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        auto unfilledArc = arc(false);
+        const float width = 3;
+        unfilledArc->changeOutWidth(&width);
+        unfilledArc->getReadyToDisplay();
+        unfilledArc->deselect();
+        const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectLine<MCurve>(Rect(30, 40, 130, 100), 2),
+            effectLine<MCurve>(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
+        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
+        const QImage page = renderedPage(graphics, zoom, own);
+        EXPECT_FALSE(page.isNull());
+        EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
+    }
+    GraphicView::setServerPool(&fixturePool);
+}
 
 } // namespace
 } // namespace moldra::test

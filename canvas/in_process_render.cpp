@@ -56,7 +56,8 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture, PSPaintInterpreter::ThinCurves thinCurves, bool withText)
+    const char* what, bool forPicture, PSPaintInterpreter::ThinCurves thinCurves, bool withText,
+    bool sampleWideStrokes)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
@@ -94,6 +95,7 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // strokes differ without a clip). Effect pictures refuse them; groups'
     // pictures of shapes refuse them after a clip.
     interpreter.setThinCurves(thinCurves);
+    interpreter.setSampleWideStrokes(sampleWideStrokes);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

@@ -38,10 +38,13 @@ const PSPaintProcedures& painterProcedures();
 // `thinCurves` what it does with lines thinner than a pixel along curves.
 // `withText`: `show`, `xshow` and `glyphshow` are painted (a page, or a
 // picture whose graphic allows it, at a zoom where textPaintedAt holds);
-// otherwise they are refused.
+// otherwise they are refused. `sampleWideStrokes`: every stroke of a pixel
+// or more is sampled as the server samples it
+// (PSPaintInterpreter::setSampleWideStrokes).
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, bool forPicture = false,
-    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false,
+    bool sampleWideStrokes = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
 // in process: at 100 % and 675 % (at other zooms, the server's). The choice

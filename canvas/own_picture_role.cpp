@@ -75,7 +75,7 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture", true,
         picture.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                     : PSPaintInterpreter::ThinCurves::Refused,
-        picture.textMayBePaintedHere && textPaintedAt(picture.zoom));
+        picture.textMayBePaintedHere && textPaintedAt(picture.zoom), picture.sampleWideStrokes);
     if (!marks)
         return {};
     QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);
@@ -85,6 +85,16 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     ++rendered;
     paintInBands(image, window, antialias, 1, [&](QPainter& painter, const QRect& band) { marks->paint(painter, band); });
     return image;
+}
+
+// One job painted here when the painter may and knows all of it, else
+// rendered on the page's server pool.
+QImage paintedOrServed(const OwnPictureJob& job)
+{
+    const bool antialias = GraphicView::antialias();
+    if (QImage painted = paintedPicture(job, antialias); !painted.isNull())
+        return painted;
+    return renderOne(GraphicView::serverPool(), job, antialias);
 }
 
 } // namespace
@@ -110,8 +120,9 @@ QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
     const QImage kept = graphic.preparePicture(zoom, pageRect, &job);
     if (!kept.isNull() || job.pixels.isEmpty())
         return kept;
-    return graphic.takePicture(
-        job, renderOwnPicture(job.postScript, job.usesAlpha, job.pixels, job.zoom, job.timeoutMs), pageRect);
+    // The job whole, so that the painter here reads it by the graphic's
+    // rules (mayPaintHere and the rest) as a page's render of it does.
+    return graphic.takePicture(job, paintedOrServed(job), pageRect);
 }
 
 Rect pictureRectAtZoom(const Rect& extent, float zoom)
@@ -138,11 +149,7 @@ QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixe
 {
     if (pixels.isEmpty() || !(zoom > 0))
         return {};
-    const OwnPictureJob job { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs };
-    const bool antialias = GraphicView::antialias();
-    if (QImage painted = paintedPicture(job, antialias); !painted.isNull())
-        return painted;
-    return renderOne(GraphicView::serverPool(), job, antialias);
+    return paintedOrServed(OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs });
 }
 
 int ownPictureServers()

@@ -41,6 +41,9 @@ struct OwnPictureJob {
     // clip was set before them (a group's picture of shapes); an effect
     // graphic's picture leaves them to the server (in_process_render.cpp).
     bool thinCurvesUnclipped = false;
+    // Whether every stroke of a pixel or more is sampled as the server
+    // samples it (OwnPictureRole::pictureSamplesWideStrokes).
+    bool sampleWideStrokes = false;
 };
 
 class OwnPictureRole {
@@ -95,6 +98,12 @@ public:
         (void)zoom;
         return false;
     }
+    // Whether the painter here samples every stroke of its picture a pixel
+    // wide or more as the server does (PSPaintInterpreter::
+    // setSampleWideStrokes) rather than only those with round ends: yes for
+    // the graphics whose lone open strokes keep to the server's only so. No
+    // by default.
+    virtual bool pictureSamplesWideStrokes() const { return false; }
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered

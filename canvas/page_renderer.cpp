@@ -51,6 +51,8 @@ struct PageRenderer::Item {
     bool asItsPicture = false;
     // Whether its text may be painted here where the page's is.
     bool textAsThePages = true;
+    // Whether its strokes of a pixel or more are all sampled as the server's.
+    bool sampleWideStrokes = false;
     const char* name = "ground";
 };
 
@@ -649,8 +651,11 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         item.thinCurves = !item.asItsPicture ? PSPaintInterpreter::ThinCurves::Painted
             : dynamic_cast<const Group*>(&graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                    : PSPaintInterpreter::ThinCurves::Refused;
-        if (item.asItsPicture)
-            item.textAsThePages = dynamic_cast<const OwnPictureRole&>(graphic).pictureTextMayBePaintedHere(zoom_);
+        if (item.asItsPicture) {
+            const auto& own = dynamic_cast<const OwnPictureRole&>(graphic);
+            item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_);
+            item.sampleWideStrokes = own.pictureSamplesWideStrokes();
+        }
         item.name = graphic.className().c_str();
         if (leftOut().contains(item.text, zoom_))
             continue;
@@ -946,7 +951,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
         read[k] = paintListOf(prefix, item->text, device, item->name, item->asItsPicture, item->thinCurves,
-            withText && item->textAsThePages);
+            withText && item->textAsThePages, item->sampleWideStrokes);
     });
     if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
         *needsServer = true;

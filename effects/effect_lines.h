@@ -187,10 +187,13 @@ protected:
 class MCurve : public MLine {
     MOLDRA_OBJECT(MCurve)
 public:
-    // The server's: the widened pen's outline along the curve's chords ends
-    // a sample row off at its open ends (measured: a curve 2 points wide,
-    // 1.53 % of its pixels more than 32 levels off at 100 %).
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Painted here with its strokes sampled as the server samples them: the
+    // widened pen's outline along the curve's chords ends a sample row off
+    // at its open ends (a curve 2 points wide, 1.53 % of its pixels more
+    // than 32 levels off at 100 %; 7 wide 1.34 %), sampled 1 of 593 pixels
+    // (0.17 %) at 100 %, and at most 0.03 % with neon or every effect.
+    bool pictureMayBePaintedHere() const override { return true; }
+    bool pictureSamplesWideStrokes() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Curve" in "kestrinLib".
     QString title() const override;

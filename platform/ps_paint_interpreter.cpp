@@ -1490,15 +1490,17 @@ bool PSPaintInterpreter::stroke()
                 stroker.setDashOffset(pen.dashOffset());
             }
             const bool round = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
-            const bool alongAxes = !round && axisAligned(chords);
-            if (round && dashes.empty()) {
+            const bool sampled = dashes.empty() && (round || sampleWideStrokes_);
+            const bool alongAxes = !sampled && !round && axisAligned(chords);
+            if (sampled) {
                 // Round caps and joins are sampled as the server samples
                 // them (ps_paint_wide_strokes.h): the widened pen's round
-                // ends were 1.3-1.5 % of a brush's pixels far off. Any
-                // other stroke is the widened pen's outline, anti-aliased:
-                // sampling it too doubled an effect page's cold render, and
-                // the pen keeps every graphic painted here within 0.9 % of
-                // its pixels far off (lone open curves are the server's).
+                // ends were 1.3-1.5 % of a brush's pixels far off. So is
+                // every stroke where the caller asks (setSampleWideStrokes:
+                // the pen's open ends along curves were up to 1.5 % off).
+                // Any other stroke is the widened pen's outline,
+                // anti-aliased, as the graphics painted with it were
+                // measured (within 0.9 % of their pixels far off).
                 mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.sampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);

@@ -140,6 +140,11 @@ public:
     // clip was set in the run, or refused (see in_process_render.cpp).
     enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
     void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
+    // With setWidenStrokes, every undashed stroke of a pixel or more
+    // sampled as the server samples it (ps_paint_wide_strokes.h), whatever
+    // its caps and joins; otherwise only those with round caps or joins are,
+    // and the rest are the widened pen's outline. Off by default.
+    void setSampleWideStrokes(bool sample) { sampleWideStrokes_ = sample; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -270,6 +275,7 @@ private:
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool refuseDashes_ = false;
+    bool sampleWideStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;
     // A clip was set since the run began.
     bool clipped_ = false;

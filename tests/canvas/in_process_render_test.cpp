@@ -138,12 +138,12 @@ GraphicPtr effect(int steps, bool neon, bool copies, bool shadow)
     return g;
 }
 
-// The path page's effects: a 64-step fill in `direction`, 8 neon strokes
-// from 1 to 5 points, 10 copies and a shadow.
-GraphicPtr everyEffect(std::shared_ptr<MetaGraphic> g, int direction)
+// The path page's effects: a 64-step fill in `direction` (none without
+// `filled`), 8 neon strokes from 1 to 5 points, 10 copies and a shadow.
+GraphicPtr everyEffect(std::shared_ptr<MetaGraphic> g, int direction, bool filled = true)
 {
     const float width = 1, endWidth = 5;
-    g->changeUseFill(true);
+    g->changeUseFill(filled);
     g->changeNumFillSteps(64);
     g->changeFillDirection(direction);
     g->changeFillStartColor(Color::calibratedRGB(0.9f, 0.2f, 0.1f));
@@ -235,12 +235,14 @@ std::shared_ptr<T> waved(const Rect& r, int points, std::uint8_t op)
     return g;
 }
 
-GraphicPtr brush(const Rect& r)
+// A brush stroke along a wave, its widths rising by one point every four
+// points from 1 to `widest` and back to 1.
+std::shared_ptr<PaintBrush> brush(const Rect& r, int widest = 8)
 {
     auto b = waved<PaintBrush>(r, 200, MPoly::LineToOp);
     std::vector<float> weights;
     for (int k = 0; k < 200; ++k)
-        weights.push_back(float(1 + (k / 4) % 8));
+        weights.push_back(float(1 + (k / 4) % widest));
     b->setWeights(weights.data());
     b->getReadyToDisplay();
     b->deselect();
@@ -420,9 +422,17 @@ std::vector<Kind> kinds()
              return GraphicPtr(a);
          }, false },
         // Lines of a pixel or more along curves and chords. A lone open
-        // stroke along a curve (an effect curve, an unfilled arc) is the
-        // server's: the widened pen ends it a sample row off.
-        { "effect curve, line of 2", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); }, false },
+        // stroke along a curve (an effect curve, an unfilled arc) is sampled
+        // as the server samples it, whatever its ends.
+        { "effect curve, line of 2", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); } },
+        { "effect curve, line of 7", [] { return effectLine<MCurve>(Rect(30.3f, 40.6f, 130, 100), 7); } },
+        { "effect curve, neon", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 1.5f, true); } },
+        { "effect curve, every effect", [] {
+             auto line = std::make_shared<MCurve>();
+             line->init();
+             line->setBounds(Rect(30, 40, 130, 100));
+             return everyEffect(line, 1, false);
+         } },
         { "effect line, neon", [] { return effectLine<MLine>(Rect(30, 40, 130, 100), 1.5f, true); } },
         { "effect straight line, line of 3", [] { return effectLine<MStraightLine>(Rect(30, 80, 130, 1), 3); } },
         { "arc, outline of 3", [] {
@@ -432,7 +442,8 @@ std::vector<Kind> kinds()
              a->getReadyToDisplay();
              a->deselect();
              return GraphicPtr(a);
-         }, false },
+         } },
+        { "arc, unfilled, neon, copies and shadow", [] { return everyEffect(arc(false), 0, false); } },
         { "star", [] {
              auto s = star(Rect(30, 30, 140, 140));
              s->deselect();
@@ -533,7 +544,17 @@ std::vector<Kind> kinds()
         { "poly-spline, every effect", [] {
              return everyEffect(waved<MPolyBez>(Rect(30, 50, 140, 90), 9, MPoly::CurveToOp), 3);
          } },
-        { "brush", [] { return brush(Rect(30, 60, 140, 70)); }, false },
+        { "brush", [] { return brush(Rect(30, 60, 140, 70)); } },
+        { "brush up to 24 wide, half a point off the grid", [] { return brush(Rect(30.5f, 60.25f, 140, 70), 24); } },
+        { "brush, shadow and copies", [] {
+             auto b = brush(Rect(30, 60, 120, 60));
+             b->changeUseMultiple(true);
+             b->changeNumber(6);
+             b->changeUseShadow(true);
+             b->getReadyToDisplay();
+             b->deselect();
+             return GraphicPtr(b);
+         } },
         { "arc, every effect", [] { return everyEffect(arc(true), 2); } },
         { "star, every effect", [] { return everyEffect(star(Rect(30, 30, 140, 140)), 3); } },
         { "group of effect graphics", [] {
@@ -1156,6 +1177,31 @@ TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
     }
 }
 
+// Brush strokes and lone open strokes along curves (an effect curve, an
+// unfilled arc) with lines of a pixel or more are painted here by the
+// page's own choice: a page of them starts no server for their pictures or
+// for the page.
+TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    PSServerPool& fixturePool = GraphicView::serverPool();
+    PSServerPool own(1);
+    GraphicView::setServerPool(&own);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        auto unfilledArc = arc(false);
+        const float width = 3;
+        unfilledArc->changeOutWidth(&width);
+        unfilledArc->getReadyToDisplay();
+        unfilledArc->deselect();
+        const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectLine<MCurve>(Rect(30, 40, 130, 100), 2),
+            effectLine<MCurve>(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
+        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
+        const QImage page = renderedPage(graphics, zoom, own);
+        EXPECT_FALSE(page.isNull());
+        EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
+    }
+    GraphicView::setServerPool(&fixturePool);
+}
 
 } // namespace
 } // namespace moldra::test

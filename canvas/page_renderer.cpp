@@ -647,7 +647,8 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             : dynamic_cast<const Group*>(&graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                    : PSPaintInterpreter::ThinCurves::Refused;
         if (item.asItsPicture)
-            item.textAsThePages = dynamic_cast<const OwnPictureRole&>(graphic).pictureTextMayBePaintedHere();
+            item.textAsThePages = dynamic_cast<const OwnPictureRole&>(graphic).pictureTextMayBePaintedHere()
+                && pictureTextPaintedAt(zoom_);
         item.name = graphic.className().c_str();
         if (leftOut().contains(item.text, zoom_))
             continue;

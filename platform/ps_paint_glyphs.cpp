@@ -124,10 +124,13 @@ struct ServerScale {
 
 std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double resolution)
 {
-    if (glyphToDevice.m12() != 0 || glyphToDevice.m21() != 0 || !(resolution >= 72) || resolution > 72 * 64)
+    // Upright only: which entries of a turned or mirrored glyph's transform
+    // lose one depends on its quadrant, not yet read.
+    if (glyphToDevice.m12() != 0 || glyphToDevice.m21() != 0 || !(glyphToDevice.m11() > 0)
+        || !(glyphToDevice.m22() < 0) || !(resolution >= 72) || resolution > 72 * 64)
         return std::nullopt;
-    const double sx = std::fabs(glyphToDevice.m11()) * 72 / resolution;
-    const double sy = std::fabs(glyphToDevice.m22()) * 72 / resolution;
+    const double sx = glyphToDevice.m11() * 72 / resolution;
+    const double sy = -glyphToDevice.m22() * 72 / resolution;
     if (!(sx >= 1 && sy >= 1 && sx < 4096 && sy < 4096))
         return std::nullopt;
     const long dpi = long(std::floor(resolution + 1e-6));
@@ -261,9 +264,8 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     QPainterPath device;
     if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
         device = painterPathOf(font->outlineOfCodeOnGrid(code, scale->scale, scale->transform));
-        device = QTransform(std::copysign(1.0 / 64, glyphToDevice.m11()), 0, 0,
-            std::copysign(1.0 / 64, glyphToDevice.m22()), 0, -kTieShift)
-                     .map(device);
+        // FreeType's 64ths, y up, to device pixels, y down.
+        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, 0, -kTieShift).map(device);
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);

@@ -15,19 +15,19 @@
 // resolution (72 dpi times the zoom), not only on its size in pixels: a
 // 12-pixel H is half a percent wider at 108 dpi than at 72, its right stem
 // a sample narrower. Upright glyphs are scaled here the same way through
-// the same FreeType (Font::outlineOfCodeOnGrid); turned and skewed ones, and
-// any at less than 72 dpi, where the server scales otherwise, are the
-// unscaled outline rounded to a 64th of a pixel. Measured on paragraphs of
-// every standard face and style at 8-24 points, pixels more than 32 levels
-// off the server's: 0.51 % at most at 100 % and 0.25 % at 200 % (glyphs
-// sampled from the unscaled outline: 0.64 % and 1.02 %; the figures per
-// zoom are in_process_render.cpp's, textPaintedAt). Glyphs filled as paths
-// with QPainter's exact-area coverage at their exact origins were 40 % off;
-// painting a cached mask also costs a small part of filling an outline.
-// Glyphs too large for a cache are filled as paths. The server keeps 15
-// levels ((15 n + 8) / 16 of n samples); 16 are kept here, which keeps a
-// pixel two samples off at 32 levels off rather than 34, within the
-// comparison's margin.
+// the same FreeType (Font::outlineOfCodeOnGrid); turned, mirrored and
+// skewed ones, and any at less than 72 dpi, where the server scales
+// otherwise, are the unscaled outline rounded to a 64th of a pixel.
+// Measured on paragraphs of every standard face and style at 8-24 points,
+// pixels more than 32 levels off the server's: 0.51 % at most at 100 %
+// and 0.25 % at 200 % (glyphs sampled from the unscaled outline: 0.64 % and
+// 1.02 %; the figures per zoom are in_process_render.cpp's, textPaintedAt).
+// Glyphs filled as paths with QPainter's exact-area coverage at their exact
+// origins were 40 % off; painting a cached mask also costs a small part of
+// filling an outline. Glyphs too large for a cache are filled as paths.
+// The server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept
+// here, which keeps a pixel two samples off at 32 levels off rather than
+// 34, within the comparison's margin.
 //
 // Shared by every thread; bounded in what it keeps.
 #pragma once

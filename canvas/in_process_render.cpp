@@ -106,17 +106,27 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 bool textPaintedAt(float zoom)
 {
     // Glyphs are drawn as the server's glyph cache draws them
-    // (ps_paint_glyphs.h) but for edges its hinting fits otherwise, and
-    // that hinting changes with the server's resolution (72 dpi times the
-    // zoom), not only with the glyphs' size in pixels. Measured on
-    // paragraphs of Times, Helvetica and Courier, roman, bold and italic, 8
-    // to 24 points, pixels more than 32 levels off the server's, at the
-    // zooms the menus and the zoom steps reach: 100 % at most 0.64 %
-    // (Helvetica-Bold) and 675 % 0.83 % (Courier), within the tolerance of
-    // 1 %; 200 % up to 1.02 % (Courier), 300 % 1.09 %, 400 % 1.27 %, 450 %
-    // 2.5 %, 800 % 1.7 %, 1012 % 3.4 %; 17-75 % and 125-150 % 1.2-13 %
-    // (worst 50 %; a 12-pixel H at 108 dpi has a stem a sample narrower than
-    // at 72 or 144 dpi).
+    // (ps_paint_glyphs.h): from the outlines FreeType scales for it, whose
+    // size depends on the server's resolution (72 dpi times the zoom).
+    // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
+    // and italic, 8 to 24 points, pixels more than 32 levels off the
+    // server's, at the zooms the menus and the zoom steps reach: at most
+    // 0.51 % at 100 %, 0.38 % at 125 %, 0.28 % at 150 %, 0.25 % at 200 %,
+    // 0.19 % at 300 %, 0.18 % at 400 %, 0.12 % at 450 %, 0.11 % at 675 %,
+    // 0.08 % at 800 %, 0.54 % at 1012.5 %, within the tolerance of 1 %. At
+    // 135 % whole glyphs stand a pixel apart along some lines (3.2 %), and
+    // below 100 % the server scales its glyphs otherwise (1.2-13 %): text
+    // there stays the server's.
+    static constexpr float kZooms[] = { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
+    return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
+}
+
+bool pictureTextPaintedAt(float zoom)
+{
+    // Only upright glyphs are drawn from the outlines the server's FreeType
+    // scales (ps_paint_glyphs.cpp); a picture's turned or skewed letters
+    // keep the unscaled outlines, measured within the tolerance at these
+    // zooms alone.
     return zoom == 1.0f || zoom == 6.75f;
 }
 

@@ -34,7 +34,7 @@ struct OwnPictureJob {
     // of its PostScript (OwnPictureRole::pictureMayBePaintedHere).
     bool mayPaintHere = true;
     // Whether its text (show) may be painted here too, at a zoom where a
-    // page's text is (textPaintedAt): otherwise a picture that shows text
+    // picture's text is (pictureTextPaintedAt): otherwise a picture that shows text
     // is the server's (OwnPictureRole::pictureTextMayBePaintedHere).
     bool textMayBePaintedHere = false;
     // Whether it may paint lines thinner than a pixel along curves where no

@@ -106,9 +106,9 @@ public:
     // tolerance of the server's: letters shown, in every layout, with a
     // shadow, skewed, flipped across or scaled, but not upside down
     // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
-    // text does, and so only at the zooms a page's text is painted at
-    // (textPaintedAt: a picture is made for the zoom it is shown at), and
-    // skewed, flipped or scaled only at 100 % (pictureTextMayBePaintedHere);
+    // text does, and so only at the zooms a picture's text is painted at
+    // (pictureTextPaintedAt: a picture is made for the zoom it is shown at),
+    // and skewed, flipped or scaled only at 100 % (pictureTextMayBePaintedHere);
     // at other zooms the whole picture is the server's. Letters outlined or
     // filled as paths (charpath) are 2.3-6.9 % of the picture's pixels more
     // than 32 levels off at 100 % (3.5 % at 200 %), along their edges

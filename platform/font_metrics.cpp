@@ -316,10 +316,10 @@ int pointCount(PathElement::Type type)
     return 0;
 }
 
-// The outline of one glyph in 26.6 font units.
-GlyphOutline rawOutline(const FontFace& f, FT_UInt glyph)
+// The face's glyph loaded unhinted, as path elements in FreeType's 26.6
+// units; empty when it cannot be loaded. Called with the face's mutex held.
+GlyphOutline loadedOutline(const FontFace& f, FT_UInt glyph)
 {
-    std::lock_guard lock(f.mutex);
     if (FT_Load_Glyph(f.face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0
         || f.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return {};
@@ -333,6 +333,33 @@ GlyphOutline rawOutline(const FontFace& f, FT_UInt glyph)
         return {};
     builder.close();
     return std::move(builder.elements);
+}
+
+// The outline of one glyph in 26.6 font units.
+GlyphOutline rawOutline(const FontFace& f, FT_UInt glyph)
+{
+    std::lock_guard lock(f.mutex);
+    return loadedOutline(f, glyph);
+}
+
+// The glyph's outline as FreeType scales and transforms it (Font::
+// outlineOfCodeOnGrid); the face is left at its own size, untransformed.
+GlyphOutline gridOutline(const FontFace& f, FT_UInt glyph, long scale, const std::array<long, 4>& transform)
+{
+    std::lock_guard lock(f.mutex);
+    const auto em = static_cast<FT_F26Dot6>(f.unitsPerEm * 64);
+    // A scale of k 64ths at 72 dpi over an em of `unitsPerEm` units makes
+    // FreeType's own factor exactly k / 64 pixels to the unit.
+    const auto size = static_cast<FT_F26Dot6>(scale * FT_F26Dot6(f.unitsPerEm));
+    FT_Matrix matrix { transform[0], transform[1], transform[2], transform[3] };
+    GlyphOutline made;
+    if (FT_Set_Char_Size(f.face, size, size, 72, 72) == 0) {
+        FT_Set_Transform(f.face, &matrix, nullptr);
+        made = loadedOutline(f, glyph);
+        FT_Set_Transform(f.face, nullptr, nullptr);
+    }
+    FT_Set_Char_Size(f.face, 0, em, 72, 72);
+    return made;
 }
 
 } // namespace
@@ -550,6 +577,13 @@ GlyphOutline Font::outlineOfCode(unsigned char code, QPointF origin) const
             e.points[i] = QPointF(origin.x() + e.points[i].x() * s, origin.y() + e.points[i].y() * s);
     }
     return outline;
+}
+
+GlyphOutline Font::outlineOfCodeOnGrid(unsigned char code, long scale, const std::array<long, 4>& transform) const
+{
+    if (!face_ || scale < 1 || scale > (1L << 20))
+        return {};
+    return gridOutline(*face_, glyphOf(code), scale, transform);
 }
 
 GlyphOutline Font::outlineOfString(QByteArrayView bytes, QPointF origin, QPointF* endPoint) const

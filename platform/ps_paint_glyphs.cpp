@@ -26,6 +26,16 @@ constexpr int kSamples = 4;
 // The grid glyph outlines' points are rounded to, per pixel.
 constexpr double kPointGrid = 64;
 
+// A sample whose centre lies exactly on a glyph's top edge (device y down)
+// is inked on the server and not by QPainter, and one on its bottom edge
+// the other way round: the upright glyphs scaled as the server scales them
+// (their edges on a 64th of a pixel, sample centres on an eighth) go up by
+// this hair, less than their grid, to ink as the server does. Measured on
+// the paragraphs of ps_paint_glyphs.h: at most 0.94 % at 200 % and 1.13 %
+// at 400 % without it (whole rows of Courier's serifs a sample apart),
+// 0.25 % and 0.18 % with it; a hair across only made it worse.
+constexpr double kTieShift = 1.0 / 256;
+
 // The server's fixed point for positions on the device, per pixel: a
 // glyph's origin lies on it before it goes to its pixel.
 constexpr double kOriginGrid = 256;
@@ -42,6 +52,7 @@ constexpr double kMaxMaskedSize = 1000;
 struct MaskKey {
     QByteArray font;
     std::array<double, 4> matrix {};
+    double resolution = 0;
     unsigned char code = 0;
     bool operator==(const MaskKey&) const = default;
 };
@@ -52,6 +63,7 @@ struct MaskKeyHash {
         std::size_t h = qHash(k.font);
         for (const double m : k.matrix)
             h = h * 1000003u ^ std::hash<double>()(m);
+        h = h * 1000003u ^ std::hash<double>()(k.resolution);
         return h * 31u + k.code;
     }
 };
@@ -93,6 +105,40 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
     mask->coverage = std::move(coverage);
     mask->offset = QPoint(left, top);
     return mask;
+}
+
+// How the server has FreeType scale an upright glyph: a size of `scale`
+// 64ths of a pixel to the unit, then `transform` (16.16). Read from the
+// server's calls into FreeType: the size is always 65/64 point at the
+// device's resolution cut to whole dots per inch (72 dpi at 100 %, 97 at
+// 135 %), which FreeType rounds to 64ths of a pixel ((65 dpi + 36) / 72;
+// 97.5 is 98 at 108 dpi); the transform is the font matrix in points to
+// the unit as a 16.16 number, times 0.984235 across and 0.984247 up and
+// down (less one), each rounded: 774 and 773 for a 12-point font, at every
+// resolution. Those factors hold for every size from 5 to 30 points in
+// quarter points. Below 72 dpi the server picks other sizes.
+struct ServerScale {
+    long scale = 0;
+    std::array<long, 4> transform {};
+};
+
+std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double resolution)
+{
+    // Upright only: which entries of a turned or mirrored glyph's transform
+    // lose one depends on its quadrant, not yet read.
+    if (glyphToDevice.m12() != 0 || glyphToDevice.m21() != 0 || !(glyphToDevice.m11() > 0)
+        || !(glyphToDevice.m22() < 0) || !(resolution >= 72) || resolution > 72 * 64)
+        return std::nullopt;
+    const double sx = glyphToDevice.m11() * 72 / resolution;
+    const double sy = -glyphToDevice.m22() * 72 / resolution;
+    if (!(sx >= 1 && sy >= 1 && sx < 4096 && sy < 4096))
+        return std::nullopt;
+    const long dpi = long(std::floor(resolution + 1e-6));
+    ServerScale s;
+    s.scale = (65 * dpi + 36) / 72;
+    const auto fixed = [](double v) { return std::floor(v * 65.536 + 0.5); };
+    s.transform = { long(std::floor(fixed(sx) * 0.984235 + 0.5)), 0, 0, long(std::floor(fixed(sy) * 0.984247 + 0.5)) - 1 };
+    return s;
 }
 
 } // namespace
@@ -198,11 +244,12 @@ bool PSPaintGlyphs::drawsMasks(const QTransform& glyphToDevice)
 }
 
 std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
-    const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice)
+    const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, double resolution)
 {
     MaskKey key { fontName, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
-        code };
+        resolution, code };
     QPainterPath outline;
+    std::optional<Font> font;
     {
         std::lock_guard lock(store_->mutex);
         if (auto found = store_->masks.find(key); found != store_->masks.end())
@@ -211,19 +258,31 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
         if (!glyph)
             return nullptr;
         outline = glyph->outline;
+        font = store_->fonts.at(fontName).font;
     }
     // Made outside the lock: other threads' glyphs need not wait for it.
-    const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
-    QPainterPath device = place.map(outline);
-    // The outline's points on the server's grid of a 64th of a pixel (a
-    // 16th of a sample). Measured against the server's anti-aliased glyphs
-    // of Helvetica-Bold and Courier at 8-24 points, pixels two levels of 15
-    // or more apart: 1.6 % as they fall, 0.6-0.8 % rounded so (a 32nd of a
-    // pixel 1.1-1.3 %, a 128th or rounding down 1.9-2.3 %).
-    for (int i = 0; i < device.elementCount(); ++i) {
-        const QPainterPath::Element e = device.elementAt(i);
-        device.setElementPositionAt(i, std::round(e.x * kPointGrid) / kPointGrid, std::round(e.y * kPointGrid) / kPointGrid);
+    QPainterPath device;
+    if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
+        device = painterPathOf(font->outlineOfCodeOnGrid(code, scale->scale, scale->transform));
+        // FreeType's 64ths, y up, to device pixels, y down.
+        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, 0, -kTieShift).map(device);
+    } else {
+        const QTransform place(
+            glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
+        device = place.map(outline);
+        // The outline's points on the server's grid of a 64th of a pixel (a
+        // 16th of a sample). Measured against the server's anti-aliased
+        // glyphs of Helvetica-Bold and Courier at 8-24 points, pixels two
+        // levels of 15 or more apart: 1.6 % as they fall, 0.6-0.8 % rounded
+        // so (a 32nd of a pixel 1.1-1.3 %, a 128th or rounding down
+        // 1.9-2.3 %).
+        for (int i = 0; i < device.elementCount(); ++i) {
+            const QPainterPath::Element e = device.elementAt(i);
+            device.setElementPositionAt(
+                i, std::round(e.x * kPointGrid) / kPointGrid, std::round(e.y * kPointGrid) / kPointGrid);
+        }
     }
+    device.setFillRule(Qt::WindingFill);
     std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     std::lock_guard lock(store_->mutex);
     if (auto found = store_->masks.find(key); found != store_->masks.end())
@@ -238,7 +297,7 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
 }
 
 bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
-    const QTransform& glyphToDevice, QPointF origin)
+    const QTransform& glyphToDevice, double resolution, QPointF origin)
 {
     // The origin on the server's fixed point, then to the nearest whole
     // pixel both ways (a half pixel down). Measured against the server on
@@ -255,7 +314,7 @@ bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned
     // off, 5.5 % on it.
     const auto pixelOf = [](double v) { return std::floor(std::round(v * kOriginGrid) / kOriginGrid + 0.5); };
     const QPoint pixel(int(pixelOf(origin.x())), int(pixelOf(origin.y())));
-    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice);
+    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice, resolution);
     if (!mask)
         return false;
     if (mask->coverage.isNull())

@@ -3,26 +3,31 @@
 // byte, and the coverage the PostScript server gives a glyph on screen.
 //
 // The server draws text through a glyph cache: each glyph is rasterised once
-// for its font matrix with its origin on a whole pixel, its outline's points
-// on its fixed point of a 64th of a pixel, sampled 4 x 4 per pixel at the
-// sample centres (a sample is inked when its centre lies inside the
-// outline), and the count of inked samples is the pixel's coverage; every
-// later glyph of the same font and size is that picture again. Glyphs
-// filled as paths with QPainter's exact-area coverage at their exact origins
-// were 40 % of a 12-point paragraph's pixels more than 32 levels off the
-// server's; made this way, paragraphs of every standard face and style at
-// 8-24 points are 0.14-0.64 % off at 100 % (the rest: edges the server's
-// hinting fits otherwise, each within about a tenth of a sample of a half),
-// and painting a cached mask costs a small part of filling an outline.
-// Glyphs too large for a cache are filled as paths. Outlines are not hinted:
-// FreeType's hinting at the sample grid made it 4.3 %. The server's hinting
-// also depends on its device's resolution (72 dpi times the zoom), not only
-// on the glyph's size in pixels: one 12-pixel H at 108 dpi has a stem a
-// sample narrower than at 72 or 144 dpi, which is why text at most zooms
-// stays further off (in_process_render.cpp, textPaintedAt). The
-// server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept here,
-// which keeps a pixel two samples off at 32 levels off rather than 34, within
-// the comparison's margin.
+// for its font matrix with its origin on a whole pixel, sampled 4 x 4 per
+// pixel at the sample centres (a sample is inked when its centre lies inside
+// the outline), and the count of inked samples is the pixel's coverage; every
+// later glyph of the same font and size is that picture again. The outline
+// it samples is FreeType's, unhinted, on FreeType's grid of a 64th of a
+// pixel, and scaled as the server asks FreeType to scale it: a size of
+// 65/64 point at the device's resolution in whole dots per inch (FreeType
+// rounds that size in pixels to a 64th), then a 16.16 transform making up
+// the rest of the font matrix. The glyph's size so depends a little on the
+// resolution (72 dpi times the zoom), not only on its size in pixels: a
+// 12-pixel H is half a percent wider at 108 dpi than at 72, its right stem
+// a sample narrower. Upright glyphs are scaled here the same way through
+// the same FreeType (Font::outlineOfCodeOnGrid); turned, mirrored and
+// skewed ones, and any at less than 72 dpi, where the server scales
+// otherwise, are the unscaled outline rounded to a 64th of a pixel.
+// Measured on paragraphs of every standard face and style at 8-24 points,
+// pixels more than 32 levels off the server's: 0.51 % at most at 100 %
+// and 0.25 % at 200 % (glyphs sampled from the unscaled outline: 0.64 % and
+// 1.02 %; the figures per zoom are in_process_render.cpp's, textPaintedAt).
+// Glyphs filled as paths with QPainter's exact-area coverage at their exact
+// origins were 40 % off; painting a cached mask also costs a small part of
+// filling an outline. Glyphs too large for a cache are filled as paths.
+// The server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept
+// here, which keeps a pixel two samples off at 32 levels off rather than
+// 34, within the comparison's margin.
 //
 // Shared by every thread; bounded in what it keeps.
 #pragma once
@@ -70,8 +75,9 @@ public:
     // The coverage of the byte's glyph under `glyphToDevice` (its linear
     // part), its origin at a pixel's top-left corner. Nothing when the font
     // is unknown.
+    // `resolution` is the device's, in dots per inch (72 at 100 %).
     std::shared_ptr<const PSGlyphMask> mask(
-        const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice);
+        const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, double resolution);
 
     // Masks and bytes of their coverage kept at most; past either the cache
     // starts again.
@@ -94,7 +100,7 @@ public:
     // Adds the byte's glyph with its origin at `origin` (device pixels);
     // false when the font is unknown.
     bool add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice,
-        QPointF origin);
+        double resolution, QPointF origin);
     // The run's marks: `style`'s colour and clip, a picture each.
     std::vector<PSPaintMark> marks(const PSPaintMark& style) const;
 

@@ -1591,6 +1591,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
     PSGlyphRun run;
+    // The device's resolution: 72 dpi times its default matrix's scale.
+    const double resolution = 72 * std::sqrt(std::fabs(defaultMatrix_.determinant()));
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
@@ -1602,7 +1604,7 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         if (masks) {
             // The run places each origin on a whole pixel as the server's
             // glyph cache does (PSGlyphRun::add).
-            if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
+            if (!run.add(cache, faceName, code, glyphToDeviceLinear, resolution, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
             QTransform place = glyphToDeviceLinear;

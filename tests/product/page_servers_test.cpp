@@ -50,6 +50,22 @@ protected:
         document.window()->widget()->repaint();
     }
 
+    // Tools > Zoom In twice from 100 %: the page's text is painted here at
+    // 125 % too, and at 135 % by the server.
+    void zoomInToTheServersZoom(DocumentTyphra& document, const std::string& what)
+    {
+        GraphicViewKestrin* page = document.currentPage();
+        choose("Tools", "Zoom In");
+        paintWindow(document);
+        EXPECT_EQ(page->zoom(), 1.25f);
+        EXPECT_EQ(pool.runningServers(), 0) << what << " at 125 % started a server";
+
+        choose("Tools", "Zoom In");
+        paintWindow(document);
+        EXPECT_EQ(page->zoom(), 1.35f);
+        EXPECT_GE(pool.runningServers(), 1) << what << " at 135 % was painted without the server";
+    }
+
     PSServerPool pool { 2 };
 };
 
@@ -128,8 +144,9 @@ TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureS
     EXPECT_GE(pool.runningServers(), 1) << "the EPS picture was drawn without the server";
 }
 
-// Paragraph text is painted here at 100 % (its glyphs keep to the server's
-// there); zoomed in, the page is the server's.
+// Paragraph text is painted here at 100 % and one step in, 125 % (its
+// glyphs keep to the server's there); a step further, at 135 %, the page is
+// the server's.
 TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
@@ -145,15 +162,12 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsT
     paintWindow(*document);
     EXPECT_EQ(pool.runningServers(), 0) << "a page of shapes and paragraph text at 100 % started a server";
 
-    choose("Tools", "Zoom In");
-    paintWindow(*document);
-    EXPECT_GT(page->zoom(), 1.0f);
-    EXPECT_GE(pool.runningServers(), 1) << "text zoomed in was painted without the server";
+    zoomInToTheServersZoom(*document, "text");
 }
 
 // Paragraph text grouped with the shapes (Edit ▸ Select All, Arrange ▸
 // Group) keeps no picture: the group is painted with the page, here at
-// 100 % as its text is; zoomed in, the server's.
+// 100 % and 125 % as its text is; at 135 %, the server's.
 TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
@@ -172,10 +186,7 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
     paintWindow(*document);
     EXPECT_EQ(pool.runningServers(), 0) << "grouped text at 100 % started a server";
 
-    choose("Tools", "Zoom In");
-    paintWindow(*document);
-    EXPECT_GT(page->zoom(), 1.0f);
-    EXPECT_GE(pool.runningServers(), 1) << "grouped text zoomed in was painted without the server";
+    zoomInToTheServersZoom(*document, "grouped text");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/rtf.h"
 
 #include "support/outside_post_script.h"
+#include "support/text_graphic_of.h"
 
 #include <QLoggingCategory>
 #include <QTextCursor>
@@ -298,12 +299,7 @@ std::shared_ptr<TextGraphic> paragraph(const Rect& bounds, const QString& words)
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("caf\u00e9 na\u00efve \u00e9t\u00e9"),
         charFormatForFont(*Font::fontWithNameSize(u"Helvetica-Bold", 10)));
-    auto text = std::make_shared<TextGraphic>();
-    text->init();
-    text->setBounds(bounds);
-    text->setRichTextData(writeRTF(document));
-    text->deselect();
-    return text;
+    return textGraphicOf(document, bounds);
 }
 
 TEST_F(PageRendererTest, APaintingLaysTextsOutOnItsOwnThreadFromWhatWasRead)

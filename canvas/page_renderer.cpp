@@ -352,7 +352,8 @@ bool PageRenderer::writePartsLeft(std::vector<Run>& runs) const
         if (leftOutHere) {
             // As collectRuns has it: the run's alpha is its graphics', and
             // a run of graphics above the ground that lost them all is none.
-            run.usesAlpha = std::any_of(run.items.begin(), run.items.end(), [](const Item& item) { return item.usesAlpha; });
+            run.usesAlpha
+                = std::any_of(run.items.begin(), run.items.end(), [](const Item& item) { return item.usesAlpha; });
             emptied = emptied || (r > 0 && run.items.empty());
         }
     }

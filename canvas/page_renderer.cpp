@@ -23,6 +23,7 @@
 #include "platform/logging.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
+#include "platform/ps_written_later.h"
 
 #include <QPainter>
 
@@ -54,6 +55,9 @@ struct PageRenderer::Item {
     // Whether its strokes of a pixel or more are all sampled as the server's.
     bool sampleWideStrokes = false;
     const char* name = "ground";
+    // Parts of `text` still to be written (see paintingOf): the text is
+    // whole once they are.
+    std::vector<PSPartWrittenLater> later = {};
 };
 
 // One run of the page: consecutive PostScript graphics, or one picture.
@@ -303,7 +307,7 @@ bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 {
     const PSRenderJob job = geometry();
-    std::vector<Run> runs = runsOf(graphics, job);
+    std::vector<Run> runs = runsOf(graphics, job, false);
     return compose(job, runs, target);
 }
 
@@ -312,17 +316,58 @@ PageRenderer::Painting PageRenderer::paintingOf(const GraphicList& graphics)
     const PSRenderJob job = geometry();
     if (groundPainter_ || !chooseRoute(graphics))
         return {};
-    auto runs = std::make_shared<std::vector<Run>>(runsOf(graphics, job));
+    auto runs = std::make_shared<std::vector<Run>>(runsOf(graphics, job, true));
     if (std::any_of(runs->begin(), runs->end(), [](const Run& run) { return bool(run.paint); }))
         return {};
     const QSize size = job.effectiveWindow().size();
     return [renderer = *this, job, runs, size](QImage& target) {
         if (target.size() != size)
             return false;
+        if (!renderer.writePartsLeft(*runs))
+            return false;
         bool needsServer = false;
         renderer.compose(job, *runs, target, &needsServer);
         return !needsServer;
     };
+}
+
+bool PageRenderer::writePartsLeft(std::vector<Run>& runs) const
+{
+    bool emptied = false;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        Run& run = runs[r];
+        bool leftOutHere = false;
+        for (auto it = run.items.begin(); it != run.items.end();) {
+            if (it->later.empty()) {
+                ++it;
+                continue;
+            }
+            std::optional<QByteArray> whole = PSWritingLater::written(it->text, it->later);
+            if (!whole)
+                return false;
+            it->text = std::move(*whole);
+            it->later.clear();
+            if (leftOut().contains(it->text, zoom_)) {
+                it = run.items.erase(it);
+                leftOutHere = true;
+            } else {
+                ++it;
+            }
+        }
+        if (leftOutHere) {
+            // As collectRuns has it: the run's alpha is its graphics', and
+            // a run of graphics above the ground that lost them all is none.
+            run.usesAlpha
+                = std::any_of(run.items.begin(), run.items.end(), [](const Item& item) { return item.usesAlpha; });
+            emptied = emptied || (r > 0 && run.items.empty());
+        }
+    }
+    if (emptied) {
+        runs.erase(std::remove_if(std::next(runs.begin()), runs.end(),
+                       [](const Run& run) { return !run.picture && !run.paint && run.items.empty(); }),
+            runs.end());
+    }
+    return true;
 }
 
 bool PageRenderer::chooseRoute(const GraphicList& graphics)
@@ -331,12 +376,13 @@ bool PageRenderer::chooseRoute(const GraphicList& graphics)
     return inProcess_;
 }
 
-std::vector<PageRenderer::Run> PageRenderer::runsOf(const GraphicList& graphics, const PSRenderJob& job)
+std::vector<PageRenderer::Run> PageRenderer::runsOf(const GraphicList& graphics, const PSRenderJob& job,
+    bool partsLater)
 {
     chooseRoute(graphics);
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
-    std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()));
+    std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()), partsLater);
     if (groundPainter_) {
         // The ground alone, its picture, then what lies above it with the
         // graphics behind every picture of theirs.
@@ -490,7 +536,7 @@ enum class Drawn : char {
 
 } // namespace
 
-std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QRectF& wanted) const
+std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QRectF& wanted, bool partsLater) const
 {
     const auto toJob = [this](const Rect& r) {
         return QRectF(r.origin.x - page_.minX(), r.origin.y - page_.minY(), r.size.width, r.size.height);
@@ -635,13 +681,20 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             continue;
         }
         PSScreenContext context;
+        std::vector<PSPartWrittenLater> later;
         {
             PSContextScope scope(context);
+            std::optional<PSWritingLater> leftForLater;
+            if (partsLater)
+                leftForLater.emplace(context);
             const KnobsHidden hidden(graphic);
             graphic.draw(Rect());
+            if (leftForLater)
+                later = leftForLater->takeParts();
         }
         const bool usesAlpha = context.usesAlpha();
         Item item { &graphic, entry.extended, context.takeJob(), usesAlpha };
+        item.later = std::move(later);
         // A graphic with a picture of its own drawn as PostScript (kept
         // picture off, or a small group where PostScript lies in front) is
         // painted by its picture's rules, so that it looks as its picture
@@ -657,7 +710,8 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             item.sampleWideStrokes = own.pictureSamplesWideStrokes();
         }
         item.name = graphic.className().c_str();
-        if (leftOut().contains(item.text, zoom_))
+        // A text with parts still to be written is looked up once it is whole.
+        if (item.later.empty() && leftOut().contains(item.text, zoom_))
             continue;
         Run& run = runs[std::size_t(entry.level)];
         run.usesAlpha = run.usesAlpha || usesAlpha;

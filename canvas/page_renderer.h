@@ -105,11 +105,14 @@ public:
     // renderInto in two steps, for a target of the window's size made
     // already: the graphics are read here, and the painting answered lays
     // them onto such a target from that data alone, on any thread (a
-    // graphic is neither asked nor changed). The painting answers false,
-    // having laid down nothing, where a graphic's PostScript turns out to
-    // need the server: the caller then renders with renderInto. None where
-    // the render needs more than data (a page for the server, a graphic
-    // that paints itself, a ground picture): renderInto then.
+    // graphic is neither asked nor changed). A paragraph text is laid out
+    // there too, from copies, in a document of the painting's own. The
+    // painting answers false, having laid down nothing, where a graphic's
+    // PostScript turns out to need the server, or a text's cannot be written
+    // apart from the rest of its graphic's: the caller then renders with
+    // renderInto. None where the render needs more than data (a page for
+    // the server, a graphic that paints itself, a ground picture):
+    // renderInto then.
     using Painting = std::function<bool(QImage& target)>;
     Painting paintingOf(const GraphicList& graphics);
 
@@ -153,7 +156,13 @@ private:
     double reach() const;
     // The graphics (back to front) whose extended bounds meet `wanted` (job
     // coordinates), in runs.
-    std::vector<Run> collectRuns(const GraphicList& graphics, const QRectF& wanted) const;
+    // With `partsLater`, a graphic may leave parts of its PostScript to be
+    // written when the runs are painted (PSWritingLater): writePartsLeft.
+    std::vector<Run> collectRuns(const GraphicList& graphics, const QRectF& wanted, bool partsLater) const;
+    // Writes the parts the graphics of the runs left, on the calling thread,
+    // and leaves out those whose PostScript failed before, as collectRuns
+    // does; false where a part cannot be written apart (PSWritingLater).
+    bool writePartsLeft(std::vector<Run>& runs) const;
     // Renders the runs into the target, each picture laid over in its place:
     // the graphics the painter knows in this process, the others on the
     // server pool.
@@ -164,7 +173,7 @@ private:
     // Settles whether the render is painted in process (inProcess_).
     bool chooseRoute(const GraphicList& graphics);
     // The runs renderInto composes.
-    std::vector<Run> runsOf(const GraphicList& graphics, const PSRenderJob& job);
+    std::vector<Run> runsOf(const GraphicList& graphics, const PSRenderJob& job, bool partsLater);
     // Every run on the server pool.
     bool composeOnServer(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target) const;
 

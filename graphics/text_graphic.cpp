@@ -7,6 +7,7 @@
 #include "platform/cursor.h"
 #include "platform/ps_context.h"
 #include "platform/ps_encoding.h"
+#include "platform/ps_written_later.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/string_table.h"
@@ -715,10 +716,22 @@ bool TextGraphic::draw()
     if (isFramed() && DrawStatus != 1)
         drawBorder();
 
-    const QTextDocument& document = laidOutForDrawing();
     const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
     context->writeSequence(PSSequence().op("gsave").real(x).real(y).real(w).real(h).op("rectclip"));
-    drawTextDocument(*context, document, QPointF(x, y + h));
+    const QPointF topLeft(x, y + h);
+    if (PSWritingLater* later = PSWritingLater::takingPartsOf(*context)) {
+        // Laid out where the part is written, in a document of the
+        // writer's own, from copies: the graphic's kept layout is this
+        // thread's alone.
+        later->leave([rtf = richTextData_, w, h, option = drawText()->defaultTextOption(), topLeft](PSContext& into) {
+            const std::unique_ptr<QTextDocument> document = makeRichTextDocument();
+            document->setUndoRedoEnabled(false);
+            layOutForDrawing(*document, rtf, w, h, option);
+            drawTextDocument(into, *document, topLeft);
+        });
+    } else {
+        drawTextDocument(*context, laidOutForDrawing(), topLeft);
+    }
     context->writeOperator("grestore");
 
     if (DrawStatus == 1) {
@@ -756,18 +769,28 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
         kept->document = makeRichTextDocument();
         kept->document->setUndoRedoEnabled(false);
     }
-    QTextDocument& document = *kept->document;
+    kept->whole = layOutForDrawing(*kept->document, richTextData_, w, h, settings.defaultTextOption());
+    kept->rtf = richTextData_;
+    kept->width = w;
+    kept->height = h;
+    kept->alignment = alignment;
+    return *kept->document;
+}
+
+bool TextGraphic::layOutForDrawing(QTextDocument& document, const QByteArray& rtf, float w, float h,
+    const QTextOption& option)
+{
     // Emptied first, the document takes its width and options at no cost
     // and lays the text out once, as it is read.
     document.clear();
     layOutAtWidth(document, w);
-    document.setDefaultTextOption(settings.defaultTextOption());
+    document.setDefaultTextOption(option);
     // A long text is read and laid out only as far as its bounds show it:
     // first what common glyphs fill them with, then twice as much until the
     // lines reach below them, never more than the fewest-glyph bound.
     bool readWhole = false;
     for (double share = 1;; share *= 2) {
-        const RTFReadResult read = readRTF(richTextData_, document, [w, h, share](double smallestPointSize) {
+        const RTFReadResult read = readRTF(rtf, document, [w, h, share](double smallestPointSize) {
             return std::min(share * charactersUsuallyShownInBox(w, h, smallestPointSize),
                 charactersShownInBox(w, h, smallestPointSize));
         });
@@ -778,12 +801,8 @@ QTextDocument& TextGraphic::laidOutForDrawing() const
         if (!read.rest || share >= 4 || linesFillHeight(document, h))
             break;
     }
-    kept->whole = !cutLinesBelow(document, h) && readWhole;
-    kept->rtf = richTextData_;
-    kept->width = w;
-    kept->height = h;
-    kept->alignment = alignment;
-    return document;
+    const bool cut = cutLinesBelow(document, h);
+    return readWhole && !cut;
 }
 
 const QTextDocument* TextGraphic::wholeTextAsDrawn() const

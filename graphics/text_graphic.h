@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextEdit>
+#include <QTextOption>
 
 #include <functional>
 #include <memory>
@@ -286,6 +287,12 @@ private:
     struct DrawnLayout;
     mutable std::unique_ptr<DrawnLayout> drawnLayout_;
     QTextDocument& laidOutForDrawing() const;
+    // Reads the RTF into a document and lays it out for drawing in bounds
+    // of w x h with the drawing document's options: as far as the bounds
+    // show it. Touches nothing but the document, on any thread. True where
+    // the document holds the whole text (read whole, no line cut below).
+    static bool layOutForDrawing(QTextDocument& document, const QByteArray& rtf, float w, float h,
+        const QTextOption& option);
 
     // The font the editor's document was prepared with, at the zoom.
     float editingZoom_ = 1;

@@ -537,6 +537,11 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     PageHtmlManager* manager = document_.pageHtmlManager();
     const std::shared_ptr<PageHtmlRecord> master = manager->masterRecord();
     const float step = 1.0f / float(count);
+    // The contents' thumbnails are read as their pages are written, so that
+    // the writing threads paint each while the next page's cells are drawn;
+    // they are settled, and what they left out named, with the contents.
+    const bool withThumbnails = !master->noTOC() && master->textTOC() != 1;
+    CellsBeingWritten thumbnails(CellExport { folder, &document_, 0, &leftOut_, {}, imageWrites_.get() });
     monitor_ = TimeMonitor::new_();
     monitor_->setWindowTitle(QStringLiteral("HTML Output"));
     monitor_->beginTiming(nullptr);
@@ -560,6 +565,13 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
             outputNavigationBar(int(pageList_.size()), stream, count, false, !master->noTOC(), readable);
         outputHTMLFooter(*record, stream, readable, false);
         writeToFile(pageNames_[size_t(i)], stream);
+        if (withThumbnails) {
+            thumbnails.add([&](CellExport target) {
+                target.pageIndex = i;
+                return TableData::initForGraphicViewInHrefNumberPRecord(view, target, pageList_[size_t(i)].href,
+                    i + 1, *master);
+            });
+        }
         going = monitor_->percentageDone(step * float(i + 1) - 0.1f);
     }
     going = going && !stopped_ && failure_.isEmpty() && monitor_->percentageDone(0.85f);
@@ -569,7 +581,7 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
                 fileToOpen_ = QDir(folder).filePath(pageNames_.front());
         } else {
             monitor_->setTitle(QStringLiteral("Creating TOC..."));
-            if (buildTOC(folder, *master, readable) && finishWrites(folder))
+            if (buildTOC(folder, *master, readable, thumbnails) && finishWrites(folder))
                 fileToOpen_ = QDir(folder).filePath(QLatin1String(kTOCFileName));
             going = !stopped_;
         }
@@ -584,7 +596,8 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     return going && failure_.isEmpty();
 }
 
-bool HTMLExporter::buildTOC(const QString& folder, const PageHtmlRecord& master, bool readable)
+bool HTMLExporter::buildTOC(const QString& folder, const PageHtmlRecord& master, bool readable,
+    CellsBeingWritten& thumbnailsRead)
 {
     auto r = [&](QString& stream, const char* text) {
         if (readable)
@@ -607,19 +620,8 @@ bool HTMLExporter::buildTOC(const QString& folder, const PageHtmlRecord& master,
         stream += QStringLiteral("</UL><P>");
         r(stream, "\n");
     } else {
-        // The thumbnails are drawn here while the last ones are written;
-        // the contents name those written.
-        CellsBeingWritten made(CellExport { folder, &document_, 0, &leftOut_, {}, imageWrites_.get() });
-        for (int i = 0; i < entries; ++i) {
-            if (!keepGoingAt(0.85f + 0.1f * float(i) / float(entries)))
-                return false;
-            made.add([&](CellExport target) {
-                target.pageIndex = i;
-                return TableData::initForGraphicViewInHrefNumberPRecord(pageOf(document_, i), target,
-                    pageList_[size_t(i)].href, i + 1, master);
-            });
-        }
-        const std::vector<std::shared_ptr<TableData>> thumbnails = made.settle();
+        // The contents name the thumbnails written.
+        const std::vector<std::shared_ptr<TableData>> thumbnails = thumbnailsRead.settle();
         stream += QStringLiteral("<CENTER><TABLE BORDER=0>");
         for (int i = 0; i < entries; ++i) {
             const PageEntry& entry = pageList_[size_t(i)];

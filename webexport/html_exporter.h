@@ -23,6 +23,7 @@
 namespace moldra {
 
 class BackgroundFileWrites;
+class CellsBeingWritten;
 class DocumentTyphra;
 class GraphicViewKestrin;
 class HTMLRecord;
@@ -84,7 +85,9 @@ private:
     void outputHTMLFooter(const PageHtmlRecord& record, QString& stream, bool readable, bool logo);
     void outputNavigationBar(int current, QString& stream, int total, bool top, bool withTOC, bool readable);
     void outputPageBar(QString& stream, int current, bool readable);
-    bool buildTOC(const QString& folder, const PageHtmlRecord& master, bool readable);
+    // The contents, with the pages' thumbnails read as the pages were.
+    bool buildTOC(const QString& folder, const PageHtmlRecord& master, bool readable,
+        CellsBeingWritten& thumbnailsRead);
     void addKeyTitle(const QString& title, int index, const QString& folder);
     QString bodyStringForView(const PageHtmlRecord& record, GraphicViewKestrin* view, int index,
         const QString& folder);

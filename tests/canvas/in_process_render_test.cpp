@@ -45,6 +45,7 @@
 #include "support/effect_shape.h"
 #include "support/grouped.h"
 #include "support/on_server_only.h"
+#include "support/text_graphic_of.h"
 
 #include <QPainter>
 #include <QTextCursor>
@@ -110,12 +111,7 @@ GraphicPtr paragraphText()
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("in Helvetica, quick brown fox"),
         charFormatForFont(*Font::fontWithNameSize(u"Helvetica", 12)));
-    auto text = std::make_shared<TextGraphic>();
-    text->init();
-    text->setBounds(Rect(15, 60, 170, 90));
-    text->setRichTextData(writeRTF(document));
-    text->deselect();
-    return text;
+    return textGraphicOf(document, Rect(15, 60, 170, 90));
 }
 
 // An effect shape with its fill stepped in `steps`, neon outlines, copies

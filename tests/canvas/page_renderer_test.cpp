@@ -9,14 +9,22 @@
 
 #include "bench/mixed_graphics.h"
 
+#include "graphics/group.h"
 #include "graphics/rectangle.h"
+#include "graphics/text_graphic.h"
 
+#include "platform/font_metrics.h"
 #include "platform/ps_context.h"
 #include "platform/ps_server_pool.h"
+#include "platform/rich_text.h"
+#include "platform/rtf.h"
 
 #include "support/outside_post_script.h"
+#include "support/text_graphic_of.h"
 
 #include <QLoggingCategory>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <thread>
 
@@ -275,6 +283,93 @@ TEST_F(PageRendererTest, APaintingMadeFromWhatWasReadGivesTheRendersPixelsOnAnot
     std::thread([&] { painted = painting(image); }).join();
     EXPECT_FALSE(painted);
     EXPECT_EQ(image, untouched);
+}
+
+// A paragraph text in `bounds`: `words` in Times, red and underlined, a tab,
+// then a second paragraph in Helvetica with accents.
+std::shared_ptr<TextGraphic> paragraph(const Rect& bounds, const QString& words)
+{
+    QTextDocument document;
+    prepareRichTextDocument(document);
+    QTextCursor cursor(&document);
+    QTextCharFormat times = charFormatForFont(*Font::fontWithNameSize(u"Times-Roman", 14));
+    times.setForeground(QColor(200, 0, 0));
+    times.setFontUnderline(true);
+    cursor.insertText(words + QStringLiteral("\tend"), times);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("caf\u00e9 na\u00efve \u00e9t\u00e9"),
+        charFormatForFont(*Font::fontWithNameSize(u"Helvetica-Bold", 10)));
+    return textGraphicOf(document, bounds);
+}
+
+TEST_F(PageRendererTest, APaintingLaysTextsOutOnItsOwnThreadFromWhatWasRead)
+{
+    const auto shortText = [] { return paragraph(Rect(20, 30, 160, 60), QStringLiteral("A short line")); };
+    // More than the box shows: read and laid out only as far as it does.
+    const auto longText = [] {
+        return paragraph(Rect(20, 30, 90, 40), QStringLiteral("many words that wrap ").repeated(60));
+    };
+    const auto translucent = [&] {
+        auto text = shortText();
+        text->setFillColor(Color::calibratedRGB(0, 0, 1, 0.5f));
+        return text;
+    };
+    const auto grouped = [&] {
+        auto rectangle = made<Rectangle>(Rect(10, 20, 80, 50));
+        rectangle->deselect();
+        GraphicList members { rectangle, shortText() };
+        auto group = std::make_shared<Group>();
+        group->init();
+        group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+        group->deselect();
+        return GraphicPtr(group);
+    };
+    struct Case {
+        const char* name;
+        std::function<GraphicList()> graphics;
+    };
+    const Case cases[] = {
+        { "short text", [&] { return GraphicList { shortText() }; } },
+        { "text cut by its box", [&] { return GraphicList { longText() }; } },
+        { "text whose colour has alpha", [&] { return GraphicList { translucent() }; } },
+        { "text in a group", [&] { return GraphicList { grouped() }; } },
+        { "texts among shapes", [&] {
+             GraphicList list = bench::makeGraphics(12);
+             std::erase_if(list, [](const GraphicPtr& g) { return !PageRenderer::paintsInProcess({ g }, 1); });
+             list.insert(list.begin() + 3, shortText());
+             list.push_back(longText());
+             return list;
+         } },
+    };
+    for (const Case& c : cases)
+        for (const bool transparent : { true, false }) {
+            SCOPED_TRACE(testing::Message() << c.name << (transparent ? ", transparent" : ", white"));
+            const GraphicList list = c.graphics();
+            ASSERT_TRUE(PageRenderer::paintsInProcess(list, 1));
+            const QImage later = listPicture(list, transparent, true);
+            ASSERT_FALSE(later.isNull()) << "painting refused";
+            EXPECT_EQ(later, listPicture(list, transparent, false));
+        }
+
+    // The painting holds the text as it was read: a text changed before it
+    // paints is painted as it was, and the graphic draws its new text.
+    const auto text = shortText();
+    const GraphicList list { text };
+    const QImage before = listPicture(list, false, false);
+    const Rect box = GraphicView::getBestBBoxOfArray(list);
+    QImage image(PageRenderer::pictureSizeOf(box, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const PageRenderer::Painting painting
+        = PageRenderer::forPictureOf(GraphicView::serverPool(), box, 1, image, false).paintingOf(list);
+    ASSERT_TRUE(painting);
+    text->setRichTextData(paragraph(text->bounds(), QStringLiteral("Another line"))->richTextData());
+    bool painted = false;
+    std::thread([&] { painted = painting(image); }).join();
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(image, before);
+    const QImage changed = listPicture(list, false, false);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(listPicture(list, false, true), changed);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 
+#include "support/text_graphic_of.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,12 +42,7 @@ std::shared_ptr<TextGraphic> mixedText(const Rect& bounds)
     centred.setAlignment(Qt::AlignHCenter);
     cursor.insertBlock(centred);
     cursor.insertText(QStringLiteral("second"), charFormatForFont(defaultTextFont()));
-    auto text = std::make_shared<TextGraphic>();
-    text->init();
-    text->setBounds(bounds);
-    text->setRichTextData(writeRTF(document));
-    text->deselect();
-    return text;
+    return textGraphicOf(document, bounds);
 }
 
 struct Bigger : Object, FontConversionRole {

@@ -1,4 +1,5 @@
 #include "platform/ps_context.h"
+#include "platform/ps_written_later.h"
 
 #include "support/ps_interpreter.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace moldra {
@@ -268,6 +270,50 @@ TEST(PSContext, ColoursWriteAlphaOnlyOnTheScreen)
     EXPECT_TRUE(job.usesAlpha());
     job.takeJob();
     EXPECT_FALSE(job.usesAlpha()) << "a new job starts unmarked";
+}
+
+TEST(PSWritingLater, PartsLeftAreWrittenInTheirPlacesOnAnyThread)
+{
+    const auto writeA = [](PSContext& into) { into.writeOperator("a"); };
+    PSScreenContext context;
+    PSScreenContext other;
+    std::vector<PSPartWrittenLater> parts;
+    QByteArray job;
+    {
+        PSWritingLater later(context);
+        EXPECT_EQ(PSWritingLater::takingPartsOf(other), nullptr) << "a scope takes only its own context's parts";
+        bool seenOnAnotherThread = true;
+        std::thread([&] { seenOnAnotherThread = PSWritingLater::takingPartsOf(context) != nullptr; }).join();
+        EXPECT_FALSE(seenOnAnotherThread) << "nor what another thread draws";
+        context.writeOperator("begin");
+        ASSERT_EQ(PSWritingLater::takingPartsOf(context), &later);
+        later.leave(writeA);
+        context.writeOperator("middle");
+        later.leave([](PSContext& into) { into.setColor(Color::calibratedRGB(0, 0, 1)); });
+        context.writeOperator("end");
+        job = context.jobText();
+        parts = later.takeParts();
+        EXPECT_TRUE(later.takeParts().empty());
+
+        // Colours written after an alpha colour depend on it: nothing more
+        // is taken once the context has one.
+        context.setColor(Color::calibratedRGB(1, 0, 0, 0.5f));
+        EXPECT_EQ(PSWritingLater::takingPartsOf(context), nullptr);
+    }
+    EXPECT_EQ(PSWritingLater::takingPartsOf(context), nullptr) << "the scope is gone";
+    ASSERT_EQ(parts.size(), 2u);
+
+    std::optional<QByteArray> whole;
+    std::thread([&] { whole = PSWritingLater::written(job, parts); }).join();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, "begin a middle 0 0 1 setrgbcolor\nend ");
+
+    // A part that sets an alpha colour would change what was written after
+    // it: the job is not put together.
+    const std::vector<PSPartWrittenLater> translucent {
+        { 0, writeA }, { 0, [](PSContext& into) { into.setColor(Color::calibratedRGB(0, 0, 1, 0.5f)); } }
+    };
+    EXPECT_FALSE(PSWritingLater::written("x ", translucent));
 }
 
 } // namespace

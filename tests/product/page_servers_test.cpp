@@ -17,6 +17,7 @@
 #include "platform/rtf.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
+#include "support/text_graphic_of.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -98,12 +99,7 @@ std::shared_ptr<TextGraphic> paragraphText(std::initializer_list<TextLine> lines
             cursor.insertBlock();
         cursor.insertText(line.text, charFormatForFont(*Font::fontWithNameSize(line.face, line.size)));
     }
-    auto text = std::make_shared<TextGraphic>();
-    text->init();
-    text->setBounds(bounds);
-    text->setRichTextData(writeRTF(rich));
-    text->deselect();
-    return text;
+    return textGraphicOf(rich, bounds);
 }
 
 TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureStartsOne)

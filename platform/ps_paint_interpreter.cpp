@@ -1613,11 +1613,11 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         }
         const QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
                                            : glyphToDeviceLinear.map(QPointF(advance, 0));
-        // Each glyph's advance on the device's fixed point, as the server
-        // moves the current point after a glyph (a 30-degree H of 18
-        // points moves 2881 and -1663 256ths of a pixel, not 2881.25 and
-        // -1663.49).
-        at += displacements ? move : truncatedToDeviceFixed(move);
+        // Each glyph's advance, or the displacement xshow gives it, on the
+        // device's fixed point, as the server moves the current point after
+        // a glyph (a 30-degree H of 18 points moves 2881 and -1663 256ths
+        // of a pixel, not 2881.25 and -1663.49).
+        at += truncatedToDeviceFixed(move);
         if (!deviceOk(at))
             return false;
     }

@@ -1021,6 +1021,54 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
     }
 }
 
+// Paragraph text turned with its group, painted here: each glyph stands on
+// the pixels the server's picture puts it on (xshow's displacements moved
+// on the server's fixed point), in faces, sizes and angles away from the
+// axes, within the tolerance.
+TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheServersPixels)
+{
+    const auto turnedGroup = [](const char16_t* face, float size, float angle) {
+        QTextDocument document;
+        prepareRichTextDocument(document);
+        QTextCursor cursor(&document);
+        const QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(QString::fromUtf16(face), size));
+        cursor.insertText(QStringLiteral("Hamburgefonts quick 0123"), format);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("brown fox jumps 4567"), format);
+        auto text = std::make_shared<TextGraphic>();
+        text->init();
+        text->setBounds(Rect(45, 80, 120, 50));
+        text->setRichTextData(writeRTF(document));
+        text->deselect();
+        auto group = grouped<Group>({ text });
+        group->changeRotation(&angle);
+        return GraphicPtr(group);
+    };
+    const struct {
+        const char16_t* face;
+        float size;
+        float angle;
+    } cases[] = { { u"Helvetica", 10, 2 }, { u"Times-Italic", 10, 10 }, { u"Times-Roman", 18, 30 },
+        { u"Helvetica-Bold", 10, 250 }, { u"Courier", 10, 330 } };
+    for (const auto& c : cases) {
+        const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
+            + " at " + std::to_string(int(c.angle)) + " degrees";
+        PSServerPool own(1);
+        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, 1, own);
+        EXPECT_EQ(own.runningServers(), 0) << what << " went to the server";
+        QImage served;
+        {
+            const OnServerOnly onServer;
+            served = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, 1, GraphicView::serverPool());
+        }
+        ASSERT_EQ(painted.size(), served.size()) << what;
+        const Comparison compared = compare(painted, served);
+        EXPECT_GT(compared.graphicPixels, 0) << what;
+        EXPECT_LE(compared.share(), 0.01) << what << ": " << compared.far << " of " << compared.graphicPixels;
+        EXPECT_EQ(compared.farFromEdge, 0) << what;
+    }
+}
+
 using OutsideGraphic = test::OutsidePostScriptRectangle;
 
 TEST_F(InProcessRenderTest, OutsidePostScriptGoesToTheServerInItsPlaceAndOwnGraphicsStartNone)

@@ -317,6 +317,15 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
             " itransform 1 1 rectfill 10 20 moveto gsave 30 rotate (Ha) show currentpoint transform grestore"
             " itransform 1 1 rectfill",
             { { 5441, 18817 }, { 7659, 17536 } } },
+        // xshow's displacements are cut as advances are: turned 2 degrees,
+        // 7.33 and 9.17 points move 1875.26, -65.48 and 2346.16, -81.93
+        // 256ths (-147.42 in all; the server moves -146); turned 250, 6.1
+        // and 8.45 points end at -1273.96, 3500.17 (the server: -1273, 3499).
+        { "xshow's displacements", 100,
+            "/Times-Italic 18 selectfont 10 20 moveto gsave 2 rotate (Ha) [7.33 9.17] xshow currentpoint transform"
+            " grestore itransform 1 1 rectfill 10 20 moveto gsave 250 rotate (Ha) [6.1 8.45] xshow currentpoint"
+            " transform grestore itransform 1 1 rectfill",
+            { { 6781, 20334 }, { 1287, 23979 } } },
         // A straight curve: 16 pieces and a point on the tangent at either
         // end (exact points rounded would put the third at 37263, the
         // sixth at 35849).

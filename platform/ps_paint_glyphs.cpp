@@ -116,7 +116,12 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
 // the unit as a 16.16 number, times 0.984235 across and 0.984247 up and
 // down (less one), each rounded: 774 and 773 for a 12-point font, at every
 // resolution. Those factors hold for every size from 5 to 30 points in
-// quarter points. Below 72 dpi the server picks other sizes.
+// quarter points. Where 65/64 point would be less than 32/64 of a pixel
+// (below 35 dpi, e.g. 18 dpi at 25 %, 12 at 16.7 %) the server asks for
+// 2400 / dpi 64ths of a point instead (cut to a whole 64th) and takes the
+// transform as the font size in 16.16 times dpi / 37.5: across rounded,
+// up and down cut (which matches 18 dpi exactly and 12 dpi within one in
+// the last place, a 300th of a glyph's height).
 struct ServerScale {
     long scale = 0;
     std::array<long, 4> transform {};
@@ -127,7 +132,7 @@ std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double r
     // Upright only: which entries of a turned or mirrored glyph's transform
     // lose one depends on its quadrant, not yet read.
     if (glyphToDevice.m12() != 0 || glyphToDevice.m21() != 0 || !(glyphToDevice.m11() > 0)
-        || !(glyphToDevice.m22() < 0) || !(resolution >= 72) || resolution > 72 * 64)
+        || !(glyphToDevice.m22() < 0) || !(resolution >= 1) || resolution > 72 * 64)
         return std::nullopt;
     const double sx = glyphToDevice.m11() * 72 / resolution;
     const double sy = -glyphToDevice.m22() * 72 / resolution;
@@ -135,9 +140,16 @@ std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double r
         return std::nullopt;
     const long dpi = long(std::floor(resolution + 1e-6));
     ServerScale s;
-    s.scale = (65 * dpi + 36) / 72;
     const auto fixed = [](double v) { return std::floor(v * 65.536 + 0.5); };
-    s.transform = { long(std::floor(fixed(sx) * 0.984235 + 0.5)), 0, 0, long(std::floor(fixed(sy) * 0.984247 + 0.5)) - 1 };
+    s.scale = (65 * dpi + 36) / 72;
+    if (s.scale >= 32) {
+        s.transform
+            = { long(std::floor(fixed(sx) * 0.984235 + 0.5)), 0, 0, long(std::floor(fixed(sy) * 0.984247 + 0.5)) - 1 };
+        return s;
+    }
+    s.scale = (2400 / dpi * dpi + 36) / 72;
+    const double perDot = double(dpi) / 37.5;
+    s.transform = { long(std::floor(fixed(sx) * perDot + 0.5)), 0, 0, long(std::floor(fixed(sy) * perDot)) };
     return s;
 }
 

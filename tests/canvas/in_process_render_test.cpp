@@ -768,9 +768,10 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     for (const char16_t* face : { u"Times-Roman", u"Times-Bold", u"Times-Italic", u"Helvetica", u"Helvetica-Bold",
              u"Helvetica-Oblique", u"Courier", u"Courier-Bold", u"Courier-Oblique" }) {
         const std::string name = QString::fromUtf16(face).toStdString();
-        for (const float zoom : { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.35f })
+        for (const float zoom : { 0.25f, 1.35f })
             EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
-        for (const float zoom : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+        for (const float zoom :
+            { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
             QImage served;
@@ -1166,9 +1167,9 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
         plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
     ASSERT_TRUE(grouped);
-    for (const float zoom : { 1.0f, 2.0f })
+    for (const float zoom : { 0.5f, 1.0f, 2.0f })
         EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    for (const float zoom : { 0.5f, 1.35f })
+    for (const float zoom : { 0.25f, 1.35f })
         EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
 
     PSServerPool own(1);

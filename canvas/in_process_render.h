@@ -47,8 +47,9 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     bool sampleWideStrokes = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
-// in process: at 16.7 %, 50 %, 75 %, 100 %, 125 %, 150 %, 200 %, 300 %,
-// 400 %, 450 %, 675 %, 800 % and 1012.5 % (at other zooms, the server's).
+// in process: at 16.7 %, 50 %, 75 %, 100 %, 125 %, 135 %, 150 %, 200 %,
+// 300 %, 400 %, 450 %, 675 %, 800 % and 1012.5 % (at other zooms, the
+// server's).
 // The choice is the zoom's alone, so every render of one page cache takes
 // the same route.
 bool textPaintedAt(float zoom);

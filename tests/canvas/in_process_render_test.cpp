@@ -768,10 +768,9 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     for (const char16_t* face : { u"Times-Roman", u"Times-Bold", u"Times-Italic", u"Helvetica", u"Helvetica-Bold",
              u"Helvetica-Oblique", u"Courier", u"Courier-Bold", u"Courier-Oblique" }) {
         const std::string name = QString::fromUtf16(face).toStdString();
-        for (const float zoom : { 0.25f, 1.35f })
-            EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
+        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, 0.25f)) << name << " at 25 %";
         for (const float zoom :
-            { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+            { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
             QImage served;
@@ -1146,10 +1145,10 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 }
 
 // Paragraph text grouped with shapes by the group command keeps no
-// picture: the group is painted here where its text is (at 100 % and 200 %,
-// no server for the page) and keeps to the server's picture there; at 50 %
-// or 135 %, turned with its group or beside an effect graphic in it, the
-// page is the server's.
+// picture: the group is painted here where its text is (at 50 %, 100 %,
+// 135 % and 200 %, no server for the page) and keeps to the server's
+// picture there; at 25 %, turned with its group or beside an effect graphic
+// in it, the page is the server's.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1167,10 +1166,9 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
         plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
     ASSERT_TRUE(grouped);
-    for (const float zoom : { 0.5f, 1.0f, 2.0f })
+    for (const float zoom : { 0.5f, 1.0f, 1.35f, 2.0f })
         EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    for (const float zoom : { 0.25f, 1.35f })
-        EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f)) << "zoom 25 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);

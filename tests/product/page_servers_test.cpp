@@ -51,20 +51,21 @@ protected:
         document.window()->widget()->repaint();
     }
 
-    // Tools > Zoom In twice from 100 %: the page's text is painted here at
-    // 125 % too, and at 135 % by the server.
-    void zoomInToTheServersZoom(DocumentTyphra& document, const std::string& what)
+    // Tools > Zoom Out three times from 100 %: the page's text is painted
+    // here at 75 % and 50 % too, and at 25 % by the server.
+    void zoomOutToTheServersZoom(DocumentTyphra& document, const std::string& what)
     {
         GraphicViewKestrin* page = document.currentPage();
-        choose("Tools", "Zoom In");
+        for (const float zoom : { 0.75f, 0.5f }) {
+            choose("Tools", "Zoom Out");
+            paintWindow(document);
+            EXPECT_EQ(page->zoom(), zoom);
+            EXPECT_EQ(pool.runningServers(), 0) << what << " at " << zoom * 100 << " % started a server";
+        }
+        choose("Tools", "Zoom Out");
         paintWindow(document);
-        EXPECT_EQ(page->zoom(), 1.25f);
-        EXPECT_EQ(pool.runningServers(), 0) << what << " at 125 % started a server";
-
-        choose("Tools", "Zoom In");
-        paintWindow(document);
-        EXPECT_EQ(page->zoom(), 1.35f);
-        EXPECT_GE(pool.runningServers(), 1) << what << " at 135 % was painted without the server";
+        EXPECT_EQ(page->zoom(), 0.25f);
+        EXPECT_GE(pool.runningServers(), 1) << what << " at 25 % was painted without the server";
     }
 
     PSServerPool pool { 2 };
@@ -140,10 +141,10 @@ TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureS
     EXPECT_GE(pool.runningServers(), 1) << "the EPS picture was drawn without the server";
 }
 
-// Paragraph text is painted here at 100 % and one step in, 125 % (its
-// glyphs keep to the server's there); a step further, at 135 %, the page is
-// the server's.
-TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsTheServers)
+// Paragraph text is painted here at 100 % and two steps out, 75 % and 50 %
+// (its glyphs keep to the server's there); a step further, at 25 %, the
+// page is the server's.
+TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutToAQuarterIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -158,13 +159,13 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsT
     paintWindow(*document);
     EXPECT_EQ(pool.runningServers(), 0) << "a page of shapes and paragraph text at 100 % started a server";
 
-    zoomInToTheServersZoom(*document, "text");
+    zoomOutToTheServersZoom(*document, "text");
 }
 
 // Paragraph text grouped with the shapes (Edit ▸ Select All, Arrange ▸
 // Group) keeps no picture: the group is painted with the page, here at
-// 100 % and 125 % as its text is; at 135 %, the server's.
-TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedInIsTheServers)
+// 100 %, 75 % and 50 % as its text is; at 25 %, the server's.
+TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedOutToAQuarterIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -182,7 +183,7 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
     paintWindow(*document);
     EXPECT_EQ(pool.runningServers(), 0) << "grouped text at 100 % started a server";
 
-    zoomInToTheServersZoom(*document, "grouped text");
+    zoomOutToTheServersZoom(*document, "grouped text");
 }
 
 } // namespace

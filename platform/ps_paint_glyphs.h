@@ -14,9 +14,10 @@
 // the rest of the font matrix. The glyph's size so depends a little on the
 // resolution (72 dpi times the zoom), not only on its size in pixels: a
 // 12-pixel H is half a percent wider at 108 dpi than at 72, its right stem
-// a sample narrower. Upright glyphs are scaled here the same way through
-// the same FreeType (Font::outlineOfCodeOnGrid); turned, mirrored and
-// skewed ones, and any at less than 72 dpi, where the server scales
+// a sample narrower. Glyphs are scaled here the same way through the same
+// FreeType (Font::outlineOfCodeOnGrid), upright, turned, mirrored or
+// skewed alike (the transform's entries rounded by the sign rule of
+// ps_paint_glyphs.cpp); any at less than 72 dpi, where the server scales
 // otherwise, are the unscaled outline rounded to a 64th of a pixel.
 // Measured on paragraphs of every standard face and style at 8-24 points,
 // pixels more than 32 levels off the server's: 0.51 % at most at 100 %

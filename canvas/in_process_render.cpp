@@ -125,7 +125,7 @@ bool turnedTextPaintedAt(float zoom)
 {
     // Paragraph text turned with its group (two lines in five faces at 10
     // and 18 points, turned 2-330 degrees), pixels more than 32 levels off
-    // the server's: at most 0.67 % at 100 %, 0.87 % at 200 %, 0.42-0.93 %
+    // the server's: at most 0.47 % at 100 %, 0.87 % at 200 %, 0.42-0.93 %
     // at 300-1012.5 %; but at 125 % Courier 18 turned 90 degrees 2.2 % and
     // at 150 % Helvetica 18 turned 45 degrees 1.1 %, where lines' origins
     // fall between pixels.

@@ -121,13 +121,26 @@ bool textPaintedAt(float zoom)
     return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }
 
+bool turnedTextPaintedAt(float zoom)
+{
+    // Paragraph text turned with its group (two lines in five faces at 10
+    // and 18 points, turned 2-330 degrees), pixels more than 32 levels off
+    // the server's: at most 0.47 % at 100 %, 0.87 % at 200 %, 0.42-0.93 %
+    // at 300-1012.5 %; but at 125 % Courier 18 turned 90 degrees 2.2 % and
+    // at 150 % Helvetica 18 turned 45 degrees 1.1 %, where lines' origins
+    // fall between pixels.
+    return pictureTextPaintedAt(zoom) && zoom != 1.25f && zoom != 1.5f;
+}
+
 bool pictureTextPaintedAt(float zoom)
 {
-    // Only upright glyphs are drawn from the outlines the server's FreeType
-    // scales (ps_paint_glyphs.cpp); a picture's turned or skewed letters
-    // keep the unscaled outlines, measured within the tolerance at these
-    // zooms alone.
-    return zoom == 1.0f || zoom == 6.75f;
+    // A picture's turned, skewed and mirrored letters are drawn from the
+    // outlines the server's FreeType scales as upright ones are
+    // (ps_paint_glyphs.cpp): Super Text and text along a path measured
+    // within the tolerance at the zooms a page's text is painted at from
+    // 100 % up (TYGraphic, PathText); below 100 % and at 135 % they were
+    // not measured.
+    return textPaintedAt(zoom) && zoom >= 1.0f && zoom != 1.35f;
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)

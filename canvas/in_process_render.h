@@ -54,9 +54,10 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 // the same route.
 bool textPaintedAt(float zoom);
 // Whether a graphic's own picture made at `zoom` paints its text in
-// process (where its graphic allows it): at 100 % and 675 %, the zooms its
-// letters, turned and skewed ones among them, were measured at.
+// process (where its graphic allows it): where textPaintedAt holds.
 bool pictureTextPaintedAt(float zoom);
+// Whether paragraph text turned with its group is painted here at `zoom`.
+bool turnedTextPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the

@@ -231,20 +231,15 @@ bool inProcessKind(const Graphic& graphic, float zoom);
 // is drawn as PostScript at every render, at the page's zoom, read by the
 // page's rules as its members are on the page (readByItsPicturesRules). It
 // is painted here where its text is (textPaintedAt) while it only moves its
-// members, as the members' own groups do (text turned with its group is
-// further off: two lines of paragraph text in five faces at 10 and 18
-// points, turned 0, 2, 10, 30, 45, 90, 135, 180, 250 and 330 degrees, were
-// 0.76 % of their pixels more than 32 levels off the server's at 100 % on
-// average, 75 of 100 within 1 %; turned 10, 30, 250 or 330 degrees all
-// within 1 % (at most 0.72 %), but up to 1.09 % at 2 degrees, 3.2 % at 45,
-// 2.3 % at 90, 2.9 % at 135 and 4.8 % at 180 (Courier 18), where the
-// glyphs' masks turned so differ from the server's; at 200 % mean 0.99 %,
-// worst 4.2 %; mirrored or scaled it is unmeasured), and holds nothing
-// but paragraph text, the plain kinds and such groups (an effect graphic is
-// painted here only by its picture's rules).
+// members, as the members' own groups do, or turns them too where turned
+// text is (turnedTextPaintedAt: its glyphs are scaled as the server's
+// FreeType scales them turned; mirrored or scaled it is unmeasured and the
+// server's), and holds nothing but paragraph text, the plain kinds and such
+// groups (an effect graphic is painted here only by its picture's rules).
 bool textGroupInProcess(const Group& group, float zoom)
 {
-    if (std::type_index(typeid(group)) != typeid(Group) || !group.drawsComponentsOnlyMoved())
+    if (std::type_index(typeid(group)) != typeid(Group)
+        || !(group.drawsComponentsOnlyMoved() || (group.drawsComponentsOnlyTurned() && turnedTextPaintedAt(zoom))))
         return false;
     return std::all_of(group.subGraphics().begin(), group.subGraphics().end(), [zoom](const GraphicPtr& g) {
         if (const auto* inner = dynamic_cast<const Group*>(g.get()))

@@ -103,21 +103,6 @@ bool TYGraphic::pictureMayBePaintedHere() const
     return shownOnly && !g2Flags_.flipV;
 }
 
-bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
-{
-    // Measured on "Moldra" in Times-Bold 28 (all five layouts), Helvetica
-    // 18 and Times-Roman 40 (straight and the rose), Courier 24 (straight),
-    // pixels more than 32 levels off the server's picture, at 100 % and
-    // 675 %: with its shadow (sheared as it comes, or by 0.5, 0.6) at most
-    // as far as the same letters without it; skewed (0.3 across, or -0.25
-    // across and 0.8 up), flipped across, or scaled (0.8, 1.5, 1.5 across
-    // only) at most 0.8 % at 100 %, where a scaled graphic draws as the
-    // letters at the scaled size do; but at 675 % skewed up to 1.1 %
-    // (Times-Bold in the inner arc, Helvetica in the rose), flipped across
-    // 1.8 % (Courier straight), scaled 1.04 % (Helvetica in the rose).
-    const bool plainGlyphs = xscale_ == 1 && yscale_ == 1 && !tyFlags_.useSkew && !g2Flags_.flipH;
-    return plainGlyphs || zoom == 1;
-}
 
 bool TYGraphic::canBeEditedBy(GraphicView* view) const
 {

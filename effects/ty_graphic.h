@@ -107,14 +107,22 @@ public:
     // shadow, skewed, flipped across or scaled, but not upside down
     // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
     // text does, and so only at the zooms a picture's text is painted at
-    // (pictureTextPaintedAt: a picture is made for the zoom it is shown at),
-    // and skewed, flipped or scaled only at 100 % (pictureTextMayBePaintedHere);
+    // (pictureTextPaintedAt: a picture is made for the zoom it is shown at);
     // at other zooms the whole picture is the server's. Letters outlined or
     // filled as paths (charpath) are 2.3-6.9 % of the picture's pixels more
     // than 32 levels off at 100 % (3.5 % at 200 %), along their edges
     // (ty_graphic.cpp says what was measured): the server's.
     bool pictureMayBePaintedHere() const override;
-    bool pictureTextMayBePaintedHere(float zoom) const override;
+    // Measured on "Moldra" in Times-Bold 28 (all five layouts), Helvetica
+    // 18 and Times-Roman 40 (straight and the rose), Courier 24 (straight),
+    // pixels more than 32 levels off the server's picture, at every zoom
+    // pictureTextPaintedAt names: plain, with its shadow, skewed (0.3
+    // across, or -0.25 across and 0.8 up), flipped across or scaled (0.8,
+    // 1.5) at most 0.21 % (at 100 %; 0.09 % at 200 %). Its turned, skewed
+    // and flipped glyphs are scaled as the server's FreeType scales them
+    // (ps_paint_glyphs.cpp); from the unscaled outline skewed glyphs were
+    // up to 1.1 % off at 675 %, flipped 1.8 %.
+    bool pictureTextMayBePaintedHere(float) const override { return true; }
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

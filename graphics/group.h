@@ -262,6 +262,8 @@ public:
     // size, only moved (the group neither turned, mirrored nor scaled): text
     // among them is then set as it is on the page.
     bool drawsComponentsOnlyMoved() const;
+    // Whether they are only moved and turned (neither mirrored nor scaled).
+    bool drawsComponentsOnlyTurned() const;
 
     // ----- The picture (group_picture.cpp) ------------------------------------------
 

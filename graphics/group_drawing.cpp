@@ -7,6 +7,7 @@
 
 #include "graphics/ps_wraps.h"
 
+#include <cmath>
 #include <algorithm>
 
 namespace moldra {
@@ -26,6 +27,15 @@ bool Group::drawsComponentsOnlyMoved() const
     float m[6];
     frameMatrix(m, Point(0, 0));
     return isIdentityMatrix(m) && scaleNow() == Point(1, 1);
+}
+
+bool Group::drawsComponentsOnlyTurned() const
+{
+    float m[6];
+    frameMatrix(m, Point(0, 0));
+    const bool rotation = std::fabs(m[0] - m[3]) < 1e-6f && std::fabs(m[1] + m[2]) < 1e-6f
+        && std::fabs(m[0] * m[0] + m[1] * m[1] - 1) < 1e-5f;
+    return rotation && scaleNow() == Point(1, 1);
 }
 
 void Group::doCTM(bool intoPicture)

@@ -33,7 +33,13 @@ constexpr double kPointGrid = 64;
 // this hair, less than their grid, to ink as the server does. Measured on
 // the paragraphs of ps_paint_glyphs.h: at most 0.94 % at 200 % and 1.13 %
 // at 400 % without it (whole rows of Courier's serifs a sample apart),
-// 0.25 % and 0.18 % with it; a hair across only made it worse.
+// 0.25 % and 0.18 % with it; a hair across only made it worse. Glyphs
+// turned, mirrored or skewed also go right by it: their edges across the
+// samples' rows meet centres on the left as the server has them. Measured
+// on text along paths and paragraph text in turned groups (0-330 degrees,
+// five faces, 10 and 18 points, in_process_render_test.cpp): at most
+// 2.9 % at 100 % moved up only, 3.9 % not moved, 0.67 % moved both ways
+// (a 512th across did as well, a 128th a little worse).
 constexpr double kTieShift = 1.0 / 256;
 
 // The server's fixed point for positions on the device, per pixel: a
@@ -107,49 +113,63 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
     return mask;
 }
 
-// How the server has FreeType scale an upright glyph: a size of `scale`
-// 64ths of a pixel to the unit, then `transform` (16.16). Read from the
-// server's calls into FreeType: the size is always 65/64 point at the
-// device's resolution cut to whole dots per inch (72 dpi at 100 %, 97 at
-// 135 %), which FreeType rounds to 64ths of a pixel ((65 dpi + 36) / 72;
-// 97.5 is 98 at 108 dpi); the transform is the font matrix in points to
-// the unit as a 16.16 number, times 0.984235 across and 0.984247 up and
-// down (less one), each rounded: 774 and 773 for a 12-point font, at every
-// resolution. Those factors hold for every size from 5 to 30 points in
-// quarter points. Where 65/64 point would be less than 32/64 of a pixel
-// (below 35 dpi, e.g. 18 dpi at 25 %, 12 at 16.7 %) the server asks for
-// 2400 / dpi 64ths of a point instead (cut to a whole 64th) and takes the
-// transform as the font size in 16.16 times dpi / 37.5: across rounded,
-// up and down cut (which matches 18 dpi exactly and 12 dpi within one in
-// the last place, a 300th of a glyph's height).
+// How the server has FreeType scale a glyph: a size of `scale` 64ths of a
+// pixel to the unit, then `transform` (16.16). Read from the server's calls
+// into FreeType: the size is always 65/64 point at the device's resolution
+// cut to whole dots per inch (72 dpi at 100 %, 97 at 135 %), which FreeType
+// rounds to 64ths of a pixel ((65 dpi + 36) / 72; 97.5 is 98 at 108 dpi);
+// the transform is the font matrix in points to the unit, each entry as a
+// 16.16 number of its size, times 0.984235 where the device's entry is
+// positive and 0.984247 (less one) where it is negative, rounded: 774 and
+// 773 for an upright 12-point font (y down on the device), 547, -546, 546,
+// 546 for one turned 45 degrees, at every resolution. FreeType's y goes up,
+// so its second row is the device's negated. Those factors hold for every
+// upright size from 5 to 30 points in quarter points; the rule of signs
+// for 480 turned, mirrored, skewed and sheared font matrices of 5-40
+// points, all but five exactly (those one unit off, a 65536th of the
+// glyph). Where 65/64 point would be less than 32/64 of a pixel (below
+// 35 dpi, e.g. 18 dpi at 25 %, 12 at 16.7 %) the server asks for 2400 / dpi
+// 64ths of a point instead (cut to a whole 64th) and takes the transform as
+// the font size in 16.16 times dpi / 37.5: across rounded, up and down cut
+// (which matches 18 dpi exactly and 12 dpi within one in the last place, a
+// 300th of a glyph's height); read for upright glyphs only.
 struct ServerScale {
     long scale = 0;
     std::array<long, 4> transform {};
 };
 
+long serverFixed(double v)
+{
+    const double magnitude = std::floor(std::fabs(v) * 65.536 + 0.5);
+    return v >= 0 ? long(std::floor(magnitude * 0.984235 + 0.5))
+                  : -(long(std::floor(magnitude * 0.984247 + 0.5)) - 1);
+}
+
 std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double resolution)
 {
-    // Upright only: which entries of a turned or mirrored glyph's transform
-    // lose one depends on its quadrant, not yet read.
-    if (glyphToDevice.m12() != 0 || glyphToDevice.m21() != 0 || !(glyphToDevice.m11() > 0)
-        || !(glyphToDevice.m22() < 0) || !(resolution >= 1) || resolution > 72 * 64)
+    if (!(resolution >= 1) || resolution > 72 * 64)
         return std::nullopt;
-    const double sx = glyphToDevice.m11() * 72 / resolution;
-    const double sy = -glyphToDevice.m22() * 72 / resolution;
-    if (!(sx >= 1 && sy >= 1 && sx < 4096 && sy < 4096))
+    const double toPoints = 72 / resolution;
+    const double a = glyphToDevice.m11() * toPoints, b = glyphToDevice.m12() * toPoints;
+    const double c = glyphToDevice.m21() * toPoints, d = glyphToDevice.m22() * toPoints;
+    // Glyphs of less than a point either way are scaled otherwise.
+    if (!(std::hypot(a, b) >= 1 && std::hypot(c, d) >= 1)
+        || !(std::max({ std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d) }) < 4096))
         return std::nullopt;
     const long dpi = long(std::floor(resolution + 1e-6));
     ServerScale s;
-    const auto fixed = [](double v) { return std::floor(v * 65.536 + 0.5); };
     s.scale = (65 * dpi + 36) / 72;
     if (s.scale >= 32) {
-        s.transform
-            = { long(std::floor(fixed(sx) * 0.984235 + 0.5)), 0, 0, long(std::floor(fixed(sy) * 0.984247 + 0.5)) - 1 };
+        s.transform = { serverFixed(a), serverFixed(c), -serverFixed(b), -serverFixed(d) };
         return s;
     }
-    s.scale = (2400 / dpi * dpi + 36) / 72;
+    // The larger size below 35 dpi was read for upright glyphs alone.
+    if (b != 0 || c != 0 || !(a > 0) || !(d < 0))
+        return std::nullopt;
+    const auto fixed = [](double v) { return std::floor(v * 65.536 + 0.5); };
     const double perDot = double(dpi) / 37.5;
-    s.transform = { long(std::floor(fixed(sx) * perDot + 0.5)), 0, 0, long(std::floor(fixed(sy) * perDot)) };
+    s.scale = (2400 / dpi * dpi + 36) / 72;
+    s.transform = { long(std::floor(fixed(a) * perDot + 0.5)), 0, 0, long(std::floor(fixed(-d) * perDot)) };
     return s;
 }
 
@@ -276,8 +296,11 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     QPainterPath device;
     if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
         device = painterPathOf(font->outlineOfCodeOnGrid(code, scale->scale, scale->transform));
-        // FreeType's 64ths, y up, to device pixels, y down.
-        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, 0, -kTieShift).map(device);
+        // FreeType's 64ths, y up, to device pixels, y down; moved off the
+        // ties as the server inks them.
+        const bool upright = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0 && glyphToDevice.m11() > 0
+            && glyphToDevice.m22() < 0;
+        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, upright ? 0 : kTieShift, -kTieShift).map(device);
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);

@@ -15,9 +15,11 @@
 // resolution (72 dpi times the zoom), not only on its size in pixels: a
 // 12-pixel H is half a percent wider at 108 dpi than at 72, its right stem
 // a sample narrower (below 35 dpi it asks for a larger size and a smaller
-// transform). Upright glyphs are scaled here the same way through the same
-// FreeType (Font::outlineOfCodeOnGrid); turned, mirrored and skewed ones
-// are the unscaled outline rounded to a 64th of a pixel.
+// transform). Glyphs are scaled here the same way through the same
+// FreeType (Font::outlineOfCodeOnGrid), upright, turned, mirrored or
+// skewed alike (the transform's entries rounded by the sign rule of
+// ps_paint_glyphs.cpp); below 35 dpi only upright ones, the others there
+// being the unscaled outline rounded to a 64th of a pixel.
 // Measured on paragraphs of every standard face and style at 8-24 points,
 // pixels more than 32 levels off the server's: 0.51 % at most at 100 %
 // and 0.25 % at 200 % (glyphs sampled from the unscaled outline: 0.64 % and

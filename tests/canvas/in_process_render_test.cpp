@@ -878,17 +878,17 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, flipped across or scaled, its picture paints its letters here
-    // at 100 % only; with a shadow wherever a page's text is painted here;
-    // upside down never.
+    // Skewed, flipped across, scaled or with a shadow, its picture paints
+    // its letters here wherever a page's text is painted here; upside down
+    // never.
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
         bool pageHere, textAt100, textAt675;
     } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, false },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, false },
-        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, true, true, false },
+        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true },
+        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, true, true, true },
         { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true },
         { "upside down", [](TYGraphic& g) { g.flipV(); }, false, false, false },
     };
@@ -979,8 +979,9 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle)
 // Text along a turned path, its picture's PostScript painted here: each
 // letter stands on the pixels the server's picture puts it on (its place
 // and angle come from widths, advances and chords the server keeps on its
-// fixed point). Turned away from the axes, in four faces and sizes, within
-// the tolerance.
+// fixed point) and its glyph is turned as the server's is. Along the axes,
+// the diagonals and between, in four faces and sizes, within the
+// tolerance (at 200 % one case is not: Helvetica 10 along the axis).
 TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
 {
     const auto onWhite = [](const QImage& picture) {
@@ -992,20 +993,22 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
     };
     for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
              std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
-        for (const float angle : { 10.0f, 30.0f, 250.0f, 330.0f }) {
+        for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 250.0f, 330.0f }) {
+          for (const float zoom : { 1.0f, 3.0f, 6.75f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size)) + " at "
-                + std::to_string(int(angle)) + " degrees";
+                + std::to_string(int(angle)) + " degrees, zoom " + std::to_string(zoom);
             GraphicPtr text = textAlongTurnedPath(face, size, angle);
             auto* own = dynamic_cast<OwnPictureRole*>(text.get());
-            ASSERT_TRUE(own && own->drawsPictureAtZoom(1)) << what;
+            ASSERT_TRUE(own && own->drawsPictureAtZoom(zoom)) << what;
             OwnPictureJob job;
             Rect where;
-            own->preparePicture(1, &where, &job);
+            own->preparePicture(zoom, &where, &job);
             ASSERT_FALSE(job.pixels.isEmpty()) << what;
+            // Its letters painted here.
             // Its letters painted here, as a picture whose text may be.
             job.mayPaintHere = true;
             job.textMayBePaintedHere = true;
-            const QTransform device = deviceFromPage(job.pixels.height(), 1, QRect(QPoint(0, 0), job.pixels));
+            const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
             ASSERT_TRUE(paintListOf({}, job.postScript, device, what.c_str(), true,
                 PSPaintInterpreter::ThinCurves::Refused, true)
                             .has_value())
@@ -1017,6 +1020,7 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
             EXPECT_GT(c.graphicPixels, 0) << what;
             EXPECT_LE(c.share(), 0.01) << what << ": " << c.far << " of " << c.graphicPixels;
             EXPECT_EQ(c.farFromEdge, 0) << what;
+          }
         }
     }
 }
@@ -1027,6 +1031,8 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
 // axes, within the tolerance.
 TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheServersPixels)
 {
+    // The page's own choice of route: turned text is painted here.
+    PageRenderer::setEveryKindInProcess(false);
     const auto turnedGroup = [](const char16_t* face, float size, float angle) {
         QTextDocument document;
         prepareRichTextDocument(document);
@@ -1049,23 +1055,27 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheSer
         float size;
         float angle;
     } cases[] = { { u"Helvetica", 10, 2 }, { u"Times-Italic", 10, 10 }, { u"Times-Roman", 18, 30 },
-        { u"Helvetica-Bold", 10, 250 }, { u"Courier", 10, 330 } };
+        { u"Helvetica-Bold", 10, 250 }, { u"Courier", 10, 330 }, { u"Times-Italic", 18, 2 }, { u"Helvetica", 18, 45 },
+        { u"Courier", 18, 90 }, { u"Times-Roman", 10, 135 }, { u"Courier", 18, 135 }, { u"Helvetica-Bold", 18, 180 },
+        { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 } };
     for (const auto& c : cases) {
+      for (const float zoom : { 1.0f, 2.0f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
-            + " at " + std::to_string(int(c.angle)) + " degrees";
+            + " at " + std::to_string(int(c.angle)) + " degrees, zoom " + std::to_string(zoom);
         PSServerPool own(1);
-        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, 1, own);
+        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, zoom, own);
         EXPECT_EQ(own.runningServers(), 0) << what << " went to the server";
         QImage served;
         {
             const OnServerOnly onServer;
-            served = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, 1, GraphicView::serverPool());
+            served = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, zoom, GraphicView::serverPool());
         }
         ASSERT_EQ(painted.size(), served.size()) << what;
         const Comparison compared = compare(painted, served);
         EXPECT_GT(compared.graphicPixels, 0) << what;
         EXPECT_LE(compared.share(), 0.01) << what << ": " << compared.far << " of " << compared.graphicPixels;
         EXPECT_EQ(compared.farFromEdge, 0) << what;
+      }
     }
 }
 
@@ -1192,10 +1202,16 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->group(nullptr);
     view->deselectAll(nullptr);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
-    // Turned, its text is set at another angle: the server's.
+    // Turned, its glyphs are turned as the server turns them: painted here
+    // but at the zooms whose lines fall between pixels; mirrored, the
+    // server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "turned, at 200 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "turned, at 125 %";
+    view->glist().front()->flipH();
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
 
     auto other = makeCanvas(kSide, kSide);
     view = other;

@@ -6,8 +6,76 @@
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace moldra {
+
+namespace {
+
+// Threads kept for the program's life, each running one task at a time.
+// Never destroyed: an idle thread waits until the process ends.
+class KeptThreads {
+public:
+    static KeptThreads& instance()
+    {
+        static KeptThreads* const kept = new KeptThreads;
+        return *kept;
+    }
+
+    // Runs `task` on an idle thread, or on a new one, then counts the
+    // thread idle before it calls `givenBack`: whoever waits for that call
+    // finds the thread ready for its next task. Throws std::system_error
+    // when no thread can be had.
+    void run(std::function<void()> task, std::function<void()> givenBack)
+    {
+        const std::lock_guard lock(mutex_);
+        tasks_.push_back({ std::move(task), std::move(givenBack) });
+        if (qsizetype(tasks_.size()) > idle_) {
+            try {
+                std::thread([this] { serve(); }).detach();
+            } catch (...) {
+                tasks_.pop_back();
+                throw;
+            }
+            ++idle_;
+        }
+        came_.notify_one();
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            came_.wait(lock, [this] { return !tasks_.empty(); });
+            Task task = std::move(tasks_.front());
+            tasks_.pop_front();
+            --idle_;
+            lock.unlock();
+            task.run();
+            task.run = nullptr;
+            lock.lock();
+            ++idle_;
+            lock.unlock();
+            task.givenBack();
+            task.givenBack = nullptr;
+            lock.lock();
+        }
+    }
+
+    struct Task {
+        std::function<void()> run;
+        std::function<void()> givenBack;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable came_;
+    std::deque<Task> tasks_;
+    // Threads waiting for a task, or made for one not yet taken.
+    qsizetype idle_ = 0;
+};
+
+} // namespace
 
 BackgroundFileWrites::BackgroundFileWrites()
     : BackgroundFileWrites(Settings {})
@@ -28,8 +96,8 @@ BackgroundFileWrites::~BackgroundFileWrites()
         closing_ = true;
     }
     jobsCame_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
+    std::unique_lock lock(mutex_);
+    threadGiven_.wait(lock, [this] { return threads_ == 0; });
 }
 
 BackgroundFileWrites::Failure BackgroundFileWrites::run(Job& job)
@@ -54,13 +122,31 @@ void BackgroundFileWrites::record(Failure&& failure)
     failures_.insert(at, std::move(failure));
 }
 
+void BackgroundFileWrites::serve()
+{
+    {
+        // The folder's guard is a thread's own: each writing thread holds
+        // one while it serves this writer, and drops it before the thread
+        // goes back.
+        std::optional<FolderOfFilesWrite> inFolder;
+        if (settings_.folderOfFiles)
+            inFolder.emplace(settings_.beginWriteBack ? FolderOfFilesWrite::WriteBack::BegunPerFile
+                                                      : FolderOfFilesWrite::WriteBack::AtFinish);
+        work();
+    }
+}
+
+void BackgroundFileWrites::givenBack()
+{
+    // Told with the lock held: the writer cannot end before this thread has
+    // let go of its lock.
+    const std::lock_guard lock(mutex_);
+    --threads_;
+    threadGiven_.notify_all();
+}
+
 void BackgroundFileWrites::work()
 {
-    // The folder's guard is a thread's own: each writing thread holds one.
-    std::optional<FolderOfFilesWrite> inFolder;
-    if (settings_.folderOfFiles)
-        inFolder.emplace(settings_.beginWriteBack ? FolderOfFilesWrite::WriteBack::BegunPerFile
-                                                  : FolderOfFilesWrite::WriteBack::AtFinish);
     std::unique_lock lock(mutex_);
     for (;;) {
         jobsCame_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
@@ -93,11 +179,12 @@ bool BackgroundFileWrites::write(const QString& path, Maker make)
     if (!settings_.goOnAfterFailures && !failures_.empty())
         return false;
     Job job { handedOver_++, path, std::move(make) };
-    if (threads_.size() < size_t(settings_.threads)) {
+    if (threads_ < settings_.threads) {
         try {
-            threads_.emplace_back([this] { work(); });
+            KeptThreads::instance().run([this] { serve(); }, [this] { givenBack(); });
+            ++threads_;
         } catch (const std::system_error&) {
-            if (threads_.empty()) {
+            if (threads_ == 0) {
                 // No thread to be had: the file is written here and now.
                 lock.unlock();
                 std::optional<FolderOfFilesWrite> inFolder;

@@ -16,6 +16,11 @@
 // rest: no file handed over after it is written, and the failure is
 // answered, with the file it befell, at the next hand-over or at `finish`.
 // A writer that goes on after failures keeps each file's failure instead.
+//
+// The writing threads are the program's own, kept between runs: a thread
+// sets up its own caches the first time it draws (Qt keeps fonts and their
+// engines per thread), and a thread kept for the next run keeps them. A
+// writer borrows threads for its life and gives them back when it ends.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +30,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace moldra {
@@ -98,6 +102,10 @@ private:
     };
     static Failure run(Job& job);
     void work();
+    // The loop of a writing thread, until the writer closes.
+    void serve();
+    // A thread borrowed is back, ready for another writer.
+    void givenBack();
     // With the lock held: until nothing is in hand.
     void waitUntilIdle(std::unique_lock<std::mutex>& lock);
     void record(Failure&& failure);
@@ -109,7 +117,9 @@ private:
     std::deque<Job> waiting_;
     int busy_ = 0;
     bool closing_ = false;
-    std::vector<std::thread> threads_;
+    // Threads borrowed and not yet given back.
+    int threads_ = 0;
+    std::condition_variable threadGiven_;
     qsizetype handedOver_ = 0;
     // Kept in hand-over order once settled.
     std::vector<Failure> failures_;

@@ -438,9 +438,12 @@ void HTMLExporter::beginImageWrites()
     settings.waiting = 6;
     settings.goOnAfterFailures = true;
     settings.folderOfFiles = true;
-    // The flush at the end waited 45-120 ms at load 10-12 with every image
-    // still to go to the disk, 15-45 ms with each begun as it was written.
-    settings.beginWriteBack = true;
+    // Each file's write to the disk is left to the flush at the end. Begun
+    // as each was written, the flush waited less (15-45 ms against 45-120 at
+    // load 10-12), but the writing threads, which set the export's pace,
+    // spent a call and a device request on every file: the whole export
+    // took longer in most runs.
+    settings.beginWriteBack = false;
     imageWrites_ = std::make_unique<BackgroundFileWrites>(settings);
 }
 

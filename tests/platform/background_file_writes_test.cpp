@@ -1,7 +1,7 @@
 // Files written on several threads: failures kept in hand-over order
 // whichever thread meets them first, links in a folder of files replaced on
-// every thread, and a drop that begins nothing more and waits for what is
-// being written.
+// every thread, a drop that begins nothing more and waits for what is
+// being written, and threads kept from one writer to the next.
 #include "platform/background_file_writes.h"
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <thread>
 
 namespace moldra {
@@ -122,6 +123,50 @@ TEST(BackgroundFileWrites, DropBeginsNothingMoreAndWaitsForTheFilesBeingWritten)
     EXPECT_TRUE(temporariesIn(root.path()).isEmpty());
     EXPECT_EQ(writes.failureOf(0), nullptr);
     releaser.join();
+}
+
+// Set on a writing thread by the first writer below: a thread kept for the
+// next writer still has it.
+thread_local bool servedAnEarlierWriter = false;
+
+TEST(BackgroundFileWrites, TheNextWriterRunsOnAThreadKeptFromTheLastWithoutItsFolderRules)
+{
+    QTemporaryDir root;
+    auto file = [&root](int n) { return root.filePath(QStringLiteral("f%1.gif").arg(n)); };
+    // More threads than any earlier writer here took, all busy at once: the
+    // kept threads are then all this writer's.
+    constexpr int threads = 16;
+    {
+        std::latch allBusy(threads);
+        BackgroundFileWrites folder(goingOn(threads, 0));
+        for (int n = 0; n < threads; ++n)
+            ASSERT_TRUE(folder.write(file(n), [&allBusy](QString*) {
+                allBusy.arrive_and_wait();
+                servedAnEarlierWriter = true;
+                return QByteArray("in the folder");
+            }));
+        ASSERT_TRUE(folder.finish());
+    }
+    // A plain writer writes through a link at the file's name, where the
+    // folder's writer replaced it.
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write("old") == 3);
+    target.close();
+    const QString link = root.filePath(QStringLiteral("link.gif"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    std::atomic<bool> kept = false;
+    {
+        BackgroundFileWrites plain;
+        ASSERT_TRUE(plain.write(link, [&kept](QString*) {
+            kept = servedAnEarlierWriter;
+            return QByteArray("new");
+        }));
+        ASSERT_TRUE(plain.finish());
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(outside), QByteArray("new"));
 }
 
 } // namespace

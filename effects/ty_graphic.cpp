@@ -91,9 +91,10 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // radial layouts; the fill alone 3.2 %, the stroke alone 7.7 %.
     // Sampled as the server samples fills (4 x 4 a pixel, a sample coloured
     // where the path meets its square) the stroke alone came to 2.2 % and
-    // the fill to 4.1 %: the server's hinter fits the outlines charpath
-    // gives to its grid (tops a 64th of a pixel or two lower), which is not
-    // done here.
+    // the fill to 4.1 %. The server's charpath outline is the unhinted one
+    // as its FreeType scales it (ps_paint_glyphs.cpp): filled by the server,
+    // that outline gives its own picture; what still differs here is how a
+    // glyph's curves are cut into chords and sampled in a fill.
     // Turned upside down (a vertical flip), the tops of the glyphs come
     // out a row lower than the server's: Helvetica 18 straight 2.4 % at
     // 100 % (Courier 36 2.6 %). Its shadow, a skew, a horizontal flip and

@@ -104,7 +104,7 @@ public:
     bool hasText() const override { return true; }
     // Its picture is painted here only where it was measured within the
     // tolerance of the server's: letters shown, in every layout, with a
-    // shadow, skewed, flipped across or scaled, but not upside down
+    // shadow, skewed or flipped across, but not upside down nor scaled
     // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
     // text does, and so only at the zooms a picture's text is painted at
     // (pictureTextPaintedAt: a picture is made for the zoom it is shown at);

@@ -607,10 +607,14 @@ std::vector<Kind> kinds()
             [] { return changedSuperText(TYGraphic::InnerArc, u"Helvetica", 18, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
         { "Super Text, straight, flipped across",
             [] { return changedSuperText(TYGraphic::Straight, u"Courier", 24, [](TYGraphic& g) { g.flipH(); }); } },
+        // Scaled, its letters come at sizes of a fraction of a point, where
+        // Helvetica keeps less well to the server's glyphs: the server's.
         { "Super Text, straight, scaled",
-            [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); } },
-        { "Super Text, rose, scaled down",
-            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { scale(g, 0.8f); }); } },
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); },
+            false },
+        { "Super Text, straight, scaled down",
+            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); },
+            false },
         // Upside down its glyphs' tops come out a row off the server's.
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); },
@@ -878,9 +882,9 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, flipped across, scaled or with a shadow, its picture paints
-    // its letters here wherever a page's text is painted here; upside down
-    // never.
+    // Skewed, flipped across or with a shadow, its picture paints its
+    // letters here wherever a page's text is painted here; scaled or upside
+    // down never.
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
@@ -888,7 +892,7 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     } changes[] {
         { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true },
         { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true },
-        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, true, true, true },
+        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, false, false, false },
         { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true },
         { "upside down", [](TYGraphic& g) { g.flipV(); }, false, false, false },
     };

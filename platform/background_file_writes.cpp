@@ -84,7 +84,7 @@ BackgroundFileWrites::BackgroundFileWrites()
 
 BackgroundFileWrites::BackgroundFileWrites(const Settings& settings)
     : settings_ { std::max(1, settings.threads), std::max(0, settings.waiting), settings.goOnAfterFailures,
-        settings.folderOfFiles, settings.beginWriteBack }
+        settings.folderOfFiles }
 {
 }
 
@@ -130,8 +130,7 @@ void BackgroundFileWrites::serve()
         // goes back.
         std::optional<FolderOfFilesWrite> inFolder;
         if (settings_.folderOfFiles)
-            inFolder.emplace(settings_.beginWriteBack ? FolderOfFilesWrite::WriteBack::BegunPerFile
-                                                      : FolderOfFilesWrite::WriteBack::AtFinish);
+            inFolder.emplace();
         work();
     }
 }

@@ -53,10 +53,6 @@ public:
         // file's name is replaced, never followed, and the flush to the disk
         // is left to FolderOfFilesWrite::finish.
         bool folderOfFiles = false;
-        // With folderOfFiles: each file's write to the disk is begun on its
-        // thread as soon as it is written, so that the folder's flush at the
-        // end has less to wait for.
-        bool beginWriteBack = false;
     };
 
     struct Failure {

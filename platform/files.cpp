@@ -196,10 +196,8 @@ QByteArray randomSuffix()
     return suffix;
 }
 
-// How many FolderOfFilesWrite live on this thread, and how many of them
-// begin each file's write to the disk.
+// How many FolderOfFilesWrite live on this thread.
 thread_local int folderOfFilesWrites = 0;
-thread_local int writeBacksPerFile = 0;
 
 // Writes all of `data` to `fd` and flushes it to the disk (unless a
 // FolderOfFilesWrite leaves that to its end): 0 or errno.
@@ -217,13 +215,8 @@ int writeAllAndSync(int fd, const QByteArray& data)
         next += written;
         left -= written;
     }
-    if (folderOfFilesWrites > 0) {
-        // Only begun: the folder's flush waits for it. A failure here is
-        // the flush's to find.
-        if (writeBacksPerFile > 0)
-            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (folderOfFilesWrites > 0)
         return 0;
-    }
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -323,19 +316,14 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 
 } // namespace
 
-FolderOfFilesWrite::FolderOfFilesWrite(WriteBack writeBack)
-    : writeBack_(writeBack)
+FolderOfFilesWrite::FolderOfFilesWrite()
 {
     ++folderOfFilesWrites;
-    if (writeBack_ == WriteBack::BegunPerFile)
-        ++writeBacksPerFile;
 }
 
 FolderOfFilesWrite::~FolderOfFilesWrite()
 {
     --folderOfFilesWrites;
-    if (writeBack_ == WriteBack::BegunPerFile)
-        --writeBacksPerFile;
 }
 
 int FolderOfFilesWrite::finish(const QString& folder)

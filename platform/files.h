@@ -83,20 +83,12 @@ int createFileAtomically(const QString& path, const QByteArray& data);
 // flush to the disk to `finish`, once for all the files.
 class FolderOfFilesWrite {
 public:
-    // When the disk is given each file: all at `finish`, or each file's
-    // write to the disk also begun as soon as it is written (on a thread
-    // that has time to spare: `finish` then has less left to wait for; it
-    // still flushes all, so nothing is durable any sooner or later).
-    enum class WriteBack { AtFinish, BegunPerFile };
-    explicit FolderOfFilesWrite(WriteBack writeBack = WriteBack::AtFinish);
+    FolderOfFilesWrite();
     ~FolderOfFilesWrite();
     FolderOfFilesWrite(const FolderOfFilesWrite&) = delete;
     FolderOfFilesWrite& operator=(const FolderOfFilesWrite&) = delete;
     // Flushes the file system that holds `folder`: 0 or the system error.
     static int finish(const QString& folder);
-
-private:
-    const WriteBack writeBack_;
 };
 
 // The same for a writer that streams into the device (QSaveFile); it answers

@@ -443,7 +443,6 @@ void HTMLExporter::beginImageWrites()
     // load 10-12), but the writing threads, which set the export's pace,
     // spent a call and a device request on every file: the whole export
     // took longer in most runs.
-    settings.beginWriteBack = false;
     imageWrites_ = std::make_unique<BackgroundFileWrites>(settings);
 }
 

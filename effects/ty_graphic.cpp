@@ -97,14 +97,15 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // glyph's curves are cut into chords and sampled in a fill.
     // Turned upside down (a vertical flip), the tops of the glyphs come
     // out a row lower than the server's: Helvetica 18 straight 2.4 % at
-    // 100 % (Courier 36 2.6 %). Its shadow, a skew and a horizontal flip
-    // are within the tolerance (pictureTextMayBePaintedHere says where).
-    // Scaled, it draws as its letters at the scaled size, mostly a size of
-    // a fraction of a point, where Helvetica's glyphs keep less well to
-    // the server's: Helvetica 27 scaled by 0.8 3.1 % at 100 %, Helvetica 18
-    // so scaled 4.5 % at 200 % (by 1.5 at most 0.4 %): scaled, the server's.
+    // 100 % (Courier 36 2.6 %). Its shadow, a skew, a horizontal flip and a
+    // scale are within the tolerance (pictureTextMayBePaintedHere says
+    // where). Scaled, it draws its letters at the scaled size, mostly a
+    // size of a fraction of a point: Helvetica 27 and 18 scaled by 0.8,
+    // Times-Bold 28 by 0.8, Courier 30 by 0.7 and Times-Roman 40 by 1.5 at
+    // most 0.37 % at 100-1012.5 % (Helvetica was 3.1 % and 4.5 % before
+    // glyphs of straight lines alone were inked as the server inks them).
     const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded;
-    return shownOnly && !g2Flags_.flipV && xscale_ == 1 && yscale_ == 1;
+    return shownOnly && !g2Flags_.flipV;
 }
 
 

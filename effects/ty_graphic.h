@@ -104,7 +104,7 @@ public:
     bool hasText() const override { return true; }
     // Its picture is painted here only where it was measured within the
     // tolerance of the server's: letters shown, in every layout, with a
-    // shadow, skewed or flipped across, but not upside down nor scaled
+    // shadow, skewed, flipped across or scaled, but not upside down
     // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
     // text does, and so only at the zooms a picture's text is painted at
     // (pictureTextPaintedAt: a picture is made for the zoom it is shown at);
@@ -117,8 +117,8 @@ public:
     // 18 and Times-Roman 40 (straight and the rose), Courier 24 (straight),
     // pixels more than 32 levels off the server's picture, at every zoom
     // pictureTextPaintedAt names: plain, with its shadow, skewed (0.3
-    // across, or -0.25 across and 0.8 up), flipped across or scaled (0.8,
-    // 1.5) at most 0.21 % (at 100 %; 0.09 % at 200 %). Its turned, skewed
+    // across, or -0.25 across and 0.8 up) or flipped across at most 0.21 %
+    // (at 100 %; 0.09 % at 200 %), scaled (0.7-1.5) 0.37 %. Its turned, skewed
     // and flipped glyphs are scaled as the server's FreeType scales them
     // (ps_paint_glyphs.cpp); from the unscaled outline skewed glyphs were
     // up to 1.1 % off at 675 %, flipped 1.8 %.

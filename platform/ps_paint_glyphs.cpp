@@ -39,7 +39,18 @@ constexpr double kPointGrid = 64;
 // on text along paths and paragraph text in turned groups (0-330 degrees,
 // five faces, 10 and 18 points, in_process_render_test.cpp): at most
 // 2.9 % at 100 % moved up only, 3.9 % not moved, 0.67 % moved both ways
-// (a 512th across did as well, a 128th a little worse).
+// (a 512th across did as well, a 128th a little worse). Upright glyphs
+// whose outlines are straight lines alone (H, I, l, E, M, N, Z, 4 in
+// Helvetica) the server inks the other way across: a centre on a left edge
+// inked, on a right edge not, where glyphs with curves (a, u, n, h) are
+// inked as QPainter inks them; read sample by sample from the server's
+// pictures of single glyphs of Helvetica and Helvetica-Bold at 9-22.5
+// points against their outlines sampled exactly. Those glyphs go left by
+// the hair: paragraphs of the nine faces at 8-24 points, at every zoom
+// from 16.7 % to 1012.5 %, were at most 0.74 % off (Helvetica at 75 %)
+// before and 0.13 % after, at 10.5-22.5 points 1.5 % (Helvetica at 100 %)
+// and 0.17 %; Helvetica-Oblique alone, whose slanted edges meet centres on
+// single rows, came out up to 0.03 % worse (at most 0.05 %).
 constexpr double kTieShift = 1.0 / 256;
 
 // The server's fixed point for positions on the device, per pixel: a
@@ -173,6 +184,16 @@ std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double r
     return s;
 }
 
+// Whether an outline is made of straight lines only.
+bool onlyLines(const QPainterPath& outline)
+{
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        if (outline.elementAt(i).isCurveTo())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct PSPaintGlyphs::Store {
@@ -300,7 +321,8 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
         // ties as the server inks them.
         const bool upright = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0 && glyphToDevice.m11() > 0
             && glyphToDevice.m22() < 0;
-        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, upright ? 0 : kTieShift, -kTieShift).map(device);
+        const double across = !upright ? kTieShift : onlyLines(device) ? -kTieShift : 0;
+        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, across, -kTieShift).map(device);
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);

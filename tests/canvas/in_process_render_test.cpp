@@ -607,14 +607,11 @@ std::vector<Kind> kinds()
             [] { return changedSuperText(TYGraphic::InnerArc, u"Helvetica", 18, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
         { "Super Text, straight, flipped across",
             [] { return changedSuperText(TYGraphic::Straight, u"Courier", 24, [](TYGraphic& g) { g.flipH(); }); } },
-        // Scaled, its letters come at sizes of a fraction of a point, where
-        // Helvetica keeps less well to the server's glyphs: the server's.
+        // Scaled down, its letters come at sizes of a fraction of a point.
         { "Super Text, straight, scaled",
-            [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); },
-            false },
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); } },
         { "Super Text, straight, scaled down",
-            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); },
-            false },
+            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); } },
         // Upside down its glyphs' tops come out a row off the server's.
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); },
@@ -745,17 +742,20 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheT
 
 // Paragraph text on a page at the zooms where it is painted here keeps to
 // the server's picture within the tolerance, in every standard face and
-// style at the sizes text is set in; at the other zooms the menus and the
-// zoom steps reach, the page is the server's.
+// style at the sizes text is set in, and at sizes of a fraction of a point
+// in the faces whose glyphs of straight lines alone ink the samples their
+// stems' edges meet otherwise than curved ones; at the other zooms the
+// menus and the zoom steps reach, the page is the server's.
 TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePaintsIt)
 {
     PageRenderer::setEveryKindInProcess(false);
-    const auto paragraph = [](const char16_t* face) {
+    const std::vector<float> wholeSizes { 8, 10, 12, 18, 24 }, fractionalSizes { 10.5f, 13.5f, 16.5f, 22.5f };
+    const auto paragraph = [](const char16_t* face, const std::vector<float>& sizes) {
         QTextDocument document;
         prepareRichTextDocument(document);
         QTextCursor cursor(&document);
-        for (const float size : { 8.0f, 10.0f, 12.0f, 18.0f, 24.0f }) {
-            if (size != 8)
+        for (const float size : sizes) {
+            if (size != sizes.front())
                 cursor.insertBlock();
             cursor.insertText(QStringLiteral("Hamburgefonts 0123 quick brown fox"),
                 charFormatForFont(*Font::fontWithNameSize(QString::fromUtf16(face), size)));
@@ -769,18 +769,25 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     };
     std::string worst;
     double worstShare = -1;
-    for (const char16_t* face : { u"Times-Roman", u"Times-Bold", u"Times-Italic", u"Helvetica", u"Helvetica-Bold",
-             u"Helvetica-Oblique", u"Courier", u"Courier-Bold", u"Courier-Oblique" }) {
-        const std::string name = QString::fromUtf16(face).toStdString();
-        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face) }, 0.25f)) << name << " at 25 %";
+    const struct {
+        const char16_t* face;
+        const std::vector<float>& sizes;
+    } paragraphs[] = { { u"Times-Roman", wholeSizes }, { u"Times-Bold", wholeSizes }, { u"Times-Italic", wholeSizes },
+        { u"Helvetica", wholeSizes }, { u"Helvetica-Bold", wholeSizes }, { u"Helvetica-Oblique", wholeSizes },
+        { u"Courier", wholeSizes }, { u"Courier-Bold", wholeSizes }, { u"Courier-Oblique", wholeSizes },
+        { u"Helvetica", fractionalSizes }, { u"Helvetica-Bold", fractionalSizes } };
+    for (const auto& [face, sizes] : paragraphs) {
+        const std::string name
+            = QString::fromUtf16(face).toStdString() + (&sizes == &fractionalSizes ? " (fractional sizes)" : "");
+        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, 0.25f)) << name << " at 25 %";
         for (const float zoom :
             { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
-            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face) }, zoom)) << name << " at " << zoom;
-            const QImage painted = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
+            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
+            const QImage painted = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
             QImage served;
             {
                 const OnServerOnly onServer;
-                served = renderedPage({ paragraph(face) }, zoom, GraphicView::serverPool());
+                served = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
             }
             ASSERT_EQ(painted.size(), served.size()) << name;
             const Comparison c = compare(painted, served);
@@ -882,9 +889,9 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, flipped across or with a shadow, its picture paints its
-    // letters here wherever a page's text is painted here; scaled or upside
-    // down never.
+    // Skewed, flipped across, scaled or with a shadow, its picture paints
+    // its letters here wherever a page's text is painted here; upside down
+    // never.
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
@@ -892,7 +899,7 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     } changes[] {
         { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true },
         { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true },
-        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, false, false, false },
+        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, true, true, true },
         { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true },
         { "upside down", [](TYGraphic& g) { g.flipV(); }, false, false, false },
     };

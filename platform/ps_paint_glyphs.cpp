@@ -47,7 +47,7 @@ constexpr double kPointGrid = 64;
 // pictures of single glyphs of Helvetica and Helvetica-Bold at 9-22.5
 // points against their outlines sampled exactly. Those glyphs go left by
 // the hair: paragraphs of the nine faces at 8-24 points, at every zoom
-// from 16.7 % to 1012.5 %, were at most 0.74 % off (Helvetica at 75 %)
+// from 50 % to 1012.5 %, were at most 0.74 % off (Helvetica at 75 %)
 // before and 0.13 % after, at 10.5-22.5 points 1.5 % (Helvetica at 100 %)
 // and 0.17 %; Helvetica-Oblique alone, whose slanted edges meet centres on
 // single rows, came out up to 0.03 % worse (at most 0.05 %).

@@ -111,12 +111,15 @@ bool textPaintedAt(float zoom)
     // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
     // and italic, 8 to 24 points, pixels more than 32 levels off the
     // server's, at the zooms the menus and the zoom steps reach: at most
-    // 0.39 % at 16.7 %, 0.58 % at 50 %, 0.74 % at 75 %, 0.51 % at 100 %,
-    // 0.38 % at 125 %, 0.28 % at 150 %, 0.25 % at 200 %, 0.19 % at 300 %,
-    // 0.18 % at 400 %, 0.12 % at 450 %, 0.11 % at 675 %, 0.08 % at 800 %,
-    // 0.54 % at 1012.5 %, 0.63 % at 135 % (97.2 dpi, FreeType's size taken
-    // at 97), within the tolerance of 1 %. At 25 % Helvetica was 1.24 % off
-    // (8 of its 647 pixels): text there stays the server's.
+    // 0.39 % at 16.7 %, 0.10 % at 50 %, 0.08 % at 75 %, 0.13 % at 100 %,
+    // 0.09 % at 125 %, 0.11 % at 150 %, 0.08 % at 200 %, 0.06 % at 300 %,
+    // 0.05 % at 400 %, 0.09 % at 450 %, 0.04 % at 675 % and 800 %, 0.02 %
+    // at 1012.5 %, 0.10 % at 135 % (97.2 dpi, FreeType's size taken at 97),
+    // within the tolerance of 1 %; at 10.5-22.5 points at most 0.17 % from
+    // 50 % up. At 25 % Helvetica was 1.24 % off (8 of its 647 pixels)
+    // before glyphs of straight lines alone were inked as the server inks
+    // them, 0.31 % since (at 10.5-22.5 points 0.45 %, Helvetica-Oblique):
+    // text there stays the server's for now.
     static constexpr float kZooms[] = { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
     return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }

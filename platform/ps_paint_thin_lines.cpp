@@ -433,6 +433,23 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
         polygons.ends.push_back(polygons.points.size());
 }
 
+// Orders a sample row's crossings by x. A row crosses few edges: an
+// insertion sort serves those.
+void sortByX(std::vector<std::pair<int, std::uint16_t>>& crossings)
+{
+    if (crossings.size() > 32) {
+        std::sort(crossings.begin(), crossings.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return;
+    }
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        const auto crossing = crossings[i];
+        std::size_t j = i;
+        for (; j > 0 && crossings[j - 1].first > crossing.first; --j)
+            crossings[j] = crossings[j - 1];
+        crossings[j] = crossing;
+    }
+}
+
 } // namespace
 
 void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
@@ -496,6 +513,7 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
         const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
         if (pixelBuffer.size() < pixels)
             pixelBuffer.resize(pixels, 0);
+        std::uint8_t* const countOf = counts.data();
         rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
         active.clear();
         std::size_t next = 0;
@@ -519,23 +537,30 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                         ++i;
                     }
                 }
-                std::sort(crossings.begin(), crossings.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
+                // In order of x; crossings at one x may come in any order:
+                // no sample lies between them, and the winding past them is
+                // their sum.
+                sortByX(crossings);
                 // The samples from a crossing to the next, under a winding
-                // other than none, are inside: counted pixel by pixel.
+                // other than none, are inside: counted pixel by pixel, the
+                // part pixels at either end and the whole ones between.
                 std::uint16_t winding = 0;
                 for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
                     winding += crossings[i].second;
                     const int from = crossings[i].first, to = crossings[i + 1].first;
                     if (winding == 0 || from == to)
                         continue;
-                    spanLow = std::min(spanLow, from / kSamples);
-                    spanHigh = std::max(spanHigh, (to - 1) / kSamples);
-                    for (int sample = from; sample < to;) {
-                        const int pixel = sample / kSamples, end = std::min(to, (pixel + 1) * kSamples);
-                        counts[std::size_t(pixel)] += std::uint8_t(end - sample);
-                        sample = end;
+                    const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
+                    spanLow = std::min(spanLow, firstPixel);
+                    spanHigh = std::max(spanHigh, lastPixel);
+                    if (firstPixel == lastPixel) {
+                        countOf[firstPixel] += std::uint8_t(to - from);
+                        continue;
                     }
+                    countOf[firstPixel] += std::uint8_t((firstPixel + 1) * kSamples - from);
+                    for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
+                        countOf[pixel] += std::uint8_t(kSamples);
+                    countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
                 }
             }
             if (spanHigh < spanLow)
@@ -543,11 +568,9 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
             any = true;
             rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
             QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-            for (int x = spanLow; x <= spanHigh; ++x) {
-                std::uint8_t& count = counts[std::size_t(x)];
-                out[x - firstColumn] = atCount[count];
-                count = 0;
-            }
+            for (int x = spanLow; x <= spanHigh; ++x)
+                out[x - firstColumn] = atCount[countOf[x]];
+            std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }
         if (!any)
             continue;

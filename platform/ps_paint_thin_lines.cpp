@@ -433,20 +433,19 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
         polygons.ends.push_back(polygons.points.size());
 }
 
-// Orders a sample row's crossings by x. A row crosses few edges: an
-// insertion sort serves those.
-void sortByX(std::vector<std::pair<int, std::uint16_t>>& crossings)
+// Orders the active edges by where they cross the row. From one row to
+// the next only edges that pass each other and the newcomers move, so an
+// insertion pass serves.
+void sortByX(std::vector<SampleEdge>& active)
 {
-    if (crossings.size() > 32) {
-        std::sort(crossings.begin(), crossings.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        return;
-    }
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        const auto crossing = crossings[i];
+    for (std::size_t i = 1; i < active.size(); ++i) {
+        if (active[i - 1].x <= active[i].x)
+            continue;
+        const SampleEdge edge = active[i];
         std::size_t j = i;
-        for (; j > 0 && crossings[j - 1].first > crossing.first; --j)
-            crossings[j] = crossings[j - 1];
-        crossings[j] = crossing;
+        for (; j > 0 && active[j - 1].x > edge.x; --j)
+            active[j] = active[j - 1];
+        active[j] = edge;
     }
 }
 
@@ -469,7 +468,6 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
     // samples by pixel) and `pixelBuffer` are left zero after each use.
     thread_local OutlinePolygons polygons;
     thread_local std::vector<SampleEdge> edges, active;
-    thread_local std::vector<std::pair<int, std::uint16_t>> crossings;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
@@ -525,29 +523,20 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                     active.push_back(edges[next++]);
                 if (active.empty())
                     continue;
-                crossings.clear();
-                for (std::size_t i = 0; i < active.size();) {
-                    SampleEdge& e = active[i];
-                    crossings.emplace_back(int(std::clamp<std::int64_t>(e.x >> 16, 0, width)), e.winding);
-                    e.x += e.slope;
-                    if (e.bottom == row) {
-                        e = active.back();
-                        active.pop_back();
-                    } else {
-                        ++i;
-                    }
-                }
-                // In order of x; crossings at one x may come in any order:
-                // no sample lies between them, and the winding past them is
-                // their sum.
-                sortByX(crossings);
+                // In order of x; edges crossing at one x may come in any
+                // order: no sample lies between them, and the winding past
+                // them is their sum.
+                sortByX(active);
                 // The samples from a crossing to the next, under a winding
                 // other than none, are inside: counted pixel by pixel, the
                 // part pixels at either end and the whole ones between.
+                const auto crossing = [width](const SampleEdge& e) {
+                    return int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
+                };
                 std::uint16_t winding = 0;
-                for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-                    winding += crossings[i].second;
-                    const int from = crossings[i].first, to = crossings[i + 1].first;
+                for (std::size_t i = 0; i + 1 < active.size(); ++i) {
+                    winding += active[i].winding;
+                    const int from = crossing(active[i]), to = crossing(active[i + 1]);
                     if (winding == 0 || from == to)
                         continue;
                     const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
@@ -562,6 +551,16 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                         countOf[pixel] += std::uint8_t(kSamples);
                     countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
                 }
+                // On to the next row, without the edges that end in this one.
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < active.size(); ++i) {
+                    SampleEdge& e = active[i];
+                    if (e.bottom == row)
+                        continue;
+                    e.x += e.slope;
+                    active[kept++] = e;
+                }
+                active.resize(kept);
             }
             if (spanHigh < spanLow)
                 continue;

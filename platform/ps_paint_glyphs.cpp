@@ -383,15 +383,18 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
         // Coverage of the stretch, each glyph laid over the ones before.
         QImage coverage(box.size(), QImage::Format_Alpha8);
         coverage.fill(0);
+        uchar* const coverageBits = coverage.bits();
+        const qsizetype coverageLine = coverage.bytesPerLine();
         for (std::size_t k = i; k < end; ++k) {
             const QImage& glyph = placed_[k].mask->coverage;
             const QPoint at = placed_[k].at - box.topLeft();
-            uchar* const coverageBits = coverage.bits();
-            const qsizetype coverageLine = coverage.bytesPerLine();
-            for (int y = 0; y < glyph.height(); ++y) {
-                const uchar* in = glyph.constScanLine(y);
+            const int glyphWidth = glyph.width(), glyphHeight = glyph.height();
+            const uchar* const glyphBits = glyph.constBits();
+            const qsizetype glyphLine = glyph.bytesPerLine();
+            for (int y = 0; y < glyphHeight; ++y) {
+                const uchar* in = glyphBits + y * glyphLine;
                 uchar* out = coverageBits + (at.y() + y) * coverageLine + at.x();
-                for (int x = 0; x < glyph.width(); ++x) {
+                for (int x = 0; x < glyphWidth; ++x) {
                     // Nothing laid over a pixel leaves it; over an empty
                     // one the glyph's own coverage.
                     if (in[x] == 0)
@@ -403,10 +406,11 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
         QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
         uchar* const pictureBits = picture.bits();
         const qsizetype pictureLine = picture.bytesPerLine();
-        for (int y = 0; y < box.height(); ++y) {
+        const int boxWidth = box.width(), boxHeight = box.height();
+        for (int y = 0; y < boxHeight; ++y) {
             const uchar* in = coverage.constScanLine(y);
             auto* out = reinterpret_cast<QRgb*>(pictureBits + y * pictureLine);
-            for (int x = 0; x < box.width(); ++x)
+            for (int x = 0; x < boxWidth; ++x)
                 out[x] = atLevel[in[x]];
         }
         PSPaintMark mark;

@@ -558,7 +558,9 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                     if (e.bottom == row)
                         continue;
                     e.x += e.slope;
-                    active[kept++] = e;
+                    if (kept != i)
+                        active[kept] = e;
+                    ++kept;
                 }
                 active.resize(kept);
             }

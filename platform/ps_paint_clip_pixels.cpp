@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -97,12 +98,18 @@ bool paintedCoverage(const QPainterPath& path, const QRect& area, std::vector<uc
 class CellGrid {
 public:
     // The cells of `columns` x `rows` pixels, plus one column left of them
-    // that gathers whatever lies left of the first.
+    // that gathers whatever lies left of the first. The cells are kept
+    // empty between uses (coverage empties those it was given), so that a
+    // clip pays for the cells its lines reach, not for its whole box.
     void reset(int columns, int rows)
     {
         columns_ = columns;
         rows_ = rows;
-        cells_.assign(std::size_t(columns + 1) * std::size_t(rows), Cell {});
+        const std::size_t cells = std::size_t(columns + 1) * std::size_t(rows);
+        if (cells_.size() < cells)
+            cells_.resize(cells, Cell {});
+        firstTouched_.assign(std::size_t(rows), INT_MAX);
+        lastTouched_.assign(std::size_t(rows), -1);
     }
 
     void moveTo(std::int64_t x, std::int64_t y)
@@ -115,8 +122,9 @@ public:
 
     void lineTo(std::int64_t toX, std::int64_t toY);
 
-    // Not zero for each pixel the fill colours, row by row.
-    void coverage(bool oddEven, std::vector<uchar>& covered) const;
+    // Not zero for each pixel the fill colours, row by row. Leaves every
+    // cell empty.
+    void coverage(bool oddEven, std::vector<uchar>& covered);
 
 private:
     static constexpr std::int64_t kOnePixel = 256;
@@ -133,9 +141,15 @@ private:
             ex = columns_;
         if (ex < 0)
             ex = -1;
-        current_ = ey >= 0 && ey < rows_ && ex < columns_
-            ? &cells_[std::size_t(ey) * std::size_t(columns_ + 1) + std::size_t(ex + 1)]
-            : nullptr;
+        current_ = nullptr;
+        if (ey >= 0 && ey < rows_ && ex < columns_) {
+            const int column = int(ex + 1);
+            current_ = &cells_[std::size_t(ey) * std::size_t(columns_ + 1) + std::size_t(column)];
+            int& first = firstTouched_[std::size_t(ey)];
+            int& last = lastTouched_[std::size_t(ey)];
+            first = std::min(first, column);
+            last = std::max(last, column);
+        }
     }
 
     void add(std::int64_t area, std::int64_t cover)
@@ -161,6 +175,9 @@ private:
 
     int columns_ = 0, rows_ = 0;
     std::vector<Cell> cells_;
+    // The first and last cell of each row that may hold anything (INT_MAX
+    // and -1 for none).
+    std::vector<int> firstTouched_, lastTouched_;
     Cell* current_ = nullptr;
     std::int64_t x_ = 0, y_ = 0, lastEy_ = 0;
 };
@@ -299,23 +316,37 @@ void CellGrid::lineTo(std::int64_t toX, std::int64_t toY)
     end();
 }
 
-void CellGrid::coverage(bool oddEven, std::vector<uchar>& covered) const
+void CellGrid::coverage(bool oddEven, std::vector<uchar>& covered)
 {
     covered.resize(std::size_t(columns_) * std::size_t(rows_));
     const std::size_t cellStride = std::size_t(columns_ + 1);
+    const auto colours = [oddEven](std::int64_t cover, std::int64_t area) -> uchar {
+        std::int64_t value = (cover * 2 * kOnePixel - area) >> 9;
+        if (value < 0)
+            value = -value;
+        if (oddEven)
+            value &= 511;
+        return value != 0 ? 1 : 0;
+    };
     for (int y = 0; y < rows_; ++y) {
-        const Cell* row = cells_.data() + std::size_t(y) * cellStride;
+        Cell* row = cells_.data() + std::size_t(y) * cellStride;
         uchar* out = covered.data() + std::size_t(y) * std::size_t(columns_);
-        std::int64_t cover = row[0].cover;
-        for (int x = 0; x < columns_; ++x) {
-            cover += row[x + 1].cover;
-            std::int64_t value = (cover * 2 * kOnePixel - row[x + 1].area) >> 9;
-            if (value < 0)
-                value = -value;
-            if (oddEven)
-                value &= 511;
-            out[x] = value != 0 ? 1 : 0;
+        const int first = firstTouched_[std::size_t(y)], last = lastTouched_[std::size_t(y)];
+        if (last < first) {
+            std::fill_n(out, columns_, uchar(0));
+            continue;
         }
+        // Left of the first cell touched every cell is empty (so is the
+        // cover carried in), right of the last the cover carried on is all.
+        const int from = std::max(first - 1, 0);
+        std::fill_n(out, from, uchar(0));
+        std::int64_t cover = row[0].cover;
+        for (int x = from; x < last; ++x) {
+            cover += row[x + 1].cover;
+            out[x] = colours(cover, row[x + 1].area);
+        }
+        std::fill(out + last, out + columns_, colours(cover, 0));
+        std::fill(row + first, row + last + 1, Cell {});
     }
 }
 

@@ -386,6 +386,10 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
     std::vector<PSPaintMark> made;
     const QRgb ink = style.color.rgba();
     const int alpha = qAlpha(ink);
+    // The picture's pixel for each level of coverage, worked out once.
+    std::array<QRgb, 256> atLevel;
+    for (int level = 0; level < 256; ++level)
+        atLevel[std::size_t(level)] = qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), (level * alpha + 127) / 255));
     std::size_t i = 0;
     while (i < placed_.size()) {
         // A stretch of glyphs whose box stays within the bound (a glyph
@@ -401,24 +405,35 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
         // Coverage of the stretch, each glyph laid over the ones before.
         QImage coverage(box.size(), QImage::Format_Alpha8);
         coverage.fill(0);
+        uchar* const coverageBits = coverage.bits();
+        const qsizetype coverageLine = coverage.bytesPerLine();
         for (std::size_t k = i; k < end; ++k) {
             const QImage& glyph = placed_[k].mask->coverage;
             const QPoint at = placed_[k].at - box.topLeft();
-            for (int y = 0; y < glyph.height(); ++y) {
-                const uchar* in = glyph.constScanLine(y);
-                uchar* out = coverage.scanLine(at.y() + y) + at.x();
-                for (int x = 0; x < glyph.width(); ++x)
-                    out[x] = uchar(out[x] + (in[x] * (255 - out[x]) + 127) / 255);
+            const int glyphWidth = glyph.width(), glyphHeight = glyph.height();
+            const uchar* const glyphBits = glyph.constBits();
+            const qsizetype glyphLine = glyph.bytesPerLine();
+            for (int y = 0; y < glyphHeight; ++y) {
+                const uchar* in = glyphBits + y * glyphLine;
+                uchar* out = coverageBits + (at.y() + y) * coverageLine + at.x();
+                for (int x = 0; x < glyphWidth; ++x) {
+                    // Nothing laid over a pixel leaves it; over an empty
+                    // one the glyph's own coverage.
+                    if (in[x] == 0)
+                        continue;
+                    out[x] = out[x] == 0 ? in[x] : uchar(out[x] + (in[x] * (255 - out[x]) + 127) / 255);
+                }
             }
         }
         QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < box.height(); ++y) {
+        uchar* const pictureBits = picture.bits();
+        const qsizetype pictureLine = picture.bytesPerLine();
+        const int boxWidth = box.width(), boxHeight = box.height();
+        for (int y = 0; y < boxHeight; ++y) {
             const uchar* in = coverage.constScanLine(y);
-            auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < box.width(); ++x) {
-                const int a = (in[x] * alpha + 127) / 255;
-                out[x] = qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), a));
-            }
+            auto* out = reinterpret_cast<QRgb*>(pictureBits + y * pictureLine);
+            for (int x = 0; x < boxWidth; ++x)
+                out[x] = atLevel[in[x]];
         }
         PSPaintMark mark;
         mark.color = style.color;

@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -28,6 +30,21 @@ struct PSPaintClip {
 };
 
 struct PSPaintMark {
+    PSPaintMark() = default;
+    PSPaintMark(const PSPaintMark&) = default;
+    PSPaintMark& operator=(const PSPaintMark&) = default;
+    PSPaintMark& operator=(PSPaintMark&&) noexcept = default;
+    // QPainterPath has no move constructor of its own: without this one a
+    // growing list of marks copies every mark (a path copy takes a
+    // reference, its release drops it: atomics for each) instead of moving.
+    PSPaintMark(PSPaintMark&& other) noexcept
+        : pen(std::move(other.pen)), sampled(other.sampled), color(other.color), picture(std::move(other.picture)),
+          pictureAt(other.pictureAt), clip(std::move(other.clip)), reach(other.reach)
+    {
+        path.swap(other.path);
+        widening.swap(other.widening);
+    }
+
     // Device coordinates; its fill rule is the mark's.
     QPainterPath path;
     // Set for a stroke painted with a pen (width in device pixels, or 0 for
@@ -55,6 +72,7 @@ struct PSPaintMark {
     // Everything the mark may colour, in device pixels.
     QRectF reach;
 };
+static_assert(std::is_nothrow_move_constructible_v<PSPaintMark>);
 
 class PSPaintList {
 public:

@@ -433,6 +433,22 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
         polygons.ends.push_back(polygons.points.size());
 }
 
+// Orders the active edges by where they cross the row. From one row to
+// the next only edges that pass each other and the newcomers move, so an
+// insertion pass serves.
+void sortByX(std::vector<SampleEdge>& active)
+{
+    for (std::size_t i = 1; i < active.size(); ++i) {
+        if (active[i - 1].x <= active[i].x)
+            continue;
+        const SampleEdge edge = active[i];
+        std::size_t j = i;
+        for (; j > 0 && active[j - 1].x > edge.x; --j)
+            active[j] = active[j - 1];
+        active[j] = edge;
+    }
+}
+
 } // namespace
 
 void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
@@ -452,7 +468,6 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
     // samples by pixel) and `pixelBuffer` are left zero after each use.
     thread_local OutlinePolygons polygons;
     thread_local std::vector<SampleEdge> edges, active;
-    thread_local std::vector<std::pair<int, std::uint16_t>> crossings;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
@@ -496,6 +511,7 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
         const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
         if (pixelBuffer.size() < pixels)
             pixelBuffer.resize(pixels, 0);
+        std::uint8_t* const countOf = counts.data();
         rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
         active.clear();
         std::size_t next = 0;
@@ -507,47 +523,55 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                     active.push_back(edges[next++]);
                 if (active.empty())
                     continue;
-                crossings.clear();
-                for (std::size_t i = 0; i < active.size();) {
-                    SampleEdge& e = active[i];
-                    crossings.emplace_back(int(std::clamp<std::int64_t>(e.x >> 16, 0, width)), e.winding);
-                    e.x += e.slope;
-                    if (e.bottom == row) {
-                        e = active.back();
-                        active.pop_back();
-                    } else {
-                        ++i;
-                    }
-                }
-                std::sort(crossings.begin(), crossings.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
+                // In order of x; edges crossing at one x may come in any
+                // order: no sample lies between them, and the winding past
+                // them is their sum.
+                sortByX(active);
                 // The samples from a crossing to the next, under a winding
-                // other than none, are inside: counted pixel by pixel.
+                // other than none, are inside: counted pixel by pixel, the
+                // part pixels at either end and the whole ones between.
+                const auto crossing = [width](const SampleEdge& e) {
+                    return int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
+                };
                 std::uint16_t winding = 0;
-                for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-                    winding += crossings[i].second;
-                    const int from = crossings[i].first, to = crossings[i + 1].first;
+                for (std::size_t i = 0; i + 1 < active.size(); ++i) {
+                    winding += active[i].winding;
+                    const int from = crossing(active[i]), to = crossing(active[i + 1]);
                     if (winding == 0 || from == to)
                         continue;
-                    spanLow = std::min(spanLow, from / kSamples);
-                    spanHigh = std::max(spanHigh, (to - 1) / kSamples);
-                    for (int sample = from; sample < to;) {
-                        const int pixel = sample / kSamples, end = std::min(to, (pixel + 1) * kSamples);
-                        counts[std::size_t(pixel)] += std::uint8_t(end - sample);
-                        sample = end;
+                    const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
+                    spanLow = std::min(spanLow, firstPixel);
+                    spanHigh = std::max(spanHigh, lastPixel);
+                    if (firstPixel == lastPixel) {
+                        countOf[firstPixel] += std::uint8_t(to - from);
+                        continue;
                     }
+                    countOf[firstPixel] += std::uint8_t((firstPixel + 1) * kSamples - from);
+                    for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
+                        countOf[pixel] += std::uint8_t(kSamples);
+                    countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
                 }
+                // On to the next row, without the edges that end in this one.
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < active.size(); ++i) {
+                    SampleEdge& e = active[i];
+                    if (e.bottom == row)
+                        continue;
+                    e.x += e.slope;
+                    if (kept != i)
+                        active[kept] = e;
+                    ++kept;
+                }
+                active.resize(kept);
             }
             if (spanHigh < spanLow)
                 continue;
             any = true;
             rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
             QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-            for (int x = spanLow; x <= spanHigh; ++x) {
-                std::uint8_t& count = counts[std::size_t(x)];
-                out[x - firstColumn] = atCount[count];
-                count = 0;
-            }
+            for (int x = spanLow; x <= spanHigh; ++x)
+                out[x - firstColumn] = atCount[countOf[x]];
+            std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }
         if (!any)
             continue;

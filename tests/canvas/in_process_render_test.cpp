@@ -615,10 +615,16 @@ std::vector<Kind> kinds()
         { "Super Text, straight, scaled down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); },
             false },
-        // Upside down its glyphs' tops come out a row off the server's.
+        // Upside down its glyphs are scaled by the mirrored transform the
+        // server's FreeType is given; at 200 % its letters are the server's.
         { "Super Text, straight, upside down",
-            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); },
-            false },
+            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
+        { "Super Text, rose, upside down and flipped across", [] {
+             return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
+                 g.flipV();
+                 g.flipH();
+             });
+         } },
         { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
         { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
         { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
@@ -883,28 +889,79 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
     // Skewed, flipped across or with a shadow, its picture paints its
-    // letters here wherever a page's text is painted here; scaled or upside
-    // down never.
+    // letters here wherever a page's text is painted here; upside down at
+    // some of those zooms (not at 150 %); scaled never.
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
-        bool pageHere, textAt100, textAt675;
+        bool pageHere, textAt100, textAt150, textAt675;
     } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true },
-        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, false, false, false },
-        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true },
-        { "upside down", [](TYGraphic& g) { g.flipV(); }, false, false, false },
+        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true, true },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true, true },
+        { "scaled", [](TYGraphic& g) { scale(g, 1.5f); }, false, false, false, false },
+        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true, true },
+        { "upside down", [](TYGraphic& g) { g.flipV(); }, true, true, false, true },
     };
     for (const auto& c : changes) {
         GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
         EXPECT_EQ(PageRenderer::paintsInProcess({ square, g }, 1), c.pageHere) << c.name;
-        for (const auto& [zoom, expected] : { std::pair { 1.0f, c.textAt100 }, std::pair { 6.75f, c.textAt675 } }) {
+        for (const auto& [zoom, expected] : { std::pair { 1.0f, c.textAt100 }, std::pair { 1.5f, c.textAt150 },
+                 std::pair { 6.75f, c.textAt675 } }) {
             OwnPictureJob job;
             Rect where;
             ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
             EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zoom), expected)
                 << c.name << " at " << zoom;
+        }
+    }
+}
+
+// Upside-down Super Text on a page keeps to the server's picture at the
+// zooms its picture paints its letters here: alone, with its shadow, and
+// flipped across as well (its glyphs turned in the rose).
+TEST_F(InProcessRenderTest, UpsideDownSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const struct {
+        const char* name;
+        int layout;
+        const char16_t* face;
+        float size;
+        std::function<void(TYGraphic&)> change;
+    } cases[] {
+        { "Helvetica 18, straight", TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); } },
+        { "Courier 24, straight, with a shadow", TYGraphic::Straight, u"Courier", 24,
+            [](TYGraphic& g) {
+                g.changeUseShadow(true);
+                g.flipV();
+            } },
+        { "Times-Bold 28, rose, flipped across too", TYGraphic::Rose, u"Times-Bold", 28,
+            [](TYGraphic& g) {
+                g.flipV();
+                g.flipH();
+            } },
+    };
+    for (const auto& c : cases) {
+        const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change); };
+        for (const float zoom : { 1.0f, 3.0f, 4.5f, 6.75f, 10.125f }) {
+            const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
+            GraphicPtr g = make();
+            ASSERT_TRUE(PageRenderer::paintsInProcess({ g }, zoom)) << what;
+            OwnPictureJob job;
+            Rect where;
+            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << what;
+            ASSERT_TRUE(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom)) << what;
+            const QImage painted = renderedPage({ make() }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ make() }, zoom, GraphicView::serverPool());
+            }
+            ASSERT_EQ(painted.size(), served.size()) << what;
+            const Comparison d = compare(painted, served);
+            EXPECT_GT(d.graphicPixels, 0) << what;
+            EXPECT_LE(d.share(), 0.01) << what << ": " << d.far << " of " << d.graphicPixels << " pixels off";
+            EXPECT_EQ(d.farFromEdge, 0) << what;
         }
     }
 }

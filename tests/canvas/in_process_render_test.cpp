@@ -1090,11 +1090,13 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
 // the pixels the server's picture puts it on (xshow's displacements moved
 // on the server's fixed point), in faces, sizes and angles away from the
 // axes, within the tolerance.
-TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheServersPixels)
+TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyphsOnTheServersPixels)
 {
-    // The page's own choice of route: turned text is painted here.
+    // The page's own choice of route: turned or mirrored text is painted
+    // here.
     PageRenderer::setEveryKindInProcess(false);
-    const auto turnedGroup = [](const char16_t* face, float size, float angle) {
+    enum Mirror { None, Across, UpAndDown };
+    const auto turnedGroup = [](const char16_t* face, float size, float angle, Mirror mirror) {
         QTextDocument document;
         prepareRichTextDocument(document);
         QTextCursor cursor(&document);
@@ -1109,27 +1111,35 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheSer
         text->deselect();
         auto group = grouped<Group>({ text });
         group->changeRotation(&angle);
+        if (mirror == Across)
+            group->flipH();
+        else if (mirror == UpAndDown)
+            group->flipV();
         return GraphicPtr(group);
     };
     const struct {
         const char16_t* face;
         float size;
         float angle;
+        Mirror mirror = None;
     } cases[] = { { u"Helvetica", 10, 2 }, { u"Times-Italic", 10, 10 }, { u"Times-Roman", 18, 30 },
         { u"Helvetica-Bold", 10, 250 }, { u"Courier", 10, 330 }, { u"Times-Italic", 18, 2 }, { u"Helvetica", 18, 45 },
         { u"Courier", 18, 90 }, { u"Times-Roman", 10, 135 }, { u"Courier", 18, 135 }, { u"Helvetica-Bold", 18, 180 },
-        { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 } };
+        { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 }, { u"Helvetica-Bold", 18, 0, Across },
+        { u"Helvetica", 18, 0, Across }, { u"Times-Italic", 10, 0, UpAndDown }, { u"Helvetica", 10, 0, UpAndDown },
+        { u"Courier", 18, 0, UpAndDown } };
     for (const auto& c : cases) {
       for (const float zoom : { 1.0f, 2.0f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
-            + " at " + std::to_string(int(c.angle)) + " degrees, zoom " + std::to_string(zoom);
+            + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
+            + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
         PSServerPool own(1);
-        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, zoom, own);
+        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle, c.mirror) }, zoom, own);
         EXPECT_EQ(own.runningServers(), 0) << what << " went to the server";
         QImage served;
         {
             const OnServerOnly onServer;
-            served = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, zoom, GraphicView::serverPool());
+            served = renderedPage({ turnedGroup(c.face, c.size, c.angle, c.mirror) }, zoom, GraphicView::serverPool());
         }
         ASSERT_EQ(painted.size(), served.size()) << what;
         const Comparison compared = compare(painted, served);
@@ -1263,9 +1273,9 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->group(nullptr);
     view->deselectAll(nullptr);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
-    // Turned, its glyphs are turned as the server turns them: painted here
-    // but at the zooms whose lines fall between pixels; mirrored, the
-    // server's.
+    // Turned, or mirrored, its glyphs are scaled as the server scales them:
+    // painted here but at the zooms whose lines fall between pixels; turned
+    // and mirrored at once, the server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
@@ -1273,6 +1283,12 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "turned, at 125 %";
     view->glist().front()->flipH();
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
+    const float straight = 0;
+    view->glist().front()->changeRotation(&straight);
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "mirrored, at 125 %";
+    view->glist().front()->flipV();
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
 
     auto other = makeCanvas(kSide, kSide);
     view = other;

@@ -231,15 +231,19 @@ bool inProcessKind(const Graphic& graphic, float zoom);
 // is drawn as PostScript at every render, at the page's zoom, read by the
 // page's rules as its members are on the page (readByItsPicturesRules). It
 // is painted here where its text is (textPaintedAt) while it only moves its
-// members, as the members' own groups do, or turns them too where turned
-// text is (turnedTextPaintedAt: its glyphs are scaled as the server's
-// FreeType scales them turned; mirrored or scaled it is unmeasured and the
+// members, as the members' own groups do, or turns them or mirrors them
+// across or up and down too where turned text is (turnedTextPaintedAt: its
+// glyphs are scaled as the server's FreeType scales them turned or
+// mirrored; two lines in five faces at 10 and 18 points mirrored either way
+// were at most 0.89 % off at 200 % and 0.63 % at the other such zooms;
+// turned and mirrored at once, or scaled, it is unmeasured and the
 // server's), and holds nothing but paragraph text, the plain kinds and such
 // groups (an effect graphic is painted here only by its picture's rules).
 bool textGroupInProcess(const Group& group, float zoom)
 {
     if (std::type_index(typeid(group)) != typeid(Group)
-        || !(group.drawsComponentsOnlyMoved() || (group.drawsComponentsOnlyTurned() && turnedTextPaintedAt(zoom))))
+        || !(group.drawsComponentsOnlyMoved()
+            || ((group.drawsComponentsOnlyTurned() || group.drawsComponentsOnlyMirrored()) && turnedTextPaintedAt(zoom))))
         return false;
     return std::all_of(group.subGraphics().begin(), group.subGraphics().end(), [zoom](const GraphicPtr& g) {
         if (const auto* inner = dynamic_cast<const Group*>(g.get()))

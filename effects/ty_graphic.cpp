@@ -95,17 +95,36 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // as its FreeType scales it (ps_paint_glyphs.cpp): filled by the server,
     // that outline gives its own picture; what still differs here is how a
     // glyph's curves are cut into chords and sampled in a fill.
-    // Turned upside down (a vertical flip), the tops of the glyphs come
-    // out a row lower than the server's: Helvetica 18 straight 2.4 % at
-    // 100 % (Courier 36 2.6 %). Its shadow, a skew, a horizontal flip and a
-    // scale are within the tolerance (pictureTextMayBePaintedHere says
-    // where). Scaled, it draws its letters at the scaled size, mostly a
-    // size of a fraction of a point: Helvetica 27 and 18 scaled by 0.8,
-    // Times-Bold 28 by 0.8, Courier 30 by 0.7 and Times-Roman 40 by 1.5 at
-    // most 0.37 % at 100-1012.5 % (Helvetica was 3.1 % and 4.5 % before
-    // glyphs of straight lines alone were inked as the server inks them).
+    // Its shadow, a skew, a flip across and upside down are within the
+    // tolerance where pictureTextMayBePaintedHere says. Scaled, it draws its
+    // letters at the scaled size, mostly a size of a fraction of a point:
+    // Helvetica 27 and 18 scaled by 0.8, Times-Bold 28 by 0.8, Courier 30 by
+    // 0.7 and Times-Roman 40 by 1.5 at most 0.37 % at 100-1012.5 %
+    // (Helvetica was 3.1 % and 4.5 % before glyphs of straight lines alone
+    // were inked as the server inks them).
     const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded;
-    return shownOnly && !g2Flags_.flipV;
+    return shownOnly;
+}
+
+bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
+{
+    // Upside down its glyphs are scaled by the mirrored transform the
+    // server's FreeType is given (ps_paint_glyphs.cpp) and come out as the
+    // upright ones do. Measured on "Moldra" in Times-Bold 28 (five
+    // layouts), Helvetica 18 and 27, Times-Roman 40, Courier 24 and 36,
+    // Times-Italic 14, Helvetica-Bold 10 (straight and the rose), upside
+    // down alone, with its shadow, skewed, and flipped across as well,
+    // pixels more than 32 levels off the server's picture: at most 0.52 %
+    // at 100 %, 0.22 % at 300 %, 0.73 % at 450 %, 0.09 % at 675 % and
+    // 0.53 % at 1012.5 %. At 125 %, 150 %, 400 % and 800 % straight
+    // Helvetica was 1.2-3.1 % off (as upright), and also flipped across
+    // 1.1-5.1 % at 150 %, 200 % and 400 %, where stems' edges lie on
+    // samples' centres and the server's choice at such a tie differs from
+    // the painter's: there its letters are the server's.
+    if (!g2Flags_.flipV)
+        return true;
+    static constexpr float kUpsideDownZooms[] = { 1.0f, 3.0f, 4.5f, 6.75f, 10.125f };
+    return std::find(std::begin(kUpsideDownZooms), std::end(kUpsideDownZooms), zoom) != std::end(kUpsideDownZooms);
 }
 
 

@@ -104,7 +104,7 @@ public:
     bool hasText() const override { return true; }
     // Its picture is painted here only where it was measured within the
     // tolerance of the server's: letters shown, in every layout, with a
-    // shadow, skewed, flipped across or scaled, but not upside down
+    // shadow, skewed, flipped across, upside down or scaled
     // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
     // text does, and so only at the zooms a picture's text is painted at
     // (pictureTextPaintedAt: a picture is made for the zoom it is shown at);
@@ -121,8 +121,9 @@ public:
     // (at 100 %; 0.09 % at 200 %), scaled (0.7-1.5) 0.37 %. Its turned, skewed
     // and flipped glyphs are scaled as the server's FreeType scales them
     // (ps_paint_glyphs.cpp); from the unscaled outline skewed glyphs were
-    // up to 1.1 % off at 675 %, flipped 1.8 %.
-    bool pictureTextMayBePaintedHere(float) const override { return true; }
+    // up to 1.1 % off at 675 %, flipped 1.8 %. Upside down, only at some of
+    // those zooms (ty_graphic.cpp says which and why).
+    bool pictureTextMayBePaintedHere(float zoom) const override;
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

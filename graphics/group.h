@@ -264,6 +264,9 @@ public:
     bool drawsComponentsOnlyMoved() const;
     // Whether they are only moved and turned (neither mirrored nor scaled).
     bool drawsComponentsOnlyTurned() const;
+    // Whether they are only moved and mirrored across or up and down (not
+    // turned but by half a turn, not scaled).
+    bool drawsComponentsOnlyMirrored() const;
 
     // ----- The picture (group_picture.cpp) ------------------------------------------
 

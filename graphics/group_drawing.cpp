@@ -38,6 +38,15 @@ bool Group::drawsComponentsOnlyTurned() const
     return rotation && scaleNow() == Point(1, 1);
 }
 
+bool Group::drawsComponentsOnlyMirrored() const
+{
+    float m[6];
+    frameMatrix(m, Point(0, 0));
+    const bool mirror = std::fabs(m[1]) < 1e-6f && std::fabs(m[2]) < 1e-6f && std::fabs(std::fabs(m[0]) - 1) < 1e-5f
+        && std::fabs(std::fabs(m[3]) - 1) < 1e-5f;
+    return mirror && scaleNow() == Point(1, 1);
+}
+
 void Group::doCTM(bool intoPicture)
 {
     writeProgram("gsave");

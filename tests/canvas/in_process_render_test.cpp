@@ -612,10 +612,16 @@ std::vector<Kind> kinds()
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); } },
         { "Super Text, straight, scaled down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); } },
-        // Upside down its glyphs' tops come out a row off the server's.
+        // Upside down its glyphs are scaled by the mirrored transform the
+        // server's FreeType is given; at 200 % its letters are the server's.
         { "Super Text, straight, upside down",
-            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); },
-            false },
+            [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
+        { "Super Text, rose, upside down and flipped across", [] {
+             return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
+                 g.flipV();
+                 g.flipH();
+             });
+         } },
         { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
         { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
         { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
@@ -891,27 +897,78 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
     // Skewed, flipped across, scaled or with a shadow, its picture paints
     // its letters here wherever a page's text is painted here; upside down
-    // never.
+    // at some of those zooms (not at 150 %).
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
-        bool pageHere, textAt100, textAt675;
+        bool pageHere, textAt100, textAt150, textAt675;
     } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true },
-        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, true, true, true },
-        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true },
-        { "upside down", [](TYGraphic& g) { g.flipV(); }, false, false, false },
+        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true, true },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true, true },
+        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, true, true, true, true },
+        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true, true },
+        { "upside down", [](TYGraphic& g) { g.flipV(); }, true, true, false, true },
     };
     for (const auto& c : changes) {
         GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
         EXPECT_EQ(PageRenderer::paintsInProcess({ square, g }, 1), c.pageHere) << c.name;
-        for (const auto& [zoom, expected] : { std::pair { 1.0f, c.textAt100 }, std::pair { 6.75f, c.textAt675 } }) {
+        for (const auto& [zoom, expected] : { std::pair { 1.0f, c.textAt100 }, std::pair { 1.5f, c.textAt150 },
+                 std::pair { 6.75f, c.textAt675 } }) {
             OwnPictureJob job;
             Rect where;
             ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
             EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zoom), expected)
                 << c.name << " at " << zoom;
+        }
+    }
+}
+
+// Upside-down Super Text on a page keeps to the server's picture at the
+// zooms its picture paints its letters here: alone, with its shadow, and
+// flipped across as well (its glyphs turned in the rose).
+TEST_F(InProcessRenderTest, UpsideDownSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const struct {
+        const char* name;
+        int layout;
+        const char16_t* face;
+        float size;
+        std::function<void(TYGraphic&)> change;
+    } cases[] {
+        { "Helvetica 18, straight", TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); } },
+        { "Courier 24, straight, with a shadow", TYGraphic::Straight, u"Courier", 24,
+            [](TYGraphic& g) {
+                g.changeUseShadow(true);
+                g.flipV();
+            } },
+        { "Times-Bold 28, rose, flipped across too", TYGraphic::Rose, u"Times-Bold", 28,
+            [](TYGraphic& g) {
+                g.flipV();
+                g.flipH();
+            } },
+    };
+    for (const auto& c : cases) {
+        const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change); };
+        for (const float zoom : { 1.0f, 3.0f, 4.5f, 6.75f, 10.125f }) {
+            const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
+            GraphicPtr g = make();
+            ASSERT_TRUE(PageRenderer::paintsInProcess({ g }, zoom)) << what;
+            OwnPictureJob job;
+            Rect where;
+            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << what;
+            ASSERT_TRUE(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom)) << what;
+            const QImage painted = renderedPage({ make() }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ make() }, zoom, GraphicView::serverPool());
+            }
+            ASSERT_EQ(painted.size(), served.size()) << what;
+            const Comparison d = compare(painted, served);
+            EXPECT_GT(d.graphicPixels, 0) << what;
+            EXPECT_LE(d.share(), 0.01) << what << ": " << d.far << " of " << d.graphicPixels << " pixels off";
+            EXPECT_EQ(d.farFromEdge, 0) << what;
         }
     }
 }
@@ -1040,11 +1097,13 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
 // the pixels the server's picture puts it on (xshow's displacements moved
 // on the server's fixed point), in faces, sizes and angles away from the
 // axes, within the tolerance.
-TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheServersPixels)
+TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyphsOnTheServersPixels)
 {
-    // The page's own choice of route: turned text is painted here.
+    // The page's own choice of route: turned or mirrored text is painted
+    // here.
     PageRenderer::setEveryKindInProcess(false);
-    const auto turnedGroup = [](const char16_t* face, float size, float angle) {
+    enum Mirror { None, Across, UpAndDown };
+    const auto turnedGroup = [](const char16_t* face, float size, float angle, Mirror mirror) {
         QTextDocument document;
         prepareRichTextDocument(document);
         QTextCursor cursor(&document);
@@ -1059,27 +1118,35 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedWithItsGroupSetsItsGlyphsOnTheSer
         text->deselect();
         auto group = grouped<Group>({ text });
         group->changeRotation(&angle);
+        if (mirror == Across)
+            group->flipH();
+        else if (mirror == UpAndDown)
+            group->flipV();
         return GraphicPtr(group);
     };
     const struct {
         const char16_t* face;
         float size;
         float angle;
+        Mirror mirror = None;
     } cases[] = { { u"Helvetica", 10, 2 }, { u"Times-Italic", 10, 10 }, { u"Times-Roman", 18, 30 },
         { u"Helvetica-Bold", 10, 250 }, { u"Courier", 10, 330 }, { u"Times-Italic", 18, 2 }, { u"Helvetica", 18, 45 },
         { u"Courier", 18, 90 }, { u"Times-Roman", 10, 135 }, { u"Courier", 18, 135 }, { u"Helvetica-Bold", 18, 180 },
-        { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 } };
+        { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 }, { u"Helvetica-Bold", 18, 0, Across },
+        { u"Helvetica", 18, 0, Across }, { u"Times-Italic", 10, 0, UpAndDown }, { u"Helvetica", 10, 0, UpAndDown },
+        { u"Courier", 18, 0, UpAndDown } };
     for (const auto& c : cases) {
       for (const float zoom : { 1.0f, 2.0f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
-            + " at " + std::to_string(int(c.angle)) + " degrees, zoom " + std::to_string(zoom);
+            + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
+            + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
         PSServerPool own(1);
-        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, zoom, own);
+        const QImage painted = renderedPage({ turnedGroup(c.face, c.size, c.angle, c.mirror) }, zoom, own);
         EXPECT_EQ(own.runningServers(), 0) << what << " went to the server";
         QImage served;
         {
             const OnServerOnly onServer;
-            served = renderedPage({ turnedGroup(c.face, c.size, c.angle) }, zoom, GraphicView::serverPool());
+            served = renderedPage({ turnedGroup(c.face, c.size, c.angle, c.mirror) }, zoom, GraphicView::serverPool());
         }
         ASSERT_EQ(painted.size(), served.size()) << what;
         const Comparison compared = compare(painted, served);
@@ -1213,9 +1280,9 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->group(nullptr);
     view->deselectAll(nullptr);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
-    // Turned, its glyphs are turned as the server turns them: painted here
-    // but at the zooms whose lines fall between pixels; mirrored, the
-    // server's.
+    // Turned, or mirrored, its glyphs are scaled as the server scales them:
+    // painted here but at the zooms whose lines fall between pixels; turned
+    // and mirrored at once, the server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
@@ -1223,6 +1290,12 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "turned, at 125 %";
     view->glist().front()->flipH();
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
+    const float straight = 0;
+    view->glist().front()->changeRotation(&straight);
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "mirrored, at 125 %";
+    view->glist().front()->flipV();
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
 
     auto other = makeCanvas(kSide, kSide);
     view = other;

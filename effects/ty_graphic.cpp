@@ -85,16 +85,14 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // Measured against the server's picture, pixels more than 32 levels
     // off at 100 % ("Moldra", Times-Bold 28): shown letters 0 % in the
     // straight layout and the rose, 0.1-0.5 % in the radial layouts (their
-    // glyphs turned), 0.2 % with letters outside the font's encoding. Its
-    // letters outlined with a stroke of 1.5 and filled (charpath): 6.9 %
-    // straight (3.5 % at 200 %), 3.9 % in the rose, 3.5-4.4 % in the
-    // radial layouts; the fill alone 3.2 %, the stroke alone 7.7 %.
-    // Sampled as the server samples fills (4 x 4 a pixel, a sample coloured
-    // where the path meets its square) the stroke alone came to 2.2 % and
-    // the fill to 4.1 %. The server's charpath outline is the unhinted one
-    // as its FreeType scales it (ps_paint_glyphs.cpp): filled by the server,
-    // that outline gives its own picture; what still differs here is how a
-    // glyph's curves are cut into chords and sampled in a fill.
+    // glyphs turned), 0.2 % with letters outside the font's encoding.
+    // Filled as paths (charpath, fill if needed) its letters are the
+    // server's outlines filled sample by sample as it fills them
+    // (PSPaintInterpreter::charPath): 0-0.1 % in all five layouts at 50 %
+    // to 675 %. Outlined (a stroke of 1.5 along the letters' outlines, with
+    // or without the fill) 4.6-6.5 % at 100 % and 1.8-2.7 % at 200 %: the
+    // server's. A fill of the letters with a pattern or a gradient was not
+    // measured: the server's too.
     // Turned upside down (a vertical flip), the tops of the glyphs come
     // out a row lower than the server's: Helvetica 18 straight 2.4 % at
     // 100 % (Courier 36 2.6 %). Its shadow, a skew and a horizontal flip
@@ -103,8 +101,8 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // a fraction of a point, where Helvetica's glyphs keep less well to
     // the server's: Helvetica 27 scaled by 0.8 3.1 % at 100 %, Helvetica 18
     // so scaled 4.5 % at 200 % (by 1.5 at most 0.4 %): scaled, the server's.
-    const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded;
-    return shownOnly && !g2Flags_.flipV && xscale_ == 1 && yscale_ == 1;
+    const bool shownOrFilled = !tyFlags_.useOutline && !tyFlags_.useFill;
+    return shownOrFilled && !g2Flags_.flipV && xscale_ == 1 && yscale_ == 1;
 }
 
 

@@ -278,9 +278,11 @@ GraphicPtr groupOf(GraphicList members)
     return group;
 }
 
-// Super Text in a layout; with `outlined`, its letters are outlined and
-// filled as paths (charpath) instead of shown.
-GraphicPtr superText(int layout, bool outlined = false, const QString& text = QStringLiteral("Moldra"),
+// How Super Text's letters are drawn: shown, or as paths (charpath)
+// outlined with a stroke of 1.5, filled, or both.
+enum class Letters { Shown, Outlined, Filled, OutlinedAndFilled };
+
+GraphicPtr superText(int layout, Letters letters = Letters::Shown, const QString& text = QStringLiteral("Moldra"),
     const char16_t* face = u"Times-Bold", float size = 28)
 {
     auto g = std::make_shared<TYGraphic>();
@@ -288,11 +290,13 @@ GraphicPtr superText(int layout, bool outlined = false, const QString& text = QS
     g->setFont(*Font::fontWithNameSize(QString::fromUtf16(face), size));
     g->setEffect(layout);
     g->setStringValue(text);
-    if (outlined) {
+    if (letters == Letters::Outlined || letters == Letters::OutlinedAndFilled) {
         const float width = 1.5f;
         g->changeUseOutline(true);
         g->changeOutWidth(&width);
         g->changeOutColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+    }
+    if (letters == Letters::Filled || letters == Letters::OutlinedAndFilled) {
         g->changeFillIfNeeded(true);
         g->setTextColor(Color::calibratedRGB(0.9f, 0.6f, 0.1f));
     }
@@ -306,7 +310,7 @@ GraphicPtr superText(int layout, bool outlined = false, const QString& text = QS
 // or the Arrange menu changes it, and placed again at the page's middle.
 GraphicPtr changedSuperText(int layout, const char16_t* face, float size, const std::function<void(TYGraphic&)>& change)
 {
-    GraphicPtr g = superText(layout, false, QStringLiteral("Moldra"), face, size);
+    GraphicPtr g = superText(layout, Letters::Shown, QStringLiteral("Moldra"), face, size);
     auto& text = static_cast<TYGraphic&>(*g);
     change(text);
     text.getReadyToDisplay();
@@ -328,7 +332,7 @@ void scale(TYGraphic& g, float factor)
 }
 
 struct Kind {
-    const char* name;
+    std::string name;
     std::function<GraphicPtr()> make;
     // Whether a page painted in process paints it at 100 % (the others,
     // text and pictures of their own, are the server's there).
@@ -337,7 +341,7 @@ struct Kind {
 
 std::vector<Kind> kinds()
 {
-    return {
+    std::vector<Kind> made {
         { "rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80)); } },
         { "turned rectangle", [] {
              GraphicPtr g = plain(std::make_shared<Rectangle>(), Rect(40, 50, 110, 70));
@@ -588,7 +592,7 @@ std::vector<Kind> kinds()
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
         // Letters outside the font's encoding: a font re-encoded for them.
         { "Super Text, straight, letters outside the encoding",
-            [] { return superText(TYGraphic::Straight, false, QStringLiteral("Łódź Šťě")); } },
+            [] { return superText(TYGraphic::Straight, Letters::Shown, QStringLiteral("Łódź Šťě")); } },
         { "Super Text, rose", [] { return superText(TYGraphic::Rose); } },
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
         { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
@@ -619,11 +623,6 @@ std::vector<Kind> kinds()
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); },
             false },
-        { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
-        { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
-        { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
-        { "Super Text, inner arc, outlined", [] { return superText(TYGraphic::InnerArc, true); }, false },
-        { "Super Text, outer arc, outlined", [] { return superText(TYGraphic::OuterArc, true); }, false },
         // Its letters are shown: the server's, as text is.
         { "path text", [] {
              auto text = std::make_shared<PathText>();
@@ -633,6 +632,19 @@ std::vector<Kind> kinds()
              return GraphicPtr(text);
          }, false },
     };
+    // Super Text's letters drawn as paths in each layout: filled, the
+    // painter's; outlined, the server's.
+    const std::pair<int, const char*> layouts[] = { { TYGraphic::Straight, "straight" }, { TYGraphic::Rose, "rose" },
+        { TYGraphic::FullCircle, "full circle" }, { TYGraphic::InnerArc, "inner arc" },
+        { TYGraphic::OuterArc, "outer arc" } };
+    const std::pair<Letters, const char*> styles[] = { { Letters::Outlined, "outlined" },
+        { Letters::Filled, "filled" }, { Letters::OutlinedAndFilled, "outlined and filled" } };
+    for (const auto& [layout, layoutName] : layouts)
+        for (const auto& [letters, lettersName] : styles)
+            made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
+                [layout = layout, letters = letters] { return superText(layout, letters); },
+                letters == Letters::Filled });
+    return made;
 }
 
 // How far the painter's picture is from the server's: pixels differing by
@@ -832,14 +844,14 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                             : PSPaintInterpreter::ThinCurves::Refused;
             EXPECT_EQ(job.mayPaintHere
-                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves,
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name.c_str(), true, thinCurves,
                         job.textMayBePaintedHere && pictureTextPaintedAt(1))
                            .has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
             continue;
         }
-        EXPECT_EQ(paintListOf({}, text, device, kind.name).has_value(), kind.painted) << kind.name;
+        EXPECT_EQ(paintListOf({}, text, device, kind.name.c_str()).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for
     // the one that runs only on curves, which the text along a path never
@@ -865,8 +877,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
 
 // A page holding Super Text keeps to the painter where its letters are
 // shown (its picture paints them here at 100 % and sends them to the
-// server at other zooms), and goes to the server where they are outlined
-// or sheared, or where it lies in a group.
+// server at other zooms) or filled as paths, and goes to the server where
+// they are outlined or sheared, or where it lies in a group.
 TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -874,7 +886,10 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
         for (const float zoom : { 1.0f, 2.0f }) {
             EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
-            EXPECT_FALSE(PageRenderer::paintsInProcess({ square, superText(layout, true) }, zoom)) << layout;
+            EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout, Letters::Filled) }, zoom))
+                << layout << " " << zoom;
+            for (const Letters outlined : { Letters::Outlined, Letters::OutlinedAndFilled })
+                EXPECT_FALSE(PageRenderer::paintsInProcess({ square, superText(layout, outlined) }, zoom)) << layout;
         }
     }
     GraphicPtr turned = superText(TYGraphic::Straight);

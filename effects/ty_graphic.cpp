@@ -90,9 +90,9 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // server's outlines filled sample by sample as it fills them
     // (PSPaintInterpreter::charPath): 0-0.1 % in all five layouts at 50 %
     // to 675 %. Outlined (a stroke of 1.5 along the letters' outlines, with
-    // or without the fill) 4.6-6.5 % at 100 % and 1.8-2.7 % at 200 %: the
-    // server's. A fill of the letters with a pattern or a gradient was not
-    // measured: the server's too.
+    // or without the fill), sampled as the server samples them: at most
+    // 0.6 % at 100 % and 0.3 % at 200 %. A fill of the letters with a
+    // pattern or a gradient was not measured: the server's.
     // Turned upside down (a vertical flip), the tops of the glyphs come
     // out a row lower than the server's: Helvetica 18 straight 2.4 % at
     // 100 % (Courier 36 2.6 %). Its shadow, a skew and a horizontal flip
@@ -101,8 +101,7 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // a fraction of a point, where Helvetica's glyphs keep less well to
     // the server's: Helvetica 27 scaled by 0.8 3.1 % at 100 %, Helvetica 18
     // so scaled 4.5 % at 200 % (by 1.5 at most 0.4 %): scaled, the server's.
-    const bool shownOrFilled = !tyFlags_.useOutline && !tyFlags_.useFill;
-    return shownOrFilled && !g2Flags_.flipV && xscale_ == 1 && yscale_ == 1;
+    return !tyFlags_.useFill && !g2Flags_.flipV && xscale_ == 1 && yscale_ == 1;
 }
 
 

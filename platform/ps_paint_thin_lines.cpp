@@ -347,6 +347,13 @@ QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveS
     });
 }
 
+QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+{
+    return recutCurves(path, curves, [width](Points& chords, const ServerCurveSpan& curve) {
+        addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness * 0.75, width);
+    });
+}
+
 QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves)
 {
     // The server fills on its raster of samples, where a curve's flatness

@@ -79,6 +79,16 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
 // cuts the curves of a stroke `width` device pixels wide
 // (addServerStrokeChords).
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
+// `path` of glyph outlines (charpath) with each curve of `curves` cut as
+// the server cuts them for a stroke `width` device pixels wide (a pixel or
+// more): as addServerStrokeChords at three quarters of their flatness.
+// Measured on "Moldra" as charpath in Times-Bold 28 and 14, Helvetica 18,
+// Times-Roman 40 and Courier 24 stroked 1.5 pixels wide (the server's
+// picture drawn on a raster four times finer without anti-aliasing was
+// its own anti-aliased picture sample for sample; its Helvetica "o" was
+// the same stroked along these chords from 0.7 to 0.85 of the flatness,
+// 14 samples off at the flatness itself).
+QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
 // `path` with each curve of `curves` cut as the server cuts the curves of
 // an anti-aliased fill: 2^k pieces of equal parameter at the flatness of
 // its raster of samples (serverCurveLog2Pieces at a quarter of the

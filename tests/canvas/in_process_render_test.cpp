@@ -632,8 +632,7 @@ std::vector<Kind> kinds()
              return GraphicPtr(text);
          }, false },
     };
-    // Super Text's letters drawn as paths in each layout: filled, the
-    // painter's; outlined, the server's.
+    // Super Text's letters drawn as paths in each layout.
     const std::pair<int, const char*> layouts[] = { { TYGraphic::Straight, "straight" }, { TYGraphic::Rose, "rose" },
         { TYGraphic::FullCircle, "full circle" }, { TYGraphic::InnerArc, "inner arc" },
         { TYGraphic::OuterArc, "outer arc" } };
@@ -642,8 +641,7 @@ std::vector<Kind> kinds()
     for (const auto& [layout, layoutName] : layouts)
         for (const auto& [letters, lettersName] : styles)
             made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
-                [layout = layout, letters = letters] { return superText(layout, letters); },
-                letters == Letters::Filled });
+                [layout = layout, letters = letters] { return superText(layout, letters); } });
     return made;
 }
 
@@ -877,8 +875,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
 
 // A page holding Super Text keeps to the painter where its letters are
 // shown (its picture paints them here at 100 % and sends them to the
-// server at other zooms) or filled as paths, and goes to the server where
-// they are outlined or sheared, or where it lies in a group.
+// server at other zooms) or drawn as paths, and goes to the server where
+// they are scaled or upside down, or where it lies in a group.
 TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -886,10 +884,9 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
         for (const float zoom : { 1.0f, 2.0f }) {
             EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
-            EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout, Letters::Filled) }, zoom))
-                << layout << " " << zoom;
-            for (const Letters outlined : { Letters::Outlined, Letters::OutlinedAndFilled })
-                EXPECT_FALSE(PageRenderer::paintsInProcess({ square, superText(layout, outlined) }, zoom)) << layout;
+            for (const Letters paths : { Letters::Outlined, Letters::Filled, Letters::OutlinedAndFilled })
+                EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout, paths) }, zoom))
+                    << layout << " " << zoom;
         }
     }
     GraphicPtr turned = superText(TYGraphic::Straight);
@@ -920,6 +917,38 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
             ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
             EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zoom), expected)
                 << c.name << " at " << zoom;
+        }
+    }
+}
+
+// Outlined Super Text's picture paints its letters' outlines here at the
+// zooms whose strokes keep to the server's (100 % to 400 %: 1.5 to 6
+// pixels) and sends the picture to the server at the others; filled (its
+// letters shown over their fill), wherever a picture paints its text.
+TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepToTheServers)
+{
+    const auto paintedHere = [](const GraphicPtr& g, float zoom) {
+        auto& own = dynamic_cast<OwnPictureRole&>(*g);
+        OwnPictureJob job;
+        Rect where;
+        if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
+            return false;
+        const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
+        const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                        : PSPaintInterpreter::ThinCurves::Refused;
+        return job.mayPaintHere
+            && paintListOf({}, job.postScript, device, "Super Text", true, thinCurves,
+                job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
+                   .has_value();
+    };
+    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
+        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, true },
+                 std::pair { 1.5f, true }, std::pair { 4.0f, true }, std::pair { 6.75f, false } }) {
+            EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
+            EXPECT_EQ(paintedHere(superText(layout, Letters::OutlinedAndFilled), zoom), outlinedHere)
+                << layout << " " << zoom;
+            EXPECT_EQ(paintedHere(superText(layout, Letters::Filled), zoom), pictureTextPaintedAt(zoom))
+                << layout << " " << zoom;
         }
     }
 }

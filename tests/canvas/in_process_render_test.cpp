@@ -308,9 +308,10 @@ GraphicPtr superText(int layout, Letters letters = Letters::Shown, const QString
 
 // Shown Super Text of a face and size, changed by `change` as its inspector
 // or the Arrange menu changes it, and placed again at the page's middle.
-GraphicPtr changedSuperText(int layout, const char16_t* face, float size, const std::function<void(TYGraphic&)>& change)
+GraphicPtr changedSuperText(int layout, const char16_t* face, float size, const std::function<void(TYGraphic&)>& change,
+    Letters letters = Letters::Shown)
 {
-    GraphicPtr g = superText(layout, Letters::Shown, QStringLiteral("Moldra"), face, size);
+    GraphicPtr g = superText(layout, letters, QStringLiteral("Moldra"), face, size);
     auto& text = static_cast<TYGraphic&>(*g);
     change(text);
     text.getReadyToDisplay();
@@ -604,6 +605,15 @@ std::vector<Kind> kinds()
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { skew(g, 0.3f, 1); }); } },
         { "Super Text, rose, skewed and squeezed", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); });
+         } },
+        { "Super Text, rose, skewed and squeezed, outlined and filled", [] {
+             return changedSuperText(
+                 TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); },
+                 Letters::OutlinedAndFilled);
+         } },
+        { "Super Text, inner arc, flipped across, outlined and filled", [] {
+             return changedSuperText(
+                 TYGraphic::InnerArc, u"Times-Bold", 28, [](TYGraphic& g) { g.flipH(); }, Letters::OutlinedAndFilled);
          } },
         { "Super Text, straight, with a shadow",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) { g.changeUseShadow(true); }); } },

@@ -91,7 +91,9 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // (PSPaintInterpreter::charPath): 0-0.1 % in all five layouts at 50 %
     // to 675 %. Outlined (a stroke of 1.5 along the letters' outlines, with
     // or without the fill), sampled as the server samples them: at most
-    // 0.6 % at 100 % and 0.3 % at 200 %. A fill of the letters with a
+    // 0.9 % at 100 % and 0.4 % at 200 %, skewed or flipped across
+    // included; at 150 % and 400 % 0.6 %, refused by the painter at 75 %
+    // and 675 % (PSPaintInterpreter::stroke). A fill of the letters with a
     // pattern or a gradient was not measured: the server's.
     // Turned upside down (a vertical flip), the tops of the glyphs come
     // out a row lower than the server's: Helvetica 18 straight 2.4 % at

@@ -1511,9 +1511,9 @@ bool PSPaintInterpreter::stroke()
                 // left sides count as its own, its lower and right ones do
                 // not). Measured on "Moldra" in five faces stroked 1.5
                 // pixels wide: 0-0.6 % of the pixels more than 32 levels
-                // off; the widened pen 3.6-6 %, sampled along the
+                // off; the widened pen 3.4-6 % (over their fill), sampled along the
                 // stroke's chords with the tie shift 0.9-2.9 %. Super Text
-                // outlined 1.5 points wide kept within 0.7 % at 100 %,
+                // outlined 1.5 points wide kept within 0.9 % at 100 %,
                 // 150 %, 200 % and 400 % (1.5 to 6 pixels) and not at 75 %
                 // (1.125 pixels, up to 11 %) or 675 % (10.125 pixels, 2.3 %):
                 // other widths are refused where asked.

@@ -85,6 +85,9 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // rectangle was 40 % off. Thinner ones are laid along the server's chords
     // as its are (ps_paint_thin_lines.h).
     interpreter.setRefuseDashes(forPicture);
+    // So are its letters' outlines (charpath) stroked at widths not
+    // measured to keep to the server's (PSPaintInterpreter::stroke).
+    interpreter.setRefuseGlyphStrokes(forPicture);
     // Thin outlines along curves as the caller asks: painted here, the
     // pictures of effect ovals with a thin outline (over fills in a quarter
     // turn, in lines, with a shadow, skewed, or over neon) were 1.1-4.3 %

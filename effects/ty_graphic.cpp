@@ -85,25 +85,27 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // Measured against the server's picture, pixels more than 32 levels
     // off at 100 % ("Moldra", Times-Bold 28): shown letters 0 % in the
     // straight layout and the rose, 0.1-0.5 % in the radial layouts (their
-    // glyphs turned), 0.2 % with letters outside the font's encoding. Its
-    // letters outlined with a stroke of 1.5 and filled (charpath): 6.9 %
-    // straight (3.5 % at 200 %), 3.9 % in the rose, 3.5-4.4 % in the
-    // radial layouts; the fill alone 3.2 %, the stroke alone 7.7 %.
-    // Sampled as the server samples fills (4 x 4 a pixel, a sample coloured
-    // where the path meets its square) the stroke alone came to 2.2 % and
-    // the fill to 4.1 %. The server's charpath outline is the unhinted one
-    // as its FreeType scales it (ps_paint_glyphs.cpp): filled by the server,
-    // that outline gives its own picture; what still differs here is how a
-    // glyph's curves are cut into chords and sampled in a fill.
-    // Its shadow, a skew, a flip across and upside down are within the
-    // tolerance where pictureTextMayBePaintedHere says. Scaled, it draws its
-    // letters at the scaled size, mostly a size of a fraction of a point:
-    // Helvetica 27 and 18 scaled by 0.8, Times-Bold 28 by 0.8, Courier 30 by
-    // 0.7 and Times-Roman 40 by 1.5 at most 0.37 % at 100-1012.5 %
-    // (Helvetica was 3.1 % and 4.5 % before glyphs of straight lines alone
-    // were inked as the server inks them).
-    const bool shownOnly = !tyFlags_.useOutline && !tyFlags_.useFill && !tyFlags_.fillIfNeeded;
-    return shownOnly;
+    // glyphs turned), 0.2 % with letters outside the font's encoding.
+    // Filled as paths (charpath, fill if needed) its letters are the
+    // server's outlines filled sample by sample as it fills them
+    // (PSPaintInterpreter::charPath): 0-0.1 % in all five layouts at 50 %
+    // to 675 %. Outlined (a stroke of 1.5 along the letters' outlines, with
+    // or without the fill), sampled as the server samples them: at most
+    // 0.9 % at 100 % and 0.4 % at 200 %, skewed or flipped across
+    // included; at 150 % and 400 % 0.6 %, refused by the painter at 75 %
+    // and 675 % (PSPaintInterpreter::stroke). A fill of the letters with a
+    // pattern or a gradient was not measured: the server's; so are letters
+    // drawn as paths upside down or scaled (not measured).
+    // Its shown letters with a shadow, a skew, a flip across or upside down
+    // are within the tolerance where pictureTextMayBePaintedHere says.
+    // Scaled, it draws its letters at the scaled size, mostly a size of a
+    // fraction of a point: Helvetica 27 and 18 scaled by 0.8, Times-Bold 28
+    // by 0.8, Courier 30 by 0.7 and Times-Roman 40 by 1.5 at most 0.37 % at
+    // 100-1012.5 % (Helvetica was 3.1 % and 4.5 % before glyphs of straight
+    // lines alone were inked as the server inks them).
+    const bool letterPaths = tyFlags_.useOutline || tyFlags_.fillIfNeeded;
+    const bool scaled = xscale_ != 1 || yscale_ != 1;
+    return !tyFlags_.useFill && !(letterPaths && (g2Flags_.flipV || scaled));
 }
 
 bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const

@@ -194,6 +194,14 @@ bool onlyLines(const QPainterPath& outline)
     return true;
 }
 
+// The glyph as FreeType scales it at `scale`, its 64ths (y up) taken to
+// device pixels (y down).
+QPainterPath serverScaledOutline(const Font& font, unsigned char code, const ServerScale& scale)
+{
+    return QTransform(1.0 / 64, 0, 0, -1.0 / 64, 0, 0)
+        .map(painterPathOf(font.outlineOfCodeOnGrid(code, scale.scale, scale.transform)));
+}
+
 } // namespace
 
 struct PSPaintGlyphs::Store {
@@ -316,13 +324,11 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     // Made outside the lock: other threads' glyphs need not wait for it.
     QPainterPath device;
     if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
-        device = painterPathOf(font->outlineOfCodeOnGrid(code, scale->scale, scale->transform));
-        // FreeType's 64ths, y up, to device pixels, y down; moved off the
-        // ties as the server inks them.
+        device = serverScaledOutline(*font, code, *scale);
+        // Moved off the ties as the server inks them.
         const bool upright = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0 && glyphToDevice.m11() > 0
             && glyphToDevice.m22() < 0;
-        const double across = !upright ? kTieShift : onlyLines(device) ? -kTieShift : 0;
-        device = QTransform(1.0 / 64, 0, 0, -1.0 / 64, across, -kTieShift).map(device);
+        device.translate(!upright ? kTieShift : onlyLines(device) ? -kTieShift : 0, -kTieShift);
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
@@ -351,6 +357,24 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     }
     store_->maskBytes += bytes;
     return store_->masks.emplace(std::move(key), std::move(made)).first->second;
+}
+
+bool PSPaintGlyphs::serverOutline(const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice,
+    double resolution, QPainterPath* outline)
+{
+    const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution);
+    if (!scale)
+        return false;
+    std::optional<Font> font;
+    {
+        std::lock_guard lock(store_->mutex);
+        if (!store_->glyph(fontName, code))
+            return false;
+        font = store_->fonts.at(fontName).font;
+    }
+    *outline = serverScaledOutline(*font, code, *scale);
+    outline->setFillRule(Qt::WindingFill);
+    return true;
 }
 
 bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,

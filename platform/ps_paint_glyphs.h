@@ -81,6 +81,14 @@ public:
     std::shared_ptr<const PSGlyphMask> mask(
         const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, double resolution);
 
+    // The byte's glyph outline as the server's charpath makes it: unhinted,
+    // scaled and turned as the server has FreeType scale its glyphs, each
+    // point on a 64th of a pixel from the glyph's origin (device pixels, y
+    // down, the origin at 0, 0). False when the font is unknown or the
+    // server scales glyphs of this matrix and resolution otherwise.
+    bool serverOutline(const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice,
+        double resolution, QPainterPath* outline);
+
     // Masks and bytes of their coverage kept at most; past either the cache
     // starts again.
     static constexpr std::size_t kMaxMasks = 20'000;

@@ -670,6 +670,8 @@ struct PSPaintInterpreter::State {
     bool curved = false;
     // The curves cut into chords, in the path's order.
     QList<ServerCurveSpan> curves;
+    // The path holds glyph outlines (charpath) and nothing else.
+    bool glyphOutlines = false;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -1256,6 +1258,7 @@ bool PSPaintInterpreter::lineTo(QPointF device)
         return false;
     state_->path.lineTo(device);
     state_->currentPoint = device;
+    state_->glyphOutlines = false;
     return true;
 }
 
@@ -1264,6 +1267,7 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
     if (!deviceOk(c1) || !deviceOk(c2) || !deviceOk(end) || !addElement())
         return false;
     state_->curved = true;
+    state_->glyphOutlines = false;
     if (!flattenCurves_) {
         state_->path.cubicTo(c1, c2, end);
         state_->currentPoint = end;
@@ -1351,6 +1355,7 @@ void PSPaintInterpreter::newPath()
     state_->pathElements = 0;
     state_->curved = false;
     state_->curves.clear();
+    state_->glyphOutlines = false;
     state_->hasCurrentPoint = false;
 }
 
@@ -1373,7 +1378,12 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     mark.color.setAlphaF(float(state_->fillAlpha));
     mark.clip = state_->clip;
     mark.reach = devicePath.controlPointRect().adjusted(-1, -1, 1, 1);
-    if (widenStrokes_) {
+    if (widenStrokes_ && state_->glyphOutlines && rule == Qt::WindingFill && mark.color.alpha() == 255) {
+        // Letters' outlines are filled sample by sample as the server
+        // fills them (glyphFillSampleOutline).
+        mark.path = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
+        mark.sampled = true;
+    } else if (widenStrokes_) {
         widenFill(mark, devicePath, rule);
     } else {
         mark.path = devicePath;
@@ -1490,9 +1500,32 @@ bool PSPaintInterpreter::stroke()
                 stroker.setDashOffset(pen.dashOffset());
             }
             const bool round = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
+            const bool glyphs = s.glyphOutlines && dashes.empty();
             const bool sampled = dashes.empty() && (round || sampleWideStrokes_);
-            const bool alongAxes = !sampled && !round && axisAligned(chords);
-            if (sampled) {
+            const bool alongAxes = !sampled && !glyphs && !round && axisAligned(chords);
+            if (glyphs) {
+                // Letters' outlines are sampled as the server samples
+                // them, along its chords for them (serverGlyphStrokePath),
+                // every sample whose square meets the stroke coloured (the
+                // outline not moved for the ties: a square's upper and
+                // left sides count as its own, its lower and right ones do
+                // not). Measured on "Moldra" in five faces stroked 1.5
+                // pixels wide: 0-0.6 % of the pixels more than 32 levels
+                // off; the widened pen 3.4-6 % (over their fill), sampled along the
+                // stroke's chords with the tie shift 0.9-2.9 %. Super Text
+                // outlined 1.5 points wide kept within 0.9 % at 100 %,
+                // 150 %, 200 % and 400 % (1.5 to 6 pixels) and not at 75 %
+                // (1.125 pixels, up to 11 %) or 675 % (10.125 pixels, 2.3 %):
+                // other widths are refused where asked.
+                const double width = s.lineWidth * scale;
+                if (refuseGlyphStrokes_ && !(width >= 1.5 - 1e-9 && width <= 6 + 1e-9))
+                    return fail(currentToken_, "undefined");
+                mark.path = wideStrokeSampleOutline(
+                    serverGlyphStrokePath(s.path, s.curves, width), width, s.cap, s.join, s.miterLimit, s.flatness);
+                mark.path.translate(-kSampleTieShift, -kSampleTieShift);
+                mark.sampled = true;
+                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+            } else if (sampled) {
                 // Round caps and joins are sampled as the server samples
                 // them (ps_paint_wide_strokes.h): the widened pen's round
                 // ends were 1.3-1.5 % of a brush's pixels far off. So is
@@ -1658,6 +1691,11 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         return false;
     const FontRef font = fonts_[std::size_t(s.font)];
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
+    const double resolution = 72 * std::sqrt(std::fabs(defaultMatrix_.determinant()));
+    // A path of nothing but glyph outlines (and moves) so far stays one.
+    bool onlyGlyphs = true;
+    for (int i = 0; i < s.path.elementCount() && onlyGlyphs && !s.glyphOutlines; ++i)
+        onlyGlyphs = s.path.elementAt(i).isMoveTo();
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
         QPainterPath outline;
@@ -1669,7 +1707,15 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         // The outline's curves go into the path as curves: a fill or stroke
         // cuts them into chords as it cuts any other (setFlattenCurves),
         // and every subpath is closed.
-        const QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
+        QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
+        // On page renders, the outline the server's charpath makes: its
+        // points a 64th of a pixel apart from the origin on the server's
+        // fixed point (measured with the server's pathforall: every point
+        // of "Moldra" in four faces the same).
+        if (widenStrokes_ && cache.serverOutline(face, code, glyphToDeviceLinear, resolution, &outline)) {
+            const QPointF origin = roundedToDeviceFixed(at);
+            place = QTransform::fromTranslate(origin.x(), origin.y());
+        }
         for (int i = 0; i < outline.elementCount(); ++i) {
             const QPainterPath::Element e = outline.elementAt(i);
             const QPointF p = place.map(QPointF(e.x, e.y));
@@ -1700,7 +1746,10 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         at += truncatedToDeviceFixed(glyphToDeviceLinear.map(QPointF(advance, 0)));
     }
     // The current point moves on past the last glyph, as after show.
-    return moveTo(at);
+    if (!moveTo(at))
+        return false;
+    s.glyphOutlines = onlyGlyphs;
+    return true;
 }
 
 // --- user paths ----------------------------------------------------------------
@@ -2083,14 +2132,17 @@ bool PSPaintInterpreter::builtIn(int op)
         const qsizetype keptElements = s.pathElements;
         const bool keptCurved = s.curved;
         const QList<ServerCurveSpan> keptCurves = s.curves;
+        const bool keptGlyphOutlines = s.glyphOutlines;
         s.path = path;
         s.curved = false;
         s.curves.clear();
+        s.glyphOutlines = false;
         const bool ok = stroke();
         s.path = kept;
         s.pathElements = keptElements;
         s.curved = keptCurved;
         s.curves = keptCurves;
+        s.glyphOutlines = keptGlyphOutlines;
         return ok;
     }
     case OpClip:

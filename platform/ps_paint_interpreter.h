@@ -135,6 +135,10 @@ public:
     // not fall where the server's do in a picture (see
     // in_process_render.cpp). Thinner ones are drawn as the server's.
     void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
+    // Whether it refuses strokes of glyph outlines (charpath) on page
+    // renders outside the widths measured to keep to the server's picture:
+    // 1.5 to 6 device pixels (see PSPaintInterpreter::stroke).
+    void setRefuseGlyphStrokes(bool refuse) { refuseGlyphStrokes_ = refuse; }
     // Lines thinner than a pixel along curves (with setRefused's thin
     // lines): painted where cut as the server cuts them, refused after a
     // clip was set in the run, or refused (see in_process_render.cpp).
@@ -275,6 +279,7 @@ private:
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     bool refuseDashes_ = false;
+    bool refuseGlyphStrokes_ = false;
     bool sampleWideStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;
     // A clip was set since the run began.

@@ -280,17 +280,12 @@ QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t)
     return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p3 * (t * t * t);
 }
 
-void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
-    double flatness, double width)
+namespace {
+
+// Appends the ends of `pieces` chords of equal parameter of a cubic from
+// p0 (p3 last), with a point on the tangent at either end.
+void addChordsWithTangents(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3, int pieces)
 {
-    // Lines under a pixel are cut finer: measured on arcs and ovals of
-    // widths 0.25 to 0.9 pixel, whose pieces double at a tenth less
-    // flatness for each pixel of width (within the table's few near
-    // misses). Lines of a pixel or more were measured (1 to 8 pixels, arcs,
-    // circles and cubics) at the flatness itself.
-    if (width < kThinLineWidth)
-        flatness *= 1 - width / 10;
-    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4);
     const QPointF first = pieces > 1 ? cubicPoint(p0, c1, c2, p3, 1.0 / pieces) : p3;
     const QPointF last = pieces > 1 ? cubicPoint(p0, c1, c2, p3, 1 - 1.0 / pieces) : p0;
     if (const auto start = tangentPoint(p0, c1, first))
@@ -302,7 +297,10 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
     points.push_back(p3);
 }
 
-QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+// `path` with each curve of `curves` cut again into the chords `cutCurve`
+// appends for it.
+template <typename CutCurve>
+QPainterPath recutCurves(const QPainterPath& path, const QList<ServerCurveSpan>& curves, CutCurve cutCurve)
 {
     if (curves.isEmpty())
         return path;
@@ -312,9 +310,8 @@ QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveS
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (next < curves.size() && curves[next].firstElement == i) {
-            const ServerCurveSpan& curve = curves[next];
             chords.clear();
-            addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
+            cutCurve(chords, curves[next]);
             for (const QPointF p : chords)
                 cut.lineTo(p);
             i += curves[next].chords - 1;
@@ -326,6 +323,115 @@ QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveS
         }
     }
     return cut;
+}
+
+} // namespace
+
+void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+    double flatness, double width)
+{
+    // Lines under a pixel are cut finer: measured on arcs and ovals of
+    // widths 0.25 to 0.9 pixel, whose pieces double at a tenth less
+    // flatness for each pixel of width (within the table's few near
+    // misses). Lines of a pixel or more were measured (1 to 8 pixels, arcs,
+    // circles and cubics) at the flatness itself.
+    if (width < kThinLineWidth)
+        flatness *= 1 - width / 10;
+    addChordsWithTangents(points, p0, c1, c2, p3, 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4));
+}
+
+QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+{
+    return recutCurves(path, curves, [width](Points& chords, const ServerCurveSpan& curve) {
+        addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
+    });
+}
+
+QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+{
+    return recutCurves(path, curves, [width](Points& chords, const ServerCurveSpan& curve) {
+        addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness * 0.75, width);
+    });
+}
+
+QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves)
+{
+    // The server fills on its raster of samples, where a curve's flatness
+    // stays as it was set: a pixel's flatness is a sample's, a quarter of
+    // a pixel, and curves under 16 samples (4 pixels) both ways halve it.
+    return recutCurves(path, curves, [](Points& chords, const ServerCurveSpan& curve) {
+        const double flatness = curve.flatness / kSamples;
+        addChordsWithTangents(chords, curve.p0, curve.c1, curve.c2, curve.p3,
+            1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 16.0 / kSamples));
+    });
+}
+
+namespace {
+
+// Twice the signed area of a polygonal path, every subpath closed.
+double signedArea(const QPainterPath& path)
+{
+    double area = 0;
+    QPointF first, last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF p(path.elementAt(i).x, path.elementAt(i).y);
+        if (path.elementAt(i).isMoveTo()) {
+            area += last.x() * first.y() - first.x() * last.y();
+            first = p;
+        } else {
+            area += last.x() * p.y() - p.x() * last.y();
+        }
+        last = p;
+    }
+    return area + last.x() * first.y() - first.x() * last.y();
+}
+
+} // namespace
+
+QPainterPath glyphFillSampleOutline(const QPainterPath& chords)
+{
+    // The sampler colours a sample whose centre lies on the outline's
+    // lower or right edge and not one on its upper or left edge, and every
+    // coordinate it reads lies on a 256th of a pixel: so a square reaching
+    // from an eighth before a point to a 256th short of an eighth after it
+    // colours exactly the samples whose open square (an eighth each way)
+    // holds the point. Measured on "Moldra" filled as charpath in four
+    // faces (Times-Bold 28, Helvetica 18, Times-Roman 40, Courier 24): so
+    // sampled on the server's own outline, its fill to the sample.
+    constexpr double before = -kSampleReach, after = kSampleReach - 1.0 / 256;
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    Points corners;
+    const auto addChord = [&](QPointF a, QPointF b) {
+        corners.clear();
+        for (const QPointF p : { a, b })
+            for (const double dx : { before, after })
+                for (const double dy : { before, after })
+                    corners.emplace_back(p.x() + dx, p.y() + dy);
+        addConvexHull(outline, corners);
+    };
+    QPointF first, last;
+    for (int i = 0; i < chords.elementCount(); ++i) {
+        const QPointF p(chords.elementAt(i).x, chords.elementAt(i).y);
+        if (chords.elementAt(i).isMoveTo()) {
+            if (i > 0 && last != first)
+                addChord(last, first);
+            first = p;
+        } else {
+            addChord(last, p);
+        }
+        last = p;
+    }
+    if (!chords.isEmpty() && last != first)
+        addChord(last, first);
+    if (outline.isEmpty())
+        return outline;
+    // The hulls all turn one way: the region joins them turned so too.
+    QPainterPath region = chords;
+    if ((signedArea(region) < 0) != (signedArea(outline) < 0))
+        region = region.toReversed();
+    outline.addPath(region);
+    return outline;
 }
 
 QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,

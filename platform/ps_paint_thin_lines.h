@@ -79,6 +79,36 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
 // cuts the curves of a stroke `width` device pixels wide
 // (addServerStrokeChords).
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
+// `path` of glyph outlines (charpath) with each curve of `curves` cut as
+// the server cuts them for a stroke `width` device pixels wide (a pixel or
+// more): as addServerStrokeChords at three quarters of their flatness.
+// Measured on "Moldra" as charpath in Times-Bold 28 and 14, Helvetica 18,
+// Times-Roman 40 and Courier 24 stroked 1.5 pixels wide (the server's
+// picture drawn on a raster four times finer without anti-aliasing was
+// its own anti-aliased picture sample for sample; its Helvetica "o" was
+// the same stroked along these chords from 0.7 to 0.85 of the flatness,
+// 14 samples off at the flatness itself).
+QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
+// `path` with each curve of `curves` cut as the server cuts the curves of
+// an anti-aliased fill: 2^k pieces of equal parameter at the flatness of
+// its raster of samples (serverCurveLog2Pieces at a quarter of the
+// flatness, halved for curves under 4 pixels both ways) and a point on
+// the tangent at either end, as a stroke's. Measured on the fills of
+// lone cubics of 12-20 pixels (every sample the server's with 16 pieces
+// and tangent points where the pixel's flatness gives 8) and of "Moldra"
+// as charpath in Times-Bold 28, Helvetica 18, Times-Roman 40 and Courier
+// 24 (sampled as glyphFillSampleOutline samples, 3 pixels of 3,272 a
+// sample off, none by two).
+QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves);
+
+// The outline whose samples the server colours where it fills `chords`
+// (device pixels, curves cut into chords, every subpath closed) by the
+// winding rule: every sample whose square the filled region meets, a
+// square that only touches it left out. The region itself joined by the
+// square swept along each chord, turned as the region's outer edges are
+// so that they add up (the region's windings are taken to be of one sign,
+// as a glyph's outlines are). Painted with paintSampledOutline.
+QPainterPath glyphFillSampleOutline(const QPainterPath& chords);
 
 // The outline whose samples a stroke of `path` (device pixels) colours:
 // every point within the stroke of `width` (device pixels, 0 for a

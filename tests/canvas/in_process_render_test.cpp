@@ -278,9 +278,11 @@ GraphicPtr groupOf(GraphicList members)
     return group;
 }
 
-// Super Text in a layout; with `outlined`, its letters are outlined and
-// filled as paths (charpath) instead of shown.
-GraphicPtr superText(int layout, bool outlined = false, const QString& text = QStringLiteral("Moldra"),
+// How Super Text's letters are drawn: shown, or as paths (charpath)
+// outlined with a stroke of 1.5, filled, or both.
+enum class Letters { Shown, Outlined, Filled, OutlinedAndFilled };
+
+GraphicPtr superText(int layout, Letters letters = Letters::Shown, const QString& text = QStringLiteral("Moldra"),
     const char16_t* face = u"Times-Bold", float size = 28)
 {
     auto g = std::make_shared<TYGraphic>();
@@ -288,11 +290,13 @@ GraphicPtr superText(int layout, bool outlined = false, const QString& text = QS
     g->setFont(*Font::fontWithNameSize(QString::fromUtf16(face), size));
     g->setEffect(layout);
     g->setStringValue(text);
-    if (outlined) {
+    if (letters == Letters::Outlined || letters == Letters::OutlinedAndFilled) {
         const float width = 1.5f;
         g->changeUseOutline(true);
         g->changeOutWidth(&width);
         g->changeOutColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+    }
+    if (letters == Letters::Filled || letters == Letters::OutlinedAndFilled) {
         g->changeFillIfNeeded(true);
         g->setTextColor(Color::calibratedRGB(0.9f, 0.6f, 0.1f));
     }
@@ -304,9 +308,10 @@ GraphicPtr superText(int layout, bool outlined = false, const QString& text = QS
 
 // Shown Super Text of a face and size, changed by `change` as its inspector
 // or the Arrange menu changes it, and placed again at the page's middle.
-GraphicPtr changedSuperText(int layout, const char16_t* face, float size, const std::function<void(TYGraphic&)>& change)
+GraphicPtr changedSuperText(int layout, const char16_t* face, float size, const std::function<void(TYGraphic&)>& change,
+    Letters letters = Letters::Shown)
 {
-    GraphicPtr g = superText(layout, false, QStringLiteral("Moldra"), face, size);
+    GraphicPtr g = superText(layout, letters, QStringLiteral("Moldra"), face, size);
     auto& text = static_cast<TYGraphic&>(*g);
     change(text);
     text.getReadyToDisplay();
@@ -328,7 +333,7 @@ void scale(TYGraphic& g, float factor)
 }
 
 struct Kind {
-    const char* name;
+    std::string name;
     std::function<GraphicPtr()> make;
     // Whether a page painted in process paints it at 100 % (the others,
     // text and pictures of their own, are the server's there).
@@ -337,7 +342,7 @@ struct Kind {
 
 std::vector<Kind> kinds()
 {
-    return {
+    std::vector<Kind> made {
         { "rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80)); } },
         { "turned rectangle", [] {
              GraphicPtr g = plain(std::make_shared<Rectangle>(), Rect(40, 50, 110, 70));
@@ -588,7 +593,7 @@ std::vector<Kind> kinds()
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
         // Letters outside the font's encoding: a font re-encoded for them.
         { "Super Text, straight, letters outside the encoding",
-            [] { return superText(TYGraphic::Straight, false, QStringLiteral("Łódź Šťě")); } },
+            [] { return superText(TYGraphic::Straight, Letters::Shown, QStringLiteral("Łódź Šťě")); } },
         { "Super Text, rose", [] { return superText(TYGraphic::Rose); } },
         { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
         { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
@@ -600,6 +605,15 @@ std::vector<Kind> kinds()
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { skew(g, 0.3f, 1); }); } },
         { "Super Text, rose, skewed and squeezed", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); });
+         } },
+        { "Super Text, rose, skewed and squeezed, outlined and filled", [] {
+             return changedSuperText(
+                 TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); },
+                 Letters::OutlinedAndFilled);
+         } },
+        { "Super Text, inner arc, flipped across, outlined and filled", [] {
+             return changedSuperText(
+                 TYGraphic::InnerArc, u"Times-Bold", 28, [](TYGraphic& g) { g.flipH(); }, Letters::OutlinedAndFilled);
          } },
         { "Super Text, straight, with a shadow",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
@@ -622,11 +636,6 @@ std::vector<Kind> kinds()
                  g.flipH();
              });
          } },
-        { "Super Text, straight, outlined", [] { return superText(TYGraphic::Straight, true); }, false },
-        { "Super Text, rose, outlined", [] { return superText(TYGraphic::Rose, true); }, false },
-        { "Super Text, full circle, outlined", [] { return superText(TYGraphic::FullCircle, true); }, false },
-        { "Super Text, inner arc, outlined", [] { return superText(TYGraphic::InnerArc, true); }, false },
-        { "Super Text, outer arc, outlined", [] { return superText(TYGraphic::OuterArc, true); }, false },
         // Its letters are shown: the server's, as text is.
         { "path text", [] {
              auto text = std::make_shared<PathText>();
@@ -636,6 +645,17 @@ std::vector<Kind> kinds()
              return GraphicPtr(text);
          }, false },
     };
+    // Super Text's letters drawn as paths in each layout.
+    const std::pair<int, const char*> layouts[] = { { TYGraphic::Straight, "straight" }, { TYGraphic::Rose, "rose" },
+        { TYGraphic::FullCircle, "full circle" }, { TYGraphic::InnerArc, "inner arc" },
+        { TYGraphic::OuterArc, "outer arc" } };
+    const std::pair<Letters, const char*> styles[] = { { Letters::Outlined, "outlined" },
+        { Letters::Filled, "filled" }, { Letters::OutlinedAndFilled, "outlined and filled" } };
+    for (const auto& [layout, layoutName] : layouts)
+        for (const auto& [letters, lettersName] : styles)
+            made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
+                [layout = layout, letters = letters] { return superText(layout, letters); } });
+    return made;
 }
 
 // How far the painter's picture is from the server's: pixels differing by
@@ -845,14 +865,14 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                                             : PSPaintInterpreter::ThinCurves::Refused;
             EXPECT_EQ(job.mayPaintHere
-                    && paintListOf({}, job.postScript, pictureDevice, kind.name, true, thinCurves,
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name.c_str(), true, thinCurves,
                         job.textMayBePaintedHere && pictureTextPaintedAt(1))
                            .has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
             continue;
         }
-        EXPECT_EQ(paintListOf({}, text, device, kind.name).has_value(), kind.painted) << kind.name;
+        EXPECT_EQ(paintListOf({}, text, device, kind.name.c_str()).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for
     // the one that runs only on curves, which the text along a path never
@@ -878,8 +898,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
 
 // A page holding Super Text keeps to the painter where its letters are
 // shown (its picture paints them here at 100 % and sends them to the
-// server at other zooms), and goes to the server where they are outlined
-// or sheared, or where it lies in a group.
+// server at other zooms) or drawn as paths, and goes to the server where
+// they are scaled or upside down, or where it lies in a group.
 TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -887,7 +907,9 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
         for (const float zoom : { 1.0f, 2.0f }) {
             EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
-            EXPECT_FALSE(PageRenderer::paintsInProcess({ square, superText(layout, true) }, zoom)) << layout;
+            for (const Letters paths : { Letters::Outlined, Letters::Filled, Letters::OutlinedAndFilled })
+                EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout, paths) }, zoom))
+                    << layout << " " << zoom;
         }
     }
     GraphicPtr turned = superText(TYGraphic::Straight);
@@ -969,6 +991,38 @@ TEST_F(InProcessRenderTest, UpsideDownSuperTextMatchesTheServersPictureWhereItsL
             EXPECT_GT(d.graphicPixels, 0) << what;
             EXPECT_LE(d.share(), 0.01) << what << ": " << d.far << " of " << d.graphicPixels << " pixels off";
             EXPECT_EQ(d.farFromEdge, 0) << what;
+        }
+    }
+}
+
+// Outlined Super Text's picture paints its letters' outlines here at the
+// zooms whose strokes keep to the server's (100 % to 400 %: 1.5 to 6
+// pixels) and sends the picture to the server at the others; filled (its
+// letters shown over their fill), wherever a picture paints its text.
+TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepToTheServers)
+{
+    const auto paintedHere = [](const GraphicPtr& g, float zoom) {
+        auto& own = dynamic_cast<OwnPictureRole&>(*g);
+        OwnPictureJob job;
+        Rect where;
+        if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
+            return false;
+        const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
+        const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
+                                                        : PSPaintInterpreter::ThinCurves::Refused;
+        return job.mayPaintHere
+            && paintListOf({}, job.postScript, device, "Super Text", true, thinCurves,
+                job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
+                   .has_value();
+    };
+    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
+        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, true },
+                 std::pair { 1.5f, true }, std::pair { 4.0f, true }, std::pair { 6.75f, false } }) {
+            EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
+            EXPECT_EQ(paintedHere(superText(layout, Letters::OutlinedAndFilled), zoom), outlinedHere)
+                << layout << " " << zoom;
+            EXPECT_EQ(paintedHere(superText(layout, Letters::Filled), zoom), pictureTextPaintedAt(zoom))
+                << layout << " " << zoom;
         }
     }
 }

@@ -18,12 +18,22 @@
 // contents:
 //
 //   RenderPictures/<gif>  every picture the export makes (each shape's, as
-//                         the export asks for it), rendered once through
-//                         the server pool and nothing written: the yardstick.
+//                         the export asks for it), rendered once as the
+//                         application renders it today (painted in process
+//                         where the painter keeps to the server's picture,
+//                         the rest through the server pool) and nothing
+//                         written.
 //   Export/<gif>          the export itself, written into a fresh folder;
-//                         counters: the ratio to RenderPictures of the same
-//                         run (goal: under 2), the longest time between two
-//                         turns of the progress window (goal: under 1 s).
+//                         counters, each taken in the same run:
+//                           ratio_to_render         to those pictures
+//                           rendered as RenderPictures renders them
+//                           (render_s);
+//                           ratio_to_server_render  to the same pictures
+//                           rendered with every graphic sent through the
+//                           server pool, started beforehand (server_render_s):
+//                           the yardstick of the goal, under 2;
+//                           longest_turn_s          the longest time between
+//                           two turns of the progress window (goal: under 1 s).
 //   StopLatency           Stop pressed in the progress window 2 s into the
 //                         export: the time until the export has returned
 //                         (goal: under 1 s).
@@ -63,6 +73,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
+#include "graphics/screen_prologue.h"
 #include "graphics/text_graphic.h"
 #include "inspectors/text_url_inspector.h"
 #include "platform/rich_text.h"
@@ -77,6 +88,7 @@
 
 #include "platform/gif_writer.h"
 #include "platform/jpeg_writer.h"
+#include "platform/ps_server_pool.h"
 #include "platform/rich_text.h"
 
 #include "canvas/graphic_view_typhra.h"
@@ -87,6 +99,8 @@
 #include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
 #include "webexport/text_to_html.h"
+
+#include "tests/support/on_server_only.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -309,6 +323,20 @@ int renderPictures(DocumentTyphra& document, bool gif)
     return made;
 }
 
+// The seconds renderPictures takes with every graphic sent through the
+// server pool, its servers all running before the clock starts (as a pool
+// that has grown renders).
+double serverRenderSecondsOf(DocumentTyphra& document, bool gif)
+{
+    PSServerPool& pool = GraphicView::serverPool();
+    screen_prologue::installOn(pool);
+    pool.startServers();
+    const test::OnServerOnly onServer;
+    const auto start = Clock::now();
+    renderPictures(document, gif);
+    return secondsSince(start);
+}
+
 // The longest time between two turns of the progress window while it lives:
 // a timer due every 20 ms fires only when the window handles its events.
 class TurnWatch {
@@ -349,9 +377,12 @@ void BM_Export(benchmark::State& state)
     const bool gif = state.range(0) != 0;
     KNWriteDefaultBoolValue(QStringLiteral("useGifs"), gif);
     document.pageHtmlManager()->masterRecord()->setTextTOC(0);
-    double exportSeconds = 0, renderSeconds = 0, longestTurn = 0;
+    double exportSeconds = 0, renderSeconds = 0, serverRenderSeconds = 0, longestTurn = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The server's render first: the export then follows the render
+        // it followed before the server's yardstick was added.
+        serverRenderSeconds = serverRenderSecondsOf(document, gif);
         auto start = Clock::now();
         renderPictures(document, gif);
         renderSeconds = secondsSince(start);
@@ -381,6 +412,8 @@ void BM_Export(benchmark::State& state)
     }
     state.counters["render_s"] = renderSeconds;
     state.counters["ratio_to_render"] = renderSeconds > 0 ? exportSeconds / renderSeconds : 0;
+    state.counters["server_render_s"] = serverRenderSeconds;
+    state.counters["ratio_to_server_render"] = serverRenderSeconds > 0 ? exportSeconds / serverRenderSeconds : 0;
     state.counters["longest_turn_s"] = longestTurn;
     state.counters["load_1min"] = loadOneMinute();
 }

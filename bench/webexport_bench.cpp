@@ -30,8 +30,9 @@
 //                           (render_s);
 //                           ratio_to_server_render  to the same pictures
 //                           rendered with every graphic sent through the
-//                           server pool, started beforehand (server_render_s):
-//                           the yardstick of the goal, under 2;
+//                           server pool (server_render_s; after the export,
+//                           the pool's servers all started first): the
+//                           yardstick of the goal, under 2;
 //                           longest_turn_s          the longest time between
 //                           two turns of the progress window (goal: under 1 s).
 //   StopLatency           Stop pressed in the progress window 2 s into the
@@ -377,12 +378,9 @@ void BM_Export(benchmark::State& state)
     const bool gif = state.range(0) != 0;
     KNWriteDefaultBoolValue(QStringLiteral("useGifs"), gif);
     document.pageHtmlManager()->masterRecord()->setTextTOC(0);
-    double exportSeconds = 0, renderSeconds = 0, serverRenderSeconds = 0, longestTurn = 0;
+    double exportSeconds = 0, renderSeconds = 0, serverRenderSeconds = 0, longestTurn = 0, load = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The server's render first: the export then follows the render
-        // it followed before the server's yardstick was added.
-        serverRenderSeconds = serverRenderSecondsOf(document, gif);
         auto start = Clock::now();
         renderPictures(document, gif);
         renderSeconds = secondsSince(start);
@@ -409,13 +407,20 @@ void BM_Export(benchmark::State& state)
             fail(state, ("the export failed: " + exporter.failure() + exporter.leftOut().join(u' ')).toStdString());
             break;
         }
+        // The server's render after the export, which so runs as it ran
+        // before that yardstick came: the servers' work, and the load it
+        // leaves, come after it.
+        state.PauseTiming();
+        load = loadOneMinute();
+        serverRenderSeconds = serverRenderSecondsOf(document, gif);
+        state.ResumeTiming();
     }
     state.counters["render_s"] = renderSeconds;
     state.counters["ratio_to_render"] = renderSeconds > 0 ? exportSeconds / renderSeconds : 0;
     state.counters["server_render_s"] = serverRenderSeconds;
     state.counters["ratio_to_server_render"] = serverRenderSeconds > 0 ? exportSeconds / serverRenderSeconds : 0;
     state.counters["longest_turn_s"] = longestTurn;
-    state.counters["load_1min"] = loadOneMinute();
+    state.counters["load_1min"] = load;
 }
 BENCHMARK(BM_Export)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

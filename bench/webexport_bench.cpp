@@ -11,6 +11,13 @@
 //                   colours and a link, converted to HTML.
 //   TableOfAPage    the table of 200 graphics on a page laid out and written
 //                   as HTML (what the overlap check and every page need).
+//   FilesOfAnExport/<again>  3,200 files of 0.3 to 8.5 KB (an export's
+//                   count, its mean size) written as the export writes its
+//                   images: three writing threads, each file atomically in
+//                   a folder of files; into a fresh folder (0), or over the
+//                   same files written before (1, a second export into the
+//                   folder). The flush to the disk at the end is left out
+//                   (the disk's time, not ours).
 //
 // The whole export, on a document shown in its window: 20 pages of 200
 // graphics each in a grid of cells that do not overlap (a fifth paragraph
@@ -87,6 +94,7 @@
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
+#include "platform/background_file_writes.h"
 #include "platform/gif_writer.h"
 #include "platform/jpeg_writer.h"
 #include "platform/ps_server_pool.h"
@@ -151,6 +159,11 @@ QImage pageOfFlatShapes()
             painter.drawRect(r);
     }
     return picture;
+}
+
+double loadOneMinute()
+{
+    return std::stod(bench::loadAverage() == "unknown" ? std::string("-1") : bench::loadAverage());
 }
 
 void BM_JPEGOfAPage(benchmark::State& state)
@@ -231,13 +244,45 @@ void BM_TableOfAPage(benchmark::State& state)
 }
 BENCHMARK(BM_TableOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FilesOfAnExport(benchmark::State& state)
+{
+    constexpr int kFiles = 3200;
+    std::vector<QByteArray> contents;
+    for (int i = 0; i < 64; ++i)
+        contents.push_back(QByteArray(256 + (i * 997) % 8192, char('a' + i % 26)));
+    const auto writeAll = [&](const QString& gifs) {
+        BackgroundFileWrites::Settings settings;
+        settings.threads = 3;
+        settings.waiting = 6;
+        settings.goOnAfterFailures = true;
+        settings.folderOfFiles = true;
+        BackgroundFileWrites writes(settings);
+        for (int i = 0; i < kFiles; ++i)
+            writes.write(QStringLiteral("%1/x_%2.gif").arg(gifs).arg(i),
+                [&data = contents[size_t(i) % contents.size()]](QString*) { return data; });
+        if (!writes.finish())
+            fail(state, writes.failure().toStdString());
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<QTemporaryDir>();
+        const QString gifs = QDir(folder->path()).filePath(QStringLiteral("gifs"));
+        QDir().mkpath(gifs);
+        if (state.range(0) != 0)
+            writeAll(gifs);
+        state.ResumeTiming();
+        writeAll(gifs);
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["files"] = kFiles;
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_FilesOfAnExport)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 constexpr int kExportPages = 20;
 constexpr int kGraphicsPerPage = 200;
-
-double loadOneMinute()
-{
-    return std::stod(bench::loadAverage() == "unknown" ? std::string("-1") : bench::loadAverage());
-}
 
 // A paragraph text of a few words in the cell.
 GraphicPtr paragraph(const Rect& bounds, int n)

@@ -199,6 +199,10 @@ QByteArray randomSuffix()
 
 // How many FolderOfFilesWrite live on this thread.
 thread_local int folderOfFilesWrites = 0;
+// The last file this thread replaced in a folder of files found its name
+// taken: a second export into a folder finds one name after another taken,
+// and writes those through the marked temporary at once.
+thread_local bool lastNameTaken = false;
 
 // Writes all of `data` to `fd` and flushes it to the disk (unless a
 // FolderOfFilesWrite leaves that to its end): 0 or errno.
@@ -323,6 +327,7 @@ std::optional<int> writeUnnamed(const QString& path, const QByteArray& data, boo
     }
     if (!replace)
         return closed(EEXIST);
+    lastNameTaken = true;
     struct stat old;
     if (::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
         return closed(errno);
@@ -348,7 +353,8 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
     // name and linked in: no temporary to create, rename or remove, and no
     // look-up of the name first while it is free (a web export's every
     // file).
-    if (folderOfFilesWrites > 0 || !replace) {
+    const bool followsNoLink = folderOfFilesWrites > 0 || !replace;
+    if (followsNoLink && !(replace && lastNameTaken)) {
         if (const std::optional<int> failure = writeUnnamed(path, data, replace))
             return *failure;
     }
@@ -365,6 +371,8 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
     struct stat old;
     const int found = folderOfFilesWrites > 0 ? ::lstat(name.constData(), &old) : ::stat(name.constData(), &old);
     const bool replacing = replace && found == 0 && S_ISREG(old.st_mode);
+    if (followsNoLink)
+        lastNameTaken = found == 0;
     const QByteArray temporaryPattern = temporaryPrefixOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary = temporaryPattern + randomSuffix();

@@ -246,34 +246,50 @@ TEST_F(FilesTest, AFolderOfFilesWriteNamesOnlyWholeFiles)
         { "a full disk names nothing", Before::Nothing, true, EFBIG, {}, 0 },
         { "a full disk keeps the old file", Before::File0640, true, EFBIG, "old", 0640 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir folder(root.path() + "/site-XXXXXX");
-        const QString path = folder.path() + "/picture.gif";
-        if (c.before == Before::File0640) {
-            ASSERT_EQ(replaceFileAtomically(path, "old"), 0);
-            ::chmod(QFile::encodeName(path).constData(), 0640);
-        } else if (c.before == Before::Folder) {
-            ASSERT_TRUE(QDir().mkdir(path));
+    // A write takes its way by what the last write on the thread met: each
+    // case is run after a write to a free name and after one to a taken
+    // name.
+    const auto afterAWriteTo = [this](bool taken) {
+        const QString other = root.path() + "/other.gif";
+        QFile::remove(other);
+        if (taken)
+            ASSERT_EQ(replaceFileAtomically(other, "other"), 0);
+        FolderOfFilesWrite writes;
+        ASSERT_EQ(replaceFileAtomically(other, "other"), 0);
+    };
+    for (const bool afterTaken : { false, true }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(afterTaken ? "after a taken name" : "after a free name");
+            afterAWriteTo(afterTaken);
+            QTemporaryDir folder(root.path() + "/site-XXXXXX");
+            const QString path = folder.path() + "/picture.gif";
+            if (c.before == Before::File0640) {
+                ASSERT_EQ(replaceFileAtomically(path, "old"), 0);
+                ::chmod(QFile::encodeName(path).constData(), 0640);
+            } else if (c.before == Before::Folder) {
+                ASSERT_TRUE(QDir().mkdir(path));
+            }
+            int failure = -1;
+            {
+                FolderOfFilesWrite writes;
+                std::optional<test::FullDisk> full;
+                if (c.fullDisk)
+                    full.emplace(2);
+                failure = replaceFileAtomically(path, "new");
+            }
+            EXPECT_EQ(failure, c.failure) << systemErrorText(failure).toStdString();
+            if (!c.left.isEmpty()) {
+                EXPECT_EQ(readAll(path), c.left);
+                EXPECT_EQ(modeOf(path), c.mode);
+            } else {
+                EXPECT_EQ(QFileInfo(path).isDir(), c.before == Before::Folder);
+            }
+            const QStringList names = QDir(folder.path())
+                                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_EQ(names, c.before == Before::Nothing && c.left.isEmpty() ? QStringList {} : QStringList { "picture.gif" })
+                << "no temporary stays beside it";
         }
-        int failure = -1;
-        {
-            FolderOfFilesWrite writes;
-            std::optional<test::FullDisk> full;
-            if (c.fullDisk)
-                full.emplace(2);
-            failure = replaceFileAtomically(path, "new");
-        }
-        EXPECT_EQ(failure, c.failure) << systemErrorText(failure).toStdString();
-        if (!c.left.isEmpty()) {
-            EXPECT_EQ(readAll(path), c.left);
-            EXPECT_EQ(modeOf(path), c.mode);
-        } else {
-            EXPECT_EQ(QFileInfo(path).isDir(), c.before == Before::Folder);
-        }
-        const QStringList names = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        EXPECT_EQ(names, c.before == Before::Nothing && c.left.isEmpty() ? QStringList {} : QStringList { "picture.gif" })
-            << "no temporary stays beside it";
     }
 }
 

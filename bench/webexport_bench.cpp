@@ -38,8 +38,9 @@
 //                           ratio_to_server_render  to the same pictures
 //                           rendered with every graphic sent through the
 //                           server pool (server_render_s; after the export,
-//                           the pool's servers all started first): the
-//                           yardstick of the goal, under 2;
+//                           on a pool of its own whose servers all start
+//                           first and end with it): the yardstick of the
+//                           goal, under 2;
 //                           longest_turn_s          the longest time between
 //                           two turns of the progress window (goal: under 1 s).
 //   StopLatency           Stop pressed in the progress window 2 s into the
@@ -369,18 +370,22 @@ int renderPictures(DocumentTyphra& document, bool gif)
     return made;
 }
 
-// The seconds renderPictures takes with every graphic sent through the
+// The seconds renderPictures takes with every graphic sent through a
 // server pool, its servers all running before the clock starts (as a pool
-// that has grown renders).
+// that has grown renders). The pool is the render's own and ends with it:
+// no server is left to restart or hold memory while the next export runs.
 double serverRenderSecondsOf(DocumentTyphra& document, bool gif)
 {
-    PSServerPool& pool = GraphicView::serverPool();
+    PSServerPool pool;
     screen_prologue::installOn(pool);
     pool.startServers();
+    GraphicView::setServerPool(&pool);
     const test::OnServerOnly onServer;
     const auto start = Clock::now();
     renderPictures(document, gif);
-    return secondsSince(start);
+    const double seconds = secondsSince(start);
+    GraphicView::setServerPool(nullptr);
+    return seconds;
 }
 
 // The longest time between two turns of the progress window while it lives:

@@ -11,6 +11,13 @@
 //                   colours and a link, converted to HTML.
 //   TableOfAPage    the table of 200 graphics on a page laid out and written
 //                   as HTML (what the overlap check and every page need).
+//   FilesOfAnExport/<again>  3,200 files of 0.3 to 8.5 KB (an export's
+//                   count, its mean size) written as the export writes its
+//                   images: three writing threads, each file atomically in
+//                   a folder of files; into a fresh folder (0), or over the
+//                   same files written before (1, a second export into the
+//                   folder). The flush to the disk at the end is left out
+//                   (the disk's time, not ours).
 //
 // The whole export, on a document shown in its window: 20 pages of 200
 // graphics each in a grid of cells that do not overlap (a fifth paragraph
@@ -18,12 +25,24 @@
 // contents:
 //
 //   RenderPictures/<gif>  every picture the export makes (each shape's, as
-//                         the export asks for it), rendered once through
-//                         the server pool and nothing written: the yardstick.
+//                         the export asks for it), rendered once as the
+//                         application renders it today (painted in process
+//                         where the painter keeps to the server's picture,
+//                         the rest through the server pool) and nothing
+//                         written.
 //   Export/<gif>          the export itself, written into a fresh folder;
-//                         counters: the ratio to RenderPictures of the same
-//                         run (goal: under 2), the longest time between two
-//                         turns of the progress window (goal: under 1 s).
+//                         counters, each taken in the same run:
+//                           ratio_to_render         to those pictures
+//                           rendered as RenderPictures renders them
+//                           (render_s);
+//                           ratio_to_server_render  to the same pictures
+//                           rendered with every graphic sent through the
+//                           server pool (server_render_s; after the export,
+//                           on a pool of its own whose servers all start
+//                           first and end with it): the yardstick of the
+//                           goal, under 2;
+//                           longest_turn_s          the longest time between
+//                           two turns of the progress window (goal: under 1 s).
 //   StopLatency           Stop pressed in the progress window 2 s into the
 //                         export: the time until the export has returned
 //                         (goal: under 1 s).
@@ -63,6 +82,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
+#include "graphics/screen_prologue.h"
 #include "graphics/text_graphic.h"
 #include "inspectors/text_url_inspector.h"
 #include "platform/rich_text.h"
@@ -75,8 +95,10 @@
 #include "webexport/html_record.h"
 #include "webexport/page_html_record.h"
 
+#include "platform/background_file_writes.h"
 #include "platform/gif_writer.h"
 #include "platform/jpeg_writer.h"
+#include "platform/ps_server_pool.h"
 #include "platform/rich_text.h"
 
 #include "canvas/graphic_view_typhra.h"
@@ -87,6 +109,8 @@
 #include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
 #include "webexport/text_to_html.h"
+
+#include "tests/support/on_server_only.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,6 +160,11 @@ QImage pageOfFlatShapes()
             painter.drawRect(r);
     }
     return picture;
+}
+
+double loadOneMinute()
+{
+    return std::stod(bench::loadAverage() == "unknown" ? std::string("-1") : bench::loadAverage());
 }
 
 void BM_JPEGOfAPage(benchmark::State& state)
@@ -216,13 +245,45 @@ void BM_TableOfAPage(benchmark::State& state)
 }
 BENCHMARK(BM_TableOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FilesOfAnExport(benchmark::State& state)
+{
+    constexpr int kFiles = 3200;
+    std::vector<QByteArray> contents;
+    for (int i = 0; i < 64; ++i)
+        contents.push_back(QByteArray(256 + (i * 997) % 8192, char('a' + i % 26)));
+    const auto writeAll = [&](const QString& gifs) {
+        BackgroundFileWrites::Settings settings;
+        settings.threads = 3;
+        settings.waiting = 6;
+        settings.goOnAfterFailures = true;
+        settings.folderOfFiles = true;
+        BackgroundFileWrites writes(settings);
+        for (int i = 0; i < kFiles; ++i)
+            writes.write(QStringLiteral("%1/x_%2.gif").arg(gifs).arg(i),
+                [&data = contents[size_t(i) % contents.size()]](QString*) { return data; });
+        if (!writes.finish())
+            fail(state, writes.failure().toStdString());
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<QTemporaryDir>();
+        const QString gifs = QDir(folder->path()).filePath(QStringLiteral("gifs"));
+        QDir().mkpath(gifs);
+        if (state.range(0) != 0)
+            writeAll(gifs);
+        state.ResumeTiming();
+        writeAll(gifs);
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["files"] = kFiles;
+    state.counters["load_1min"] = loadOneMinute();
+}
+BENCHMARK(BM_FilesOfAnExport)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 constexpr int kExportPages = 20;
 constexpr int kGraphicsPerPage = 200;
-
-double loadOneMinute()
-{
-    return std::stod(bench::loadAverage() == "unknown" ? std::string("-1") : bench::loadAverage());
-}
 
 // A paragraph text of a few words in the cell.
 GraphicPtr paragraph(const Rect& bounds, int n)
@@ -309,6 +370,24 @@ int renderPictures(DocumentTyphra& document, bool gif)
     return made;
 }
 
+// The seconds renderPictures takes with every graphic sent through a
+// server pool, its servers all running before the clock starts (as a pool
+// that has grown renders). The pool is the render's own and ends with it:
+// no server is left to restart or hold memory while the next export runs.
+double serverRenderSecondsOf(DocumentTyphra& document, bool gif)
+{
+    PSServerPool pool;
+    screen_prologue::installOn(pool);
+    pool.startServers();
+    GraphicView::setServerPool(&pool);
+    const test::OnServerOnly onServer;
+    const auto start = Clock::now();
+    renderPictures(document, gif);
+    const double seconds = secondsSince(start);
+    GraphicView::setServerPool(nullptr);
+    return seconds;
+}
+
 // The longest time between two turns of the progress window while it lives:
 // a timer due every 20 ms fires only when the window handles its events.
 class TurnWatch {
@@ -349,7 +428,7 @@ void BM_Export(benchmark::State& state)
     const bool gif = state.range(0) != 0;
     KNWriteDefaultBoolValue(QStringLiteral("useGifs"), gif);
     document.pageHtmlManager()->masterRecord()->setTextTOC(0);
-    double exportSeconds = 0, renderSeconds = 0, longestTurn = 0;
+    double exportSeconds = 0, renderSeconds = 0, serverRenderSeconds = 0, longestTurn = 0, load = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto start = Clock::now();
@@ -378,11 +457,20 @@ void BM_Export(benchmark::State& state)
             fail(state, ("the export failed: " + exporter.failure() + exporter.leftOut().join(u' ')).toStdString());
             break;
         }
+        // The server's render after the export, which so runs as it ran
+        // before that yardstick came: the servers' work, and the load it
+        // leaves, come after it.
+        state.PauseTiming();
+        load = loadOneMinute();
+        serverRenderSeconds = serverRenderSecondsOf(document, gif);
+        state.ResumeTiming();
     }
     state.counters["render_s"] = renderSeconds;
     state.counters["ratio_to_render"] = renderSeconds > 0 ? exportSeconds / renderSeconds : 0;
+    state.counters["server_render_s"] = serverRenderSeconds;
+    state.counters["ratio_to_server_render"] = serverRenderSeconds > 0 ? exportSeconds / serverRenderSeconds : 0;
     state.counters["longest_turn_s"] = longestTurn;
-    state.counters["load_1min"] = loadOneMinute();
+    state.counters["load_1min"] = load;
 }
 BENCHMARK(BM_Export)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +199,10 @@ QByteArray randomSuffix()
 
 // How many FolderOfFilesWrite live on this thread.
 thread_local int folderOfFilesWrites = 0;
+// The last file this thread replaced in a folder of files found its name
+// taken: a second export into a folder finds one name after another taken,
+// and writes those through the marked temporary at once.
+thread_local bool lastNameTaken = false;
 
 // Writes all of `data` to `fd` and flushes it to the disk (unless a
 // FolderOfFilesWrite leaves that to its end): 0 or errno.
@@ -274,11 +279,88 @@ int moveInWithoutReplacing(const QByteArray& temporary, const QByteArray& name)
     return 0;
 }
 
+// The marked temporary's name for `target` without its six random letters.
+QByteArray temporaryPrefixOf(const QString& target)
+{
+    QByteArray pattern = QFile::encodeName(markedTemporaryTemplate(target, QStringLiteral("tmp")));
+    pattern.chop(6);
+    return pattern;
+}
+
+// Writes `data` into a file without a name in the folder of `path` and then
+// links it in under `path`. A file there is replaced, when `replace`,
+// through a marked temporary name renamed over it (a regular file's
+// permissions kept); else the answer is EEXIST. Nothing ever stands half
+// written under any name, and a write stopped before the link leaves
+// nothing behind. A link at `path` is not followed: the link itself is what
+// is replaced. Answers 0 or the system error; none when the file system
+// makes no unnamed files (or /proc is not there to link one in), and
+// nothing was done.
+std::optional<int> writeUnnamed(const QString& path, const QByteArray& data, bool replace)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closed = [fd](int failure) {
+        if (::close(fd) != 0 && failure == 0)
+            return errno;
+        return failure;
+    };
+    if (const int failure = writeAllAndSync(fd, data))
+        return closed(failure);
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        // What the file system reports only at the close (a remote one) is
+        // a failure of the file just named: the name goes with it.
+        const int failure = closed(0);
+        if (failure != 0)
+            ::unlink(name.constData());
+        return failure;
+    }
+    if (errno != EEXIST) {
+        closed(0);
+        return std::nullopt;
+    }
+    if (!replace)
+        return closed(EEXIST);
+    lastNameTaken = true;
+    struct stat old;
+    if (::lstat(name.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return closed(errno);
+    const QByteArray temporaryPrefix = temporaryPrefixOf(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temporary = temporaryPrefix + randomSuffix();
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return closed(errno);
+        }
+        const int failure = closed(::rename(temporary.constData(), name.constData()) == 0 ? 0 : errno);
+        if (failure != 0)
+            ::unlink(temporary.constData());
+        return failure;
+    }
+    return closed(EEXIST);
+}
+
 int writeAtomically(const QString& path, const QByteArray& data, bool replace)
 {
-    // A link is followed: the file it names is replaced, the link stays.
-    // In a folder of files nothing is followed, and nothing asked of the
-    // link (a look-up less for every file of a web export).
+    // Where no link at the name is followed, the file is written without a
+    // name and linked in: no temporary to create, rename or remove, and no
+    // look-up of the name first while it is free (a web export's every
+    // file).
+    const bool followsNoLink = folderOfFilesWrites > 0 || !replace;
+    if (followsNoLink && !(replace && lastNameTaken)) {
+        if (const std::optional<int> failure = writeUnnamed(path, data, replace))
+            return *failure;
+    }
+    // Else through a marked temporary renamed into place. A link is
+    // followed: the file it names is replaced, the link stays. In a folder
+    // of files nothing is followed, and nothing asked of the link.
     QString target = path;
     if (replace && folderOfFilesWrites == 0) {
         const QFileInfo info(path);
@@ -289,8 +371,9 @@ int writeAtomically(const QString& path, const QByteArray& data, bool replace)
     struct stat old;
     const int found = folderOfFilesWrites > 0 ? ::lstat(name.constData(), &old) : ::stat(name.constData(), &old);
     const bool replacing = replace && found == 0 && S_ISREG(old.st_mode);
-    QByteArray temporaryPattern = QFile::encodeName(markedTemporaryTemplate(target, QStringLiteral("tmp")));
-    temporaryPattern.chop(6);
+    if (followsNoLink)
+        lastNameTaken = found == 0;
+    const QByteArray temporaryPattern = temporaryPrefixOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary = temporaryPattern + randomSuffix();
         int createError = 0;

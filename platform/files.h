@@ -67,7 +67,12 @@ bool isMarkedTemporaryName(const QString& name, const QString& finalName, const 
 // folder (markedTemporaryTemplate(path, "tmp")), flushed to the disk and
 // renamed into place: on
 // any failure the old file stays as it was, the temporary is removed, and
-// `error` tells why, with the system's own reason.
+// `error` tells why, with the system's own reason. Where no link at the
+// name is followed (createFileAtomically, a FolderOfFilesWrite), the file
+// is first written without a name (O_TMPFILE) and linked in, so a free name
+// costs no temporary, and a write stopped midway leaves nothing behind; the
+// temporary and rename remain for a name that is taken, or a file system
+// that makes no unnamed files.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 // The same, answering 0 or the number of the system error that stopped it.
 // A file that exists keeps its permissions; a new one gets 0666 less the

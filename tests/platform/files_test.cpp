@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "support/full_disk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +226,73 @@ TEST_F(FilesTest, AFolderOfFilesWriteReplacesLinksInsteadOfFollowingThem)
     EXPECT_NE(FolderOfFilesWrite::finish(root.path() + "/missing"), 0);
 }
 
+TEST_F(FilesTest, AFolderOfFilesWriteNamesOnlyWholeFiles)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    enum class Before { Nothing, File0640, Folder };
+    struct Case {
+        const char* what;
+        Before before;
+        bool fullDisk;
+        int failure;
+        QByteArray left; // what the name holds afterwards; empty: nothing
+        mode_t mode;
+    };
+    const Case cases[] = {
+        { "a new name", Before::Nothing, false, 0, "new", mode_t(0666 & ~mask) },
+        { "a file replaced keeps its permissions", Before::File0640, false, 0, "new", 0640 },
+        { "a folder at the name stays", Before::Folder, false, EISDIR, {}, 0 },
+        { "a full disk names nothing", Before::Nothing, true, EFBIG, {}, 0 },
+        { "a full disk keeps the old file", Before::File0640, true, EFBIG, "old", 0640 },
+    };
+    // A write takes its way by what the last write on the thread met: each
+    // case is run after a write to a free name and after one to a taken
+    // name.
+    const auto afterAWriteTo = [this](bool taken) {
+        const QString other = root.path() + "/other.gif";
+        QFile::remove(other);
+        if (taken)
+            ASSERT_EQ(replaceFileAtomically(other, "other"), 0);
+        FolderOfFilesWrite writes;
+        ASSERT_EQ(replaceFileAtomically(other, "other"), 0);
+    };
+    for (const bool afterTaken : { false, true }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(afterTaken ? "after a taken name" : "after a free name");
+            afterAWriteTo(afterTaken);
+            QTemporaryDir folder(root.path() + "/site-XXXXXX");
+            const QString path = folder.path() + "/picture.gif";
+            if (c.before == Before::File0640) {
+                ASSERT_EQ(replaceFileAtomically(path, "old"), 0);
+                ::chmod(QFile::encodeName(path).constData(), 0640);
+            } else if (c.before == Before::Folder) {
+                ASSERT_TRUE(QDir().mkdir(path));
+            }
+            int failure = -1;
+            {
+                FolderOfFilesWrite writes;
+                std::optional<test::FullDisk> full;
+                if (c.fullDisk)
+                    full.emplace(2);
+                failure = replaceFileAtomically(path, "new");
+            }
+            EXPECT_EQ(failure, c.failure) << systemErrorText(failure).toStdString();
+            if (!c.left.isEmpty()) {
+                EXPECT_EQ(readAll(path), c.left);
+                EXPECT_EQ(modeOf(path), c.mode);
+            } else {
+                EXPECT_EQ(QFileInfo(path).isDir(), c.before == Before::Folder);
+            }
+            const QStringList names = QDir(folder.path())
+                                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_EQ(names, c.before == Before::Nothing && c.left.isEmpty() ? QStringList {} : QStringList { "picture.gif" })
+                << "no temporary stays beside it";
+        }
+    }
+}
+
 TEST_F(FilesTest, TemporariesCarryAMarkedNameThatNoOtherNameMatches)
 {
     const QString pattern = markedTemporaryTemplate(root.path() + "/Plan.moldra", "tmp");
@@ -247,6 +317,13 @@ TEST_F(FilesTest, ANewFileIsWrittenWholeAndNeverOverAnother)
     ASSERT_TRUE(QFile::link(root.path() + "/elsewhere", root.path() + "/link.moldraFX"));
     EXPECT_EQ(createFileAtomically(root.path() + "/link.moldraFX", "x"), EEXIST);
     EXPECT_FALSE(QFileInfo::exists(root.path() + "/elsewhere"));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList { "link.moldraFX", "new.moldraFX" }));
+    // A write that fails leaves nothing under the name.
+    {
+        test::FullDisk full(2);
+        EXPECT_EQ(createFileAtomically(root.path() + "/large.moldraFX", "too large"), EFBIG);
+    }
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
         (QStringList { "link.moldraFX", "new.moldraFX" }));
 }

@@ -12,6 +12,7 @@
 #include "platform/ps_context.h"
 #include "framework/time_monitor.h"
 #include "platform/window.h"
+#include "support/full_disk.h"
 #include "support/outside_post_script.h"
 #include "support/on_server_only.h"
 #include "support/picture_files.h"
@@ -30,13 +31,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
 
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -70,31 +69,6 @@ private:
     __user_cap_header_struct header_ { _LINUX_CAPABILITY_VERSION_3, 0 };
     __user_cap_data_struct saved_[2] {};
     bool dropped_ = false;
-};
-
-// While this lives no file of the process grows past `bytes`: a write that
-// would fails as on a full disk (the signal the kernel sends ignored).
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit saved_ {};
-    void (*previous_)(int) = nullptr;
 };
 
 // Every file under the folder with its bytes.

@@ -61,7 +61,8 @@ bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
 // Whether paragraph text turned with its group is painted here at `zoom`.
 bool turnedTextPaintedAt(float zoom);
 // Whether text set along a path (each letter turned its own way) is
-// painted here at `zoom`: where turned text is, but at 200 % and 800 %.
+// painted here at `zoom`: where a picture's text is, but at 150 %, 200 %
+// and 800 %.
 bool pathTextPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window

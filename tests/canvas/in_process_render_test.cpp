@@ -947,7 +947,7 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
       for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
         for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 250.0f, 330.0f }) {
-          for (const float zoom : { 1.0f, 3.0f, 6.75f }) {
+          for (const float zoom : { 1.0f, 1.25f, 3.0f, 6.75f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
                 + std::to_string(zoom);

@@ -138,14 +138,29 @@ bool turnedTextPaintedAt(float zoom)
     return pictureTextPaintedAt(zoom) && zoom != 1.25f && zoom != 1.5f;
 }
 
-bool pictureTextPaintedAt(float zoom)
+bool pathTextPaintedAt(float zoom)
 {
+    // Text along straight and curved paths (Helvetica-Bold and Courier at
+    // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
+    // degrees), pixels more than 32 levels off the server's picture: at
+    // most 0.67 % at 100 %, 0.85 % at 125 %, 0.29 % at 300 %, 0.49 % at
+    // 400 %, 0.37 % at 450 %, 0.41 % at 675 %, 0.22 % at 1012.5 %; but
+    // Helvetica 10 turned 135 degrees 1.17 % at 150 %, Helvetica 10 along
+    // the axis 1.35 % at 200 % (a column of its H's stem) and Courier 18 on
+    // a curve turned 330 degrees 2.1 % at 800 %.
+    return pictureTextPaintedAt(zoom) && zoom != 1.5f && zoom != 2.0f && zoom != 8.0f;
+}
+
+bool pictureTextPaintedAt(float zoom, bool alongAPath)
+{
+    if (alongAPath)
+        return pathTextPaintedAt(zoom);
     // A picture's turned, skewed and mirrored letters are drawn from the
     // outlines the server's FreeType scales as upright ones are
-    // (ps_paint_glyphs.cpp): Super Text and text along a path measured
-    // within the tolerance at the zooms a page's text is painted at from
-    // 100 % up (TYGraphic, PathText); below 100 % and at 135 % they were
-    // not measured.
+    // (ps_paint_glyphs.cpp): Super Text measured within the tolerance at
+    // the zooms a page's text is painted at from 100 % up (TYGraphic), text
+    // along a path at fewer (pathTextPaintedAt); below 100 % and at 135 %
+    // they were not measured.
     return textPaintedAt(zoom) && zoom >= 1.0f && zoom != 1.35f;
 }
 

@@ -54,10 +54,16 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 // the same route.
 bool textPaintedAt(float zoom);
 // Whether a graphic's own picture made at `zoom` paints its text in
-// process (where its graphic allows it): where textPaintedAt holds.
-bool pictureTextPaintedAt(float zoom);
+// process (where its graphic allows it): where textPaintedAt holds, from
+// 100 % up; text set along a path where pathTextPaintedAt holds
+// (OwnPictureJob::textAlongAPath).
+bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
 // Whether paragraph text turned with its group is painted here at `zoom`.
 bool turnedTextPaintedAt(float zoom);
+// Whether text set along a path (each letter turned its own way) is
+// painted here at `zoom`: where a picture's text is, but at 150 %, 200 %
+// and 800 %.
+bool pathTextPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the

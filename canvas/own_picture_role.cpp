@@ -75,7 +75,7 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture", true,
         picture.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
                                     : PSPaintInterpreter::ThinCurves::Refused,
-        picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom), picture.sampleWideStrokes);
+        picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom, picture.textAlongAPath), picture.sampleWideStrokes);
     if (!marks)
         return {};
     QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);

@@ -37,6 +37,10 @@ struct OwnPictureJob {
     // picture's text is (pictureTextPaintedAt): otherwise a picture that shows text
     // is the server's (OwnPictureRole::pictureTextMayBePaintedHere).
     bool textMayBePaintedHere = false;
+    // Whether that text is set along a path, each letter turned its own way
+    // (OwnPictureRole::pictureSetsTextAlongAPath): painted here at fewer
+    // zooms.
+    bool textAlongAPath = false;
     // Whether it may paint lines thinner than a pixel along curves where no
     // clip was set before them (a group's picture of shapes); an effect
     // graphic's picture leaves them to the server (in_process_render.cpp).
@@ -98,6 +102,10 @@ public:
         (void)zoom;
         return false;
     }
+    // Whether the text its picture shows is set along a path, each letter
+    // turned to the path's direction where it stands (a page paints such
+    // text here at fewer zooms). No by default.
+    virtual bool pictureSetsTextAlongAPath() const { return false; }
     // Whether the painter here samples every stroke of its picture a pixel
     // wide or more as the server does (PSPaintInterpreter::
     // setSampleWideStrokes) rather than only those with round ends: yes for

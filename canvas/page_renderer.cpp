@@ -709,7 +709,8 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
                                                    : PSPaintInterpreter::ThinCurves::Refused;
         if (item.asItsPicture) {
             const auto& own = dynamic_cast<const OwnPictureRole&>(graphic);
-            item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_) && pictureTextPaintedAt(zoom_);
+            item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_)
+                && pictureTextPaintedAt(zoom_, own.pictureSetsTextAlongAPath());
             item.sampleWideStrokes = own.pictureSamplesWideStrokes();
         }
         item.name = graphic.className().c_str();

@@ -208,6 +208,7 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->pageRect = where;
     job->mayPaintHere = pictureMayBePaintedHere();
     job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
+    job->textAlongAPath = pictureSetsTextAlongAPath();
     job->sampleWideStrokes = pictureSamplesWideStrokes();
     pendingPictureOffset_ = offset;
     return {};

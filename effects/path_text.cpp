@@ -118,6 +118,11 @@ void PathText::emitPS()
     write(PSSequence().op("grestore"));
 }
 
+bool PathText::pictureMayBePaintedHere() const
+{
+    return xscale_ == 1 && yscale_ == 1 && !tyFlags_.useSkew && !g2Flags_.flipH && !g2Flags_.flipV;
+}
+
 void PathText::getCopyRect()
 {
     MPolyBez::getCopyRect();

@@ -57,26 +57,21 @@ public:
 
     // The text set along the path (a quick frame draws the path instead).
     void emitPS() override;
-    // The server's, whatever its path's effects. The painter sets each
-    // letter where the server does (widths, advances and the path's chords
-    // on the server's fixed point: ps_paint_interpreter.cpp) and samples its
-    // glyph as the server's FreeType scales it turned (ps_paint_glyphs.cpp).
-    // Measured through Bind Text on straight paths turned 0, 10, 30, 45, 90,
-    // 135, 180, 250 and 330 degrees, Helvetica-Bold and Courier at 18
-    // points, Times-Roman and Helvetica at 10, pixels more than 32 levels off
-    // the server's picture, all within a pixel of a glyph's edge: at most
-    // 0.67 % at 100 % (mean 0.17 %), 0.29 % at 300 %, 0.49 % at 400 %,
-    // 0.37 % at 450 %, 0.41 % at 675 %, 0.43 % at 800 %, 0.22 % at 1012.5 %;
-    // but Helvetica 10 at 0 degrees 1.35 % at 200 %, Helvetica 10 at 135
-    // degrees 1.17 % at 150 % and Courier 18 turned 6.7-16 % at 125 %. Its
-    // page tests also hold its picture to its PostScript pixel for pixel
-    // (no pixel more than 32 levels apart), which letters painted here do
-    // not keep (45 levels on a curve at 100 %). With the glyphs turned from
-    // the unscaled outline, up to 3.6 % at 45 degrees and 5.6 % at 180 at
-    // 100 %; with the letters' places as the painter first computed them
-    // (in double precision, the path cut into even pieces) 3.0 % on
-    // average, worst 22 %.
-    bool pictureMayBePaintedHere() const override { return false; }
+    // Its picture is painted here (its letters at the zooms
+    // pathTextPaintedAt names, in_process_render.cpp) while the graphic only
+    // moves and turns its path: scaled, skewed or flipped, its glyphs were
+    // not measured and it stays the server's. The painter sets each letter
+    // where the server does (widths, advances and the path's chords on the
+    // server's fixed point: ps_paint_interpreter.cpp) and samples its glyph
+    // as the server's FreeType scales it turned (ps_paint_glyphs.cpp). With
+    // the glyphs turned from the unscaled outline, up to 3.6 % of its pixels
+    // were more than 32 levels off at 45 degrees and 5.6 % at 180 at 100 %;
+    // with the letters' places as the painter first computed them (in
+    // double precision, the path cut into even pieces) 3.0 % on average,
+    // worst 22 %.
+    bool pictureMayBePaintedHere() const override;
+    bool pictureTextMayBePaintedHere(float) const override { return true; }
+    bool pictureSetsTextAlongAPath() const override { return true; }
     // The path's copy rectangle grown by the font's size on every side: the
     // characters standing on the path.
     void getCopyRect() override;

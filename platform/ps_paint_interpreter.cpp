@@ -975,11 +975,18 @@ QPointF flooredToDeviceFixed(QPointF p)
 }
 
 // A distance on the device as the server keeps it: on its fixed point,
-// rounded toward zero each way.
+// rounded toward zero each way. A distance within a millionth of a step of
+// the fixed point lies on it: a glyph's width that is whole there comes out
+// a hair short in double precision (Courier's 13.5 pixels at 125 %, 3456
+// steps, made 3455 and so every letter of a line along a path a step
+// nearer the last).
 QPointF truncatedToDeviceFixed(QPointF d)
 {
-    return QPointF(std::trunc(d.x() * kDeviceFixedSteps) / kDeviceFixedSteps,
-        std::trunc(d.y() * kDeviceFixedSteps) / kDeviceFixedSteps);
+    constexpr double kHair = 1e-6;
+    const auto cut = [](double v) {
+        return std::trunc(v * kDeviceFixedSteps + std::copysign(kHair, v)) / kDeviceFixedSteps;
+    };
+    return QPointF(cut(d.x()), cut(d.y()));
 }
 
 } // namespace

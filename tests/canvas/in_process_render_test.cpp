@@ -42,6 +42,7 @@
 #include "platform/rtf.h"
 
 #include "support/outside_post_script.h"
+#include "support/painted_against_server.h"
 #include "support/effect_shape.h"
 #include "support/grouped.h"
 #include "support/on_server_only.h"
@@ -636,14 +637,14 @@ std::vector<Kind> kinds()
                  g.flipH();
              });
          } },
-        // Its letters are shown: the server's, as text is.
+        // Its letters are shown, painted here as its picture's text is.
         { "path text", [] {
              auto text = std::make_shared<PathText>();
              text->initFromTextAndPath(static_cast<const TYGraphic&>(*superText(TYGraphic::Straight)),
                  static_cast<const MBezier&>(*bezier(Rect(30, 40, 130, 110))));
              text->deselect();
              return GraphicPtr(text);
-         }, false },
+         } },
     };
     // Super Text's letters drawn as paths in each layout.
     const std::pair<int, const char*> layouts[] = { { TYGraphic::Straight, "straight" }, { TYGraphic::Rose, "rose" },
@@ -656,61 +657,6 @@ std::vector<Kind> kinds()
             made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
                 [layout = layout, letters = letters] { return superText(layout, letters); } });
     return made;
-}
-
-// How far the painter's picture is from the server's: pixels differing by
-// more than 32 levels of a channel, among the pixels the graphic colours in
-// either; and how many of those lie further than a pixel from any edge (a
-// pixel whose 3 x 3 neighbourhood in either picture spans more than 32
-// levels).
-struct Comparison {
-    qint64 graphicPixels = 0;
-    qint64 far = 0;
-    qint64 farFromEdge = 0;
-    QPoint firstFarFromEdge { -1, -1 };
-    double share() const { return graphicPixels ? double(far) / double(graphicPixels) : 0; }
-};
-
-int channelSpread(QRgb a, QRgb b)
-{
-    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-        std::abs(qAlpha(a) - qAlpha(b)) });
-}
-
-bool nearEdge(const QImage& image, int x, int y)
-{
-    const QRgb centre = image.pixel(x, y);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= image.width() || ny >= image.height())
-                continue;
-            if (channelSpread(centre, image.pixel(nx, ny)) > 32)
-                return true;
-        }
-    return false;
-}
-
-Comparison compare(const QImage& painted, const QImage& served)
-{
-    const QImage a = painted.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = served.convertToFormat(QImage::Format_ARGB32);
-    Comparison c;
-    const QRgb ground = qRgb(255, 255, 255);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (p != ground || q != ground)
-                ++c.graphicPixels;
-            if (channelSpread(p, q) <= 32)
-                continue;
-            ++c.far;
-            if (!nearEdge(a, x, y) && !nearEdge(b, x, y)) {
-                if (c.farFromEdge++ == 0)
-                    c.firstFarFromEdge = QPoint(x, y);
-            }
-        }
-    return c;
 }
 
 QImage renderedPage(const GraphicList& graphics, float zoom, PSServerPool& pool)
@@ -866,7 +812,7 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
                                                             : PSPaintInterpreter::ThinCurves::Refused;
             EXPECT_EQ(job.mayPaintHere
                     && paintListOf({}, job.postScript, pictureDevice, kind.name.c_str(), true, thinCurves,
-                        job.textMayBePaintedHere && pictureTextPaintedAt(1))
+                        job.textMayBePaintedHere && pictureTextPaintedAt(1, job.textAlongAPath))
                            .has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
@@ -1073,9 +1019,9 @@ TEST_F(InProcessRenderTest, TextAlongAPathIsSetByTheProcedureSetInThePainter)
     }
 }
 
-// Text bound to a straight Bezier path through the page's middle, turned
-// `angle` degrees.
-GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle)
+// Text bound to a Bezier path through the page's middle, turned `angle`
+// degrees: straight, or an arch whose ends bend back down.
+GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bool curved = false)
 {
     auto text = std::make_shared<TYGraphic>();
     text->init();
@@ -1085,10 +1031,15 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle)
     auto path = std::make_shared<MBezier>();
     path->init();
     const double turn = angle * std::numbers::pi / 180;
+    // Each anchor between its two control points, along the path and across.
+    const std::pair<double, double> straight[] { { -95, 0 }, { -85, 0 }, { -75, 0 }, { -10, 0 }, { 0, 0 }, { 10, 0 },
+        { 75, 0 }, { 85, 0 }, { 95, 0 } };
+    const std::pair<double, double> arch[] { { -95, -10 }, { -85, -25 }, { -75, -10 }, { -30, 25 }, { 0, 25 },
+        { 30, 25 }, { 75, -10 }, { 85, -25 }, { 95, -40 } };
     std::vector<float> points;
-    for (const double along : { -95.0, -85.0, -75.0, -10.0, 0.0, 10.0, 75.0, 85.0, 95.0 }) {
-        points.push_back(float(kSide / 2 + std::cos(turn) * along));
-        points.push_back(float(kSide / 2 + std::sin(turn) * along));
+    for (const auto& [along, across] : curved ? arch : straight) {
+        points.push_back(float(kSide / 2 + std::cos(turn) * along - std::sin(turn) * across));
+        points.push_back(float(kSide / 2 + std::sin(turn) * along + std::cos(turn) * across));
     }
     const std::uint8_t ops[] = { 1, 5, 5 };
     path->setLengthPointsOps(2, points.data(), ops);
@@ -1098,53 +1049,43 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle)
     return bound;
 }
 
-// Text along a turned path, its picture's PostScript painted here: each
-// letter stands on the pixels the server's picture puts it on (its place
-// and angle come from widths, advances and chords the server keeps on its
-// fixed point) and its glyph is turned as the server's is. Along the axes,
-// the diagonals and between, in four faces and sizes, within the
-// tolerance (at 200 % one case is not: Helvetica 10 along the axis).
+// Text along a turned path, painted here by the page's own choice at the
+// zooms where it is: each letter stands on the pixels the server's picture
+// puts it on (its place and angle come from widths, advances and chords
+// the server keeps on its fixed point) and its glyph is turned as the
+// server's is. Along straight and curved paths, along the axes, the
+// diagonals and between, in four faces and sizes, within the tolerance.
 TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
 {
-    const auto onWhite = [](const QImage& picture) {
-        QImage page(picture.size(), QImage::Format_ARGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.drawImage(0, 0, picture);
-        return page;
-    };
-    for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
-             std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
+    PageRenderer::setEveryKindInProcess(false);
+    PSServerPool& fixturePool = GraphicView::serverPool();
+    PSServerPool own(1);
+    GraphicView::setServerPool(&own);
+    for (const bool curved : { false, true }) {
+      for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
+               std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
         for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 250.0f, 330.0f }) {
-          for (const float zoom : { 1.0f, 3.0f, 6.75f }) {
-            const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size)) + " at "
-                + std::to_string(int(angle)) + " degrees, zoom " + std::to_string(zoom);
-            GraphicPtr text = textAlongTurnedPath(face, size, angle);
-            auto* own = dynamic_cast<OwnPictureRole*>(text.get());
-            ASSERT_TRUE(own && own->drawsPictureAtZoom(zoom)) << what;
-            OwnPictureJob job;
-            Rect where;
-            own->preparePicture(zoom, &where, &job);
-            ASSERT_FALSE(job.pixels.isEmpty()) << what;
-            // Its letters painted here.
-            // Its letters painted here, as a picture whose text may be.
-            job.mayPaintHere = true;
-            job.textMayBePaintedHere = true;
-            const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
-            ASSERT_TRUE(paintListOf({}, job.postScript, device, what.c_str(), true,
-                PSPaintInterpreter::ThinCurves::Refused, true)
-                            .has_value())
-                << what;
-            const QImage painted = onWhite(renderOwnPictures({ job })[0]);
-            const QImage served = onWhite(renderOwnPictures({ job }, nullptr, false)[0]);
+          for (const float zoom : { 1.0f, 1.25f, 3.0f, 6.75f }) {
+            const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
+                + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
+                + std::to_string(zoom);
+            const QImage painted = renderedPage({ textAlongTurnedPath(face, size, angle, curved) }, zoom, own);
+            EXPECT_EQ(own.runningServers(), 0) << what << " went to the server";
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                GraphicView::setServerPool(&fixturePool);
+                served = renderedPage({ textAlongTurnedPath(face, size, angle, curved) }, zoom, fixturePool);
+                GraphicView::setServerPool(&own);
+            }
             ASSERT_EQ(painted.size(), served.size()) << what;
             const Comparison c = compare(painted, served);
-            EXPECT_GT(c.graphicPixels, 0) << what;
-            EXPECT_LE(c.share(), 0.01) << what << ": " << c.far << " of " << c.graphicPixels;
-            EXPECT_EQ(c.farFromEdge, 0) << what;
+            EXPECT_TRUE(c.withinTolerance()) << what << ": " << c.described();
           }
         }
+      }
     }
+    GraphicView::setServerPool(&fixturePool);
 }
 
 // Paragraph text turned with its group, painted here: each glyph stands on
@@ -1400,6 +1341,43 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
     }
     GraphicView::setServerPool(&fixturePool);
+}
+
+// A page of brush strokes and text on curved paths starts no server at
+// 100 %, the text turned with its graphic too; at 200 % its letters are the
+// server's, and so is a text flipped across at any zoom.
+TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    PSServerPool& fixturePool = GraphicView::serverPool();
+    const auto page = [] {
+        GraphicList graphics { brush(Rect(20, 20, 160, 40)), brush(Rect(20, 140, 160, 40), 24) };
+        for (const float angle : { 0.0f, 30.0f, 135.0f })
+            graphics.push_back(textAlongTurnedPath(u"Helvetica", 10, angle, true));
+        GraphicPtr turned = textAlongTurnedPath(u"Times-Roman", 18, 0, true);
+        const float by = 20;
+        turned->changeRotation(&by);
+        graphics.push_back(turned);
+        return graphics;
+    };
+    GraphicPtr flipped = textAlongTurnedPath(u"Courier", 18, 10);
+    flipped->flipH();
+    const struct {
+        float zoom;
+        bool flipped;
+        bool servers;
+    } cases[] { { 1, false, false }, { 2, false, true }, { 1, true, true } };
+    for (const auto& c : cases) {
+        PSServerPool own(1);
+        GraphicView::setServerPool(&own);
+        GraphicList graphics = page();
+        if (c.flipped)
+            graphics.push_back(flipped);
+        EXPECT_TRUE(PageRenderer::paintsInProcess(graphics, c.zoom)) << c.zoom;
+        EXPECT_FALSE(renderedPage(graphics, c.zoom, own).isNull());
+        EXPECT_EQ(own.runningServers() > 0, c.servers) << "zoom " << c.zoom << (c.flipped ? ", one flipped" : "");
+        GraphicView::setServerPool(&fixturePool);
+    }
 }
 
 } // namespace

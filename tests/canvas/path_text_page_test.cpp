@@ -14,6 +14,9 @@
 #include "platform/rich_text.h"
 
 #include "support/on_server_only.h"
+#include "support/painted_against_server.h"
+
+#include <optional>
 
 namespace moldra::test {
 namespace {
@@ -36,6 +39,17 @@ protected:
         stroke(s, { Point(360, 200) });
         secondClick(s);
         return drawWith<MBezier>("MBezier", s);
+    }
+
+    // The page with its graphics' pictures kept, or drawn as PostScript; no
+    // picture kept from an earlier render.
+    QImage renderedThroughPictures(bool pictures)
+    {
+        for (const GraphicPtr& g : view->glist()) {
+            g->setCacheable(false);
+            g->setCacheable(pictures);
+        }
+        return view->renderPageArea(view->bounds(), false);
     }
 
     GraphicList front(std::size_t n) const
@@ -162,7 +176,9 @@ TEST_F(PathTextPageTest, AColourDroppedOnTheTextColoursItInOneStep)
 // On screen the text is drawn through its picture, made with its corner at
 // the picture's origin: the letters stand where its PostScript (what print
 // and a page without pictures draw) puts them, on a curve and a straight
-// path, at 100 % and 200 %.
+// path, at 100 % and 200 %. Painted here and by the server alike, each
+// renderer setting them so; and the painter's within the tolerance of the
+// server's.
 TEST_F(PathTextPageTest, ItsPictureSetsTheLettersWhereItsPostScriptDoes)
 {
     auto curve = drawCurve();
@@ -179,23 +195,27 @@ TEST_F(PathTextPageTest, ItsPictureSetsTheLettersWhereItsPostScriptDoes)
     select({ second, straight });
     menu("bindText:");
     select({});
-    const OnServerOnly onServer;
     for (const float zoom : { 1.0f, 2.0f }) {
         view->setZoom(zoom);
-        for (const GraphicPtr& g : view->glist())
-            g->setCacheable(true);
-        const QImage throughPictures = view->renderPageArea(view->bounds(), false);
-        // As the preference that keeps no pictures draws them.
-        for (const GraphicPtr& g : view->glist())
-            g->setCacheable(false);
-        const QImage asPostScript = view->renderPageArea(view->bounds(), false);
-        EXPECT_LE(largestDifference(throughPictures, asPostScript), 32) << "zoom " << zoom;
+        QImage throughPictures[2], asPostScript[2];
+        for (const bool onServer : { false, true }) {
+            std::optional<OnServerOnly> serverOnly;
+            if (onServer)
+                serverOnly.emplace();
+            throughPictures[onServer] = renderedThroughPictures(true);
+            // As the preference that keeps no pictures draws them.
+            asPostScript[onServer] = renderedThroughPictures(false);
+            EXPECT_LE(largestDifference(throughPictures[onServer], asPostScript[onServer]), 32)
+                << "zoom " << zoom << (onServer ? ", the server's" : ", painted here");
+        }
+        const Comparison c = compare(throughPictures[false], throughPictures[true]);
+        EXPECT_TRUE(c.withinTolerance()) << "zoom " << zoom << ": " << c.described();
     }
 }
 
-// Drawn as PostScript where no pictures are kept, its letters are the
-// server's as its picture's are: the page shows what the server draws.
-TEST_F(PathTextPageTest, DrawnWithoutItsPictureItsLettersAreTheServersAsInItsPicture)
+// Drawn as PostScript where no pictures are kept, its letters are painted
+// as its picture's are: within the tolerance of the server's.
+TEST_F(PathTextPageTest, DrawnWithoutItsPictureItsLettersKeepToTheServersAsInItsPicture)
 {
     auto curve = drawCurve();
     auto text = addText(QStringLiteral("Moldra on a path"), Point(200, 100), 24);
@@ -203,11 +223,10 @@ TEST_F(PathTextPageTest, DrawnWithoutItsPictureItsLettersAreTheServersAsInItsPic
     menu("bindText:");
     select({});
     view->setZoom(1);
-    for (const GraphicPtr& g : view->glist())
-        g->setCacheable(false);
-    const QImage drawn = view->renderPageArea(view->bounds(), false);
+    const QImage drawn = renderedThroughPictures(false);
     const OnServerOnly onServer;
-    EXPECT_LE(largestDifference(drawn, view->renderPageArea(view->bounds(), false)), 32);
+    const Comparison c = compare(drawn, renderedThroughPictures(false));
+    EXPECT_TRUE(c.withinTolerance()) << c.described();
 }
 
 TEST_F(PathTextPageTest, UngroupBesideAGroupUndoesBoth)

@@ -309,6 +309,13 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
         { "stringwidth", 100,
             "/Helvetica-Bold 18 selectfont (H) stringwidth pop 0 1 1 rectfill (m) stringwidth pop 0 1 1 rectfill",
             { { 3326, 25600 }, { 4096, 25600 } } },
+        // At 125 % Courier's a is 13.5 pixels wide, whole on the fixed
+        // point (3456 256ths, two of them 6912), though a hair short of it
+        // as the font and the scale multiply out.
+        { "a width on the fixed point", 100,
+            "1.25 1.25 scale /Courier 18 selectfont (a) stringwidth pop 0 0.8 0.8 rectfill"
+            " 8 16 moveto (aa) show currentpoint 0.8 0.8 rectfill",
+            { { 3456, 25600 }, { 9472, 20480 } } },
         // Turned 30 degrees, the H moves 2881.25 and -1663.49 256ths, the
         // a 2218.80 and -1281.02: the server moves 2881, -1663 and 2218,
         // -1281.

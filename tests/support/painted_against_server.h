@@ -1,7 +1,8 @@
 // Pictures the interpreter's page rendering paints (widened strokes, curves
 // cut into chords) and how far they lie from the PostScript server's picture
 // of the same PostScript: the pixels where a channel differs by more than 32
-// levels, among the pixels coloured in either picture.
+// levels, among the pixels coloured in either picture; and the tolerance a
+// picture painted here is held to against the server's (Comparison).
 #pragma once
 
 #include "platform/ps_paint_interpreter.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace moldra::test {
 
@@ -49,6 +51,71 @@ inline Difference compared(const QImage& a, const QImage& b)
                 > 32;
         }
     return d;
+}
+
+// How far the painter's picture is from the server's: pixels differing by
+// more than 32 levels of a channel, among the pixels the graphic colours in
+// either (on a white ground); and how many of those lie further than a
+// pixel from any edge (a pixel whose 3 x 3 neighbourhood in either picture
+// spans more than 32 levels).
+struct Comparison {
+    qint64 graphicPixels = 0;
+    qint64 far = 0;
+    qint64 farFromEdge = 0;
+    QPoint firstFarFromEdge { -1, -1 };
+    double share() const { return graphicPixels ? double(far) / double(graphicPixels) : 0; }
+    // The tolerance the page is painted here within: something drawn, at
+    // most 1 % of its pixels far off, all of them along an edge or a glyph's
+    // outline.
+    bool withinTolerance() const { return graphicPixels > 0 && share() <= 0.01 && farFromEdge == 0; }
+    std::string described() const
+    {
+        return std::to_string(far) + " of " + std::to_string(graphicPixels) + " pixels differ by more than 32, "
+            + std::to_string(farFromEdge) + " of them away from every edge (first at "
+            + std::to_string(firstFarFromEdge.x()) + ", " + std::to_string(firstFarFromEdge.y()) + ")";
+    }
+};
+
+inline int channelSpread(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+        std::abs(qAlpha(a) - qAlpha(b)) });
+}
+
+inline bool nearEdge(const QImage& image, int x, int y)
+{
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= image.width() || ny >= image.height())
+                continue;
+            if (channelSpread(centre, image.pixel(nx, ny)) > 32)
+                return true;
+        }
+    return false;
+}
+
+inline Comparison compare(const QImage& painted, const QImage& served)
+{
+    const QImage a = painted.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = served.convertToFormat(QImage::Format_ARGB32);
+    Comparison c;
+    const QRgb ground = qRgb(255, 255, 255);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (p != ground || q != ground)
+                ++c.graphicPixels;
+            if (channelSpread(p, q) <= 32)
+                continue;
+            ++c.far;
+            if (!nearEdge(a, x, y) && !nearEdge(b, x, y)) {
+                if (c.farFromEdge++ == 0)
+                    c.firstFarFromEdge = QPoint(x, y);
+            }
+        }
+    return c;
 }
 
 } // namespace moldra::test

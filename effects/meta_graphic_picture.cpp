@@ -209,6 +209,8 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->mayPaintHere = pictureMayBePaintedHere();
     job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
     job->sampleWideStrokes = pictureSamplesWideStrokes();
+    job->thinCurves = pictureThinCurves();
+    job->sampleWideDashes = pictureSamplesWideDashes();
     pendingPictureOffset_ = offset;
     return {};
 }

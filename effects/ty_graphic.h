@@ -123,6 +123,13 @@ public:
     // (ps_paint_glyphs.cpp); from the unscaled outline skewed glyphs were
     // up to 1.1 % off at 675 %, flipped 1.8 %.
     bool pictureTextMayBePaintedHere(float) const override { return true; }
+    // Thin and dashed outlines along its letters are unmeasured: the
+    // server's.
+    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
+    {
+        return PSPaintInterpreter::ThinCurves::Refused;
+    }
+    bool pictureSamplesWideDashes() const override { return false; }
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

@@ -131,10 +131,14 @@ public:
     // server cuts them (setFlattenCurves), otherwise all. A caller may
     // narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Whether it refuses dashed strokes of a pixel or more: their dashes do
-    // not fall where the server's do in a picture (see
-    // in_process_render.cpp). Thinner ones are drawn as the server's.
-    void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
+    // Dashed strokes of a pixel or more: the widened pen's dashed outline
+    // (Pen); with setWidenStrokes laid along the server's chords and
+    // sampled as the server samples them (serverDashes,
+    // ps_paint_thin_lines.h), refused under an uneven scale, where the pen
+    // is an ellipse (Sampled); or refused (Refused). Thinner ones are always
+    // drawn as the server's. Pen by default.
+    enum class WideDashes { Pen, Sampled, Refused };
+    void setWideDashes(WideDashes dashes) { wideDashes_ = dashes; }
     // Lines thinner than a pixel along curves (with setRefused's thin
     // lines): painted where cut as the server cuts them, refused after a
     // clip was set in the run, or refused (see in_process_render.cpp).
@@ -274,7 +278,7 @@ private:
     bool flattenCurves_ = false;
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
-    bool refuseDashes_ = false;
+    WideDashes wideDashes_ = WideDashes::Pen;
     bool sampleWideStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;
     // A clip was set since the run began.

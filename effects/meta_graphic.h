@@ -229,11 +229,11 @@ public:
     // them: over a fill clipped by the shape, whose clip is the server's
     // pixels, an effect oval's picture was at most 0.22 % of its pixels
     // more than 32 levels off at 100 % and 0.09 % at 200 % (filled in a
-    // quarter turn, radially, in lines, with a shadow, skewed, with neon,
-    // every effect 0.33 %). With copies the server's: their filled ovals'
-    // edges, not clipped, are coloured whole by the server where the
-    // painter's anti-aliased fill covers 67-95 % of the pixel (1.09 % off at
-    // 100 %).
+    // quarter turn, radially, in lines, with a shadow, skewed; with neon
+    // 0.13 %, an oval's wide strokes sampled). With copies the server's:
+    // their filled ovals' edges, not clipped, are coloured whole by the
+    // server where the painter's anti-aliased fill covers 67-95 % of the
+    // pixel (four copies of a filled oval 1.09 % off at 100 %).
     PSPaintInterpreter::ThinCurves pictureThinCurves() const override
     {
         return useMultiple() ? PSPaintInterpreter::ThinCurves::Refused : PSPaintInterpreter::ThinCurves::Painted;

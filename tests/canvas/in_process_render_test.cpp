@@ -509,6 +509,15 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          } },
+        { "effect oval, skewed, dashed outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 2;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+                 g.changeUseSkew(true);
+             });
+         } },
         { "effect oval, dashed outline of 4, dot and dash", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 4;

@@ -32,10 +32,10 @@ public:
     // Strokes along its corners (curves whose two control points meet)
     // keep less well to the server's at 200 %: dashed, its dashes drift
     // from the server's round the box (27 % of a 1.5-point dashed box's
-    // pixels more than 32 levels off, against none at 100 %), and neon
-    // outlines are 6 % off (1.6 % sampled). Its dashed outlines and its thin
-    // ones along the corners stay the server's (neon over the thin outline
-    // was 8.9 % off at 100 %).
+    // pixels more than 32 levels off, against none at 100 %), and with
+    // neon (the widened pen's outlines) it is 6.1 % off, 1.6 % with its
+    // strokes sampled (8.9 % and 0.07 % at 100 %). Its dashed outlines and
+    // its thin ones along the corners stay the server's.
     PSPaintInterpreter::ThinCurves pictureThinCurves() const override
     {
         return PSPaintInterpreter::ThinCurves::Refused;

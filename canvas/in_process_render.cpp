@@ -56,7 +56,7 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture, PSPaintInterpreter::ThinCurves thinCurves, bool withText,
+    const char* what, PSPaintInterpreter::WideDashes wideDashes, PSPaintInterpreter::ThinCurves thinCurves, bool withText,
     bool sampleWideStrokes)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
@@ -78,25 +78,13 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
         interpreter.setRefused({ "show", "xshow", "glyphshow" }, true);
     else
         interpreter.setRefused({}, true);
-    // A picture's dashed outlines of a pixel or more are the server's: along
-    // the curves of an effect oval the dashes fell elsewhere than the
-    // server's (measured: 20 % of a dashed oval's pixels more than 32 levels
-    // off at 100 %, 12 % at 200 %), and a 2-point dashed outline of an effect
-    // rectangle was 40 % off. Thinner ones are laid along the server's chords
-    // as its are (ps_paint_thin_lines.h).
-    interpreter.setRefuseDashes(forPicture);
-    // So are its letters' outlines (charpath) stroked at widths not
-    // measured to keep to the server's (PSPaintInterpreter::stroke).
-    interpreter.setRefuseGlyphStrokes(forPicture);
-    // Thin outlines along curves as the caller asks: painted here, the
-    // pictures of effect ovals with a thin outline (over fills in a quarter
-    // turn, in lines, with a shadow, skewed, or over neon) were 1.1-4.3 %
-    // of their pixels more than 32 levels off at 100 %, along the outline:
-    // beneath it the fill, clipped by the oval, is anti-aliased here and
-    // coloured to every sample touched by the server, and a line under a
-    // pixel does not cover that edge as a wider one does (neon's wider
-    // strokes differ without a clip). Effect pictures refuse them; groups'
-    // pictures of shapes refuse them after a clip.
+    // Dashed strokes of a pixel or more and thin lines along curves as the
+    // caller asks (a picture as its graphic was measured:
+    // OwnPictureRole::pictureThinCurves, pictureSamplesWideDashes).
+    interpreter.setWideDashes(wideDashes);
+    // Its letters' outlines (charpath) stroked at widths not measured to
+    // keep to the server's go to the server (PSPaintInterpreter::stroke).
+    interpreter.setRefuseGlyphStrokes(true);
     interpreter.setThinCurves(thinCurves);
     interpreter.setSampleWideStrokes(sampleWideStrokes);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {

@@ -33,16 +33,16 @@ const PSPaintProcedures& painterProcedures();
 // The marks of `prefix` then `text`, user space mapped to the device by
 // `deviceFromUser`; nothing when the painter does not know all of it. A
 // refusal is logged once per `what` and token ("moldra.render", info).
-// `forPicture`: the text is a graphic's own picture (OwnPictureRole), which
-// the painter paints within narrower bounds (in_process_render.cpp), and
-// `thinCurves` what it does with lines thinner than a pixel along curves.
+// `wideDashes` and `thinCurves`: what it does with dashed strokes of a pixel
+// or more and with lines thinner than a pixel along curves (a graphic's own
+// picture, OwnPictureRole, asks as measured for its graphic).
 // `withText`: `show`, `xshow` and `glyphshow` are painted (a page, or a
 // picture whose graphic allows it, at a zoom where textPaintedAt holds);
 // otherwise they are refused. `sampleWideStrokes`: every stroke of a pixel
 // or more is sampled as the server samples it
 // (PSPaintInterpreter::setSampleWideStrokes).
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, bool forPicture = false,
+    const char* what, PSPaintInterpreter::WideDashes wideDashes = PSPaintInterpreter::WideDashes::Pen,
     PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false,
     bool sampleWideStrokes = false);
 

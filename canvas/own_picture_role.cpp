@@ -72,9 +72,9 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
         return {};
     const QRect window(QPoint(0, 0), picture.pixels);
     const QTransform device = deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window);
-    std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture", true,
-        picture.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                    : PSPaintInterpreter::ThinCurves::Refused,
+    std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture",
+        picture.sampleWideDashes ? PSPaintInterpreter::WideDashes::Sampled : PSPaintInterpreter::WideDashes::Refused,
+        picture.thinCurves,
         picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom, picture.textAlongAPath), picture.sampleWideStrokes);
     if (!marks)
         return {};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/geometry.h"
+#include "platform/ps_paint_interpreter.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -41,10 +42,12 @@ struct OwnPictureJob {
     // (OwnPictureRole::pictureSetsTextAlongAPath): painted here at fewer
     // zooms.
     bool textAlongAPath = false;
-    // Whether it may paint lines thinner than a pixel along curves where no
-    // clip was set before them (a group's picture of shapes); an effect
-    // graphic's picture leaves them to the server (in_process_render.cpp).
-    bool thinCurvesUnclipped = false;
+    // What the painter does with its lines thinner than a pixel along
+    // curves (OwnPictureRole::pictureThinCurves).
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Refused;
+    // Whether its dashed strokes of a pixel or more are sampled as the
+    // server's, else refused (OwnPictureRole::pictureSamplesWideDashes).
+    bool sampleWideDashes = false;
     // Whether every stroke of a pixel or more is sampled as the server
     // samples it (OwnPictureRole::pictureSamplesWideStrokes).
     bool sampleWideStrokes = false;
@@ -112,6 +115,22 @@ public:
     // the graphics whose lone open strokes keep to the server's only so. No
     // by default.
     virtual bool pictureSamplesWideStrokes() const { return false; }
+    // What the painter here does with its picture's lines thinner than a
+    // pixel along curves: painted as the server draws them, refused after
+    // a clip, or refused (the picture is then the server's), as measured
+    // for the graphic. Refused by default.
+    virtual PSPaintInterpreter::ThinCurves pictureThinCurves() const { return PSPaintInterpreter::ThinCurves::Refused; }
+    // Whether the painter here lays its picture's dashed strokes of a pixel
+    // or more along the server's chords and samples them as the server does
+    // (PSPaintInterpreter::WideDashes::Sampled); otherwise they are refused
+    // and the picture is the server's. No by default.
+    virtual bool pictureSamplesWideDashes() const { return false; }
+    // How its picture's PostScript is read (paintListOf) for the two above.
+    PSPaintInterpreter::WideDashes pictureWideDashes() const
+    {
+        return pictureSamplesWideDashes() ? PSPaintInterpreter::WideDashes::Sampled
+                                          : PSPaintInterpreter::WideDashes::Refused;
+    }
 };
 
 // pictureAtZoom made of the two steps: the kept picture, or the job rendered

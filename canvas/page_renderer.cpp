@@ -49,6 +49,7 @@ struct PageRenderer::Item {
     // How the painter reads the text, settled with it, so that painting
     // asks nothing more of the graphic (paintingOf paints on other threads).
     PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted;
+    PSPaintInterpreter::WideDashes wideDashes = PSPaintInterpreter::WideDashes::Pen;
     bool asItsPicture = false;
     // Whether its text may be painted here where the page's is.
     bool textAsThePages = true;
@@ -704,11 +705,10 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         // does whichever renderer makes that (readByItsPicturesRules); its
         // text too, here only where the graphic allows it.
         item.asItsPicture = readByItsPicturesRules(graphic);
-        item.thinCurves = !item.asItsPicture ? PSPaintInterpreter::ThinCurves::Painted
-            : dynamic_cast<const Group*>(&graphic) ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                                   : PSPaintInterpreter::ThinCurves::Refused;
         if (item.asItsPicture) {
             const auto& own = dynamic_cast<const OwnPictureRole&>(graphic);
+            item.thinCurves = own.pictureThinCurves();
+            item.wideDashes = own.pictureWideDashes();
             item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_)
                 && pictureTextPaintedAt(zoom_, own.pictureSetsTextAlongAPath());
             item.sampleWideStrokes = own.pictureSamplesWideStrokes();
@@ -1008,7 +1008,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
-        read[k] = paintListOf(prefix, item->text, device, item->name, item->asItsPicture, item->thinCurves,
+        read[k] = paintListOf(prefix, item->text, device, item->name, item->wideDashes, item->thinCurves,
             withText && item->textAsThePages, item->sampleWideStrokes);
     });
     if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {

@@ -29,6 +29,18 @@ public:
 class MRoundBox : public MetaGraphic {
     MOLDRA_OBJECT(MRoundBox)
 public:
+    // Strokes along its corners (curves whose two control points meet)
+    // keep less well to the server's at 200 %: dashed, its dashes drift
+    // from the server's round the box (27 % of a 1.5-point dashed box's
+    // pixels more than 32 levels off, against none at 100 %), and with
+    // neon (the widened pen's outlines) it is 6.1 % off, 1.6 % with its
+    // strokes sampled (8.9 % and 0.07 % at 100 %). Its dashed outlines and
+    // its thin ones along the corners stay the server's.
+    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
+    {
+        return PSPaintInterpreter::ThinCurves::Refused;
+    }
+    bool pictureSamplesWideDashes() const override { return false; }
     const ClassInfo* plainGraphic() const override;
     // "Round Box" in "kestrinLib".
     QString title() const override;
@@ -69,9 +81,13 @@ class MCircle : public MetaGraphic {
     MOLDRA_OBJECT(MCircle)
 public:
     // Painted here, an outline alone included: the ring follows the
-    // server's chords (measured: outlined 3 points wide, 0.56 % of its
-    // pixels more than 32 levels off at 100 %, 0.88 % at 200 %).
+    // server's chords, its strokes sampled as the server samples them
+    // (measured: outlined 3 points wide, 0.15 % of its pixels more than 32
+    // levels off at 100 %, 0.02 % at 200 %; as the widened pen's outline
+    // 0.56 % and 0.88 %, and with neon over a thin outline 1.72 % at 100 %
+    // against 0.13 % sampled).
     bool pictureMayBePaintedHere() const override { return true; }
+    bool pictureSamplesWideStrokes() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Circle" in "kestrinLib".
     QString title() const override;

@@ -210,6 +210,8 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
     job->textAlongAPath = pictureSetsTextAlongAPath();
     job->sampleWideStrokes = pictureSamplesWideStrokes();
+    job->thinCurves = pictureThinCurves();
+    job->sampleWideDashes = pictureSamplesWideDashes();
     pendingPictureOffset_ = offset;
     return {};
 }

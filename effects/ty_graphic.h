@@ -124,6 +124,13 @@ public:
     // up to 1.1 % off at 675 %, flipped 1.8 %. Upside down, only at some of
     // those zooms (ty_graphic.cpp says which and why).
     bool pictureTextMayBePaintedHere(float zoom) const override;
+    // Thin and dashed outlines along its letters are unmeasured: the
+    // server's.
+    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
+    {
+        return PSPaintInterpreter::ThinCurves::Refused;
+    }
+    bool pictureSamplesWideDashes() const override { return false; }
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

@@ -282,6 +282,13 @@ public:
     // and none with a picture of its own.
     bool cheapAsPostScript() const override;
     bool pictureMayBePaintedHere() const override;
+    // Thin lines along curves are painted but after a clip (an effect
+    // graphic's fill clipped by its shape): the members' own rules are not
+    // asked.
+    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
+    {
+        return PSPaintInterpreter::ThinCurves::RefusedWhereClipped;
+    }
     static constexpr int kFewShapes = 8;
     // How many pictures the group has made (each one a server job).
     int picturesMade() const { return picturesMade_; }

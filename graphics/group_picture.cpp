@@ -133,7 +133,7 @@ QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
     job->usesAlpha = context.usesAlpha();
     job->postScript = text;
     job->mayPaintHere = pictureMayBePaintedHere();
-    job->thinCurvesUnclipped = true;
+    job->thinCurves = pictureThinCurves();
     job->pixels = pixels;
     job->zoom = zoom;
     job->pageRect = where;

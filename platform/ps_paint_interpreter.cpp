@@ -1413,11 +1413,6 @@ bool PSPaintInterpreter::stroke()
                     || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
             || !widenStrokes_))
         return fail(currentToken_, "undefined");
-    // Dashes of lines under a pixel are laid along the chords the server
-    // cuts, as its are (ps_paint_thin_lines.h); wider ones are refused
-    // where asked.
-    if (refuseDashes_ && !s.dashes.empty() && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) >= kThinLineWidth)
-        return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
     const double a = ctm.m11(), b = ctm.m12(), c = ctm.m21(), d = ctm.m22();
@@ -1426,6 +1421,14 @@ bool PSPaintInterpreter::stroke()
     const bool even = (std::fabs(a - d) <= tolerance && std::fabs(b + c) <= tolerance)
         || (std::fabs(a + d) <= tolerance && std::fabs(b - c) <= tolerance);
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
+    // Dashes of lines under a pixel are laid along the chords the server
+    // cuts, as its are (ps_paint_thin_lines.h); so are wider ones where
+    // asked, but under an uneven scale, where they are refused.
+    const bool wideDashed = !s.dashes.empty() && s.lineWidth * scale >= kThinLineWidth;
+    if (wideDashed
+        && (wideDashes_ == WideDashes::Refused || (wideDashes_ == WideDashes::Sampled && (!even || !widenStrokes_))))
+        return fail(currentToken_, "undefined");
+    const bool sampledDashes = wideDashed && wideDashes_ == WideDashes::Sampled;
 
     std::vector<double> dashes = s.dashes;
     if (!dashes.empty()) {
@@ -1458,14 +1461,14 @@ bool PSPaintInterpreter::stroke()
     // PostScript's limit is the mitre's length over the line width; Qt's
     // counts from the join point, half of that.
     pen.setMiterLimit(s.miterLimit / 2);
+    QList<qreal> deviceDashes;
+    for (const double dash : dashes)
+        deviceDashes.push_back(dash * scale);
+    if (deviceDashes.size() % 2)
+        deviceDashes.append(deviceDashes);
     if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth) {
         // Thinner than a pixel: drawn sample by sample as the server draws
         // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
-        QList<qreal> deviceDashes;
-        for (const double dash : dashes)
-            deviceDashes.push_back(dash * scale);
-        if (deviceDashes.size() % 2)
-            deviceDashes.append(deviceDashes);
         mark.path = thinLineSampleOutline(
             serverStrokePath(s.path, s.curves, s.lineWidth * scale), s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
         mark.sampled = true;
@@ -1474,6 +1477,16 @@ bool PSPaintInterpreter::stroke()
     }
     // Lines of a pixel or more follow the server's chords for strokes too.
     const QPainterPath chords = serverStrokePath(s.path, s.curves, s.lineWidth * scale);
+    if (sampledDashes) {
+        // Each dash stroked with its caps and sampled as the server samples
+        // it (ps_paint_wide_strokes.h).
+        mark.path = wideStrokeSampleOutline(serverDashes(chords, deviceDashes, s.dashOffset * scale),
+            s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+        mark.path.setFillRule(Qt::WindingFill);
+        mark.sampled = true;
+        mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+        return addMark(std::move(mark));
+    }
     if (s.lineWidth == 0 || even) {
         double width = 0;
         if (s.lineWidth == 0) {

@@ -131,13 +131,17 @@ public:
     // server cuts them (setFlattenCurves), otherwise all. A caller may
     // narrow what it paints to what it paints closely enough.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Whether it refuses dashed strokes of a pixel or more: their dashes do
-    // not fall where the server's do in a picture (see
-    // in_process_render.cpp). Thinner ones are drawn as the server's.
-    void setRefuseDashes(bool refuse) { refuseDashes_ = refuse; }
-    // Whether it refuses strokes of glyph outlines (charpath) on page
-    // renders outside the widths measured to keep to the server's picture:
-    // 1.5 to 6 device pixels (see PSPaintInterpreter::stroke).
+    // Dashed strokes of a pixel or more: the widened pen's dashed outline
+    // (Pen); with setWidenStrokes laid along the server's chords and
+    // sampled as the server samples them (serverDashes,
+    // ps_paint_thin_lines.h), refused under an uneven scale, where the pen
+    // is an ellipse (Sampled); or refused (Refused). Thinner ones are always
+    // drawn as the server's. Pen by default.
+    enum class WideDashes { Pen, Sampled, Refused };
+    void setWideDashes(WideDashes dashes) { wideDashes_ = dashes; }
+    // Whether it refuses strokes of glyph outlines (charpath) outside the
+    // widths measured to keep to the server's picture: 1.5 to 6 device
+    // pixels (see PSPaintInterpreter::stroke).
     void setRefuseGlyphStrokes(bool refuse) { refuseGlyphStrokes_ = refuse; }
     // Lines thinner than a pixel along curves (with setRefused's thin
     // lines): painted where cut as the server cuts them, refused after a
@@ -278,7 +282,7 @@ private:
     bool flattenCurves_ = false;
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
-    bool refuseDashes_ = false;
+    WideDashes wideDashes_ = WideDashes::Pen;
     bool refuseGlyphStrokes_ = false;
     bool sampleWideStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;

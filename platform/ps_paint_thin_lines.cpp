@@ -464,6 +464,22 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
     return outline;
 }
 
+QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes, double dashOffset)
+{
+    QPainterPath dashed;
+    std::vector<QPolygonF> pieces;
+    for (QPolygonF subpath : chords.toSubpathPolygons()) {
+        for (QPointF& p : subpath)
+            p = onFixedGrid(p);
+        DashWalk walk(dashes, dashOffset);
+        pieces.clear();
+        walk.split(subpath, pieces);
+        for (const QPolygonF& piece : pieces)
+            dashed.addPolygon(piece);
+    }
+    return dashed;
+}
+
 namespace {
 
 // One edge of a sampled outline within a strip of sample rows: the rows

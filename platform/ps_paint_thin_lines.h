@@ -119,6 +119,13 @@ QPainterPath glyphFillSampleOutline(const QPainterPath& chords);
 QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
     const QList<qreal>& dashes, double dashOffset);
 
+// The dashes of a stroke along `chords` (device pixels, curves already cut
+// into chords), `dashes` (device pixels, dash-gap pairs) from `dashOffset`
+// restarted at each subpath, measured along the chords on the server's
+// fixed point as thinLineSampleOutline measures them: each dash an open
+// subpath of its own, to be stroked with its caps (wideStrokeSampleOutline).
+QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes, double dashOffset);
+
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples
 // `outline` covers, each at the server's level for the count: thin lines'

@@ -407,8 +407,9 @@ std::vector<Kind> kinds()
              return GraphicPtr(group);
          } },
         { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
-        { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); }, false },
+        { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
         { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
+        // A line of half a point: thinner than a pixel at 100 %.
         { "effect curve", [] {
              auto line = std::make_shared<MCurve>();
              line->init();
@@ -416,13 +417,13 @@ std::vector<Kind> kinds()
              line->getReadyToDisplay();
              line->deselect();
              return GraphicPtr(line);
-         }, false },
+         } },
         { "arc", [] {
              auto a = arc(false);
              a->getReadyToDisplay();
              a->deselect();
              return GraphicPtr(a);
-         }, false },
+         } },
         // Lines of a pixel or more along curves and chords. A lone open
         // stroke along a curve (an effect curve, an unfilled arc) is sampled
         // as the server samples it, whatever its ends.
@@ -453,9 +454,9 @@ std::vector<Kind> kinds()
          } },
         // Each effect alone, then all of them on every kind of path. Alone,
         // an effect oval or rectangle keeps a frame of half a point, under a
-        // pixel at 100 %: along the oval's curve the server's there, painted
-        // at 200 %; the rectangle's straight frame is painted sample by
-        // sample.
+        // pixel at 100 %, drawn sample by sample as the server draws it,
+        // along its chords of the oval, over the fill clipped to the
+        // server's pixels.
         { "effect rectangle, fill left to right", [] {
              auto g = effectShape<MRectangle>(Rect(40, 50, 110, 90));
              g->changeUseFill(true);
@@ -466,10 +467,10 @@ std::vector<Kind> kinds()
          } },
         { "effect oval, fill in a quarter turn", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(2); });
-         }, false },
+         } },
         { "effect oval, radial fill", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(3); });
-         }, false },
+         } },
         { "effect oval, fill in lines", [] {
              return effectOval([](MetaGraphic& g) {
                  const float width = 2;
@@ -479,10 +480,24 @@ std::vector<Kind> kinds()
                  g.changeFillUnderLines(true);
                  g.changeFillLineWidth(&width);
              });
-         }, false },
+         } },
         { "effect oval, outline", [] {
              return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
          } },
+        // With copies (every effect has them too) the thin outline keeps the
+        // picture the server's: the copies' filled ovals, unclipped, are
+        // the server's edge pixels.
+        { "effect oval, filled, copies", [] {
+             return effectOval([](MetaGraphic& g) {
+                 g.changeUseFill(true);
+                 g.changeUseMultiple(true);
+                 g.changeNumber(4);
+             });
+         }, false },
+        { "effect oval, every effect", [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); },
+            false },
+        // Dashes of a pixel or more laid along the server's chords, from
+        // its dash offset.
         { "effect oval, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
@@ -490,7 +505,7 @@ std::vector<Kind> kinds()
                  g.changeOutWidth(&w);
                  g.setDash(2);
              });
-         }, false },
+         } },
         { "effect oval, filled, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
@@ -499,7 +514,63 @@ std::vector<Kind> kinds()
                  g.changeOutWidth(&w);
                  g.setDash(2);
              });
-         }, false },
+         } },
+        { "effect oval, skewed, dashed outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 2;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+                 g.changeUseSkew(true);
+             });
+         } },
+        { "effect oval, dashed outline of 4, dot and dash", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 4;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(4);
+             });
+         } },
+        { "effect oval, filled, thin dash and dot outline", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 0.5f;
+                 g.changeUseFill(true);
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(3);
+             });
+         } },
+        { "effect curve, dashed line of 2", [] {
+             auto line = std::make_shared<MCurve>();
+             line->init();
+             line->setBounds(Rect(30, 40, 130, 100));
+             const float w = 2;
+             line->changeOutWidth(&w);
+             line->setDash(1);
+             line->getReadyToDisplay();
+             line->deselect();
+             return GraphicPtr(line);
+         } },
+        { "arc, dashed outline of 2", [] {
+             auto a = arc(false);
+             const float width = 2;
+             a->changeOutWidth(&width);
+             a->setDash(2);
+             a->getReadyToDisplay();
+             a->deselect();
+             return GraphicPtr(a);
+         } },
+        { "effect rectangle, dashed outline of 2", [] {
+             auto g = effectShape<MRectangle>(Rect(40, 50, 110, 90));
+             const float w = 2;
+             g->changeUseOutline(true);
+             g->changeOutWidth(&w);
+             g->setDash(2);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         } },
         { "effect round box, dashed outline", [] {
              auto g = effectShape<MRoundBox>(Rect(40, 50, 110, 90));
              const float w = 1.5f;
@@ -528,13 +599,13 @@ std::vector<Kind> kinds()
                  g.changeOutWidth(&w);
                  g.changeOutEndWidth(&end);
              });
-         }, false },
+         } },
         { "effect oval, filled, shadow", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeUseShadow(true); });
-         }, false },
+         } },
         { "effect oval, filled, skewed", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeUseSkew(true); });
-         }, false },
+         } },
         { "effect rectangle, every effect", [] {
              return everyEffect(effectShape<MRectangle>(Rect(40, 50, 110, 90)), 0);
          } },
@@ -808,11 +879,9 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             EXPECT_TRUE(picture.run(job.postScript))
                 << kind.name << "'s picture writes \"" << picture.failedToken().constData() << "\" ("
                 << picture.failureReason().constData() << ")";
-            const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                                            : PSPaintInterpreter::ThinCurves::Refused;
             EXPECT_EQ(job.mayPaintHere
-                    && paintListOf({}, job.postScript, pictureDevice, kind.name.c_str(), true, thinCurves,
-                        job.textMayBePaintedHere && pictureTextPaintedAt(1, job.textAlongAPath))
+                    && paintListOf({}, job.postScript, pictureDevice, kind.name.c_str(), own->pictureWideDashes(),
+                        job.thinCurves, job.textMayBePaintedHere && pictureTextPaintedAt(1, job.textAlongAPath))
                            .has_value(),
                 kind.painted)
                 << kind.name << "'s picture";
@@ -954,10 +1023,8 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
             return false;
         const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
-        const auto thinCurves = job.thinCurvesUnclipped ? PSPaintInterpreter::ThinCurves::RefusedWhereClipped
-                                                        : PSPaintInterpreter::ThinCurves::Refused;
         return job.mayPaintHere
-            && paintListOf({}, job.postScript, device, "Super Text", true, thinCurves,
+            && paintListOf({}, job.postScript, device, "Super Text", own.pictureWideDashes(), job.thinCurves,
                 job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
                    .has_value();
     };
@@ -1378,6 +1445,37 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         EXPECT_EQ(own.runningServers() > 0, c.servers) << "zoom " << c.zoom << (c.flipped ? ", one flipped" : "");
         GraphicView::setServerPool(&fixturePool);
     }
+}
+
+// Effect curves, arcs and ovals outlined thinner than a pixel, over each
+// fill and with neon, and dashed outlines along curves and straight sides
+// are painted here by the page's own choice: a page of them starts no
+// server for their pictures or for the page, at 100 % (where half a point
+// is under a pixel) and at 200 %.
+TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const std::set<std::string> names { "effect curve", "arc", "effect oval, fill in a quarter turn",
+        "effect oval, radial fill", "effect oval, fill in lines", "effect oval, neon", "effect oval, filled, shadow",
+        "effect oval, filled, skewed", "effect oval, dashed outline",
+        "effect oval, filled, thin dash and dot outline", "effect curve, dashed line of 2", "arc, dashed outline of 2",
+        "effect rectangle, dashed outline of 2" };
+    PSServerPool& fixturePool = GraphicView::serverPool();
+    PSServerPool own(1);
+    GraphicView::setServerPool(&own);
+    for (const float zoom : { 1.0f, 2.0f }) {
+        GraphicList graphics;
+        for (const Kind& kind : kinds()) {
+            if (names.count(kind.name))
+                graphics.push_back(kind.make());
+        }
+        ASSERT_EQ(graphics.size(), names.size());
+        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
+        const QImage page = renderedPage(graphics, zoom, own);
+        EXPECT_FALSE(page.isNull());
+        EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
+    }
+    GraphicView::setServerPool(&fixturePool);
 }
 
 } // namespace

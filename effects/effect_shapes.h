@@ -34,8 +34,10 @@ public:
     // from the server's round the box (27 % of a 1.5-point dashed box's
     // pixels more than 32 levels off, against none at 100 %), and with
     // neon (the widened pen's outlines) it is 6.1 % off, 1.6 % with its
-    // strokes sampled (8.9 % and 0.07 % at 100 %). Its dashed outlines and
-    // its thin ones along the corners stay the server's.
+    // strokes sampled (8.9 % and 0.07 % at 100 %). Its dashed outlines,
+    // its thin ones along the corners and its picture with neon stay the
+    // server's.
+    bool pictureMayBePaintedHere() const override { return !useNeon(); }
     PSPaintInterpreter::ThinCurves pictureThinCurves() const override
     {
         return PSPaintInterpreter::ThinCurves::Refused;

@@ -281,6 +281,9 @@ constexpr double kStrokeWidening = 0.25;
 // of their own colour; a fill with alpha is not widened (the outline would
 // cover its edge twice).
 constexpr double kFillWidening = 0.25;
+// Dashed lines narrower than this, in device pixels, are not sampled as the
+// server's where dashes are sampled (the stroke below says why).
+constexpr double kNarrowestSampledDash = 1.5;
 
 // The server takes flatness between 0.2 and 100 device pixels.
 double serverFlatness(double flatness)
@@ -1423,10 +1426,15 @@ bool PSPaintInterpreter::stroke()
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
     // Dashes of lines under a pixel are laid along the chords the server
     // cuts, as its are (ps_paint_thin_lines.h); so are wider ones where
-    // asked, but under an uneven scale, where they are refused.
+    // asked, but under an uneven scale, where they are refused, and at
+    // widths under a pixel and a half: a dashed effect oval of exactly a
+    // pixel was 1.1 % of its pixels off the server's (6 of 539, samples at
+    // the dashes' ends), of two pixels and more at most 0.23 %.
     const bool wideDashed = !s.dashes.empty() && s.lineWidth * scale >= kThinLineWidth;
     if (wideDashed
-        && (wideDashes_ == WideDashes::Refused || (wideDashes_ == WideDashes::Sampled && (!even || !widenStrokes_))))
+        && (wideDashes_ == WideDashes::Refused
+            || (wideDashes_ == WideDashes::Sampled
+                && (!even || !widenStrokes_ || s.lineWidth * scale < kNarrowestSampledDash))))
         return fail(currentToken_, "undefined");
     const bool sampledDashes = wideDashed && wideDashes_ == WideDashes::Sampled;
 

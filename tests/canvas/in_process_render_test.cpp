@@ -409,6 +409,8 @@ std::vector<Kind> kinds()
         { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
         { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
         { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
+        // Its neon strokes round the corners keep less well to the server's.
+        { "effect round box, neon", [] { return effect<MRoundBox>(0, true, false, false); }, false },
         // A line of half a point: thinner than a pixel at 100 %.
         { "effect curve", [] {
              auto line = std::make_shared<MCurve>();
@@ -506,6 +508,16 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          } },
+        // Exactly a pixel wide at 100 %, its dashes' ends differ: the
+        // server's there, painted here from 200 %.
+        { "effect oval, dashed outline of 1", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 1;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(2);
+             });
+         }, false },
         { "effect oval, filled, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;

@@ -786,9 +786,8 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     for (const auto& [face, sizes] : paragraphs) {
         const std::string name
             = QString::fromUtf16(face).toStdString() + (&sizes == &fractionalSizes ? " (fractional sizes)" : "");
-        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, 0.25f)) << name << " at 25 %";
         for (const float zoom :
-            { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+            { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
             QImage served;
@@ -1256,8 +1255,8 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 // Paragraph text grouped with shapes by the group command keeps no
 // picture: the group is painted here where its text is (at 50 %, 100 %,
 // 135 % and 200 %, no server for the page) and keeps to the server's
-// picture there; at 25 %, turned with its group or beside an effect graphic
-// in it, the page is the server's.
+// picture there; below 16.7 %, turned with its group or beside an effect
+// graphic in it, the page is the server's.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1275,9 +1274,9 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
         plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
     ASSERT_TRUE(grouped);
-    for (const float zoom : { 0.5f, 1.0f, 1.35f, 2.0f })
+    for (const float zoom : { 0.25f, 0.5f, 1.0f, 1.35f, 2.0f })
         EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f)) << "zoom 25 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f)) << "zoom 11.1 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);

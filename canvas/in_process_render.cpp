@@ -109,9 +109,11 @@ bool textPaintedAt(float zoom)
     // within the tolerance of 1 %; at 10.5-22.5 points at most 0.17 % from
     // 50 % up. At 25 % Helvetica was 1.24 % off (8 of its 647 pixels)
     // before glyphs of straight lines alone were inked as the server inks
-    // them, 0.31 % since (at 10.5-22.5 points 0.45 %, Helvetica-Oblique):
-    // text there stays the server's for now.
-    static constexpr float kZooms[] = { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
+    // them, 0.31 % since (2 of 648; Helvetica and Helvetica-Bold at
+    // 10.5-22.5 points 0.16 %). Below 16.7 % (Zoom Out's next step, 11.1 %,
+    // and on) text was not measured: there it stays the server's.
+    static constexpr float kZooms[] = { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f,
+        6.75f, 8.0f, 10.125f };
     return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }
 

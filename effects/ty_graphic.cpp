@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace moldra {
 
@@ -102,7 +103,9 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // fraction of a point: Helvetica 27 and 18 scaled by 0.8, Times-Bold 28
     // by 0.8, Courier 30 by 0.7 and Times-Roman 40 by 1.5 at most 0.37 % at
     // 100-1012.5 % (Helvetica was 3.1 % and 4.5 % before glyphs of straight
-    // lines alone were inked as the server inks them).
+    // lines alone were inked as the server inks them);
+    // pictureTextMayBePaintedHere keeps one zoom of scaled letters for the
+    // server.
     const bool letterPaths = tyFlags_.useOutline || tyFlags_.fillIfNeeded;
     const bool scaled = xscale_ != 1 || yscale_ != 1;
     return !tyFlags_.useFill && !(letterPaths && (g2Flags_.flipV || scaled));
@@ -110,23 +113,39 @@ bool TYGraphic::pictureMayBePaintedHere() const
 
 bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
 {
-    // Upside down its glyphs are scaled by the mirrored transform the
-    // server's FreeType is given (ps_paint_glyphs.cpp) and come out as the
-    // upright ones do. Measured on "Moldra" in Times-Bold 28 (five
-    // layouts), Helvetica 18 and 27, Times-Roman 40, Courier 24 and 36,
-    // Times-Italic 14, Helvetica-Bold 10 (straight and the rose), upside
-    // down alone, with its shadow, skewed, and flipped across as well,
-    // pixels more than 32 levels off the server's picture: at most 0.52 %
-    // at 100 %, 0.22 % at 300 %, 0.73 % at 450 %, 0.09 % at 675 % and
-    // 0.53 % at 1012.5 %. At 125 %, 150 %, 400 % and 800 % straight
-    // Helvetica was 1.2-3.1 % off (as upright), and also flipped across
-    // 1.1-5.1 % at 150 %, 200 % and 400 %, where stems' edges lie on
-    // samples' centres and the server's choice at such a tie differs from
-    // the painter's: there its letters are the server's.
-    if (!g2Flags_.flipV)
-        return true;
-    static constexpr float kUpsideDownZooms[] = { 1.0f, 3.0f, 4.5f, 6.75f, 10.125f };
-    return std::find(std::begin(kUpsideDownZooms), std::end(kUpsideDownZooms), zoom) != std::end(kUpsideDownZooms);
+    // Measured on "Moldra" in Times-Bold 28 (five layouts), Helvetica 18
+    // and 27, Times-Roman 40, Courier 24 and 36, Times-Italic 14 and
+    // Helvetica-Bold 10 (straight and the rose): pixels more than 32 levels
+    // off the server's picture, worst of those 19 pictures, at the zooms
+    // pictureTextPaintedAt names (100, 125, 150, 200, 300, 400, 450, 675,
+    // 800, 1012.5 %). Plain at most 0.21 %, with its shadow 0.13 %, skewed
+    // (0.3 across) 0.22 %, scaled by 0.8 0.38 %, by 0.7 0.31 %: painted here
+    // at every one of them.
+    //
+    // Flipped across (its glyphs mirrored, or turned half round when upside
+    // down as well) 5.06 % at 150 %, 2.66 % at 200 %, 1.19 % at 400 %
+    // (Helvetica 18, Helvetica-Bold 10), at most 0.53 % elsewhere. Upside
+    // down 1.81 % at 125 %, 3.10 % at 150 %, 1.50 % at 400 %, 1.16 % at
+    // 800 % (Helvetica 27 and 18; with its shadow 1.11 % and 2.19 % at 125
+    // and 150 %), at most 0.73 % elsewhere; skewed as well at most 0.27 %
+    // at every zoom. Both are stems' edges lying on samples' centres whose
+    // ties the server decides otherwise than the painter for mirrored glyphs
+    // (ps_paint_glyphs.cpp moves only upright glyphs of straight lines
+    // alone for them): there its letters are the server's.
+    //
+    // Scaled by 1.5, Courier 36 in the rose was 2.80 % off at 125 % (one
+    // glyph, an o, a whole pixel apart from the server's: its origin), at
+    // most 0.58 % elsewhere: scaled, not at 125 %.
+    const auto among = [zoom](std::initializer_list<float> zooms) {
+        return std::find(zooms.begin(), zooms.end(), zoom) != zooms.end();
+    };
+    if (g2Flags_.flipH && !among({ 1.0f, 1.25f, 3.0f, 4.5f, 6.75f, 8.0f, 10.125f }))
+        return false;
+    if (g2Flags_.flipV && !g2Flags_.flipH && !tyFlags_.useSkew && !among({ 1.0f, 2.0f, 3.0f, 4.5f, 6.75f, 10.125f }))
+        return false;
+    if ((xscale_ != 1 || yscale_ != 1) && zoom == 1.25f)
+        return false;
+    return true;
 }
 
 

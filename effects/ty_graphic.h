@@ -113,16 +113,12 @@ public:
     // than 32 levels off at 100 % (3.5 % at 200 %), along their edges
     // (ty_graphic.cpp says what was measured): the server's.
     bool pictureMayBePaintedHere() const override;
-    // Measured on "Moldra" in Times-Bold 28 (all five layouts), Helvetica
-    // 18 and Times-Roman 40 (straight and the rose), Courier 24 (straight),
-    // pixels more than 32 levels off the server's picture, at every zoom
-    // pictureTextPaintedAt names: plain, with its shadow, skewed (0.3
-    // across, or -0.25 across and 0.8 up) or flipped across at most 0.21 %
-    // (at 100 %; 0.09 % at 200 %), scaled (0.7-1.5) 0.37 %. Its turned, skewed
-    // and flipped glyphs are scaled as the server's FreeType scales them
-    // (ps_paint_glyphs.cpp); from the unscaled outline skewed glyphs were
-    // up to 1.1 % off at 675 %, flipped 1.8 %. Upside down, only at some of
-    // those zooms (ty_graphic.cpp says which and why).
+    // Its turned, skewed and mirrored glyphs are scaled as the server's
+    // FreeType scales them (ps_paint_glyphs.cpp). Plain, with its shadow,
+    // skewed or scaled its letters are painted here at every zoom
+    // pictureTextPaintedAt names (scaled, but 125 %); flipped across or
+    // upside down only at some of them, where they were measured within the
+    // tolerance (ty_graphic.cpp says which and why).
     bool pictureTextMayBePaintedHere(float zoom) const override;
     // Thin and dashed outlines along its letters are unmeasured: the
     // server's.

@@ -711,7 +711,8 @@ std::vector<Kind> kinds()
         { "Super Text, straight, scaled down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); } },
         // Upside down its glyphs are scaled by the mirrored transform the
-        // server's FreeType is given; at 200 % its letters are the server's.
+        // server's FreeType is given; flipped across, at 200 % its letters
+        // are the server's.
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         { "Super Text, rose, upside down and flipped across", [] {
@@ -834,9 +835,8 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     for (const auto& [face, sizes] : paragraphs) {
         const std::string name
             = QString::fromUtf16(face).toStdString() + (&sizes == &fractionalSizes ? " (fractional sizes)" : "");
-        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, 0.25f)) << name << " at 25 %";
         for (const float zoom :
-            { 1.0f / 6, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+            { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
             QImage served;
@@ -924,9 +924,10 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
 }
 
 // A page holding Super Text keeps to the painter where its letters are
-// shown (its picture paints them here at 100 % and sends them to the
-// server at other zooms) or drawn as paths, and goes to the server where
-// they are scaled or upside down, or where it lies in a group.
+// shown (its picture paints them here at the zooms they were measured at
+// and sends them to the server at the others) or drawn as paths, and goes
+// to the server where they are drawn as paths upside down or scaled, or
+// where it lies in a group.
 TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -944,62 +945,82 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, flipped across, scaled or with a shadow, its picture paints
-    // its letters here wherever a page's text is painted here; upside down
-    // at some of those zooms (not at 150 %).
+    // Skewed or with a shadow, its picture paints its letters here wherever
+    // a picture's text is painted here; scaled, but at 125 %; flipped across
+    // or upside down at some of those zooms only.
+    const std::vector<float> zooms { 1.0f, 1.25f, 1.5f, 2.0f, 6.75f, 8.0f };
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
-        bool pageHere, textAt100, textAt150, textAt675;
+        std::vector<bool> textAt;
     } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, true, true, true, true },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); }, true, true, true, true },
-        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, true, true, true, true },
-        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, true, true, true, true },
-        { "upside down", [](TYGraphic& g) { g.flipV(); }, true, true, false, true },
+        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, { true, true, true, true, true, true } },
+        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, { true, true, true, true, true, true } },
+        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, { true, false, true, true, true, true } },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); }, { true, true, false, false, true, true } },
+        { "upside down", [](TYGraphic& g) { g.flipV(); }, { true, false, false, true, true, false } },
+        { "upside down and flipped across",
+            [](TYGraphic& g) {
+                g.flipV();
+                g.flipH();
+            },
+            { true, true, false, false, true, true } },
+        { "upside down and skewed",
+            [](TYGraphic& g) {
+                skew(g, 0.3f, 1);
+                g.flipV();
+            },
+            { true, true, true, true, true, true } },
     };
     for (const auto& c : changes) {
         GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
-        EXPECT_EQ(PageRenderer::paintsInProcess({ square, g }, 1), c.pageHere) << c.name;
-        for (const auto& [zoom, expected] : { std::pair { 1.0f, c.textAt100 }, std::pair { 1.5f, c.textAt150 },
-                 std::pair { 6.75f, c.textAt675 } }) {
+        EXPECT_TRUE(PageRenderer::paintsInProcess({ square, g }, 1)) << c.name;
+        for (std::size_t i = 0; i < zooms.size(); ++i) {
             OwnPictureJob job;
             Rect where;
-            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
-            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zoom), expected)
-                << c.name << " at " << zoom;
+            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zooms[i], &where, &job).isNull()) << c.name;
+            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zooms[i]), c.textAt[i])
+                << c.name << " at " << zooms[i];
         }
     }
 }
 
-// Upside-down Super Text on a page keeps to the server's picture at the
-// zooms its picture paints its letters here: alone, with its shadow, and
-// flipped across as well (its glyphs turned in the rose).
-TEST_F(InProcessRenderTest, UpsideDownSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
+// Mirrored Super Text on a page keeps to the server's picture at the
+// zooms its picture paints its letters here: upside down, alone and with
+// its shadow, flipped across, and both (its glyphs turned in the rose).
+TEST_F(InProcessRenderTest, MirroredSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
+    const std::vector<float> upsideDownZooms { 1.0f, 2.0f, 3.0f, 4.5f, 6.75f, 10.125f },
+        acrossZooms { 1.0f, 1.25f, 3.0f, 4.5f, 6.75f, 8.0f, 10.125f };
     const struct {
         const char* name;
         int layout;
         const char16_t* face;
         float size;
         std::function<void(TYGraphic&)> change;
+        const std::vector<float>& zooms;
     } cases[] {
-        { "Helvetica 18, straight", TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); } },
-        { "Courier 24, straight, with a shadow", TYGraphic::Straight, u"Courier", 24,
+        { "Helvetica 18, straight, upside down", TYGraphic::Straight, u"Helvetica", 18,
+            [](TYGraphic& g) { g.flipV(); }, upsideDownZooms },
+        { "Courier 24, straight, upside down with a shadow", TYGraphic::Straight, u"Courier", 24,
             [](TYGraphic& g) {
                 g.changeUseShadow(true);
                 g.flipV();
-            } },
-        { "Times-Bold 28, rose, flipped across too", TYGraphic::Rose, u"Times-Bold", 28,
+            },
+            upsideDownZooms },
+        { "Helvetica 18, straight, flipped across", TYGraphic::Straight, u"Helvetica", 18,
+            [](TYGraphic& g) { g.flipH(); }, acrossZooms },
+        { "Times-Bold 28, rose, upside down and flipped across", TYGraphic::Rose, u"Times-Bold", 28,
             [](TYGraphic& g) {
                 g.flipV();
                 g.flipH();
-            } },
+            },
+            acrossZooms },
     };
     for (const auto& c : cases) {
         const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change); };
-        for (const float zoom : { 1.0f, 3.0f, 4.5f, 6.75f, 10.125f }) {
+        for (const float zoom : c.zooms) {
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
             GraphicPtr g = make();
             ASSERT_TRUE(PageRenderer::paintsInProcess({ g }, zoom)) << what;
@@ -1309,8 +1330,8 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 // Paragraph text grouped with shapes by the group command keeps no
 // picture: the group is painted here where its text is (at 50 %, 100 %,
 // 135 % and 200 %, no server for the page) and keeps to the server's
-// picture there; at 25 %, turned with its group or beside an effect graphic
-// in it, the page is the server's.
+// picture there; below 16.7 %, turned with its group or beside an effect
+// graphic in it, the page is the server's.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1328,9 +1349,9 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
         plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
     ASSERT_TRUE(grouped);
-    for (const float zoom : { 0.5f, 1.0f, 1.35f, 2.0f })
+    for (const float zoom : { 0.25f, 0.5f, 1.0f, 1.35f, 2.0f })
         EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f)) << "zoom 25 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f)) << "zoom 11.1 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);

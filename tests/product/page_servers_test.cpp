@@ -51,12 +51,13 @@ protected:
         document.window()->widget()->repaint();
     }
 
-    // Tools > Zoom Out three times from 100 %: the page's text is painted
-    // here at 75 % and 50 % too, and at 25 % by the server.
+    // Tools > Zoom Out four times from 100 %: the page's text is painted
+    // here at 75 %, 50 %, 25 % and 16.7 % too; a fifth time, at 11.1 %,
+    // by the server.
     void zoomOutToTheServersZoom(DocumentTyphra& document, const std::string& what)
     {
         GraphicViewKestrin* page = document.currentPage();
-        for (const float zoom : { 0.75f, 0.5f }) {
+        for (const float zoom : { 0.75f, 0.5f, 0.25f, 1.0f / 6 }) {
             choose("Tools", "Zoom Out");
             paintWindow(document);
             EXPECT_EQ(page->zoom(), zoom);
@@ -64,8 +65,8 @@ protected:
         }
         choose("Tools", "Zoom Out");
         paintWindow(document);
-        EXPECT_EQ(page->zoom(), 0.25f);
-        EXPECT_GE(pool.runningServers(), 1) << what << " at 25 % was painted without the server";
+        EXPECT_EQ(page->zoom(), 1.0f / 6 / 1.5f);
+        EXPECT_GE(pool.runningServers(), 1) << what << " at " << page->zoom() * 100 << " % was painted without the server";
     }
 
     PSServerPool pool { 2 };
@@ -141,10 +142,10 @@ TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureS
     EXPECT_GE(pool.runningServers(), 1) << "the EPS picture was drawn without the server";
 }
 
-// Paragraph text is painted here at 100 % and two steps out, 75 % and 50 %
-// (its glyphs keep to the server's there); a step further, at 25 %, the
-// page is the server's.
-TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutToAQuarterIsTheServers)
+// Paragraph text is painted here at 100 % and four steps out, down to
+// 16.7 % (its glyphs keep to the server's there); a step further, at
+// 11.1 %, the page is the server's.
+TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastASixthIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -164,8 +165,8 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutTo
 
 // Paragraph text grouped with the shapes (Edit ▸ Select All, Arrange ▸
 // Group) keeps no picture: the group is painted with the page, here at
-// 100 %, 75 % and 50 % as its text is; at 25 %, the server's.
-TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedOutToAQuarterIsTheServers)
+// 100 % and down to 16.7 % as its text is; at 11.1 %, the server's.
+TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastASixthIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();

@@ -1426,15 +1426,21 @@ bool PSPaintInterpreter::stroke()
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
     // Dashes of lines under a pixel are laid along the chords the server
     // cuts, as its are (ps_paint_thin_lines.h); so are wider ones where
-    // asked, but under an uneven scale, where they are refused, and at
-    // widths under a pixel and a half: a dashed effect oval of exactly a
-    // pixel was 1.1 % of its pixels off the server's (6 of 539, samples at
-    // the dashes' ends), of two pixels and more at most 0.23 %.
-    const bool wideDashed = !s.dashes.empty() && s.lineWidth * scale >= kThinLineWidth;
+    // asked, but under an uneven scale, where they are refused. Where
+    // dashes are sampled or refused (a picture), those of about a pixel up
+    // to a pixel and a half are refused, a hair under a pixel included (a
+    // point at 100 % comes to 0.99999999 through the picture's transform):
+    // a dashed effect oval of a point was 1.1 % of its pixels off the
+    // server's at 100 % (6 of 539, samples at the dashes' ends), of two
+    // pixels and more at most 0.23 %.
+    const double deviceWidth = s.lineWidth * scale;
+    const bool wideDashed = !s.dashes.empty() && deviceWidth >= kThinLineWidth;
+    const bool aboutAPixel = deviceWidth >= kThinLineWidth - 1e-6 && deviceWidth < kNarrowestSampledDash;
+    if (!s.dashes.empty() && wideDashes_ != WideDashes::Pen && aboutAPixel)
+        return fail(currentToken_, "undefined");
     if (wideDashed
         && (wideDashes_ == WideDashes::Refused
-            || (wideDashes_ == WideDashes::Sampled
-                && (!even || !widenStrokes_ || s.lineWidth * scale < kNarrowestSampledDash))))
+            || (wideDashes_ == WideDashes::Sampled && (!even || !widenStrokes_))))
         return fail(currentToken_, "undefined");
     const bool sampledDashes = wideDashed && wideDashes_ == WideDashes::Sampled;
 

@@ -1484,7 +1484,8 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
 // fill and with neon, and dashed outlines along curves and straight sides
 // are painted here by the page's own choice: a page of them starts no
 // server for their pictures or for the page, at 100 % (where half a point
-// is under a pixel) and at 200 %.
+// is under a pixel) and at 200 % (where the half-point dashes come to a
+// pixel, whose dashes pictures leave to the server: that oval is left out).
 TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1497,12 +1498,13 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
     for (const float zoom : { 1.0f, 2.0f }) {
+        const char* const aPixelDashed = "effect oval, filled, thin dash and dot outline";
         GraphicList graphics;
         for (const Kind& kind : kinds()) {
-            if (names.count(kind.name))
+            if (names.count(kind.name) && !(zoom == 2 && kind.name == aPixelDashed))
                 graphics.push_back(kind.make());
         }
-        ASSERT_EQ(graphics.size(), names.size());
+        ASSERT_EQ(graphics.size(), names.size() - (zoom == 2 ? 1 : 0));
         ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());

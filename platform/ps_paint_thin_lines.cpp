@@ -471,25 +471,64 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
+    thread_local std::vector<int> columnOf;
+    thread_local std::vector<std::pair<double, double>> subpathRows;
     readPolygons(outline, polygons);
+    // Sample coordinates in 26.6 fixed point. Every strip spans the
+    // area's columns, so a vertex's x is the same in each: worked out once.
+    const double dx = -area.left() * double(kSamples);
+    columnOf.resize(polygons.points.size());
+    int left = INT_MAX, right = INT_MIN;
+    for (std::size_t i = 0; i < polygons.points.size(); ++i) {
+        const int x = qRound((kSamples * polygons.points[i].x() + dx) * 64);
+        columnOf[i] = x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    // Over several strips, each subpath's least and greatest y: a strip
+    // scan converts only the subpaths that reach within a pixel of it, the
+    // others cross none of its rows. One with a y too far for the fixed
+    // point (or not a number) is always scan converted.
+    constexpr double kFar = 1 << 20;
+    subpathRows.assign(polygons.ends.size(), { -kFar, kFar });
+    if (area.height() > kStripRows) {
+        std::size_t first = 0;
+        for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
+            const std::size_t end = polygons.ends[subpath];
+            double low = kFar, high = -kFar;
+            bool near = true;
+            for (std::size_t i = first; i < end; ++i) {
+                const double y = polygons.points[i].y();
+                near = near && std::fabs(y) < kFar;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+            if (near)
+                subpathRows[subpath] = { low, high };
+            first = end;
+        }
+    }
     // Strips of rows, each scan converted apart (kStripRows).
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
         const int width = strip.width() * kSamples, height = strip.height() * kSamples;
-        const double dx = -strip.left() * double(kSamples), dy = -strip.top() * double(kSamples);
+        const double dy = -strip.top() * double(kSamples);
         edges.clear();
-        int left = INT_MAX, right = INT_MIN;
         std::size_t first = 0;
-        for (const std::size_t end : polygons.ends) {
-            const auto fixed = [&](QPointF p) {
-                return QPoint(qRound((kSamples * p.x() + dx) * 64), qRound((kSamples * p.y() + dy) * 64));
+        for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
+            const std::size_t end = polygons.ends[subpath];
+            const auto [low, high] = subpathRows[subpath];
+            if (high < strip.top() - 1 || low > strip.top() + strip.height() + 1) {
+                first = end;
+                continue;
+            }
+            const auto fixed = [&](std::size_t i) {
+                return QPoint(columnOf[i], qRound((kSamples * polygons.points[i].y() + dy) * 64));
             };
-            QPoint from = fixed(polygons.points[end - 1]);
+            QPoint from = fixed(end - 1);
             for (std::size_t i = first; i < end; ++i) {
-                const QPoint to = fixed(polygons.points[i]);
+                const QPoint to = fixed(i);
                 addSampleEdge(edges, from, to, height);
-                left = std::min(left, to.x());
-                right = std::max(right, to.x());
                 from = to;
             }
             first = end;

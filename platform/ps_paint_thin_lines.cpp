@@ -411,20 +411,20 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
 {
     polygons.points.clear();
     polygons.ends.clear();
-    bool curved = false;
-    for (int i = 0; i < outline.elementCount() && !curved; ++i)
-        curved = outline.elementAt(i).isCurveTo();
-    if (curved) {
-        // The sample outlines built here are polygons; any other is cut
-        // into chords first.
-        for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
-            polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
-            polygons.ends.push_back(polygons.points.size());
-        }
-        return;
-    }
-    for (int i = 0; i < outline.elementCount(); ++i) {
+    const int elements = outline.elementCount();
+    for (int i = 0; i < elements; ++i) {
         const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isCurveTo()) {
+            // The sample outlines built here are polygons; any other is
+            // cut into chords first.
+            polygons.points.clear();
+            polygons.ends.clear();
+            for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
+                polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
+                polygons.ends.push_back(polygons.points.size());
+            }
+            return;
+        }
         if (e.isMoveTo() && !polygons.points.empty())
             polygons.ends.push_back(polygons.points.size());
         polygons.points.emplace_back(e.x, e.y);
@@ -572,10 +572,17 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                 const auto crossing = [width](const SampleEdge& e) {
                     return int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
                 };
+                // The edges are reached through locals: the counts' byte
+                // stores would otherwise make the compiler read the
+                // thread's vector again at each step.
+                SampleEdge* const crossingEdges = active.data();
+                const std::size_t crossings = active.size();
                 std::uint16_t winding = 0;
-                for (std::size_t i = 0; i + 1 < active.size(); ++i) {
-                    winding += active[i].winding;
-                    const int from = crossing(active[i]), to = crossing(active[i + 1]);
+                int to = crossing(crossingEdges[0]);
+                for (std::size_t i = 1; i < crossings; ++i) {
+                    winding += crossingEdges[i - 1].winding;
+                    const int from = to;
+                    to = crossing(crossingEdges[i]);
                     if (winding == 0 || from == to)
                         continue;
                     const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
@@ -592,13 +599,13 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                 }
                 // On to the next row, without the edges that end in this one.
                 std::size_t kept = 0;
-                for (std::size_t i = 0; i < active.size(); ++i) {
-                    SampleEdge& e = active[i];
+                for (std::size_t i = 0; i < crossings; ++i) {
+                    SampleEdge& e = crossingEdges[i];
                     if (e.bottom == row)
                         continue;
                     e.x += e.slope;
                     if (kept != i)
-                        active[kept] = e;
+                        crossingEdges[kept] = e;
                     ++kept;
                 }
                 active.resize(kept);

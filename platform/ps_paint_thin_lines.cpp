@@ -436,9 +436,9 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
 // Orders the active edges by where they cross the row. From one row to
 // the next only edges that pass each other and the newcomers move, so an
 // insertion pass serves.
-void sortByX(std::vector<SampleEdge>& active)
+void sortByX(SampleEdge* active, std::size_t count)
 {
-    for (std::size_t i = 1; i < active.size(); ++i) {
+    for (std::size_t i = 1; i < count; ++i) {
         if (active[i - 1].x <= active[i].x)
             continue;
         const SampleEdge edge = active[i];
@@ -447,6 +447,23 @@ void sortByX(std::vector<SampleEdge>& active)
             active[j] = active[j - 1];
         active[j] = edge;
     }
+}
+
+// Orders a strip's edges by their first row, in buckets by row: each
+// row of the strip's `rows` is an edge's first at most a few times.
+void sortByTop(std::vector<SampleEdge>& edges, int rows)
+{
+    thread_local std::vector<std::uint32_t> rowStart;
+    thread_local std::vector<SampleEdge> sorted;
+    rowStart.assign(std::size_t(rows) + 1, 0);
+    for (const SampleEdge& e : edges)
+        ++rowStart[std::size_t(e.top) + 1];
+    for (std::size_t row = 1; row <= std::size_t(rows); ++row)
+        rowStart[row] += rowStart[row - 1];
+    sorted.resize(edges.size());
+    for (const SampleEdge& e : edges)
+        sorted[rowStart[std::size_t(e.top)]++] = e;
+    edges.swap(sorted);
 }
 
 } // namespace
@@ -535,7 +552,7 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
         }
         if (edges.empty())
             continue;
-        std::sort(edges.begin(), edges.end(), [](const SampleEdge& a, const SampleEdge& b) { return a.top < b.top; });
+        sortByTop(edges, height);
         int firstRow = edges.front().top, lastRow = 0;
         for (const SampleEdge& e : edges)
             lastRow = std::max(lastRow, e.bottom);
@@ -565,7 +582,7 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                 // In order of x; edges crossing at one x may come in any
                 // order: no sample lies between them, and the winding past
                 // them is their sum.
-                sortByX(active);
+                sortByX(active.data(), active.size());
                 // The samples from a crossing to the next, under a winding
                 // other than none, are inside: counted pixel by pixel, the
                 // part pixels at either end and the whole ones between.

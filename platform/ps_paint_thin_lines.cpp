@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -632,7 +633,19 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
             any = true;
             rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
             QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-            for (int x = spanLow; x <= spanHigh; ++x)
+            // The buffer is zero already where no sample is inside: eight
+            // such pixels at a time are passed over (the inside of a
+            // frame, the gaps between separate lines).
+            int x = spanLow;
+            for (; x + 8 <= spanHigh + 1; x += 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, countOf + x, sizeof eight);
+                if (eight == 0)
+                    continue;
+                for (int k = x; k < x + 8; ++k)
+                    out[k - firstColumn] = atCount[countOf[k]];
+            }
+            for (; x <= spanHigh; ++x)
                 out[x - firstColumn] = atCount[countOf[x]];
             std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -533,20 +534,20 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
 {
     polygons.points.clear();
     polygons.ends.clear();
-    bool curved = false;
-    for (int i = 0; i < outline.elementCount() && !curved; ++i)
-        curved = outline.elementAt(i).isCurveTo();
-    if (curved) {
-        // The sample outlines built here are polygons; any other is cut
-        // into chords first.
-        for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
-            polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
-            polygons.ends.push_back(polygons.points.size());
-        }
-        return;
-    }
-    for (int i = 0; i < outline.elementCount(); ++i) {
+    const int elements = outline.elementCount();
+    for (int i = 0; i < elements; ++i) {
         const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isCurveTo()) {
+            // The sample outlines built here are polygons; any other is
+            // cut into chords first.
+            polygons.points.clear();
+            polygons.ends.clear();
+            for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
+                polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
+                polygons.ends.push_back(polygons.points.size());
+            }
+            return;
+        }
         if (e.isMoveTo() && !polygons.points.empty())
             polygons.ends.push_back(polygons.points.size());
         polygons.points.emplace_back(e.x, e.y);
@@ -558,9 +559,9 @@ void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
 // Orders the active edges by where they cross the row. From one row to
 // the next only edges that pass each other and the newcomers move, so an
 // insertion pass serves.
-void sortByX(std::vector<SampleEdge>& active)
+void sortByX(SampleEdge* active, std::size_t count)
 {
-    for (std::size_t i = 1; i < active.size(); ++i) {
+    for (std::size_t i = 1; i < count; ++i) {
         if (active[i - 1].x <= active[i].x)
             continue;
         const SampleEdge edge = active[i];
@@ -569,6 +570,23 @@ void sortByX(std::vector<SampleEdge>& active)
             active[j] = active[j - 1];
         active[j] = edge;
     }
+}
+
+// Orders a strip's edges by their first row, in buckets by row: each
+// row of the strip's `rows` is an edge's first at most a few times.
+void sortByTop(std::vector<SampleEdge>& edges, int rows)
+{
+    thread_local std::vector<std::uint32_t> rowStart;
+    thread_local std::vector<SampleEdge> sorted;
+    rowStart.assign(std::size_t(rows) + 1, 0);
+    for (const SampleEdge& e : edges)
+        ++rowStart[std::size_t(e.top) + 1];
+    for (std::size_t row = 1; row <= std::size_t(rows); ++row)
+        rowStart[row] += rowStart[row - 1];
+    sorted.resize(edges.size());
+    for (const SampleEdge& e : edges)
+        sorted[rowStart[std::size_t(e.top)]++] = e;
+    edges.swap(sorted);
 }
 
 } // namespace
@@ -593,32 +611,71 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
+    thread_local std::vector<int> columnOf;
+    thread_local std::vector<std::pair<double, double>> subpathRows;
     readPolygons(outline, polygons);
+    // Sample coordinates in 26.6 fixed point. Every strip spans the
+    // area's columns, so a vertex's x is the same in each: worked out once.
+    const double dx = -area.left() * double(kSamples);
+    columnOf.resize(polygons.points.size());
+    int left = INT_MAX, right = INT_MIN;
+    for (std::size_t i = 0; i < polygons.points.size(); ++i) {
+        const int x = qRound((kSamples * polygons.points[i].x() + dx) * 64);
+        columnOf[i] = x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    // Over several strips, each subpath's least and greatest y: a strip
+    // scan converts only the subpaths that reach within a pixel of it, the
+    // others cross none of its rows. One with a y too far for the fixed
+    // point (or not a number) is always scan converted.
+    constexpr double kFar = 1 << 20;
+    subpathRows.assign(polygons.ends.size(), { -kFar, kFar });
+    if (area.height() > kStripRows) {
+        std::size_t first = 0;
+        for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
+            const std::size_t end = polygons.ends[subpath];
+            double low = kFar, high = -kFar;
+            bool near = true;
+            for (std::size_t i = first; i < end; ++i) {
+                const double y = polygons.points[i].y();
+                near = near && std::fabs(y) < kFar;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+            if (near)
+                subpathRows[subpath] = { low, high };
+            first = end;
+        }
+    }
     // Strips of rows, each scan converted apart (kStripRows).
     for (int top = area.top(); top <= area.bottom(); top += kStripRows) {
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
         const int width = strip.width() * kSamples, height = strip.height() * kSamples;
-        const double dx = -strip.left() * double(kSamples), dy = -strip.top() * double(kSamples);
+        const double dy = -strip.top() * double(kSamples);
         edges.clear();
-        int left = INT_MAX, right = INT_MIN;
         std::size_t first = 0;
-        for (const std::size_t end : polygons.ends) {
-            const auto fixed = [&](QPointF p) {
-                return QPoint(qRound((kSamples * p.x() + dx) * 64), qRound((kSamples * p.y() + dy) * 64));
+        for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
+            const std::size_t end = polygons.ends[subpath];
+            const auto [low, high] = subpathRows[subpath];
+            if (high < strip.top() - 1 || low > strip.top() + strip.height() + 1) {
+                first = end;
+                continue;
+            }
+            const auto fixed = [&](std::size_t i) {
+                return QPoint(columnOf[i], qRound((kSamples * polygons.points[i].y() + dy) * 64));
             };
-            QPoint from = fixed(polygons.points[end - 1]);
+            QPoint from = fixed(end - 1);
             for (std::size_t i = first; i < end; ++i) {
-                const QPoint to = fixed(polygons.points[i]);
+                const QPoint to = fixed(i);
                 addSampleEdge(edges, from, to, height);
-                left = std::min(left, to.x());
-                right = std::max(right, to.x());
                 from = to;
             }
             first = end;
         }
         if (edges.empty())
             continue;
-        std::sort(edges.begin(), edges.end(), [](const SampleEdge& a, const SampleEdge& b) { return a.top < b.top; });
+        sortByTop(edges, height);
         int firstRow = edges.front().top, lastRow = 0;
         for (const SampleEdge& e : edges)
             lastRow = std::max(lastRow, e.bottom);
@@ -648,17 +705,24 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                 // In order of x; edges crossing at one x may come in any
                 // order: no sample lies between them, and the winding past
                 // them is their sum.
-                sortByX(active);
+                sortByX(active.data(), active.size());
                 // The samples from a crossing to the next, under a winding
                 // other than none, are inside: counted pixel by pixel, the
                 // part pixels at either end and the whole ones between.
                 const auto crossing = [width](const SampleEdge& e) {
                     return int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
                 };
+                // The edges are reached through locals: the counts' byte
+                // stores would otherwise make the compiler read the
+                // thread's vector again at each step.
+                SampleEdge* const crossingEdges = active.data();
+                const std::size_t crossings = active.size();
                 std::uint16_t winding = 0;
-                for (std::size_t i = 0; i + 1 < active.size(); ++i) {
-                    winding += active[i].winding;
-                    const int from = crossing(active[i]), to = crossing(active[i + 1]);
+                int to = crossing(crossingEdges[0]);
+                for (std::size_t i = 1; i < crossings; ++i) {
+                    winding += crossingEdges[i - 1].winding;
+                    const int from = to;
+                    to = crossing(crossingEdges[i]);
                     if (winding == 0 || from == to)
                         continue;
                     const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
@@ -675,13 +739,13 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                 }
                 // On to the next row, without the edges that end in this one.
                 std::size_t kept = 0;
-                for (std::size_t i = 0; i < active.size(); ++i) {
-                    SampleEdge& e = active[i];
+                for (std::size_t i = 0; i < crossings; ++i) {
+                    SampleEdge& e = crossingEdges[i];
                     if (e.bottom == row)
                         continue;
                     e.x += e.slope;
                     if (kept != i)
-                        active[kept] = e;
+                        crossingEdges[kept] = e;
                     ++kept;
                 }
                 active.resize(kept);
@@ -691,7 +755,19 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
             any = true;
             rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
             QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-            for (int x = spanLow; x <= spanHigh; ++x)
+            // The buffer is zero already where no sample is inside: eight
+            // such pixels at a time are passed over (the inside of a
+            // frame, the gaps between separate lines).
+            int x = spanLow;
+            for (; x + 8 <= spanHigh + 1; x += 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, countOf + x, sizeof eight);
+                if (eight == 0)
+                    continue;
+                for (int k = x; k < x + 8; ++k)
+                    out[k - firstColumn] = atCount[countOf[k]];
+            }
+            for (; x <= spanHigh; ++x)
                 out[x - firstColumn] = atCount[countOf[x]];
             std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }

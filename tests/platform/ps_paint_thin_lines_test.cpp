@@ -100,6 +100,42 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
     tally.check();
 }
 
+// Lines taller than the rows the painter scan converts at once (a few
+// hundred pixels): each band of rows takes only the pieces that reach it,
+// so dashes and separate lines that start, end or lie wholly within one
+// band, or cross from one to the next, are all coloured as the server
+// colours them.
+TEST(PSPaintThinLines, TallLinesAreColouredAlikeInEveryBandOfRows)
+{
+    constexpr int side = 300;
+    const QByteArray shapes[] = {
+        "[7 5] 0 setdash 20.37 4 moveto 20.37 296 lineto stroke",
+        "[3 2] 1 setdash 40 3 moveto 130.2 297 lineto stroke",
+        "[] 0 setdash 150.5 10.25 moveto 280 0 rlineto 0 280 rlineto -280 0 rlineto closepath stroke",
+        "[] 0 setdash 160 20 moveto 200 60 lineto 170 110 moveto 230 140 lineto 165 200 moveto 250 280 lineto "
+        "175 125 moveto 175 131 lineto stroke",
+    };
+    PSServerClient server;
+    Tally tally;
+    PSRenderJob job;
+    job.pageSize = QSizeF(side, side);
+    for (const QByteArray& shape : shapes)
+        for (const double width : { 0.0, 0.6 }) {
+            const QByteArray postScript = "0.6 0.1 0.2 setrgbcolor " + number(width) + " setlinewidth " + shape;
+            const std::string what = shape.toStdString() + ", width " + std::to_string(width);
+            const QImage painted = test::paintedInProcess(postScript, side);
+            ASSERT_FALSE(painted.isNull()) << what;
+            job.postScript = postScript;
+            const PSRenderResult served = server.render(job);
+            ASSERT_TRUE(served.ok()) << what;
+            const Difference d = compared(painted, served.image);
+            ASSERT_GT(d.coloured, 0) << what;
+            EXPECT_LE(d.far, d.coloured / 4) << what;
+            tally.add(what, d);
+        }
+    tally.check();
+}
+
 // Thin lines along curves: ovals, round boxes, arcs and Bezier curves, at
 // 100 % and 200 % (the page's scale), the widths a user's hairline and
 // thin outlines give, at fractions of a pixel, solid and dashed. The server

@@ -1471,10 +1471,12 @@ bool PSPaintInterpreter::stroke()
     mark.clip = s.clip;
     QPen pen(mark.color);
     pen.setCapStyle(s.cap);
-    pen.setJoinStyle(s.join);
-    // PostScript's limit is the mitre's length over the line width; Qt's
-    // counts from the join point, half of that.
-    pen.setMiterLimit(s.miterLimit / 2);
+    // A mitre past the limit is bevelled, as PostScript's is: Qt's
+    // MiterJoin would cut its spike off at the limit instead. Its limit is
+    // PostScript's, the mitre's length over the line width (Qt measures
+    // the SVG join's from the join point against half the width).
+    pen.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
+    pen.setMiterLimit(s.miterLimit);
     QList<qreal> deviceDashes;
     for (const double dash : dashes)
         deviceDashes.push_back(dash * scale);
@@ -1528,52 +1530,44 @@ bool PSPaintInterpreter::stroke()
         mark.reach = chords.controlPointRect().adjusted(-reach, -reach, reach, reach);
         if (widenStrokes_ && s.lineWidth > 0) {
             // Painted as its outline, made once here (see PSPaintMark::widening).
-            QPainterPathStroker stroker(pen);
-            if (!dashes.empty()) {
-                stroker.setDashPattern(pen.dashPattern());
-                stroker.setDashOffset(pen.dashOffset());
-            }
-            const bool round = pen.capStyle() == Qt::RoundCap || pen.joinStyle() == Qt::RoundJoin;
-            const bool glyphs = s.glyphOutlines && dashes.empty();
-            const bool sampled = dashes.empty() && (round || sampleWideStrokes_);
-            const bool alongAxes = !sampled && !glyphs && !round && axisAligned(chords);
-            if (glyphs) {
-                // Letters' outlines are sampled as the server samples
-                // them, along its chords for them (serverGlyphStrokePath),
-                // every sample whose square meets the stroke coloured (the
-                // outline not moved for the ties: a square's upper and
-                // left sides count as its own, its lower and right ones do
-                // not). Measured on "Moldra" in five faces stroked 1.5
-                // pixels wide: 0-0.6 % of the pixels more than 32 levels
-                // off; the widened pen 3.4-6 % (over their fill), sampled along the
-                // stroke's chords with the tie shift 0.9-2.9 %. Super Text
-                // outlined 1.5 points wide kept within 0.9 % at 100 %,
-                // 150 %, 200 % and 400 % (1.5 to 6 pixels) and not at 75 %
-                // (1.125 pixels, up to 11 %) or 675 % (10.125 pixels, 2.3 %):
-                // other widths are refused where asked.
+            if (s.glyphOutlines && dashes.empty()) {
+                // Letters' outlines are sampled along the server's chords
+                // for them (serverGlyphStrokePath). Measured on "Moldra" in
+                // five faces stroked 1.5 pixels wide: 0-0.6 % of the pixels
+                // more than 32 levels off; the widened pen 3.4-6 % (over
+                // their fill), sampled along the stroke's chords 0.9-2.9 %.
+                // Super Text outlined 1.5 points wide kept within 0.9 % at
+                // 100 %, 150 %, 200 % and 400 % (1.5 to 6 pixels) and not
+                // at 75 % (1.125 pixels, up to 11 %) or 675 % (10.125
+                // pixels, 2.3 %): other widths are refused where asked.
                 const double width = s.lineWidth * scale;
                 if (refuseGlyphStrokes_ && !(width >= 1.5 - 1e-9 && width <= 6 + 1e-9))
                     return fail(currentToken_, "undefined");
                 mark.path = wideStrokeSampleOutline(
                     serverGlyphStrokePath(s.path, s.curves, width), width, s.cap, s.join, s.miterLimit, s.flatness);
-                mark.path.translate(-kSampleTieShift, -kSampleTieShift);
                 mark.sampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
-            } else if (sampled) {
-                // Round caps and joins are sampled as the server samples
-                // them (ps_paint_wide_strokes.h): the widened pen's round
-                // ends were 1.3-1.5 % of a brush's pixels far off. So is
-                // every stroke where the caller asks (setSampleWideStrokes:
-                // the pen's open ends along curves were up to 1.5 % off).
-                // Any other stroke is the widened pen's outline,
-                // anti-aliased, as the graphics painted with it were
-                // measured (within 0.9 % of their pixels far off).
+            } else if (dashes.empty()) {
+                // Every undashed stroke is sampled as the server samples
+                // it (ps_paint_wide_strokes.h), whatever its caps and
+                // joins. The widened pen's outline, anti-aliased, differs
+                // where the server colours every sample a stroke touches:
+                // along open ends, round ends (1.3-1.5 % of a brush's
+                // pixels far off), and sharp joins, a mitre's long spike or
+                // a bevel past the limit (a polygon's 3-degree spike 1.5
+                // pixels wide 2.4 %, a freehand zigzag 1.6 %); over the
+                // strokes of PSPaintWideStrokes' table 1.1 % of the pixels
+                // against 0.09 % sampled.
                 mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.sampled = true;
                 mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
             } else {
+                // Dashes are the widened pen's, along the server's chords.
+                QPainterPathStroker stroker(pen);
+                stroker.setDashPattern(pen.dashPattern());
+                stroker.setDashOffset(pen.dashOffset());
                 mark.path = stroker.createStroke(chords);
-                if (alongAxes)
+                if (pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin && axisAligned(chords))
                     moveOntoServerSamples(mark.path);
             }
             mark.path.setFillRule(Qt::WindingFill);

@@ -148,10 +148,9 @@ public:
     // clip was set in the run, or refused (see in_process_render.cpp).
     enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
     void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
-    // With setWidenStrokes, every undashed stroke of a pixel or more
-    // sampled as the server samples it (ps_paint_wide_strokes.h), whatever
-    // its caps and joins; otherwise only those with round caps or joins are,
-    // and the rest are the widened pen's outline. Off by default.
+    // Kept for its callers: with setWidenStrokes every undashed stroke of a
+    // pixel or more is sampled as the server samples it
+    // (ps_paint_wide_strokes.h) whatever this says.
     void setSampleWideStrokes(bool sample) { sampleWideStrokes_ = sample; }
 
     // Whether `name` is one of the built-in operators.

@@ -23,7 +23,17 @@ double cross(QPointF o, QPointF a, QPointF b)
 }
 
 // Adds to `outline` the convex hull of `points` grown by the sample's
-// square and moved for the ties (addConvexHull).
+// square and moved right for the ties (addConvexHull): the server colours a
+// sample whose square overlaps the stroke at all, the square's left and
+// upper sides its own and not its right and lower ones, so a sample whose
+// centre lies on the grown outline's right edge is coloured and one on its
+// left edge not. paintSampledOutline counts a centre on a left edge in and
+// on a right edge out, and reads its vertices on 256ths of a pixel: moved
+// right by a 256th, the outline colours the server's samples across. Down
+// its rule is the server's already; moved down too, a stroke overlapping a
+// sample's square by a 256th did not colour it (1 % of rectangles' pixels
+// at fractions of a pixel far off).
+
 void addPiece(QPainterPath& outline, std::span<const QPointF> points)
 {
     thread_local Points grown;
@@ -31,7 +41,7 @@ void addPiece(QPainterPath& outline, std::span<const QPointF> points)
     for (const QPointF p : points)
         for (const double dx : { -kSampleReach, kSampleReach })
             for (const double dy : { -kSampleReach, kSampleReach })
-                grown.emplace_back(p.x() + dx + kSampleTieShift, p.y() + dy + kSampleTieShift);
+                grown.emplace_back(p.x() + dx + kSampleTieShift, p.y() + dy);
     addConvexHull(outline, grown);
 }
 
@@ -149,12 +159,14 @@ void addPolyline(QPainterPath& outline, Points line, bool closed, double r, Qt::
                 b += r * along;
         }
         // As for thin lines, a sample exactly half a sample past the far
-        // end along the major axis is left out (measured).
+        // end along the major axis is left out (measured: pulled back by a
+        // 256th past the tie move, 44 of 52,316 pixels of
+        // PSPaintWideStrokes' table far off; not pulled back, 105).
         const bool xMajor = std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y());
         const bool bFar = xMajor ? a.x() <= b.x() : a.y() <= b.y();
         if (!closed && (bFar ? i + 1 == segments : i == 0)) {
             QPointF& far = bFar ? b : a;
-            (xMajor ? far.rx() : far.ry()) -= 2 * kSampleTieShift;
+            (xMajor ? far.rx() : far.ry()) -= xMajor ? 2 * kSampleTieShift : kSampleTieShift;
         }
         addPiece(outline, { a + r * normal, a - r * normal, b + r * normal, b - r * normal });
     }

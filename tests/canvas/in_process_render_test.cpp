@@ -1513,5 +1513,57 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
     GraphicView::setServerPool(&fixturePool);
 }
 
+// Outlines with sharp joins and at fractions of a point, as a user draws
+// and drags them: a polygon's spike past the mitre limit is bevelled and a
+// freehand zigzag's long mitres kept, each sample the stroke overlaps
+// coloured as the server colours it. The widened pen left 2.7 to 5.3 % of
+// such graphics' pixels more than 32 levels off (the spike cut off square
+// at the limit, the mitres' sides anti-aliased), and a rectangle's
+// outline at fractions of a point 1.6 % at 200 %.
+TEST_F(InProcessRenderTest, SharpJoinsAndOutlinesAtFractionsOfAPointMatchTheServersPicture)
+{
+    const auto unfilled = [](GraphicPtr g) {
+        g->setFill(0);
+        return g;
+    };
+    const auto joined = [](GraphicPtr g, int join) {
+        g->setLineJoin(join);
+        return g;
+    };
+    const Kind cases[] = {
+        { "polygon with a spike", [&] { return unfilled(recorded(std::make_shared<Polygon>(), true, { { 170.35f, 55.2f }, { 40.6f, 48.3f } }, 1.5f)); } },
+        { "filled polygon with a spike", [] { return recorded(std::make_shared<Polygon>(), true, { { 170.35f, 55.2f }, { 40.6f, 48.3f } }, 3); } },
+        { "freehand zigzag", [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 45 }, { 40, 60 }, { 160, 70 }, { 50, 90 } }); } },
+        { "open polygon zigzag", [&] { return unfilled(recorded(std::make_shared<Polygon>(), false, { { 150.4f, 45.3f }, { 40.2f, 60.1f }, { 160.7f, 70.6f }, { 50, 90 } }, 1)); } },
+        { "rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(16.35f, 11.2f, 120, 80), 1.5f); } },
+        { "rectangle, round joins", [&] { return joined(plain(std::make_shared<Rectangle>(), Rect(16.35f, 11.2f, 120, 80), 1.5f), 1); } },
+        { "polygon, bevel joins", [&] { return joined(recorded(std::make_shared<Polygon>(), true, { { 150.4f, 60.3f }, { 90.2f, 170.1f }, { 60.7f, 100.6f }, { 170, 150 } }, 1.5f), 2); } },
+        { "effect zigzag, mitre limit 2", [] {
+             auto p = polyline(Rect(30.3f, 40.6f, 130, 100));
+             const float width = 3, limit = 2;
+             p->changeOutWidth(&width);
+             p->changeMiterLimit(&limit);
+             p->getReadyToDisplay();
+             p->deselect();
+             return GraphicPtr(p);
+         } },
+    };
+    for (const Kind& kind : cases)
+        for (const float zoom : { 1.0f, 2.0f }) {
+            const QImage painted = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
+            }
+            const Comparison c = compare(painted, served);
+            const std::string what = kind.name + " at " + std::to_string(int(zoom * 100)) + " %: " + std::to_string(c.far)
+                + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32";
+            EXPECT_GT(c.graphicPixels, 0) << what;
+            EXPECT_LE(c.share(), 0.01) << what;
+            EXPECT_EQ(c.farFromEdge, 0) << what;
+        }
+}
+
 } // namespace
 } // namespace moldra::test

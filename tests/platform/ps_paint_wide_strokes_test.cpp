@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 #include <string>
 
 namespace moldra {
@@ -137,6 +138,51 @@ TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
             all.coloured += d.coloured;
         }
     EXPECT_LE(all.far, all.coloured / 100) << all.far << " of " << all.coloured << " pixels off";
+}
+
+// Straight strokes at fractions of a pixel, each kind of join, as dragged
+// rectangles and polygons leave them: every sample whose square the stroke
+// overlaps, if only by a 256th of a pixel, is coloured, and none it only
+// touches. Moved down as well as right by a 256th for the ties, 1 % of
+// such rectangles' pixels were off; with the widened pen's mitres, a spike past
+// the limit was cut off square where the server bevels it (44 of 206
+// pixels off), and mitres within it differed along their spikes.
+TEST(PSPaintWideStrokes, StrokesAtFractionsOfAPixelColourTheSamplesTheyOverlap)
+{
+    // Coordinates at arbitrary fractions, the same on every run.
+    std::mt19937 random(7);
+    const auto between = [&random](double low, double high) { return low + (high - low) * double(random()) / 4294967296.0; };
+    const char* const shapes[] = { "rectangle", "triangle", "spike", "zigzag" };
+    PSServerClient server;
+    PSRenderJob job;
+    job.pageSize = QSizeF(kSide, kSide);
+    Difference all;
+    for (int i = 0; i < 160; ++i) {
+        const int shape = i % 4;
+        const double x = between(4, 14), y = between(4, 14);
+        QByteArray path = number(x) + ' ' + number(y) + " moveto ";
+        if (shape == 0)
+            path += number(between(10, 30)) + " 0 rlineto 0 " + number(between(10, 30)) + " rlineto " + number(-between(10, 30)) + " 0 rlineto closepath";
+        else if (shape == 1)
+            path += number(between(30, 42)) + ' ' + number(between(5, 40)) + " lineto " + number(between(5, 40)) + ' ' + number(between(30, 42)) + " lineto closepath";
+        else if (shape == 2)
+            path += "44 " + number(y + between(1, 6)) + " lineto " + number(x + between(0, 3)) + ' ' + number(y + between(0, 3)) + " lineto closepath";
+        else
+            path += number(between(36, 42)) + ' ' + number(between(12, 20)) + " lineto " + number(between(5, 12)) + ' ' + number(between(20, 28)) + " lineto " + number(between(36, 42)) + ' ' + number(between(30, 42)) + " lineto";
+        const QByteArray postScript = "0.1 0.2 0.6 setrgbcolor " + QByteArray::number(i / 4 % 3) + " setlinejoin "
+            + number(i / 12 % 2 ? 3 : 1.5) + " setlinewidth " + path + " stroke";
+        const QImage painted = paintedInProcess(postScript);
+        ASSERT_FALSE(painted.isNull()) << shapes[shape] << ": " << postScript.constData();
+        job.postScript = postScript;
+        const PSRenderResult served = server.render(job);
+        ASSERT_TRUE(served.ok()) << postScript.constData();
+        const Difference d = compared(painted, served.image);
+        ASSERT_GT(d.coloured, 0) << postScript.constData();
+        EXPECT_LE(d.far, d.coloured / 100) << shapes[shape] << ": " << postScript.constData() << ": " << d.far << " of " << d.coloured;
+        all.far += d.far;
+        all.coloured += d.coloured;
+    }
+    EXPECT_LE(all.far, all.coloured / 500) << all.far << " of " << all.coloured << " pixels off";
 }
 
 } // namespace

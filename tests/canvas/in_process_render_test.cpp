@@ -711,8 +711,8 @@ std::vector<Kind> kinds()
         { "Super Text, straight, scaled down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); } },
         // Upside down its glyphs are scaled by the mirrored transform the
-        // server's FreeType is given; flipped across, at 200 % its letters
-        // are the server's.
+        // server's FreeType is given; mirrored glyphs of straight lines alone
+        // go off their ties as upright ones do.
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         { "Super Text, rose, upside down and flipped across", [] {

@@ -123,29 +123,15 @@ bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
     // at every one of them.
     //
     // Flipped across (its glyphs mirrored, or turned half round when upside
-    // down as well) 5.06 % at 150 %, 2.66 % at 200 %, 1.19 % at 400 %
-    // (Helvetica 18, Helvetica-Bold 10), at most 0.53 % elsewhere. Upside
-    // down 1.81 % at 125 %, 3.10 % at 150 %, 1.50 % at 400 %, 1.16 % at
-    // 800 % (Helvetica 27 and 18; with its shadow 1.11 % and 2.19 % at 125
-    // and 150 %), at most 0.73 % elsewhere; skewed as well at most 0.27 %
-    // at every zoom. Both are stems' edges lying on samples' centres whose
-    // ties the server decides otherwise than the painter for mirrored glyphs
-    // (ps_paint_glyphs.cpp moves only upright glyphs of straight lines
-    // alone for them): there its letters are the server's.
+    // down as well) at most 0.29 %, upside down 0.32 %, with its shadow
+    // 0.13 %, skewed as well 0.27 % (5.06 %, 3.10 % and 2.19 % at 150 %
+    // while ps_paint_glyphs.cpp moved only upright glyphs of straight lines
+    // alone off their stems' ties): at every one of them too.
     //
     // Scaled by 1.5, Courier 36 in the rose was 2.80 % off at 125 % (one
     // glyph, an o, a whole pixel apart from the server's: its origin), at
     // most 0.58 % elsewhere: scaled, not at 125 %.
-    const auto among = [zoom](std::initializer_list<float> zooms) {
-        return std::find(zooms.begin(), zooms.end(), zoom) != zooms.end();
-    };
-    if (g2Flags_.flipH && !among({ 1.0f, 1.25f, 3.0f, 4.5f, 6.75f, 8.0f, 10.125f }))
-        return false;
-    if (g2Flags_.flipV && !g2Flags_.flipH && !tyFlags_.useSkew && !among({ 1.0f, 2.0f, 3.0f, 4.5f, 6.75f, 10.125f }))
-        return false;
-    if ((xscale_ != 1 || yscale_ != 1) && zoom == 1.25f)
-        return false;
-    return true;
+    return !((xscale_ != 1 || yscale_ != 1) && zoom == 1.25f);
 }
 
 

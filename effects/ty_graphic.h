@@ -115,10 +115,10 @@ public:
     bool pictureMayBePaintedHere() const override;
     // Its turned, skewed and mirrored glyphs are scaled as the server's
     // FreeType scales them (ps_paint_glyphs.cpp). Plain, with its shadow,
-    // skewed or scaled its letters are painted here at every zoom
-    // pictureTextPaintedAt names (scaled, but 125 %); flipped across or
-    // upside down only at some of them, where they were measured within the
-    // tolerance (ty_graphic.cpp says which and why).
+    // skewed, scaled, flipped across or upside down its letters are painted
+    // here at every zoom pictureTextPaintedAt names (scaled, but 125 %),
+    // where they were measured within the tolerance (ty_graphic.cpp says
+    // what was measured).
     bool pictureTextMayBePaintedHere(float zoom) const override;
     // Thin and dashed outlines along its letters are unmeasured: the
     // server's.

@@ -50,7 +50,16 @@ constexpr double kPointGrid = 64;
 // from 50 % to 1012.5 %, were at most 0.74 % off (Helvetica at 75 %)
 // before and 0.13 % after, at 10.5-22.5 points 1.5 % (Helvetica at 100 %)
 // and 0.17 %; Helvetica-Oblique alone, whose slanted edges meet centres on
-// single rows, came out up to 0.03 % worse (at most 0.05 %).
+// single rows, came out up to 0.03 % worse (at most 0.05 %). The rule holds
+// on the device, not in the glyph: mirrored glyphs of straight lines alone
+// (flipped across, upside down, or both) go left as well, and the rest up
+// and right. Super Text "Moldra" in eight faces and sizes, straight and in
+// the rose, at every zoom from 100 % to 1012.5 %: flipped across 5.06 %
+// (Helvetica 18 at 150 %) before and 0.29 % after, upside down 3.10 % and
+// 0.32 %, both 5.06 % and 0.21 %; moving them the glyph's own way instead
+// (right for glyphs of lines, left for curved ones) gave up to 4.1 %, and
+// moving them down rather than up up to 1 %. Turned glyphs keep right and
+// up: glyphs of lines alone going left changed nothing measured there.
 constexpr double kTieShift = 1.0 / 256;
 
 // The server's fixed point for positions on the device, per pixel: a
@@ -326,9 +335,10 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
         device = serverScaledOutline(*font, code, *scale);
         // Moved off the ties as the server inks them.
-        const bool upright = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0 && glyphToDevice.m11() > 0
-            && glyphToDevice.m22() < 0;
-        device.translate(!upright ? kTieShift : onlyLines(device) ? -kTieShift : 0, -kTieShift);
+        const bool square = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0;
+        const bool upright = square && glyphToDevice.m11() > 0 && glyphToDevice.m22() < 0;
+        const double across = square && onlyLines(device) ? -kTieShift : upright ? 0 : kTieShift;
+        device.translate(across, -kTieShift);
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);

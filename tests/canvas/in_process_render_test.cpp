@@ -711,8 +711,8 @@ std::vector<Kind> kinds()
         { "Super Text, straight, scaled down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); } },
         // Upside down its glyphs are scaled by the mirrored transform the
-        // server's FreeType is given; flipped across, at 200 % its letters
-        // are the server's.
+        // server's FreeType is given; mirrored glyphs of straight lines alone
+        // go off their ties as upright ones do.
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         { "Super Text, rose, upside down and flipped across", [] {
@@ -945,9 +945,9 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed or with a shadow, its picture paints its letters here wherever
-    // a picture's text is painted here; scaled, but at 125 %; flipped across
-    // or upside down at some of those zooms only.
+    // Skewed, with a shadow, flipped across or upside down, its picture
+    // paints its letters here wherever a picture's text is painted here;
+    // scaled, but at 125 %.
     const std::vector<float> zooms { 1.0f, 1.25f, 1.5f, 2.0f, 6.75f, 8.0f };
     const struct {
         const char* name;
@@ -957,14 +957,14 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
         { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, { true, true, true, true, true, true } },
         { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, { true, true, true, true, true, true } },
         { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, { true, false, true, true, true, true } },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); }, { true, true, false, false, true, true } },
-        { "upside down", [](TYGraphic& g) { g.flipV(); }, { true, false, false, true, true, false } },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); }, { true, true, true, true, true, true } },
+        { "upside down", [](TYGraphic& g) { g.flipV(); }, { true, true, true, true, true, true } },
         { "upside down and flipped across",
             [](TYGraphic& g) {
                 g.flipV();
                 g.flipH();
             },
-            { true, true, false, false, true, true } },
+            { true, true, true, true, true, true } },
         { "upside down and skewed",
             [](TYGraphic& g) {
                 skew(g, 0.3f, 1);
@@ -985,42 +985,43 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     }
 }
 
-// Mirrored Super Text on a page keeps to the server's picture at the
-// zooms its picture paints its letters here: upside down, alone and with
-// its shadow, flipped across, and both (its glyphs turned in the rose).
+// Mirrored Super Text on a page keeps to the server's picture at every
+// zoom its picture paints its letters here: upside down, alone and with its
+// shadow, flipped across, and both (its glyphs turned in the rose). The
+// stems of Helvetica's glyphs of straight lines alone lie on samples'
+// centres at 125 %, 150 %, 400 % and 800 %.
 TEST_F(InProcessRenderTest, MirroredSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
-    const std::vector<float> upsideDownZooms { 1.0f, 2.0f, 3.0f, 4.5f, 6.75f, 10.125f },
-        acrossZooms { 1.0f, 1.25f, 3.0f, 4.5f, 6.75f, 8.0f, 10.125f };
     const struct {
         const char* name;
         int layout;
         const char16_t* face;
         float size;
         std::function<void(TYGraphic&)> change;
-        const std::vector<float>& zooms;
     } cases[] {
         { "Helvetica 18, straight, upside down", TYGraphic::Straight, u"Helvetica", 18,
-            [](TYGraphic& g) { g.flipV(); }, upsideDownZooms },
+            [](TYGraphic& g) { g.flipV(); } },
+        { "Helvetica 27, straight, upside down", TYGraphic::Straight, u"Helvetica", 27,
+            [](TYGraphic& g) { g.flipV(); } },
         { "Courier 24, straight, upside down with a shadow", TYGraphic::Straight, u"Courier", 24,
             [](TYGraphic& g) {
                 g.changeUseShadow(true);
                 g.flipV();
-            },
-            upsideDownZooms },
+            } },
         { "Helvetica 18, straight, flipped across", TYGraphic::Straight, u"Helvetica", 18,
-            [](TYGraphic& g) { g.flipH(); }, acrossZooms },
+            [](TYGraphic& g) { g.flipH(); } },
+        { "Helvetica-Bold 10, straight, flipped across", TYGraphic::Straight, u"Helvetica-Bold", 10,
+            [](TYGraphic& g) { g.flipH(); } },
         { "Times-Bold 28, rose, upside down and flipped across", TYGraphic::Rose, u"Times-Bold", 28,
             [](TYGraphic& g) {
                 g.flipV();
                 g.flipH();
-            },
-            acrossZooms },
+            } },
     };
     for (const auto& c : cases) {
         const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change); };
-        for (const float zoom : c.zooms) {
+        for (const float zoom : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
             GraphicPtr g = make();
             ASSERT_TRUE(PageRenderer::paintsInProcess({ g }, zoom)) << what;

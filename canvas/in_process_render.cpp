@@ -56,8 +56,7 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, PSPaintInterpreter::WideDashes wideDashes, PSPaintInterpreter::ThinCurves thinCurves, bool withText,
-    bool sampleWideStrokes)
+    const char* what, PSPaintInterpreter::WideDashes wideDashes, PSPaintInterpreter::ThinCurves thinCurves, bool withText)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
@@ -86,7 +85,6 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // keep to the server's go to the server (PSPaintInterpreter::stroke).
     interpreter.setRefuseGlyphStrokes(true);
     interpreter.setThinCurves(thinCurves);
-    interpreter.setSampleWideStrokes(sampleWideStrokes);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);
         return std::nullopt;

@@ -38,13 +38,10 @@ const PSPaintProcedures& painterProcedures();
 // picture, OwnPictureRole, asks as measured for its graphic).
 // `withText`: `show`, `xshow` and `glyphshow` are painted (a page, or a
 // picture whose graphic allows it, at a zoom where textPaintedAt holds);
-// otherwise they are refused. `sampleWideStrokes`: every stroke of a pixel
-// or more is sampled as the server samples it
-// (PSPaintInterpreter::setSampleWideStrokes).
+// otherwise they are refused.
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, PSPaintInterpreter::WideDashes wideDashes = PSPaintInterpreter::WideDashes::Pen,
-    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false,
-    bool sampleWideStrokes = false);
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
 // in process: at 16.7 %, 50 %, 75 %, 100 %, 125 %, 135 %, 150 %, 200 %,

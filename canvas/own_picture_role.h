@@ -48,9 +48,6 @@ struct OwnPictureJob {
     // Whether its dashed strokes of a pixel or more are sampled as the
     // server's, else refused (OwnPictureRole::pictureSamplesWideDashes).
     bool sampleWideDashes = false;
-    // Whether every stroke of a pixel or more is sampled as the server
-    // samples it (OwnPictureRole::pictureSamplesWideStrokes).
-    bool sampleWideStrokes = false;
 };
 
 class OwnPictureRole {
@@ -109,12 +106,6 @@ public:
     // turned to the path's direction where it stands (a page paints such
     // text here at fewer zooms). No by default.
     virtual bool pictureSetsTextAlongAPath() const { return false; }
-    // Whether the painter here samples every stroke of its picture a pixel
-    // wide or more as the server does (PSPaintInterpreter::
-    // setSampleWideStrokes) rather than only those with round ends: yes for
-    // the graphics whose lone open strokes keep to the server's only so. No
-    // by default.
-    virtual bool pictureSamplesWideStrokes() const { return false; }
     // What the painter here does with its picture's lines thinner than a
     // pixel along curves: painted as the server draws them, refused after
     // a clip, or refused (the picture is then the server's), as measured

@@ -53,8 +53,6 @@ struct PageRenderer::Item {
     bool asItsPicture = false;
     // Whether its text may be painted here where the page's is.
     bool textAsThePages = true;
-    // Whether its strokes of a pixel or more are all sampled as the server's.
-    bool sampleWideStrokes = false;
     const char* name = "ground";
     // Parts of `text` still to be written (see paintingOf): the text is
     // whole once they are.
@@ -711,7 +709,6 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             item.wideDashes = own.pictureWideDashes();
             item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_)
                 && pictureTextPaintedAt(zoom_, own.pictureSetsTextAlongAPath());
-            item.sampleWideStrokes = own.pictureSamplesWideStrokes();
         }
         item.name = graphic.className().c_str();
         // A text with parts still to be written is looked up once it is whole.
@@ -1009,7 +1006,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
         read[k] = paintListOf(prefix, item->text, device, item->name, item->wideDashes, item->thinCurves,
-            withText && item->textAsThePages, item->sampleWideStrokes);
+            withText && item->textAsThePages);
     });
     if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
         *needsServer = true;

@@ -38,7 +38,6 @@ public:
     // 200 %), sampled none of its pixels at either zoom, and with neon,
     // copies and a shadow 0.41 % at 100 %, 0.27 % at 200 %.
     bool pictureMayBePaintedHere() const override { return true; }
-    bool pictureSamplesWideStrokes() const override { return !useFill(); }
     using MetaGraphic::draw;
 
     // "Arc" in "kestrinLib".

@@ -193,7 +193,6 @@ public:
     // than 32 levels off at 100 %; 7 wide 1.34 %), sampled 1 of 593 pixels
     // (0.17 %) at 100 %, and at most 0.03 % with neon or every effect.
     bool pictureMayBePaintedHere() const override { return true; }
-    bool pictureSamplesWideStrokes() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Curve" in "kestrinLib".
     QString title() const override;

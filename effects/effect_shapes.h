@@ -89,7 +89,6 @@ public:
     // 0.56 % and 0.88 %, and with neon over a thin outline 1.72 % at 100 %
     // against 0.13 % sampled).
     bool pictureMayBePaintedHere() const override { return true; }
-    bool pictureSamplesWideStrokes() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Circle" in "kestrinLib".
     QString title() const override;

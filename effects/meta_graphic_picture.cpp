@@ -209,7 +209,6 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->mayPaintHere = pictureMayBePaintedHere();
     job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
     job->textAlongAPath = pictureSetsTextAlongAPath();
-    job->sampleWideStrokes = pictureSamplesWideStrokes();
     job->thinCurves = pictureThinCurves();
     job->sampleWideDashes = pictureSamplesWideDashes();
     pendingPictureOffset_ = offset;

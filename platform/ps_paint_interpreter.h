@@ -148,10 +148,6 @@ public:
     // clip was set in the run, or refused (see in_process_render.cpp).
     enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
     void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
-    // Kept for its callers: with setWidenStrokes every undashed stroke of a
-    // pixel or more is sampled as the server samples it
-    // (ps_paint_wide_strokes.h) whatever this says.
-    void setSampleWideStrokes(bool sample) { sampleWideStrokes_ = sample; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -283,7 +279,6 @@ private:
     bool refuseThinLines_ = false;
     WideDashes wideDashes_ = WideDashes::Pen;
     bool refuseGlyphStrokes_ = false;
-    bool sampleWideStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;
     // A clip was set since the run began.
     bool clipped_ = false;

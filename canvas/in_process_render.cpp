@@ -132,11 +132,13 @@ bool pathTextPaintedAt(float zoom)
     // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
     // degrees), pixels more than 32 levels off the server's picture: at
     // most 0.67 % at 100 %, 0.85 % at 125 %, 0.29 % at 300 %, 0.49 % at
-    // 400 %, 0.37 % at 450 %, 0.41 % at 675 %, 0.22 % at 1012.5 %; but
-    // Helvetica 10 turned 135 degrees 1.17 % at 150 %, Helvetica 10 along
-    // the axis 1.35 % at 200 % (a column of its H's stem) and Courier 18 on
-    // a curve turned 330 degrees 2.1 % at 800 %.
-    return pictureTextPaintedAt(zoom) && zoom != 1.5f && zoom != 2.0f && zoom != 8.0f;
+    // 400 %, 0.37 % at 450 %, 0.41 % at 675 %, 0.22 % at 1012.5 %, and at
+    // 200 % within the tolerance since upright glyphs of straight lines
+    // alone are inked as the server inks them (Helvetica 10 along the axis
+    // was 1.35 %, a column of its H's stem); but Helvetica 10 turned 135
+    // degrees 1.17 % at 150 % (10 of 855 pixels) and Courier 18 on a curve
+    // turned 330 degrees 2.1 % at 800 %.
+    return pictureTextPaintedAt(zoom) && zoom != 1.5f && zoom != 8.0f;
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)

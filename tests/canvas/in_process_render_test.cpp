@@ -1166,7 +1166,7 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
       for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
         for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 250.0f, 330.0f }) {
-          for (const float zoom : { 1.0f, 1.25f, 3.0f, 6.75f }) {
+          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 6.75f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
                 + std::to_string(zoom);
@@ -1445,8 +1445,8 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 }
 
 // A page of brush strokes and text on curved paths starts no server at
-// 100 %, the text turned with its graphic too; at 200 % its letters are the
-// server's, and so is a text flipped across at any zoom.
+// 100 % and 200 %, the text turned with its graphic too; at 150 % its
+// letters are the server's, and so is a text flipped across at any zoom.
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1467,7 +1467,7 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         float zoom;
         bool flipped;
         bool servers;
-    } cases[] { { 1, false, false }, { 2, false, true }, { 1, true, true } };
+    } cases[] { { 1, false, false }, { 2, false, false }, { 1.5f, false, true }, { 1, true, true } };
     for (const auto& c : cases) {
         PSServerPool own(1);
         GraphicView::setServerPool(&own);

@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kSide = 40;
 
-QImage paintedInProcess(const QByteArray& postScript, int side = kSide)
-{
-    return test::paintedInProcess(postScript, side);
-}
-
-using test::compared;
 using test::Difference;
 
 // A table's differences in all, and its worst case by share.
@@ -77,8 +71,6 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
     };
     PSServerClient server;
     Tally tally;
-    PSRenderJob job;
-    job.pageSize = QSizeF(kSide, kSide);
     for (const Shape& shape : shapes)
         for (const double width : { 0.0, 0.1, 0.3, 0.6, 0.9 })
             for (const double offset : { 0.0, 0.19, 0.37, 0.5 })
@@ -87,13 +79,10 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
                         + " setdash " + shape.path(offset) + " stroke";
                     const std::string what = std::string(shape.name) + ", width " + std::to_string(width)
                         + ", offset " + std::to_string(offset) + ", dash " + dash;
-                    const QImage painted = paintedInProcess(postScript);
-                    ASSERT_FALSE(painted.isNull()) << what;
-                    job.postScript = postScript;
-                    const PSRenderResult served = server.render(job);
-                    ASSERT_TRUE(served.ok()) << what;
-                    const Difference d = compared(painted, served.image);
-                    ASSERT_GT(d.coloured, 0) << what;
+                    const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide, what);
+                    if (!found)
+                        continue;
+                    const Difference d = *found;
                     EXPECT_LE(d.far, d.coloured / 4) << what;
                     tally.add(what, d);
                 }
@@ -117,19 +106,14 @@ TEST(PSPaintThinLines, TallLinesAreColouredAlikeInEveryBandOfRows)
     };
     PSServerClient server;
     Tally tally;
-    PSRenderJob job;
-    job.pageSize = QSizeF(side, side);
     for (const QByteArray& shape : shapes)
         for (const double width : { 0.0, 0.6 }) {
             const QByteArray postScript = "0.6 0.1 0.2 setrgbcolor " + number(width) + " setlinewidth " + shape;
             const std::string what = shape.toStdString() + ", width " + std::to_string(width);
-            const QImage painted = test::paintedInProcess(postScript, side);
-            ASSERT_FALSE(painted.isNull()) << what;
-            job.postScript = postScript;
-            const PSRenderResult served = server.render(job);
-            ASSERT_TRUE(served.ok()) << what;
-            const Difference d = compared(painted, served.image);
-            ASSERT_GT(d.coloured, 0) << what;
+            const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, side, what);
+            if (!found)
+                continue;
+            const Difference d = *found;
             EXPECT_LE(d.far, d.coloured / 4) << what;
             tally.add(what, d);
         }
@@ -174,15 +158,10 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
                         + shape.path + " stroke";
                     const std::string what = std::string(shape.name) + " at " + std::to_string(scale * 100)
                         + " %, width " + std::to_string(width) + ", offset " + std::to_string(offset) + ", dash " + dash;
-                    const QImage painted = paintedInProcess(postScript, kSide * scale);
-                    ASSERT_FALSE(painted.isNull()) << what;
-                    PSRenderJob job;
-                    job.pageSize = QSizeF(kSide * scale, kSide * scale);
-                    job.postScript = postScript;
-                    const PSRenderResult served = server.render(job);
-                    ASSERT_TRUE(served.ok()) << what;
-                    const Difference d = compared(painted, served.image);
-                    ASSERT_GT(d.coloured, 0) << what;
+                    const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide * scale, what);
+                    if (!found)
+                        continue;
+                    const Difference d = *found;
                     // A few samples at the ends of dashes, most of a short
                     // dashed line's few pixels.
                     EXPECT_LE(d.far, std::string_view(dash) != "[] 0" ? d.coloured / 4 : d.coloured / 20) << what;

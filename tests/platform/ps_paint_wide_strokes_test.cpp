@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kSide = 48;
 
-QImage paintedInProcess(const QByteArray& postScript, int side = kSide)
-{
-    return test::paintedInProcess(postScript, side);
-}
-
-using test::compared;
 using test::Difference;
 
 QByteArray number(double v) { return QByteArray::number(v, 'f', 4); }
@@ -68,8 +62,6 @@ TEST(PSPaintWideStrokes, EachSampleTheServerColoursIsColouredAlike)
     Difference all[2];
     std::string worst;
     double worstShare = -1;
-    PSRenderJob job;
-    job.pageSize = QSizeF(kSide, kSide);
     for (const Shape& shape : shapes)
         for (const auto& end : ends)
             for (const double width : { 1.0, 2.0, 3.0, 4.3, 8.0 })
@@ -78,13 +70,10 @@ TEST(PSPaintWideStrokes, EachSampleTheServerColoursIsColouredAlike)
                         + number(width) + " setlinewidth " + shape.path(offset) + " stroke";
                     const std::string what = std::string(shape.name) + ", " + end.name + ", width "
                         + std::to_string(width) + ", offset " + std::to_string(offset);
-                    const QImage painted = paintedInProcess(postScript);
-                    ASSERT_FALSE(painted.isNull()) << what;
-                    job.postScript = postScript;
-                    const PSRenderResult served = server.render(job);
-                    ASSERT_TRUE(served.ok()) << what;
-                    const Difference d = compared(painted, served.image);
-                    ASSERT_GT(d.coloured, 0) << what;
+                    const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide, what);
+                    if (!found)
+                        continue;
+                    const Difference d = *found;
                     // Per case: a tenth of a sampled stroke's pixels, a sixth of the pen's.
                     EXPECT_LE(d.far, d.coloured / (end.sampled ? 10 : 6)) << what;
                     all[end.sampled].far += d.far;
@@ -117,8 +106,6 @@ TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
         { "circle", [](double o) { return number(24 + o) + ' ' + number(24 + o) + " 12 0 360 arc closepath eoclip"; } },
     };
     PSServerClient server;
-    PSRenderJob job;
-    job.pageSize = QSizeF(kSide, kSide);
     Difference all;
     for (const auto& clip : clips)
         for (const double offset : { 0.0, 0.125, 0.19, 0.37, 0.5 }) {
@@ -126,13 +113,10 @@ TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
             const QByteArray postScript = "newpath " + clip.path(offset)
                 + " newpath 0.2 0.3 0.7 setrgbcolor 0 0 48 24 rectfill 0.8 setgray 0 24 48 24 rectfill";
             const std::string what = std::string(clip.name) + ", offset " + std::to_string(offset);
-            const QImage painted = paintedInProcess(postScript);
-            ASSERT_FALSE(painted.isNull()) << what;
-            job.postScript = postScript;
-            const PSRenderResult served = server.render(job);
-            ASSERT_TRUE(served.ok()) << what;
-            const Difference d = compared(painted, served.image);
-            ASSERT_GT(d.coloured, 0) << what;
+            const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide, what);
+            if (!found)
+                continue;
+            const Difference d = *found;
             EXPECT_LE(d.far, d.coloured / 50) << what;
             all.far += d.far;
             all.coloured += d.coloured;
@@ -154,8 +138,6 @@ TEST(PSPaintWideStrokes, StrokesAtFractionsOfAPixelColourTheSamplesTheyOverlap)
     const auto between = [&random](double low, double high) { return low + (high - low) * double(random()) / 4294967296.0; };
     const char* const shapes[] = { "rectangle", "triangle", "spike", "zigzag" };
     PSServerClient server;
-    PSRenderJob job;
-    job.pageSize = QSizeF(kSide, kSide);
     Difference all;
     for (int i = 0; i < 160; ++i) {
         const int shape = i % 4;
@@ -171,13 +153,10 @@ TEST(PSPaintWideStrokes, StrokesAtFractionsOfAPixelColourTheSamplesTheyOverlap)
             path += number(between(36, 42)) + ' ' + number(between(12, 20)) + " lineto " + number(between(5, 12)) + ' ' + number(between(20, 28)) + " lineto " + number(between(36, 42)) + ' ' + number(between(30, 42)) + " lineto";
         const QByteArray postScript = "0.1 0.2 0.6 setrgbcolor " + QByteArray::number(i / 4 % 3) + " setlinejoin "
             + number(i / 12 % 2 ? 3 : 1.5) + " setlinewidth " + path + " stroke";
-        const QImage painted = paintedInProcess(postScript);
-        ASSERT_FALSE(painted.isNull()) << shapes[shape] << ": " << postScript.constData();
-        job.postScript = postScript;
-        const PSRenderResult served = server.render(job);
-        ASSERT_TRUE(served.ok()) << postScript.constData();
-        const Difference d = compared(painted, served.image);
-        ASSERT_GT(d.coloured, 0) << postScript.constData();
+        const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide, postScript.toStdString());
+        if (!found)
+            continue;
+        const Difference d = *found;
         EXPECT_LE(d.far, d.coloured / 100) << shapes[shape] << ": " << postScript.constData() << ": " << d.far << " of " << d.coloured;
         all.far += d.far;
         all.coloured += d.coloured;

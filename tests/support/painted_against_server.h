@@ -6,12 +6,15 @@
 #pragma once
 
 #include "platform/ps_paint_interpreter.h"
+#include "platform/ps_server_client.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 
@@ -50,6 +53,33 @@ inline Difference compared(const QImage& a, const QImage& b)
                          std::abs(qBlue(p) - qBlue(q)) })
                 > 32;
         }
+    return d;
+}
+
+// `postScript` painted here and by `server` on a square page of `side`
+// points, compared: none, with the failure recorded under `what`, where
+// either picture could not be made or neither colours a pixel.
+inline std::optional<Difference> paintedAgainstServed(
+    PSServerClient& server, const QByteArray& postScript, int side, const std::string& what)
+{
+    const QImage painted = paintedInProcess(postScript, side);
+    if (painted.isNull()) {
+        ADD_FAILURE() << what << ": not painted here";
+        return std::nullopt;
+    }
+    PSRenderJob job;
+    job.pageSize = QSizeF(side, side);
+    job.postScript = postScript;
+    const PSRenderResult served = server.render(job);
+    if (!served.ok()) {
+        ADD_FAILURE() << what << ": not rendered by the server";
+        return std::nullopt;
+    }
+    const Difference d = compared(painted, served.image);
+    if (d.coloured == 0) {
+        ADD_FAILURE() << what << ": no pixel coloured";
+        return std::nullopt;
+    }
     return d;
 }
 

@@ -103,15 +103,14 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // fraction of a point: Helvetica 27 and 18 scaled by 0.8, Times-Bold 28
     // by 0.8, Courier 30 by 0.7 and Times-Roman 40 by 1.5 at most 0.37 % at
     // 100-1012.5 % (Helvetica was 3.1 % and 4.5 % before glyphs of straight
-    // lines alone were inked as the server inks them);
-    // pictureTextMayBePaintedHere keeps one zoom of scaled letters for the
-    // server.
+    // lines alone were inked as the server inks them); at every zoom a
+    // picture's text is painted at too (pictureTextMayBePaintedHere).
     const bool letterPaths = tyFlags_.useOutline || tyFlags_.fillIfNeeded;
     const bool scaled = xscale_ != 1 || yscale_ != 1;
     return !tyFlags_.useFill && !(letterPaths && (g2Flags_.flipV || scaled));
 }
 
-bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
+bool TYGraphic::pictureTextMayBePaintedHere(float) const
 {
     // Measured on "Moldra" in Times-Bold 28 (five layouts), Helvetica 18
     // and 27, Times-Roman 40, Courier 24 and 36, Times-Italic 14 and
@@ -128,10 +127,16 @@ bool TYGraphic::pictureTextMayBePaintedHere(float zoom) const
     // while ps_paint_glyphs.cpp moved only upright glyphs of straight lines
     // alone off their stems' ties): at every one of them too.
     //
-    // Scaled by 1.5, Courier 36 in the rose was 2.80 % off at 125 % (one
-    // glyph, an o, a whole pixel apart from the server's: its origin), at
-    // most 0.58 % elsewhere: scaled, not at 125 %.
-    return !((xscale_ != 1 || yscale_ != 1) && zoom == 1.25f);
+    // Scaled by 0.6-2, mirrored and scaled, mirrored and skewed, scaled
+    // and skewed or with its shadow at most 0.70 %: at every one of them
+    // too. Scaled by 1.5, Courier 36 in the rose was once 2.80 % off at
+    // 125 %: its M's advance, 40.5 pixels (10368 256ths, whole on the
+    // server's fixed point), came out a hair short in double precision and
+    // was cut to 10367, so the o after it stood at 304.496 pixels where the
+    // server's stands at 304.5, on the other side of the half pixel that
+    // decides its pixel; widths whole on the fixed point are kept whole
+    // (ps_paint_interpreter.cpp), and it is 0.03 % off.
+    return true;
 }
 
 

@@ -116,9 +116,9 @@ public:
     // Its turned, skewed and mirrored glyphs are scaled as the server's
     // FreeType scales them (ps_paint_glyphs.cpp). Plain, with its shadow,
     // skewed, scaled, flipped across or upside down its letters are painted
-    // here at every zoom pictureTextPaintedAt names (scaled, but 125 %),
-    // where they were measured within the tolerance (ty_graphic.cpp says
-    // what was measured).
+    // here at every zoom pictureTextPaintedAt names, where they were
+    // measured within the tolerance (ty_graphic.cpp says what was
+    // measured).
     bool pictureTextMayBePaintedHere(float zoom) const override;
     // Thin and dashed outlines along its letters are unmeasured: the
     // server's.

@@ -945,9 +945,9 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, with a shadow, flipped across or upside down, its picture
-    // paints its letters here wherever a picture's text is painted here;
-    // scaled, but at 125 %.
+    // Skewed, with a shadow, scaled, flipped across or upside down, its
+    // picture paints its letters here wherever a picture's text is painted
+    // here.
     const std::vector<float> zooms { 1.0f, 1.25f, 1.5f, 2.0f, 6.75f, 8.0f };
     const struct {
         const char* name;
@@ -956,7 +956,7 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     } changes[] {
         { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, { true, true, true, true, true, true } },
         { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, { true, true, true, true, true, true } },
-        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, { true, false, true, true, true, true } },
+        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, { true, true, true, true, true, true } },
         { "flipped across", [](TYGraphic& g) { g.flipH(); }, { true, true, true, true, true, true } },
         { "upside down", [](TYGraphic& g) { g.flipV(); }, { true, true, true, true, true, true } },
         { "upside down and flipped across",
@@ -985,12 +985,15 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     }
 }
 
-// Mirrored Super Text on a page keeps to the server's picture at every
-// zoom its picture paints its letters here: upside down, alone and with its
-// shadow, flipped across, and both (its glyphs turned in the rose). The
-// stems of Helvetica's glyphs of straight lines alone lie on samples'
-// centres at 125 %, 150 %, 400 % and 800 %.
-TEST_F(InProcessRenderTest, MirroredSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
+// Mirrored or scaled Super Text on a page keeps to the server's picture at
+// every zoom its picture paints its letters here: upside down, alone and
+// with its shadow, flipped across, and both (its glyphs turned in the
+// rose); scaled, alone and flipped across. The stems of Helvetica's glyphs
+// of straight lines alone lie on samples' centres at 125 %, 150 %, 400 %
+// and 800 %; scaled by 1.5 at 125 %, Courier 36's advances are whole
+// 40.5 pixels on the server's fixed point and the rose's upright o has its
+// origin on a half pixel.
+TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
     const struct {
@@ -999,6 +1002,8 @@ TEST_F(InProcessRenderTest, MirroredSuperTextMatchesTheServersPictureWhereItsLet
         const char16_t* face;
         float size;
         std::function<void(TYGraphic&)> change;
+        // The highest zoom at which it has a picture of its own.
+        float upTo = 10.125f;
     } cases[] {
         { "Helvetica 18, straight, upside down", TYGraphic::Straight, u"Helvetica", 18,
             [](TYGraphic& g) { g.flipV(); } },
@@ -1018,10 +1023,21 @@ TEST_F(InProcessRenderTest, MirroredSuperTextMatchesTheServersPictureWhereItsLet
                 g.flipV();
                 g.flipH();
             } },
+        // Past 800 % its picture would be more pixels than a picture may
+        // have: the page draws it.
+        { "Courier 36, rose, scaled by 1.5", TYGraphic::Rose, u"Courier", 36, [](TYGraphic& g) { scale(g, 1.5f); },
+            8.0f },
+        { "Helvetica 18, straight, scaled by 1.5 and flipped across", TYGraphic::Straight, u"Helvetica", 18,
+            [](TYGraphic& g) {
+                scale(g, 1.5f);
+                g.flipH();
+            } },
     };
     for (const auto& c : cases) {
         const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change); };
         for (const float zoom : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+            if (zoom > c.upTo)
+                break;
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
             GraphicPtr g = make();
             ASSERT_TRUE(PageRenderer::paintsInProcess({ g }, zoom)) << what;

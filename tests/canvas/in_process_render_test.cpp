@@ -1205,6 +1205,80 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
     GraphicView::setServerPool(&fixturePool);
 }
 
+// Text along a path whose graphic is scaled or flipped, as its inspector
+// and the Arrange menu change it (the graphic moves its path's points; its
+// letters keep their size), painted here by the page's own
+// choice at the zooms where it is, on a pool that starts no server, and at
+// 100 % left to the server: within the tolerance of the server's picture.
+TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPicture)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    PSServerPool& fixturePool = GraphicView::serverPool();
+    const struct {
+        const char* name;
+        std::function<void(Graphic&)> change;
+    } changes[] {
+        { "scaled by 1.5",
+            [](Graphic& g) {
+                const float by = 1.5f;
+                g.scaleBy(&by);
+            } },
+        { "scaled across by 1.3",
+            [](Graphic& g) {
+                const float by = 1.3f;
+                g.changeXscale(&by);
+            } },
+        { "flipped across", [](Graphic& g) { g.flipH(); } },
+        { "upside down", [](Graphic& g) { g.flipV(); } },
+        { "flipped across and upside down",
+            [](Graphic& g) {
+                g.flipH();
+                g.flipV();
+            } },
+    };
+    for (const auto& change : changes) {
+      for (const bool curved : { false, true }) {
+        for (const auto& [face, size] : { std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
+          const float angle = 30;
+          const auto make = [&, face = face, size = size] {
+              GraphicPtr g = textAlongTurnedPath(face, size, angle, curved);
+              change.change(*g);
+              return g;
+          };
+          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 10.125f }) {
+            const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
+                + (curved ? " on a curve, " : " on a line, ") + change.name + ", zoom " + std::to_string(zoom);
+            // A pool of its own, so that a server it starts shows.
+            PSServerPool own(1);
+            GraphicView::setServerPool(&own);
+            const struct Restore {
+                PSServerPool& pool;
+                ~Restore() { GraphicView::setServerPool(&pool); }
+            } restore { fixturePool };
+            GraphicPtr probe = make();
+            OwnPictureJob job;
+            Rect where;
+            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*probe).preparePicture(zoom, &where, &job).isNull()) << what;
+            const bool here = job.mayPaintHere && job.textMayBePaintedHere
+                && pictureTextPaintedAt(zoom, job.textAlongAPath);
+            EXPECT_EQ(here, zoom != 1.0f) << what;
+            const QImage painted = renderedPage({ make() }, zoom, own);
+            EXPECT_EQ(own.runningServers() > 0, !here) << what;
+            GraphicView::setServerPool(&fixturePool);
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ make() }, zoom, fixturePool);
+            }
+            ASSERT_EQ(painted.size(), served.size()) << what;
+            const Comparison c = compare(painted, served);
+            EXPECT_TRUE(c.withinTolerance()) << what << ": " << c.described();
+          }
+        }
+      }
+    }
+}
+
 // Paragraph text turned with its group, painted here: each glyph stands on
 // the pixels the server's picture puts it on (xshow's displacements moved
 // on the server's fixed point), in faces, sizes and angles away from the
@@ -1462,7 +1536,8 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 
 // A page of brush strokes and text on curved paths starts no server at
 // 100 % and 200 %, the text turned with its graphic too; at 150 % its
-// letters are the server's, and so is a text flipped across at any zoom.
+// letters are the server's, and so are those of a text flipped across at
+// 100 % (at 200 % they are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1483,7 +1558,8 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         float zoom;
         bool flipped;
         bool servers;
-    } cases[] { { 1, false, false }, { 2, false, false }, { 1.5f, false, true }, { 1, true, true } };
+    } cases[] { { 1, false, false }, { 2, false, false }, { 1.5f, false, true }, { 1, true, true },
+        { 2, true, false } };
     for (const auto& c : cases) {
         PSServerPool own(1);
         GraphicView::setServerPool(&own);

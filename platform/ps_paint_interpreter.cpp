@@ -2482,8 +2482,16 @@ bool PSPaintInterpreter::builtIn(int op)
         const QTransform m = op == OpTransform ? s.ctm : s.ctm.inverted(&invertible);
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
+        // Answered as the server's reals are kept, in single precision.
+        // Text along a path sets each letter at a point transform gave it:
+        // along a line at 60 or 210 degrees the first letter's origin lies
+        // on a half step of the fixed point (6783.5 256ths of a pixel down
+        // on the server, a hair less in double precision, rounded to the
+        // step below), which decides its pixel; there every face was 6-10 %
+        // of the picture's pixels off at 100 %, a whole letter a pixel up,
+        // and is within 0.4 % so at every zoom path text is painted at.
         const QPointF p = m.map(QPointF(a[0], a[1]));
-        return number(p.x()) && number(p.y());
+        return number(double(float(p.x()))) && number(double(float(p.y())));
     }
     case OpCurrentPoint: {
         if (!s.hasCurrentPoint)

@@ -1169,8 +1169,10 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 // Text along a turned path, painted here by the page's own choice at the
 // zooms where it is: each letter stands on the pixels the server's picture
 // puts it on (its place and angle come from widths, advances and chords
-// the server keeps on its fixed point) and its glyph is turned as the
-// server's is. Along straight and curved paths, along the axes, the
+// the server keeps on its fixed point, and from points transform answers
+// in the server's single precision: along lines at 60 and 210 degrees the
+// first letter's origin lies on a half step) and its glyph is turned as
+// the server's is. Along straight and curved paths, along the axes, the
 // diagonals and between, in four faces and sizes, within the tolerance.
 TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
 {
@@ -1181,7 +1183,7 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
     for (const bool curved : { false, true }) {
       for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
-        for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 250.0f, 330.0f }) {
+        for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 250.0f, 330.0f }) {
           for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 6.75f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "

@@ -128,12 +128,14 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
     // in_process_render_test in four faces and sizes, turned 0-250
     // degrees, scaled by 1.5 and 0.8, across by 1.3, up and down by 0.7,
     // flipped across, upside down and both, pixels more than 32 levels off
-    // the server's picture: at most 0.86 % at 125 %, 0.79 % at 200 %,
-    // 0.43 % at 300 % and 0.25 % at 1012.5 %; but 1.33 % at 100 %
-    // (Times-Roman 10 upside down), 4.46 % at 400 % (Helvetica 10 flipped
-    // across: its 2 a whole pixel from the server's, its origin 0.015 pixel
-    // from the server's and across the half pixel that decides its pixel),
-    // 1.45 % at 450 % and 2.39 % at 675 %: there it is the server's.
+    // the server's picture: at most 0.86 % at 125 %, 0.82 % at 200 %,
+    // 0.45 % at 300 % and 0.25 % at 1012.5 %; but 1.33 % at 100 %
+    // (Times-Roman 10 upside down; lines flipped into 210 degrees were
+    // 6-9 % until transform answered single precision), 4.46 % at 400 %
+    // (Helvetica 10 flipped across: its 2 a whole pixel from the server's,
+    // its origin 0.015 pixel from the server's and across the half pixel
+    // that decides its pixel), 1.45 % at 450 % and 2.39 % at 675 %: there
+    // it is the server's.
     static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 10.125f };
     const bool moved = xscale_ != 1 || yscale_ != 1 || tyFlags_.useSkew || g2Flags_.flipH || g2Flags_.flipV;
     return !moved || std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);

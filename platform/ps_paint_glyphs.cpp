@@ -72,8 +72,9 @@ constexpr double kTieShift = 1.0 / 256;
 // edges across need the move up. Paragraph text turned with its group
 // (five faces at 10 and 18 points, turned 0-330 degrees; pixels more than
 // 32 levels off the server's): at 150 % Helvetica 18 at 45 degrees 1.10 %
-// moved right and up, 0.39 % so; at 100 % Helvetica-Bold 10 at 45 degrees
-// 1.13 % moved left and up, within 0.82 % (every row) so.
+// moved right and up, 1.14 % moved left and up, 0.39 % so; at 100 %
+// Helvetica 10 at 45 degrees 1.32 % moved left and up, 0.81 % so (every
+// row within 0.82 %).
 
 // The server's fixed point for positions on the device, per pixel: a
 // glyph's origin lies on it before it goes to its pixel.

@@ -118,12 +118,13 @@ bool textPaintedAt(float zoom)
 bool turnedTextPaintedAt(float zoom)
 {
     // Paragraph text turned with its group (two lines in five faces at 10
-    // and 18 points, turned 2-330 degrees), pixels more than 32 levels off
-    // the server's: at most 0.47 % at 100 %, 0.87 % at 200 %, 0.42-0.93 %
-    // at 300-1012.5 %; but at 125 % Courier 18 turned 90 degrees 2.2 % and
-    // at 150 % Helvetica 18 turned 45 degrees 1.1 %, where lines' origins
-    // fall between pixels.
-    return pictureTextPaintedAt(zoom) && zoom != 1.25f && zoom != 1.5f;
+    // and 18 points, turned 0-330 degrees), pixels more than 32 levels off
+    // the server's: at most 0.82 % at 100 %, 0.54 % at 125 %, 0.45 % at
+    // 200 %, 0.30 % at 300 % and 0.22 % or less above; but at 150 %
+    // Helvetica 10 turned 135 degrees 1.37 % (single pixels on the edges of
+    // its curved glyphs, m and n, whose samples differ from the server's
+    // also glyph by glyph).
+    return pictureTextPaintedAt(zoom) && zoom != 1.5f;
 }
 
 bool pathTextPaintedAt(float zoom)
@@ -131,13 +132,14 @@ bool pathTextPaintedAt(float zoom)
     // Text along straight and curved paths (Helvetica-Bold and Courier at
     // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
     // degrees), pixels more than 32 levels off the server's picture: at
-    // most 0.67 % at 100 %, 0.85 % at 125 %, 0.29 % at 300 %, 0.49 % at
-    // 400 %, 0.37 % at 450 %, 0.41 % at 675 %, 0.22 % at 1012.5 %, and at
+    // most 0.53 % at 100 %, 0.49 % at 125 %, 0.29 % at 300 %, 0.41 % at
+    // 400 %, 0.19 % at 450 %, 0.13 % at 675 %, 0.20 % at 1012.5 %, and at
     // 200 % within the tolerance since upright glyphs of straight lines
     // alone are inked as the server inks them (Helvetica 10 along the axis
     // was 1.35 %, a column of its H's stem); but Helvetica 10 turned 135
-    // degrees 1.17 % at 150 % (10 of 855 pixels) and Courier 18 on a curve
-    // turned 330 degrees 2.1 % at 800 %.
+    // degrees 1.29 % at 150 % (its curved glyphs' edges, as for turned
+    // paragraphs) and Courier 18 on a curve turned 330 degrees 2.1 % at
+    // 800 %.
     return pictureTextPaintedAt(zoom) && zoom != 1.5f && zoom != 8.0f;
 }
 

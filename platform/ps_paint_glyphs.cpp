@@ -58,9 +58,23 @@ constexpr double kPointGrid = 64;
 // (Helvetica 18 at 150 %) before and 0.29 % after, upside down 3.10 % and
 // 0.32 %, both 5.06 % and 0.21 %; moving them the glyph's own way instead
 // (right for glyphs of lines, left for curved ones) gave up to 4.1 %, and
-// moving them down rather than up up to 1 %. Turned glyphs keep right and
-// up: glyphs of lines alone going left changed nothing measured there.
+// moving them down rather than up up to 1 %. Turned glyphs: below.
 constexpr double kTieShift = 1.0 / 256;
+
+// Glyphs turned off the axes follow the same rule across, on edges of
+// every slope: sampled exactly against the server's pictures of single
+// glyphs, Helvetica 18 turned 45 degrees at 108 dpi inks a centre on the
+// H's left edges and not on its right ones, and a, b, m, u the other way,
+// at every origin. Moved up as well as left, such a glyph would slide along
+// its edges of one diagonal, and its ties there would stay QPainter's: so
+// turned glyphs of straight lines alone go left only, unless their outline
+// lies along the axes (turned a right angle or half round), where their
+// edges across need the move up. Paragraph text turned with its group
+// (five faces at 10 and 18 points, turned 0-330 degrees; pixels more than
+// 32 levels off the server's): at 150 % Helvetica 18 at 45 degrees 1.10 %
+// moved right and up, 1.14 % moved left and up, 0.39 % so; at 100 %
+// Helvetica 10 at 45 degrees 1.32 % moved left and up, 0.81 % so (every
+// row within 0.82 %).
 
 // The server's fixed point for positions on the device, per pixel: a
 // glyph's origin lies on it before it goes to its pixel.
@@ -160,9 +174,15 @@ struct ServerScale {
 
 long serverFixed(double v)
 {
+    // A negative entry too small to reach a unit is none: a font turned a
+    // right angle by a matrix of floats (cos 90 degrees is -4.4e-8 in single
+    // precision) is not sheared by a 16.16 unit. Courier 18 so turned, at
+    // 90 dpi, 13 glyphs at four origins each against the server's pictures
+    // of them alone: no pixel more than 32 levels off with 0, 68 with 1;
+    // a paragraph so turned was 2.2 % off at 125 %.
     const double magnitude = std::floor(std::fabs(v) * 65.536 + 0.5);
-    return v >= 0 ? long(std::floor(magnitude * 0.984235 + 0.5))
-                  : -(long(std::floor(magnitude * 0.984247 + 0.5)) - 1);
+    return v >= 0 || magnitude == 0 ? long(std::floor(magnitude * 0.984235 + 0.5))
+                                    : -(long(std::floor(magnitude * 0.984247 + 0.5)) - 1);
 }
 
 std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double resolution)
@@ -335,10 +355,12 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
         device = serverScaledOutline(*font, code, *scale);
         // Moved off the ties as the server inks them.
-        const bool square = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0;
-        const bool upright = square && glyphToDevice.m11() > 0 && glyphToDevice.m22() < 0;
-        const double across = square && onlyLines(device) ? -kTieShift : upright ? 0 : kTieShift;
-        device.translate(across, -kTieShift);
+        const std::array<long, 4>& t = scale->transform;
+        const bool alongAxes = (t[1] == 0 && t[2] == 0) || (t[0] == 0 && t[3] == 0);
+        const bool upright = glyphToDevice.m12() == 0 && glyphToDevice.m21() == 0 && glyphToDevice.m11() > 0
+            && glyphToDevice.m22() < 0;
+        const bool lines = onlyLines(device);
+        device.translate(lines ? -kTieShift : upright ? 0 : kTieShift, lines && !alongAxes ? 0 : -kTieShift);
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);

@@ -1283,8 +1283,10 @@ TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPictur
 
 // Paragraph text turned with its group, painted here: each glyph stands on
 // the pixels the server's picture puts it on (xshow's displacements moved
-// on the server's fixed point), in faces, sizes and angles away from the
-// axes, within the tolerance.
+// on the server's fixed point) and is sampled as the server samples it
+// (ties on slanted edges, turns by a right angle whose matrix holds
+// float noise), in faces, sizes and angles on and away from the axes,
+// within the tolerance.
 TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyphsOnTheServersPixels)
 {
     // The page's own choice of route: turned or mirrored text is painted
@@ -1322,9 +1324,9 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyp
         { u"Courier", 18, 90 }, { u"Times-Roman", 10, 135 }, { u"Courier", 18, 135 }, { u"Helvetica-Bold", 18, 180 },
         { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 }, { u"Helvetica-Bold", 18, 0, Across },
         { u"Helvetica", 18, 0, Across }, { u"Times-Italic", 10, 0, UpAndDown }, { u"Helvetica", 10, 0, UpAndDown },
-        { u"Courier", 18, 0, UpAndDown } };
+        { u"Courier", 18, 0, UpAndDown }, { u"Helvetica-Bold", 10, 135 }, { u"Courier", 10, 90 } };
     for (const auto& c : cases) {
-      for (const float zoom : { 1.0f, 2.0f }) {
+      for (const float zoom : { 1.0f, 1.25f, 2.0f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
             + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
             + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
@@ -1469,19 +1471,20 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->deselectAll(nullptr);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
     // Turned, or mirrored, its glyphs are scaled as the server scales them:
-    // painted here but at the zooms whose lines fall between pixels; turned
-    // and mirrored at once, the server's.
+    // painted here but at 150 %; turned and mirrored at once, the
+    // server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "turned, at 200 %";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "turned, at 125 %";
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "turned, at 125 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "turned, at 150 %";
     view->glist().front()->flipH();
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
     const float straight = 0;
     view->glist().front()->changeRotation(&straight);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "mirrored, at 125 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
     view->glist().front()->flipV();
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
 

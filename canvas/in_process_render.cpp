@@ -96,24 +96,43 @@ bool textPaintedAt(float zoom)
 {
     // Glyphs are drawn as the server's glyph cache draws them
     // (ps_paint_glyphs.h): from the outlines FreeType scales for it, whose
-    // size depends on the server's resolution (72 dpi times the zoom).
-    // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
-    // and italic, 8 to 24 points, pixels more than 32 levels off the
-    // server's, at the zooms the menus and the zoom steps reach: at most
-    // 0.39 % at 16.7 %, 0.10 % at 50 %, 0.08 % at 75 %, 0.13 % at 100 %,
-    // 0.09 % at 125 %, 0.11 % at 150 %, 0.08 % at 200 %, 0.06 % at 300 %,
-    // 0.05 % at 400 %, 0.09 % at 450 %, 0.04 % at 675 % and 800 %, 0.02 %
-    // at 1012.5 %, 0.10 % at 135 % (97.2 dpi, FreeType's size taken at 97),
-    // within the tolerance of 1 %; at 10.5-22.5 points at most 0.17 % from
-    // 50 % up. At 25 % Helvetica was 1.24 % off (8 of its 647 pixels)
-    // before glyphs of straight lines alone were inked as the server inks
-    // them, 0.31 % since (2 of 648; Helvetica and Helvetica-Bold at
-    // 10.5-22.5 points 0.16 %). Below 16.7 % (Zoom Out's next step, 11.1 %,
-    // and on) text was not measured: there it stays the server's.
-    static constexpr float kZooms[] = { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f,
-        6.75f, 8.0f, 10.125f };
+    // size depends on the server's resolution (72 dpi times the zoom, cut
+    // to whole dots per inch). Measured on paragraphs of Times, Helvetica
+    // and Courier, roman, bold and italic, 8 to 24 points (Helvetica and
+    // Helvetica-Bold at 10.5-22.5 points too), pixels more than 32 levels
+    // off the server's: from 35 dpi up (48.6 %) at most 0.21 % at 49-95 %
+    // (custom zooms whose dpi is not whole among them: 49, 60, 66, 80, 90,
+    // 95 %), 0.21 % at 100-1012.5 % (the menus' and the steps' zooms, and
+    // 105, 110, 120, 133, 140, 160, 175, 220, 250, 275, 333, 370, 500, 700
+    // and 900 %), 0.03 % at 1200-6400 % drawn from masks, 0.38 % filled
+    // as paths (24 points at 6400 %, glyphs past the masks' 1000 pixels);
+    // within the tolerance of 1 %. Past 6400 % the server draws no page at
+    // all (it refuses the resolution), so the text is painted here by the
+    // same rule. Below 35 dpi the server asks FreeType for a larger size
+    // and a smaller transform, whose up-and-down entry is modelled within
+    // one in the last place: 16.7 % and 25 % (Zoom Out's steps) measured at
+    // most 0.39 % and 0.31 %, and 17, 18, 22, 30, 33, 47 % at most 0.39 %,
+    // but 20 % 1.15 % (Helvetica-Oblique, 5 of 434 pixels), 40 % 1.13 %
+    // (Times-Roman, 14 of 1241: a sample row along the round letters'
+    // bottoms) and 11.1 % (Zoom Out's next step) 3.9 % (Courier, 5 of 129),
+    // and below 10 % a pixel or two of a few dozen: there only those two
+    // steps are painted here.
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return false;
+    return std::floor(72.0 * double(zoom) + 1e-6) >= 35 || zoom == 0.25f || zoom == 1.0f / 6;
+}
+
+namespace {
+
+// The zooms the menus and the zoom steps reach from 100 % up, where text
+// turned with its group and text along a path were measured.
+bool measuredPictureZoom(float zoom)
+{
+    static constexpr float kZooms[] = { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
     return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }
+
+} // namespace
 
 bool turnedTextPaintedAt(float zoom)
 {
@@ -122,8 +141,8 @@ bool turnedTextPaintedAt(float zoom)
     // the server's: at most 0.47 % at 100 %, 0.87 % at 200 %, 0.42-0.93 %
     // at 300-1012.5 %; but at 125 % Courier 18 turned 90 degrees 2.2 % and
     // at 150 % Helvetica 18 turned 45 degrees 1.1 %, where lines' origins
-    // fall between pixels.
-    return pictureTextPaintedAt(zoom) && zoom != 1.25f && zoom != 1.5f;
+    // fall between pixels. Other zooms were not measured.
+    return measuredPictureZoom(zoom) && zoom != 1.25f && zoom != 1.5f;
 }
 
 bool pathTextPaintedAt(float zoom)
@@ -137,8 +156,8 @@ bool pathTextPaintedAt(float zoom)
     // alone are inked as the server inks them (Helvetica 10 along the axis
     // was 1.35 %, a column of its H's stem); but Helvetica 10 turned 135
     // degrees 1.17 % at 150 % (10 of 855 pixels) and Courier 18 on a curve
-    // turned 330 degrees 2.1 % at 800 %.
-    return pictureTextPaintedAt(zoom) && zoom != 1.5f && zoom != 8.0f;
+    // turned 330 degrees 2.1 % at 800 %. Other zooms were not measured.
+    return measuredPictureZoom(zoom) && zoom != 1.5f && zoom != 8.0f;
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)
@@ -148,9 +167,8 @@ bool pictureTextPaintedAt(float zoom, bool alongAPath)
     // A picture's turned, skewed and mirrored letters are drawn from the
     // outlines the server's FreeType scales as upright ones are
     // (ps_paint_glyphs.cpp): Super Text measured within the tolerance at
-    // the zooms a page's text is painted at from 100 % up (TYGraphic), text
-    // along a path at fewer (pathTextPaintedAt); below 100 % and at 135 %
-    // they were not measured.
+    // the zooms a page's text is painted at from 100 % up (TYGraphic); below
+    // 100 % and at 135 % it was not measured.
     return textPaintedAt(zoom) && zoom >= 1.0f && zoom != 1.35f;
 }
 

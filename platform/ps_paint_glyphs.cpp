@@ -72,7 +72,14 @@ constexpr double kOriginGrid = 256;
 // Helvetica at 24-96 points at 400 % and 800 %, glyphs past 100 pixels
 // filled as paths were 2.3-10 % of the pixels more than 32 levels off (the
 // fills' widening a pixel's fringe along every edge), drawn from masks
-// 1.2-1.9 %.
+// 1.2-1.9 %. Past this size a page render fills the outline the server's
+// FreeType scales, its origin on the server's pixel, anti-aliased and
+// unwidened (PSPaintInterpreter::show): paragraphs of the nine faces at
+// 24 points at 6400 % (1536-pixel glyphs) were 0.6-2.6 % off widened from
+// the unscaled outline, 0.01-0.38 % so; masks of that size keep to
+// 0.00-0.01 % but cost 16 bytes a pixel to make and 1 a pixel kept (2.4 MB
+// a glyph, a paragraph's line filling the store), and a page's first
+// render at 4000-6400 % took twice to four times as long.
 constexpr double kMaxMaskedSize = 1000;
 
 struct MaskKey {
@@ -387,8 +394,7 @@ bool PSPaintGlyphs::serverOutline(const QByteArray& fontName, unsigned char code
     return true;
 }
 
-bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
-    const QTransform& glyphToDevice, double resolution, QPointF origin)
+QPoint serverGlyphPixel(QPointF origin)
 {
     // The origin on the server's fixed point, then to the nearest whole
     // pixel both ways (a half pixel down). Measured against the server on
@@ -404,7 +410,13 @@ bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned
     // (94.5 on the fixed point) went up a pixel, 17.5 % of Courier's pixels
     // off, 5.5 % on it.
     const auto pixelOf = [](double v) { return std::floor(std::round(v * kOriginGrid) / kOriginGrid + 0.5); };
-    const QPoint pixel(int(pixelOf(origin.x())), int(pixelOf(origin.y())));
+    return QPoint(int(pixelOf(origin.x())), int(pixelOf(origin.y())));
+}
+
+bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
+    const QTransform& glyphToDevice, double resolution, QPointF origin)
+{
+    const QPoint pixel = serverGlyphPixel(origin);
     std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice, resolution);
     if (!mask)
         return false;

@@ -103,6 +103,11 @@ private:
     std::unique_ptr<Store> store_;
 };
 
+// The whole pixel the server's glyph cache puts a glyph's origin on
+// (device pixels): the origin on its fixed point, then to the nearest whole
+// pixel both ways (a half pixel down).
+QPoint serverGlyphPixel(QPointF origin);
+
 // The glyphs of one show, painted in its colour: one mark per stretch of
 // glyphs (a stretch's picture is kept to a bounded size).
 class PSGlyphRun {

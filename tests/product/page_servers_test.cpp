@@ -12,16 +12,22 @@
 #include "graphics/rectangle.h"
 #include "graphics/text_graphic.h"
 #include "platform/font_metrics.h"
+#include "platform/modal_session.h"
 #include "platform/ps_server_pool.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
+#include "support/popup_choice.h"
 #include "support/text_graphic_of.h"
+#include "tests/platform/modal_driver.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -185,6 +191,49 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
     EXPECT_EQ(pool.runningServers(), 0) << "grouped text at 100 % started a server";
 
     zoomOutToTheServersZoom(*document, "grouped text");
+}
+
+// Zooms typed into the custom zoom panel (the zoom pop-up's "Set…") paint
+// the page's text here from 35 dots per inch up, whole or not (333 %, 66 %,
+// 1500 %); 40 %, below it and no Zoom Out step, is the server's.
+TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerFrom35DotsPerInchUp)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
+    page->insertGraphic(paragraphText({ { QStringLiteral("Text at any zoom"), u"Times-Roman", 18 },
+                                          { QStringLiteral("the custom panel sets"), u"Helvetica-Bold", 10 } },
+        Rect(60, 200, 250, 60)));
+    page->deselectAll(nullptr);
+    paintWindow(*document);
+    QComboBox* popup = document->scrollView()->findChild<QComboBox*>(QStringLiteral("ZoomPopup"));
+    ASSERT_TRUE(popup);
+    const auto setInThePanel = [&](const QString& percent) {
+        whenModal([percent](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("ScaleField"));
+            if (!field) {
+                abortModal();
+                return;
+            }
+            // The field shows the zoom selected: typing replaces it.
+            QTest::keyClicks(field, percent);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        clickPopUpItem(popup, QStringLiteral("Set\u2026"));
+        paintWindow(*document);
+    };
+    const struct {
+        const char* typed;
+        float zoom;
+    } painted[] = { { "333", 3.33f }, { "66", 0.66f }, { "1500", 15.0f } };
+    for (const auto& c : painted) {
+        setInThePanel(QString::fromLatin1(c.typed));
+        EXPECT_EQ(page->zoom(), c.zoom) << c.typed;
+        EXPECT_EQ(pool.runningServers(), 0) << "text at " << c.typed << " % started a server";
+    }
+    setInThePanel(QStringLiteral("40"));
+    EXPECT_EQ(page->zoom(), 0.4f);
+    EXPECT_GE(pool.runningServers(), 1) << "text at 40 % was painted without the server";
 }
 
 } // namespace

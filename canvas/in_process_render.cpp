@@ -100,26 +100,25 @@ bool textPaintedAt(float zoom)
     // to whole dots per inch). Measured on paragraphs of Times, Helvetica
     // and Courier, roman, bold and italic, 8 to 24 points (Helvetica and
     // Helvetica-Bold at 10.5-22.5 points too), pixels more than 32 levels
-    // off the server's: from 35 dpi up (48.6 %) at most 0.21 % at 49-95 %
-    // (custom zooms whose dpi is not whole among them: 49, 60, 66, 80, 90,
-    // 95 %), 0.21 % at 100-1012.5 % (the menus' and the steps' zooms, and
-    // 105, 110, 120, 133, 140, 160, 175, 220, 250, 275, 333, 370, 500, 700
-    // and 900 %), 0.03 % at 1200-6400 % drawn from masks, 0.38 % filled
-    // as paths (24 points at 6400 %, glyphs past the masks' 1000 pixels);
-    // within the tolerance of 1 %. Past 6400 % the server draws no page at
-    // all (it refuses the resolution), so the text is painted here by the
-    // same rule. Below 35 dpi the server asks FreeType for a larger size
-    // and a smaller transform, whose up-and-down entry is modelled within
-    // one in the last place: 16.7 % and 25 % (Zoom Out's steps) measured at
-    // most 0.39 % and 0.31 %, and 17, 18, 22, 30, 33, 47 % at most 0.39 %,
-    // but 20 % 1.15 % (Helvetica-Oblique, 5 of 434 pixels), 40 % 1.13 %
-    // (Times-Roman, 14 of 1241: a sample row along the round letters'
-    // bottoms) and 11.1 % (Zoom Out's next step) 3.9 % (Courier, 5 of 129),
-    // and below 10 % a pixel or two of a few dozen: there only those two
-    // steps are painted here.
+    // off the server's: at most 0.21 % at 49-95 % (custom zooms whose dpi
+    // is not whole among them: 49, 60, 66, 80, 90, 95 %), 0.21 % at
+    // 100-1012.5 % (the menus' and the steps' zooms, and 105, 110, 120,
+    // 133, 140, 160, 175, 220, 250, 275, 333, 370, 500, 700 and 900 %),
+    // 0.03 % at 1200-6400 % drawn from masks, 0.38 % filled as paths (24
+    // points at 6400 %, glyphs past the masks' 1000 pixels); within the
+    // tolerance of 1 %. Past 6400 % the server draws no page at all (it
+    // refuses the resolution), so the text is painted here by the same
+    // rule. Below 35 dpi (48.6 %), where the server scales glyphs from a
+    // larger size: at 8-34 dpi (11.1 %, Zoom Out's step past 16.7 %, to
+    // 48.6 %) at most 0.88 % (12.5, 13.9, 15, 16.7, 17, 18, 21, 22, 25, 26,
+    // 30, 33, 35, 40, 45, 47 %), but at 14 dpi (19.4-20.8 %)
+    // Helvetica-Oblique 0.67-1.15 % (3-5 of 440 pixels, one row of its
+    // slanted edges), and below 8 dpi (Zoom Out's 7.4 %, 10 %) one or two
+    // pixels of a few dozen, 1.1-2.9 %: those stay the server's.
     if (!(zoom > 0) || !std::isfinite(zoom))
         return false;
-    return std::floor(72.0 * double(zoom) + 1e-6) >= 35 || zoom == 0.25f || zoom == 1.0f / 6;
+    const double dpi = std::floor(72.0 * double(zoom) + 1e-6);
+    return dpi >= 8 && dpi != 14;
 }
 
 namespace {

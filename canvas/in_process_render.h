@@ -44,9 +44,9 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
-// in process: at every zoom of 35 dpi or more (48.6 % and up, the custom
-// zoom panel's and the zoom steps' past 10,000 % included), and at Zoom
-// Out's 25 % and 16.7 % below it (at other zooms, the server's).
+// in process: at every zoom of 8 dpi or more (11.1 % and up, the custom
+// zoom panel's and the zoom steps' past 10,000 % included) but 14 dpi
+// (19.4-20.8 %); at other zooms, the server's.
 // The choice is the zoom's alone, so every render of one page cache takes
 // the same route.
 bool textPaintedAt(float zoom);

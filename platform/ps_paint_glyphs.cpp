@@ -157,9 +157,12 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
 // glyph). Where 65/64 point would be less than 32/64 of a pixel (below
 // 35 dpi, e.g. 18 dpi at 25 %, 12 at 16.7 %) the server asks for 2400 / dpi
 // 64ths of a point instead (cut to a whole 64th) and takes the transform as
-// the font size in 16.16 times dpi / 37.5: across rounded, up and down cut
-// (which matches 18 dpi exactly and 12 dpi within one in the last place, a
-// 300th of a glyph's height); read for upright glyphs only.
+// the font size in 16.16 times dpi / 37.5 (that factor cut to 16.16), up
+// and down one less before it is scaled, both rounded: exact for every
+// size of 5-30 points in quarters at 8, 10, 12, 14, 16, 18, 20, 24, 28,
+// 30, 32 and 34 dpi (cutting the up-and-down product instead was one off
+// in some sizes at every one of them: 40 % was 1.13 % off, 20 % 1.15 %);
+// read for upright glyphs only.
 struct ServerScale {
     long scale = 0;
     std::array<long, 4> transform {};
@@ -194,9 +197,9 @@ std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double r
     if (b != 0 || c != 0 || !(a > 0) || !(d < 0))
         return std::nullopt;
     const auto fixed = [](double v) { return std::floor(v * 65.536 + 0.5); };
-    const double perDot = double(dpi) / 37.5;
+    const double perDot = std::floor(65536.0 * double(dpi) / 37.5) / 65536;
     s.scale = (2400 / dpi * dpi + 36) / 72;
-    s.transform = { long(std::floor(fixed(a) * perDot + 0.5)), 0, 0, long(std::floor(fixed(-d) * perDot)) };
+    s.transform = { long(std::floor(fixed(a) * perDot + 0.5)), 0, 0, long(std::floor((fixed(-d) - 1) * perDot + 0.5)) };
     return s;
 }
 

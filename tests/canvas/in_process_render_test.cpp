@@ -836,10 +836,11 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         const std::string name
             = QString::fromUtf16(face).toStdString() + (&sizes == &fractionalSizes ? " (fractional sizes)" : "");
         // The menus' and the zoom steps' zooms, and custom ones whose
-        // resolution is not a whole number of dots per inch (0.66 is 47.52
-        // dpi; at 0.9 the text's clip falls a hair past a pixel's edge).
-        for (const float zoom : { 1.0f / 6, 0.25f, 0.5f, 0.66f, 0.75f, 0.9f, 1.0f, 1.1f, 1.25f, 1.35f, 1.5f, 1.75f,
-                 2.0f, 3.0f, 3.33f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+        // resolution is not a whole number of dots per inch (0.4 is 28.8
+        // dpi, 0.66 47.52; at 0.9 the text's clip falls a hair past a
+        // pixel's edge).
+        for (const float zoom : { 0.25f / 1.5f / 1.5f, 1.0f / 6, 0.25f, 0.4f, 0.5f, 0.66f, 0.75f, 0.9f, 1.0f, 1.1f,
+                 1.25f, 1.35f, 1.5f, 1.75f, 2.0f, 3.0f, 3.33f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
             QImage served;
@@ -862,9 +863,9 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         }
     }
     std::cout << "worst case: " << worst << '\n';
-    // Below 35 dots per inch only Zoom Out's steps to 16.7 % were measured
-    // within the tolerance; other zooms there are the server's.
-    for (const float zoom : { 0.4f, 0.2f, 0.25f / 1.5f / 1.5f, 0.01f })
+    // At 14 dots per inch and below 8 (Zoom Out's step past 11.1 %), the
+    // server's.
+    for (const float zoom : { 0.2f, 0.25f / 1.5f / 1.5f / 1.5f, 0.1f, 0.01f })
         EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(u"Helvetica", wholeSizes) }, zoom)) << zoom;
 }
 
@@ -1382,7 +1383,7 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 // Paragraph text grouped with shapes by the group command keeps no
 // picture: the group is painted here where its text is (at 50 %, 100 %,
 // 135 % and 200 %, no server for the page) and keeps to the server's
-// picture there; below 16.7 %, turned with its group or beside an effect
+// picture there; below 11.1 %, turned with its group or beside an effect
 // graphic in it, the page is the server's.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
@@ -1403,7 +1404,7 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     ASSERT_TRUE(grouped);
     for (const float zoom : { 0.25f, 0.5f, 1.0f, 1.35f, 2.0f })
         EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f)) << "zoom 11.1 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f / 1.5f)) << "zoom 7.4 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);

@@ -26,7 +26,9 @@
 // 1.02 %; the figures per zoom are in_process_render.cpp's, textPaintedAt).
 // Glyphs filled as paths with QPainter's exact-area coverage at their exact
 // origins were 40 % off; painting a cached mask also costs a small part of
-// filling an outline. Glyphs too large for a cache are filled as paths.
+// filling an outline. Glyphs too large for a cache are filled as paths (on
+// page renders the server's scaled outline at the server's origin pixel,
+// not widened: kMaxMaskedSize in ps_paint_glyphs.cpp).
 // The server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept
 // here, which keeps a pixel two samples off at 32 levels off rather than
 // 34, within the comparison's margin.

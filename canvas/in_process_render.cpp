@@ -110,11 +110,11 @@ bool textPaintedAt(float zoom)
     // refuses the resolution), so the text is painted here by the same
     // rule. Below 35 dpi (48.6 %), where the server scales glyphs from a
     // larger size: at 8-34 dpi (11.1 %, Zoom Out's step past 16.7 %, to
-    // 48.6 %) at most 0.88 % (12.5, 13.9, 15, 16.7, 17, 18, 21, 22, 25, 26,
-    // 30, 33, 35, 40, 45, 47 %), but at 14 dpi (19.4-20.8 %)
+    // 48.6 %) at most 0.88 % (12.5, 13.9, 15, 16.7, 17, 18, 18.5, 19, 21,
+    // 22, 23, 25, 26, 30, 33, 35, 40, 45, 47 %), but at 14 dpi (19.4-20.8 %)
     // Helvetica-Oblique 0.67-1.15 % (3-5 of 440 pixels, one row of its
-    // slanted edges), and below 8 dpi (Zoom Out's 7.4 %, 10 %) one or two
-    // pixels of a few dozen, 1.1-2.9 %: those stay the server's.
+    // slanted edges), and below 8 dpi (7-11 %, Zoom Out's 7.4 % among them)
+    // one or two pixels of 80-110, up to 2.4 %: those stay the server's.
     if (!(zoom > 0) || !std::isfinite(zoom))
         return false;
     const double dpi = std::floor(72.0 * double(zoom) + 1e-6);

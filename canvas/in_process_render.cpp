@@ -96,24 +96,42 @@ bool textPaintedAt(float zoom)
 {
     // Glyphs are drawn as the server's glyph cache draws them
     // (ps_paint_glyphs.h): from the outlines FreeType scales for it, whose
-    // size depends on the server's resolution (72 dpi times the zoom).
-    // Measured on paragraphs of Times, Helvetica and Courier, roman, bold
-    // and italic, 8 to 24 points, pixels more than 32 levels off the
-    // server's, at the zooms the menus and the zoom steps reach: at most
-    // 0.39 % at 16.7 %, 0.10 % at 50 %, 0.08 % at 75 %, 0.13 % at 100 %,
-    // 0.09 % at 125 %, 0.11 % at 150 %, 0.08 % at 200 %, 0.06 % at 300 %,
-    // 0.05 % at 400 %, 0.09 % at 450 %, 0.04 % at 675 % and 800 %, 0.02 %
-    // at 1012.5 %, 0.10 % at 135 % (97.2 dpi, FreeType's size taken at 97),
-    // within the tolerance of 1 %; at 10.5-22.5 points at most 0.17 % from
-    // 50 % up. At 25 % Helvetica was 1.24 % off (8 of its 647 pixels)
-    // before glyphs of straight lines alone were inked as the server inks
-    // them, 0.31 % since (2 of 648; Helvetica and Helvetica-Bold at
-    // 10.5-22.5 points 0.16 %). Below 16.7 % (Zoom Out's next step, 11.1 %,
-    // and on) text was not measured: there it stays the server's.
-    static constexpr float kZooms[] = { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f,
-        6.75f, 8.0f, 10.125f };
+    // size depends on the server's resolution (72 dpi times the zoom, cut
+    // to whole dots per inch). Measured on paragraphs of Times, Helvetica
+    // and Courier, roman, bold and italic, 8 to 24 points (Helvetica and
+    // Helvetica-Bold at 10.5-22.5 points too), pixels more than 32 levels
+    // off the server's: at most 0.21 % at 49-95 % (custom zooms whose dpi
+    // is not whole among them: 49, 60, 66, 80, 90, 95 %), 0.21 % at
+    // 100-1012.5 % (the menus' and the steps' zooms, and 105, 110, 120,
+    // 133, 140, 160, 175, 220, 250, 275, 333, 370, 500, 700 and 900 %),
+    // 0.03 % at 1200-6400 % drawn from masks, 0.38 % filled as paths (24
+    // points at 6400 %, glyphs past the masks' 1000 pixels); within the
+    // tolerance of 1 %. Past 6400 % the server draws no page at all (it
+    // refuses the resolution), so the text is painted here by the same
+    // rule. Below 35 dpi (48.6 %), where the server scales glyphs from a
+    // larger size: at 8-34 dpi (11.1 %, Zoom Out's step past 16.7 %, to
+    // 48.6 %) at most 0.88 % (12.5, 13.9, 15, 16.7, 17, 18, 18.5, 19, 21,
+    // 22, 23, 25, 26, 30, 33, 35, 40, 45, 47 %), but at 14 dpi (19.4-20.8 %)
+    // Helvetica-Oblique 0.67-1.15 % (3-5 of 440 pixels, one row of its
+    // slanted edges), and below 8 dpi (7-11 %, Zoom Out's 7.4 % among them)
+    // one or two pixels of 80-110, up to 2.4 %: those stay the server's.
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return false;
+    const double dpi = std::floor(72.0 * double(zoom) + 1e-6);
+    return dpi >= 8 && dpi != 14;
+}
+
+namespace {
+
+// The zooms the menus and the zoom steps reach from 100 % up, where text
+// turned with its group and text along a path were measured.
+bool measuredPictureZoom(float zoom)
+{
+    static constexpr float kZooms[] = { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
     return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }
+
+} // namespace
 
 bool turnedTextPaintedAt(float zoom)
 {
@@ -123,8 +141,8 @@ bool turnedTextPaintedAt(float zoom)
     // 200 %, 0.30 % at 300 % and 0.22 % or less above; but at 150 %
     // Helvetica 10 turned 135 degrees 1.37 % (single pixels on the edges of
     // its curved glyphs, m and n, whose samples differ from the server's
-    // also glyph by glyph).
-    return pictureTextPaintedAt(zoom) && zoom != 1.5f;
+    // also glyph by glyph). Other zooms were not measured.
+    return measuredPictureZoom(zoom) && zoom != 1.5f;
 }
 
 bool pathTextPaintedAt(float zoom)
@@ -139,8 +157,8 @@ bool pathTextPaintedAt(float zoom)
     // was 1.35 %, a column of its H's stem); but Helvetica 10 turned 135
     // degrees 1.29 % at 150 % (its curved glyphs' edges, as for turned
     // paragraphs) and Courier 18 on a curve turned 330 degrees 2.1 % at
-    // 800 %.
-    return pictureTextPaintedAt(zoom) && zoom != 1.5f && zoom != 8.0f;
+    // 800 %. Other zooms were not measured.
+    return measuredPictureZoom(zoom) && zoom != 1.5f && zoom != 8.0f;
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)
@@ -150,9 +168,8 @@ bool pictureTextPaintedAt(float zoom, bool alongAPath)
     // A picture's turned, skewed and mirrored letters are drawn from the
     // outlines the server's FreeType scales as upright ones are
     // (ps_paint_glyphs.cpp): Super Text measured within the tolerance at
-    // the zooms a page's text is painted at from 100 % up (TYGraphic), text
-    // along a path at fewer (pathTextPaintedAt); below 100 % and at 135 %
-    // they were not measured.
+    // the zooms a page's text is painted at from 100 % up (TYGraphic); below
+    // 100 % and at 135 % it was not measured.
     return textPaintedAt(zoom) && zoom >= 1.0f && zoom != 1.35f;
 }
 

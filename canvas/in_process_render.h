@@ -44,22 +44,24 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
-// in process: at 16.7 %, 50 %, 75 %, 100 %, 125 %, 135 %, 150 %, 200 %,
-// 300 %, 400 %, 450 %, 675 %, 800 % and 1012.5 % (at other zooms, the
-// server's).
+// in process: at every zoom of 8 dpi or more (11.1 % and up, the custom
+// zoom panel's and the zoom steps' past 10,000 % included) but 14 dpi
+// (19.4-20.8 %); at other zooms, the server's.
 // The choice is the zoom's alone, so every render of one page cache takes
 // the same route.
 bool textPaintedAt(float zoom);
 // Whether a graphic's own picture made at `zoom` paints its text in
 // process (where its graphic allows it): where textPaintedAt holds, from
-// 100 % up; text set along a path where pathTextPaintedAt holds
+// 100 % up but 135 %; text set along a path where pathTextPaintedAt holds
 // (OwnPictureJob::textAlongAPath).
 bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
-// Whether paragraph text turned with its group is painted here at `zoom`.
+// Whether paragraph text turned with its group is painted here at `zoom`:
+// at the menus' and the zoom steps' zooms from 100 % up (where it was
+// measured), but 125 % and 150 %.
 bool turnedTextPaintedAt(float zoom);
 // Whether text set along a path (each letter turned its own way) is
-// painted here at `zoom`: where a picture's text is, but at 150 %, 200 %
-// and 800 %.
+// painted here at `zoom`: at the menus' and the zoom steps' zooms from
+// 100 % up (where it was measured), but 150 % and 800 %.
 bool pathTextPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window

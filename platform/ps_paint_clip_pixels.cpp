@@ -391,11 +391,14 @@ QPainterPath serverClipPixels(const QPainterPath& path)
     QPainterPath pixels;
     if (QRectF box; isAxisRectangle(path, &box)) {
         // The pixels from the one its left (upper) edge lies in to the one
-        // its right (lower) edge lies in, none past an edge on a pixel's.
+        // its right (lower) edge lies in, none past an edge on a pixel's;
+        // the edges on the rasteriser's 64ths first, as below (an edge a
+        // hair past a pixel's, 162.0000005 at 90 %, takes no row more).
         if (box.isEmpty())
             return pixels;
-        pixels.addRect(QRectF(QPointF(std::floor(box.left()), std::floor(box.top())),
-            QPointF(std::ceil(box.right()), std::ceil(box.bottom()))));
+        const auto onGrid = [](double v) { return std::round(v * 64) / 64; };
+        pixels.addRect(QRectF(QPointF(std::floor(onGrid(box.left())), std::floor(onGrid(box.top()))),
+            QPointF(std::ceil(onGrid(box.right())), std::ceil(onGrid(box.bottom())))));
         return pixels;
     }
     // Any coverage at all: the anti-aliased rasteriser's, over the pixels

@@ -86,7 +86,14 @@ constexpr double kOriginGrid = 256;
 // Helvetica at 24-96 points at 400 % and 800 %, glyphs past 100 pixels
 // filled as paths were 2.3-10 % of the pixels more than 32 levels off (the
 // fills' widening a pixel's fringe along every edge), drawn from masks
-// 1.2-1.9 %.
+// 1.2-1.9 %. Past this size a page render fills the outline the server's
+// FreeType scales, its origin on the server's pixel, anti-aliased and
+// unwidened (PSPaintInterpreter::show): paragraphs of the nine faces at
+// 24 points at 6400 % (1536-pixel glyphs) were 0.6-2.6 % off widened from
+// the unscaled outline, 0.01-0.38 % so; masks of that size keep to
+// 0.00-0.01 % but cost 16 bytes a pixel to make and 1 a pixel kept (2.4 MB
+// a glyph, a paragraph's line filling the store), and a page's first
+// render at 4000-6400 % took twice to four times as long.
 constexpr double kMaxMaskedSize = 1000;
 
 struct MaskKey {
@@ -164,9 +171,12 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
 // glyph). Where 65/64 point would be less than 32/64 of a pixel (below
 // 35 dpi, e.g. 18 dpi at 25 %, 12 at 16.7 %) the server asks for 2400 / dpi
 // 64ths of a point instead (cut to a whole 64th) and takes the transform as
-// the font size in 16.16 times dpi / 37.5: across rounded, up and down cut
-// (which matches 18 dpi exactly and 12 dpi within one in the last place, a
-// 300th of a glyph's height); read for upright glyphs only.
+// the font size in 16.16 times dpi / 37.5 (that factor cut to 16.16), up
+// and down one less before it is scaled, both rounded: exact for every
+// size of 5-30 points in quarters at 8, 10, 12, 14, 16, 18, 20, 24, 28,
+// 30, 32 and 34 dpi (cutting the up-and-down product instead was one off
+// in some sizes at every one of them: 40 % was 1.13 % off, 20 % 1.15 %);
+// read for upright glyphs only.
 struct ServerScale {
     long scale = 0;
     std::array<long, 4> transform {};
@@ -207,9 +217,9 @@ std::optional<ServerScale> serverScale(const QTransform& glyphToDevice, double r
     if (b != 0 || c != 0 || !(a > 0) || !(d < 0))
         return std::nullopt;
     const auto fixed = [](double v) { return std::floor(v * 65.536 + 0.5); };
-    const double perDot = double(dpi) / 37.5;
+    const double perDot = std::floor(65536.0 * double(dpi) / 37.5) / 65536;
     s.scale = (2400 / dpi * dpi + 36) / 72;
-    s.transform = { long(std::floor(fixed(a) * perDot + 0.5)), 0, 0, long(std::floor(fixed(-d) * perDot)) };
+    s.transform = { long(std::floor(fixed(a) * perDot + 0.5)), 0, 0, long(std::floor((fixed(-d) - 1) * perDot + 0.5)) };
     return s;
 }
 
@@ -409,8 +419,7 @@ bool PSPaintGlyphs::serverOutline(const QByteArray& fontName, unsigned char code
     return true;
 }
 
-bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
-    const QTransform& glyphToDevice, double resolution, QPointF origin)
+QPoint serverGlyphPixel(QPointF origin)
 {
     // The origin on the server's fixed point, then to the nearest whole
     // pixel both ways (a half pixel down). Measured against the server on
@@ -426,7 +435,13 @@ bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned
     // (94.5 on the fixed point) went up a pixel, 17.5 % of Courier's pixels
     // off, 5.5 % on it.
     const auto pixelOf = [](double v) { return std::floor(std::round(v * kOriginGrid) / kOriginGrid + 0.5); };
-    const QPoint pixel(int(pixelOf(origin.x())), int(pixelOf(origin.y())));
+    return QPoint(int(pixelOf(origin.x())), int(pixelOf(origin.y())));
+}
+
+bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
+    const QTransform& glyphToDevice, double resolution, QPointF origin)
+{
+    const QPoint pixel = serverGlyphPixel(origin);
     std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice, resolution);
     if (!mask)
         return false;

@@ -26,7 +26,9 @@
 // 1.02 %; the figures per zoom are in_process_render.cpp's, textPaintedAt).
 // Glyphs filled as paths with QPainter's exact-area coverage at their exact
 // origins were 40 % off; painting a cached mask also costs a small part of
-// filling an outline. Glyphs too large for a cache are filled as paths.
+// filling an outline. Glyphs too large for a cache are filled as paths (on
+// page renders the server's scaled outline at the server's origin pixel,
+// not widened: kMaxMaskedSize in ps_paint_glyphs.cpp).
 // The server keeps 15 levels ((15 n + 8) / 16 of n samples); 16 are kept
 // here, which keeps a pixel two samples off at 32 levels off rather than
 // 34, within the comparison's margin.
@@ -102,6 +104,11 @@ private:
     struct Store;
     std::unique_ptr<Store> store_;
 };
+
+// The whole pixel the server's glyph cache puts a glyph's origin on
+// (device pixels): the origin on its fixed point, then to the nearest whole
+// pixel both ways (a half pixel down).
+QPoint serverGlyphPixel(QPointF origin);
 
 // The glyphs of one show, painted in its colour: one mark per stretch of
 // glyphs (a stretch's picture is kept to a bounded size).

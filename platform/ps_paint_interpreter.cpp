@@ -1655,6 +1655,9 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     // The device's resolution: 72 dpi times its default matrix's scale.
     const double resolution = 72 * std::sqrt(std::fabs(defaultMatrix_.determinant()));
     QPointF at = s.currentPoint;
+    // Glyphs too large for masks on a page render: the server's scaled
+    // outlines, while every glyph has one (kMaxMaskedSize).
+    bool serverOutlines = widenStrokes_;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
         const QByteArray& faceName = face ? *face : font.faceOf(&code);
@@ -1668,9 +1671,16 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             if (!run.add(cache, faceName, code, glyphToDeviceLinear, resolution, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
-            QTransform place = glyphToDeviceLinear;
-            place *= QTransform::fromTranslate(at.x(), at.y());
-            glyphs.addPath(place.map(outline));
+            QPainterPath scaled;
+            if (serverOutlines
+                && (serverOutlines = cache.serverOutline(faceName, code, glyphToDeviceLinear, resolution, &scaled))) {
+                scaled.translate(serverGlyphPixel(at));
+                glyphs.addPath(scaled);
+            } else {
+                QTransform place = glyphToDeviceLinear;
+                place *= QTransform::fromTranslate(at.x(), at.y());
+                glyphs.addPath(place.map(outline));
+            }
         }
         const QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
                                            : glyphToDeviceLinear.map(QPointF(advance, 0));
@@ -1700,7 +1710,7 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
     mark.reach = box.adjusted(-1, -1, 1, 1);
-    if (widenStrokes_)
+    if (widenStrokes_ && !serverOutlines)
         widenFill(mark, glyphs, glyphs.fillRule());
     else
         mark.path = glyphs;

@@ -835,8 +835,12 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
     for (const auto& [face, sizes] : paragraphs) {
         const std::string name
             = QString::fromUtf16(face).toStdString() + (&sizes == &fractionalSizes ? " (fractional sizes)" : "");
-        for (const float zoom :
-            { 1.0f / 6, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.35f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+        // The menus' and the zoom steps' zooms, and custom ones whose
+        // resolution is not a whole number of dots per inch (0.4 is 28.8
+        // dpi, 0.66 47.52; at 0.9 the text's clip falls a hair past a
+        // pixel's edge).
+        for (const float zoom : { 0.25f / 1.5f / 1.5f, 1.0f / 6, 0.25f, 0.4f, 0.5f, 0.66f, 0.75f, 0.9f, 1.0f, 1.1f,
+                 1.25f, 1.35f, 1.5f, 1.75f, 2.0f, 3.0f, 3.33f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
             const QImage painted = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
             QImage served;
@@ -859,6 +863,54 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         }
     }
     std::cout << "worst case: " << worst << '\n';
+    // At 14 dots per inch and below 8 (Zoom Out's step past 11.1 %), the
+    // server's.
+    for (const float zoom : { 0.2f, 0.25f / 1.5f / 1.5f / 1.5f, 0.1f, 0.01f })
+        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(u"Helvetica", wholeSizes) }, zoom)) << zoom;
+}
+
+// Glyphs too large for the glyph cache's masks (past 1000 pixels: 144
+// points at 1012.5 %, 24 points at 6400 %) keep to the server's picture
+// too; and past the largest zoom the server renders (the custom zoom
+// panel's 10,000 %), paragraph text is still painted, here.
+TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAndPastTheServersZooms)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const struct {
+        float size;
+        float zoom;
+        QPointF corner; // of the window, in points: across the H's stems
+        bool served;
+    } cases[] = { { 144, 10.125f, { 8, 60 }, true }, { 24, 64, { 8, 30 }, true }, { 24, 100, { 8, 30 }, false } };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(int(c.size)) + " points at " + std::to_string(c.zoom * 100) + " %";
+        QTextDocument document;
+        prepareRichTextDocument(document);
+        QTextCursor(&document).insertText(
+            QStringLiteral("Hm"), charFormatForFont(*Font::fontWithNameSize(QStringLiteral("Helvetica"), c.size)));
+        const GraphicPtr text = textGraphicOf(document, Rect(5, 20, 190, 160));
+        ASSERT_TRUE(PageRenderer::paintsInProcess({ text }, c.zoom)) << what;
+        const auto render = [&] {
+            PageRenderer renderer(GraphicView::serverPool(), Rect(0, 0, kSide, kSide), c.zoom);
+            renderer.setWindow(QRect(int(c.corner.x() * c.zoom), int(c.corner.y() * c.zoom), 1200, 600));
+            return renderer.render({ text });
+        };
+        const QImage painted = render();
+        int inked = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                inked += qGray(painted.pixel(x, y)) < 128;
+        EXPECT_GT(inked, painted.width() * painted.height() / 8) << what;
+        if (c.served) {
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = render();
+            }
+            const Comparison compared = compare(painted, served);
+            EXPECT_TRUE(compared.withinTolerance()) << what << ": " << compared.described();
+        }
+    }
 }
 
 // Everything the tool bar's graphics write lies within what the painter
@@ -1425,7 +1477,7 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 // Paragraph text grouped with shapes by the group command keeps no
 // picture: the group is painted here where its text is (at 50 %, 100 %,
 // 135 % and 200 %, no server for the page) and keeps to the server's
-// picture there; below 16.7 %, turned with its group or beside an effect
+// picture there; below 11.1 %, turned with its group or beside an effect
 // graphic in it, the page is the server's.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
@@ -1446,7 +1498,7 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     ASSERT_TRUE(grouped);
     for (const float zoom : { 0.25f, 0.5f, 1.0f, 1.35f, 2.0f })
         EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f)) << "zoom 11.1 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f / 1.5f)) << "zoom 7.4 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);

@@ -12,16 +12,22 @@
 #include "graphics/rectangle.h"
 #include "graphics/text_graphic.h"
 #include "platform/font_metrics.h"
+#include "platform/modal_session.h"
 #include "platform/ps_server_pool.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
+#include "support/popup_choice.h"
 #include "support/text_graphic_of.h"
+#include "tests/platform/modal_driver.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -51,13 +57,13 @@ protected:
         document.window()->widget()->repaint();
     }
 
-    // Tools > Zoom Out four times from 100 %: the page's text is painted
-    // here at 75 %, 50 %, 25 % and 16.7 % too; a fifth time, at 11.1 %,
-    // by the server.
+    // Tools > Zoom Out five times from 100 %: the page's text is painted
+    // here at 75 %, 50 %, 25 %, 16.7 % and 11.1 % too; a sixth time, at
+    // 7.4 %, by the server.
     void zoomOutToTheServersZoom(DocumentTyphra& document, const std::string& what)
     {
         GraphicViewKestrin* page = document.currentPage();
-        for (const float zoom : { 0.75f, 0.5f, 0.25f, 1.0f / 6 }) {
+        for (const float zoom : { 0.75f, 0.5f, 0.25f, 1.0f / 6, 1.0f / 6 / 1.5f }) {
             choose("Tools", "Zoom Out");
             paintWindow(document);
             EXPECT_EQ(page->zoom(), zoom);
@@ -65,7 +71,7 @@ protected:
         }
         choose("Tools", "Zoom Out");
         paintWindow(document);
-        EXPECT_EQ(page->zoom(), 1.0f / 6 / 1.5f);
+        EXPECT_EQ(page->zoom(), 1.0f / 6 / 1.5f / 1.5f);
         EXPECT_GE(pool.runningServers(), 1) << what << " at " << page->zoom() * 100 << " % was painted without the server";
     }
 
@@ -142,10 +148,10 @@ TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureS
     EXPECT_GE(pool.runningServers(), 1) << "the EPS picture was drawn without the server";
 }
 
-// Paragraph text is painted here at 100 % and four steps out, down to
-// 16.7 % (its glyphs keep to the server's there); a step further, at
-// 11.1 %, the page is the server's.
-TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastASixthIsTheServers)
+// Paragraph text is painted here at 100 % and five steps out, down to
+// 11.1 % (its glyphs keep to the server's there); a step further, at
+// 7.4 %, the page is the server's.
+TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastANinthIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -165,8 +171,8 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPa
 
 // Paragraph text grouped with the shapes (Edit ▸ Select All, Arrange ▸
 // Group) keeps no picture: the group is painted with the page, here at
-// 100 % and down to 16.7 % as its text is; at 11.1 %, the server's.
-TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastASixthIsTheServers)
+// 100 % and down to 11.1 % as its text is; at 7.4 %, the server's.
+TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastANinthIsTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -185,6 +191,50 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
     EXPECT_EQ(pool.runningServers(), 0) << "grouped text at 100 % started a server";
 
     zoomOutToTheServersZoom(*document, "grouped text");
+}
+
+// Zooms typed into the custom zoom panel (the zoom pop-up's "Set…") paint
+// the page's text here where its glyphs keep to the server's, whatever the
+// zoom's dots per inch (333 %, 66 %, 40 %, 1500 %); 20 % (14.4 dpi, where
+// they do not) is the server's.
+TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
+    page->insertGraphic(paragraphText({ { QStringLiteral("Text at any zoom"), u"Times-Roman", 18 },
+                                          { QStringLiteral("the custom panel sets"), u"Helvetica-Bold", 10 } },
+        Rect(60, 200, 250, 60)));
+    page->deselectAll(nullptr);
+    paintWindow(*document);
+    QComboBox* popup = document->scrollView()->findChild<QComboBox*>(QStringLiteral("ZoomPopup"));
+    ASSERT_TRUE(popup);
+    const auto setInThePanel = [&](const QString& percent) {
+        whenModal([percent](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("ScaleField"));
+            if (!field) {
+                abortModal();
+                return;
+            }
+            // The field shows the zoom selected: typing replaces it.
+            QTest::keyClicks(field, percent);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        clickPopUpItem(popup, QStringLiteral("Set\u2026"));
+        paintWindow(*document);
+    };
+    const struct {
+        const char* typed;
+        float zoom;
+    } painted[] = { { "333", 3.33f }, { "66", 0.66f }, { "40", 0.4f }, { "1500", 15.0f } };
+    for (const auto& c : painted) {
+        setInThePanel(QString::fromLatin1(c.typed));
+        EXPECT_EQ(page->zoom(), c.zoom) << c.typed;
+        EXPECT_EQ(pool.runningServers(), 0) << "text at " << c.typed << " % started a server";
+    }
+    setInThePanel(QStringLiteral("20"));
+    EXPECT_EQ(page->zoom(), 0.2f);
+    EXPECT_GE(pool.runningServers(), 1) << "text at 20 % was painted without the server";
 }
 
 } // namespace

@@ -28,7 +28,12 @@ void applyClip(QPainter& painter, const PSPaintClip* clip, bool ownCopies)
     if (!clip)
         return;
     applyClip(painter, clip->outer.get(), ownCopies);
-    painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
+    // A region's pixels are those of its rectangles' path filled, with no
+    // path to fill and no cache kept in it.
+    if (clip->pixels)
+        painter.setClipRegion(*clip->pixels, Qt::IntersectClip);
+    else
+        painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
 }
 
 // The pixels of a sampled mark to paint: those of its reach within the

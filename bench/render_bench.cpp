@@ -31,6 +31,7 @@
 //                      [--zooms=1,2] [--no-gs] [--min-band-pixels=N]
 //                      [--max-bands=N] [--fastest] [--here]
 //                      [--save-pictures=DIR] [--profile=N]
+//                      [--profile-threads=1,2]
 //
 // --here times the in-process columns alone (the floor and the painter): no
 // server is started and gs is not run, for profiling the painter.
@@ -38,8 +39,11 @@
 // painter-text-N-zoom.png) into DIR, to hold a change of the painter to the
 // pixels it painted before.
 // --profile=N paints the first size's page at the first zoom, text and all, N
-// times on one thread and N on two, and nothing else: a run for perf to
-// sample; it prints the time of reading, painting and freeing the marks.
+// times on one thread and N on two (--profile-threads: on each number of
+// threads it lists), and nothing else: a run for perf or callgrind to
+// sample; it prints the time of reading, painting and freeing the marks, and
+// each thread's time at work in reading and painting and when its last piece
+// of work began and ended.
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program); `gs` is looked up on PATH.
@@ -65,6 +69,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -75,6 +80,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 extern char** environ;
 
@@ -542,10 +548,58 @@ Sample timeHere(const std::function<void()>& work)
     return {wall, used, used};
 }
 
-// Wall clock ms of a render's phases, summed over renders.
+// Wall clock ms of a render's phases, summed over renders, and for the
+// reading and painting each thread's time at work and when it took its last
+// piece of work up and finished it (ms after the phase began): a thread that
+// finishes early waits for the other.
 struct Phases {
     double read = 0, paint = 0, free = 0;
+    struct Thread {
+        double busy = 0, cpu = 0, lastStart = 0, lastEnd = 0;
+    };
+    // The calling thread first, then the helper.
+    Thread reading[2], painting[2];
 };
+
+namespace {
+
+// CPU ms the calling thread has used so far.
+double threadCpuMs()
+{
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+}
+
+// Notes in `of` the time a piece of work took on this thread.
+class WorkTimer {
+public:
+    WorkTimer(Phases::Thread* of, std::mutex* mutex, Clock::time_point phaseStart)
+        : of_(of), mutex_(mutex), phaseStart_(phaseStart), start_(Clock::now()), cpu_(of ? threadCpuMs() : 0)
+    {
+    }
+    ~WorkTimer()
+    {
+        if (!of_)
+            return;
+        const auto end = Clock::now();
+        const double cpu = threadCpuMs() - cpu_;
+        const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::lock_guard lock(*mutex_);
+        of_->busy += ms(end - start_);
+        of_->cpu += cpu;
+        of_->lastStart = std::max(of_->lastStart, ms(start_ - phaseStart_));
+        of_->lastEnd = std::max(of_->lastEnd, ms(end - phaseStart_));
+    }
+
+private:
+    Phases::Thread* of_;
+    std::mutex* mutex_;
+    Clock::time_point phaseStart_, start_;
+    double cpu_;
+};
+
+} // namespace
 
 // The page painted in this process as the page renderer paints it: each
 // graphic's PostScript read by the painter, then the marks painted in bands,
@@ -559,7 +613,15 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     const auto start = Clock::now();
     image.fill(Qt::white);
     std::vector<std::optional<PSPaintList>> read(graphics.size());
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex timesMutex;
+    Phases::Thread reading[2], painting[2];
+    const auto timesOf = [&](Phases::Thread* of) {
+        return phases ? of + (std::this_thread::get_id() == caller ? 0 : 1) : nullptr;
+    };
+    const auto readFrom = Clock::now();
     sideBySide(graphics.size(), threads, [&](std::size_t k) {
+        const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
         const PageGraphic* graphic = graphics[k];
         if (!text) {
             read[k] = paintListOf({}, graphic->text, device, "benchmark graphic");
@@ -574,6 +636,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     });
     const auto readAt = Clock::now();
     paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
+        const WorkTimer timer(timesOf(painting), &timesMutex, readAt);
         for (const std::optional<PSPaintList>& marks : read) {
             if (marks)
                 marks->paint(painter, band, threads > 1);
@@ -587,6 +650,14 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         phases->read += std::chrono::duration<double, std::milli>(readAt - start).count();
         phases->paint += std::chrono::duration<double, std::milli>(paintedAt - readAt).count();
         phases->free += std::chrono::duration<double, std::milli>(Clock::now() - paintedAt).count();
+        for (int k = 0; k < 2; ++k) {
+            for (auto [sum, one] : {std::pair(phases->reading + k, reading + k), std::pair(phases->painting + k, painting + k)}) {
+                sum->busy += one->busy;
+                sum->cpu += one->cpu;
+                sum->lastStart += one->lastStart;
+                sum->lastEnd += one->lastEnd;
+            }
+        }
     }
     return refused;
 }
@@ -619,6 +690,7 @@ struct Options {
     bool withGs = true;
     bool hereOnly = false;
     int profileRuns = 0;
+    std::vector<int> profileThreads = {1, 2};
     QString savePictures;
     qint64 minBandPixels = -1;
     int maxBands = -1;
@@ -653,7 +725,11 @@ Options parseOptions(const QStringList& arguments)
             options.hereOnly = true;
         else if (argument.startsWith(QLatin1String("--profile=")))
             options.profileRuns = std::max(value.toInt(), 1);
-        else if (argument.startsWith(QLatin1String("--save-pictures=")))
+        else if (argument.startsWith(QLatin1String("--profile-threads="))) {
+            options.profileThreads.clear();
+            for (const QString& threads : value.split(QLatin1Char(',')))
+                options.profileThreads.push_back(std::max(threads.toInt(), 1));
+        } else if (argument.startsWith(QLatin1String("--save-pictures=")))
             options.savePictures = value;
         else
             std::fprintf(stderr, "render_bench: ignoring %s\n", qPrintable(argument));
@@ -722,7 +798,7 @@ int profile(const Options& options)
     std::vector<const PageGraphic*> everything;
     for (const PageGraphic& graphic : page.graphics)
         everything.push_back(&graphic);
-    for (const int threads : {1, 2}) {
+    for (const int threads : options.profileThreads) {
         Phases phases;
         const double cpu = processCpuMs();
         for (int k = 0; k < options.profileRuns; ++k)
@@ -730,6 +806,14 @@ int profile(const Options& options)
         std::printf("%d thread(s), ms a render: reading %.1f, painting %.1f, freeing %.1f, CPU %.1f\n", threads,
             phases.read / options.profileRuns, phases.paint / options.profileRuns, phases.free / options.profileRuns,
             (processCpuMs() - cpu) / options.profileRuns);
+        for (int k = 0; k < threads; ++k) {
+            const auto at = [&](const Phases::Thread& t) {
+                return QStringLiteral("busy %1 (CPU %4), last piece %2-%3").arg(t.busy / options.profileRuns, 0, 'f', 1)
+                    .arg(t.lastStart / options.profileRuns, 0, 'f', 1).arg(t.lastEnd / options.profileRuns, 0, 'f', 1).arg(t.cpu / options.profileRuns, 0, 'f', 1);
+            };
+            std::printf("  thread %d, ms a render: reading %s; painting %s\n", k, qPrintable(at(phases.reading[k])),
+                qPrintable(at(phases.painting[k])));
+        }
     }
     return 0;
 }

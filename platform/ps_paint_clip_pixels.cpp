@@ -383,12 +383,16 @@ bool coveredPixels(const QPainterPath& path, const QRect& area, std::vector<ucha
 
 } // namespace
 
-QPainterPath serverClipPixels(const QPainterPath& path)
+QPainterPath serverClipPixels(const QPainterPath& path, std::optional<QRegion>* pixelRegion)
 {
+    std::optional<QRegion> unused;
+    std::optional<QRegion>& region = pixelRegion ? *pixelRegion : unused;
+    region.reset();
     const QRectF bounds = path.controlPointRect();
     if (path.isEmpty() || !(bounds.width() * bounds.height() <= kMaxClipPixels))
         return path;
     QPainterPath pixels;
+    region.emplace();
     if (QRectF box; isAxisRectangle(path, &box)) {
         // The pixels from the one its left (upper) edge lies in to the one
         // its right (lower) edge lies in, none past an edge on a pixel's;
@@ -397,8 +401,10 @@ QPainterPath serverClipPixels(const QPainterPath& path)
         if (box.isEmpty())
             return pixels;
         const auto onGrid = [](double v) { return std::round(v * 64) / 64; };
-        pixels.addRect(QRectF(QPointF(std::floor(onGrid(box.left())), std::floor(onGrid(box.top()))),
-            QPointF(std::ceil(onGrid(box.right())), std::ceil(onGrid(box.bottom())))));
+        const QRectF whole(QPointF(std::floor(onGrid(box.left())), std::floor(onGrid(box.top()))),
+            QPointF(std::ceil(onGrid(box.right())), std::ceil(onGrid(box.bottom()))));
+        pixels.addRect(whole);
+        *region = QRegion(whole.toRect());
         return pixels;
     }
     // Any coverage at all: the anti-aliased rasteriser's, over the pixels
@@ -408,8 +414,10 @@ QPainterPath serverClipPixels(const QPainterPath& path)
     if (area.isEmpty())
         return pixels;
     thread_local std::vector<uchar> covered;
-    if (!coveredPixels(path, area, covered) && !paintedCoverage(path, area, covered))
+    if (!coveredPixels(path, area, covered) && !paintedCoverage(path, area, covered)) {
+        region.reset();
         return path;
+    }
     const int stride = area.width();
     const uchar* const bits = covered.data();
     // The runs of each row, a row like the one above it making that band
@@ -443,9 +451,8 @@ QPainterPath serverClipPixels(const QPainterPath& path)
             bandEnd = rects.size();
         }
     }
-    QRegion region;
-    region.setRects(rects.data(), int(rects.size()));
-    pixels.addRegion(region);
+    region->setRects(rects.data(), int(rects.size()));
+    pixels.addRegion(*region);
     return pixels;
 }
 

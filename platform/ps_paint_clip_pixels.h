@@ -10,12 +10,17 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QRegion>
+
+#include <optional>
 
 namespace moldra {
 
 // The pixels `path` (device coordinates, its own fill rule) overlaps, as
 // one path of whole-pixel rectangles; the path itself when it reaches over
-// more pixels than such a clip is worth working out.
-QPainterPath serverClipPixels(const QPainterPath& path);
+// more pixels than such a clip is worth working out. `pixels`, when given,
+// is set to the same rectangles as a region where the answer is them, and
+// reset where it is the path itself.
+QPainterPath serverClipPixels(const QPainterPath& path, std::optional<QRegion>* pixels = nullptr);
 
 } // namespace moldra

@@ -28,7 +28,12 @@ void applyClip(QPainter& painter, const PSPaintClip* clip, bool ownCopies)
     if (!clip)
         return;
     applyClip(painter, clip->outer.get(), ownCopies);
-    painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
+    // A region's pixels are those of its rectangles' path filled, with no
+    // path to fill and no cache kept in it.
+    if (clip->pixels)
+        painter.setClipRegion(*clip->pixels, Qt::IntersectClip);
+    else
+        painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
 }
 
 // The pixels of a sampled mark to paint: those of its reach within the
@@ -50,6 +55,20 @@ QRect sampledArea(const QPainter& painter, const PSPaintMark& mark, const QRect&
 void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) const
 {
     const QRectF wanted(band);
+    // Whether the caller's clip is a rectangle (or none), asked once: a
+    // sampled mark under no clip of its own then keeps every pixel of its
+    // area (sampledArea), and may lay them on the painter's image itself.
+    std::optional<bool> rectangularClip;
+    const auto unclipped = [&](const PSPaintMark& mark) {
+        if (mark.clip)
+            return false;
+        if (!rectangularClip) {
+            const QRegion region = painter.hasClipping() ? painter.clipRegion() : QRegion();
+            rectangularClip = !painter.hasClipping()
+                || (region.rectCount() <= 1 && region.boundingRect() == painter.clipBoundingRect().toAlignedRect());
+        }
+        return *rectangularClip;
+    };
     std::size_t i = 0;
     while (i < marks_.size()) {
         // Marks under one clip are painted together, the clip set once.
@@ -81,7 +100,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 // thread: 245 ms with the caches kept, 141 ms with copies).
                 if (mark.sampled) {
                     // Read, not filled by QPainter: no cache to keep.
-                    paintSampledOutline(painter, mark.path, mark.color, sampledArea(painter, mark, band));
+                    paintSampledOutline(
+                        painter, mark.path, mark.color, sampledArea(painter, mark, band), unclipped(mark));
                     continue;
                 }
                 const QPainterPath path = copyOf(mark.path);

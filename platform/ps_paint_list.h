@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ namespace moldra {
 // intersection), in device coordinates.
 struct PSPaintClip {
     QPainterPath path;
+    // The same clip as a region where the path is whole-pixel rectangles
+    // (serverClipPixels): set on the painter without filling the path.
+    std::optional<QRegion> pixels;
     std::shared_ptr<const PSPaintClip> outer;
 };
 

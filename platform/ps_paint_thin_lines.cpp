@@ -502,7 +502,9 @@ struct SampleEdge {
 // on an edge's lower end as crossed, on its upper end as not), with the
 // same fixed-point steps, so that the sampled pixels are those the outline
 // filled on a sample raster gave.
-void addSampleEdge(std::vector<SampleEdge>& edges, QPoint a, QPoint b, int rows)
+// Answers where the next edge goes: past this one, or `out` itself when
+// the edge crosses no row's centre.
+SampleEdge* addSampleEdge(SampleEdge* out, QPoint a, QPoint b, int rows)
 {
     std::uint16_t winding = 1;
     if (a.y() > b.y()) {
@@ -512,16 +514,17 @@ void addSampleEdge(std::vector<SampleEdge>& edges, QPoint a, QPoint b, int rows)
     const int top = std::max(0, (a.y() + 32) >> 6);
     const int bottom = std::min(rows - 1, (b.y() - 32) >> 6);
     if (top > bottom)
-        return;
+        return out;
     const std::int64_t x = 0x8000 + (std::int64_t(a.x()) << 10);
     if (b.x() == a.x()) {
-        edges.push_back({ x, 0, top, bottom, winding });
-        return;
+        *out = { x, 0, top, bottom, winding };
+        return out + 1;
     }
     const double slope = double(b.x() - a.x()) / double(b.y() - a.y()) * 65536.;
     const std::int32_t slopeFixed = std::fabs(slope) < 2147483647. ? std::int32_t(slope) : INT32_MIN;
     const std::int64_t toRow = std::int64_t(top) * 65536 + 0x8000 - (std::int64_t(a.y()) << 10);
-    edges.push_back({ x + ((std::int64_t(slopeFixed) * toRow) >> 16), slopeFixed, top, bottom, winding });
+    *out = { x + ((std::int64_t(slopeFixed) * toRow) >> 16), slopeFixed, top, bottom, winding };
+    return out + 1;
 }
 
 // The vertices of a polygonal outline, its subpaths ending at `ends`.
@@ -572,26 +575,68 @@ void sortByX(SampleEdge* active, std::size_t count)
     }
 }
 
-// Orders a strip's edges by their first row, in buckets by row: each
-// row of the strip's `rows` is an edge's first at most a few times.
-void sortByTop(std::vector<SampleEdge>& edges, int rows)
+// Copies a strip's `count` edges to `sorted` in order of their first row,
+// in buckets by row: each row of the strip's `rows` is an edge's first at
+// most a few times.
+void sortByTop(const SampleEdge* edges, std::size_t count, int rows, SampleEdge* sorted)
 {
     thread_local std::vector<std::uint32_t> rowStart;
-    thread_local std::vector<SampleEdge> sorted;
     rowStart.assign(std::size_t(rows) + 1, 0);
-    for (const SampleEdge& e : edges)
-        ++rowStart[std::size_t(e.top) + 1];
+    for (std::size_t i = 0; i < count; ++i)
+        ++rowStart[std::size_t(edges[i].top) + 1];
     for (std::size_t row = 1; row <= std::size_t(rows); ++row)
         rowStart[row] += rowStart[row - 1];
-    sorted.resize(edges.size());
-    for (const SampleEdge& e : edges)
-        sorted[rowStart[std::size_t(e.top)]++] = e;
-    edges.swap(sorted);
+    for (std::size_t i = 0; i < count; ++i)
+        sorted[rowStart[std::size_t(edges[i].top)]++] = edges[i];
+}
+
+// A pixel's colour under `source` (premultiplied) laid over it, as QPainter
+// lays a premultiplied picture over its image (source over, to the same
+// rounding: each channel c times a as (t + (t >> 8) + 128) >> 8, t = c * a).
+inline QRgb sourceOver(QRgb source, QRgb under)
+{
+    if (source >= 0xff000000u)
+        return source;
+    const std::uint32_t a = 255 - qAlpha(source);
+    std::uint64_t t = ((std::uint64_t(under) | (std::uint64_t(under) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return source + (QRgb(t) | QRgb(t >> 24));
+}
+
+// The painter's image, where pixels may be laid on it here as QPainter
+// would lay a premultiplied picture: an image of 32-bit pixels (RGB32 or
+// premultiplied ARGB32) painted source over at full opacity through a
+// whole-pixel translation. Null otherwise.
+struct DirectTarget {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QPoint offset;
+};
+
+DirectTarget directTarget(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return {};
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
+        || transform.dy() != std::round(transform.dy()))
+        return {};
+    // The painter writes into the same pixels: its image is not shared.
+    return { const_cast<uchar*>(image->constBits()), image->bytesPerLine(),
+        QPoint(int(transform.dx()), int(transform.dy())) };
 }
 
 } // namespace
 
-void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area)
+void paintSampledOutline(
+    QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area, bool unclipped)
 {
     if (area.isEmpty() || color.alpha() == 0)
         return;
@@ -607,12 +652,13 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
     // graphics samples thousands of outlines. `counts` (a pixel row's
     // samples by pixel) and `pixelBuffer` are left zero after each use.
     thread_local OutlinePolygons polygons;
-    thread_local std::vector<SampleEdge> edges, active;
+    thread_local std::vector<SampleEdge> edges, sortedEdges, active;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
     thread_local std::vector<int> columnOf;
     thread_local std::vector<std::pair<double, double>> subpathRows;
+    const DirectTarget direct = unclipped ? directTarget(painter) : DirectTarget {};
     readPolygons(outline, polygons);
     // Sample coordinates in 26.6 fixed point. Every strip spans the
     // area's columns, so a vertex's x is the same in each: worked out once.
@@ -653,7 +699,13 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
         const QRect strip(area.left(), top, area.width(), std::min(kStripRows, area.bottom() + 1 - top));
         const int width = strip.width() * kSamples, height = strip.height() * kSamples;
         const double dy = -strip.top() * double(kSamples);
-        edges.clear();
+        // Room for every edge of the outline, made before adding them: an
+        // edge is then written in place.
+        if (edges.size() < polygons.points.size()) {
+            edges.resize(polygons.points.size());
+            sortedEdges.resize(polygons.points.size());
+        }
+        SampleEdge* edgesEnd = edges.data();
         std::size_t first = 0;
         for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
             const std::size_t end = polygons.ends[subpath];
@@ -668,17 +720,19 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
             QPoint from = fixed(end - 1);
             for (std::size_t i = first; i < end; ++i) {
                 const QPoint to = fixed(i);
-                addSampleEdge(edges, from, to, height);
+                edgesEnd = addSampleEdge(edgesEnd, from, to, height);
                 from = to;
             }
             first = end;
         }
-        if (edges.empty())
+        const std::size_t edgeCount = std::size_t(edgesEnd - edges.data());
+        if (edgeCount == 0)
             continue;
-        sortByTop(edges, height);
-        int firstRow = edges.front().top, lastRow = 0;
-        for (const SampleEdge& e : edges)
-            lastRow = std::max(lastRow, e.bottom);
+        sortByTop(edges.data(), edgeCount, height, sortedEdges.data());
+        const SampleEdge* const stripEdges = sortedEdges.data();
+        int firstRow = stripEdges[0].top, lastRow = 0;
+        for (std::size_t i = 0; i < edgeCount; ++i)
+            lastRow = std::max(lastRow, stripEdges[i].bottom);
         // The pixels the crossings can reach (x >> 16 from a vertex's
         // 26.6 x plus half a sample), within the strip.
         const int firstColumn = std::clamp(((left >> 6) - 2) / kSamples, 0, strip.width() - 1);
@@ -687,25 +741,32 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
         const int columns = lastColumn + 1 - firstColumn, pixelRows = lastPixelRow + 1 - firstPixelRow;
         if (counts.size() < std::size_t(strip.width()))
             counts.resize(std::size_t(strip.width()), 0);
-        const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
-        if (pixelBuffer.size() < pixels)
-            pixelBuffer.resize(pixels, 0);
+        if (!direct.bits) {
+            const std::size_t pixels = std::size_t(columns) * std::size_t(pixelRows);
+            if (pixelBuffer.size() < pixels)
+                pixelBuffer.resize(pixels, 0);
+            rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
+        }
         std::uint8_t* const countOf = counts.data();
-        rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
-        active.clear();
+        // The active edges are kept in `active`'s room, their count apart:
+        // adding and dropping them calls nothing.
+        if (active.size() < edgeCount)
+            active.resize(edgeCount);
+        SampleEdge* const activeEdges = active.data();
+        std::size_t activeCount = 0;
         std::size_t next = 0;
         bool any = false;
         for (int pixelRow = firstPixelRow; pixelRow <= lastPixelRow; ++pixelRow) {
             int spanLow = INT_MAX, spanHigh = -1;
             for (int row = pixelRow * kSamples; row < (pixelRow + 1) * kSamples; ++row) {
-                while (next < edges.size() && edges[next].top == row)
-                    active.push_back(edges[next++]);
-                if (active.empty())
+                while (next < edgeCount && stripEdges[next].top == row)
+                    activeEdges[activeCount++] = stripEdges[next++];
+                if (activeCount == 0)
                     continue;
                 // In order of x; edges crossing at one x may come in any
                 // order: no sample lies between them, and the winding past
                 // them is their sum.
-                sortByX(active.data(), active.size());
+                sortByX(activeEdges, activeCount);
                 // The samples from a crossing to the next, under a winding
                 // other than none, are inside: counted pixel by pixel, the
                 // part pixels at either end and the whole ones between.
@@ -715,8 +776,8 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                 // The edges are reached through locals: the counts' byte
                 // stores would otherwise make the compiler read the
                 // thread's vector again at each step.
-                SampleEdge* const crossingEdges = active.data();
-                const std::size_t crossings = active.size();
+                SampleEdge* const crossingEdges = activeEdges;
+                const std::size_t crossings = activeCount;
                 std::uint16_t winding = 0;
                 int to = crossing(crossingEdges[0]);
                 for (std::size_t i = 1; i < crossings; ++i) {
@@ -748,30 +809,51 @@ void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const Q
                         crossingEdges[kept] = e;
                     ++kept;
                 }
-                active.resize(kept);
+                activeCount = kept;
             }
             if (spanHigh < spanLow)
                 continue;
             any = true;
-            rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
-            QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-            // The buffer is zero already where no sample is inside: eight
-            // such pixels at a time are passed over (the inside of a
-            // frame, the gaps between separate lines).
+            // Pixels with no sample inside are left as they are: eight of
+            // them at a time are passed over (the inside of a frame, the
+            // gaps between separate lines).
             int x = spanLow;
-            for (; x + 8 <= spanHigh + 1; x += 8) {
-                std::uint64_t eight;
-                std::memcpy(&eight, countOf + x, sizeof eight);
-                if (eight == 0)
-                    continue;
-                for (int k = x; k < x + 8; ++k)
-                    out[k - firstColumn] = atCount[countOf[k]];
+            if (direct.bits) {
+                // Laid on the painter's image at once.
+                QRgb* out = reinterpret_cast<QRgb*>(direct.bits
+                                + qsizetype(strip.top() + pixelRow + direct.offset.y()) * direct.bytesPerLine)
+                    + (strip.left() + direct.offset.x());
+                const auto lay = [&](int k) {
+                    if (countOf[k])
+                        out[k] = sourceOver(atCount[countOf[k]], out[k]);
+                };
+                for (; x + 8 <= spanHigh + 1; x += 8) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, countOf + x, sizeof eight);
+                    if (eight == 0)
+                        continue;
+                    for (int k = x; k < x + 8; ++k)
+                        lay(k);
+                }
+                for (; x <= spanHigh; ++x)
+                    lay(x);
+            } else {
+                rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
+                QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
+                for (; x + 8 <= spanHigh + 1; x += 8) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, countOf + x, sizeof eight);
+                    if (eight == 0)
+                        continue;
+                    for (int k = x; k < x + 8; ++k)
+                        out[k - firstColumn] = atCount[countOf[k]];
+                }
+                for (; x <= spanHigh; ++x)
+                    out[x - firstColumn] = atCount[countOf[x]];
             }
-            for (; x <= spanHigh; ++x)
-                out[x - firstColumn] = atCount[countOf[x]];
             std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }
-        if (!any)
+        if (!any || direct.bits)
             continue;
         const QImage image(reinterpret_cast<const uchar*>(pixelBuffer.data()), columns, pixelRows,
             columns * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);

@@ -134,7 +134,12 @@ QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes
 // fills it without anti-aliasing on a raster four times finer, and only the
 // samples it covers are counted: its cost follows the outline's length, not
 // its bounds. The working buffers are kept by the calling thread: a page of
-// effect graphics paints thousands of such strokes.
-void paintSampledOutline(QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area);
+// effect graphics paints thousands of such strokes. `unclipped` says the
+// painter's clip keeps every pixel of `area`: the pixels are then laid on
+// the painter's image here where they may be (32-bit pixels, source over,
+// full opacity), to the value QPainter gives, only where samples are
+// inside; otherwise a picture of the area is drawn with the painter.
+void paintSampledOutline(
+    QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area, bool unclipped = false);
 
 } // namespace moldra

@@ -189,6 +189,47 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedOnlyWhereCurvesAreNotCutAsT
     }
 }
 
+
+// Sampled lines are laid on an image of 32-bit pixels by the painter's
+// page rendering itself, elsewhere drawn as a picture through QPainter: the
+// pixels must be those QPainter gives, over any colour, inside the
+// painter's clip only. Thin and wide strokes overlapping each other over a
+// background of every colour, a clip rectangle cutting through them,
+// painted on RGB32 and premultiplied ARGB32 images (laid here) and on an
+// ARGB32 image (drawn by QPainter), all opaque.
+TEST(PSPaintThinLines, LinesLaidOnTheImageAreThePixelsThePainterDraws)
+{
+    constexpr int side = 90;
+    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, side));
+    interpreter.setWidenStrokes(true);
+    interpreter.setFlattenCurves(true);
+    ASSERT_TRUE(interpreter.run("0.1 0.5 0.9 setrgbcolor 0.4 setlinewidth 3 5 moveto 85 70 lineto stroke "
+                                "0.8 0.2 0.1 setrgbcolor 2.6 setlinewidth 1 setlinejoin 10.3 20.6 moveto 60 0 rlineto "
+                                "0 50 rlineto -60 0 rlineto closepath stroke "
+                                "0.3 0.3 0.3 setrgbcolor 1.3 setlinewidth 45 45 30 0 360 arc stroke "
+                                "gsave 30 30 20 20 rectclip 0 0.6 0.2 setrgbcolor 3 setlinewidth "
+                                "20 20 moveto 60 60 lineto stroke grestore "
+                                "1 0.9 0 setrgbcolor 0 setlinewidth 2 88 moveto 88 2 lineto stroke"));
+    const auto painted = [&](QImage::Format format) {
+        QImage image(side, side, format);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixel(x, y, qRgb(x * 255 / side, y * 255 / side, (x + y) * 127 / side));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, -3);
+        painter.setClipRect(QRect(7, 12, 70, 80));
+        interpreter.marks().paint(painter);
+        painter.end();
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage drawn = painted(QImage::Format_ARGB32);
+    EXPECT_EQ(painted(QImage::Format_RGB32), drawn);
+    EXPECT_EQ(painted(QImage::Format_ARGB32_Premultiplied), drawn);
+    // The clip kept: a pixel outside it is the background's.
+    EXPECT_EQ(drawn.pixel(3, 40), qRgb(3 * 255 / side, 40 * 255 / side, 43 * 127 / side));
+}
+
 } // namespace
 } // namespace moldra
 

@@ -409,8 +409,16 @@ std::vector<Kind> kinds()
         { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
         { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
         { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
-        // Its neon strokes round the corners keep less well to the server's.
-        { "effect round box, neon", [] { return effect<MRoundBox>(0, true, false, false); }, false },
+        // Its corners' two control points meet: their strokes are cut as
+        // finely as the corner offset by the line's width needs.
+        { "effect round box, neon", [] { return effect<MRoundBox>(0, true, false, false); } },
+        { "effect round box, filled, thin outline off the grid", [] {
+             auto g = effectShape<MRoundBox>(Rect(40.3f, 50.7f, 110, 90));
+             g->changeUseFill(true);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         } },
         // A line of half a point: thinner than a pixel at 100 %.
         { "effect curve", [] {
              auto line = std::make_shared<MCurve>();
@@ -592,7 +600,7 @@ std::vector<Kind> kinds()
              g->getReadyToDisplay();
              g->deselect();
              return GraphicPtr(g);
-         }, false },
+         } },
         { "effect rectangle, dashed thin outline", [] {
              auto g = effectShape<MRectangle>(Rect(40.3f, 50.6f, 110, 90));
              const float w = 0.4f;

@@ -494,18 +494,17 @@ std::vector<Kind> kinds()
         { "effect oval, outline", [] {
              return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
          } },
-        // With copies (every effect has them too) the thin outline keeps the
-        // picture the server's: the copies' filled ovals, unclipped, are
-        // the server's edge pixels.
+        // With copies (every effect has them too): the copies' filled
+        // ovals, not clipped, are filled sample by sample as the server
+        // fills them.
         { "effect oval, filled, copies", [] {
              return effectOval([](MetaGraphic& g) {
                  g.changeUseFill(true);
                  g.changeUseMultiple(true);
                  g.changeNumber(4);
              });
-         }, false },
-        { "effect oval, every effect", [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); },
-            false },
+         } },
+        { "effect oval, every effect", [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); } },
         // Dashes of a pixel or more laid along the server's chords, from
         // its dash offset.
         { "effect oval, dashed outline", [] {
@@ -1502,7 +1501,8 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
         "effect oval, radial fill", "effect oval, fill in lines", "effect oval, neon", "effect oval, filled, shadow",
         "effect oval, filled, skewed", "effect oval, dashed outline",
         "effect oval, filled, thin dash and dot outline", "effect curve, dashed line of 2", "arc, dashed outline of 2",
-        "effect rectangle, dashed outline of 2" };
+        "effect rectangle, dashed outline of 2", "effect oval, filled, copies", "effect round box, neon",
+        "effect round box, dashed outline", "effect round box, filled, thin outline off the grid" };
     PSServerPool& fixturePool = GraphicView::serverPool();
     PSServerPool own(1);
     GraphicView::setServerPool(&own);

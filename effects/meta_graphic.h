@@ -243,8 +243,8 @@ public:
     // than the server's as the widened pen's (12-25 % of their pixels more
     // than 32 levels off), and now keep to them (an oval dashed 2 points
     // wide 0.15 % at 100 % and 200 %, 4 wide 0.12 %, an effect curve 0.22 %,
-    // an arc none, a rectangle none; one point wide at 100 %, where the
-    // line is a pixel, 1.1 %, a few samples at the dashes' ends).
+    // an arc none, a rectangle none; a pixel to a pixel and a half wide,
+    // stroke-adjusted along the axes as the server does, at most 0.47 %).
     bool pictureSamplesWideDashes() const override { return true; }
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }

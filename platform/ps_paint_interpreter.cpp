@@ -281,9 +281,6 @@ constexpr double kStrokeWidening = 0.25;
 // of their own colour; a fill with alpha is not widened (the outline would
 // cover its edge twice).
 constexpr double kFillWidening = 0.25;
-// Dashed lines narrower than this, in device pixels, are not sampled as the
-// server's where dashes are sampled (the stroke below says why).
-constexpr double kNarrowestSampledDash = 1.5;
 
 // The server takes flatness between 0.2 and 100 device pixels.
 double serverFlatness(double flatness)
@@ -1475,17 +1472,14 @@ bool PSPaintInterpreter::stroke()
     // Dashes of lines under a pixel are laid along the chords the server
     // cuts, as its are (ps_paint_thin_lines.h); so are wider ones where
     // asked, but under an uneven scale, where they are refused. Where
-    // dashes are sampled or refused (a picture), those of about a pixel up
-    // to a pixel and a half are refused, a hair under a pixel included (a
-    // point at 100 % comes to 0.99999999 through the picture's transform):
-    // a dashed effect oval of a point was 1.1 % of its pixels off the
-    // server's at 100 % (6 of 539, samples at the dashes' ends), of two
-    // pixels and more at most 0.23 %.
+    // dashes are sampled or refused (a picture), a line within a millionth
+    // of a pixel under one is a pixel wide, as on the server's fixed point
+    // (a point at 100 % comes to 0.99999999 through a picture's transform;
+    // drawn as a thin line, a dashed effect oval of a point was 1.35 % of
+    // its pixels off the server's, as a pixel wide none).
     const double deviceWidth = s.lineWidth * scale;
-    const bool wideDashed = !s.dashes.empty() && deviceWidth >= kThinLineWidth;
-    const bool aboutAPixel = deviceWidth >= kThinLineWidth - 1e-6 && deviceWidth < kNarrowestSampledDash;
-    if (!s.dashes.empty() && wideDashes_ != WideDashes::Pen && aboutAPixel)
-        return fail(currentToken_, "undefined");
+    const bool pixelWide = wideDashes_ != WideDashes::Pen && !s.dashes.empty() && deviceWidth >= kThinLineWidth - 1e-6;
+    const bool wideDashed = !s.dashes.empty() && (deviceWidth >= kThinLineWidth || pixelWide);
     if (wideDashed
         && (wideDashes_ == WideDashes::Refused
             || (wideDashes_ == WideDashes::Sampled && (!even || !widenStrokes_))))
@@ -1530,7 +1524,7 @@ bool PSPaintInterpreter::stroke()
         deviceDashes.push_back(dash * scale);
     if (deviceDashes.size() % 2)
         deviceDashes.append(deviceDashes);
-    if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth) {
+    if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth && !pixelWide) {
         // Thinner than a pixel: drawn sample by sample as the server draws
         // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
         mark.path = thinLineSampleOutline(
@@ -1544,8 +1538,13 @@ bool PSPaintInterpreter::stroke()
     if (sampledDashes) {
         // Each dash stroked with its caps and sampled as the server samples
         // it (ps_paint_wide_strokes.h).
-        mark.path = wideStrokeSampleOutline(serverDashes(chords, deviceDashes, s.dashOffset * scale),
-            s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+        const QPainterPath dashed = serverDashes(chords, deviceDashes, s.dashOffset * scale);
+        mark.path = wideStrokeSampleOutline(dashed, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+        // Dashes along an axis are stroke-adjusted by the server (at an
+        // oval's ends, its chords on the tangents are exactly upright or
+        // level): a dashed oval 1.4 pixels wide was 2.97 % of its pixels
+        // off the server's without, 0.47 % with.
+        addAxisAdjustedSamples(mark.path, dashed, s.lineWidth * scale);
         mark.path.setFillRule(Qt::WindingFill);
         mark.sampled = true;
         mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);

@@ -540,6 +540,21 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
     return outline;
 }
 
+void addAxisAdjustedSamples(QPainterPath& outline, const QPainterPath& path, double width)
+{
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo())
+            continue;
+        const QPainterPath::Element before = path.elementAt(i - 1);
+        const QPointF a(before.x, before.y), b(e.x, e.y);
+        if (a == b || (a.x() != b.x() && a.y() != b.y()))
+            continue;
+        Points corners = axisSegmentSamples(a, b, width);
+        addConvexHull(outline, corners);
+    }
+}
+
 QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes, double dashOffset)
 {
     QPainterPath dashed;

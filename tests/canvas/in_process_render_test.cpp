@@ -515,8 +515,10 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          } },
-        // Exactly a pixel wide at 100 %, its dashes' ends differ: the
-        // server's there, painted here from 200 %.
+        // A pixel wide at 100 % (a hair under it through the picture's
+        // transform), and a pixel and a half: the server strokes the short
+        // upright and level chords at the oval's ends adjusted to whole
+        // rows of samples.
         { "effect oval, dashed outline of 1", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1;
@@ -524,7 +526,15 @@ std::vector<Kind> kinds()
                  g.changeOutWidth(&w);
                  g.setDash(2);
              });
-         }, false },
+         } },
+        { "effect oval, dashed outline of 1.4", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 1.4f;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(1);
+             });
+         } },
         { "effect oval, filled, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
@@ -1502,18 +1512,18 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
         "effect oval, filled, skewed", "effect oval, dashed outline",
         "effect oval, filled, thin dash and dot outline", "effect curve, dashed line of 2", "arc, dashed outline of 2",
         "effect rectangle, dashed outline of 2", "effect oval, filled, copies", "effect round box, neon",
-        "effect round box, dashed outline", "effect round box, filled, thin outline off the grid" };
+        "effect round box, dashed outline", "effect round box, filled, thin outline off the grid",
+        "effect oval, dashed outline of 1", "effect oval, dashed outline of 1.4" };
     PSServerPool& fixturePool = GraphicView::serverPool();
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
     for (const float zoom : { 1.0f, 2.0f }) {
-        const char* const aPixelDashed = "effect oval, filled, thin dash and dot outline";
         GraphicList graphics;
         for (const Kind& kind : kinds()) {
-            if (names.count(kind.name) && !(zoom == 2 && kind.name == aPixelDashed))
+            if (names.count(kind.name))
                 graphics.push_back(kind.make());
         }
-        ASSERT_EQ(graphics.size(), names.size() - (zoom == 2 ? 1 : 0));
+        ASSERT_EQ(graphics.size(), names.size());
         ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());

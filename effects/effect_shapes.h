@@ -30,19 +30,15 @@ class MRoundBox : public MetaGraphic {
     MOLDRA_OBJECT(MRoundBox)
 public:
     // Strokes along its corners (curves whose two control points meet)
-    // keep less well to the server's at 200 %: dashed, its dashes drift
-    // from the server's round the box (27 % of a 1.5-point dashed box's
-    // pixels more than 32 levels off, against none at 100 %), and with
-    // neon (the widened pen's outlines) it is 6.1 % off, 1.6 % with its
-    // strokes sampled (8.9 % and 0.07 % at 100 %). Its dashed outlines,
-    // its thin ones along the corners and its picture with neon stay the
-    // server's.
-    bool pictureMayBePaintedHere() const override { return !useNeon(); }
-    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
-    {
-        return PSPaintInterpreter::ThinCurves::Refused;
-    }
-    bool pictureSamplesWideDashes() const override { return false; }
+    // follow the server's chords, cut as finely as the corner offset by
+    // the line's width needs (addServerStrokeChords): its thin outlines,
+    // its dashed ones and its neon are painted here as an oval's are.
+    // Measured at 100 % and 200 %: neon 0 and 0.13 % of its pixels more
+    // than 32 levels off (6.1 % at 200 % while the corners were cut as the
+    // curve alone needs), dashed 1.5 points wide 0 and 0.36 % (27 %: its
+    // dashes fell a sample later round the box), 2 points 0.42 % and
+    // 0.19 %, a half-point outline over a fill at most 0.26 %: MetaGraphic's
+    // answers (pictureThinCurves, pictureSamplesWideDashes) hold for it.
     const ClassInfo* plainGraphic() const override;
     // "Round Box" in "kestrinLib".
     QString title() const override;

@@ -230,21 +230,21 @@ public:
     // pixels, an effect oval's picture was at most 0.22 % of its pixels
     // more than 32 levels off at 100 % and 0.09 % at 200 % (filled in a
     // quarter turn, radially, in lines, with a shadow, skewed; with neon
-    // 0.13 %, an oval's wide strokes sampled). With copies the server's:
-    // their filled ovals' edges, not clipped, are coloured whole by the
-    // server where the painter's anti-aliased fill covers 67-95 % of the
-    // pixel (four copies of a filled oval 1.09 % off at 100 %).
+    // 0.13 %, an oval's wide strokes sampled). With copies too: their
+    // filled ovals, not clipped, are filled sample by sample as the server
+    // fills them (four copies of a filled oval 0.19 % off at 100 %, 0.06 %
+    // at 200 %; with the anti-aliased fill 1.09 %).
     PSPaintInterpreter::ThinCurves pictureThinCurves() const override
     {
-        return useMultiple() ? PSPaintInterpreter::ThinCurves::Refused : PSPaintInterpreter::ThinCurves::Painted;
+        return PSPaintInterpreter::ThinCurves::Painted;
     }
     // Dashed outlines of a pixel or more are laid along the server's chords
     // and sampled: an oval's, a curve's and an arc's dashes fell elsewhere
     // than the server's as the widened pen's (12-25 % of their pixels more
     // than 32 levels off), and now keep to them (an oval dashed 2 points
     // wide 0.15 % at 100 % and 200 %, 4 wide 0.12 %, an effect curve 0.22 %,
-    // an arc none, a rectangle none; one point wide at 100 %, where the
-    // line is a pixel, 1.1 %, a few samples at the dashes' ends).
+    // an arc none, a rectangle none; a pixel to a pixel and a half wide,
+    // stroke-adjusted along the axes as the server does, at most 0.47 %).
     bool pictureSamplesWideDashes() const override { return true; }
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }

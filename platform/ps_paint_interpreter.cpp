@@ -281,9 +281,6 @@ constexpr double kStrokeWidening = 0.25;
 // of their own colour; a fill with alpha is not widened (the outline would
 // cover its edge twice).
 constexpr double kFillWidening = 0.25;
-// Dashed lines narrower than this, in device pixels, are not sampled as the
-// server's where dashes are sampled (the stroke below says why).
-constexpr double kNarrowestSampledDash = 1.5;
 
 // The server takes flatness between 0.2 and 100 device pixels.
 double serverFlatness(double flatness)
@@ -478,6 +475,46 @@ bool isPlainRectangle(const QPainterPath& path, QRectF* box)
     }
     const QPainterPath::Element first = path.elementAt(0), last = path.elementAt(n - 1);
     return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, box);
+}
+
+// Whether `path` is one subpath of straight lines bounding a convex region
+// once round (each turn the same way, the turns adding up to one whole
+// turn): its fill is the same by either rule, and every part of its edge
+// bounds the region from the same side.
+bool isConvexSubpath(const QPainterPath& path)
+{
+    const int n = path.elementCount();
+    if (n < 3 || !path.elementAt(0).isMoveTo())
+        return false;
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return false;
+        const QPointF p(e.x, e.y);
+        if (points.empty() || p != points.back())
+            points.push_back(p);
+    }
+    if (points.size() > 1 && points.back() == points.front())
+        points.pop_back();
+    if (points.size() < 3)
+        return false;
+    double turning = 0;
+    int sign = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF a = points[(i + 1) % points.size()] - points[i];
+        const QPointF b = points[(i + 2) % points.size()] - points[(i + 1) % points.size()];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        const double dot = a.x() * b.x() + a.y() * b.y();
+        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (turn != 0 && sign != 0 && turn != sign)
+            return false;
+        if (turn != 0)
+            sign = turn;
+        turning += std::atan2(cross, dot);
+    }
+    return std::fabs(std::fabs(turning) - 2 * std::numbers::pi) < 1e-6;
 }
 
 // A fill of `devicePath` by `rule`, widened as the server's sampling widens
@@ -1388,9 +1425,17 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     mark.color.setAlphaF(float(state_->fillAlpha));
     mark.clip = state_->clip;
     mark.reach = devicePath.controlPointRect().adjusted(-1, -1, 1, 1);
-    if (widenStrokes_ && state_->glyphOutlines && rule == Qt::WindingFill && mark.color.alpha() == 255) {
-        // Letters' outlines are filled sample by sample as the server
-        // fills them (glyphFillSampleOutline).
+    // A convex shape along curves (an oval, a round box, a pie) filled
+    // from the current path, whose curves are known: the widened fill,
+    // anti-aliased, covers 67-95 % of edge pixels the server colours whole
+    // (four copies of a filled effect oval, not clipped, 1.09 % of the
+    // picture's pixels more than 32 levels off at 100 %; sampled, 0.19 %).
+    const bool convexAlongCurves = flattenCurves_ && &devicePath == &state_->path && !state_->curves.isEmpty()
+        && isConvexSubpath(devicePath);
+    if (widenStrokes_ && mark.color.alpha() == 255
+        && ((state_->glyphOutlines && rule == Qt::WindingFill) || convexAlongCurves)) {
+        // Letters' outlines and convex shapes along curves are filled
+        // sample by sample as the server fills them (glyphFillSampleOutline).
         mark.path = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
         mark.sampled = true;
     } else if (widenStrokes_) {
@@ -1427,17 +1472,14 @@ bool PSPaintInterpreter::stroke()
     // Dashes of lines under a pixel are laid along the chords the server
     // cuts, as its are (ps_paint_thin_lines.h); so are wider ones where
     // asked, but under an uneven scale, where they are refused. Where
-    // dashes are sampled or refused (a picture), those of about a pixel up
-    // to a pixel and a half are refused, a hair under a pixel included (a
-    // point at 100 % comes to 0.99999999 through the picture's transform):
-    // a dashed effect oval of a point was 1.1 % of its pixels off the
-    // server's at 100 % (6 of 539, samples at the dashes' ends), of two
-    // pixels and more at most 0.23 %.
+    // dashes are sampled or refused (a picture), a line within a millionth
+    // of a pixel under one is a pixel wide, as on the server's fixed point
+    // (a point at 100 % comes to 0.99999999 through a picture's transform;
+    // drawn as a thin line, a dashed effect oval of a point was 1.35 % of
+    // its pixels off the server's, as a pixel wide none).
     const double deviceWidth = s.lineWidth * scale;
-    const bool wideDashed = !s.dashes.empty() && deviceWidth >= kThinLineWidth;
-    const bool aboutAPixel = deviceWidth >= kThinLineWidth - 1e-6 && deviceWidth < kNarrowestSampledDash;
-    if (!s.dashes.empty() && wideDashes_ != WideDashes::Pen && aboutAPixel)
-        return fail(currentToken_, "undefined");
+    const bool pixelWide = wideDashes_ != WideDashes::Pen && !s.dashes.empty() && deviceWidth >= kThinLineWidth - 1e-6;
+    const bool wideDashed = !s.dashes.empty() && (deviceWidth >= kThinLineWidth || pixelWide);
     if (wideDashed
         && (wideDashes_ == WideDashes::Refused
             || (wideDashes_ == WideDashes::Sampled && (!even || !widenStrokes_))))
@@ -1482,7 +1524,7 @@ bool PSPaintInterpreter::stroke()
         deviceDashes.push_back(dash * scale);
     if (deviceDashes.size() % 2)
         deviceDashes.append(deviceDashes);
-    if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth) {
+    if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth && !pixelWide) {
         // Thinner than a pixel: drawn sample by sample as the server draws
         // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
         mark.path = thinLineSampleOutline(
@@ -1496,8 +1538,13 @@ bool PSPaintInterpreter::stroke()
     if (sampledDashes) {
         // Each dash stroked with its caps and sampled as the server samples
         // it (ps_paint_wide_strokes.h).
-        mark.path = wideStrokeSampleOutline(serverDashes(chords, deviceDashes, s.dashOffset * scale),
-            s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+        const QPainterPath dashed = serverDashes(chords, deviceDashes, s.dashOffset * scale);
+        mark.path = wideStrokeSampleOutline(dashed, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+        // Dashes along an axis are stroke-adjusted by the server (at an
+        // oval's ends, its chords on the tangents are exactly upright or
+        // level): a dashed oval 1.4 pixels wide was 2.97 % of its pixels
+        // off the server's without, 0.47 % with.
+        addAxisAdjustedSamples(mark.path, dashed, s.lineWidth * scale);
         mark.path.setFillRule(Qt::WindingFill);
         mark.sampled = true;
         mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);

@@ -5,6 +5,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -326,6 +327,42 @@ QPainterPath recutCurves(const QPainterPath& path, const QList<ServerCurveSpan>&
     return cut;
 }
 
+// The control points of a cubic offset `by` device pixels to the left of
+// its direction (negative: to the right): each leg of its control polygon
+// moved along its normal and the moved legs met again (a leg of no length,
+// two control points that meet, skipped), the ends moved with the legs
+// they begin and end.
+std::array<QPointF, 4> offsetControlPolygon(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double by)
+{
+    const auto normal = [by](QPointF leg) {
+        const double length = std::hypot(leg.x(), leg.y());
+        return length > 0 ? QPointF(-leg.y(), leg.x()) * (by / length) : QPointF();
+    };
+    const auto isLeg = [](QPointF leg) { return leg.x() != 0 || leg.y() != 0; };
+    // Where the line through a along u meets the line through b along v;
+    // none where they run (nearly) parallel.
+    const auto meet = [](QPointF a, QPointF u, QPointF b, QPointF v) -> std::optional<QPointF> {
+        const double cross = u.x() * v.y() - u.y() * v.x();
+        const double scale = std::hypot(u.x(), u.y()) * std::hypot(v.x(), v.y());
+        if (std::fabs(cross) <= 1e-3 * scale)
+            return std::nullopt;
+        const QPointF ab = b - a;
+        return a + u * ((ab.x() * v.y() - ab.y() * v.x()) / cross);
+    };
+    const QPointF first = isLeg(c1 - p0) ? c1 - p0 : c2 - p0;
+    const QPointF last = isLeg(p3 - c2) ? p3 - c2 : p3 - c1;
+    const QPointF middle = c2 - c1;
+    const QPointF n0 = normal(first), n2 = normal(last);
+    const QPointF q0 = p0 + n0, q3 = p3 + n2;
+    if (!isLeg(middle)) {
+        const QPointF c = meet(q0, first, q3, last).value_or(c1 + n0);
+        return { q0, c, c, q3 };
+    }
+    const QPointF n1 = normal(middle);
+    const QPointF m = c1 + n1;
+    return { q0, meet(q0, first, m, middle).value_or(c1 + n0), meet(m, middle, q3, last).value_or(c2 + n2), q3 };
+}
+
 } // namespace
 
 void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
@@ -341,10 +378,48 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
     addChordsWithTangents(points, p0, c1, c2, p3, 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4));
 }
 
+namespace {
+
+// The chords of a stroke's own curve `width` (a pixel or more) wide: as
+// addServerStrokeChords, but cut as finely as the curve offset by the
+// line's width on its outer side needs. A round box's corner (both
+// control points at the corner) and a circle's quarter were cut into
+// twice the pieces the curve itself needs from where the offset curve's
+// second differences pass the flatness (the pieces at which the server's
+// stroke was its own to the sample, widths of 1 to 12 pixels; at 200 % a
+// round box's corners of 20 points took 16 pieces, not 8, and its dashes
+// fell a sample later round the box than the server's). The arcs of
+// round caps and joins, glyph outlines and flattenpath keep the curve's
+// own pieces (measured so).
+void addWideStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+    double flatness, double width)
+{
+    const QPointF chord = p3 - p0;
+    if (std::fabs(chord.x()) < 4 && std::fabs(chord.y()) < 4)
+        flatness /= 2;
+    // The outer side is the one away from the way the curve turns (its
+    // first leg to its last); an S-curve or a straight one, either side.
+    const QPointF first = c1 != p0 ? c1 - p0 : c2 - p0, last = p3 != c2 ? p3 - c2 : p3 - c1;
+    const double turn = first.x() * last.y() - first.y() * last.x();
+    int log2Pieces = serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 0);
+    for (const double side : { width, -width }) {
+        if ((turn > 0 && side > 0) || (turn < 0 && side < 0))
+            continue;
+        const auto [q0, q1, q2, q3] = offsetControlPolygon(p0, c1, c2, p3, side);
+        log2Pieces = std::max(log2Pieces, serverCurveLog2Pieces(q0, q1, q2, q3, flatness, 0));
+    }
+    addChordsWithTangents(points, p0, c1, c2, p3, 1 << log2Pieces);
+}
+
+} // namespace
+
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
 {
     return recutCurves(path, curves, [width](Points& chords, const ServerCurveSpan& curve) {
-        addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
+        if (width < kThinLineWidth)
+            addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
+        else
+            addWideStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness, width);
     });
 }
 
@@ -463,6 +538,21 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
     }
     outline.translate(kSampleTieShift, kSampleTieShift);
     return outline;
+}
+
+void addAxisAdjustedSamples(QPainterPath& outline, const QPainterPath& path, double width)
+{
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo())
+            continue;
+        const QPainterPath::Element before = path.elementAt(i - 1);
+        const QPointF a(before.x, before.y), b(e.x, e.y);
+        if (a == b || (a.x() != b.x() && a.y() != b.y()))
+            continue;
+        Points corners = axisSegmentSamples(a, b, width);
+        addConvexHull(outline, corners);
+    }
 }
 
 QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes, double dashOffset)

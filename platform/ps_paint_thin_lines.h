@@ -126,6 +126,14 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
 // subpath of its own, to be stroked with its caps (wideStrokeSampleOutline).
 QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes, double dashOffset);
 
+// Adds to `outline` the samples the server's stroke adjustment colours
+// along each segment of `path` (device pixels) that runs exactly along an
+// axis, for a line `width` device pixels wide: whole rows (or columns) of
+// samples as a thin line's (round(4 w) of them from floor(4 c - 2 w) on, and
+// one more). Where the line's edges lie off the sample rows that is the
+// samples it touches; elsewhere a row more.
+void addAxisAdjustedSamples(QPainterPath& outline, const QPainterPath& path, double width);
+
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples
 // `outline` covers, each at the server's level for the count: thin lines'

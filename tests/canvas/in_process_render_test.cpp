@@ -409,8 +409,16 @@ std::vector<Kind> kinds()
         { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
         { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
         { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
-        // Its neon strokes round the corners keep less well to the server's.
-        { "effect round box, neon", [] { return effect<MRoundBox>(0, true, false, false); }, false },
+        // Its corners' two control points meet: their strokes are cut as
+        // finely as the corner offset by the line's width needs.
+        { "effect round box, neon", [] { return effect<MRoundBox>(0, true, false, false); } },
+        { "effect round box, filled, thin outline off the grid", [] {
+             auto g = effectShape<MRoundBox>(Rect(40.3f, 50.7f, 110, 90));
+             g->changeUseFill(true);
+             g->getReadyToDisplay();
+             g->deselect();
+             return GraphicPtr(g);
+         } },
         // A line of half a point: thinner than a pixel at 100 %.
         { "effect curve", [] {
              auto line = std::make_shared<MCurve>();
@@ -486,18 +494,17 @@ std::vector<Kind> kinds()
         { "effect oval, outline", [] {
              return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
          } },
-        // With copies (every effect has them too) the thin outline keeps the
-        // picture the server's: the copies' filled ovals, unclipped, are
-        // the server's edge pixels.
+        // With copies (every effect has them too): the copies' filled
+        // ovals, not clipped, are filled sample by sample as the server
+        // fills them.
         { "effect oval, filled, copies", [] {
              return effectOval([](MetaGraphic& g) {
                  g.changeUseFill(true);
                  g.changeUseMultiple(true);
                  g.changeNumber(4);
              });
-         }, false },
-        { "effect oval, every effect", [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); },
-            false },
+         } },
+        { "effect oval, every effect", [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); } },
         // Dashes of a pixel or more laid along the server's chords, from
         // its dash offset.
         { "effect oval, dashed outline", [] {
@@ -508,8 +515,10 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          } },
-        // Exactly a pixel wide at 100 %, its dashes' ends differ: the
-        // server's there, painted here from 200 %.
+        // A pixel wide at 100 % (a hair under it through the picture's
+        // transform), and a pixel and a half: the server strokes the short
+        // upright and level chords at the oval's ends adjusted to whole
+        // rows of samples.
         { "effect oval, dashed outline of 1", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1;
@@ -517,7 +526,15 @@ std::vector<Kind> kinds()
                  g.changeOutWidth(&w);
                  g.setDash(2);
              });
-         }, false },
+         } },
+        { "effect oval, dashed outline of 1.4", [] {
+             return effectOval([](MetaGraphic& g) {
+                 const float w = 1.4f;
+                 g.changeUseOutline(true);
+                 g.changeOutWidth(&w);
+                 g.setDash(1);
+             });
+         } },
         { "effect oval, filled, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
@@ -592,7 +609,7 @@ std::vector<Kind> kinds()
              g->getReadyToDisplay();
              g->deselect();
              return GraphicPtr(g);
-         }, false },
+         } },
         { "effect rectangle, dashed thin outline", [] {
              auto g = effectShape<MRectangle>(Rect(40.3f, 50.6f, 110, 90));
              const float w = 0.4f;
@@ -1643,18 +1660,19 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
         "effect oval, radial fill", "effect oval, fill in lines", "effect oval, neon", "effect oval, filled, shadow",
         "effect oval, filled, skewed", "effect oval, dashed outline",
         "effect oval, filled, thin dash and dot outline", "effect curve, dashed line of 2", "arc, dashed outline of 2",
-        "effect rectangle, dashed outline of 2" };
+        "effect rectangle, dashed outline of 2", "effect oval, filled, copies", "effect round box, neon",
+        "effect round box, dashed outline", "effect round box, filled, thin outline off the grid",
+        "effect oval, dashed outline of 1", "effect oval, dashed outline of 1.4" };
     PSServerPool& fixturePool = GraphicView::serverPool();
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
     for (const float zoom : { 1.0f, 2.0f }) {
-        const char* const aPixelDashed = "effect oval, filled, thin dash and dot outline";
         GraphicList graphics;
         for (const Kind& kind : kinds()) {
-            if (names.count(kind.name) && !(zoom == 2 && kind.name == aPixelDashed))
+            if (names.count(kind.name))
                 graphics.push_back(kind.make());
         }
-        ASSERT_EQ(graphics.size(), names.size() - (zoom == 2 ? 1 : 0));
+        ASSERT_EQ(graphics.size(), names.size());
         ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());

@@ -100,17 +100,19 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // Filled as paths (charpath, fill if needed) its letters are the
     // server's outlines filled sample by sample as it fills them
     // (PSPaintInterpreter::charPath): "Moldra" in Times-Bold 28 (five
-    // layouts), Helvetica 18 and Courier 24 (straight and the rose) at most
-    // 0.1 % at 50-1012.5 %, upside down 0.09 %, scaled by 0.8 0.37 % and by
-    // 1.5 0.58 %. Outlined: see pictureMayBePaintedAt; scaled, outlined
-    // letters were 1.1-5.3 % off at 150-450 % (Courier 24 by 0.8 at 200 %,
-    // a stroke 2.4 pixels wide), the server's.
+    // layouts) 0-0.1 % at 50-675 %. Upside down or scaled, in Times-Bold
+    // 28 (five layouts), Helvetica 18 and Courier 24 (straight and the
+    // rose), at every zoom their picture paints its text here, worst of
+    // the nine: upside down 0.09 %, scaled by 0.8 0.37 % and by 1.5
+    // 0.58 %. Outlined: see pictureMayBePaintedAt; scaled, outlined letters
+    // were 1.1-5.4 % off at 75-450 % (Courier 24 by 0.8 at 200 %, a stroke
+    // 2.4 pixels wide, 5.3 %), the server's.
     //
     // Filled with a pattern (its tile's PostScript is the server's
-    // prologue's) or with steps clipped to the letters (1-7 % off at
-    // 50-450 %: the server's clip of a glyph's outline keeps pixels the
-    // clip of whole pixels the painter makes leaves out, along every
-    // glyph's edges), the server's.
+    // prologue's) or with steps clipped to the letters (up to 7.4 % off at
+    // 50 %, still 1.0 % at 800 %: the server's clip of a glyph's outline
+    // keeps pixels the clip of whole pixels the painter makes leaves out,
+    // along the glyphs' edges), the server's.
     const bool scaled = xscale_ != 1 || yscale_ != 1;
     return !tyFlags_.useFill && !(tyFlags_.useOutline && scaled);
 }

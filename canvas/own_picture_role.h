@@ -93,6 +93,14 @@ public:
     // paints further off the server's than in_process_render_test.cpp
     // allows (each saying what was measured). Yes by default.
     virtual bool pictureMayBePaintedHere() const { return true; }
+    // Whether its picture made at `zoom` may be painted here: as
+    // pictureMayBePaintedHere says by default; a graphic measured zoom by
+    // zoom narrows it to the zooms it keeps to the server's at.
+    virtual bool pictureMayBePaintedAt(float zoom) const
+    {
+        (void)zoom;
+        return pictureMayBePaintedHere();
+    }
     // Whether the text its picture shows at `zoom` may be painted here as
     // well, where a page's text is painted at that zoom: no by default (the
     // graphics whose pictures show text measured within the tolerance say

@@ -206,7 +206,7 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
     job->pixels = pixels;
     job->zoom = zoom;
     job->pageRect = where;
-    job->mayPaintHere = pictureMayBePaintedHere();
+    job->mayPaintHere = pictureMayBePaintedAt(zoom);
     job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
     job->textAlongAPath = pictureSetsTextAlongAPath();
     job->thinCurves = pictureThinCurves();

@@ -87,16 +87,6 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // off at 100 % ("Moldra", Times-Bold 28): shown letters 0 % in the
     // straight layout and the rose, 0.1-0.5 % in the radial layouts (their
     // glyphs turned), 0.2 % with letters outside the font's encoding.
-    // Filled as paths (charpath, fill if needed) its letters are the
-    // server's outlines filled sample by sample as it fills them
-    // (PSPaintInterpreter::charPath): 0-0.1 % in all five layouts at 50 %
-    // to 675 %. Outlined (a stroke of 1.5 along the letters' outlines, with
-    // or without the fill), sampled as the server samples them: at most
-    // 0.9 % at 100 % and 0.4 % at 200 %, skewed or flipped across
-    // included; at 150 % and 400 % 0.6 %, refused by the painter at 75 %
-    // and 675 % (PSPaintInterpreter::stroke). A fill of the letters with a
-    // pattern or a gradient was not measured: the server's; so are letters
-    // drawn as paths upside down or scaled (not measured).
     // Its shown letters with a shadow, a skew, a flip across or upside down
     // are within the tolerance where pictureTextMayBePaintedHere says.
     // Scaled, it draws its letters at the scaled size, mostly a size of a
@@ -105,9 +95,45 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // 100-1012.5 % (Helvetica was 3.1 % and 4.5 % before glyphs of straight
     // lines alone were inked as the server inks them); at every zoom a
     // picture's text is painted at too (pictureTextMayBePaintedHere).
-    const bool letterPaths = tyFlags_.useOutline || tyFlags_.fillIfNeeded;
+    //
+    // Filled as paths (charpath, fill if needed) its letters are the
+    // server's outlines filled sample by sample as it fills them
+    // (PSPaintInterpreter::charPath): "Moldra" in Times-Bold 28 (five
+    // layouts) 0-0.1 % at 50-675 %. Upside down or scaled, in Times-Bold
+    // 28 (five layouts), Helvetica 18 and Courier 24 (straight and the
+    // rose), at every zoom their picture paints its text here, worst of
+    // the nine: upside down 0.09 %, scaled by 0.8 0.37 % and by 1.5
+    // 0.58 %. Outlined: see pictureMayBePaintedAt; scaled, outlined letters
+    // were 1.1-5.4 % off at 75-450 % (Courier 24 by 0.8 at 200 %, a stroke
+    // 2.4 pixels wide, 5.3 %), the server's.
+    //
+    // Filled with a pattern (its tile's PostScript is the server's
+    // prologue's) or with steps clipped to the letters (up to 7.4 % off at
+    // 50 %, still 1.0 % at 800 %: the server's clip of a glyph's outline
+    // keeps pixels the clip of whole pixels the painter makes leaves out,
+    // along the glyphs' edges), the server's.
     const bool scaled = xscale_ != 1 || yscale_ != 1;
-    return !tyFlags_.useFill && !(letterPaths && (g2Flags_.flipV || scaled));
+    return !tyFlags_.useFill && !(tyFlags_.useOutline && scaled);
+}
+
+bool TYGraphic::pictureMayBePaintedAt(float zoom) const
+{
+    // Outlined letters (a stroke along their outlines, sampled as the
+    // server samples it: PSPaintInterpreter::stroke), "Moldra" in
+    // Times-Bold 28 (five layouts), Helvetica 18 and Courier 24 (straight
+    // and the rose), strokes of 1.5 points (and of 1.75-6 points at 100,
+    // 125 and 200 %), worst of those nine pictures: at 200 % at most 0.72 %
+    // and at 400 % 0.89 %, upside down, flipped across, skewed or with a
+    // shadow as well; at 150 % 0.90 %, but flipped across 1.35 %
+    // (Helvetica 18). At 100 % Courier 24 in the rose was 1.1-1.5 % off at
+    // every width, at 125 % up to 7.7 % (6 of the 9 at 1.5 points), at
+    // 300 % 1.3 % (Times-Bold 28, outer arc): there, and at the zooms not
+    // measured, their picture is the server's.
+    if (!pictureMayBePaintedHere())
+        return false;
+    if (!tyFlags_.useOutline)
+        return true;
+    return zoom == 2.0f || zoom == 4.0f || (zoom == 1.5f && !g2Flags_.flipH);
 }
 
 bool TYGraphic::pictureTextMayBePaintedHere(float) const

@@ -108,11 +108,15 @@ public:
     // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
     // text does, and so only at the zooms a picture's text is painted at
     // (pictureTextPaintedAt: a picture is made for the zoom it is shown at);
-    // at other zooms the whole picture is the server's. Letters outlined or
-    // filled as paths (charpath) are 2.3-6.9 % of the picture's pixels more
-    // than 32 levels off at 100 % (3.5 % at 200 %), along their edges
-    // (ty_graphic.cpp says what was measured): the server's.
+    // at other zooms the whole picture is the server's. Letters filled as
+    // paths (charpath), upside down and scaled too, are painted here;
+    // filled with a pattern or with steps clipped to them, or outlined and
+    // scaled, they are the server's (ty_graphic.cpp says what was
+    // measured).
     bool pictureMayBePaintedHere() const override;
+    // Outlined letters' pictures are painted here only at the zooms their
+    // strokes were measured within the tolerance at (ty_graphic.cpp).
+    bool pictureMayBePaintedAt(float zoom) const override;
     // Its turned, skewed and mirrored glyphs are scaled as the server's
     // FreeType scales them (ps_paint_glyphs.cpp). Plain, with its shadow,
     // skewed, scaled, flipped across or upside down its letters are painted

@@ -2204,8 +2204,15 @@ bool PSPaintInterpreter::builtIn(int op)
         const QPainterPath path = rectangle(a[0], a[1], a[2], a[3]);
         if (!rectangleOk(path))
             return false;
-        if (op == OpRectFill)
-            return fill(path, Qt::WindingFill);
+        if (op == OpRectFill) {
+            // rectfill fills a path of its own: the current path's letter
+            // outlines (a clip to them, say) do not make it a letter's fill.
+            const bool keptGlyphOutlines = s.glyphOutlines;
+            s.glyphOutlines = false;
+            const bool ok = fill(path, Qt::WindingFill);
+            s.glyphOutlines = keptGlyphOutlines;
+            return ok;
+        }
         if (op == OpRectClip) {
             s.path = path;
             clip(Qt::WindingFill);

@@ -690,7 +690,9 @@ std::vector<Kind> kinds()
                  plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) });
          } },
         // Its shown letters are painted at 100 % as a page's text is, in
-        // every layout; outlined or filled as paths they are the server's.
+        // every layout, and so are its letters filled as paths; outlined,
+        // their picture is the server's at 100 % (painted here at 150, 200
+        // and 400 %).
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
         // Letters outside the font's encoding: a font re-encoded for them.
         { "Super Text, straight, letters outside the encoding",
@@ -711,11 +713,11 @@ std::vector<Kind> kinds()
              return changedSuperText(
                  TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); },
                  Letters::OutlinedAndFilled);
-         } },
+         }, false },
         { "Super Text, inner arc, flipped across, outlined and filled", [] {
              return changedSuperText(
                  TYGraphic::InnerArc, u"Times-Bold", 28, [](TYGraphic& g) { g.flipH(); }, Letters::OutlinedAndFilled);
-         } },
+         }, false },
         { "Super Text, straight, with a shadow",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
         { "Super Text, inner arc, with a shadow",
@@ -756,7 +758,8 @@ std::vector<Kind> kinds()
     for (const auto& [layout, layoutName] : layouts)
         for (const auto& [letters, lettersName] : styles)
             made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
-                [layout = layout, letters = letters] { return superText(layout, letters); } });
+                [layout = layout, letters = letters] { return superText(layout, letters); },
+                letters == Letters::Filled });
     return made;
 }
 
@@ -995,8 +998,7 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
 // A page holding Super Text keeps to the painter where its letters are
 // shown (its picture paints them here at the zooms they were measured at
 // and sends them to the server at the others) or drawn as paths, and goes
-// to the server where they are drawn as paths upside down or scaled, or
-// where it lies in a group.
+// to the server where it lies in a group.
 TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1130,31 +1132,100 @@ TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhe
 }
 
 // Outlined Super Text's picture paints its letters' outlines here at the
-// zooms whose strokes keep to the server's (100 % to 400 %: 1.5 to 6
-// pixels) and sends the picture to the server at the others; filled (its
-// letters shown over their fill), wherever a picture paints its text.
+// zooms whose strokes keep to the server's (150 %, 200 % and 400 %) and
+// sends the picture to the server at the others; filled (its letters shown
+// over their fill), wherever a picture paints its text.
+// Whether the picture of `g` made at `zoom` is painted here, read as the
+// page reads it.
+bool pictureIsPaintedHere(const GraphicPtr& g, float zoom)
+{
+    auto& own = dynamic_cast<OwnPictureRole&>(*g);
+    OwnPictureJob job;
+    Rect where;
+    if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
+        return false;
+    const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
+    return job.mayPaintHere
+        && paintListOf({}, job.postScript, device, "Super Text", own.pictureWideDashes(), job.thinCurves,
+            job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
+               .has_value();
+}
+
 TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepToTheServers)
 {
-    const auto paintedHere = [](const GraphicPtr& g, float zoom) {
-        auto& own = dynamic_cast<OwnPictureRole&>(*g);
-        OwnPictureJob job;
-        Rect where;
-        if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
-            return false;
-        const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
-        return job.mayPaintHere
-            && paintListOf({}, job.postScript, device, "Super Text", own.pictureWideDashes(), job.thinCurves,
-                job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
-                   .has_value();
-    };
+    const auto paintedHere = pictureIsPaintedHere;
     for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
-        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, true },
-                 std::pair { 1.5f, true }, std::pair { 4.0f, true }, std::pair { 6.75f, false } }) {
+        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, false },
+                 std::pair { 1.25f, false }, std::pair { 1.5f, true }, std::pair { 2.0f, true },
+                 std::pair { 3.0f, false }, std::pair { 4.0f, true }, std::pair { 6.75f, false } }) {
             EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
             EXPECT_EQ(paintedHere(superText(layout, Letters::OutlinedAndFilled), zoom), outlinedHere)
                 << layout << " " << zoom;
             EXPECT_EQ(paintedHere(superText(layout, Letters::Filled), zoom), pictureTextPaintedAt(zoom))
                 << layout << " " << zoom;
+        }
+    }
+}
+
+// Super Text's letters drawn as paths keep to the server's picture at
+// every zoom their picture is painted here at, and go to the server at the
+// others: filled upside down or scaled (shown over their fill, so only
+// where a picture's text is painted here: scaled, not at 125 %), outlined upside down, flipped
+// across or in the rose (where Courier's strokes are off at 100 %); filled
+// with steps clipped to the letters, or outlined and scaled, at none.
+TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTheyArePaintedHere)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    const auto steps = [](TYGraphic& g) {
+        g.changeUseFill(true);
+        g.changeNumFillSteps(24);
+        g.changeFillStartColor(Color::calibratedRGB(0.9f, 0.2f, 0.1f));
+        g.changeFillEndColor(Color::calibratedRGB(0.1f, 0.3f, 0.9f));
+    };
+    const struct {
+        const char* name;
+        int layout;
+        const char16_t* face;
+        float size;
+        Letters letters;
+        std::function<void(TYGraphic&)> change;
+        std::vector<float> here, server;
+    } cases[] {
+        { "Times-Bold 28, straight, filled, upside down", TYGraphic::Straight, u"Times-Bold", 28, Letters::Filled,
+            [](TYGraphic& g) { g.flipV(); }, { 1.0f, 1.25f, 6.75f }, {} },
+        { "Helvetica 18, rose, filled, scaled by 0.8", TYGraphic::Rose, u"Helvetica", 18, Letters::Filled,
+            [](TYGraphic& g) { scale(g, 0.8f); }, { 1.0f, 1.5f, 4.0f }, { 1.25f } },
+        { "Courier 24, straight, filled, scaled by 1.5", TYGraphic::Straight, u"Courier", 24, Letters::Filled,
+            [](TYGraphic& g) { scale(g, 1.5f); }, { 1.0f, 6.75f }, {} },
+        { "Times-Bold 28, outer arc, outlined, upside down", TYGraphic::OuterArc, u"Times-Bold", 28,
+            Letters::Outlined, [](TYGraphic& g) { g.flipV(); }, { 1.5f, 2.0f, 4.0f }, { 1.0f, 1.25f, 3.0f } },
+        { "Courier 24, rose, outlined", TYGraphic::Rose, u"Courier", 24, Letters::Outlined, [](TYGraphic&) {},
+            { 2.0f }, { 1.0f } },
+        { "Helvetica 18, straight, outlined and filled, flipped across", TYGraphic::Straight, u"Helvetica", 18,
+            Letters::OutlinedAndFilled, [](TYGraphic& g) { g.flipH(); }, { 2.0f }, { 1.5f } },
+        { "Courier 24, straight, outlined, scaled by 0.8", TYGraphic::Straight, u"Courier", 24, Letters::Outlined,
+            [](TYGraphic& g) { scale(g, 0.8f); }, {}, { 1.5f, 2.0f } },
+        { "Times-Bold 28, straight, filled with steps", TYGraphic::Straight, u"Times-Bold", 28, Letters::Shown, steps,
+            {}, { 1.0f, 2.0f } },
+        { "Times-Bold 28, rose, outlined and filled with steps", TYGraphic::Rose, u"Times-Bold", 28,
+            Letters::Outlined, steps, {}, { 2.0f } },
+    };
+    for (const auto& c : cases) {
+        const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change, c.letters); };
+        for (const float zoom : c.server)
+            EXPECT_FALSE(pictureIsPaintedHere(make(), zoom)) << c.name << " at " << zoom * 100 << " %";
+        for (const float zoom : c.here) {
+            const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
+            ASSERT_TRUE(pictureIsPaintedHere(make(), zoom)) << what;
+            const QImage painted = renderedPage({ make() }, zoom, GraphicView::serverPool());
+            QImage served;
+            {
+                const OnServerOnly onServer;
+                served = renderedPage({ make() }, zoom, GraphicView::serverPool());
+            }
+            ASSERT_EQ(painted.size(), served.size()) << what;
+            const Comparison d = compare(painted, served);
+            EXPECT_TRUE(d.withinTolerance()) << what << ": " << d.described();
         }
     }
 }

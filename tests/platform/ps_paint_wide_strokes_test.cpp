@@ -164,5 +164,25 @@ TEST(PSPaintWideStrokes, StrokesAtFractionsOfAPixelColourTheSamplesTheyOverlap)
     EXPECT_LE(all.far, all.coloured / 500) << all.far << " of " << all.coloured << " pixels off";
 }
 
+// rectfill fills its own rectangle whatever the current path holds: in a
+// clip to letters' outlines (charpath, clip, the path kept), it paints what
+// the same rectangle filled as a path paints there. Filled by the letters'
+// sampling rule with their curves' spans, the rectangle once left a sliver
+// of an o (its left five columns of ten).
+TEST(PSPaintWideStrokes, RectFillInsideALetterClipFillsItsRectangle)
+{
+    const int side = 60;
+    for (const char* const text : { "o", "Ma" }) {
+        const QByteArray clip = QByteArray("/Helvetica 18 selectfont 10 20 moveto (") + text + ") true charpath clip 0.2 0.3 0.9 setrgbcolor ";
+        const QImage rectFilled = test::paintedInProcess(clip + "0 0 60 60 rectfill", side);
+        const QImage pathFilled
+            = test::paintedInProcess(clip + "newpath 0 0 moveto 60 0 lineto 60 60 lineto 0 60 lineto closepath fill", side);
+        ASSERT_FALSE(rectFilled.isNull()) << text;
+        const Difference d = test::compared(rectFilled, pathFilled);
+        EXPECT_GT(d.coloured, 40) << text;
+        EXPECT_EQ(d.far, 0) << text << ": " << d.far << " of " << d.coloured;
+    }
+}
+
 } // namespace
 } // namespace moldra

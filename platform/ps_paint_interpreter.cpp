@@ -1391,7 +1391,7 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     if (widenStrokes_ && state_->glyphOutlines && rule == Qt::WindingFill && mark.color.alpha() == 255) {
         // Letters' outlines are filled sample by sample as the server
         // fills them (glyphFillSampleOutline).
-        mark.path = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
+        mark.sampledOutline = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
         mark.sampled = true;
     } else if (widenStrokes_) {
         widenFill(mark, devicePath, rule);
@@ -1485,10 +1485,10 @@ bool PSPaintInterpreter::stroke()
     if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth) {
         // Thinner than a pixel: drawn sample by sample as the server draws
         // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
-        mark.path = thinLineSampleOutline(
+        mark.sampledOutline = thinLineSampleOutline(
             serverStrokePath(s.path, s.curves, s.lineWidth * scale), s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
         mark.sampled = true;
-        mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+        mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
     // Lines of a pixel or more follow the server's chords for strokes too.
@@ -1496,11 +1496,10 @@ bool PSPaintInterpreter::stroke()
     if (sampledDashes) {
         // Each dash stroked with its caps and sampled as the server samples
         // it (ps_paint_wide_strokes.h).
-        mark.path = wideStrokeSampleOutline(serverDashes(chords, deviceDashes, s.dashOffset * scale),
+        mark.sampledOutline = wideStrokeSampleOutline(serverDashes(chords, deviceDashes, s.dashOffset * scale),
             s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
-        mark.path.setFillRule(Qt::WindingFill);
         mark.sampled = true;
-        mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+        mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
     if (s.lineWidth == 0 || even) {
@@ -1543,10 +1542,11 @@ bool PSPaintInterpreter::stroke()
                 const double width = s.lineWidth * scale;
                 if (refuseGlyphStrokes_ && !(width >= 1.5 - 1e-9 && width <= 6 + 1e-9))
                     return fail(currentToken_, "undefined");
-                mark.path = wideStrokeSampleOutline(
+                mark.sampledOutline = wideStrokeSampleOutline(
                     serverGlyphStrokePath(s.path, s.curves, width), width, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.sampled = true;
-                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+                mark.path = QPainterPath();
+                mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
             } else if (dashes.empty()) {
                 // Every undashed stroke is sampled as the server samples
                 // it (ps_paint_wide_strokes.h), whatever its caps and
@@ -1558,9 +1558,11 @@ bool PSPaintInterpreter::stroke()
                 // pixels wide 2.4 %, a freehand zigzag 1.6 %); over the
                 // strokes of PSPaintWideStrokes' table 1.1 % of the pixels
                 // against 0.09 % sampled.
-                mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+                mark.sampledOutline
+                    = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.sampled = true;
-                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+                mark.path = QPainterPath();
+                mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
             } else {
                 // Dashes are the widened pen's, along the server's chords.
                 QPainterPathStroker stroker(pen);
@@ -1569,8 +1571,8 @@ bool PSPaintInterpreter::stroke()
                 mark.path = stroker.createStroke(chords);
                 if (pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin && axisAligned(chords))
                     moveOntoServerSamples(mark.path);
+                mark.path.setFillRule(Qt::WindingFill);
             }
-            mark.path.setFillRule(Qt::WindingFill);
             mark.pen.reset();
         }
         return addMark(std::move(mark));

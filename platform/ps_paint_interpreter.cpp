@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -142,6 +143,36 @@ std::optional<QByteArray> stringOf(QByteArrayView token)
     return bytes;
 }
 
+// A plain decimal (a sign, digits, a point, digits; 15 digits at most, a
+// digit at least), the bulk of a page's numbers, read without from_chars:
+// its digits' integer (below 2^53) and the power of ten it is divided by
+// (at most 10^15) are exact doubles, so their one division rounds the value
+// once, to the same double from_chars gives. Anything else: none.
+std::optional<double> plainDecimal(const char* begin, const char* end)
+{
+    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    const bool negative = begin != end && *begin == '-';
+    const char* c = begin + (negative ? 1 : 0);
+    const char* const digitsStart = c;
+    std::uint64_t digits = 0;
+    while (c != end && unsigned(*c - '0') < 10)
+        digits = digits * 10 + unsigned(*c++ - '0');
+    const char* const integerEnd = c;
+    const bool point = c != end && *c == '.';
+    if (point) {
+        ++c;
+        while (c != end && unsigned(*c - '0') < 10)
+            digits = digits * 10 + unsigned(*c++ - '0');
+    }
+    const std::ptrdiff_t count = (c - digitsStart) - (point ? 1 : 0);
+    const std::ptrdiff_t fraction = point ? c - integerEnd - 1 : 0;
+    if (c != end || count == 0 || count > 15)
+        return std::nullopt;
+    const double value = double(digits) / kPowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 // The number a token spells, when it spells one: integers and reals with an
 // optional sign and exponent, as the program writes them. Read in place:
 // most tokens of a page are numbers.
@@ -152,6 +183,12 @@ bool parseNumber(QByteArrayView text, double* out)
     const char first = text.front();
     if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9')))
         return false;
+    if (first != '+') {
+        if (const std::optional<double> plain = plainDecimal(text.data(), text.data() + text.size())) {
+            *out = *plain;
+            return true;
+        }
+    }
     for (const char c : text) {
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
@@ -353,28 +390,62 @@ bool axisAligned(const QPainterPath& path)
 // the server's samples cover wherever its edges lie on a quarter pixel, as
 // they mostly do. (Slanted and curved edges keep to the server's picture
 // as they are, and are left.)
-// Whether the path is one rectangle along the axes (four corners, closed);
-// `box` is then that rectangle.
-bool isRectangle(const QPainterPath& path, QRectF* box)
-{
-    const int n = path.elementCount();
-    if (n < 4 || n > 6 || !axisAligned(path))
-        return false;
-    for (int i = 1; i < n; ++i) {
-        if (path.elementAt(i).isMoveTo())
-            return false;
+// The elements of a path of at most six, read once (elementAt is a call
+// each time).
+struct FewElements {
+    int count = 0;
+    QPainterPath::Element at[6];
+
+    explicit FewElements(const QPainterPath& path)
+    {
+        const int n = path.elementCount();
+        if (n > 6)
+            return;
+        count = n;
+        for (int i = 0; i < n; ++i)
+            at[i] = path.elementAt(i);
     }
+};
+
+// Whether the path is one rectangle along the axes (four corners, closed);
+// `box` is then that rectangle. `elements` are the path's.
+bool isRectangle(const QPainterPath& path, const FewElements& elements, QRectF* box)
+{
+    const int n = elements.count;
+    if (n < 4 || n > 6)
+        return false;
+    // One subpath, every edge along an axis (axisAligned), the closing
+    // one included.
+    QPointF start, last;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = elements.at[i];
+        const QPointF p(e.x, e.y);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement || (i > 0 && e.isMoveTo()))
+            return false;
+        if (e.isMoveTo())
+            start = p;
+        else if (p.x() != last.x() && p.y() != last.y())
+            return false;
+        last = p;
+    }
+    if (last.x() != start.x() && last.y() != start.y())
+        return false;
     QRectF bounds = path.controlPointRect();
     // Every corner of the bounds is a point of the path.
     for (const QPointF corner : { bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight() }) {
         bool found = false;
         for (int i = 0; i < n && !found; ++i)
-            found = QPointF(path.elementAt(i)) == corner;
+            found = QPointF(elements.at[i].x, elements.at[i].y) == corner;
         if (!found)
             return false;
     }
     *box = bounds;
     return true;
+}
+
+bool isRectangle(const QPainterPath& path, QRectF* box)
+{
+    return isRectangle(path, FewElements(path), box);
 }
 
 void moveOntoServerSamples(QPainterPath& path)
@@ -469,15 +540,16 @@ bool plainlyApart(const QPainterPath::Element& a, const QPainterPath::Element& b
 // (Stepped fills are rows of such rectangles.)
 bool isPlainRectangle(const QPainterPath& path, QRectF* box)
 {
-    const int n = path.elementCount();
-    if (n < 4 || n > 5 || !path.elementAt(0).isMoveTo())
+    const FewElements elements(path);
+    const int n = elements.count;
+    if (n < 4 || n > 5 || !elements.at[0].isMoveTo())
         return false;
     for (int i = 1; i < n; ++i) {
-        if (!path.elementAt(i).isLineTo() || !plainlyApart(path.elementAt(i - 1), path.elementAt(i)))
+        if (!elements.at[i].isLineTo() || !plainlyApart(elements.at[i - 1], elements.at[i]))
             return false;
     }
-    const QPainterPath::Element first = path.elementAt(0), last = path.elementAt(n - 1);
-    return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, box);
+    const QPainterPath::Element first = elements.at[0], last = elements.at[n - 1];
+    return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, elements, box);
 }
 
 // A fill of `devicePath` by `rule`, widened as the server's sampling widens

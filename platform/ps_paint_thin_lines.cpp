@@ -289,6 +289,32 @@ void SampleOutline::closeSubpath()
     ends_.back() = points_.size();
 }
 
+void SampleOutline::addClosedPolygon(const QPointF* polygon, std::size_t count)
+{
+    if (count == 0)
+        return;
+    bool valid = true;
+    for (std::size_t i = 0; i < count; ++i)
+        valid = valid && validCoordinates(polygon[i]);
+    const std::size_t lastStart = ends_.size() > 1 ? ends_[ends_.size() - 2] : 0;
+    if (!valid || (!ends_.empty() && ends_.back() - lastStart == 1)) {
+        // A point passed over or a lone move replaced: one by one.
+        moveTo(polygon[0]);
+        for (std::size_t i = 1; i < count; ++i)
+            lineTo(polygon[i]);
+        closeSubpath();
+        return;
+    }
+    points_.push_back(polygon[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!(polygon[i] == points_.back()))
+            points_.push_back(polygon[i]);
+    }
+    ends_.push_back(points_.size());
+    closed_ = false;
+    closeSubpath();
+}
+
 void SampleOutline::addPath(const QPainterPath& path)
 {
     const int elements = path.elementCount();
@@ -395,10 +421,7 @@ void addConvexHull(SampleOutline& outline, std::vector<QPointF>& points)
     }
     if (k < 3)
         return;
-    outline.moveTo(hull[0]);
-    for (std::size_t i = 1; i + 1 < k; ++i)
-        outline.lineTo(hull[i]);
-    outline.closeSubpath();
+    outline.addClosedPolygon(hull.data(), k - 1);
 }
 
 int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)

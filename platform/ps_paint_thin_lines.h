@@ -53,6 +53,9 @@ public:
     void moveTo(QPointF p);
     void lineTo(QPointF p);
     void closeSubpath();
+    // moveTo the first of the `count` points, lineTo each other and
+    // closeSubpath, in one go.
+    void addClosedPolygon(const QPointF* polygon, std::size_t count);
     // The subpaths of `path` appended, curves cut into chords as
     // QPainterPath::toSubpathPolygons cuts them.
     void addPath(const QPainterPath& path);

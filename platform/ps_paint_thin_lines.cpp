@@ -5,6 +5,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,7 @@ void addSampleSquare(Points& points, QPointF p)
 // widths 0.05 to 0.9 at sixteenths of a pixel. Along the axis it reaches
 // half a sample past each end, a sample exactly that far past its far end
 // left out (measured). Answers the corners of those samples.
-Points axisSegmentSamples(QPointF a, QPointF b, double width)
+std::array<QPointF, 4> axisSegmentSamples(QPointF a, QPointF b, double width)
 {
     const double samples = kSamples * width;
     const double k = samples < 1 ? 0 : std::round(samples);
@@ -65,7 +66,8 @@ Points axisSegmentSamples(QPointF a, QPointF b, double width)
 // as an octagon: under a pixel the difference is a fraction of a sample).
 void addRoundFootprint(SampleOutline& outline, QPointF p, double r)
 {
-    Points points;
+    thread_local Points points;
+    points.clear();
     for (int i = 0; i < 8; ++i) {
         const double angle = i * 3.14159265358979323846 / 4;
         addSampleSquare(points, p + r * QPointF(std::cos(angle), std::sin(angle)));
@@ -83,11 +85,13 @@ void addStrokedPolyline(SampleOutline& outline, const QPolygonF& line, bool clos
         return;
     const qsizetype n = line.size();
     const bool squareEnds = !closed && cap == Qt::SquareCap && r > 0;
+    // Each piece's points, kept by the thread (a page makes thousands).
+    thread_local Points points;
     for (qsizetype i = 0; i + 1 < n; ++i) {
         QPointF a = line[i], b = line[i + 1];
         const QPointF d = b - a;
         const double length = std::hypot(d.x(), d.y());
-        Points points;
+        points.clear();
         if (length > 0) {
             const QPointF along = d / length, normal(-along.y(), along.x());
             if (squareEnds && i == 0)
@@ -95,8 +99,9 @@ void addStrokedPolyline(SampleOutline& outline, const QPolygonF& line, bool clos
             if (squareEnds && i + 2 == n)
                 b += r * along;
             if (d.x() == 0 || d.y() == 0) {
-                Points corners = axisSegmentSamples(a, b, 2 * r);
-                addConvexHull(outline, corners);
+                const std::array<QPointF, 4> samples = axisSegmentSamples(a, b, 2 * r);
+                points.assign(samples.begin(), samples.end());
+                addConvexHull(outline, points);
                 continue;
             }
             // A slanted hairline is a sample thick along its minor axis
@@ -121,7 +126,7 @@ void addStrokedPolyline(SampleOutline& outline, const QPolygonF& line, bool clos
         if (cap == Qt::RoundCap && r > 0)
             addRoundFootprint(outline, line[0], r);
         else if (cap == Qt::SquareCap || r == 0) {
-            Points points;
+            points.clear();
             addSampleSquare(points, line[0] + QPointF(-r, -r));
             addSampleSquare(points, line[0] + QPointF(r, r));
             addConvexHull(outline, points);

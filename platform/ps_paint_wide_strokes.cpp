@@ -71,9 +71,19 @@ void addArcPoints(Points& points, QPointF centre, double r, double from, double 
     }
 }
 
+// The points of one round piece (a disc, a cap, a join) before addPiece
+// grows them: kept by the thread, as addPiece's are, and cleared for each
+// piece.
+Points& roundPiecePoints()
+{
+    thread_local Points points;
+    points.clear();
+    return points;
+}
+
 void addDisc(SampleOutline& outline, QPointF centre, double r, double flatness)
 {
-    Points points;
+    Points& points = roundPiecePoints();
     addArcPoints(points, centre, r, 0, 2 * std::numbers::pi, flatness);
     addPiece(outline, points);
 }
@@ -83,7 +93,7 @@ void addDisc(SampleOutline& outline, QPointF centre, double r, double flatness)
 void addRoundCap(SampleOutline& outline, QPointF end, QPointF outward, double r, double flatness)
 {
     const QPointF normal(-outward.y(), outward.x());
-    Points points;
+    Points& points = roundPiecePoints();
     addArcPoints(points, end, r, std::atan2(normal.y(), normal.x()), -std::numbers::pi, flatness);
     addPiece(outline, points);
 }
@@ -107,7 +117,8 @@ void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double 
         // other's.
         const QPointF from = a - p, to = b - p;
         const double sweep = std::atan2(from.x() * to.y() - from.y() * to.x(), QPointF::dotProduct(from, to));
-        Points points { p };
+        Points& points = roundPiecePoints();
+        points.push_back(p);
         addArcPoints(points, p, r, std::atan2(from.y(), from.x()), sweep, flatness);
         addPiece(outline, points);
         return;
@@ -128,7 +139,7 @@ void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double 
     addPiece(outline, { p, a, b });
 }
 
-void addPolyline(SampleOutline& outline, Points line, bool closed, double r, Qt::PenCapStyle cap,
+void addPolyline(SampleOutline& outline, Points& line, bool closed, double r, Qt::PenCapStyle cap,
     Qt::PenJoinStyle join, double miterLimit, double flatness)
 {
     line.erase(std::unique(line.begin(), line.end()), line.end());

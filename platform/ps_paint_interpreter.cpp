@@ -1922,8 +1922,18 @@ bool PSPaintInterpreter::builtIn(int op)
         return !failed_;
     };
     const auto rectangle = [&](double x, double y, double w, double h) {
+        // The rectangle's polygon (its corners from the top left round,
+        // closed) mapped point by point, as QTransform maps a polygon,
+        // into a polygon the thread keeps: a page fills thousands.
+        const QRectF r(x, y, w, h);
+        thread_local QPolygonF corners(5);
+        corners[0] = s.ctm.map(r.topLeft());
+        corners[1] = s.ctm.map(r.topRight());
+        corners[2] = s.ctm.map(r.bottomRight());
+        corners[3] = s.ctm.map(r.bottomLeft());
+        corners[4] = corners[0];
         QPainterPath path;
-        path.addPolygon(s.ctm.map(QPolygonF(QRectF(x, y, w, h))));
+        path.addPolygon(corners);
         path.closeSubpath();
         return path;
     };

@@ -386,23 +386,6 @@ double SampleOutline::signedArea() const
     return area + last.x() * first.y() - first.x() * last.y();
 }
 
-QPainterPath SampleOutline::toPath() const
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    std::size_t start = 0;
-    for (const std::size_t end : ends_) {
-        for (std::size_t i = start; i < end; ++i) {
-            if (i == start)
-                path.moveTo(points_[i]);
-            else
-                path.lineTo(points_[i]);
-        }
-        start = end;
-    }
-    return path;
-}
-
 void addConvexHull(SampleOutline& outline, std::vector<QPointF>& points)
 {
     std::sort(points.begin(), points.end(),

@@ -69,8 +69,6 @@ public:
     const std::vector<QPointF>& points() const { return points_; }
     // For each polygon, the index one past its last point.
     const std::vector<std::size_t>& ends() const { return ends_; }
-    // The same polygons as a path (for callers that want one).
-    QPainterPath toPath() const;
 
 private:
     std::vector<QPointF> points_;

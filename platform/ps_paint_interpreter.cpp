@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -142,6 +143,36 @@ std::optional<QByteArray> stringOf(QByteArrayView token)
     return bytes;
 }
 
+// A plain decimal (a sign, digits, a point, digits; 15 digits at most, a
+// digit at least), the bulk of a page's numbers, read without from_chars:
+// its digits' integer (below 2^53) and the power of ten it is divided by
+// (at most 10^15) are exact doubles, so their one division rounds the value
+// once, to the same double from_chars gives. Anything else: none.
+std::optional<double> plainDecimal(const char* begin, const char* end)
+{
+    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    const bool negative = begin != end && *begin == '-';
+    const char* c = begin + (negative ? 1 : 0);
+    const char* const digitsStart = c;
+    std::uint64_t digits = 0;
+    while (c != end && unsigned(*c - '0') < 10)
+        digits = digits * 10 + unsigned(*c++ - '0');
+    const char* const integerEnd = c;
+    const bool point = c != end && *c == '.';
+    if (point) {
+        ++c;
+        while (c != end && unsigned(*c - '0') < 10)
+            digits = digits * 10 + unsigned(*c++ - '0');
+    }
+    const std::ptrdiff_t count = (c - digitsStart) - (point ? 1 : 0);
+    const std::ptrdiff_t fraction = point ? c - integerEnd - 1 : 0;
+    if (c != end || count == 0 || count > 15)
+        return std::nullopt;
+    const double value = double(digits) / kPowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 // The number a token spells, when it spells one: integers and reals with an
 // optional sign and exponent, as the program writes them. Read in place:
 // most tokens of a page are numbers.
@@ -152,6 +183,12 @@ bool parseNumber(QByteArrayView text, double* out)
     const char first = text.front();
     if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9')))
         return false;
+    if (first != '+') {
+        if (const std::optional<double> plain = plainDecimal(text.data(), text.data() + text.size())) {
+            *out = *plain;
+            return true;
+        }
+    }
     for (const char c : text) {
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
@@ -350,28 +387,62 @@ bool axisAligned(const QPainterPath& path)
 // the server's samples cover wherever its edges lie on a quarter pixel, as
 // they mostly do. (Slanted and curved edges keep to the server's picture
 // as they are, and are left.)
-// Whether the path is one rectangle along the axes (four corners, closed);
-// `box` is then that rectangle.
-bool isRectangle(const QPainterPath& path, QRectF* box)
-{
-    const int n = path.elementCount();
-    if (n < 4 || n > 6 || !axisAligned(path))
-        return false;
-    for (int i = 1; i < n; ++i) {
-        if (path.elementAt(i).isMoveTo())
-            return false;
+// The elements of a path of at most six, read once (elementAt is a call
+// each time).
+struct FewElements {
+    int count = 0;
+    QPainterPath::Element at[6];
+
+    explicit FewElements(const QPainterPath& path)
+    {
+        const int n = path.elementCount();
+        if (n > 6)
+            return;
+        count = n;
+        for (int i = 0; i < n; ++i)
+            at[i] = path.elementAt(i);
     }
+};
+
+// Whether the path is one rectangle along the axes (four corners, closed);
+// `box` is then that rectangle. `elements` are the path's.
+bool isRectangle(const QPainterPath& path, const FewElements& elements, QRectF* box)
+{
+    const int n = elements.count;
+    if (n < 4 || n > 6)
+        return false;
+    // One subpath, every edge along an axis (axisAligned), the closing
+    // one included.
+    QPointF start, last;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = elements.at[i];
+        const QPointF p(e.x, e.y);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement || (i > 0 && e.isMoveTo()))
+            return false;
+        if (e.isMoveTo())
+            start = p;
+        else if (p.x() != last.x() && p.y() != last.y())
+            return false;
+        last = p;
+    }
+    if (last.x() != start.x() && last.y() != start.y())
+        return false;
     QRectF bounds = path.controlPointRect();
     // Every corner of the bounds is a point of the path.
     for (const QPointF corner : { bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight() }) {
         bool found = false;
         for (int i = 0; i < n && !found; ++i)
-            found = QPointF(path.elementAt(i)) == corner;
+            found = QPointF(elements.at[i].x, elements.at[i].y) == corner;
         if (!found)
             return false;
     }
     *box = bounds;
     return true;
+}
+
+bool isRectangle(const QPainterPath& path, QRectF* box)
+{
+    return isRectangle(path, FewElements(path), box);
 }
 
 void moveOntoServerSamples(QPainterPath& path)
@@ -466,15 +537,16 @@ bool plainlyApart(const QPainterPath::Element& a, const QPainterPath::Element& b
 // (Stepped fills are rows of such rectangles.)
 bool isPlainRectangle(const QPainterPath& path, QRectF* box)
 {
-    const int n = path.elementCount();
-    if (n < 4 || n > 5 || !path.elementAt(0).isMoveTo())
+    const FewElements elements(path);
+    const int n = elements.count;
+    if (n < 4 || n > 5 || !elements.at[0].isMoveTo())
         return false;
     for (int i = 1; i < n; ++i) {
-        if (!path.elementAt(i).isLineTo() || !plainlyApart(path.elementAt(i - 1), path.elementAt(i)))
+        if (!elements.at[i].isLineTo() || !plainlyApart(elements.at[i - 1], elements.at[i]))
             return false;
     }
-    const QPainterPath::Element first = path.elementAt(0), last = path.elementAt(n - 1);
-    return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, box);
+    const QPainterPath::Element first = elements.at[0], last = elements.at[n - 1];
+    return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, elements, box);
 }
 
 // Whether `path` is one subpath of straight lines bounding a convex region
@@ -1436,7 +1508,7 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
         && ((state_->glyphOutlines && rule == Qt::WindingFill) || convexAlongCurves)) {
         // Letters' outlines and convex shapes along curves are filled
         // sample by sample as the server fills them (glyphFillSampleOutline).
-        mark.path = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
+        mark.sampledOutline = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
         mark.sampled = true;
     } else if (widenStrokes_) {
         widenFill(mark, devicePath, rule);
@@ -1527,10 +1599,10 @@ bool PSPaintInterpreter::stroke()
     if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth && !pixelWide) {
         // Thinner than a pixel: drawn sample by sample as the server draws
         // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
-        mark.path = thinLineSampleOutline(
+        mark.sampledOutline = thinLineSampleOutline(
             serverStrokePath(s.path, s.curves, s.lineWidth * scale), s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
         mark.sampled = true;
-        mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+        mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
     // Lines of a pixel or more follow the server's chords for strokes too.
@@ -1539,15 +1611,15 @@ bool PSPaintInterpreter::stroke()
         // Each dash stroked with its caps and sampled as the server samples
         // it (ps_paint_wide_strokes.h).
         const QPainterPath dashed = serverDashes(chords, deviceDashes, s.dashOffset * scale);
-        mark.path = wideStrokeSampleOutline(dashed, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+        mark.sampledOutline
+            = wideStrokeSampleOutline(dashed, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
         // Dashes along an axis are stroke-adjusted by the server (at an
         // oval's ends, its chords on the tangents are exactly upright or
         // level): a dashed oval 1.4 pixels wide was 2.97 % of its pixels
         // off the server's without, 0.47 % with.
-        addAxisAdjustedSamples(mark.path, dashed, s.lineWidth * scale);
-        mark.path.setFillRule(Qt::WindingFill);
+        addAxisAdjustedSamples(mark.sampledOutline, dashed, s.lineWidth * scale);
         mark.sampled = true;
-        mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+        mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
     }
     if (s.lineWidth == 0 || even) {
@@ -1590,10 +1662,11 @@ bool PSPaintInterpreter::stroke()
                 const double width = s.lineWidth * scale;
                 if (refuseGlyphStrokes_ && !(width >= 1.5 - 1e-9 && width <= 6 + 1e-9))
                     return fail(currentToken_, "undefined");
-                mark.path = wideStrokeSampleOutline(
+                mark.sampledOutline = wideStrokeSampleOutline(
                     serverGlyphStrokePath(s.path, s.curves, width), width, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.sampled = true;
-                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+                mark.path = QPainterPath();
+                mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
             } else if (dashes.empty()) {
                 // Every undashed stroke is sampled as the server samples
                 // it (ps_paint_wide_strokes.h), whatever its caps and
@@ -1605,9 +1678,11 @@ bool PSPaintInterpreter::stroke()
                 // pixels wide 2.4 %, a freehand zigzag 1.6 %); over the
                 // strokes of PSPaintWideStrokes' table 1.1 % of the pixels
                 // against 0.09 % sampled.
-                mark.path = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
+                mark.sampledOutline
+                    = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
                 mark.sampled = true;
-                mark.reach = mark.path.controlPointRect().adjusted(-1, -1, 1, 1);
+                mark.path = QPainterPath();
+                mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
             } else {
                 // Dashes are the widened pen's, along the server's chords.
                 QPainterPathStroker stroker(pen);
@@ -1616,8 +1691,8 @@ bool PSPaintInterpreter::stroke()
                 mark.path = stroker.createStroke(chords);
                 if (pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin && axisAligned(chords))
                     moveOntoServerSamples(mark.path);
+                mark.path.setFillRule(Qt::WindingFill);
             }
-            mark.path.setFillRule(Qt::WindingFill);
             mark.pen.reset();
         }
         return addMark(std::move(mark));
@@ -1905,8 +1980,18 @@ bool PSPaintInterpreter::builtIn(int op)
         return !failed_;
     };
     const auto rectangle = [&](double x, double y, double w, double h) {
+        // The rectangle's polygon (its corners from the top left round,
+        // closed) mapped point by point, as QTransform maps a polygon,
+        // into a polygon the thread keeps: a page fills thousands.
+        const QRectF r(x, y, w, h);
+        thread_local QPolygonF corners(5);
+        corners[0] = s.ctm.map(r.topLeft());
+        corners[1] = s.ctm.map(r.topRight());
+        corners[2] = s.ctm.map(r.bottomRight());
+        corners[3] = s.ctm.map(r.bottomLeft());
+        corners[4] = corners[0];
         QPainterPath path;
-        path.addPolygon(s.ctm.map(QPolygonF(QRectF(x, y, w, h))));
+        path.addPolygon(corners);
         path.closeSubpath();
         return path;
     };

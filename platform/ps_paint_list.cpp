@@ -100,8 +100,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 // thread: 245 ms with the caches kept, 141 ms with copies).
                 if (mark.sampled) {
                     // Read, not filled by QPainter: no cache to keep.
-                    paintSampledOutline(
-                        painter, mark.path, mark.color, sampledArea(painter, mark, band), unclipped(mark));
+                    paintSampledOutline(painter, mark.sampledOutline, mark.color, sampledArea(painter, mark, band),
+                        unclipped(mark));
                     continue;
                 }
                 const QPainterPath path = copyOf(mark.path);

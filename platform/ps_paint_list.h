@@ -5,6 +5,8 @@
 // number of times.
 #pragma once
 
+#include "platform/ps_paint_thin_lines.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -43,7 +45,8 @@ struct PSPaintMark {
     // reference, its release drops it: atomics for each) instead of moving.
     PSPaintMark(PSPaintMark&& other) noexcept
         : pen(std::move(other.pen)), sampled(other.sampled), color(other.color), picture(std::move(other.picture)),
-          pictureAt(other.pictureAt), clip(std::move(other.clip)), reach(other.reach)
+          pictureAt(other.pictureAt), clip(std::move(other.clip)), reach(other.reach),
+          sampledOutline(std::move(other.sampledOutline))
     {
         path.swap(other.path);
         widening.swap(other.widening);
@@ -60,11 +63,11 @@ struct PSPaintMark {
     // costs QPainter many times a filled outline, and every band would
     // stroke it again.
     QPainterPath widening;
-    // A line thinner than a pixel, or a stroke of a pixel or more with
-    // round caps or joins, on a page render: `path` is the outline whose
+    // A line thinner than a pixel, a stroke of a pixel or more or a
+    // glyph's fill on a page render: `sampledOutline` is the outline whose
     // samples it colours, painted sample by sample as the server paints it
     // (ps_paint_thin_lines.h, ps_paint_wide_strokes.h) rather than
-    // anti-aliased.
+    // anti-aliased; `path` is then empty.
     bool sampled = false;
     QColor color;
     // Set for glyphs drawn as the server's glyph cache draws them: a
@@ -75,6 +78,7 @@ struct PSPaintMark {
     std::shared_ptr<const PSPaintClip> clip;
     // Everything the mark may colour, in device pixels.
     QRectF reach;
+    SampleOutline sampledOutline;
 };
 static_assert(std::is_nothrow_move_constructible_v<PSPaintMark>);
 

@@ -47,7 +47,7 @@ void addSampleSquare(Points& points, QPointF p)
 // widths 0.05 to 0.9 at sixteenths of a pixel. Along the axis it reaches
 // half a sample past each end, a sample exactly that far past its far end
 // left out (measured). Answers the corners of those samples.
-Points axisSegmentSamples(QPointF a, QPointF b, double width)
+std::array<QPointF, 4> axisSegmentSamples(QPointF a, QPointF b, double width)
 {
     const double samples = kSamples * width;
     const double k = samples < 1 ? 0 : std::round(samples);
@@ -64,9 +64,10 @@ Points axisSegmentSamples(QPointF a, QPointF b, double width)
 
 // The samples a round pen of radius `r` touches at `p` (the circle taken
 // as an octagon: under a pixel the difference is a fraction of a sample).
-void addRoundFootprint(QPainterPath& outline, QPointF p, double r)
+void addRoundFootprint(SampleOutline& outline, QPointF p, double r)
 {
-    Points points;
+    thread_local Points points;
+    points.clear();
     for (int i = 0; i < 8; ++i) {
         const double angle = i * 3.14159265358979323846 / 4;
         addSampleSquare(points, p + r * QPointF(std::cos(angle), std::sin(angle)));
@@ -78,17 +79,19 @@ void addRoundFootprint(QPainterPath& outline, QPointF p, double r)
 // grown to the samples it touches: each segment's rectangle and the
 // joins' and round caps' footprints, each a convex hull of the sample
 // squares at its corners.
-void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool closed, double r, Qt::PenCapStyle cap)
+void addStrokedPolyline(SampleOutline& outline, const QPolygonF& line, bool closed, double r, Qt::PenCapStyle cap)
 {
     if (line.isEmpty())
         return;
     const qsizetype n = line.size();
     const bool squareEnds = !closed && cap == Qt::SquareCap && r > 0;
+    // Each piece's points, kept by the thread (a page makes thousands).
+    thread_local Points points;
     for (qsizetype i = 0; i + 1 < n; ++i) {
         QPointF a = line[i], b = line[i + 1];
         const QPointF d = b - a;
         const double length = std::hypot(d.x(), d.y());
-        Points points;
+        points.clear();
         if (length > 0) {
             const QPointF along = d / length, normal(-along.y(), along.x());
             if (squareEnds && i == 0)
@@ -96,8 +99,9 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
             if (squareEnds && i + 2 == n)
                 b += r * along;
             if (d.x() == 0 || d.y() == 0) {
-                Points corners = axisSegmentSamples(a, b, 2 * r);
-                addConvexHull(outline, corners);
+                const std::array<QPointF, 4> samples = axisSegmentSamples(a, b, 2 * r);
+                points.assign(samples.begin(), samples.end());
+                addConvexHull(outline, points);
                 continue;
             }
             // A slanted hairline is a sample thick along its minor axis
@@ -122,7 +126,7 @@ void addStrokedPolyline(QPainterPath& outline, const QPolygonF& line, bool close
         if (cap == Qt::RoundCap && r > 0)
             addRoundFootprint(outline, line[0], r);
         else if (cap == Qt::SquareCap || r == 0) {
-            Points points;
+            points.clear();
             addSampleSquare(points, line[0] + QPointF(-r, -r));
             addSampleSquare(points, line[0] + QPointF(r, r));
             addConvexHull(outline, points);
@@ -231,7 +235,158 @@ std::optional<QPointF> tangentPoint(QPointF end, QPointF control, QPointF next)
 
 } // namespace
 
-void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points)
+namespace {
+
+// QPainterPath's bounds on a coordinate: past them it passes a point over.
+bool validCoordinates(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) < 1e128 && std::fabs(p.y()) < 1e128;
+}
+
+} // namespace
+
+void SampleOutline::moveTo(QPointF p)
+{
+    if (!validCoordinates(p))
+        return;
+    const std::size_t start = ends_.empty() ? 0 : ends_.size() > 1 ? ends_[ends_.size() - 2] : 0;
+    if (!ends_.empty() && ends_.back() - start == 1) {
+        // A lone move is replaced.
+        points_.back() = p;
+        closed_ = false;
+        return;
+    }
+    points_.push_back(p);
+    ends_.push_back(points_.size());
+    closed_ = false;
+}
+
+void SampleOutline::lineTo(QPointF p)
+{
+    if (!validCoordinates(p))
+        return;
+    if (ends_.empty() || closed_) {
+        // A line with no polygon open starts one where the last ended.
+        points_.push_back(points_.empty() ? QPointF() : points_.back());
+        ends_.push_back(points_.size());
+        closed_ = false;
+    }
+    if (p == points_.back())
+        return;
+    points_.push_back(p);
+    ends_.back() = points_.size();
+}
+
+void SampleOutline::closeSubpath()
+{
+    if (ends_.empty() || closed_)
+        return;
+    closed_ = true;
+    const QPointF first = points_[ends_.size() > 1 ? ends_[ends_.size() - 2] : 0];
+    QPointF& last = points_.back();
+    if (first.x() == last.x() && first.y() == last.y())
+        return;
+    if (qFuzzyCompare(first.x(), last.x()) && qFuzzyCompare(first.y(), last.y())) {
+        last = first;
+        return;
+    }
+    points_.push_back(first);
+    ends_.back() = points_.size();
+}
+
+void SampleOutline::addClosedPolygon(const QPointF* polygon, std::size_t count)
+{
+    if (count == 0)
+        return;
+    bool valid = true;
+    for (std::size_t i = 0; i < count; ++i)
+        valid = valid && validCoordinates(polygon[i]);
+    const std::size_t lastStart = ends_.size() > 1 ? ends_[ends_.size() - 2] : 0;
+    if (!valid || (!ends_.empty() && ends_.back() - lastStart == 1)) {
+        // A point passed over or a lone move replaced: one by one.
+        moveTo(polygon[0]);
+        for (std::size_t i = 1; i < count; ++i)
+            lineTo(polygon[i]);
+        closeSubpath();
+        return;
+    }
+    points_.push_back(polygon[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!(polygon[i] == points_.back()))
+            points_.push_back(polygon[i]);
+    }
+    ends_.push_back(points_.size());
+    closed_ = false;
+    closeSubpath();
+}
+
+void SampleOutline::addPath(const QPainterPath& path)
+{
+    const int elements = path.elementCount();
+    for (int i = 0; i < elements; ++i) {
+        if (path.elementAt(i).isCurveTo()) {
+            for (const QPolygonF& subpath : path.toSubpathPolygons()) {
+                points_.insert(points_.end(), subpath.begin(), subpath.end());
+                ends_.push_back(points_.size());
+            }
+            closed_ = true;
+            return;
+        }
+    }
+    for (int i = 0; i < elements; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || ends_.empty() || closed_) {
+            ends_.push_back(points_.size());
+            closed_ = false;
+        }
+        points_.emplace_back(e.x, e.y);
+        ends_.back() = points_.size();
+    }
+    closed_ = true;
+}
+
+void SampleOutline::translate(double dx, double dy)
+{
+    for (QPointF& p : points_)
+        p += QPointF(dx, dy);
+}
+
+QRectF SampleOutline::controlPointRect() const
+{
+    if (points_.empty())
+        return {};
+    double left = points_[0].x(), right = left, top = points_[0].y(), bottom = top;
+    for (const QPointF p : points_) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+double SampleOutline::signedArea() const
+{
+    double area = 0;
+    QPointF first, last;
+    std::size_t start = 0;
+    for (const std::size_t end : ends_) {
+        for (std::size_t i = start; i < end; ++i) {
+            const QPointF p = points_[i];
+            if (i == start) {
+                area += last.x() * first.y() - first.x() * last.y();
+                first = p;
+            } else {
+                area += last.x() * p.y() - p.x() * last.y();
+            }
+            last = p;
+        }
+        start = end;
+    }
+    return area + last.x() * first.y() - first.x() * last.y();
+}
+
+void addConvexHull(SampleOutline& outline, std::vector<QPointF>& points)
 {
     std::sort(points.begin(), points.end(),
         [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
@@ -254,10 +409,7 @@ void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points)
     }
     if (k < 3)
         return;
-    outline.moveTo(hull[0]);
-    for (std::size_t i = 1; i + 1 < k; ++i)
-        outline.lineTo(hull[i]);
-    outline.closeSubpath();
+    outline.addClosedPolygon(hull.data(), k - 1);
 }
 
 int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)
@@ -464,7 +616,7 @@ double signedArea(const QPainterPath& path)
 
 } // namespace
 
-QPainterPath glyphFillSampleOutline(const QPainterPath& chords)
+SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
 {
     // The sampler colours a sample whose centre lies on the outline's
     // lower or right edge and not one on its upper or left edge, and every
@@ -475,8 +627,7 @@ QPainterPath glyphFillSampleOutline(const QPainterPath& chords)
     // faces (Times-Bold 28, Helvetica 18, Times-Roman 40, Courier 24): so
     // sampled on the server's own outline, its fill to the sample.
     constexpr double before = -kSampleReach, after = kSampleReach - 1.0 / 256;
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
+    SampleOutline outline;
     Points corners;
     const auto addChord = [&](QPointF a, QPointF b) {
         corners.clear();
@@ -504,19 +655,18 @@ QPainterPath glyphFillSampleOutline(const QPainterPath& chords)
         return outline;
     // The hulls all turn one way: the region joins them turned so too.
     QPainterPath region = chords;
-    if ((signedArea(region) < 0) != (signedArea(outline) < 0))
+    if ((signedArea(region) < 0) != (outline.signedArea() < 0))
         region = region.toReversed();
     outline.addPath(region);
     return outline;
 }
 
-QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
+SampleOutline thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
     const QList<qreal>& dashes, double dashOffset)
 {
     // A line narrower than a sample is drawn as the hairline (measured).
     const double r = width * kSamples < 1 ? 0 : width / 2;
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
+    SampleOutline outline;
     std::optional<DashWalk> dash;
     if (!dashes.isEmpty())
         dash.emplace(dashes, dashOffset);
@@ -540,7 +690,7 @@ QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::P
     return outline;
 }
 
-void addAxisAdjustedSamples(QPainterPath& outline, const QPainterPath& path, double width)
+void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, double width)
 {
     for (int i = 1; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -615,38 +765,6 @@ SampleEdge* addSampleEdge(SampleEdge* out, QPoint a, QPoint b, int rows)
     const std::int64_t toRow = std::int64_t(top) * 65536 + 0x8000 - (std::int64_t(a.y()) << 10);
     *out = { x + ((std::int64_t(slopeFixed) * toRow) >> 16), slopeFixed, top, bottom, winding };
     return out + 1;
-}
-
-// The vertices of a polygonal outline, its subpaths ending at `ends`.
-struct OutlinePolygons {
-    std::vector<QPointF> points;
-    std::vector<std::size_t> ends;
-};
-
-void readPolygons(const QPainterPath& outline, OutlinePolygons& polygons)
-{
-    polygons.points.clear();
-    polygons.ends.clear();
-    const int elements = outline.elementCount();
-    for (int i = 0; i < elements; ++i) {
-        const QPainterPath::Element e = outline.elementAt(i);
-        if (e.isCurveTo()) {
-            // The sample outlines built here are polygons; any other is
-            // cut into chords first.
-            polygons.points.clear();
-            polygons.ends.clear();
-            for (const QPolygonF& subpath : outline.toSubpathPolygons()) {
-                polygons.points.insert(polygons.points.end(), subpath.begin(), subpath.end());
-                polygons.ends.push_back(polygons.points.size());
-            }
-            return;
-        }
-        if (e.isMoveTo() && !polygons.points.empty())
-            polygons.ends.push_back(polygons.points.size());
-        polygons.points.emplace_back(e.x, e.y);
-    }
-    if (!polygons.points.empty())
-        polygons.ends.push_back(polygons.points.size());
 }
 
 // Orders the active edges by where they cross the row. From one row to
@@ -726,7 +844,7 @@ DirectTarget directTarget(QPainter& painter)
 } // namespace
 
 void paintSampledOutline(
-    QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area, bool unclipped)
+    QPainter& painter, const SampleOutline& outline, const QColor& color, const QRect& area, bool unclipped)
 {
     if (area.isEmpty() || color.alpha() == 0)
         return;
@@ -741,7 +859,6 @@ void paintSampledOutline(
     // The working buffers are kept by the thread: a page of effect
     // graphics samples thousands of outlines. `counts` (a pixel row's
     // samples by pixel) and `pixelBuffer` are left zero after each use.
-    thread_local OutlinePolygons polygons;
     thread_local std::vector<SampleEdge> edges, sortedEdges, active;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
@@ -749,14 +866,15 @@ void paintSampledOutline(
     thread_local std::vector<int> columnOf;
     thread_local std::vector<std::pair<double, double>> subpathRows;
     const DirectTarget direct = unclipped ? directTarget(painter) : DirectTarget {};
-    readPolygons(outline, polygons);
+    const std::vector<QPointF>& points = outline.points();
+    const std::vector<std::size_t>& ends = outline.ends();
     // Sample coordinates in 26.6 fixed point. Every strip spans the
     // area's columns, so a vertex's x is the same in each: worked out once.
     const double dx = -area.left() * double(kSamples);
-    columnOf.resize(polygons.points.size());
+    columnOf.resize(points.size());
     int left = INT_MAX, right = INT_MIN;
-    for (std::size_t i = 0; i < polygons.points.size(); ++i) {
-        const int x = qRound((kSamples * polygons.points[i].x() + dx) * 64);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int x = qRound((kSamples * points[i].x() + dx) * 64);
         columnOf[i] = x;
         left = std::min(left, x);
         right = std::max(right, x);
@@ -766,15 +884,15 @@ void paintSampledOutline(
     // others cross none of its rows. One with a y too far for the fixed
     // point (or not a number) is always scan converted.
     constexpr double kFar = 1 << 20;
-    subpathRows.assign(polygons.ends.size(), { -kFar, kFar });
+    subpathRows.assign(ends.size(), { -kFar, kFar });
     if (area.height() > kStripRows) {
         std::size_t first = 0;
-        for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
-            const std::size_t end = polygons.ends[subpath];
+        for (std::size_t subpath = 0; subpath < ends.size(); ++subpath) {
+            const std::size_t end = ends[subpath];
             double low = kFar, high = -kFar;
             bool near = true;
             for (std::size_t i = first; i < end; ++i) {
-                const double y = polygons.points[i].y();
+                const double y = points[i].y();
                 near = near && std::fabs(y) < kFar;
                 low = std::min(low, y);
                 high = std::max(high, y);
@@ -791,21 +909,21 @@ void paintSampledOutline(
         const double dy = -strip.top() * double(kSamples);
         // Room for every edge of the outline, made before adding them: an
         // edge is then written in place.
-        if (edges.size() < polygons.points.size()) {
-            edges.resize(polygons.points.size());
-            sortedEdges.resize(polygons.points.size());
+        if (edges.size() < points.size()) {
+            edges.resize(points.size());
+            sortedEdges.resize(points.size());
         }
         SampleEdge* edgesEnd = edges.data();
         std::size_t first = 0;
-        for (std::size_t subpath = 0; subpath < polygons.ends.size(); ++subpath) {
-            const std::size_t end = polygons.ends[subpath];
+        for (std::size_t subpath = 0; subpath < ends.size(); ++subpath) {
+            const std::size_t end = ends[subpath];
             const auto [low, high] = subpathRows[subpath];
             if (high < strip.top() - 1 || low > strip.top() + strip.height() + 1) {
                 first = end;
                 continue;
             }
             const auto fixed = [&](std::size_t i) {
-                return QPoint(columnOf[i], qRound((kSamples * polygons.points[i].y() + dy) * 64));
+                return QPoint(columnOf[i], qRound((kSamples * points[i].y() + dy) * 64));
             };
             QPoint from = fixed(end - 1);
             for (std::size_t i = first; i < end; ++i) {

@@ -18,7 +18,9 @@
 #include <QList>
 #include <QPainterPath>
 #include <QRect>
+#include <QRectF>
 
+#include <cstddef>
 #include <vector>
 
 class QPainter;
@@ -37,12 +39,50 @@ inline constexpr double kSampleReach = 0.125;
 // either rasteriser's tie rule give that.
 inline constexpr double kSampleTieShift = 1.0 / 256;
 
+// An outline painted sample by sample (paintSampledOutline): polygons in
+// device pixels, filled by the winding rule. It is only ever sampled, so it
+// is kept as plain points rather than a QPainterPath, whose every element
+// costs a detach check, a dirty flag and a larger element; but it is built
+// by a path's rules, so that it holds the points a path built alike would:
+// a point with a coordinate not finite or past 1e128 is passed over, so is
+// a line to a point equal to the one before (QPointF's fuzzy equality), a
+// move after a lone move replaces it, and a closed polygon ends on its
+// first point (moved onto it where the two are all but equal).
+class SampleOutline {
+public:
+    void moveTo(QPointF p);
+    void lineTo(QPointF p);
+    void closeSubpath();
+    // moveTo the first of the `count` points, lineTo each other and
+    // closeSubpath, in one go.
+    void addClosedPolygon(const QPointF* polygon, std::size_t count);
+    // The subpaths of `path` appended, curves cut into chords as
+    // QPainterPath::toSubpathPolygons cuts them.
+    void addPath(const QPainterPath& path);
+    void translate(double dx, double dy);
+
+    bool isEmpty() const { return points_.empty(); }
+    // The least rectangle holding every point (an empty one for none).
+    QRectF controlPointRect() const;
+    // Twice the signed area, every polygon closed.
+    double signedArea() const;
+    const std::vector<QPointF>& points() const { return points_; }
+    // For each polygon, the index one past its last point.
+    const std::vector<std::size_t>& ends() const { return ends_; }
+
+private:
+    std::vector<QPointF> points_;
+    std::vector<std::size_t> ends_;
+    // The polygon last begun was closed: a line starts a new one.
+    bool closed_ = false;
+};
+
 // Adds to `outline` the convex hull of `points` (which it reorders), as a
 // closed subpath turning counterclockwise in device coordinates whatever
-// the points (monotone chain), so that hulls added to one path fill as
+// the points (monotone chain), so that hulls added to one outline fill as
 // their union under the winding rule. Its working points are kept by the
 // thread: a page of effect graphics makes tens of thousands of hulls.
-void addConvexHull(QPainterPath& outline, std::vector<QPointF>& points);
+void addConvexHull(SampleOutline& outline, std::vector<QPointF>& points);
 
 // A cubic curve of a path cut into chords: the path's elements from
 // `firstElement` on, `chords` of them, are its chords; its control points
@@ -108,7 +148,7 @@ QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCur
 // square swept along each chord, turned as the region's outer edges are
 // so that they add up (the region's windings are taken to be of one sign,
 // as a glyph's outlines are). Painted with paintSampledOutline.
-QPainterPath glyphFillSampleOutline(const QPainterPath& chords);
+SampleOutline glyphFillSampleOutline(const QPainterPath& chords);
 
 // The outline whose samples a stroke of `path` (device pixels) colours:
 // every point within the stroke of `width` (device pixels, 0 for a
@@ -116,7 +156,7 @@ QPainterPath glyphFillSampleOutline(const QPainterPath& chords);
 // pairs) from `dashOffset`, grown by the square of a sample around it.
 // Joins are round: under a pixel a mitre or a bevel differs from them by a
 // sample or two.
-QPainterPath thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
+SampleOutline thinLineSampleOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap,
     const QList<qreal>& dashes, double dashOffset);
 
 // The dashes of a stroke along `chords` (device pixels, curves already cut
@@ -132,7 +172,7 @@ QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes
 // samples as a thin line's (round(4 w) of them from floor(4 c - 2 w) on, and
 // one more). Where the line's edges lie off the sample rows that is the
 // samples it touches; elsewhere a row more.
-void addAxisAdjustedSamples(QPainterPath& outline, const QPainterPath& path, double width);
+void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, double width);
 
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples
@@ -148,6 +188,6 @@ void addAxisAdjustedSamples(QPainterPath& outline, const QPainterPath& path, dou
 // full opacity), to the value QPainter gives, only where samples are
 // inside; otherwise a picture of the area is drawn with the painter.
 void paintSampledOutline(
-    QPainter& painter, const QPainterPath& outline, const QColor& color, const QRect& area, bool unclipped = false);
+    QPainter& painter, const SampleOutline& outline, const QColor& color, const QRect& area, bool unclipped = false);
 
 } // namespace moldra

@@ -34,7 +34,7 @@ double cross(QPointF o, QPointF a, QPointF b)
 // sample's square by a 256th did not colour it (1 % of rectangles' pixels
 // at fractions of a pixel far off).
 
-void addPiece(QPainterPath& outline, std::span<const QPointF> points)
+void addPiece(SampleOutline& outline, std::span<const QPointF> points)
 {
     thread_local Points grown;
     grown.clear();
@@ -45,7 +45,7 @@ void addPiece(QPainterPath& outline, std::span<const QPointF> points)
     addConvexHull(outline, grown);
 }
 
-void addPiece(QPainterPath& outline, std::initializer_list<QPointF> points)
+void addPiece(SampleOutline& outline, std::initializer_list<QPointF> points)
 {
     addPiece(outline, std::span<const QPointF>(points.begin(), points.size()));
 }
@@ -71,19 +71,29 @@ void addArcPoints(Points& points, QPointF centre, double r, double from, double 
     }
 }
 
-void addDisc(QPainterPath& outline, QPointF centre, double r, double flatness)
+// The points of one round piece (a disc, a cap, a join) before addPiece
+// grows them: kept by the thread, as addPiece's are, and cleared for each
+// piece.
+Points& roundPiecePoints()
 {
-    Points points;
+    thread_local Points points;
+    points.clear();
+    return points;
+}
+
+void addDisc(SampleOutline& outline, QPointF centre, double r, double flatness)
+{
+    Points& points = roundPiecePoints();
     addArcPoints(points, centre, r, 0, 2 * std::numbers::pi, flatness);
     addPiece(outline, points);
 }
 
 // A round cap at `end`, the line leaving it along `outward`: the half disc
 // from one side of the line round to the other.
-void addRoundCap(QPainterPath& outline, QPointF end, QPointF outward, double r, double flatness)
+void addRoundCap(SampleOutline& outline, QPointF end, QPointF outward, double r, double flatness)
 {
     const QPointF normal(-outward.y(), outward.x());
-    Points points;
+    Points& points = roundPiecePoints();
     addArcPoints(points, end, r, std::atan2(normal.y(), normal.x()), -std::numbers::pi, flatness);
     addPiece(outline, points);
 }
@@ -97,7 +107,7 @@ QPointF normalOf(QPointF a, QPointF b)
 
 // The join at `p` between a chord arriving along `in` (its normal) and one
 // leaving along `out` (its normal), on the outer side of the turn.
-void addJoin(QPainterPath& outline, QPointF p, QPointF in, QPointF out, double turn, double r,
+void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double turn, double r,
     Qt::PenJoinStyle join, double miterLimit, double flatness)
 {
     const double side = turn > 0 ? -1 : 1;
@@ -107,7 +117,8 @@ void addJoin(QPainterPath& outline, QPointF p, QPointF in, QPointF out, double t
         // other's.
         const QPointF from = a - p, to = b - p;
         const double sweep = std::atan2(from.x() * to.y() - from.y() * to.x(), QPointF::dotProduct(from, to));
-        Points points { p };
+        Points& points = roundPiecePoints();
+        points.push_back(p);
         addArcPoints(points, p, r, std::atan2(from.y(), from.x()), sweep, flatness);
         addPiece(outline, points);
         return;
@@ -128,7 +139,7 @@ void addJoin(QPainterPath& outline, QPointF p, QPointF in, QPointF out, double t
     addPiece(outline, { p, a, b });
 }
 
-void addPolyline(QPainterPath& outline, Points line, bool closed, double r, Qt::PenCapStyle cap,
+void addPolyline(SampleOutline& outline, Points& line, bool closed, double r, Qt::PenCapStyle cap,
     Qt::PenJoinStyle join, double miterLimit, double flatness)
 {
     line.erase(std::unique(line.begin(), line.end()), line.end());
@@ -187,11 +198,10 @@ void addPolyline(QPainterPath& outline, Points line, bool closed, double r, Qt::
 
 } // namespace
 
-QPainterPath wideStrokeSampleOutline(const QPainterPath& chords, double width, Qt::PenCapStyle cap,
+SampleOutline wideStrokeSampleOutline(const QPainterPath& chords, double width, Qt::PenCapStyle cap,
     Qt::PenJoinStyle join, double miterLimit, double flatness)
 {
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
+    SampleOutline outline;
     const double r = width / 2;
     // Each subpath, closed when it ends with a closepath (its last point
     // back on its first).

@@ -23,6 +23,8 @@
 // or two of a hundred (ps_paint_wide_strokes_test.cpp).
 #pragma once
 
+#include "platform/ps_paint_thin_lines.h"
+
 #include <QPainterPath>
 #include <QPointF>
 
@@ -37,7 +39,7 @@ namespace moldra {
 // fill as their union under the winding rule. Painted with
 // paintSampledOutline (ps_paint_thin_lines.h), its chords cut by
 // serverStrokePath.
-QPainterPath wideStrokeSampleOutline(const QPainterPath& chords, double width, Qt::PenCapStyle cap,
+SampleOutline wideStrokeSampleOutline(const QPainterPath& chords, double width, Qt::PenCapStyle cap,
     Qt::PenJoinStyle join, double miterLimit, double flatness);
 
 } // namespace moldra

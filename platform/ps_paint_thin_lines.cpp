@@ -700,7 +700,8 @@ void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, do
         const QPointF a(before.x, before.y), b(e.x, e.y);
         if (a == b || (a.x() != b.x() && a.y() != b.y()))
             continue;
-        Points corners = axisSegmentSamples(a, b, width);
+        const std::array<QPointF, 4> samples = axisSegmentSamples(a, b, width);
+        Points corners(samples.begin(), samples.end());
         addConvexHull(outline, corners);
     }
 }

@@ -69,6 +69,10 @@ public:
     // double precision, the path cut into even pieces) 3.0 % on average,
     // worst 22 %.
     bool pictureTextMayBePaintedHere(float zoom) const override;
+    // Whether a straight piece of the path runs up the page at 45 degrees
+    // to the axes, where the server's letters stand on its single
+    // precision noise (pictureTextMayBePaintedHere).
+    bool runsUpAStraightDiagonal() const;
     bool pictureSetsTextAlongAPath() const override { return true; }
     // The path's copy rectangle grown by the font's size on every side: the
     // characters standing on the path.

@@ -1313,23 +1313,32 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 // in the server's single precision: along lines at 60 and 210 degrees the
 // first letter's origin lies on a half step) and its glyph is turned as
 // the server's is. Along straight and curved paths, along the axes, the
-// diagonals and between, in four faces and sizes, within the tolerance.
+// diagonals and between, in four faces and sizes, within the tolerance;
+// lines running up the page at 225 and 315 degrees are the server's at
+// 100 and 200 %, where its letters stand on its single precision noise.
 TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
 {
     PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
-    PSServerPool own(1);
-    GraphicView::setServerPool(&own);
     for (const bool curved : { false, true }) {
       for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
-        for (const float angle : { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 250.0f, 330.0f }) {
+        for (const float angle :
+            { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f }) {
           for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 6.75f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
                 + std::to_string(zoom);
+            // A pool of its own, so that a server it starts shows.
+            PSServerPool own(1);
+            GraphicView::setServerPool(&own);
+            const struct Restore {
+                PSServerPool& pool;
+                ~Restore() { GraphicView::setServerPool(&pool); }
+            } restore { fixturePool };
             const QImage painted = renderedPage({ textAlongTurnedPath(face, size, angle, curved) }, zoom, own);
-            EXPECT_EQ(own.runningServers(), 0) << what << " went to the server";
+            const bool upADiagonal = !curved && (angle == 225.0f || angle == 315.0f);
+            EXPECT_EQ(own.runningServers() > 0, upADiagonal && (zoom == 1.0f || zoom == 2.0f)) << what;
             QImage served;
             {
                 const OnServerOnly onServer;
@@ -1344,7 +1353,6 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
         }
       }
     }
-    GraphicView::setServerPool(&fixturePool);
 }
 
 // Text along a path whose graphic is scaled or flipped, as its inspector

@@ -624,13 +624,15 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
         const PageGraphic* graphic = graphics[k];
         if (!text) {
-            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic");
+            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic", PSPaintInterpreter::WideDashes::Pen,
+                PSPaintInterpreter::ThinCurves::Painted, false, image.rect());
             return;
         }
         PSPaintInterpreter interpreter(device, &painterProcedures());
         interpreter.setWidenStrokes(true);
         interpreter.setFlattenCurves(true);
         interpreter.setRefused({}, true);
+        interpreter.setDrawnArea(image.rect());
         if (interpreter.run(graphic->text))
             read[k] = interpreter.takeMarks();
     });

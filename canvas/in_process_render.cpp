@@ -56,10 +56,15 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 } // namespace
 
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, PSPaintInterpreter::WideDashes wideDashes, PSPaintInterpreter::ThinCurves thinCurves, bool withText)
+    const char* what, PSPaintInterpreter::WideDashes wideDashes, PSPaintInterpreter::ThinCurves thinCurves,
+    bool withText, std::optional<QRect> drawnArea)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setWidenStrokes(true);
+    // At large zooms a paragraph's glyphs mostly fall outside the window:
+    // only those that show are drawn.
+    if (drawnArea)
+        interpreter.setDrawnArea(QRectF(*drawnArea));
     // Curves are cut into chords as the server cuts them; the outlines of
     // curved shapes then keep to its picture.
     interpreter.setFlattenCurves(true);

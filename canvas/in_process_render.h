@@ -39,9 +39,12 @@ const PSPaintProcedures& painterProcedures();
 // `withText`: `show`, `xshow` and `glyphshow` are painted (a page, or a
 // picture whose graphic allows it, at a zoom where textPaintedAt holds);
 // otherwise they are refused.
+// `drawnArea`: the device pixels the marks will be painted on, when known:
+// glyphs wholly outside make no marks (PSPaintInterpreter::setDrawnArea).
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, PSPaintInterpreter::WideDashes wideDashes = PSPaintInterpreter::WideDashes::Pen,
-    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false);
+    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false,
+    std::optional<QRect> drawnArea = std::nullopt);
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
 // in process: at every zoom of 8 dpi or more (11.1 % and up, the custom

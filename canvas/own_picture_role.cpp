@@ -75,7 +75,7 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture",
         picture.sampleWideDashes ? PSPaintInterpreter::WideDashes::Sampled : PSPaintInterpreter::WideDashes::Refused,
         picture.thinCurves,
-        picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom, picture.textAlongAPath));
+        picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom, picture.textAlongAPath), window);
     if (!marks)
         return {};
     QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);

@@ -1006,7 +1006,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
         read[k] = paintListOf(prefix, item->text, device, item->name, item->wideDashes, item->thinCurves,
-            withText && item->textAsThePages);
+            withText && item->textAsThePages, pixels);
     });
     if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
         *needsServer = true;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -18,6 +19,8 @@ namespace {
 
 // Between a font's name and a glyph's in the name of a named glyph's face.
 constexpr char kNamedGlyph = '\x1f';
+
+std::atomic<qint64> masksMadeSoFar { 0 };
 
 // Samples per pixel along each axis, as the server's text anti-aliasing
 // takes them.
@@ -247,6 +250,7 @@ struct PSPaintGlyphs::Store {
     struct Glyph {
         bool read = false;
         QPainterPath outline;
+        QRectF box; // the outline's control points'
         double advance = 0;
     };
     struct Face {
@@ -289,6 +293,7 @@ struct PSPaintGlyphs::Store {
         if (!glyph.read) {
             glyph.outline = painterPathOf(face.font->outlineOfCode(code));
             glyph.outline.setFillRule(Qt::WindingFill);
+            glyph.box = glyph.outline.controlPointRect();
             glyph.advance = face.font->widthOfCode(code);
             glyph.read = true;
         }
@@ -309,7 +314,8 @@ PSPaintGlyphs& PSPaintGlyphs::shared()
     return glyphs;
 }
 
-bool PSPaintGlyphs::glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance)
+bool PSPaintGlyphs::glyph(
+    const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance, QRectF* box)
 {
     std::lock_guard lock(store_->mutex);
     const Store::Glyph* glyph = store_->glyph(fontName, code);
@@ -317,6 +323,8 @@ bool PSPaintGlyphs::glyph(const QByteArray& fontName, unsigned char code, QPaint
         return false;
     *outline = glyph->outline;
     *advance = glyph->advance;
+    if (box)
+        *box = glyph->box;
     return true;
 }
 
@@ -389,6 +397,7 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     }
     device.setFillRule(Qt::WindingFill);
     std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
+    ++masksMadeSoFar;
     std::lock_guard lock(store_->mutex);
     if (auto found = store_->masks.find(key); found != store_->masks.end())
         return found->second;
@@ -399,6 +408,11 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     }
     store_->maskBytes += bytes;
     return store_->masks.emplace(std::move(key), std::move(made)).first->second;
+}
+
+qint64 PSPaintGlyphs::masksMade()
+{
+    return masksMadeSoFar;
 }
 
 bool PSPaintGlyphs::serverOutline(const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice,

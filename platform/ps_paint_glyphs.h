@@ -61,9 +61,11 @@ class PSPaintGlyphs {
 public:
     static PSPaintGlyphs& shared();
 
-    // The outline of the byte's glyph at a size of one unit and its advance;
-    // false when the font is none of the standard ones.
-    bool glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance);
+    // The outline of the byte's glyph at a size of one unit and its advance
+    // (and, when asked, the outline's control point box); false when the
+    // font is none of the standard ones.
+    bool glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance,
+        QRectF* box = nullptr);
     bool exists(const QByteArray& fontName);
     // The name of a face whose code 0 is the standard font's glyph of that
     // name (the .notdef glyph when the font has none), as `glyphshow`
@@ -90,6 +92,10 @@ public:
     // server scales glyphs of this matrix and resolution otherwise.
     bool serverOutline(const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice,
         double resolution, QPainterPath* outline);
+
+    // How many masks have been made since the program started (a mask found
+    // kept is not made again).
+    static qint64 masksMade();
 
     // Masks and bytes of their coverage kept at most; past either the cache
     // starts again.

@@ -1784,10 +1784,13 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         auto code = static_cast<unsigned char>(bytes[i]);
         const QByteArray& faceName = face ? *face : font.faceOf(&code);
         QPainterPath outline;
+        QRectF unitBox;
         double advance = 0;
-        if (!cache.glyph(faceName, code, &outline, &advance))
+        if (!cache.glyph(faceName, code, &outline, &advance, &unitBox))
             return fail(currentToken_, "invalidfont");
-        if (masks) {
+        if (!mayInkDrawnArea(unitBox, glyphToDeviceLinear, at)) {
+            // Nothing of it shows: no mask, no outline.
+        } else if (masks) {
             // The run places each origin on a whole pixel as the server's
             // glyph cache does (PSGlyphRun::add).
             if (!run.add(cache, faceName, code, glyphToDeviceLinear, resolution, at))
@@ -1837,6 +1840,21 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     else
         mark.path = glyphs;
     return addMark(std::move(mark));
+}
+
+bool PSPaintInterpreter::mayInkDrawnArea(
+    const QRectF& unitBox, const QTransform& glyphToDeviceLinear, QPointF origin) const
+{
+    if (!drawnArea_)
+        return true;
+    // The outline's box as given, on the device. The glyph drawn differs
+    // from it by less than the margin: scaled as the server scales it
+    // (within a few thousandths), moved off ties, placed on its origin's
+    // whole pixel, sampled into whole pixels (a mask), or widened by a
+    // pixel at most.
+    const QRectF device = glyphToDeviceLinear.mapRect(unitBox).translated(origin);
+    const double margin = 4 + 0.05 * std::max(device.width(), device.height());
+    return device.adjusted(-margin, -margin, margin, margin).intersects(*drawnArea_);
 }
 
 bool PSPaintInterpreter::charPath(QByteArrayView bytes)

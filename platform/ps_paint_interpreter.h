@@ -148,6 +148,12 @@ public:
     // clip was set in the run, or refused (see in_process_render.cpp).
     enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
     void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
+    // The device pixels the marks will be painted on: glyphs that `show`,
+    // `xshow` and `glyphshow` place wholly outside them make no mark (and
+    // no mask or outline), though the current point moves past them as
+    // ever. A glyph partly inside is drawn whole. Everything is drawn by
+    // default.
+    void setDrawnArea(const QRectF& pixels) { drawnArea_ = pixels; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -224,6 +230,10 @@ private:
     // Draws the bytes' glyphs in the current font (in `face` instead when
     // given: a named glyph's, see PSPaintGlyphs::namedGlyphFace).
     bool show(QByteArrayView bytes, const std::vector<double>* displacements, const QByteArray* face = nullptr);
+    // Whether a glyph whose outline at size 1 has the box `unitBox`, drawn
+    // under `glyphToDeviceLinear` from `origin`, may ink a pixel of the
+    // drawn area (setDrawnArea).
+    bool mayInkDrawnArea(const QRectF& unitBox, const QTransform& glyphToDeviceLinear, QPointF origin) const;
     // Adds the bytes' glyph outlines to the current path (charpath).
     bool charPath(QByteArrayView bytes);
     // The current font's glyph space (one unit the font's size 1) to device
@@ -280,6 +290,7 @@ private:
     WideDashes wideDashes_ = WideDashes::Pen;
     bool refuseGlyphStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;
+    std::optional<QRectF> drawnArea_;
     // A clip was set since the run began.
     bool clipped_ = false;
     bool inArray_ = false;

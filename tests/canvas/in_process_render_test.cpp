@@ -37,6 +37,7 @@
 
 #include "platform/font_metrics.h"
 #include "platform/ps_context.h"
+#include "platform/ps_paint_glyphs.h"
 #include "platform/ps_server_pool.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
@@ -931,6 +932,45 @@ TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAn
             EXPECT_TRUE(compared.withinTolerance()) << what << ": " << compared.described();
         }
     }
+}
+
+// At large zooms a window shows a few of a paragraph's glyphs: they are
+// painted as the server draws them, and the others make no masks.
+TEST_F(InProcessRenderTest, AWindowOfAParagraphAtALargeZoomMakesMasksOfTheGlyphsInItAlone)
+{
+    PageRenderer::setEveryKindInProcess(false);
+    QTextDocument document;
+    prepareRichTextDocument(document);
+    // A size no other test draws at this zoom: its masks are all made here.
+    QTextCursor(&document).insertText(QStringLiteral("Hamburgefonts quick brown fox jumps over the lazy dog"),
+        charFormatForFont(*Font::fontWithNameSize(QStringLiteral("Helvetica"), 23.5)));
+    const GraphicPtr text = textGraphicOf(document, Rect(5, 20, 190, 160));
+    constexpr float zoom = 15;
+    ASSERT_TRUE(PageRenderer::paintsInProcess({ text }, zoom));
+    const auto render = [&] {
+        PageRenderer renderer(GraphicView::serverPool(), Rect(0, 0, kSide, kSide), zoom);
+        renderer.setWindow(QRect(int(40 * zoom), int(22 * zoom), 1200, 450));
+        return renderer.render({ text });
+    };
+    const qint64 masksBefore = PSPaintGlyphs::masksMade();
+    const QImage painted = render();
+    const qint64 masks = PSPaintGlyphs::masksMade() - masksBefore;
+    int inked = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            inked += qGray(painted.pixel(x, y)) < 128;
+    EXPECT_GT(inked, painted.width() * painted.height() / 10);
+    // The paragraph has 27 letters and the space; the window shows parts
+    // of two lines.
+    EXPECT_GT(masks, 0);
+    EXPECT_LE(masks, 14) << "masks made";
+    QImage served;
+    {
+        const OnServerOnly onServer;
+        served = render();
+    }
+    const Comparison compared = compare(painted, served);
+    EXPECT_TRUE(compared.withinTolerance()) << compared.described();
 }
 
 // Everything the tool bar's graphics write lies within what the painter

@@ -442,6 +442,58 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         EXPECT_LE(qint64(mark.picture.width()) * mark.picture.height(), PSGlyphRun::kMaxPicturePixels);
 }
 
+// Glyphs that fall wholly outside the area the marks will be painted on
+// make no marks; those that show are painted as before, from where the
+// glyphs skipped moved the current point.
+TEST(PSPaintInterpreter, DrawsOnlyTheGlyphsThatShowInItsDrawnArea)
+{
+    const struct {
+        const char* what;
+        double scale; // device pixels a point
+        QByteArray text;
+    } cases[] = {
+        { "show, from masks", 15, "/Helvetica 24 selectfont 1 5 moveto (Hamburgefonts) show ( quick) show" },
+        { "show, as outlines", 50, "/Times-Bold 24 selectfont 1 5 moveto (Hamburgefonts) show ( quick) show" },
+        { "xshow and glyphshow", 15,
+            "/Courier 24 selectfont 1 5 moveto (Hamburgefonts) [12 12 12 12 12 12 12 12 12 12 12 12 12] xshow"
+            " /space glyphshow /q glyphshow (uick) show" },
+        { "turned", 15, "/Helvetica-Oblique 24 selectfont 1 5 moveto 10 rotate (Hamburgefonts quick) show" },
+    };
+    for (const auto& c : cases) {
+        const double s = c.scale;
+        const QTransform device(1, 0, 0, -1, 0, 60 * s);
+        const QRectF area(130 * s, 0, 40 * s, 60 * s);
+        const QByteArray text = QByteArray::number(s) + ' ' + QByteArray::number(s) + " scale " + c.text;
+        const auto paint = [&](bool bounded, qint64* reach) {
+            PSPaintInterpreter interpreter(device);
+            interpreter.setWidenStrokes(true);
+            if (bounded)
+                interpreter.setDrawnArea(area);
+            EXPECT_TRUE(interpreter.run(text)) << c.what << ": " << interpreter.failedToken().constData();
+            *reach = 0;
+            for (const PSPaintMark& mark : interpreter.marks().marks())
+                *reach += qint64(mark.reach.width() * mark.reach.height());
+            QImage image(area.size().toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(-area.topLeft());
+            interpreter.marks().paint(painter);
+            return image;
+        };
+        qint64 reachAll = 0, reachShown = 0;
+        const QImage all = paint(false, &reachAll);
+        const QImage shown = paint(true, &reachShown);
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += qGray(shown.pixel(x, y)) < 128;
+        EXPECT_GT(inked, shown.width() * shown.height() / 40) << c.what;
+        EXPECT_TRUE(shown == all) << c.what;
+        EXPECT_LT(reachShown, reachAll / 2) << c.what << ": " << reachShown << " of " << reachAll << " pixels";
+    }
+}
+
 // Numbers no drawing of the program writes: each stops the painter with
 // nothing painted of that text, never a crash and never a long loop.
 TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)

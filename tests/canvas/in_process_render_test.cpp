@@ -1210,7 +1210,7 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
 // Super Text's letters drawn as paths keep to the server's picture at
 // every zoom their picture is painted here at, and go to the server at the
 // others: filled upside down or scaled (shown over their fill, so only
-// where a picture's text is painted here: scaled, not at 125 %), outlined upside down, flipped
+// where a picture's text is painted here), outlined upside down, flipped
 // across or in the rose (where Courier's strokes are off at 100 %); filled
 // with steps clipped to the letters, or outlined and scaled, at none.
 TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTheyArePaintedHere)
@@ -1234,7 +1234,7 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTh
         { "Times-Bold 28, straight, filled, upside down", TYGraphic::Straight, u"Times-Bold", 28, Letters::Filled,
             [](TYGraphic& g) { g.flipV(); }, { 1.0f, 1.25f, 6.75f }, {} },
         { "Helvetica 18, rose, filled, scaled by 0.8", TYGraphic::Rose, u"Helvetica", 18, Letters::Filled,
-            [](TYGraphic& g) { scale(g, 0.8f); }, { 1.0f, 1.5f, 4.0f }, { 1.25f } },
+            [](TYGraphic& g) { scale(g, 0.8f); }, { 1.0f, 1.25f, 1.5f, 4.0f }, {} },
         { "Courier 24, straight, filled, scaled by 1.5", TYGraphic::Straight, u"Courier", 24, Letters::Filled,
             [](TYGraphic& g) { scale(g, 1.5f); }, { 1.0f, 6.75f }, {} },
         { "Times-Bold 28, outer arc, outlined, upside down", TYGraphic::OuterArc, u"Times-Bold", 28,

@@ -121,11 +121,13 @@ public:
     // measured).
     bool pictureTextMayBePaintedHere(float zoom) const override;
     // Outlines of its letters under a pixel wide are drawn as the server
-    // draws them (PSPaintInterpreter::stroke): half a point at most 0.9 %
-    // of the picture's pixels off at 100 % and 150 %, 0.13 % at 200 % (a
-    // pixel). Dashed outlines were 1.2-4 % off at 50-150 % under a pixel
-    // and 1.8-5.3 % (2 points) above: the painter refuses the thin ones
-    // where it refuses glyph strokes, and wide dashes are the server's.
+    // draws them, joined at their corners (PSPaintInterpreter::stroke):
+    // half a point 0 % of the picture's pixels off at 100 %, 0.07 % at
+    // 150 %, 0.04 % at 200 % (a pixel); widths between whole samples are
+    // refused by the painter. Dashed outlines were 1.2-4 % off at 50-150 %
+    // under a pixel and 1.8-5.3 % (2 points) above: the painter refuses the
+    // thin ones where it refuses glyph strokes, and wide dashes are the
+    // server's.
     PSPaintInterpreter::ThinCurves pictureThinCurves() const override
     {
         return PSPaintInterpreter::ThinCurves::Painted;

@@ -124,11 +124,17 @@ public:
     // measured within the tolerance (ty_graphic.cpp says what was
     // measured).
     bool pictureTextMayBePaintedHere(float zoom) const override;
-    // Thin and dashed outlines along its letters are unmeasured: the
+    // Outlines of its letters under a pixel wide are drawn as the server
+    // draws them, joined at their corners (PSPaintInterpreter::stroke):
+    // half a point 0 % of the picture's pixels off at 100 %, 0.07 % at
+    // 150 %, 0.04 % at 200 % (a pixel); widths between whole samples are
+    // refused by the painter. Dashed outlines were 1.2-4 % off at 50-150 %
+    // under a pixel and 1.8-5.3 % (2 points) above: the painter refuses the
+    // thin ones where it refuses glyph strokes, and wide dashes are the
     // server's.
     PSPaintInterpreter::ThinCurves pictureThinCurves() const override
     {
-        return PSPaintInterpreter::ThinCurves::Refused;
+        return PSPaintInterpreter::ThinCurves::Painted;
     }
     bool pictureSamplesWideDashes() const override { return false; }
     // YES exactly when the canvas's tool is the paragraph text class.

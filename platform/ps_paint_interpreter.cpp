@@ -1519,6 +1519,22 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     return addMark(std::move(mark));
 }
 
+namespace {
+
+// Whether a stroke of glyph outlines `width` device pixels wide was
+// measured to keep to the server's picture: a whole number of samples
+// (a quarter of a pixel), from two to six pixels' worth. "Moldra" outlined
+// 1.5 points wide was 0.4-0.6 % of its pixels off at 133, 150, 200 and
+// 400 % (8, 9, 12 and 24 samples) and 2.2-8 % between whole samples (7.2
+// to 7.5 at 120 and 125 %, 6.2 at 104 %; 4.5 at 75 %: 11 %).
+bool glyphStrokeKeepsToServer(double width)
+{
+    const double samples = width / (2 * kSampleReach);
+    return std::fabs(samples - std::round(samples)) <= 1e-6 && samples >= 2 - 1e-6 && width <= 6 + 1e-9;
+}
+
+} // namespace
+
 bool PSPaintInterpreter::stroke()
 {
     const State& s = *state_;
@@ -1599,8 +1615,28 @@ bool PSPaintInterpreter::stroke()
     if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth && !pixelWide) {
         // Thinner than a pixel: drawn sample by sample as the server draws
         // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
-        mark.sampledOutline = thinLineSampleOutline(
-            serverStrokePath(s.path, s.curves, s.lineWidth * scale), s.lineWidth * scale, s.cap, deviceDashes, s.dashOffset * scale);
+        const double width = s.lineWidth * scale;
+        if (s.glyphOutlines) {
+            // Letters' outlines: sharp corners, where the server joins the
+            // line as it joins wider ones. Two or three samples wide they
+            // are sampled as wider ones are (PSPaintWideStrokes), along
+            // their own chords (serverGlyphStrokePath): "Moldra" outlined
+            // half a point wide was 2.6 % of its pixels off the server's at
+            // 100 % drawn as a thin line (its joins missing), 0 % so, and
+            // 0.07 % at 150 %. Between whole samples (a width of 2.1 to 3.5
+            // samples: 1.1 to 9.8 %, the server's width not understood) and
+            // dashed (1.2 to 4 % at 50-150 %) they are refused where asked.
+            if (refuseGlyphStrokes_ && (!deviceDashes.isEmpty() || !glyphStrokeKeepsToServer(width)))
+                return fail(currentToken_, "undefined");
+            const QPainterPath chords = serverGlyphStrokePath(s.path, s.curves, width);
+            if (deviceDashes.isEmpty())
+                mark.sampledOutline = wideStrokeSampleOutline(chords, width, s.cap, s.join, s.miterLimit, s.flatness);
+            else
+                mark.sampledOutline = thinLineSampleOutline(chords, width, s.cap, deviceDashes, s.dashOffset * scale);
+        } else {
+            mark.sampledOutline = thinLineSampleOutline(
+                serverStrokePath(s.path, s.curves, width), width, s.cap, deviceDashes, s.dashOffset * scale);
+        }
         mark.sampled = true;
         mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
         return addMark(std::move(mark));
@@ -1658,9 +1694,11 @@ bool PSPaintInterpreter::stroke()
                 // Super Text outlined 1.5 points wide kept within 0.9 % at
                 // 100 %, 150 %, 200 % and 400 % (1.5 to 6 pixels) and not
                 // at 75 % (1.125 pixels, up to 11 %) or 675 % (10.125
-                // pixels, 2.3 %): other widths are refused where asked.
+                // pixels, 2.3 %). Half a point at 200 %, a pixel, was
+                // 0.04 %: other widths are refused where asked
+                // (glyphStrokeKeepsToServer).
                 const double width = s.lineWidth * scale;
-                if (refuseGlyphStrokes_ && !(width >= 1.5 - 1e-9 && width <= 6 + 1e-9))
+                if (refuseGlyphStrokes_ && !glyphStrokeKeepsToServer(width))
                     return fail(currentToken_, "undefined");
                 mark.sampledOutline = wideStrokeSampleOutline(
                     serverGlyphStrokePath(s.path, s.curves, width), width, s.cap, s.join, s.miterLimit, s.flatness);

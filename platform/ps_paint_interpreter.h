@@ -140,8 +140,9 @@ public:
     enum class WideDashes { Pen, Sampled, Refused };
     void setWideDashes(WideDashes dashes) { wideDashes_ = dashes; }
     // Whether it refuses strokes of glyph outlines (charpath) outside the
-    // widths measured to keep to the server's picture: 1.5 to 6 device
-    // pixels (see PSPaintInterpreter::stroke).
+    // widths measured to keep to the server's picture (whole samples, half
+    // a pixel to 6 device pixels) and dashed ones under a pixel (see
+    // PSPaintInterpreter::stroke).
     void setRefuseGlyphStrokes(bool refuse) { refuseGlyphStrokes_ = refuse; }
     // Lines thinner than a pixel along curves (with setRefused's thin
     // lines): painted where cut as the server cuts them, refused after a

@@ -143,7 +143,8 @@ void addStrokedPolyline(SampleOutline& outline, const QPolygonF& line, bool clos
 }
 
 // The pieces of `line` that a dash pattern (lengths, dash-gap pairs) keeps
-// from `offset` on; the pattern's phase carries from one call to the next.
+// from `offset` on; the pattern's phase carries from one call to the next
+// (one subpath: PostScript starts the pattern again at each).
 struct DashWalk {
     const QList<qreal>& pattern;
     qsizetype index = 0;
@@ -577,8 +578,12 @@ QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveS
 
 QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
 {
-    return recutCurves(path, curves, [width](Points& chords, const ServerCurveSpan& curve) {
-        addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness * 0.75, width);
+    // Lines under a pixel keep to finer chords than the curve's own as
+    // other thin lines do (addServerStrokeChords), from nine tenths of the
+    // flatness; wider ones from three quarters.
+    const double share = width < kThinLineWidth ? 0.9 : 0.75;
+    return recutCurves(path, curves, [width, share](Points& chords, const ServerCurveSpan& curve) {
+        addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness * share, width);
     });
 }
 
@@ -668,9 +673,12 @@ SampleOutline thinLineSampleOutline(const QPainterPath& path, double width, Qt::
     const double r = width * kSamples < 1 ? 0 : width / 2;
     SampleOutline outline;
     std::optional<DashWalk> dash;
-    if (!dashes.isEmpty())
-        dash.emplace(dashes, dashOffset);
     for (QPolygonF subpath : path.toSubpathPolygons()) {
+        // The pattern starts again at each subpath, as PostScript's does
+        // (letters' outlines dashed were half their pixels off the
+        // server's with the phase carried on).
+        if (!dashes.isEmpty())
+            dash.emplace(dashes, dashOffset);
         // The server's coordinates are fixed point, 256 steps to a
         // sample: a chord that rises less than a step runs along the axis
         // there, and is drawn as one.

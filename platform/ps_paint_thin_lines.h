@@ -120,8 +120,11 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
 // (addServerStrokeChords).
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
 // `path` of glyph outlines (charpath) with each curve of `curves` cut as
-// the server cuts them for a stroke `width` device pixels wide (a pixel or
-// more): as addServerStrokeChords at three quarters of their flatness.
+// the server cuts them for a stroke `width` device pixels wide: as
+// addServerStrokeChords at three quarters of their flatness for a pixel or
+// more, at nine tenths under a pixel (half a pixel wide, "Moldra" in
+// Times-Bold 28 was within 0.9 % of the server's pixels at 100 % and 150 %
+// from 0.85 to 0.9, 2.6 % at the flatness itself, 3 % at 0.6).
 // Measured on "Moldra" as charpath in Times-Bold 28 and 14, Helvetica 18,
 // Times-Roman 40 and Courier 24 stroked 1.5 pixels wide (the server's
 // picture drawn on a raster four times finer without anti-aliasing was

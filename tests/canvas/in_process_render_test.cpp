@@ -334,6 +334,13 @@ void scale(TYGraphic& g, float factor)
     g.scaleBy(&factor);
 }
 
+// Super Text's letters outlined half a point wide, as its inspector sets it.
+void thinOutline(TYGraphic& g)
+{
+    const float width = 0.5f;
+    g.changeOutWidth(&width);
+}
+
 struct Kind {
     std::string name;
     std::function<GraphicPtr()> make;
@@ -735,6 +742,12 @@ std::vector<Kind> kinds()
         // go off their ties as upright ones do.
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
+        // Outlined half a point wide: its letters' thin outlines, joined
+        // at their corners as the server joins them.
+        { "Super Text, straight, outlined half a point",
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); } },
+        { "Super Text, rose, outlined half a point and filled",
+            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); } },
         { "Super Text, rose, upside down and flipped across", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
                  g.flipV();
@@ -1205,6 +1218,27 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
                 << layout << " " << zoom;
         }
     }
+    // Outlined half a point wide: painted here where the line is a whole
+    // number of samples (100, 150 and 200 %), not between them (125 %);
+    // dashed, under a pixel or wider, the server's.
+    const auto dashed = [](float width) {
+        return [width](TYGraphic& g) {
+            g.changeOutWidth(&width);
+            g.setDash(2);
+        };
+    };
+    const struct {
+        float zoom;
+        std::function<void(TYGraphic&)> change;
+        bool painted;
+    } outlines[] = { { 1.0f, thinOutline, true }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, true },
+        { 2.0f, thinOutline, true }, { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false },
+        { 1.0f, dashed(2), false } };
+    for (const auto& outline : outlines)
+        EXPECT_EQ(paintedHere(changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, outline.change, Letters::Outlined),
+                      outline.zoom),
+            outline.painted)
+            << outline.zoom << " " << outline.painted;
 }
 
 // Super Text's letters drawn as paths keep to the server's picture at

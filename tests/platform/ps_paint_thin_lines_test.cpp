@@ -103,6 +103,8 @@ TEST(PSPaintThinLines, TallLinesAreColouredAlikeInEveryBandOfRows)
         "[] 0 setdash 150.5 10.25 moveto 280 0 rlineto 0 280 rlineto -280 0 rlineto closepath stroke",
         "[] 0 setdash 160 20 moveto 200 60 lineto 170 110 moveto 230 140 lineto 165 200 moveto 250 280 lineto "
         "175 125 moveto 175 131 lineto stroke",
+        // Dashes start again at each subpath.
+        "[7 5] 0 setdash 60 10 moveto 60 103 lineto 70 10 moveto 70 290 lineto 80.5 290 moveto 80.5 30 lineto stroke",
     };
     PSServerClient server;
     Tally tally;

@@ -743,11 +743,15 @@ std::vector<Kind> kinds()
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         // Outlined half a point wide: its letters' thin outlines, joined
-        // at their corners as the server joins them.
+        // at their corners as the server joins them. An outlined Super
+        // Text's picture is the server's at 100 % (TYGraphic::
+        // pictureMayBePaintedAt), painted here at 200 %.
         { "Super Text, straight, outlined half a point",
-            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); } },
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); },
+            false },
         { "Super Text, rose, outlined half a point and filled",
-            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); } },
+            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); },
+            false },
         { "Super Text, rose, upside down and flipped across", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
                  g.flipV();
@@ -1219,8 +1223,9 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         }
     }
     // Outlined half a point wide: painted here where the line is a whole
-    // number of samples (100, 150 and 200 %), not between them (125 %);
-    // dashed, under a pixel or wider, the server's.
+    // number of samples and outlined letters are painted at all (150 and
+    // 200 %), not between them (125 %) nor at 100 % (as every outlined
+    // Super Text); dashed, under a pixel or wider, the server's.
     const auto dashed = [](float width) {
         return [width](TYGraphic& g) {
             g.changeOutWidth(&width);
@@ -1231,7 +1236,7 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         float zoom;
         std::function<void(TYGraphic&)> change;
         bool painted;
-    } outlines[] = { { 1.0f, thinOutline, true }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, true },
+    } outlines[] = { { 1.0f, thinOutline, false }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, true },
         { 2.0f, thinOutline, true }, { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false },
         { 1.0f, dashed(2), false } };
     for (const auto& outline : outlines)

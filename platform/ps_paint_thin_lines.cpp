@@ -831,6 +831,26 @@ struct DirectTarget {
     QPoint offset;
 };
 
+// Calls `each` with every column from `low` to `high` whose count may be
+// more than zero: eight counts that are all zero at once are passed over
+// (the inside of a frame, the gaps between separate lines); the others are
+// each called, zero or not.
+template <typename Each>
+void eachCountedColumn(const std::uint8_t* countOf, int low, int high, Each&& each)
+{
+    int x = low;
+    for (; x + 8 <= high + 1; x += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, countOf + x, sizeof eight);
+        if (eight == 0)
+            continue;
+        for (int k = x; k < x + 8; ++k)
+            each(k);
+    }
+    for (; x <= high; ++x)
+        each(x);
+}
+
 DirectTarget directTarget(QPainter& painter)
 {
     QPaintDevice* device = painter.device();
@@ -1031,42 +1051,22 @@ void paintSampledOutline(
             if (spanHigh < spanLow)
                 continue;
             any = true;
-            // Pixels with no sample inside are left as they are: eight of
-            // them at a time are passed over (the inside of a frame, the
-            // gaps between separate lines).
-            int x = spanLow;
+            // Pixels with no sample inside are left as they are
+            // (eachCountedColumn).
             if (direct.bits) {
                 // Laid on the painter's image at once.
                 QRgb* out = reinterpret_cast<QRgb*>(direct.bits
                                 + qsizetype(strip.top() + pixelRow + direct.offset.y()) * direct.bytesPerLine)
                     + (strip.left() + direct.offset.x());
-                const auto lay = [&](int k) {
+                eachCountedColumn(countOf, spanLow, spanHigh, [&](int k) {
                     if (countOf[k])
                         out[k] = sourceOver(atCount[countOf[k]], out[k]);
-                };
-                for (; x + 8 <= spanHigh + 1; x += 8) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, countOf + x, sizeof eight);
-                    if (eight == 0)
-                        continue;
-                    for (int k = x; k < x + 8; ++k)
-                        lay(k);
-                }
-                for (; x <= spanHigh; ++x)
-                    lay(x);
+                });
             } else {
                 rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
                 QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
-                for (; x + 8 <= spanHigh + 1; x += 8) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, countOf + x, sizeof eight);
-                    if (eight == 0)
-                        continue;
-                    for (int k = x; k < x + 8; ++k)
-                        out[k - firstColumn] = atCount[countOf[k]];
-                }
-                for (; x <= spanHigh; ++x)
-                    out[x - firstColumn] = atCount[countOf[x]];
+                eachCountedColumn(
+                    countOf, spanLow, spanHigh, [&](int k) { out[k - firstColumn] = atCount[countOf[k]]; });
             }
             std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }

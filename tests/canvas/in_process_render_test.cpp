@@ -786,6 +786,22 @@ QImage renderedPage(const GraphicList& graphics, float zoom, PSServerPool& pool)
     return PageRenderer(pool, Rect(0, 0, kSide, kSide), zoom).render(graphics);
 }
 
+// A page of the graphic `make` gives rendered as the page renderer renders
+// it and on the server alone, compared. A graphic of its own for each
+// renderer, so that a picture one made is not kept for the other. Pages of
+// unequal sizes are a failure named by `what`, compared as nothing.
+Comparison comparedWithServer(const std::function<GraphicPtr()>& make, float zoom, const std::string& what)
+{
+    const QImage painted = renderedPage({ make() }, zoom, GraphicView::serverPool());
+    QImage served;
+    {
+        const OnServerOnly onServer;
+        served = renderedPage({ make() }, zoom, GraphicView::serverPool());
+    }
+    EXPECT_EQ(painted.size(), served.size()) << what;
+    return painted.size() == served.size() ? compare(painted, served) : Comparison {};
+}
+
 // Every kind the painter knows is painted by it here, whatever kinds the
 // page renderer trusts it with on a user's page.
 class InProcessRenderTest : public CanvasTest {
@@ -808,16 +824,7 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheT
     double worstShare = -1;
     for (const Kind& kind : kinds()) {
         for (const float zoom : { 1.0f, 2.0f }) {
-            // A graphic of its own for each renderer, so that a picture one
-            // made is not kept for the other.
-            const QImage painted = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
-            QImage served;
-            {
-                const OnServerOnly onServer;
-                served = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
-            }
-            ASSERT_EQ(painted.size(), served.size()) << kind.name;
-            const Comparison c = compare(painted, served);
+            const Comparison c = comparedWithServer(kind.make, zoom, kind.name);
             const std::string what = std::string(kind.name) + " at " + std::to_string(int(zoom * 100)) + " %: "
                 + std::to_string(c.far) + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32, "
                 + std::to_string(c.farFromEdge) + " of them away from every edge (first at "
@@ -880,14 +887,8 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         for (const float zoom : { 0.25f / 1.5f / 1.5f, 1.0f / 6, 0.25f, 0.4f, 0.5f, 0.66f, 0.75f, 0.9f, 1.0f, 1.1f,
                  1.25f, 1.35f, 1.5f, 1.75f, 2.0f, 3.0f, 3.33f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
-            const QImage painted = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
-            QImage served;
-            {
-                const OnServerOnly onServer;
-                served = renderedPage({ paragraph(face, sizes) }, zoom, GraphicView::serverPool());
-            }
-            ASSERT_EQ(painted.size(), served.size()) << name;
-            const Comparison c = compare(painted, served);
+            const auto make = [&, face = face, &sizes = sizes] { return paragraph(face, sizes); };
+            const Comparison c = comparedWithServer(make, zoom, name);
             const std::string what = name + " at " + std::to_string(int(zoom * 100)) + " %: " + std::to_string(c.far)
                 + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32, "
                 + std::to_string(c.farFromEdge) + " of them away from every edge";
@@ -1173,14 +1174,7 @@ TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhe
             Rect where;
             ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << what;
             ASSERT_TRUE(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom)) << what;
-            const QImage painted = renderedPage({ make() }, zoom, GraphicView::serverPool());
-            QImage served;
-            {
-                const OnServerOnly onServer;
-                served = renderedPage({ make() }, zoom, GraphicView::serverPool());
-            }
-            ASSERT_EQ(painted.size(), served.size()) << what;
-            const Comparison d = compare(painted, served);
+            const Comparison d = comparedWithServer(make, zoom, what);
             EXPECT_GT(d.graphicPixels, 0) << what;
             EXPECT_LE(d.share(), 0.01) << what << ": " << d.far << " of " << d.graphicPixels << " pixels off";
             EXPECT_EQ(d.farFromEdge, 0) << what;
@@ -1296,14 +1290,7 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTh
         for (const float zoom : c.here) {
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
             ASSERT_TRUE(pictureIsPaintedHere(make(), zoom)) << what;
-            const QImage painted = renderedPage({ make() }, zoom, GraphicView::serverPool());
-            QImage served;
-            {
-                const OnServerOnly onServer;
-                served = renderedPage({ make() }, zoom, GraphicView::serverPool());
-            }
-            ASSERT_EQ(painted.size(), served.size()) << what;
-            const Comparison d = compare(painted, served);
+            const Comparison d = comparedWithServer(make, zoom, what);
             EXPECT_TRUE(d.withinTolerance()) << what << ": " << d.described();
         }
     }
@@ -1876,13 +1863,7 @@ TEST_F(InProcessRenderTest, SharpJoinsAndOutlinesAtFractionsOfAPointMatchTheServ
     };
     for (const Kind& kind : cases)
         for (const float zoom : { 1.0f, 2.0f }) {
-            const QImage painted = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
-            QImage served;
-            {
-                const OnServerOnly onServer;
-                served = renderedPage({ kind.make() }, zoom, GraphicView::serverPool());
-            }
-            const Comparison c = compare(painted, served);
+            const Comparison c = comparedWithServer(kind.make, zoom, kind.name);
             const std::string what = kind.name + " at " + std::to_string(int(zoom * 100)) + " %: " + std::to_string(c.far)
                 + " of " + std::to_string(c.graphicPixels) + " pixels differ by more than 32";
             EXPECT_GT(c.graphicPixels, 0) << what;

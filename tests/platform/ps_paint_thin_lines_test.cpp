@@ -37,6 +37,17 @@ struct Tally {
             worst = what + ": " + std::to_string(d.far) + " of " + std::to_string(d.coloured);
         }
     }
+    // Paints `postScript` here and on the server and adds the case;
+    // answers the case's difference (none where it could not be made: a
+    // failure already recorded).
+    std::optional<Difference> addPainted(
+        PSServerClient& server, const QByteArray& postScript, int side, const std::string& what)
+    {
+        const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, side, what);
+        if (found)
+            add(what, *found);
+        return found;
+    }
     // At most 1 % of the table's coloured pixels far off.
     void check() const
     {
@@ -79,12 +90,8 @@ TEST(PSPaintThinLines, EachSampleTheServerColoursIsColouredAlike)
                         + " setdash " + shape.path(offset) + " stroke";
                     const std::string what = std::string(shape.name) + ", width " + std::to_string(width)
                         + ", offset " + std::to_string(offset) + ", dash " + dash;
-                    const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide, what);
-                    if (!found)
-                        continue;
-                    const Difference d = *found;
-                    EXPECT_LE(d.far, d.coloured / 4) << what;
-                    tally.add(what, d);
+                    if (const std::optional<Difference> d = tally.addPainted(server, postScript, kSide, what))
+                        EXPECT_LE(d->far, d->coloured / 4) << what;
                 }
     tally.check();
 }
@@ -112,12 +119,8 @@ TEST(PSPaintThinLines, TallLinesAreColouredAlikeInEveryBandOfRows)
         for (const double width : { 0.0, 0.6 }) {
             const QByteArray postScript = "0.6 0.1 0.2 setrgbcolor " + number(width) + " setlinewidth " + shape;
             const std::string what = shape.toStdString() + ", width " + std::to_string(width);
-            const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, side, what);
-            if (!found)
-                continue;
-            const Difference d = *found;
-            EXPECT_LE(d.far, d.coloured / 4) << what;
-            tally.add(what, d);
+            if (const std::optional<Difference> d = tally.addPainted(server, postScript, side, what))
+                EXPECT_LE(d->far, d->coloured / 4) << what;
         }
     tally.check();
 }
@@ -160,14 +163,11 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesFollowTheServersChords)
                         + shape.path + " stroke";
                     const std::string what = std::string(shape.name) + " at " + std::to_string(scale * 100)
                         + " %, width " + std::to_string(width) + ", offset " + std::to_string(offset) + ", dash " + dash;
-                    const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, kSide * scale, what);
-                    if (!found)
-                        continue;
-                    const Difference d = *found;
+                    const std::optional<Difference> d = tally.addPainted(server, postScript, kSide * scale, what);
                     // A few samples at the ends of dashes, most of a short
                     // dashed line's few pixels.
-                    EXPECT_LE(d.far, std::string_view(dash) != "[] 0" ? d.coloured / 4 : d.coloured / 20) << what;
-                    tally.add(what, d);
+                    if (d)
+                        EXPECT_LE(d->far, std::string_view(dash) != "[] 0" ? d->coloured / 4 : d->coloured / 20) << what;
                 }
     tally.check();
 }

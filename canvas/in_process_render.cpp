@@ -97,6 +97,20 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     return interpreter.takeMarks();
 }
 
+namespace {
+
+// The resolution the server renders a page at `zoom` in: 72 dpi times the
+// zoom, cut to whole dots per inch (its glyphs' sizes follow it); 0 for no
+// zoom at all.
+double serverDotsPerInch(float zoom)
+{
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return 0;
+    return std::floor(72.0 * double(zoom) + 1e-6);
+}
+
+} // namespace
+
 bool textPaintedAt(float zoom)
 {
     // Glyphs are drawn as the server's glyph cache draws them
@@ -120,16 +134,14 @@ bool textPaintedAt(float zoom)
     // Helvetica-Oblique 0.67-1.15 % (3-5 of 440 pixels, one row of its
     // slanted edges), and below 8 dpi (7-11 %, Zoom Out's 7.4 % among them)
     // one or two pixels of 80-110, up to 2.4 %: those stay the server's.
-    if (!(zoom > 0) || !std::isfinite(zoom))
-        return false;
-    const double dpi = std::floor(72.0 * double(zoom) + 1e-6);
+    const double dpi = serverDotsPerInch(zoom);
     return dpi >= 8 && dpi != 14;
 }
 
 namespace {
 
 // The zooms the menus and the zoom steps reach from 100 % up, where text
-// turned with its group and text along a path were measured.
+// along a path was measured.
 bool measuredPictureZoom(float zoom)
 {
     static constexpr float kZooms[] = { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
@@ -140,14 +152,25 @@ bool measuredPictureZoom(float zoom)
 
 bool turnedTextPaintedAt(float zoom)
 {
-    // Paragraph text turned with its group (two lines in five faces at 10
-    // and 18 points, turned 0-330 degrees), pixels more than 32 levels off
-    // the server's: at most 0.82 % at 100 %, 0.54 % at 125 %, 0.45 % at
-    // 200 %, 0.30 % at 300 % and 0.22 % or less above; but at 150 %
-    // Helvetica 10 turned 135 degrees 1.37 % (single pixels on the edges of
-    // its curved glyphs, m and n, whose samples differ from the server's
-    // also glyph by glyph). Other zooms were not measured.
-    return measuredPictureZoom(zoom) && zoom != 1.5f;
+    // Paragraph text turned with its group or mirrored with it (two lines
+    // in five faces at 10 and 18 points, turned 0-330 degrees or mirrored
+    // across or up and down; 22 groups), pixels more than 32 levels off the
+    // server's, at 94 zooms from 11.1 % to 6400 % (custom zooms whose dpi
+    // is not whole among them), every pixel off within a pixel of a glyph's
+    // outline: at most 0.72 % at 72-74 dpi (100-104 %), 0.92 % at 76-80
+    // dpi (105.6-111 %) and 0.84 % above (0.46 % at 6400 %). But at 75 dpi
+    // (104.2-105.5 %) Helvetica-Bold 10 turned 135 degrees is 1.07-1.08 %
+    // off (14 of 1300 pixels, two or three samples of 16 each along its
+    // diagonal edges); below 72 dpi up to 1.68 % (Helvetica-Bold 10 at 135
+    // degrees at 55 %, Times-Roman 10 at 45 degrees 1.10 % at 99 %), and
+    // below 35 dpi, where turned glyphs keep the unscaled outline
+    // (ps_paint_glyphs.h), up to 40 %: those stay the server's. One group
+    // of the 2068 pictures was off elsewhere: Times-Roman 10 turned 45
+    // degrees at 3330 % (33.3, not whole in single precision), 1.43 %, a
+    // run of its glyphs a pixel from the server's (not at 3300 or 3350 %,
+    // nor in the other groups there); not followed further.
+    const double dpi = serverDotsPerInch(zoom);
+    return textPaintedAt(zoom) && dpi >= 72 && dpi != 75;
 }
 
 bool pathTextPaintedAt(float zoom)
@@ -172,10 +195,12 @@ bool pictureTextPaintedAt(float zoom, bool alongAPath)
         return pathTextPaintedAt(zoom);
     // A picture's turned, skewed and mirrored letters are drawn from the
     // outlines the server's FreeType scales as upright ones are
-    // (ps_paint_glyphs.cpp): Super Text measured within the tolerance at
-    // the zooms a page's text is painted at from 100 % up (TYGraphic); below
-    // 100 % and at 135 % it was not measured.
-    return textPaintedAt(zoom) && zoom >= 1.0f && zoom != 1.35f;
+    // (ps_paint_glyphs.cpp) from 35 dpi (48.6 %) up: Super Text measured
+    // within the tolerance there at 57 zooms from 48.7 % to 6400 %, custom
+    // zooms whose dpi is not whole among them (TYGraphic). Below, where
+    // turned glyphs keep the unscaled outline, up to 54 % off (scaled by
+    // 1.5 and flipped across, at 48.6 %): the server's.
+    return textPaintedAt(zoom) && serverDotsPerInch(zoom) >= 35;
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)

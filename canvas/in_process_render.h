@@ -54,13 +54,14 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 // the same route.
 bool textPaintedAt(float zoom);
 // Whether a graphic's own picture made at `zoom` paints its text in
-// process (where its graphic allows it): where textPaintedAt holds, from
-// 100 % up but 135 %; text set along a path where pathTextPaintedAt holds
-// (OwnPictureJob::textAlongAPath).
+// process (where its graphic allows it): where textPaintedAt holds and the
+// server's resolution is 35 dpi or more (48.6 % up, the custom zoom
+// panel's zooms whole in dpi or not); text set along a path where
+// pathTextPaintedAt holds (OwnPictureJob::textAlongAPath).
 bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
-// Whether paragraph text turned with its group is painted here at `zoom`:
-// at the menus' and the zoom steps' zooms from 100 % up (where it was
-// measured), but 125 % and 150 %.
+// Whether paragraph text turned or mirrored with its group is painted here
+// at `zoom`: where the server's resolution is 72 dpi or more (100 % up,
+// whole in dpi or not), but 75 dpi (104.2-105.5 %).
 bool turnedTextPaintedAt(float zoom);
 // Whether text set along a path (each letter turned its own way) is
 // painted here at `zoom`: at the menus' and the zoom steps' zooms from

@@ -233,10 +233,9 @@ bool inProcessKind(const Graphic& graphic, float zoom);
 // members, as the members' own groups do, or turns them or mirrors them
 // across or up and down too where turned text is (turnedTextPaintedAt: its
 // glyphs are scaled as the server's FreeType scales them turned or
-// mirrored; two lines in five faces at 10 and 18 points mirrored either way
-// were at most 0.89 % off at 200 % and 0.63 % at the other such zooms;
-// turned and mirrored at once, or scaled, it is unmeasured and the
-// server's), and holds nothing but paragraph text, the plain kinds and such
+// mirrored, measured at 100 % and up, custom zooms among them; turned and
+// mirrored at once, or scaled, it is unmeasured and the server's), and
+// holds nothing but paragraph text, the plain kinds and such
 // groups (an effect graphic is painted here only by its picture's rules).
 bool textGroupInProcess(const Group& group, float zoom)
 {

@@ -120,8 +120,8 @@ public:
     // Its turned, skewed and mirrored glyphs are scaled as the server's
     // FreeType scales them (ps_paint_glyphs.cpp). Plain, with its shadow,
     // skewed, scaled, flipped across or upside down its letters are painted
-    // here at every zoom pictureTextPaintedAt names, where they were
-    // measured within the tolerance (ty_graphic.cpp says what was
+    // here at every zoom pictureTextPaintedAt names (35 dpi and up), where
+    // they were measured within the tolerance (ty_graphic.cpp says what was
     // measured).
     bool pictureTextMayBePaintedHere(float zoom) const override;
     // Outlines of its letters under a pixel wide are drawn as the server

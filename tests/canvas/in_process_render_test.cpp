@@ -1076,40 +1076,38 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
     // Skewed, with a shadow, scaled, flipped across or upside down, its
     // picture paints its letters here wherever a picture's text is painted
-    // here.
-    const std::vector<float> zooms { 1.0f, 1.25f, 1.5f, 2.0f, 6.75f, 8.0f };
+    // here: from 35 dpi (48.6 %) up, whole in dpi or not, not at 34.
+    const std::pair<float, bool> textAt[] { { 0.48f, false }, { 0.5f, true }, { 1.0f, true }, { 1.35f, true },
+        { 1.5f, true }, { 2.0f, true }, { 6.75f, true }, { 8.0f, true } };
     const struct {
         const char* name;
         std::function<void(TYGraphic&)> change;
-        std::vector<bool> textAt;
     } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); }, { true, true, true, true, true, true } },
-        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); }, { true, true, true, true, true, true } },
-        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); }, { true, true, true, true, true, true } },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); }, { true, true, true, true, true, true } },
-        { "upside down", [](TYGraphic& g) { g.flipV(); }, { true, true, true, true, true, true } },
+        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); } },
+        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); } },
+        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); } },
+        { "flipped across", [](TYGraphic& g) { g.flipH(); } },
+        { "upside down", [](TYGraphic& g) { g.flipV(); } },
         { "upside down and flipped across",
             [](TYGraphic& g) {
                 g.flipV();
                 g.flipH();
-            },
-            { true, true, true, true, true, true } },
+            } },
         { "upside down and skewed",
             [](TYGraphic& g) {
                 skew(g, 0.3f, 1);
                 g.flipV();
-            },
-            { true, true, true, true, true, true } },
+            } },
     };
     for (const auto& c : changes) {
         GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
         EXPECT_TRUE(PageRenderer::paintsInProcess({ square, g }, 1)) << c.name;
-        for (std::size_t i = 0; i < zooms.size(); ++i) {
+        for (const auto& [zoom, here] : textAt) {
             OwnPictureJob job;
             Rect where;
-            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zooms[i], &where, &job).isNull()) << c.name;
-            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && textPaintedAt(zooms[i]), c.textAt[i])
-                << c.name << " at " << zooms[i];
+            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
+            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom), here)
+                << c.name << " at " << zoom;
         }
     }
 }
@@ -1164,7 +1162,9 @@ TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhe
     };
     for (const auto& c : cases) {
         const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change); };
-        for (const float zoom : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+        // Custom zooms whose dpi is not whole among them (36.72 at 51 %,
+        // 129.6 at 180 %).
+        for (const float zoom : { 0.51f, 1.0f, 1.25f, 1.5f, 1.8f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
             if (zoom > c.upTo)
                 break;
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
@@ -1540,7 +1540,9 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyp
         { u"Helvetica", 18, 0, Across }, { u"Times-Italic", 10, 0, UpAndDown }, { u"Helvetica", 10, 0, UpAndDown },
         { u"Courier", 18, 0, UpAndDown }, { u"Helvetica-Bold", 10, 135 }, { u"Courier", 10, 90 } };
     for (const auto& c : cases) {
-      for (const float zoom : { 1.0f, 1.25f, 2.0f }) {
+      // Custom zooms whose dpi is not whole among them (79.2 at 110 %,
+      // 239.76 at 333 %).
+      for (const float zoom : { 1.0f, 1.1f, 1.25f, 1.5f, 2.0f, 3.33f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
             + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
             + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
@@ -1685,20 +1687,24 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->deselectAll(nullptr);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
     // Turned, or mirrored, its glyphs are scaled as the server scales them:
-    // painted here but at 150 %; turned and mirrored at once, the
-    // server's.
+    // painted here from 72 dpi (100 %) up, whole in dpi or not, but at 75
+    // dpi (104.2-105.5 %); turned and mirrored at once, the server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "turned, at 200 %";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.25f)) << "turned, at 125 %";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "turned, at 150 %";
+    const struct {
+        float zoom;
+        bool here;
+    } turnedAt[] = { { 0.75f, false }, { 0.99f, false }, { 1, true }, { 1.04f, true }, { 1.05f, false },
+        { 1.06f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
+    for (const auto& [zoom, here] : turnedAt)
+        EXPECT_EQ(PageRenderer::paintsInProcess(view->glist(), zoom), here) << "turned, at " << zoom;
     view->glist().front()->flipH();
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
     const float straight = 0;
     view->glist().front()->changeRotation(&straight);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
     view->glist().front()->flipV();
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
 

@@ -5,6 +5,7 @@
 #include "product/app_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "effects/ty_graphic.h"
 #include "graphics/circle.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
@@ -75,6 +76,46 @@ protected:
         EXPECT_GE(pool.runningServers(), 1) << what << " at " << page->zoom() * 100 << " % was painted without the server";
     }
 
+    // A zoom typed into the custom zoom panel (the zoom pop-up's "Set…"),
+    // in percent, and the window painted at it.
+    static void setZoomInThePanel(DocumentTyphra& document, const QString& percent)
+    {
+        QComboBox* popup = document.scrollView()->findChild<QComboBox*>(QStringLiteral("ZoomPopup"));
+        ASSERT_TRUE(popup);
+        whenModal([percent](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("ScaleField"));
+            if (!field) {
+                abortModal();
+                return;
+            }
+            // The field shows the zoom selected: typing replaces it.
+            QTest::keyClicks(field, percent);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        clickPopUpItem(popup, QStringLiteral("Set\u2026"));
+        paintWindow(document);
+    }
+
+    struct TypedZoom {
+        const char* typed;
+        float zoom;
+        bool served; // a server paints the page there
+    };
+    // Each zoom typed into the panel in turn, and whether the page at it
+    // started a server; those painted by one last (a server started stays).
+    void expectServersAtTypedZooms(
+        DocumentTyphra& document, std::initializer_list<TypedZoom> zooms, const std::string& what)
+    {
+        for (const TypedZoom& z : zooms) {
+            setZoomInThePanel(document, QString::fromLatin1(z.typed));
+            EXPECT_EQ(document.currentPage()->zoom(), z.zoom) << z.typed;
+            if (z.served)
+                EXPECT_GE(pool.runningServers(), 1) << what << " at " << z.typed << " % was painted without the server";
+            else
+                EXPECT_EQ(pool.runningServers(), 0) << what << " at " << z.typed << " % started a server";
+        }
+    }
+
     PSServerPool pool { 2 };
 };
 
@@ -108,6 +149,15 @@ std::shared_ptr<TextGraphic> paragraphText(std::initializer_list<TextLine> lines
         cursor.insertText(line.text, charFormatForFont(*Font::fontWithNameSize(line.face, line.size)));
     }
     return textGraphicOf(rich, bounds);
+}
+
+// A rectangle and a paragraph of two lines under it, in Times-Roman 18 and
+// Helvetica-Bold 10, on the page.
+void placeShapeAndTwoLines(GraphicViewKestrin& page, const QString& first, const QString& second)
+{
+    page.insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
+    page.insertGraphic(
+        paragraphText({ { first, u"Times-Roman", 18 }, { second, u"Helvetica-Bold", 10 } }, Rect(60, 200, 250, 60)));
 }
 
 TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureStartsOne)
@@ -201,40 +251,42 @@ TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhe
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
-    page->insertGraphic(shape(std::make_shared<Rectangle>(), Rect(40, 60, 120, 80), 1));
-    page->insertGraphic(paragraphText({ { QStringLiteral("Text at any zoom"), u"Times-Roman", 18 },
-                                          { QStringLiteral("the custom panel sets"), u"Helvetica-Bold", 10 } },
-        Rect(60, 200, 250, 60)));
+    placeShapeAndTwoLines(*page, QStringLiteral("Text at any zoom"), QStringLiteral("the custom panel sets"));
     page->deselectAll(nullptr);
     paintWindow(*document);
-    QComboBox* popup = document->scrollView()->findChild<QComboBox*>(QStringLiteral("ZoomPopup"));
-    ASSERT_TRUE(popup);
-    const auto setInThePanel = [&](const QString& percent) {
-        whenModal([percent](QWidget* modal) {
-            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("ScaleField"));
-            if (!field) {
-                abortModal();
-                return;
-            }
-            // The field shows the zoom selected: typing replaces it.
-            QTest::keyClicks(field, percent);
-            QTest::keyClick(field, Qt::Key_Return);
-        });
-        clickPopUpItem(popup, QStringLiteral("Set\u2026"));
-        paintWindow(*document);
-    };
-    const struct {
-        const char* typed;
-        float zoom;
-    } painted[] = { { "333", 3.33f }, { "66", 0.66f }, { "40", 0.4f }, { "1500", 15.0f } };
-    for (const auto& c : painted) {
-        setInThePanel(QString::fromLatin1(c.typed));
-        EXPECT_EQ(page->zoom(), c.zoom) << c.typed;
-        EXPECT_EQ(pool.runningServers(), 0) << "text at " << c.typed << " % started a server";
-    }
-    setInThePanel(QStringLiteral("20"));
-    EXPECT_EQ(page->zoom(), 0.2f);
-    EXPECT_GE(pool.runningServers(), 1) << "text at 20 % was painted without the server";
+    expectServersAtTypedZooms(*document,
+        { { "333", 3.33f, false }, { "66", 0.66f, false }, { "40", 0.4f, false }, { "1500", 15.0f, false },
+            { "20", 0.2f, true } },
+        "text");
+}
+
+// Paragraph text turned with its group (Arrange ▸ Group, then turned) and
+// Super Text in the rose, its glyphs turned, at zooms typed into the
+// custom zoom panel: painted here from 100 % up whatever the zoom's dots
+// per inch (110 %, 333 %, 1500 %); at 105 % (75.6 dpi, where turned glyphs
+// do not keep to the server's) the page is the server's.
+TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+    GraphicViewKestrin* page = document->currentPage();
+    placeShapeAndTwoLines(*page, QStringLiteral("Turned with its group"), QStringLiteral("at any zoom from 100 %"));
+    choose("Edit", "Select All");
+    choose("Arrange", "Group");
+    ASSERT_EQ(page->glist().size(), 1u);
+    const float angle = 30;
+    page->glist().front()->changeRotation(&angle);
+    auto rose = std::make_shared<TYGraphic>();
+    rose->init();
+    rose->setFont(*Font::fontWithNameSize(u"Times-Bold", 28));
+    rose->setEffect(TYGraphic::Rose);
+    rose->setStringValue(QStringLiteral("Moldra"));
+    rose->getReadyToDisplay();
+    rose->centerAt(Point(300, 400));
+    page->insertGraphic(rose);
+    page->deselectAll(nullptr);
+    expectServersAtTypedZooms(*document,
+        { { "110", 1.1f, false }, { "333", 3.33f, false }, { "1500", 15.0f, false }, { "105", 1.05f, true } },
+        "turned text");
 }
 
 } // namespace

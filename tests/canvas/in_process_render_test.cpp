@@ -1384,7 +1384,7 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 // diagonals and between, in four faces and sizes, within the tolerance;
 // lines running up the page at 225 and 315 degrees are the server's at
 // 100 and 200 %, where its letters stand on its single precision noise.
-TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
+void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms)
 {
     PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
@@ -1393,7 +1393,7 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
         for (const float angle :
             { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f }) {
-          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 6.75f, 8.0f }) {
+          for (const float zoom : zooms) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
                 + std::to_string(zoom);
@@ -1421,6 +1421,18 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
         }
       }
     }
+}
+
+TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 1.0f, 1.25f, 2.0f, 3.0f, 6.75f });
+}
+
+// At 800 % apart, so that each test keeps within its time: its pictures
+// alone take most of a minute.
+TEST_F(InProcessRenderTest, TextAlongATurnedPathAt800PercentSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 8.0f });
 }
 
 // Text along a path whose graphic is scaled or flipped, as its inspector

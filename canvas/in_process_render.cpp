@@ -179,14 +179,17 @@ bool pathTextPaintedAt(float zoom)
     // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
     // degrees), pixels more than 32 levels off the server's picture: at
     // most 0.53 % at 100 %, 0.49 % at 125 %, 0.29 % at 300 %, 0.41 % at
-    // 400 %, 0.19 % at 450 %, 0.13 % at 675 %, 0.20 % at 1012.5 %, and at
-    // 200 % within the tolerance since upright glyphs of straight lines
-    // alone are inked as the server inks them (Helvetica 10 along the axis
-    // was 1.35 %, a column of its H's stem); but Helvetica 10 turned 135
-    // degrees 1.29 % at 150 % (its curved glyphs' edges, as for turned
-    // paragraphs) and Courier 18 on a curve turned 330 degrees 2.1 % at
-    // 800 %. Other zooms were not measured.
-    return measuredPictureZoom(zoom) && zoom != 1.5f && zoom != 8.0f;
+    // 400 %, 0.19 % at 450 %, 0.13 % at 675 %, 0.15 % at 800 % (2.06 %
+    // until flattenpath took the path's points as the server reads them,
+    // in single precision), 0.20 % at 1012.5 %, and at 200 % within the
+    // tolerance since upright glyphs of straight lines alone are inked as
+    // the server inks them (Helvetica 10 along the axis was 1.35 %, a
+    // column of its H's stem); but at 150 % Helvetica 10 turned 135
+    // degrees 1.29 % (single pixels of its curved glyphs' edges 2-3
+    // samples apart, every letter's origin on the server's pixel, as for
+    // turned paragraphs) and Times-Roman 10 along a line at 225 degrees
+    // 1.39 %. Other zooms were not measured.
+    return measuredPictureZoom(zoom) && zoom != 1.5f;
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)

@@ -150,7 +150,10 @@ bool PathText::runsUpAStraightDiagonal() const
     // whose origins lie on a half step of its fixed point a pixel from
     // where the painter sets them: the server's origins carry single
     // precision noise of a few hundredths of a step (64347.5078 256ths
-    // where the painter has 64347.5), which the painter does not follow.
+    // where the painter has 64347.5), which the painter does not follow:
+    // with the path's points taken in single precision as the server
+    // reads them (flattenpath), and with currentpoint answered so, those
+    // letters stayed where they were.
     // Measured on the straight paths of in_process_render_test, pixels
     // more than 32 levels off the server's picture: at 100 % Times-Roman
     // 10 at 225 degrees 1.33 %, at 315 degrees 1.06 %, Courier 18 at 225

@@ -1114,6 +1114,25 @@ bool PSPaintInterpreter::flattenPath()
     // (measured with the server's own flattenpath: every chord's end the
     // same).
     State& s = *state_;
+    // Each point as the server has it: the server reads the path's
+    // coordinates as single-precision reals, so a point is the device
+    // point of its user coordinates in single precision, on the fixed
+    // point. Where a coordinate lies a hair from a half step the two
+    // precisions round it apart: at 800 % a curve's end written 121.650635
+    // lies 249140.50048 steps up the page in double precision and 249140.5
+    // exactly in single, and stood a step from the server's; its chords
+    // then turned the letters set along them (Courier 18 on a curve at 330
+    // degrees: one letter a pixel up, 2.06 % of the picture's pixels off,
+    // 0.05 % so).
+    bool invertible = false;
+    const QTransform userFromDevice = s.ctm.inverted(&invertible);
+    const auto onFixed = [&](QPointF device) {
+        if (invertible) {
+            const QPointF user = userFromDevice.map(device);
+            device = s.ctm.map(QPointF(double(float(user.x())), double(float(user.y()))));
+        }
+        return roundedToDeviceFixed(device);
+    };
     QPainterPath flat;
     qsizetype elements = 0;
     qsizetype nextCurve = 0;
@@ -1128,14 +1147,13 @@ bool PSPaintInterpreter::flattenPath()
     };
     const auto addCurve = [&](QPointF p0, QPointF c1, QPointF c2, QPointF p3) {
         chords.clear();
-        addServerStrokeChords(chords, roundedToDeviceFixed(p0), roundedToDeviceFixed(c1), roundedToDeviceFixed(c2),
-            roundedToDeviceFixed(p3), s.flatness, kThinLineWidth);
+        addServerStrokeChords(chords, onFixed(p0), onFixed(c1), onFixed(c2), onFixed(p3), s.flatness, kThinLineWidth);
         for (std::size_t k = 0; k + 1 < chords.size(); ++k) {
             if (!add(flooredToDeviceFixed(chords[k]), false))
                 return false;
         }
         last = p3;
-        return add(roundedToDeviceFixed(p3), false);
+        return add(onFixed(p3), false);
     };
     for (int i = 0; i < s.path.elementCount(); ++i) {
         const QPainterPath::Element e = s.path.elementAt(i);
@@ -1154,7 +1172,7 @@ bool PSPaintInterpreter::flattenPath()
             i += 2;
             continue;
         }
-        if (!add(roundedToDeviceFixed(p), e.isMoveTo()))
+        if (!add(onFixed(p), e.isMoveTo()))
             return false;
         last = p;
     }

@@ -1377,12 +1377,14 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 // puts it on (its place and angle come from widths, advances and chords
 // the server keeps on its fixed point, and from points transform answers
 // in the server's single precision: along lines at 60 and 210 degrees the
-// first letter's origin lies on a half step) and its glyph is turned as
-// the server's is. Along straight and curved paths, along the axes, the
+// first letter's origin lies on a half step; flattenpath reads the path's
+// points in single precision, as the server reads them: at 800 % a curve's
+// end on a half step turned the letters after it) and its glyph is turned
+// as the server's is. Along straight and curved paths, along the axes, the
 // diagonals and between, in four faces and sizes, within the tolerance;
 // lines running up the page at 225 and 315 degrees are the server's at
 // 100 and 200 %, where its letters stand on its single precision noise.
-TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
+void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms)
 {
     PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
@@ -1391,7 +1393,7 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
         for (const float angle :
             { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f }) {
-          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 6.75f }) {
+          for (const float zoom : zooms) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
                 + std::to_string(zoom);
@@ -1419,6 +1421,18 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels
         }
       }
     }
+}
+
+TEST_F(InProcessRenderTest, TextAlongATurnedPathSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 1.0f, 1.25f, 2.0f, 3.0f, 6.75f });
+}
+
+// At 800 % apart, so that each test keeps within its time: its pictures
+// alone take most of a minute.
+TEST_F(InProcessRenderTest, TextAlongATurnedPathAt800PercentSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 8.0f });
 }
 
 // Text along a path whose graphic is scaled or flipped, as its inspector
@@ -1760,7 +1774,7 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 }
 
 // A page of brush strokes and text on curved paths starts no server at
-// 100 % and 200 %, the text turned with its graphic too; at 150 % its
+// 100 %, 200 % and 800 %, the text turned with its graphic too; at 150 % its
 // letters are the server's, and so are those of a text flipped across at
 // 100 % (at 200 % they are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
@@ -1783,8 +1797,8 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         float zoom;
         bool flipped;
         bool servers;
-    } cases[] { { 1, false, false }, { 2, false, false }, { 1.5f, false, true }, { 1, true, true },
-        { 2, true, false } };
+    } cases[] { { 1, false, false }, { 2, false, false }, { 8, false, false }, { 1.5f, false, true },
+        { 1, true, true }, { 2, true, false } };
     for (const auto& c : cases) {
         PSServerPool own(1);
         GraphicView::setServerPool(&own);

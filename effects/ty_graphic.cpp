@@ -125,15 +125,19 @@ bool TYGraphic::pictureMayBePaintedAt(float zoom) const
     // 125 and 200 %), worst of those nine pictures: at 200 % at most 0.72 %
     // and at 400 % 0.89 %, upside down, flipped across, skewed or with a
     // shadow as well; at 150 % 0.90 %, but flipped across 1.35 %
-    // (Helvetica 18). At 100 % Courier 24 in the rose was 1.1-1.5 % off at
-    // every width, at 125 % up to 7.7 % (6 of the 9 at 1.5 points), at
-    // 300 % 1.3 % (Times-Bold 28, outer arc): there, and at the zooms not
-    // measured, their picture is the server's.
+    // (Helvetica 18). At 100 %, since the stroke's chords are cut as the
+    // server cuts them for turned letters too (serverGlyphStrokePath), the
+    // three faces straight, in the rose and along the outer arc at 1.5 to
+    // 6 points, and at 1.5 points flipped across or upside down, at most
+    // 0.88 % (Courier 24 in the rose was 1.4 %). At 125 % (up to 1.5 %,
+    // turned letters between whole samples) and 300 % (1.2 %, Times-Bold
+    // 28 straight), and at the zooms not measured, their picture is the
+    // server's.
     if (!pictureMayBePaintedHere())
         return false;
     if (!tyFlags_.useOutline)
         return true;
-    return zoom == 2.0f || zoom == 4.0f || (zoom == 1.5f && !g2Flags_.flipH);
+    return zoom == 1.0f || zoom == 2.0f || zoom == 4.0f || (zoom == 1.5f && !g2Flags_.flipH);
 }
 
 bool TYGraphic::pictureTextMayBePaintedHere(float) const

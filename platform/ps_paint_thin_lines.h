@@ -121,8 +121,10 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
 // `path` of glyph outlines (charpath) with each curve of `curves` cut as
 // the server cuts them for a stroke `width` device pixels wide: as
-// addServerStrokeChords at three quarters of their flatness for a pixel or
-// more, at nine tenths under a pixel (half a pixel wide, "Moldra" in
+// addServerStrokeChords at 0.6 of their flatness for a pixel or more (at
+// three quarters, as measured first on upright letters below, turned ones
+// fell a sample row inside the server's along their bowls), at nine
+// tenths under a pixel (half a pixel wide, "Moldra" in
 // Times-Bold 28 was within 0.9 % of the server's pixels at 100 % and 150 %
 // from 0.85 to 0.9, 2.6 % at the flatness itself, 3 % at 0.6).
 // Measured on "Moldra" as charpath in Times-Bold 28 and 14, Helvetica 18,

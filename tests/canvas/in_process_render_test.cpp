@@ -698,9 +698,8 @@ std::vector<Kind> kinds()
                  plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) });
          } },
         // Its shown letters are painted at 100 % as a page's text is, in
-        // every layout, and so are its letters filled as paths; outlined,
-        // their picture is the server's at 100 % (painted here at 150, 200
-        // and 400 %).
+        // every layout, and so are its letters filled as paths or outlined
+        // (outlined, painted here at 100, 150, 200 and 400 %).
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
         // Letters outside the font's encoding: a font re-encoded for them.
         { "Super Text, straight, letters outside the encoding",
@@ -721,11 +720,11 @@ std::vector<Kind> kinds()
              return changedSuperText(
                  TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); },
                  Letters::OutlinedAndFilled);
-         }, false },
+         } },
         { "Super Text, inner arc, flipped across, outlined and filled", [] {
              return changedSuperText(
                  TYGraphic::InnerArc, u"Times-Bold", 28, [](TYGraphic& g) { g.flipH(); }, Letters::OutlinedAndFilled);
-         }, false },
+         } },
         { "Super Text, straight, with a shadow",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
         { "Super Text, inner arc, with a shadow",
@@ -743,15 +742,11 @@ std::vector<Kind> kinds()
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         // Outlined half a point wide: its letters' thin outlines, joined
-        // at their corners as the server joins them. An outlined Super
-        // Text's picture is the server's at 100 % (TYGraphic::
-        // pictureMayBePaintedAt), painted here at 200 %.
+        // at their corners as the server joins them.
         { "Super Text, straight, outlined half a point",
-            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); },
-            false },
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); } },
         { "Super Text, rose, outlined half a point and filled",
-            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); },
-            false },
+            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); } },
         { "Super Text, rose, upside down and flipped across", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
                  g.flipV();
@@ -776,8 +771,7 @@ std::vector<Kind> kinds()
     for (const auto& [layout, layoutName] : layouts)
         for (const auto& [letters, lettersName] : styles)
             made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
-                [layout = layout, letters = letters] { return superText(layout, letters); },
-                letters == Letters::Filled });
+                [layout = layout, letters = letters] { return superText(layout, letters); } });
     return made;
 }
 
@@ -1183,7 +1177,7 @@ TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhe
 }
 
 // Outlined Super Text's picture paints its letters' outlines here at the
-// zooms whose strokes keep to the server's (150 %, 200 % and 400 %) and
+// zooms whose strokes keep to the server's (100, 150, 200 and 400 %) and
 // sends the picture to the server at the others; filled (its letters shown
 // over their fill), wherever a picture paints its text.
 // Whether the picture of `g` made at `zoom` is painted here, read as the
@@ -1206,7 +1200,7 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
 {
     const auto paintedHere = pictureIsPaintedHere;
     for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
-        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, false },
+        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, true },
                  std::pair { 1.25f, false }, std::pair { 1.5f, true }, std::pair { 2.0f, true },
                  std::pair { 3.0f, false }, std::pair { 4.0f, true }, std::pair { 6.75f, false } }) {
             EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
@@ -1217,9 +1211,9 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         }
     }
     // Outlined half a point wide: painted here where the line is a whole
-    // number of samples and outlined letters are painted at all (150 and
-    // 200 %), not between them (125 %) nor at 100 % (as every outlined
-    // Super Text); dashed, under a pixel or wider, the server's.
+    // number of samples and outlined letters are painted at all (100, 150
+    // and 200 %), not between them (125 %); dashed, under a pixel or
+    // wider, the server's.
     const auto dashed = [](float width) {
         return [width](TYGraphic& g) {
             g.changeOutWidth(&width);
@@ -1230,7 +1224,7 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         float zoom;
         std::function<void(TYGraphic&)> change;
         bool painted;
-    } outlines[] = { { 1.0f, thinOutline, false }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, true },
+    } outlines[] = { { 1.0f, thinOutline, true }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, true },
         { 2.0f, thinOutline, true }, { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false },
         { 1.0f, dashed(2), false } };
     for (const auto& outline : outlines)
@@ -1244,8 +1238,9 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
 // every zoom their picture is painted here at, and go to the server at the
 // others: filled upside down or scaled (shown over their fill, so only
 // where a picture's text is painted here), outlined upside down, flipped
-// across or in the rose (where Courier's strokes are off at 100 %); filled
-// with steps clipped to the letters, or outlined and scaled, at none.
+// across or in the rose and along the outer arc (Courier's turned letters,
+// whose strokes' chords are cut as the server cuts them); filled with steps
+// clipped to the letters, or outlined and scaled, at none.
 TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTheyArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1271,9 +1266,15 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTh
         { "Courier 24, straight, filled, scaled by 1.5", TYGraphic::Straight, u"Courier", 24, Letters::Filled,
             [](TYGraphic& g) { scale(g, 1.5f); }, { 1.0f, 6.75f }, {} },
         { "Times-Bold 28, outer arc, outlined, upside down", TYGraphic::OuterArc, u"Times-Bold", 28,
-            Letters::Outlined, [](TYGraphic& g) { g.flipV(); }, { 1.5f, 2.0f, 4.0f }, { 1.0f, 1.25f, 3.0f } },
+            Letters::Outlined, [](TYGraphic& g) { g.flipV(); }, { 1.0f, 1.5f, 2.0f, 4.0f }, { 1.25f, 3.0f } },
         { "Courier 24, rose, outlined", TYGraphic::Rose, u"Courier", 24, Letters::Outlined, [](TYGraphic&) {},
-            { 2.0f }, { 1.0f } },
+            { 1.0f, 2.0f }, { 1.25f } },
+        { "Courier 24, outer arc, outlined 3 points", TYGraphic::OuterArc, u"Courier", 24, Letters::Outlined,
+            [](TYGraphic& g) {
+                const float width = 3;
+                g.changeOutWidth(&width);
+            },
+            { 1.0f }, {} },
         { "Helvetica 18, straight, outlined and filled, flipped across", TYGraphic::Straight, u"Helvetica", 18,
             Letters::OutlinedAndFilled, [](TYGraphic& g) { g.flipH(); }, { 2.0f }, { 1.5f } },
         { "Courier 24, straight, outlined, scaled by 0.8", TYGraphic::Straight, u"Courier", 24, Letters::Outlined,

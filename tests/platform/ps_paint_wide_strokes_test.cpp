@@ -164,6 +164,31 @@ TEST(PSPaintWideStrokes, StrokesAtFractionsOfAPixelColourTheSamplesTheyOverlap)
     EXPECT_LE(all.far, all.coloured / 500) << all.far << " of " << all.coloured << " pixels off";
 }
 
+// Letters' outlines (charpath) stroked between whole samples: the server
+// adjusts the chords along an axis (stems, serifs, bars) to whole rows of
+// samples, a row more than the stroke touches where its width rounds up.
+// Without the adjustment these were 4.9 % of their pixels far off (Times-Bold
+// 7.5 samples wide 15 %), with it 1.4 % (at most 4.6 %, Helvetica: the
+// rows along curves' ends and joins are not the server's to the sample).
+TEST(PSPaintWideStrokes, LetterOutlinesBetweenWholeSamplesKeepToTheServersRowsAlongAnAxis)
+{
+    PSServerClient server;
+    Difference all;
+    for (const char* const face : { "Times-Bold", "Helvetica", "Courier" })
+        for (const double width : { 1.875, 1.7, 2.3 }) {
+            const QByteArray postScript = QByteArray("0.1 0.2 0.7 setrgbcolor /") + face + " 20 selectfont "
+                + number(width) + " setlinewidth 3.3 16.2 moveto (HEFT) true charpath stroke";
+            const std::string what = std::string(face) + ", width " + std::to_string(width);
+            const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, 64, what);
+            if (!found)
+                continue;
+            EXPECT_LE(found->far * 100, found->coloured * 6) << what << ": " << found->far << " of " << found->coloured;
+            all.far += found->far;
+            all.coloured += found->coloured;
+        }
+    EXPECT_LE(all.far * 100, all.coloured * 2) << all.far << " of " << all.coloured << " pixels far off";
+}
+
 // rectfill fills its own rectangle whatever the current path holds: in a
 // clip to letters' outlines (charpath, clip, the path kept), it paints what
 // the same rectangle filled as a path paints there. Filled by the letters'

@@ -621,18 +621,120 @@ double signedArea(const QPainterPath& path)
 
 } // namespace
 
+std::vector<QPointF> convexPolygonPoints(const QPainterPath& path)
+{
+    const int n = path.elementCount();
+    if (n < 3 || !path.elementAt(0).isMoveTo())
+        return {};
+    Points points;
+    points.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return {};
+        const QPointF p(e.x, e.y);
+        if (points.empty() || p.x() != points.back().x() || p.y() != points.back().y())
+            points.push_back(p);
+    }
+    if (points.size() > 1 && points.back().x() == points.front().x() && points.back().y() == points.front().y())
+        points.pop_back();
+    const std::size_t count = points.size();
+    if (count < 3)
+        return {};
+    int sign = 0, upright = 0, lastSide = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF a = points[(i + 1) % count] - points[i];
+        const QPointF b = points[(i + 2) % count] - points[(i + 1) % count];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        // A turn back on itself is no turn either way.
+        if ((turn == 0 && a.x() * b.x() + a.y() * b.y() <= 0) || (turn != 0 && sign != 0 && turn != sign))
+            return {};
+        if (turn != 0)
+            sign = turn;
+        const int side = b.x() > 0 ? 1 : b.x() < 0 ? -1 : 0;
+        if (side != 0) {
+            upright += lastSide != 0 && side != lastSide;
+            lastSide = side;
+        }
+    }
+    // The count of swings misses the one from the last edge with a side
+    // round to the first.
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF b = points[(i + 2) % count] - points[(i + 1) % count];
+        if (b.x() != 0) {
+            upright += (b.x() > 0 ? 1 : -1) != lastSide;
+            break;
+        }
+    }
+    if (sign == 0 || upright != 2)
+        return {};
+    return points;
+}
+
+namespace {
+
+// The sampler colours a sample whose centre lies on the outline's lower or
+// right edge and not one on its upper or left edge, and every coordinate
+// it reads lies on a 256th of a pixel: so a square reaching from an eighth
+// before a point to a 256th short of an eighth after it colours exactly
+// the samples whose open square (an eighth each way) holds the point.
+// Measured on "Moldra" filled as charpath in four faces (Times-Bold 28,
+// Helvetica 18, Times-Roman 40, Courier 24): so sampled on the server's own
+// outline, its fill to the sample.
+constexpr double kSquareBefore = -kSampleReach, kSquareAfter = kSampleReach - 1.0 / 256;
+
+
+// Adds to `outline` the convex polygon `points` (turning the way `sign`
+// says) grown by the sample's square: each edge moved out to the square's
+// corner farthest that way, the square's sides joining them at each
+// corner. It is the region joined by the square swept along each edge,
+// with the very edges those sweeps have on the outside (none merged with
+// another along one line, so that each crosses the sample rows as the
+// sweep's own).
+void addGrownConvexPolygon(SampleOutline& outline, const Points& points)
+{
+    const std::size_t count = points.size();
+    const QPointF a = points[1] - points[0], b = points[2] - points[1];
+    const int sign = a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1;
+    // The square's corners in the order the outward normal meets them as
+    // it turns (by angle, y down the device), and the one an edge's normal
+    // points to: ties go to the later side, where the edge runs along an
+    // axis and both corners lie on its line.
+    static constexpr QPointF kCorners[] = { { kSquareAfter, kSquareAfter }, { kSquareBefore, kSquareAfter },
+        { kSquareBefore, kSquareBefore }, { kSquareAfter, kSquareBefore } };
+    const auto cornerOf = [sign](QPointF edge) {
+        const double nx = sign * edge.y(), ny = -sign * edge.x();
+        return nx >= 0 ? (ny >= 0 ? 0 : 3) : (ny >= 0 ? 1 : 2);
+    };
+    thread_local Points grown;
+    grown.clear();
+    int corner = cornerOf(points[0] - points[count - 1]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF p = points[i];
+        const int next = cornerOf(points[(i + 1) % count] - p);
+        grown.push_back(p + kCorners[corner]);
+        while (corner != next) {
+            corner = (corner + sign + 4) % 4;
+            grown.push_back(p + kCorners[corner]);
+        }
+    }
+    outline.addClosedPolygon(grown.data(), grown.size());
+}
+
+} // namespace
+
 SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
 {
-    // The sampler colours a sample whose centre lies on the outline's
-    // lower or right edge and not one on its upper or left edge, and every
-    // coordinate it reads lies on a 256th of a pixel: so a square reaching
-    // from an eighth before a point to a 256th short of an eighth after it
-    // colours exactly the samples whose open square (an eighth each way)
-    // holds the point. Measured on "Moldra" filled as charpath in four
-    // faces (Times-Bold 28, Helvetica 18, Times-Roman 40, Courier 24): so
-    // sampled on the server's own outline, its fill to the sample.
-    constexpr double before = -kSampleReach, after = kSampleReach - 1.0 / 256;
+    constexpr double before = kSquareBefore, after = kSquareAfter;
     SampleOutline outline;
+    // A convex region (a dot, an oval, a round box) is one polygon: the
+    // squares swept along its edges and the region between them fill as
+    // that polygon, which has two edges to a row where they have many.
+    if (const Points convex = convexPolygonPoints(chords); !convex.empty()) {
+        addGrownConvexPolygon(outline, convex);
+        return outline;
+    }
     Points corners;
     const auto addChord = [&](QPointF a, QPointF b) {
         corners.clear();

@@ -144,6 +144,14 @@ QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerC
 // sample off, none by two).
 QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves);
 
+// The points of `path` where it is one polygon of straight lines bounding
+// a convex region once round (every turn the same way or none, the edges'
+// direction swinging past upright twice): its fill is the same by either
+// rule, and every part of its edge bounds the region from the same side.
+// Consecutive equal points and the closing one are dropped. Empty for any
+// other path.
+std::vector<QPointF> convexPolygonPoints(const QPainterPath& path);
+
 // The outline whose samples the server colours where it fills `chords`
 // (device pixels, curves cut into chords, every subpath closed) by the
 // winding rule: every sample whose square the filled region meets, a

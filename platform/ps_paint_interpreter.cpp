@@ -575,8 +575,9 @@ void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule r
             return;
         }
     }
+    mark.rectangle = serverSampleRect(box);
     mark.path = QPainterPath();
-    mark.path.addRect(serverSampleRect(box));
+    mark.path.addRect(*mark.rectangle);
 }
 
 // A stroke under an uneven scale is made in user space, where the quarter

@@ -909,18 +909,24 @@ void sortByTop(const SampleEdge* edges, std::size_t count, int rows, SampleEdge*
         sorted[rowStart[std::size_t(edges[i].top)]++] = edges[i];
 }
 
+// A premultiplied pixel's channels each times `a` (0-255) as QPainter
+// multiplies them: c times a as (t + (t >> 8) + 128) >> 8, t = c * a.
+inline QRgb timesAlpha(QRgb pixel, std::uint32_t a)
+{
+    std::uint64_t t = ((std::uint64_t(pixel) | (std::uint64_t(pixel) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return QRgb(t) | QRgb(t >> 24);
+}
+
 // A pixel's colour under `source` (premultiplied) laid over it, as QPainter
 // lays a premultiplied picture over its image (source over, to the same
-// rounding: each channel c times a as (t + (t >> 8) + 128) >> 8, t = c * a).
+// rounding).
 inline QRgb sourceOver(QRgb source, QRgb under)
 {
     if (source >= 0xff000000u)
         return source;
-    const std::uint32_t a = 255 - qAlpha(source);
-    std::uint64_t t = ((std::uint64_t(under) | (std::uint64_t(under) << 24)) & 0x00ff00ff00ff00ffull) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
-    t &= 0x00ff00ff00ff00ffull;
-    return source + (QRgb(t) | QRgb(t >> 24));
+    return source + timesAlpha(under, 255 - qAlpha(source));
 }
 
 // The painter's image, where pixels may be laid on it here as QPainter
@@ -1184,6 +1190,62 @@ void paintSampledOutline(
                     high + 1 - low, QRgb(0));
         }
     }
+}
+
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    // The sides in quarter pixels, each a whole number of them.
+    constexpr double kFar = 1 << 24;
+    std::array<int, 4> quarters {};
+    const std::array<double, 4> sides { rectangle.left(), rectangle.top(), rectangle.right(), rectangle.bottom() };
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const double side = sides[i] * kSamples;
+        if (!(std::fabs(side) < kFar) || side != std::floor(side))
+            return false;
+        quarters[i] = int(side);
+    }
+    const DirectTarget direct = directTarget(painter);
+    if (!direct.bits)
+        return false;
+    const int left = quarters[0], top = quarters[1], right = quarters[2], bottom = quarters[3];
+    const auto pixelOf = [](int quarter) { return quarter >= 0 ? quarter / kSamples : -((-quarter + 3) / kSamples); };
+    const QRect pixels = area & QRect(QPoint(pixelOf(left), pixelOf(top)), QPoint(pixelOf(right - 1), pixelOf(bottom - 1)));
+    if (pixels.isEmpty() || right <= left || bottom <= top)
+        return true;
+    // QPainter's rasteriser covers a pixel by its area in 256ths, the
+    // whole as 255 (16 per sixteenth here), and blends the colour at that
+    // coverage over the pixel; a whole pixel is the colour itself.
+    const QRgb solid = qPremultiply(color.rgba());
+    const auto covered = [](int quarter, int low, int high) {
+        return std::min(quarter + kSamples, high) - std::max(quarter, low);
+    };
+    const int firstWhole = pixels.left() + (covered(pixels.left() * kSamples, left, right) < kSamples);
+    const int lastWhole = pixels.right() - (covered(pixels.right() * kSamples, left, right) < kSamples);
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const int rows = covered(y * kSamples, top, bottom);
+        QRgb* const out = reinterpret_cast<QRgb*>(direct.bits + qsizetype(y + direct.offset.y()) * direct.bytesPerLine)
+            + direct.offset.x();
+        const auto blend = [&](int x) {
+            const int sixteenths = rows * covered(x * kSamples, left, right);
+            out[x] = sixteenths == kSamples * kSamples
+                ? solid
+                : sourceOver(timesAlpha(solid, std::uint32_t(sixteenths * 16)), out[x]);
+        };
+        if (rows < kSamples) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                blend(x);
+            continue;
+        }
+        for (int x = pixels.left(); x < firstWhole; ++x)
+            blend(x);
+        if (lastWhole >= firstWhole)
+            std::fill(out + firstWhole, out + lastWhole + 1, solid);
+        for (int x = std::max(lastWhole + 1, firstWhole); x <= pixels.right(); ++x)
+            blend(x);
+    }
+    return true;
 }
 
 } // namespace moldra

@@ -196,14 +196,15 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedOnlyWhereCurvesAreNotCutAsT
 }
 
 
-// Sampled lines are laid on an image of 32-bit pixels by the painter's
-// page rendering itself, elsewhere drawn as a picture through QPainter: the
-// pixels must be those QPainter gives, over any colour, inside the
-// painter's clip only. Thin and wide strokes overlapping each other over a
-// background of every colour, a clip rectangle cutting through them,
-// painted on RGB32 and premultiplied ARGB32 images (laid here) and on an
-// ARGB32 image (drawn by QPainter), all opaque.
-TEST(PSPaintThinLines, LinesLaidOnTheImageAreThePixelsThePainterDraws)
+// Sampled lines and opaque rectangles are laid on an image of 32-bit
+// pixels by the painter's page rendering itself, elsewhere drawn through
+// QPainter: the pixels must be those QPainter gives, over any colour,
+// inside the painter's clip only. Thin and wide strokes and rectangles
+// (whole, thinner than a pixel, off the quarter-pixel grid) overlapping
+// each other over a background of every colour, a clip rectangle cutting
+// through them, painted on RGB32 and premultiplied ARGB32 images (laid
+// here) and on an ARGB32 image (drawn by QPainter), all opaque.
+TEST(PSPaintThinLines, LinesAndRectanglesLaidOnTheImageAreThePixelsThePainterDraws)
 {
     constexpr int side = 90;
     PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, side));
@@ -215,7 +216,9 @@ TEST(PSPaintThinLines, LinesLaidOnTheImageAreThePixelsThePainterDraws)
                                 "0.3 0.3 0.3 setrgbcolor 1.3 setlinewidth 45 45 30 0 360 arc stroke "
                                 "gsave 30 30 20 20 rectclip 0 0.6 0.2 setrgbcolor 3 setlinewidth "
                                 "20 20 moveto 60 60 lineto stroke grestore "
-                                "1 0.9 0 setrgbcolor 0 setlinewidth 2 88 moveto 88 2 lineto stroke"));
+                                "1 0.9 0 setrgbcolor 0 setlinewidth 2 88 moveto 88 2 lineto stroke "
+                                "0.2 0.7 0.4 setrgbcolor 4.25 30.5 40.75 20.5 rectfill 50.5 60.25 0.5 0.75 rectfill "
+                                "60.3 5.1 24.6 80.45 rectfill 30 40 20 20 rectfill"));
     const auto painted = [&](QImage::Format format) {
         QImage image(side, side, format);
         for (int y = 0; y < side; ++y)

@@ -8,9 +8,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -942,16 +944,26 @@ struct DirectTarget {
 // Calls `each` with every column from `low` to `high` whose count may be
 // more than zero: eight counts that are all zero at once are passed over
 // (the inside of a frame, the gaps between separate lines); the others are
-// each called, zero or not.
-template <typename Each>
-void eachCountedColumn(const std::uint8_t* countOf, int low, int high, Each&& each)
+// each called, zero or not. Eight counts that are all a whole pixel's
+// samples at once go to `eachWholeEight` with the first of them, where it
+// is given (the inside of a fill).
+template <typename Each, typename EachWholeEight = std::nullptr_t>
+void eachCountedColumn(
+    const std::uint8_t* countOf, int low, int high, Each&& each, EachWholeEight&& eachWholeEight = nullptr)
 {
+    constexpr std::uint64_t kWholeEight = 0x0101010101010101ull * std::uint64_t(kSamples * kSamples);
     int x = low;
     for (; x + 8 <= high + 1; x += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, countOf + x, sizeof eight);
         if (eight == 0)
             continue;
+        if constexpr (!std::is_same_v<std::decay_t<EachWholeEight>, std::nullptr_t>) {
+            if (eight == kWholeEight) {
+                eachWholeEight(x);
+                continue;
+            }
+        }
         for (int k = x; k < x + 8; ++k)
             each(k);
     }
@@ -1003,6 +1015,8 @@ void paintSampledOutline(
     thread_local std::vector<int> columnOf;
     thread_local std::vector<std::pair<double, double>> subpathRows;
     const DirectTarget direct = unclipped ? directTarget(painter) : DirectTarget {};
+    const QRgb whole = atCount[kSamples * kSamples];
+    const std::optional<QRgb> solid = whole >= 0xff000000u ? std::optional(whole) : std::nullopt;
     const std::vector<QPointF>& points = outline.points();
     const std::vector<std::size_t>& ends = outline.ends();
     // Sample coordinates in 26.6 fixed point. Every strip spans the
@@ -1166,15 +1180,22 @@ void paintSampledOutline(
                 QRgb* out = reinterpret_cast<QRgb*>(direct.bits
                                 + qsizetype(strip.top() + pixelRow + direct.offset.y()) * direct.bytesPerLine)
                     + (strip.left() + direct.offset.x());
-                eachCountedColumn(countOf, spanLow, spanHigh, [&](int k) {
+                const auto each = [&](int k) {
                     if (countOf[k])
                         out[k] = sourceOver(atCount[countOf[k]], out[k]);
-                });
+                };
+                // An opaque colour covers whole pixels with itself: eight
+                // at once.
+                if (solid)
+                    eachCountedColumn(countOf, spanLow, spanHigh, each, [&](int k) { std::fill_n(out + k, 8, *solid); });
+                else
+                    eachCountedColumn(countOf, spanLow, spanHigh, each);
             } else {
                 rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
                 QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
                 eachCountedColumn(
-                    countOf, spanLow, spanHigh, [&](int k) { out[k - firstColumn] = atCount[countOf[k]]; });
+                    countOf, spanLow, spanHigh, [&](int k) { out[k - firstColumn] = atCount[countOf[k]]; },
+                    [&](int k) { std::fill_n(out + (k - firstColumn), 8, whole); });
             }
             std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }

@@ -686,9 +686,8 @@ namespace {
 // outline, its fill to the sample.
 constexpr double kSquareBefore = -kSampleReach, kSquareAfter = kSampleReach - 1.0 / 256;
 
-
-// Adds to `outline` the convex polygon `points` (turning the way `sign`
-// says) grown by the sample's square: each edge moved out to the square's
+// Adds to `outline` the convex polygon `points` (convexPolygonPoints)
+// grown by the sample's square: each edge moved out to the square's
 // corner farthest that way, the square's sides joining them at each
 // corner. It is the region joined by the square swept along each edge,
 // with the very edges those sweeps have on the outside (none merged with
@@ -699,10 +698,10 @@ void addGrownConvexPolygon(SampleOutline& outline, const Points& points)
     const std::size_t count = points.size();
     const QPointF a = points[1] - points[0], b = points[2] - points[1];
     const int sign = a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1;
-    // The square's corners in the order the outward normal meets them as
-    // it turns (by angle, y down the device), and the one an edge's normal
-    // points to: ties go to the later side, where the edge runs along an
-    // axis and both corners lie on its line.
+    // The square's corners in the order an outward normal meets them as
+    // its angle grows, and the one an edge's normal points to. A normal
+    // along an axis takes one of the two corners on that side: the edge
+    // then runs along the other axis, through both.
     static constexpr QPointF kCorners[] = { { kSquareAfter, kSquareAfter }, { kSquareBefore, kSquareAfter },
         { kSquareBefore, kSquareBefore }, { kSquareAfter, kSquareBefore } };
     const auto cornerOf = [sign](QPointF edge) {

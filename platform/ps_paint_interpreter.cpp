@@ -549,46 +549,6 @@ bool isPlainRectangle(const QPainterPath& path, QRectF* box)
     return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, elements, box);
 }
 
-// Whether `path` is one subpath of straight lines bounding a convex region
-// once round (each turn the same way, the turns adding up to one whole
-// turn): its fill is the same by either rule, and every part of its edge
-// bounds the region from the same side.
-bool isConvexSubpath(const QPainterPath& path)
-{
-    const int n = path.elementCount();
-    if (n < 3 || !path.elementAt(0).isMoveTo())
-        return false;
-    std::vector<QPointF> points;
-    points.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (i > 0 && !e.isLineTo())
-            return false;
-        const QPointF p(e.x, e.y);
-        if (points.empty() || p != points.back())
-            points.push_back(p);
-    }
-    if (points.size() > 1 && points.back() == points.front())
-        points.pop_back();
-    if (points.size() < 3)
-        return false;
-    double turning = 0;
-    int sign = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPointF a = points[(i + 1) % points.size()] - points[i];
-        const QPointF b = points[(i + 2) % points.size()] - points[(i + 1) % points.size()];
-        const double cross = a.x() * b.y() - a.y() * b.x();
-        const double dot = a.x() * b.x() + a.y() * b.y();
-        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-        if (turn != 0 && sign != 0 && turn != sign)
-            return false;
-        if (turn != 0)
-            sign = turn;
-        turning += std::atan2(cross, dot);
-    }
-    return std::fabs(std::fabs(turning) - 2 * std::numbers::pi) < 1e-6;
-}
-
 // A fill of `devicePath` by `rule`, widened as the server's sampling widens
 // it: `mark.path` and `mark.widening` are made from it.
 void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule rule)
@@ -615,8 +575,9 @@ void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule r
             return;
         }
     }
+    mark.rectangle = serverSampleRect(box);
     mark.path = QPainterPath();
-    mark.path.addRect(serverSampleRect(box));
+    mark.path.addRect(*mark.rectangle);
 }
 
 // A stroke under an uneven scale is made in user space, where the quarter
@@ -1521,7 +1482,7 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     // (four copies of a filled effect oval, not clipped, 1.09 % of the
     // picture's pixels more than 32 levels off at 100 %; sampled, 0.19 %).
     const bool convexAlongCurves = flattenCurves_ && &devicePath == &state_->path && !state_->curves.isEmpty()
-        && isConvexSubpath(devicePath);
+        && !convexPolygonPoints(devicePath).empty();
     if (widenStrokes_ && mark.color.alpha() == 255
         && ((state_->glyphOutlines && rule == Qt::WindingFill) || convexAlongCurves)) {
         // Letters' outlines and convex shapes along curves are filled

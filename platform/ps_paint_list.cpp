@@ -36,8 +36,9 @@ void applyClip(QPainter& painter, const PSPaintClip* clip, bool ownCopies)
         painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
 }
 
-// The pixels of a sampled mark to paint: those of its reach within the
-// band, or within what the painter paints on when no band is given.
+// The pixels of a sampled mark or a rectangle to paint: those of its reach
+// within the band, or within what the painter paints on when no band is
+// given.
 QRect sampledArea(const QPainter& painter, const PSPaintMark& mark, const QRect& band)
 {
     QRect area = mark.reach.toAlignedRect();
@@ -56,8 +57,9 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
 {
     const QRectF wanted(band);
     // Whether the caller's clip is a rectangle (or none), asked once: a
-    // sampled mark under no clip of its own then keeps every pixel of its
-    // area (sampledArea), and may lay them on the painter's image itself.
+    // sampled mark or a rectangle under no clip of its own then keeps every
+    // pixel of its area (sampledArea), and may lay them on the painter's
+    // image itself.
     std::optional<bool> rectangularClip;
     const auto unclipped = [&](const PSPaintMark& mark) {
         if (mark.clip)
@@ -104,6 +106,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                         unclipped(mark));
                     continue;
                 }
+                // An opaque rectangle on the quarter-pixel grid, laid on
+                // the image where it may be: the pixels QPainter's fill gives.
+                if (mark.rectangle && unclipped(mark)
+                    && layRectangle(painter, *mark.rectangle, mark.color, sampledArea(painter, mark, band)))
+                    continue;
                 const QPainterPath path = copyOf(mark.path);
                 if (mark.pen) {
                     painter.strokePath(path, *mark.pen);

@@ -46,7 +46,7 @@ struct PSPaintMark {
     PSPaintMark(PSPaintMark&& other) noexcept
         : pen(std::move(other.pen)), sampled(other.sampled), color(other.color), picture(std::move(other.picture)),
           pictureAt(other.pictureAt), clip(std::move(other.clip)), reach(other.reach),
-          sampledOutline(std::move(other.sampledOutline))
+          sampledOutline(std::move(other.sampledOutline)), rectangle(other.rectangle)
     {
         path.swap(other.path);
         widening.swap(other.widening);
@@ -79,6 +79,10 @@ struct PSPaintMark {
     // Everything the mark may colour, in device pixels.
     QRectF reach;
     SampleOutline sampledOutline;
+    // Set for an opaque fill of a rectangle along the axes whose sides lie
+    // on the quarter-pixel grid (`path` is that rectangle): its pixels are
+    // known without QPainter's rasteriser (layRectangle).
+    std::optional<QRectF> rectangle;
 };
 static_assert(std::is_nothrow_move_constructible_v<PSPaintMark>);
 

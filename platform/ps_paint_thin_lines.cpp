@@ -8,9 +8,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -626,18 +628,119 @@ double signedArea(const QPainterPath& path)
 
 } // namespace
 
+std::vector<QPointF> convexPolygonPoints(const QPainterPath& path)
+{
+    const int n = path.elementCount();
+    if (n < 3 || !path.elementAt(0).isMoveTo())
+        return {};
+    Points points;
+    points.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && !e.isLineTo())
+            return {};
+        const QPointF p(e.x, e.y);
+        if (points.empty() || p.x() != points.back().x() || p.y() != points.back().y())
+            points.push_back(p);
+    }
+    if (points.size() > 1 && points.back().x() == points.front().x() && points.back().y() == points.front().y())
+        points.pop_back();
+    const std::size_t count = points.size();
+    if (count < 3)
+        return {};
+    int sign = 0, upright = 0, lastSide = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF a = points[(i + 1) % count] - points[i];
+        const QPointF b = points[(i + 2) % count] - points[(i + 1) % count];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        // A turn back on itself is no turn either way.
+        if ((turn == 0 && a.x() * b.x() + a.y() * b.y() <= 0) || (turn != 0 && sign != 0 && turn != sign))
+            return {};
+        if (turn != 0)
+            sign = turn;
+        const int side = b.x() > 0 ? 1 : b.x() < 0 ? -1 : 0;
+        if (side != 0) {
+            upright += lastSide != 0 && side != lastSide;
+            lastSide = side;
+        }
+    }
+    // The count of swings misses the one from the last edge with a side
+    // round to the first.
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF b = points[(i + 2) % count] - points[(i + 1) % count];
+        if (b.x() != 0) {
+            upright += (b.x() > 0 ? 1 : -1) != lastSide;
+            break;
+        }
+    }
+    if (sign == 0 || upright != 2)
+        return {};
+    return points;
+}
+
+namespace {
+
+// The sampler colours a sample whose centre lies on the outline's lower or
+// right edge and not one on its upper or left edge, and every coordinate
+// it reads lies on a 256th of a pixel: so a square reaching from an eighth
+// before a point to a 256th short of an eighth after it colours exactly
+// the samples whose open square (an eighth each way) holds the point.
+// Measured on "Moldra" filled as charpath in four faces (Times-Bold 28,
+// Helvetica 18, Times-Roman 40, Courier 24): so sampled on the server's own
+// outline, its fill to the sample.
+constexpr double kSquareBefore = -kSampleReach, kSquareAfter = kSampleReach - 1.0 / 256;
+
+// Adds to `outline` the convex polygon `points` (convexPolygonPoints)
+// grown by the sample's square: each edge moved out to the square's
+// corner farthest that way, the square's sides joining them at each
+// corner. It is the region joined by the square swept along each edge,
+// with the very edges those sweeps have on the outside (none merged with
+// another along one line, so that each crosses the sample rows as the
+// sweep's own).
+void addGrownConvexPolygon(SampleOutline& outline, const Points& points)
+{
+    const std::size_t count = points.size();
+    const QPointF a = points[1] - points[0], b = points[2] - points[1];
+    const int sign = a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1;
+    // The square's corners in the order an outward normal meets them as
+    // its angle grows, and the one an edge's normal points to. A normal
+    // along an axis takes one of the two corners on that side: the edge
+    // then runs along the other axis, through both.
+    static constexpr QPointF kCorners[] = { { kSquareAfter, kSquareAfter }, { kSquareBefore, kSquareAfter },
+        { kSquareBefore, kSquareBefore }, { kSquareAfter, kSquareBefore } };
+    const auto cornerOf = [sign](QPointF edge) {
+        const double nx = sign * edge.y(), ny = -sign * edge.x();
+        return nx >= 0 ? (ny >= 0 ? 0 : 3) : (ny >= 0 ? 1 : 2);
+    };
+    thread_local Points grown;
+    grown.clear();
+    int corner = cornerOf(points[0] - points[count - 1]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF p = points[i];
+        const int next = cornerOf(points[(i + 1) % count] - p);
+        grown.push_back(p + kCorners[corner]);
+        while (corner != next) {
+            corner = (corner + sign + 4) % 4;
+            grown.push_back(p + kCorners[corner]);
+        }
+    }
+    outline.addClosedPolygon(grown.data(), grown.size());
+}
+
+} // namespace
+
 SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
 {
-    // The sampler colours a sample whose centre lies on the outline's
-    // lower or right edge and not one on its upper or left edge, and every
-    // coordinate it reads lies on a 256th of a pixel: so a square reaching
-    // from an eighth before a point to a 256th short of an eighth after it
-    // colours exactly the samples whose open square (an eighth each way)
-    // holds the point. Measured on "Moldra" filled as charpath in four
-    // faces (Times-Bold 28, Helvetica 18, Times-Roman 40, Courier 24): so
-    // sampled on the server's own outline, its fill to the sample.
-    constexpr double before = -kSampleReach, after = kSampleReach - 1.0 / 256;
+    constexpr double before = kSquareBefore, after = kSquareAfter;
     SampleOutline outline;
+    // A convex region (a dot, an oval, a round box) is one polygon: the
+    // squares swept along its edges and the region between them fill as
+    // that polygon, which has two edges to a row where they have many.
+    if (const Points convex = convexPolygonPoints(chords); !convex.empty()) {
+        addGrownConvexPolygon(outline, convex);
+        return outline;
+    }
     Points corners;
     const auto addChord = [&](QPointF a, QPointF b) {
         corners.clear();
@@ -812,18 +915,24 @@ void sortByTop(const SampleEdge* edges, std::size_t count, int rows, SampleEdge*
         sorted[rowStart[std::size_t(edges[i].top)]++] = edges[i];
 }
 
+// A premultiplied pixel's channels each times `a` (0-255) as QPainter
+// multiplies them: c times a as (t + (t >> 8) + 128) >> 8, t = c * a.
+inline QRgb timesAlpha(QRgb pixel, std::uint32_t a)
+{
+    std::uint64_t t = ((std::uint64_t(pixel) | (std::uint64_t(pixel) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return QRgb(t) | QRgb(t >> 24);
+}
+
 // A pixel's colour under `source` (premultiplied) laid over it, as QPainter
 // lays a premultiplied picture over its image (source over, to the same
-// rounding: each channel c times a as (t + (t >> 8) + 128) >> 8, t = c * a).
+// rounding).
 inline QRgb sourceOver(QRgb source, QRgb under)
 {
     if (source >= 0xff000000u)
         return source;
-    const std::uint32_t a = 255 - qAlpha(source);
-    std::uint64_t t = ((std::uint64_t(under) | (std::uint64_t(under) << 24)) & 0x00ff00ff00ff00ffull) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
-    t &= 0x00ff00ff00ff00ffull;
-    return source + (QRgb(t) | QRgb(t >> 24));
+    return source + timesAlpha(under, 255 - qAlpha(source));
 }
 
 // The painter's image, where pixels may be laid on it here as QPainter
@@ -839,16 +948,26 @@ struct DirectTarget {
 // Calls `each` with every column from `low` to `high` whose count may be
 // more than zero: eight counts that are all zero at once are passed over
 // (the inside of a frame, the gaps between separate lines); the others are
-// each called, zero or not.
-template <typename Each>
-void eachCountedColumn(const std::uint8_t* countOf, int low, int high, Each&& each)
+// each called, zero or not. Eight counts that are all a whole pixel's
+// samples at once go to `eachWholeEight` with the first of them, where it
+// is given (the inside of a fill).
+template <typename Each, typename EachWholeEight = std::nullptr_t>
+void eachCountedColumn(
+    const std::uint8_t* countOf, int low, int high, Each&& each, EachWholeEight&& eachWholeEight = nullptr)
 {
+    constexpr std::uint64_t kWholeEight = 0x0101010101010101ull * std::uint64_t(kSamples * kSamples);
     int x = low;
     for (; x + 8 <= high + 1; x += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, countOf + x, sizeof eight);
         if (eight == 0)
             continue;
+        if constexpr (!std::is_same_v<std::decay_t<EachWholeEight>, std::nullptr_t>) {
+            if (eight == kWholeEight) {
+                eachWholeEight(x);
+                continue;
+            }
+        }
         for (int k = x; k < x + 8; ++k)
             each(k);
     }
@@ -900,6 +1019,8 @@ void paintSampledOutline(
     thread_local std::vector<int> columnOf;
     thread_local std::vector<std::pair<double, double>> subpathRows;
     const DirectTarget direct = unclipped ? directTarget(painter) : DirectTarget {};
+    const QRgb whole = atCount[kSamples * kSamples];
+    const std::optional<QRgb> solid = whole >= 0xff000000u ? std::optional(whole) : std::nullopt;
     const std::vector<QPointF>& points = outline.points();
     const std::vector<std::size_t>& ends = outline.ends();
     // Sample coordinates in 26.6 fixed point. Every strip spans the
@@ -1063,15 +1184,22 @@ void paintSampledOutline(
                 QRgb* out = reinterpret_cast<QRgb*>(direct.bits
                                 + qsizetype(strip.top() + pixelRow + direct.offset.y()) * direct.bytesPerLine)
                     + (strip.left() + direct.offset.x());
-                eachCountedColumn(countOf, spanLow, spanHigh, [&](int k) {
+                const auto each = [&](int k) {
                     if (countOf[k])
                         out[k] = sourceOver(atCount[countOf[k]], out[k]);
-                });
+                };
+                // An opaque colour covers whole pixels with itself: eight
+                // at once.
+                if (solid)
+                    eachCountedColumn(countOf, spanLow, spanHigh, each, [&](int k) { std::fill_n(out + k, 8, *solid); });
+                else
+                    eachCountedColumn(countOf, spanLow, spanHigh, each);
             } else {
                 rowSpans[std::size_t(pixelRow - firstPixelRow)] = { spanLow, spanHigh };
                 QRgb* out = pixelBuffer.data() + std::size_t(pixelRow - firstPixelRow) * std::size_t(columns);
                 eachCountedColumn(
-                    countOf, spanLow, spanHigh, [&](int k) { out[k - firstColumn] = atCount[countOf[k]]; });
+                    countOf, spanLow, spanHigh, [&](int k) { out[k - firstColumn] = atCount[countOf[k]]; },
+                    [&](int k) { std::fill_n(out + (k - firstColumn), 8, whole); });
             }
             std::fill(countOf + spanLow, countOf + spanHigh + 1, std::uint8_t(0));
         }
@@ -1087,6 +1215,62 @@ void paintSampledOutline(
                     high + 1 - low, QRgb(0));
         }
     }
+}
+
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    // The sides in quarter pixels, each a whole number of them.
+    constexpr double kFar = 1 << 24;
+    std::array<int, 4> quarters {};
+    const std::array<double, 4> sides { rectangle.left(), rectangle.top(), rectangle.right(), rectangle.bottom() };
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const double side = sides[i] * kSamples;
+        if (!(std::fabs(side) < kFar) || side != std::floor(side))
+            return false;
+        quarters[i] = int(side);
+    }
+    const DirectTarget direct = directTarget(painter);
+    if (!direct.bits)
+        return false;
+    const int left = quarters[0], top = quarters[1], right = quarters[2], bottom = quarters[3];
+    const auto pixelOf = [](int quarter) { return quarter >= 0 ? quarter / kSamples : -((-quarter + 3) / kSamples); };
+    const QRect pixels = area & QRect(QPoint(pixelOf(left), pixelOf(top)), QPoint(pixelOf(right - 1), pixelOf(bottom - 1)));
+    if (pixels.isEmpty() || right <= left || bottom <= top)
+        return true;
+    // QPainter's rasteriser covers a pixel by its area in 256ths, the
+    // whole as 255 (16 per sixteenth here), and blends the colour at that
+    // coverage over the pixel; a whole pixel is the colour itself.
+    const QRgb solid = qPremultiply(color.rgba());
+    const auto covered = [](int quarter, int low, int high) {
+        return std::min(quarter + kSamples, high) - std::max(quarter, low);
+    };
+    const int firstWhole = pixels.left() + (covered(pixels.left() * kSamples, left, right) < kSamples);
+    const int lastWhole = pixels.right() - (covered(pixels.right() * kSamples, left, right) < kSamples);
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const int rows = covered(y * kSamples, top, bottom);
+        QRgb* const out = reinterpret_cast<QRgb*>(direct.bits + qsizetype(y + direct.offset.y()) * direct.bytesPerLine)
+            + direct.offset.x();
+        const auto blend = [&](int x) {
+            const int sixteenths = rows * covered(x * kSamples, left, right);
+            out[x] = sixteenths == kSamples * kSamples
+                ? solid
+                : sourceOver(timesAlpha(solid, std::uint32_t(sixteenths * 16)), out[x]);
+        };
+        if (rows < kSamples) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                blend(x);
+            continue;
+        }
+        for (int x = pixels.left(); x < firstWhole; ++x)
+            blend(x);
+        if (lastWhole >= firstWhole)
+            std::fill(out + firstWhole, out + lastWhole + 1, solid);
+        for (int x = std::max(lastWhole + 1, firstWhole); x <= pixels.right(); ++x)
+            blend(x);
+    }
+    return true;
 }
 
 } // namespace moldra

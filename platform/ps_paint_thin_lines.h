@@ -146,6 +146,14 @@ QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerC
 // sample off, none by two).
 QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves);
 
+// The points of `path` where it is one polygon of straight lines bounding
+// a convex region once round (every turn the same way or none, the edges'
+// direction swinging past upright twice): its fill is the same by either
+// rule, and every part of its edge bounds the region from the same side.
+// Consecutive equal points and the closing one are dropped. Empty for any
+// other path.
+std::vector<QPointF> convexPolygonPoints(const QPainterPath& path);
+
 // The outline whose samples the server colours where it fills `chords`
 // (device pixels, curves cut into chords, every subpath closed) by the
 // winding rule: every sample whose square the filled region meets, a
@@ -194,5 +202,13 @@ void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, do
 // inside; otherwise a picture of the area is drawn with the painter.
 void paintSampledOutline(
     QPainter& painter, const SampleOutline& outline, const QColor& color, const QRect& area, bool unclipped = false);
+
+// Lays on the painter's image the pixels QPainter's anti-aliased fill of
+// `rectangle` (device pixels of the painter, its sides on the quarter-pixel
+// grid) in the opaque `color` gives within `area`, where the painter paints
+// on an image straight (as paintSampledOutline does) with anti-aliasing on
+// and its clip keeps every pixel of `area`. Answers false, painting
+// nothing, where it may not: the caller fills the rectangle with QPainter.
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area);
 
 } // namespace moldra

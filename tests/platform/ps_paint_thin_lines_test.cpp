@@ -4,13 +4,17 @@
 // the hairline to nearly a pixel and at fractions of a pixel. The server
 // program comes from the build's bin/.
 #include "platform/ps_paint_interpreter.h"
+#include "platform/ps_paint_thin_lines.h"
 #include "platform/ps_server_client.h"
 #include "support/painted_against_server.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -192,14 +196,15 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedOnlyWhereCurvesAreNotCutAsT
 }
 
 
-// Sampled lines are laid on an image of 32-bit pixels by the painter's
-// page rendering itself, elsewhere drawn as a picture through QPainter: the
-// pixels must be those QPainter gives, over any colour, inside the
-// painter's clip only. Thin and wide strokes overlapping each other over a
-// background of every colour, a clip rectangle cutting through them,
-// painted on RGB32 and premultiplied ARGB32 images (laid here) and on an
-// ARGB32 image (drawn by QPainter), all opaque.
-TEST(PSPaintThinLines, LinesLaidOnTheImageAreThePixelsThePainterDraws)
+// Sampled lines and opaque rectangles are laid on an image of 32-bit
+// pixels by the painter's page rendering itself, elsewhere drawn through
+// QPainter: the pixels must be those QPainter gives, over any colour,
+// inside the painter's clip only. Thin and wide strokes and rectangles
+// (whole, thinner than a pixel, off the quarter-pixel grid) overlapping
+// each other over a background of every colour, a clip rectangle cutting
+// through them, painted on RGB32 and premultiplied ARGB32 images (laid
+// here) and on an ARGB32 image (drawn by QPainter), all opaque.
+TEST(PSPaintThinLines, LinesAndRectanglesLaidOnTheImageAreThePixelsThePainterDraws)
 {
     constexpr int side = 90;
     PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, side));
@@ -211,7 +216,9 @@ TEST(PSPaintThinLines, LinesLaidOnTheImageAreThePixelsThePainterDraws)
                                 "0.3 0.3 0.3 setrgbcolor 1.3 setlinewidth 45 45 30 0 360 arc stroke "
                                 "gsave 30 30 20 20 rectclip 0 0.6 0.2 setrgbcolor 3 setlinewidth "
                                 "20 20 moveto 60 60 lineto stroke grestore "
-                                "1 0.9 0 setrgbcolor 0 setlinewidth 2 88 moveto 88 2 lineto stroke"));
+                                "1 0.9 0 setrgbcolor 0 setlinewidth 2 88 moveto 88 2 lineto stroke "
+                                "0.2 0.7 0.4 setrgbcolor 4.25 30.5 40.75 20.5 rectfill 50.5 60.25 0.5 0.75 rectfill "
+                                "60.3 5.1 24.6 80.45 rectfill 30 40 20 20 rectfill"));
     const auto painted = [&](QImage::Format format) {
         QImage image(side, side, format);
         for (int y = 0; y < side; ++y)
@@ -230,6 +237,64 @@ TEST(PSPaintThinLines, LinesLaidOnTheImageAreThePixelsThePainterDraws)
     EXPECT_EQ(painted(QImage::Format_ARGB32_Premultiplied), drawn);
     // The clip kept: a pixel outside it is the background's.
     EXPECT_EQ(drawn.pixel(3, 40), qRgb(3 * 255 / side, 40 * 255 / side, 43 * 127 / side));
+}
+
+// A convex region's samples (an oval, a round box turned, a pie, a dot, a
+// square on the quarter-pixel grid, where sample centres fall on its edges)
+// are one polygon's: the same pixels as the squares swept along its edges
+// and the region between them, which a path of more than one subpath
+// still gets (here the same region again, far above the image).
+TEST(PSPaintThinLines, ConvexFillsColourTheSamplesOfTheirEdgesSweptSquares)
+{
+    constexpr int side = 80;
+    const auto chords = [](const QPainterPath& curved) {
+        QPainterPath path;
+        path.addPolygon(curved.toFillPolygon());
+        return path;
+    };
+    QPainterPath oval, smallOval, roundBox, pie, dot, square;
+    oval.addEllipse(QRectF(5.3, 7.71, 61.2, 40.45));
+    smallOval.addEllipse(QRectF(30.1, 30.6, 3.3, 2.2));
+    roundBox.addRoundedRect(QRectF(-20, -12, 40, 24), 6, 6);
+    roundBox = QTransform().translate(40.2, 39.9).rotate(17).map(roundBox);
+    pie.moveTo(40, 40);
+    pie.arcTo(QRectF(10, 10, 60, 60), 20, 130);
+    pie.closeSubpath();
+    dot.addEllipse(QRectF(20.4, 50.45, 0.5, 0.3));
+    square.addRect(QRectF(10.25, 20.5, 30.75, 15));
+    const struct {
+        const char* name;
+        QPainterPath path;
+    } cases[] { { "oval", chords(oval) }, { "small oval", chords(smallOval) }, { "turned round box", chords(roundBox) },
+        { "pie", chords(pie) }, { "dot", chords(dot) }, { "square on quarter pixels", square },
+        { "square's chords the other way", square.toReversed() } };
+    const auto painted = [](const SampleOutline& outline) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintSampledOutline(painter, outline, QColor(20, 90, 160), QRect(0, 0, side, side), true);
+        return image;
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(convexPolygonPoints(c.path).empty()) << c.name;
+        QPainterPath beside = c.path;
+        beside.addPath(c.path.translated(0, -300));
+        ASSERT_TRUE(convexPolygonPoints(beside).empty()) << c.name;
+        const QImage alone = painted(glyphFillSampleOutline(c.path));
+        EXPECT_NE(alone, painted(SampleOutline())) << c.name;
+        EXPECT_EQ(alone, painted(glyphFillSampleOutline(beside))) << c.name;
+    }
+    // Not convex: a dent, a star wound twice, a line out and back.
+    QPainterPath dented, twice, outAndBack;
+    dented.addPolygon(QPolygonF({ QPointF(0, 0), QPointF(10, 0), QPointF(5, 2), QPointF(10, 10), QPointF(0, 10) }));
+    twice.moveTo(10, 0);
+    for (int k = 1; k <= 5; ++k)
+        twice.lineTo(QPointF(std::cos(k * 4 * M_PI / 5), std::sin(k * 4 * M_PI / 5)) * 10);
+    outAndBack.moveTo(0, 0);
+    outAndBack.lineTo(10, 5);
+    outAndBack.lineTo(0, 0);
+    for (const QPainterPath& path : { dented, twice, outAndBack })
+        EXPECT_TRUE(convexPolygonPoints(path).empty());
 }
 
 } // namespace

@@ -671,14 +671,15 @@ QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCur
 
 namespace {
 
-// Twice the signed area of a polygonal path, every subpath closed.
-double signedArea(const QPainterPath& path)
+// Twice the signed area of a polygonal path's elements, every subpath
+// closed.
+double signedArea(const std::vector<QPainterPath::Element>& elements)
 {
     double area = 0;
     QPointF first, last;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPointF p(path.elementAt(i).x, path.elementAt(i).y);
-        if (path.elementAt(i).isMoveTo()) {
+    for (const QPainterPath::Element& e : elements) {
+        const QPointF p(e.x, e.y);
+        if (e.isMoveTo()) {
             area += last.x() * first.y() - first.x() * last.y();
             first = p;
         } else {
@@ -712,10 +713,16 @@ SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
                     corners.emplace_back(p.x() + dx, p.y() + dy);
         addConvexHull(outline, corners);
     };
+    // The chords' elements read once (elementAt is a call each time), in
+    // room the thread keeps.
+    thread_local std::vector<QPainterPath::Element> elements;
+    elements.resize(std::size_t(chords.elementCount()));
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        elements[i] = chords.elementAt(int(i));
     QPointF first, last;
-    for (int i = 0; i < chords.elementCount(); ++i) {
-        const QPointF p(chords.elementAt(i).x, chords.elementAt(i).y);
-        if (chords.elementAt(i).isMoveTo()) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const QPointF p(elements[i].x, elements[i].y);
+        if (elements[i].isMoveTo()) {
             if (i > 0 && last != first)
                 addChord(last, first);
             first = p;
@@ -729,10 +736,10 @@ SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
     if (outline.isEmpty())
         return outline;
     // The hulls all turn one way: the region joins them turned so too.
-    QPainterPath region = chords;
-    if ((signedArea(region) < 0) != (outline.signedArea() < 0))
-        region = region.toReversed();
-    outline.addPath(region);
+    if ((signedArea(elements) < 0) != (outline.signedArea() < 0))
+        outline.addPath(chords.toReversed());
+    else
+        outline.addPath(chords);
     return outline;
 }
 

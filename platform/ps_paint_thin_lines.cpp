@@ -246,6 +246,22 @@ bool validCoordinates(QPointF p)
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) < 1e128 && std::fabs(p.y()) < 1e128;
 }
 
+// Whether two coordinates lie too far apart for QPointF's fuzzy equality
+// to take them as one: it allows 1e-12 of the smaller's magnitude, or of 1
+// where one is zero, and twice that leaves room for rounding. A hull's
+// neighbours mostly differ by far more, and this plain test spares them
+// the fuzzy one (not a number and infinities fall through to it).
+bool plainlyApart(double a, double b)
+{
+    return std::fabs(a - b) > 2e-12 * std::max(1.0, std::fabs(a));
+}
+
+// QPointF's fuzzy equality, the plain test first.
+bool samePoint(QPointF a, QPointF b)
+{
+    return !plainlyApart(a.x(), b.x()) && !plainlyApart(a.y(), b.y()) && a == b;
+}
+
 } // namespace
 
 void SampleOutline::moveTo(QPointF p)
@@ -315,7 +331,7 @@ void SampleOutline::addClosedPolygon(const QPointF* polygon, std::size_t count)
     }
     points_.push_back(polygon[0]);
     for (std::size_t i = 1; i < count; ++i) {
-        if (!(polygon[i] == points_.back()))
+        if (!samePoint(polygon[i], points_.back()))
             points_.push_back(polygon[i]);
     }
     ends_.push_back(points_.size());
@@ -389,30 +405,84 @@ double SampleOutline::signedArea() const
     return area + last.x() * first.y() - first.x() * last.y();
 }
 
+namespace {
+
+// The order a hull's points are taken in: by x, then by y.
+bool leftOf(QPointF a, QPointF b)
+{
+    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+}
+
+// The points in leftOf's order, as std::sort leaves them: up to 16 points
+// (a piece's corners grown by a sample's square, most hulls) it sorts by
+// insertion, which is done here on the points in place, the point to
+// insert held apart, as the library does it.
+void sortLeftToRight(std::vector<QPointF>& points)
+{
+    constexpr std::size_t kInsertionSorted = 16;
+    const std::size_t n = points.size();
+    if (n > kInsertionSorted) {
+        std::sort(points.begin(), points.end(), [](QPointF a, QPointF b) { return leftOf(a, b); });
+        return;
+    }
+    QPointF* const p = points.data();
+    for (std::size_t i = 1; i < n; ++i) {
+        const QPointF moving = p[i];
+        std::size_t j = i;
+        if (leftOf(moving, p[0])) {
+            for (; j > 0; --j)
+                p[j] = p[j - 1];
+        } else {
+            for (; leftOf(moving, p[j - 1]); --j)
+                p[j] = p[j - 1];
+        }
+        p[j] = moving;
+    }
+}
+
+} // namespace
+
 void addConvexHull(SampleOutline& outline, std::vector<QPointF>& points)
 {
-    std::sort(points.begin(), points.end(),
-        [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    const auto turn = [](QPointF o, QPointF a, QPointF b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-    };
-    thread_local Points hull;
-    hull.resize(2 * points.size());
-    std::size_t k = 0;
-    for (const QPointF p : points) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0)
-            --k;
-        hull[k++] = p;
+    sortLeftToRight(points);
+    // Each point fuzzily equal to the one last kept is dropped, as
+    // std::unique drops it.
+    QPointF* const p = points.data();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (n == 0 || !samePoint(p[n - 1], p[i]))
+            p[n++] = p[i];
     }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0)
+    points.resize(n);
+    if (n == 0)
+        return;
+    thread_local Points hullPoints;
+    if (hullPoints.size() < 2 * n)
+        hullPoints.resize(2 * n);
+    // Through a local pointer: the compiler would read the thread's vector
+    // again at every step.
+    QPointF* const hull = hullPoints.data();
+    std::size_t k = 0;
+    // Whether the chain's last two points and `b` turn clockwise or not at
+    // all: the last point then leaves the chain. The same sums as
+    // (a - o) x (b - o), term by term.
+    const auto noLeftTurn = [&](QPointF b) {
+        const QPointF o = hull[k - 2], a = hull[k - 1];
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()) <= 0;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && noLeftTurn(p[i]))
             --k;
-        hull[k++] = points[i];
+        hull[k++] = p[i];
+    }
+    for (std::size_t i = n - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && noLeftTurn(p[i]))
+            --k;
+        hull[k++] = p[i];
     }
     if (k < 3)
         return;
-    outline.addClosedPolygon(hull.data(), k - 1);
+    outline.addClosedPolygon(hull, k - 1);
 }
 
 int serverCurveLog2Pieces(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double flatness, double halvedUnder)
@@ -608,14 +678,15 @@ QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCur
 
 namespace {
 
-// Twice the signed area of a polygonal path, every subpath closed.
-double signedArea(const QPainterPath& path)
+// Twice the signed area of a polygonal path's elements, every subpath
+// closed.
+double signedArea(const std::vector<QPainterPath::Element>& elements)
 {
     double area = 0;
     QPointF first, last;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPointF p(path.elementAt(i).x, path.elementAt(i).y);
-        if (path.elementAt(i).isMoveTo()) {
+    for (const QPainterPath::Element& e : elements) {
+        const QPointF p(e.x, e.y);
+        if (e.isMoveTo()) {
             area += last.x() * first.y() - first.x() * last.y();
             first = p;
         } else {
@@ -750,10 +821,16 @@ SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
                     corners.emplace_back(p.x() + dx, p.y() + dy);
         addConvexHull(outline, corners);
     };
+    // The chords' elements read once (elementAt is a call each time), in
+    // room the thread keeps.
+    thread_local std::vector<QPainterPath::Element> elements;
+    elements.resize(std::size_t(chords.elementCount()));
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        elements[i] = chords.elementAt(int(i));
     QPointF first, last;
-    for (int i = 0; i < chords.elementCount(); ++i) {
-        const QPointF p(chords.elementAt(i).x, chords.elementAt(i).y);
-        if (chords.elementAt(i).isMoveTo()) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const QPointF p(elements[i].x, elements[i].y);
+        if (elements[i].isMoveTo()) {
             if (i > 0 && last != first)
                 addChord(last, first);
             first = p;
@@ -767,10 +844,10 @@ SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
     if (outline.isEmpty())
         return outline;
     // The hulls all turn one way: the region joins them turned so too.
-    QPainterPath region = chords;
-    if ((signedArea(region) < 0) != (outline.signedArea() < 0))
-        region = region.toReversed();
-    outline.addPath(region);
+    if ((signedArea(elements) < 0) != (outline.signedArea() < 0))
+        outline.addPath(chords.toReversed());
+    else
+        outline.addPath(chords);
     return outline;
 }
 

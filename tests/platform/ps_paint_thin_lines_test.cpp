@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace moldra {
 namespace {
@@ -297,6 +298,57 @@ TEST(PSPaintThinLines, ConvexFillsColourTheSamplesOfTheirEdgesSweptSquares)
         EXPECT_TRUE(convexPolygonPoints(path).empty());
 }
 
+// The hulls sampled outlines are made of: the corners once round, from the
+// leftmost (then uppermost) point on, turning as the chain turns; points
+// inside, on an edge or fuzzily on another point left out; as many points
+// as a round piece has (past the few a rectangle's corners grown make)
+// kept in order too; each hull a polygon of its own in one outline.
+TEST(PSPaintThinLines, HullsKeepEachCornerOnceInTheChainsOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<QPointF> points;
+        std::vector<QPointF> hull; // closed: the first point again last
+    };
+    std::vector<QPointF> circle, circleHull;
+    for (int i = 0; i < 20; ++i) {
+        const double angle = 2 * M_PI * ((i + 11) % 20) / 20;
+        circle.push_back(QPointF(100 * std::cos(angle), 100 * std::sin(angle)));
+    }
+    circle.push_back(QPointF(3, -4));
+    for (int i = 0; i <= 20; ++i) {
+        // Counterclockwise in device coordinates from the leftmost point.
+        const double angle = M_PI + 2 * M_PI * (i % 20) / 20;
+        circleHull.push_back(QPointF(100 * std::cos(angle), 100 * std::sin(angle)));
+    }
+    const std::vector<Case> cases = {
+        { "a square with its centre and a corner twice", { { 1, 1 }, { 0, 0 }, { 0.5, 0.5 }, { 1, 0 }, { 0, 1 }, { 1, 1 } },
+            { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 } } },
+        { "points along the edges", { { 0, 0 }, { 2, 0 }, { 1, 0 }, { 2, 2 }, { 0, 2 }, { 2, 1 }, { 1, 2 }, { 0, 1 } },
+            { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 }, { 0, 0 } } },
+        { "a point fuzzily on a corner", { { 0, 0 }, { 1000, 1000 }, { 1000 + 1e-10, 1000 }, { 0, 1000 }, { 1e-13, 0 } },
+            { { 0, 0 }, { 1000, 1000 }, { 0, 1000 }, { 0, 0 } } },
+        { "twenty points round and the centre", circle, circleHull },
+        { "one point three times", { { 5, 5 }, { 5, 5 }, { 5, 5 } }, {} },
+    };
+    for (const Case& c : cases) {
+        SampleOutline outline;
+        std::vector<QPointF> points = c.points;
+        addConvexHull(outline, points);
+        ASSERT_EQ(outline.points().size(), c.hull.size()) << c.what;
+        for (std::size_t i = 0; i < c.hull.size(); ++i) {
+            EXPECT_NEAR(outline.points()[i].x(), c.hull[i].x(), 1e-9) << c.what << ", point " << i;
+            EXPECT_NEAR(outline.points()[i].y(), c.hull[i].y(), 1e-9) << c.what << ", point " << i;
+        }
+    }
+    // Two hulls in one outline: two polygons.
+    SampleOutline outline;
+    for (const double dx : { 0.0, 10.0 }) {
+        std::vector<QPointF> points { { dx, 0 }, { dx + 1, 0 }, { dx, 1 } };
+        addConvexHull(outline, points);
+    }
+    EXPECT_EQ(outline.ends(), (std::vector<std::size_t> { 4, 8 }));
+}
+
 } // namespace
 } // namespace moldra
-

@@ -195,8 +195,8 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
 
 // Zooms typed into the custom zoom panel (the zoom pop-up's "Set…") paint
 // the page's text here where its glyphs keep to the server's, whatever the
-// zoom's dots per inch (333 %, 66 %, 40 %, 1500 %); 20 % (14.4 dpi, where
-// they do not) is the server's.
+// zoom's dots per inch (333 %, 66 %, 40 %, 20 % at 14.4 dpi, 1500 %); 10 %
+// (7.2 dpi, where they do not) is the server's.
 TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
@@ -226,15 +226,15 @@ TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhe
     const struct {
         const char* typed;
         float zoom;
-    } painted[] = { { "333", 3.33f }, { "66", 0.66f }, { "40", 0.4f }, { "1500", 15.0f } };
+    } painted[] = { { "333", 3.33f }, { "66", 0.66f }, { "40", 0.4f }, { "20", 0.2f }, { "1500", 15.0f } };
     for (const auto& c : painted) {
         setInThePanel(QString::fromLatin1(c.typed));
         EXPECT_EQ(page->zoom(), c.zoom) << c.typed;
         EXPECT_EQ(pool.runningServers(), 0) << "text at " << c.typed << " % started a server";
     }
-    setInThePanel(QStringLiteral("20"));
-    EXPECT_EQ(page->zoom(), 0.2f);
-    EXPECT_GE(pool.runningServers(), 1) << "text at 20 % was painted without the server";
+    setInThePanel(QStringLiteral("10"));
+    EXPECT_EQ(page->zoom(), 0.1f);
+    EXPECT_GE(pool.runningServers(), 1) << "text at 10 % was painted without the server";
 }
 
 } // namespace

@@ -1460,7 +1460,7 @@ TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPictur
               change.change(*g);
               return g;
           };
-          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 10.125f }) {
+          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 4.0f, 10.125f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve, " : " on a line, ") + change.name + ", zoom " + std::to_string(zoom);
             // A pool of its own, so that a server it starts shows.

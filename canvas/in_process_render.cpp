@@ -130,12 +130,15 @@ bool textPaintedAt(float zoom)
     // rule. Below 35 dpi (48.6 %), where the server scales glyphs from a
     // larger size: at 8-34 dpi (11.1 %, Zoom Out's step past 16.7 %, to
     // 48.6 %) at most 0.88 % (12.5, 13.9, 15, 16.7, 17, 18, 18.5, 19, 21,
-    // 22, 23, 25, 26, 30, 33, 35, 40, 45, 47 %), but at 14 dpi (19.4-20.8 %)
-    // Helvetica-Oblique 0.67-1.15 % (3-5 of 440 pixels, one row of its
-    // slanted edges), and below 8 dpi (7-11 %, Zoom Out's 7.4 % among them)
-    // one or two pixels of 80-110, up to 2.4 %: those stay the server's.
-    const double dpi = serverDotsPerInch(zoom);
-    return dpi >= 8 && dpi != 14;
+    // 22, 23, 25, 26, 30, 33, 35, 40, 45, 47 %; every whole dpi from 8 to 34
+    // at most 0.64 %), at 14 dpi (19.4-20.8 %) 0.28 % since its upright
+    // glyphs with curves are moved off their ties as the server inks them
+    // there (ps_paint_glyphs.cpp; Helvetica-Oblique was 1.15 %). Below 8
+    // dpi (7-11 %, Zoom Out's 7.4 % among them) a paragraph is a hundred
+    // pixels or so and one or two of them 80-110 levels off make 1.0-2.4 %
+    // at 6 and 7 dpi, 2.4-5.4 % below (at 4 dpi one away from every edge):
+    // those stay the server's.
+    return serverDotsPerInch(zoom) >= 8;
 }
 
 namespace {

@@ -48,8 +48,8 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 
 // Whether a page rendered at `zoom` device pixels a point paints its text
 // in process: at every zoom of 8 dpi or more (11.1 % and up, the custom
-// zoom panel's and the zoom steps' past 10,000 % included) but 14 dpi
-// (19.4-20.8 %); at other zooms, the server's.
+// zoom panel's and the zoom steps' past 10,000 % included); below, the
+// server's.
 // The choice is the zoom's alone, so every render of one page cache takes
 // the same route.
 bool textPaintedAt(float zoom);

@@ -125,18 +125,23 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
     // skew; one read from a file goes with them here): its letters stay of
     // the font's size, turned by the path alone, and are set as along any
     // other path. Measured on the straight and curved paths of
-    // in_process_render_test in four faces and sizes, turned 0-250
+    // in_process_render_test in four faces and sizes, turned 0-315
     // degrees, scaled by 1.5 and 0.8, across by 1.3, up and down by 0.7,
     // flipped across, upside down and both, pixels more than 32 levels off
     // the server's picture: at most 0.86 % at 125 %, 0.82 % at 200 %,
-    // 0.45 % at 300 % and 0.25 % at 1012.5 %; but 1.33 % at 100 %
-    // (Times-Roman 10 upside down; lines flipped into 210 degrees were
-    // 6-9 % until transform answered single precision), 4.46 % at 400 %
-    // (Helvetica 10 flipped across: its 2 a whole pixel from the server's,
-    // its origin 0.015 pixel from the server's and across the half pixel
-    // that decides its pixel), 1.45 % at 450 % and 2.39 % at 675 %: there
-    // it is the server's.
-    static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 10.125f };
+    // 0.45 % at 300 %, 0.34 % at 400 % and 0.25 % at 1012.5 %. At 400 %
+    // Helvetica 10 flipped across was 4.46 % (its 2 a whole pixel from the
+    // server's) while flattenpath's tangent points were rounded down both
+    // ways (PSPaintInterpreter::flattenPath). Still the server's: at 100 %
+    // Times-Roman 10 on a line at 45 degrees scaled by 1.5, 1.06 %, and on
+    // a curve scaled up and down by 0.7, 1.04 % (4 of about 380 pixels;
+    // its letters' origins within a hundredth of a step of the server's,
+    // so its glyphs' own samples; lines flipped into 210 degrees were 6-9 %
+    // until transform answered single precision); at 450 % Helvetica-Bold
+    // 18 on a curve scaled up and down by 0.7, 1.54 %, and upside down,
+    // 1.45 %; at 675 % Helvetica 10 on a line at 135 degrees scaled by
+    // 1.5, 2.32 %.
+    static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 4.0f, 10.125f };
     const bool moved = xscale_ != 1 || yscale_ != 1 || tyFlags_.useSkew || g2Flags_.flipH || g2Flags_.flipV;
     if ((zoom == 1.0f || zoom == 2.0f) && runsUpAStraightDiagonal())
         return false;

@@ -1062,6 +1062,61 @@ QPointF truncatedToDeviceFixed(QPointF d)
     return QPointF(cut(d.x()), cut(d.y()));
 }
 
+// An offset from a point on the fixed point to the fixed point as
+// flattenpath's tangent points take it: down toward the lower step, but a
+// negative offset within a quarter step of the one above goes up to it.
+double tangentOffsetOnDeviceFixed(double offset)
+{
+    const double steps = offset * kDeviceFixedSteps;
+    return std::floor(steps < 0 ? steps + 0.25 : steps) / kDeviceFixedSteps;
+}
+
+// The point flattenpath puts on a curve's tangent at `end` (toward
+// `control`) before its chord to `next`, the chord's other end on the fixed
+// point: a quarter of that chord projected on the tangent, or none where
+// the chord does not go the tangent's way. Read from the server's
+// flattenpath on 300 random curves (600 tangent points, all alike): with
+// the chord's end off the fixed point and every offset rounded down, 451
+// were alike; text along a path flipped across, running toward smaller
+// device coordinates, set a letter on the short chord it ends a line
+// with a 256th off, turned and moved across a half pixel (4.5 % of
+// Helvetica 10's pixels off at 400 %).
+std::optional<QPointF> flattenedTangentPoint(QPointF end, QPointF control, QPointF next)
+{
+    const QPointF tangent = control - end, chord = next - end;
+    QPointF offset;
+    if (tangent.x() == 0 || tangent.y() == 0) {
+        const double along = tangent.x() == 0 ? chord.y() * tangent.y() : chord.x() * tangent.x();
+        if (along <= 0)
+            return std::nullopt;
+        offset = tangent.x() == 0 ? QPointF(0, chord.y() / 4) : QPointF(chord.x() / 4, 0);
+    } else {
+        const double t = QPointF::dotProduct(tangent, chord) / QPointF::dotProduct(tangent, tangent);
+        if (t <= 0)
+            return std::nullopt;
+        offset = tangent * (std::min(t, 1.0) / 4);
+    }
+    return end + QPointF(tangentOffsetOnDeviceFixed(offset.x()), tangentOffsetOnDeviceFixed(offset.y()));
+}
+
+// The ends of the chords flattenpath cuts a cubic (its points on the fixed
+// point) into, p3 last: the pieces the server strokes it with
+// (serverCurveLog2Pieces), each end rounded down to the fixed point, and a
+// point on the tangent at either end (flattenedTangentPoint).
+void addFlattenedCurve(std::vector<QPointF>& ends, QPointF p0, QPointF c1, QPointF c2, QPointF p3, double flatness)
+{
+    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4);
+    const auto onCurve
+        = [&](int i) { return flooredToDeviceFixed(cubicPoint(p0, c1, c2, p3, double(i) / double(pieces))); };
+    if (const auto start = flattenedTangentPoint(p0, c1, pieces > 1 ? onCurve(1) : p3))
+        ends.push_back(*start);
+    for (int i = 1; i < pieces; ++i)
+        ends.push_back(onCurve(i));
+    if (const auto end = flattenedTangentPoint(p3, c2, pieces > 1 ? onCurve(pieces - 1) : p0))
+        ends.push_back(*end);
+    ends.push_back(p3);
+}
+
 } // namespace
 
 bool PSPaintInterpreter::flattenPath()
@@ -1069,7 +1124,8 @@ bool PSPaintInterpreter::flattenPath()
     // As the server flattens a path: its points on its fixed point, each
     // curve cut into the chords it strokes a curve with (2^k pieces of equal
     // parameter and a point on the tangent at either end), from its control
-    // points on the fixed point, each chord's end rounded down to it. Text
+    // points on the fixed point, each chord's end rounded down to it and
+    // the tangents' points as flattenedTangentPoint rounds them. Text
     // along a path takes its letters' angles from these chords: a chord a
     // 256th of a pixel off turns a letter and moves the next one's origin
     // (measured with the server's own flattenpath: every chord's end the
@@ -1108,13 +1164,13 @@ bool PSPaintInterpreter::flattenPath()
     };
     const auto addCurve = [&](QPointF p0, QPointF c1, QPointF c2, QPointF p3) {
         chords.clear();
-        addServerStrokeChords(chords, onFixed(p0), onFixed(c1), onFixed(c2), onFixed(p3), s.flatness, kThinLineWidth);
-        for (std::size_t k = 0; k + 1 < chords.size(); ++k) {
-            if (!add(flooredToDeviceFixed(chords[k]), false))
+        addFlattenedCurve(chords, onFixed(p0), onFixed(c1), onFixed(c2), onFixed(p3), s.flatness);
+        for (const QPointF end : chords) {
+            if (!add(end, false))
                 return false;
         }
         last = p3;
-        return add(onFixed(p3), false);
+        return true;
     };
     for (int i = 0; i < s.path.elementCount(); ++i) {
         const QPainterPath::Element e = s.path.elementAt(i);

@@ -343,6 +343,18 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
                 { 12736, 34872 }, { 14662, 33760 }, { 16763, 32547 }, { 18981, 31266 }, { 21258, 29952 },
                 { 23534, 28637 }, { 25752, 27357 }, { 27853, 26143 }, { 29779, 25032 }, { 31471, 24055 },
                 { 32871, 23247 }, { 33920, 22641 }, { 34400, 22364 }, { 34560, 22272 } } },
+        // A straight curve running toward smaller device coordinates both
+        // ways: its tangents' points go down a step where their offsets
+        // are positive, and up one where negative ones lie within a
+        // quarter step of it (rounded down, the second point's y would be
+        // 104896, the one before the last's 62015).
+        { "flattenpath toward smaller coordinates", 482,
+            "1 setflat newpath 675.4486 71 moveto 640.8076 91 415.64102 221 381 241 curveto"
+            " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall",
+            { { 172915, 105216 }, { 172362, 104897 }, { 170704, 103939 }, { 167493, 102086 }, { 163425, 99737 },
+                { 158642, 96976 }, { 153288, 93884 }, { 147505, 90546 }, { 141437, 87042 }, { 135225, 83456 },
+                { 129013, 79869 }, { 122945, 76366 }, { 117162, 73027 }, { 111808, 69936 }, { 107025, 67174 },
+                { 102957, 64826 }, { 99746, 62972 }, { 98088, 62014 }, { 97536, 61696 } } },
         // A curve of 10 pixels: 4 pieces.
         { "flattenpath of a small curve", 40,
             "1 setflat newpath 10.3 10.2 moveto 13 18 18 19 20.1 12.4 curveto"

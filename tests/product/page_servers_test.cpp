@@ -245,8 +245,8 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
 
 // Zooms typed into the custom zoom panel (the zoom pop-up's "Set…") paint
 // the page's text here where its glyphs keep to the server's, whatever the
-// zoom's dots per inch (333 %, 66 %, 40 %, 1500 %); 20 % (14.4 dpi, where
-// they do not) is the server's.
+// zoom's dots per inch (333 %, 66 %, 40 %, 20 % at 14.4 dpi, 1500 %); 10 %
+// (7.2 dpi, where they do not) is the server's.
 TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
@@ -256,7 +256,7 @@ TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhe
     paintWindow(*document);
     expectServersAtTypedZooms(*document,
         { { "333", 3.33f, false }, { "66", 0.66f, false }, { "40", 0.4f, false }, { "1500", 15.0f, false },
-            { "20", 0.2f, true } },
+            { "20", 0.2f, false }, { "10", 0.1f, true } },
         "text");
 }
 

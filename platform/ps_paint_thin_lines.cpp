@@ -1,5 +1,7 @@
 #include "platform/ps_paint_thin_lines.h"
 
+#include "platform/ps_paint_direct_target.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -821,16 +823,6 @@ inline QRgb sourceOver(QRgb source, QRgb under)
     return source + (QRgb(t) | QRgb(t >> 24));
 }
 
-// The painter's image, where pixels may be laid on it here as QPainter
-// would lay a premultiplied picture: an image of 32-bit pixels (RGB32 or
-// premultiplied ARGB32) painted source over at full opacity through a
-// whole-pixel translation. Null otherwise.
-struct DirectTarget {
-    uchar* bits = nullptr;
-    qsizetype bytesPerLine = 0;
-    QPoint offset;
-};
-
 // Calls `each` with every column from `low` to `high` whose count may be
 // more than zero: eight counts that are all zero at once are passed over
 // (the inside of a frame, the gaps between separate lines); the others are
@@ -849,25 +841,6 @@ void eachCountedColumn(const std::uint8_t* countOf, int low, int high, Each&& ea
     }
     for (; x <= high; ++x)
         each(x);
-}
-
-DirectTarget directTarget(QPainter& painter)
-{
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image)
-        return {};
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        return {};
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
-        return {};
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
-        || transform.dy() != std::round(transform.dy()))
-        return {};
-    // The painter writes into the same pixels: its image is not shared.
-    return { const_cast<uchar*>(image->constBits()), image->bytesPerLine(),
-        QPoint(int(transform.dx()), int(transform.dy())) };
 }
 
 } // namespace

@@ -31,19 +31,20 @@
 //                      [--zooms=1,2] [--no-gs] [--min-band-pixels=N]
 //                      [--max-bands=N] [--fastest] [--here]
 //                      [--save-pictures=DIR] [--profile=N]
-//                      [--profile-threads=1,2]
+//                      [--profile-threads=1,2] [--profile-fills]
 //
 // --here times the in-process columns alone (the floor and the painter): no
 // server is started and gs is not run, for profiling the painter.
 // --save-pictures writes the painter's pages (painter-N-zoom.png,
-// painter-text-N-zoom.png) into DIR, to hold a change of the painter to the
-// pixels it painted before.
+// painter-text-N-zoom.png, and its stepped fills alone: painter-fills-N-zoom.png)
+// into DIR, to hold a change of the painter to the pixels it painted before.
 // --profile=N paints the first size's page at the first zoom, text and all, N
 // times on one thread and N on two (--profile-threads: on each number of
 // threads it lists), and nothing else: a run for perf or callgrind to
 // sample; it prints the time of reading, painting and freeing the marks, and
 // each thread's time at work in reading and painting and when its last piece
-// of work began and ended.
+// of work began and ended. --profile-fills paints the page's stepped fills
+// alone instead.
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program); `gs` is looked up on PATH.
@@ -693,6 +694,7 @@ struct Options {
     bool hereOnly = false;
     int profileRuns = 0;
     std::vector<int> profileThreads = {1, 2};
+    bool profileFills = false;
     QString savePictures;
     qint64 minBandPixels = -1;
     int maxBands = -1;
@@ -731,7 +733,9 @@ Options parseOptions(const QStringList& arguments)
             options.profileThreads.clear();
             for (const QString& threads : value.split(QLatin1Char(',')))
                 options.profileThreads.push_back(std::max(threads.toInt(), 1));
-        } else if (argument.startsWith(QLatin1String("--save-pictures=")))
+        } else if (argument == QLatin1String("--profile-fills"))
+            options.profileFills = true;
+        else if (argument.startsWith(QLatin1String("--save-pictures=")))
             options.savePictures = value;
         else
             std::fprintf(stderr, "render_bench: ignoring %s\n", qPrintable(argument));
@@ -798,8 +802,10 @@ int profile(const Options& options)
     here.setDotsPerMeterX(2835);
     here.setDotsPerMeterY(2835);
     std::vector<const PageGraphic*> everything;
-    for (const PageGraphic& graphic : page.graphics)
-        everything.push_back(&graphic);
+    for (const PageGraphic& graphic : page.graphics) {
+        if (!options.profileFills || graphic.kind == 9)
+            everything.push_back(&graphic);
+    }
     for (const int threads : options.profileThreads) {
         Phases phases;
         const double cpu = processCpuMs();
@@ -956,6 +962,8 @@ int run(const Options& options)
                 }
                 Figures painter = measure(
                     options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here, text); }); });
+                if (!text)
+                    save("painter-fills");
                 (text ? row.serverText : row.serverSteps) = server;
                 (text ? row.painterText : row.painterSteps) = painter;
             }

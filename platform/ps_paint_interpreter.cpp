@@ -523,10 +523,14 @@ QPainterPath edgesOffTheSampleGrid(const QPainterPath& path)
 // Whether two points of a path lie plainly apart: a path's own building
 // (QPainterPath::lineTo, closeSubpath) treats points a whisker apart as
 // one, and drops or moves them.
+bool plainlyApart(double u, double v)
+{
+    return std::fabs(u - v) > 1e-9 * (1 + std::fabs(u) + std::fabs(v));
+}
+
 bool plainlyApart(const QPainterPath::Element& a, const QPainterPath::Element& b)
 {
-    const auto apart = [](double u, double v) { return std::fabs(u - v) > 1e-9 * (1 + std::fabs(u) + std::fabs(v)); };
-    return apart(a.x, b.x) || apart(a.y, b.y);
+    return plainlyApart(a.x, b.x) || plainlyApart(a.y, b.y);
 }
 
 // Whether the path is a rectangle whose closed form (closedSubpaths) is
@@ -1523,15 +1527,40 @@ bool PSPaintInterpreter::addMark(PSPaintMark mark)
     return true;
 }
 
-bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
+PSPaintMark PSPaintInterpreter::fillMark(const QRectF& box) const
 {
-    if (devicePath.isEmpty())
-        return true;
     PSPaintMark mark;
     mark.color = state_->color;
     mark.color.setAlphaF(float(state_->fillAlpha));
     mark.clip = state_->clip;
-    mark.reach = devicePath.controlPointRect().adjusted(-1, -1, 1, 1);
+    mark.reach = box.adjusted(-1, -1, 1, 1);
+    return mark;
+}
+
+bool PSPaintInterpreter::fillAlongAxes(QPointF from, QPointF to, bool* filled)
+{
+    *filled = false;
+    if (!plainlyApart(from.x(), to.x()) || !plainlyApart(from.y(), to.y()))
+        return true;
+    // The bounds of the rectangle's corners, as the path of them gives
+    // them (controlPointRect).
+    const QRectF box(QPointF(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+        QPointF(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+    if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
+        return false;
+    PSPaintMark mark = fillMark(box);
+    if (mark.color.alpha() != 255)
+        return true;
+    mark.path.addRect(serverSampleRect(box));
+    *filled = true;
+    return addMark(std::move(mark));
+}
+
+bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
+{
+    if (devicePath.isEmpty())
+        return true;
+    PSPaintMark mark = fillMark(devicePath.controlPointRect());
     // A convex shape along curves (an oval, a round box, a pie) filled
     // from the current path, whose curves are known: the widened fill,
     // anti-aliased, covers 67-95 % of edge pixels the server colours whole
@@ -2384,6 +2413,15 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpRectClip: {
         if (!popNumbers(4, a))
             return false;
+        if (op == OpRectFill && widenStrokes_ && s.ctm.type() <= QTransform::TxScale) {
+            // A rectangle along the axes (a stepped fill's band): its
+            // mark made from two corners, without the path of all four.
+            bool filled = false;
+            if (!fillAlongAxes(s.ctm.map(QPointF(a[0], a[1])), s.ctm.map(QPointF(a[0] + a[2], a[1] + a[3])), &filled))
+                return false;
+            if (filled)
+                return true;
+        }
         const QPainterPath path = rectangle(a[0], a[1], a[2], a[3]);
         if (!rectangleOk(path))
             return false;

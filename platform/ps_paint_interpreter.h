@@ -227,6 +227,15 @@ private:
     void newPath();
     bool stroke();
     bool fill(const QPainterPath& path, Qt::FillRule rule);
+    // A fill's mark in the current colour and clip, reaching a pixel past
+    // `box`, without its path.
+    PSPaintMark fillMark(const QRectF& box) const;
+    // rectfill of a rectangle along the axes, given by opposite corners in
+    // device pixels, on a page render (setWidenStrokes): the mark fill()
+    // makes of the rectangle's path, made from the corners alone where
+    // they lie plainly apart and the fill is opaque (`filled` then set);
+    // otherwise nothing, for fill() to fill the path.
+    bool fillAlongAxes(QPointF from, QPointF to, bool* filled);
     bool clip(Qt::FillRule rule);
     // Draws the bytes' glyphs in the current font (in `face` instead when
     // given: a named glyph's, see PSPaintGlyphs::namedGlyphFace).

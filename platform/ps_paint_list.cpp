@@ -1,8 +1,11 @@
 #include "platform/ps_paint_list.h"
 
+#include "platform/ps_paint_sample_rects.h"
 #include "platform/ps_paint_thin_lines.h"
 
 #include <QPainter>
+
+#include <climits>
 
 namespace moldra {
 
@@ -36,12 +39,11 @@ void applyClip(QPainter& painter, const PSPaintClip* clip, bool ownCopies)
         painter.setClipPath(ownCopies ? copyOf(clip->path) : clip->path, Qt::IntersectClip);
 }
 
-// The pixels of a sampled mark or a rectangle to paint: those of its reach
-// within the band, or within what the painter paints on when no band is
-// given.
-QRect sampledArea(const QPainter& painter, const PSPaintMark& mark, const QRect& band)
+// The pixels the painter paints on within the band, or within all it paints
+// on when no band is given.
+QRect paintedArea(const QPainter& painter, const QRect& band)
 {
-    QRect area = mark.reach.toAlignedRect();
+    QRect area(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
     if (!band.isEmpty())
         area &= band;
     if (painter.hasClipping())
@@ -49,6 +51,35 @@ QRect sampledArea(const QPainter& painter, const PSPaintMark& mark, const QRect&
     if (const QPaintDevice* device = painter.device())
         area &= painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
     return area;
+}
+
+// The pixels of a sampled mark or a rectangle to paint: those of its reach
+// the painter paints on.
+QRect sampledArea(const QPainter& painter, const PSPaintMark& mark, const QRect& band)
+{
+    return mark.reach.toAlignedRect() & paintedArea(painter, band);
+}
+
+// The pixels of a clip of whole pixels (and of all the clips it stands
+// in) within `area`; none where any of them is a path.
+std::optional<QRegion> wholePixelsOf(const PSPaintClip& clip, const QRect& area)
+{
+    QRegion pixels(area);
+    for (const PSPaintClip* c = &clip; c; c = c->outer.get()) {
+        if (!c->pixels)
+            return std::nullopt;
+        pixels &= *c->pixels;
+    }
+    return pixels;
+}
+
+// Whether the mark is an opaque fill of a rectangle on the sample grid
+// (ps_paint_sample_rects.h), and which.
+std::optional<QRectF> sampleGridFill(const PSPaintMark& mark)
+{
+    if (mark.sampled || mark.pen || !mark.picture.isNull() || !mark.widening.isEmpty() || mark.color.alpha() != 255)
+        return std::nullopt;
+    return sampleGridRectangle(mark.path);
 }
 
 } // namespace
@@ -59,11 +90,9 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
     // Whether the caller's clip is a rectangle (or none), asked once: a
     // sampled mark or a rectangle under no clip of its own then keeps every
     // pixel of its area (sampledArea), and may lay them on the painter's
-    // image itself.
+    // image itself; so may the rectangles under a clip of whole pixels.
     std::optional<bool> rectangularClip;
-    const auto unclipped = [&](const PSPaintMark& mark) {
-        if (mark.clip)
-            return false;
+    const auto unclippedPainter = [&] {
         if (!rectangularClip) {
             const QRegion region = painter.hasClipping() ? painter.clipRegion() : QRegion();
             rectangularClip = !painter.hasClipping()
@@ -71,6 +100,10 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         }
         return *rectangularClip;
     };
+    const auto unclipped = [&](const PSPaintMark& mark) { return !mark.clip && unclippedPainter(); };
+    // The painter's image, asked for once a call where a clip's marks may be
+    // laid on it.
+    std::optional<DirectTarget> direct;
     std::size_t i = 0;
     while (i < marks_.size()) {
         // Marks under one clip are painted together, the clip set once.
@@ -82,14 +115,33 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         for (std::size_t k = i; k < end && !any; ++k)
             any = band.isEmpty() || marks_[k].reach.intersects(wanted);
         if (any) {
-            if (clip) {
-                painter.save();
-                applyClip(painter, clip, ownCopies);
+            // Fills of rectangles on the sample grid under a clip of whole
+            // pixels (a stepped fill's bands) are laid on the image here,
+            // within the clip's pixels; the painter's clip is set only for
+            // the other marks.
+            std::optional<QRegion> laidWithin;
+            if (clip && unclippedPainter()) {
+                if (!direct)
+                    direct = directTarget(painter);
+                if (direct->bits)
+                    laidWithin = wholePixelsOf(*clip, paintedArea(painter, band));
             }
+            bool clipSet = false;
             for (std::size_t k = i; k < end; ++k) {
                 const PSPaintMark& mark = marks_[k];
                 if (!band.isEmpty() && !mark.reach.intersects(wanted))
                     continue;
+                if (laidWithin) {
+                    if (const std::optional<QRectF> rect = sampleGridFill(mark)) {
+                        laySampleGridRectangle(*direct, *rect, mark.color.rgba64().toArgb32(), *laidWithin);
+                        continue;
+                    }
+                }
+                if (clip && !clipSet) {
+                    painter.save();
+                    applyClip(painter, clip, ownCopies);
+                    clipSet = true;
+                }
                 if (!mark.picture.isNull()) {
                     painter.drawImage(mark.pictureAt, mark.picture);
                     continue;
@@ -120,7 +172,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                         painter.fillPath(copyOf(mark.widening), mark.color);
                 }
             }
-            if (clip)
+            if (clipSet)
                 painter.restore();
         }
         i = end;

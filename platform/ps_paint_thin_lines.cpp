@@ -1,5 +1,7 @@
 #include "platform/ps_paint_thin_lines.h"
 
+#include "platform/ps_paint_direct_target.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -1012,16 +1014,6 @@ inline QRgb sourceOver(QRgb source, QRgb under)
     return source + timesAlpha(under, 255 - qAlpha(source));
 }
 
-// The painter's image, where pixels may be laid on it here as QPainter
-// would lay a premultiplied picture: an image of 32-bit pixels (RGB32 or
-// premultiplied ARGB32) painted source over at full opacity through a
-// whole-pixel translation. Null otherwise.
-struct DirectTarget {
-    uchar* bits = nullptr;
-    qsizetype bytesPerLine = 0;
-    QPoint offset;
-};
-
 // Calls `each` with every column from `low` to `high` whose count may be
 // more than zero: eight counts that are all zero at once are passed over
 // (the inside of a frame, the gaps between separate lines); the others are
@@ -1050,25 +1042,6 @@ void eachCountedColumn(
     }
     for (; x <= high; ++x)
         each(x);
-}
-
-DirectTarget directTarget(QPainter& painter)
-{
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image)
-        return {};
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
-        return {};
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
-        return {};
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
-        || transform.dy() != std::round(transform.dy()))
-        return {};
-    // The painter writes into the same pixels: its image is not shared.
-    return { const_cast<uchar*>(image->constBits()), image->bytesPerLine(),
-        QPoint(int(transform.dx()), int(transform.dy())) };
 }
 
 } // namespace
@@ -1292,62 +1265,6 @@ void paintSampledOutline(
                     high + 1 - low, QRgb(0));
         }
     }
-}
-
-bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
-{
-    if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
-        return false;
-    // The sides in quarter pixels, each a whole number of them.
-    constexpr double kFar = 1 << 24;
-    std::array<int, 4> quarters {};
-    const std::array<double, 4> sides { rectangle.left(), rectangle.top(), rectangle.right(), rectangle.bottom() };
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-        const double side = sides[i] * kSamples;
-        if (!(std::fabs(side) < kFar) || side != std::floor(side))
-            return false;
-        quarters[i] = int(side);
-    }
-    const DirectTarget direct = directTarget(painter);
-    if (!direct.bits)
-        return false;
-    const int left = quarters[0], top = quarters[1], right = quarters[2], bottom = quarters[3];
-    const auto pixelOf = [](int quarter) { return quarter >= 0 ? quarter / kSamples : -((-quarter + 3) / kSamples); };
-    const QRect pixels = area & QRect(QPoint(pixelOf(left), pixelOf(top)), QPoint(pixelOf(right - 1), pixelOf(bottom - 1)));
-    if (pixels.isEmpty() || right <= left || bottom <= top)
-        return true;
-    // QPainter's rasteriser covers a pixel by its area in 256ths, the
-    // whole as 255 (16 per sixteenth here), and blends the colour at that
-    // coverage over the pixel; a whole pixel is the colour itself.
-    const QRgb solid = qPremultiply(color.rgba());
-    const auto covered = [](int quarter, int low, int high) {
-        return std::min(quarter + kSamples, high) - std::max(quarter, low);
-    };
-    const int firstWhole = pixels.left() + (covered(pixels.left() * kSamples, left, right) < kSamples);
-    const int lastWhole = pixels.right() - (covered(pixels.right() * kSamples, left, right) < kSamples);
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        const int rows = covered(y * kSamples, top, bottom);
-        QRgb* const out = reinterpret_cast<QRgb*>(direct.bits + qsizetype(y + direct.offset.y()) * direct.bytesPerLine)
-            + direct.offset.x();
-        const auto blend = [&](int x) {
-            const int sixteenths = rows * covered(x * kSamples, left, right);
-            out[x] = sixteenths == kSamples * kSamples
-                ? solid
-                : sourceOver(timesAlpha(solid, std::uint32_t(sixteenths * 16)), out[x]);
-        };
-        if (rows < kSamples) {
-            for (int x = pixels.left(); x <= pixels.right(); ++x)
-                blend(x);
-            continue;
-        }
-        for (int x = pixels.left(); x < firstWhole; ++x)
-            blend(x);
-        if (lastWhole >= firstWhole)
-            std::fill(out + firstWhole, out + lastWhole + 1, solid);
-        for (int x = std::max(lastWhole + 1, firstWhole); x <= pixels.right(); ++x)
-            blend(x);
-    }
-    return true;
 }
 
 } // namespace moldra

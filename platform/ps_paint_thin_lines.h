@@ -203,12 +203,4 @@ void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, do
 void paintSampledOutline(
     QPainter& painter, const SampleOutline& outline, const QColor& color, const QRect& area, bool unclipped = false);
 
-// Lays on the painter's image the pixels QPainter's anti-aliased fill of
-// `rectangle` (device pixels of the painter, its sides on the quarter-pixel
-// grid) in the opaque `color` gives within `area`, where the painter paints
-// on an image straight (as paintSampledOutline does) with anti-aliasing on
-// and its clip keeps every pixel of `area`. Answers false, painting
-// nothing, where it may not: the caller fills the rectangle with QPainter.
-bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area);
-
 } // namespace moldra

@@ -1,0 +1,121 @@
+#include "platform/ps_paint_sample_rects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace moldra {
+
+namespace {
+
+// Each channel of x times a / 255, rounded as QPainter's raster engine
+// rounds it: (t + (t >> 8) + 128) >> 8, t = c · a.
+inline QRgb byteMul(QRgb x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    std::uint32_t u = ((x >> 8) & 0xff00ffu) * a;
+    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u);
+    u &= 0xff00ff00u;
+    return u | t;
+}
+
+// An opaque colour laid over `count` pixels at `coverage` (1-255), as
+// QPainter lays a span of a solid opaque fill: the colour itself where the
+// span is whole.
+inline void laySpan(QRgb* pixels, int count, QRgb color, std::uint32_t coverage)
+{
+    if (coverage >= 255) {
+        std::fill_n(pixels, count, color);
+        return;
+    }
+    const QRgb part = byteMul(color, coverage);
+    const std::uint32_t rest = 255 - coverage;
+    for (int i = 0; i < count; ++i)
+        pixels[i] = part + byteMul(pixels[i], rest);
+}
+
+bool onQuarterGrid(double v)
+{
+    return v * 4 == std::round(v * 4) && std::fabs(v) <= kMaxLaidCoordinate;
+}
+
+} // namespace
+
+std::optional<QRectF> sampleGridRectangle(const QPainterPath& path)
+{
+    const int count = path.elementCount();
+    if (count != 5)
+        return std::nullopt;
+    QPainterPath::Element e[5];
+    for (int i = 0; i < 5; ++i) {
+        e[i] = path.elementAt(i);
+        if (i == 0 ? !e[i].isMoveTo() : !e[i].isLineTo())
+            return std::nullopt;
+    }
+    if (e[4].x != e[0].x || e[4].y != e[0].y)
+        return std::nullopt;
+    const bool acrossFirst = e[0].y == e[1].y && e[1].x == e[2].x && e[2].y == e[3].y && e[3].x == e[0].x;
+    const bool downFirst = e[0].x == e[1].x && e[1].y == e[2].y && e[2].x == e[3].x && e[3].y == e[0].y;
+    if (!acrossFirst && !downFirst)
+        return std::nullopt;
+    if (!onQuarterGrid(e[0].x) || !onQuarterGrid(e[0].y) || !onQuarterGrid(e[2].x) || !onQuarterGrid(e[2].y))
+        return std::nullopt;
+    return QRectF(QPointF(e[0].x, e[0].y), QPointF(e[2].x, e[2].y)).normalized();
+}
+
+void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
+{
+    // Edges in 256ths of a pixel, the rasteriser's unit: on the quarter
+    // grid, so a pixel's area is exact (a multiple of 16 256ths).
+    const int left = int(std::lround(rect.left() * 256)), right = int(std::lround(rect.right() * 256));
+    const int top = int(std::lround(rect.top() * 256)), bottom = int(std::lround(rect.bottom() * 256));
+    if (left >= right || top >= bottom)
+        return;
+    const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;
+    const int firstColumn = left >> 8, lastColumn = (right - 1) >> 8;
+    // The part of a pixel's width (height) the rectangle covers, in 256ths.
+    const auto across = [&](int column) { return std::min(right, (column + 1) * 256) - std::max(left, column * 256); };
+    const auto down = [&](int row) { return std::min(bottom, (row + 1) * 256) - std::max(top, row * 256); };
+    // The region's rectangles lie in bands from the top, a band's
+    // rectangles sharing its rows: the first that reaches the first row.
+    const QRect* clip = std::lower_bound(
+        pixels.begin(), pixels.end(), firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
+    for (; clip != pixels.end() && clip->top() <= lastRow; ++clip) {
+        const int from = std::max(clip->left(), firstColumn), to = std::min(clip->right(), lastColumn);
+        if (from > to)
+            continue;
+        const int fromRow = std::max(clip->top(), firstRow), toRow = std::min(clip->bottom(), lastRow);
+        // Only the columns at either end may be covered in part.
+        const int leftPart = across(from), rightPart = across(to);
+        for (int row = fromRow; row <= toRow; ++row) {
+            const int height = down(row);
+            QRgb* line = target.row(row);
+            laySpan(line + from, 1, color, std::uint32_t(leftPart * height) >> 8);
+            if (to == from)
+                continue;
+            if (to - from > 1)
+                laySpan(line + from + 1, to - from - 1, color, std::uint32_t(height));
+            laySpan(line + to, 1, color, std::uint32_t(rightPart * height) >> 8);
+        }
+    }
+}
+
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    for (const double side : { rectangle.left(), rectangle.top(), rectangle.right(), rectangle.bottom() }) {
+        if (!onQuarterGrid(side))
+            return false;
+    }
+    const DirectTarget direct = directTarget(painter);
+    if (!direct.bits)
+        return false;
+    if (!area.isEmpty())
+        laySampleGridRectangle(direct, rectangle, qPremultiply(color.rgba()), QRegion(area));
+    return true;
+}
+
+} // namespace moldra

@@ -1,0 +1,50 @@
+// Rectangles along the axes whose edges lie on the quarter-pixel grid of the
+// server's samples (a page render's opaque rectangle fills, rounded out so by
+// serverSampleRect), laid on the painter's image here, pixel for pixel as
+// QPainter's anti-aliased fill of the rectangle's path lays them.
+//
+// A stepped fill clips to its outline and fills 64 such bands under that
+// clip: QPainter set the clip and filled a path for every band in every
+// painted band of the page, at a cost of its own far above the few rows of
+// pixels a band covers.
+#pragma once
+
+#include "platform/ps_paint_direct_target.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+#include <QRegion>
+#include <QRgb>
+
+#include <optional>
+
+namespace moldra {
+
+// The rectangle a path is, where it is a rectangle along the axes (four
+// corners, each a step along one axis from the one before, the fifth point
+// the first again) with every edge on the quarter-pixel grid.
+std::optional<QRectF> sampleGridRectangle(const QPainterPath& path);
+
+// Lays `rect` (as sampleGridRectangle gives it), filled anti-aliased in
+// the opaque colour `color`, on the target's pixels that lie in `pixels`
+// (the painter's coordinates): each pixel covered by the rectangle's area a
+// (in 256ths of a pixel; a whole pixel 255) becomes colour·a + pixel·(255 − a),
+// each channel rounded as QPainter rounds it. The rectangle must lie within
+// a few thousand pixels of the target: QPainter's rasteriser clips further
+// coordinates its own way.
+void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels);
+
+// How far from the painter's origin a rectangle laid here may reach.
+inline constexpr double kMaxLaidCoordinate = 16384;
+
+// Lays on the painter's image the pixels QPainter's anti-aliased fill of
+// `rectangle` (device pixels of the painter, its sides on the quarter-pixel
+// grid) in the opaque `color` gives within `area`, where the painter paints
+// on an image straight (ps_paint_direct_target.h) with anti-aliasing on
+// and its clip keeps every pixel of `area`. Answers false, painting
+// nothing, where it may not: the caller fills the rectangle with QPainter.
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area);
+
+} // namespace moldra

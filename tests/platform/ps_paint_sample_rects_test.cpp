@@ -1,0 +1,196 @@
+// Stepped fills on page renders: bands filled under a clip of whole pixels
+// are laid on the image by the list itself, and must come out as QPainter's
+// anti-aliased fill of each band's path under the clip's pixels, byte for
+// byte; and rectfill's quick mark of a rectangle along the axes must be the
+// mark a path of the same corners makes.
+#include "platform/ps_paint_interpreter.h"
+#include "platform/ps_paint_sample_rects.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace moldra {
+namespace {
+
+constexpr double kPageHeight = 300;
+
+QTransform deviceAt(double zoom) { return QTransform(zoom, 0, 0, -zoom, 0, kPageHeight * zoom); }
+
+std::string number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+}
+
+// A stepped fill as the effects write it: clip to an oval or a rectangle,
+// then `steps` bands from top to bottom (or left to right) in colours from
+// one to another.
+std::string steppedFill(std::mt19937& random, bool oval, bool across, int steps)
+{
+    std::uniform_real_distribution<double> size(6, 140), place(-30, 250), unit(0, 1);
+    const double x = place(random), y = place(random), w = size(random), h = size(random);
+    std::string ps = "gsave newpath ";
+    if (oval) {
+        // Four quarter curves round the box.
+        const double cx = x + w / 2, cy = y + h / 2, k = 0.5523;
+        ps += number(x + w) + " " + number(cy) + " moveto ";
+        ps += number(x + w) + " " + number(cy + k * h / 2) + " " + number(cx + k * w / 2) + " " + number(y + h) + " "
+            + number(cx) + " " + number(y + h) + " curveto ";
+        ps += number(cx - k * w / 2) + " " + number(y + h) + " " + number(x) + " " + number(cy + k * h / 2) + " "
+            + number(x) + " " + number(cy) + " curveto ";
+        ps += number(x) + " " + number(cy - k * h / 2) + " " + number(cx - k * w / 2) + " " + number(y) + " "
+            + number(cx) + " " + number(y) + " curveto ";
+        ps += number(cx + k * w / 2) + " " + number(y) + " " + number(x + w) + " " + number(cy - k * h / 2) + " "
+            + number(x + w) + " " + number(cy) + " curveto closepath clip newpath ";
+    } else {
+        ps += number(x) + " " + number(y) + " " + number(w) + " " + number(h) + " rectclip newpath ";
+    }
+    const double from[3] = { unit(random), unit(random), unit(random) }, to[3] = { unit(random), unit(random), unit(random) };
+    for (int k = 0; k < steps; ++k) {
+        const double t = double(k) / (steps - 1);
+        for (int c = 0; c < 3; ++c)
+            ps += number(from[c] + (to[c] - from[c]) * t) + " ";
+        ps += "setrgbcolor ";
+        if (across)
+            ps += number(x + k * w / steps) + " " + number(y) + " " + number(w / steps) + " " + number(h);
+        else
+            ps += number(x) + " " + number(y + h - (k + 1) * h / steps) + " " + number(w) + " " + number(h / steps);
+        ps += " rectfill ";
+    }
+    return ps + "grestore\n";
+}
+
+PSPaintList pageMarks(const std::string& ps, double zoom)
+{
+    PSPaintInterpreter interpreter(deviceAt(zoom));
+    interpreter.setWidenStrokes(true);
+    interpreter.setFlattenCurves(true);
+    EXPECT_TRUE(interpreter.run(QByteArrayView(ps.data(), qsizetype(ps.size())))) << interpreter.failedToken().data();
+    return interpreter.takeMarks();
+}
+
+// The marks as QPainter fills them: each under its clip's whole pixels,
+// the path filled anti-aliased.
+void paintWithQPainter(const PSPaintList& marks, QPainter& painter)
+{
+    for (const PSPaintMark& mark : marks.marks()) {
+        painter.save();
+        if (mark.clip) {
+            ASSERT_TRUE(mark.clip->pixels);
+            painter.setClipRegion(*mark.clip->pixels, Qt::IntersectClip);
+        }
+        painter.fillPath(mark.path, mark.color);
+        painter.restore();
+    }
+}
+
+// The image painted as the page renderer paints: in bands of rows, each
+// with a painter on its own rows translated to them and clipped to them.
+QImage paintedInBands(const PSPaintList& marks, QSize size, int bands, bool withQPainter)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int k = 0; k < bands; ++k) {
+        const int top = size.height() * k / bands, bottom = size.height() * (k + 1) / bands;
+        QImage rows(image.bits() + qsizetype(top) * image.bytesPerLine(), size.width(), bottom - top,
+            image.bytesPerLine(), image.format());
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, -top);
+        const QRect band(0, top, size.width(), bottom - top);
+        painter.setClipRect(band);
+        if (withQPainter)
+            paintWithQPainter(marks, painter);
+        else
+            marks.paint(painter, band);
+    }
+    return image;
+}
+
+TEST(PSPaintSampleRects, SteppedFillsAreThePixelsQPainterFills)
+{
+    std::mt19937 random(4711);
+    for (const double zoom : { 1.0, 1.37, 2.0, 0.5 }) {
+        for (const bool oval : { true, false }) {
+            for (const bool across : { false, true }) {
+                std::string ps;
+                for (int graphic = 0; graphic < 6; ++graphic)
+                    ps += steppedFill(random, oval, across, graphic % 2 ? 64 : 7);
+                const PSPaintList marks = pageMarks(ps, zoom);
+                ASSERT_FALSE(marks.isEmpty());
+                const QSize size(int(260 * zoom), int(kPageHeight * zoom));
+                const std::string what = "zoom " + number(zoom) + (oval ? " oval" : " rectangle")
+                    + (across ? " across" : " down");
+                const QImage expected = paintedInBands(marks, size, 1, true);
+                for (const int bands : { 1, 5 })
+                    EXPECT_EQ(paintedInBands(marks, size, bands, false), expected) << what << ", bands " << bands;
+            }
+        }
+    }
+}
+
+TEST(PSPaintSampleRects, OnlyRectanglesOnTheQuarterGridAreLaid)
+{
+    struct Case {
+        const char* what;
+        QPainterPath path;
+        bool laid;
+    };
+    QPainterPath grid;
+    grid.addRect(QRectF(QPointF(-3.25, 1.5), QPointF(10.75, 2)));
+    QPainterPath off;
+    off.addRect(QRectF(QPointF(1.3, 1.5), QPointF(10.75, 2)));
+    QPainterPath turned;
+    turned.addPolygon(QPolygonF({ { 0, 0 }, { 4, 4 }, { 0, 8 }, { -4, 4 }, { 0, 0 } }));
+    QPainterPath twoRects = grid;
+    twoRects.addRect(QRectF(20, 20, 1, 1));
+    const Case cases[] = {
+        { "on the grid", grid, true },
+        { "off the grid", off, false },
+        { "turned square", turned, false },
+        { "two rectangles", twoRects, false },
+    };
+    for (const Case& c : cases) {
+        const std::optional<QRectF> rect = sampleGridRectangle(c.path);
+        EXPECT_EQ(rect.has_value(), c.laid) << c.what;
+        if (rect && c.laid)
+            EXPECT_EQ(*rect, c.path.controlPointRect()) << c.what;
+    }
+}
+
+TEST(PSPaintSampleRects, RectfillMakesTheMarkOfItsCornersPath)
+{
+    const char* const transforms[] = { "", "1.5 0.75 scale ", "-1 1 scale ", "0.3 -2 scale 10.125 4 translate " };
+    // Corners exact in binary, so that the path's are the same numbers.
+    const char* const rectangles[] = { "10.25 20.5 30.125 0.875", "5 5 -4.25 7.375", "1000.0625 3 0.0625 -2.5" };
+    for (const double zoom : { 1.0, 1.5 }) {
+        for (const char* transform : transforms) {
+            for (const char* rectangle : rectangles) {
+                double x, y, w, h;
+                ASSERT_EQ(std::sscanf(rectangle, "%lf %lf %lf %lf", &x, &y, &w, &h), 4);
+                const std::string corners = number(x) + " " + number(y) + " moveto " + number(x + w) + " "
+                    + number(y) + " lineto " + number(x + w) + " " + number(y + h) + " lineto " + number(x) + " "
+                    + number(y + h) + " lineto closepath fill";
+                const std::string start = "0.2 0.4 0.6 setrgbcolor 0 0 100 100 rectclip ";
+                const PSPaintList quick = pageMarks(start + transform + rectangle + " rectfill", zoom);
+                const PSPaintList path = pageMarks(start + transform + corners, zoom);
+                const std::string what = std::string(transform) + rectangle + " at " + number(zoom);
+                ASSERT_EQ(quick.size(), path.size()) << what;
+                for (std::size_t i = 0; i < quick.size(); ++i) {
+                    EXPECT_EQ(quick.marks()[i].path, path.marks()[i].path) << what;
+                    EXPECT_EQ(quick.marks()[i].reach, path.marks()[i].reach) << what;
+                    EXPECT_EQ(quick.marks()[i].color, path.marks()[i].color) << what;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace moldra

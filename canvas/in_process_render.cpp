@@ -171,9 +171,13 @@ bool turnedTextPaintedAt(float zoom)
     // of the 2068 pictures was off elsewhere: Times-Roman 10 turned 45
     // degrees at 3330 % (33.3, not whole in single precision), 1.43 %, a
     // run of its glyphs a pixel from the server's (not at 3300 or 3350 %,
-    // nor in the other groups there); not followed further.
+    // nor in the other groups there); not followed further. At 108 dpi
+    // (150 %) Helvetica 10 turned 135 degrees is 1.37 % off, single pixels
+    // of its curved glyphs' edges two or three samples from the server's,
+    // which neither cutting the curves as the server does nor moving the
+    // glyphs off their ties mended: the server's there.
     const double dpi = serverDotsPerInch(zoom);
-    return textPaintedAt(zoom) && dpi >= 72 && dpi != 75;
+    return textPaintedAt(zoom) && dpi >= 72 && dpi != 75 && dpi != 108;
 }
 
 bool pathTextPaintedAt(float zoom)

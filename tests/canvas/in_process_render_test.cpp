@@ -1552,11 +1552,13 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyp
         { u"Courier", 18, 90 }, { u"Times-Roman", 10, 135 }, { u"Courier", 18, 135 }, { u"Helvetica-Bold", 18, 180 },
         { u"Courier", 18, 180 }, { u"Times-Roman", 10, 45 }, { u"Helvetica-Bold", 18, 0, Across },
         { u"Helvetica", 18, 0, Across }, { u"Times-Italic", 10, 0, UpAndDown }, { u"Helvetica", 10, 0, UpAndDown },
-        { u"Courier", 18, 0, UpAndDown }, { u"Helvetica-Bold", 10, 135 }, { u"Courier", 10, 90 } };
+        { u"Courier", 18, 0, UpAndDown }, { u"Helvetica-Bold", 10, 135 }, { u"Courier", 10, 90 },
+        { u"Helvetica", 10, 135 } };
     for (const auto& c : cases) {
       // Custom zooms whose dpi is not whole among them (79.2 at 110 %,
-      // 239.76 at 333 %).
-      for (const float zoom : { 1.0f, 1.1f, 1.25f, 1.5f, 2.0f, 3.33f }) {
+      // 239.76 at 333 %); not 150 %, where Helvetica 10 turned 135 degrees
+      // is the server's.
+      for (const float zoom : { 1.0f, 1.1f, 1.25f, 2.0f, 3.33f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
             + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
             + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
@@ -1702,14 +1704,15 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
     // Turned, or mirrored, its glyphs are scaled as the server scales them:
     // painted here from 72 dpi (100 %) up, whole in dpi or not, but at 75
-    // dpi (104.2-105.5 %); turned and mirrored at once, the server's.
+    // dpi (104.2-105.5 %) and 108 (150 %); turned and mirrored at once, the
+    // server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
     const struct {
         float zoom;
         bool here;
     } turnedAt[] = { { 0.75f, false }, { 0.99f, false }, { 1, true }, { 1.04f, true }, { 1.05f, false },
-        { 1.06f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
+        { 1.06f, true }, { 1.5f, false }, { 3.33f, true }, { 15, true }, { 100, true } };
     for (const auto& [zoom, here] : turnedAt)
         EXPECT_EQ(PageRenderer::paintsInProcess(view->glist(), zoom), here) << "turned, at " << zoom;
     view->glist().front()->flipH();
@@ -1717,7 +1720,7 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     const float straight = 0;
     view->glist().front()->changeRotation(&straight);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
     view->glist().front()->flipV();
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";

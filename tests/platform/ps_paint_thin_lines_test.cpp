@@ -196,7 +196,6 @@ TEST(PSPaintThinLines, ThinLinesAlongCurvesAreRefusedOnlyWhereCurvesAreNotCutAsT
     }
 }
 
-
 // Sampled lines and opaque rectangles are laid on an image of 32-bit
 // pixels by the painter's page rendering itself, elsewhere drawn through
 // QPainter: the pixels must be those QPainter gives, over any colour,

@@ -56,8 +56,10 @@ function(moldra_test_folder name folder)
   target_compile_options(${name} PRIVATE -O0)
   moldra_precompiled(${name} TESTS)
   gtest_discover_tests(${name}
-    # A test that waits on a window nobody closes fails after two minutes
-    # instead of holding up the whole run.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+    # A test that waits on a window nobody closes fails after five minutes
+    # instead of holding up the whole run. The tables that hold the page
+    # painter's pictures to the server's render hundreds of pictures both
+    # ways and take up to two minutes on a machine busy with other work.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()

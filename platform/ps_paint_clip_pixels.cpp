@@ -396,11 +396,14 @@ QPainterPath serverClipPixels(const QPainterPath& path, std::optional<QRegion>* 
     if (QRectF box; isAxisRectangle(path, &box)) {
         // The pixels from the one its left (upper) edge lies in to the one
         // its right (lower) edge lies in, none past an edge on a pixel's;
-        // the edges on the rasteriser's 64ths first, as below (an edge a
-        // hair past a pixel's, 162.0000005 at 90 %, takes no row more).
+        // the edges on the server's fixed point of a 256th of a pixel first
+        // (an edge a hair past a pixel's, 162.0000005 at 90 %, takes no row
+        // more; a paragraph's clip 25.00325 at 13.89 % and 30.00584 at
+        // 16.67 % takes the next, which the server inks: on 64ths it was
+        // left out, a line of 24-point text 9 % of the paragraph's pixels).
         if (box.isEmpty())
             return pixels;
-        const auto onGrid = [](double v) { return std::round(v * 64) / 64; };
+        const auto onGrid = [](double v) { return std::round(v * 256) / 256; };
         const QRectF whole(QPointF(std::floor(onGrid(box.left())), std::floor(onGrid(box.top()))),
             QPointF(std::ceil(onGrid(box.right())), std::ceil(onGrid(box.bottom()))));
         pixels.addRect(whole);

@@ -877,9 +877,11 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         // The menus' and the zoom steps' zooms, and custom ones whose
         // resolution is not a whole number of dots per inch (0.4 is 28.8
         // dpi, 0.66 47.52; at 0.9 the text's clip falls a hair past a
-        // pixel's edge); 14 dpi whole and not (its glyphs' ties are its own).
-        for (const float zoom : { 0.25f / 1.5f / 1.5f, 1.0f / 6, 14.0f / 72, 0.2f, 0.25f, 0.4f, 0.5f, 0.66f, 0.75f,
-                 0.9f, 1.0f, 1.1f, 1.25f, 1.35f, 1.5f, 1.75f, 2.0f, 3.0f, 3.33f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f }) {
+        // pixel's edge, at 0.1389 and 0.1667 a 256th or more past one);
+        // 14 dpi whole and not (its glyphs' ties are its own).
+        for (const float zoom : { 0.25f / 1.5f / 1.5f, 0.1389f, 1.0f / 6, 0.1667f, 14.0f / 72, 0.2f, 0.25f, 0.4f,
+                 0.5f, 0.66f, 0.75f, 0.9f, 1.0f, 1.1f, 1.25f, 1.35f, 1.5f, 1.75f, 2.0f, 3.0f, 3.33f, 4.0f, 4.5f,
+                 6.75f, 8.0f, 10.125f }) {
             ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
             const auto make = [&, face = face, &sizes = sizes] { return paragraph(face, sizes); };
             const Comparison c = comparedWithServer(make, zoom, name);

@@ -94,7 +94,9 @@ TEST(PSPaintWideStrokes, EachSampleTheServerColoursIsColouredAlike)
 // The server anti-aliases a fill but not the clip it lies in: the clip
 // keeps every pixel its path overlaps, wholly. Clipped by the path's own
 // coverage, 12 to 17 % of such a fill's pixels were more than 32 levels
-// off, along every edge.
+// off, along every edge. A rectangle's edges fall on the server's 256ths
+// of a pixel first: a thousandth past a pixel's edge takes no pixel more,
+// three thousandths take the next row and column.
 TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
 {
     const struct {
@@ -108,7 +110,7 @@ TEST(PSPaintWideStrokes, AClipKeepsTheWholePixelsItsPathOverlaps)
     PSServerClient server;
     Difference all;
     for (const auto& clip : clips)
-        for (const double offset : { 0.0, 0.125, 0.19, 0.37, 0.5 }) {
+        for (const double offset : { 0.0, 0.001, 0.003, 0.125, 0.19, 0.37, 0.5 }) {
             // Two fills in the clip, one meeting the other inside it.
             const QByteArray postScript = "newpath " + clip.path(offset)
                 + " newpath 0.2 0.3 0.7 setrgbcolor 0 0 48 24 rectfill 0.8 setgray 0 24 48 24 rectfill";

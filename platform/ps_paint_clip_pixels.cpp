@@ -5,7 +5,6 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +81,58 @@ bool paintedCoverage(const QPainterPath& path, const QRect& area, std::vector<uc
     return true;
 }
 
+// The rectangles of a region, banded as QRegion keeps them, built from the
+// coloured runs of rows in turn: a row whose runs are those of the row
+// above it makes that band taller.
+class BandedRuns {
+public:
+    BandedRuns(std::vector<QRect>& rects, QPoint origin)
+        : rects_(rects)
+        , origin_(origin)
+    {
+        rects_.clear();
+    }
+
+    void startRow(int y)
+    {
+        y_ = origin_.y() + y;
+        rowStart_ = rects_.size();
+    }
+
+    // Pixels [from, to) of the row, left to right, none touching the last.
+    void addRun(int from, int to) { rects_.emplace_back(origin_.x() + from, y_, to - from, 1); }
+
+    void endRow()
+    {
+        const std::size_t count = rects_.size() - rowStart_;
+        const bool likeBand = count > 0 && count == bandEnd_ - band_ && rects_[band_].bottom() + 1 == y_
+            && std::equal(rects_.begin() + std::ptrdiff_t(rowStart_), rects_.end(),
+                rects_.begin() + std::ptrdiff_t(band_),
+                [](const QRect& a, const QRect& b) { return a.left() == b.left() && a.right() == b.right(); });
+        if (likeBand) {
+            for (std::size_t i = band_; i < bandEnd_; ++i)
+                rects_[i].setBottom(y_);
+            rects_.resize(rowStart_);
+        } else if (count > 0) {
+            band_ = rowStart_;
+            bandEnd_ = rects_.size();
+        }
+    }
+
+    QRegion region() const
+    {
+        QRegion region;
+        region.setRects(rects_.data(), int(rects_.size()));
+        return region;
+    }
+
+private:
+    std::vector<QRect>& rects_;
+    const QPoint origin_;
+    int y_ = 0;
+    std::size_t rowStart_ = 0, band_ = 0, bandEnd_ = 0;
+};
+
 // The same pixels worked out here, for outlines of straight lines, without
 // a painter (whose fills of an 8-bit raster wait on Qt's thread pool).
 //
@@ -95,21 +146,26 @@ bool paintedCoverage(const QPainterPath& path, const QRect& area, std::vector<uc
 // and its own, times 512, less its area) shifted down by 9 bits (a floor,
 // negative values too) and taken as a size; non-zero winding saturates it,
 // odd-even folds it. A pixel whose coverage is not 0 is coloured.
+//
+// Only the cells the lines reach are kept in a list and read: between two
+// of them in a row every pixel has the cover carried from the left and no
+// area, so is coloured or not as one run.
 class CellGrid {
 public:
     // The cells of `columns` x `rows` pixels, plus one column left of them
     // that gathers whatever lies left of the first. The cells are kept
-    // empty between uses (coverage empties those it was given), so that a
-    // clip pays for the cells its lines reach, not for its whole box.
+    // empty and unlisted between uses (runs empties those it was given), so
+    // that a clip pays for the cells its lines reach, not for its whole box.
     void reset(int columns, int rows)
     {
         columns_ = columns;
         rows_ = rows;
         const std::size_t cells = std::size_t(columns + 1) * std::size_t(rows);
-        if (cells_.size() < cells)
+        if (cells_.size() < cells) {
             cells_.resize(cells, Cell {});
-        firstTouched_.assign(std::size_t(rows), INT_MAX);
-        lastTouched_.assign(std::size_t(rows), -1);
+            listed_.resize(cells, 0);
+        }
+        touched_.clear();
     }
 
     void moveTo(std::int64_t x, std::int64_t y)
@@ -122,9 +178,9 @@ public:
 
     void lineTo(std::int64_t toX, std::int64_t toY);
 
-    // Not zero for each pixel the fill colours, row by row. Leaves every
-    // cell empty.
-    void coverage(bool oddEven, std::vector<uchar>& covered);
+    // The runs of pixels the fill colours, row by row. Leaves every cell
+    // empty and unlisted.
+    void runs(bool oddEven, BandedRuns& out);
 
 private:
     static constexpr std::int64_t kOnePixel = 256;
@@ -143,12 +199,13 @@ private:
             ex = -1;
         current_ = nullptr;
         if (ey >= 0 && ey < rows_ && ex < columns_) {
-            const int column = int(ex + 1);
-            current_ = &cells_[std::size_t(ey) * std::size_t(columns_ + 1) + std::size_t(column)];
-            int& first = firstTouched_[std::size_t(ey)];
-            int& last = lastTouched_[std::size_t(ey)];
-            first = std::min(first, column);
-            last = std::max(last, column);
+            const std::uint64_t column = std::uint64_t(ex + 1);
+            const std::size_t index = std::size_t(ey) * std::size_t(columns_ + 1) + std::size_t(column);
+            current_ = &cells_[index];
+            if (!listed_[index]) {
+                listed_[index] = 1;
+                touched_.push_back(std::uint64_t(ey) << 32 | column);
+            }
         }
     }
 
@@ -175,9 +232,11 @@ private:
 
     int columns_ = 0, rows_ = 0;
     std::vector<Cell> cells_;
-    // The first and last cell of each row that may hold anything (INT_MAX
-    // and -1 for none).
-    std::vector<int> firstTouched_, lastTouched_;
+    // The cells that may hold anything, each once (its row in the high 32
+    // bits, its column in the low: in order when sorted), and a mark on
+    // each cell listed.
+    std::vector<std::uint64_t> touched_;
+    std::vector<uchar> listed_;
     Cell* current_ = nullptr;
     std::int64_t x_ = 0, y_ = 0, lastEy_ = 0;
 };
@@ -316,41 +375,63 @@ void CellGrid::lineTo(std::int64_t toX, std::int64_t toY)
     end();
 }
 
-void CellGrid::coverage(bool oddEven, std::vector<uchar>& covered)
+void CellGrid::runs(bool oddEven, BandedRuns& out)
 {
-    covered.resize(std::size_t(columns_) * std::size_t(rows_));
-    const std::size_t cellStride = std::size_t(columns_ + 1);
-    const auto colours = [oddEven](std::int64_t cover, std::int64_t area) -> uchar {
+    const auto colours = [oddEven](std::int64_t cover, std::int64_t area) {
         std::int64_t value = (cover * 2 * kOnePixel - area) >> 9;
         if (value < 0)
             value = -value;
         if (oddEven)
             value &= 511;
-        return value != 0 ? 1 : 0;
+        return value != 0;
     };
-    for (int y = 0; y < rows_; ++y) {
-        Cell* row = cells_.data() + std::size_t(y) * cellStride;
-        uchar* out = covered.data() + std::size_t(y) * std::size_t(columns_);
-        const int first = firstTouched_[std::size_t(y)], last = lastTouched_[std::size_t(y)];
-        if (last < first) {
-            std::fill_n(out, columns_, uchar(0));
-            continue;
+    std::sort(touched_.begin(), touched_.end());
+    const std::size_t cellStride = std::size_t(columns_ + 1);
+    for (std::size_t i = 0; i < touched_.size();) {
+        const int y = int(touched_[i] >> 32);
+        Cell* const row = cells_.data() + std::size_t(y) * cellStride;
+        uchar* const listedRow = listed_.data() + std::size_t(y) * cellStride;
+        out.startRow(y);
+        // The pixels before `told` are told; a run is open from `runStart`
+        // (-1: none).
+        int told = 0, runStart = -1;
+        const auto tell = [&](int to, bool coloured) {
+            if (coloured && runStart < 0) {
+                runStart = told;
+            } else if (!coloured && runStart >= 0) {
+                out.addRun(runStart, told);
+                runStart = -1;
+            }
+            told = to;
+        };
+        std::int64_t cover = 0;
+        for (; i < touched_.size() && int(touched_[i] >> 32) == y; ++i) {
+            const int column = int(touched_[i] & 0xffffffffu);
+            Cell& cell = row[column];
+            listedRow[column] = 0;
+            if (column > 0) {
+                // Pixel column - 1 is this cell's; those before it since
+                // the last cell listed hold the cover carried in alone.
+                const int pixel = column - 1;
+                if (pixel > told)
+                    tell(pixel, colours(cover, 0));
+                cover += cell.cover;
+                tell(pixel + 1, colours(cover, cell.area));
+            } else {
+                cover += cell.cover;
+            }
+            cell = Cell {};
         }
-        // Left of the first cell touched every cell is empty (so is the
-        // cover carried in), right of the last the cover carried on is all.
-        const int from = std::max(first - 1, 0);
-        std::fill_n(out, from, uchar(0));
-        std::int64_t cover = row[0].cover;
-        for (int x = from; x < last; ++x) {
-            cover += row[x + 1].cover;
-            out[x] = colours(cover, row[x + 1].area);
-        }
-        std::fill(out + last, out + columns_, colours(cover, 0));
-        std::fill(row + first, row + last + 1, Cell {});
+        if (told < columns_)
+            tell(columns_, colours(cover, 0));
+        if (runStart >= 0)
+            out.addRun(runStart, columns_);
+        out.endRow();
     }
+    touched_.clear();
 }
 
-bool coveredPixels(const QPainterPath& path, const QRect& area, std::vector<uchar>& covered)
+bool coveredPixels(const QPainterPath& path, const QRect& area, BandedRuns& out)
 {
     for (int i = 0; i < path.elementCount(); ++i) {
         if (path.elementAt(i).isCurveTo())
@@ -377,22 +458,38 @@ bool coveredPixels(const QPainterPath& path, const QRect& area, std::vector<ucha
     }
     if (open)
         grid.lineTo(startX, startY);
-    grid.coverage(path.fillRule() == Qt::OddEvenFill, covered);
+    grid.runs(path.fillRule() == Qt::OddEvenFill, out);
     return true;
+}
+
+// The coloured runs of `covered`, `width` pixels a row, row by row.
+void addRuns(const std::vector<uchar>& covered, int width, BandedRuns& out)
+{
+    const int rows = width > 0 ? int(covered.size() / std::size_t(width)) : 0;
+    for (int y = 0; y < rows; ++y) {
+        const uchar* row = covered.data() + std::size_t(y) * std::size_t(width);
+        out.startRow(y);
+        int x = 0;
+        while (x < width) {
+            while (x < width && row[x] == 0)
+                ++x;
+            const int start = x;
+            while (x < width && row[x] != 0)
+                ++x;
+            if (x > start)
+                out.addRun(start, x);
+        }
+        out.endRow();
+    }
 }
 
 } // namespace
 
-QPainterPath serverClipPixels(const QPainterPath& path, std::optional<QRegion>* pixelRegion)
+std::optional<QRegion> serverClipPixels(const QPainterPath& path)
 {
-    std::optional<QRegion> unused;
-    std::optional<QRegion>& region = pixelRegion ? *pixelRegion : unused;
-    region.reset();
     const QRectF bounds = path.controlPointRect();
     if (path.isEmpty() || !(bounds.width() * bounds.height() <= kMaxClipPixels))
-        return path;
-    QPainterPath pixels;
-    region.emplace();
+        return std::nullopt;
     if (QRectF box; isAxisRectangle(path, &box)) {
         // The pixels from the one its left (upper) edge lies in to the one
         // its right (lower) edge lies in, none past an edge on a pixel's;
@@ -402,61 +499,27 @@ QPainterPath serverClipPixels(const QPainterPath& path, std::optional<QRegion>* 
         // 16.67 % takes the next, which the server inks: on 64ths it was
         // left out, a line of 24-point text 9 % of the paragraph's pixels).
         if (box.isEmpty())
-            return pixels;
+            return QRegion();
         const auto onGrid = [](double v) { return std::round(v * 256) / 256; };
         const QRectF whole(QPointF(std::floor(onGrid(box.left())), std::floor(onGrid(box.top()))),
             QPointF(std::ceil(onGrid(box.right())), std::ceil(onGrid(box.bottom()))));
-        pixels.addRect(whole);
-        *region = QRegion(whole.toRect());
-        return pixels;
+        return QRegion(whole.toRect());
     }
     // Any coverage at all: the anti-aliased rasteriser's, over the pixels
     // the path's bounds touch.
     const QRect area(QPoint(int(std::floor(bounds.left())), int(std::floor(bounds.top()))),
         QPoint(int(std::ceil(bounds.right())) - 1, int(std::ceil(bounds.bottom())) - 1));
     if (area.isEmpty())
-        return pixels;
-    thread_local std::vector<uchar> covered;
-    if (!coveredPixels(path, area, covered) && !paintedCoverage(path, area, covered)) {
-        region.reset();
-        return path;
-    }
-    const int stride = area.width();
-    const uchar* const bits = covered.data();
-    // The runs of each row, a row like the one above it making that band
-    // taller (the rectangles of a region, banded as QRegion keeps them).
+        return QRegion();
     thread_local std::vector<QRect> rects;
-    rects.clear();
-    std::size_t band = 0, bandEnd = 0;
-    for (int y = 0; y < area.height(); ++y) {
-        const uchar* row = bits + y * stride;
-        const std::size_t rowStart = rects.size();
-        int x = 0;
-        while (x < area.width()) {
-            while (x < area.width() && row[x] == 0)
-                ++x;
-            const int start = x;
-            while (x < area.width() && row[x] != 0)
-                ++x;
-            if (x > start)
-                rects.emplace_back(area.left() + start, area.top() + y, x - start, 1);
-        }
-        const std::size_t count = rects.size() - rowStart;
-        const bool likeBand = count > 0 && count == bandEnd - band && rects[band].bottom() + 1 == area.top() + y
-            && std::equal(rects.begin() + std::ptrdiff_t(rowStart), rects.end(), rects.begin() + std::ptrdiff_t(band),
-                [](const QRect& a, const QRect& b) { return a.left() == b.left() && a.right() == b.right(); });
-        if (likeBand) {
-            for (std::size_t i = band; i < bandEnd; ++i)
-                rects[i].setBottom(area.top() + y);
-            rects.resize(rowStart);
-        } else if (count > 0) {
-            band = rowStart;
-            bandEnd = rects.size();
-        }
+    BandedRuns runs(rects, area.topLeft());
+    if (!coveredPixels(path, area, runs)) {
+        thread_local std::vector<uchar> covered;
+        if (!paintedCoverage(path, area, covered))
+            return std::nullopt;
+        addRuns(covered, area.width(), runs);
     }
-    region->setRects(rects.data(), int(rects.size()));
-    pixels.addRegion(*region);
-    return pixels;
+    return runs.region();
 }
 
 } // namespace moldra

@@ -16,11 +16,9 @@
 
 namespace moldra {
 
-// The pixels `path` (device coordinates, its own fill rule) overlaps, as
-// one path of whole-pixel rectangles; the path itself when it reaches over
-// more pixels than such a clip is worth working out. `pixels`, when given,
-// is set to the same rectangles as a region where the answer is them, and
-// reset where it is the path itself.
-QPainterPath serverClipPixels(const QPainterPath& path, std::optional<QRegion>* pixels = nullptr);
+// The pixels `path` (device coordinates, its own fill rule) overlaps, as a
+// region of whole-pixel rectangles; none when it reaches over more pixels
+// than such a clip is worth working out (the path itself is then the clip).
+std::optional<QRegion> serverClipPixels(const QPainterPath& path);
 
 } // namespace moldra

@@ -1843,7 +1843,7 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
     clip->path.setFillRule(rule);
     // Whole pixels, as the server clips (ps_paint_clip_pixels.h).
     if (widenStrokes_)
-        clip->path = serverClipPixels(clip->path, &clip->pixels);
+        clip->pixels = serverClipPixels(clip->path);
     clip->outer = state_->clip;
     state_->clip = std::move(clip);
     return true;

@@ -29,8 +29,8 @@ namespace moldra {
 // intersection), in device coordinates.
 struct PSPaintClip {
     QPainterPath path;
-    // The same clip as a region where the path is whole-pixel rectangles
-    // (serverClipPixels): set on the painter without filling the path.
+    // The whole pixels the path keeps, where it is clipped as the server
+    // clips (serverClipPixels): set on the painter in place of the path.
     std::optional<QRegion> pixels;
     std::shared_ptr<const PSPaintClip> outer;
 };

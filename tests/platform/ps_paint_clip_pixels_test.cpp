@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -48,7 +49,10 @@ QPainterPath polygon(std::initializer_list<QPointF> points, Qt::FillRule rule = 
 void expectSamePixels(const QPainterPath& path, const std::string& what)
 {
     const QRect area = path.controlPointRect().toAlignedRect().adjusted(-2, -2, 2, 2);
-    const QPainterPath pixels = serverClipPixels(path);
+    const std::optional<QRegion> region = serverClipPixels(path);
+    ASSERT_TRUE(region) << what;
+    QPainterPath pixels;
+    pixels.addRegion(*region);
     const QImage kept = filled(pixels, area, false);
     const QImage expected = filled(path, area, true);
     int differing = 0;

@@ -63,6 +63,23 @@ namespace {
 
 constexpr float kSide = 200;
 
+// The views' server pool is `own` while it lives, so that a server a render
+// starts shows in it; the pool before it again after.
+class OwnServerPool {
+public:
+    explicit OwnServerPool(PSServerPool& own)
+        : before_(GraphicView::serverPool())
+    {
+        GraphicView::setServerPool(&own);
+    }
+    ~OwnServerPool() { GraphicView::setServerPool(&before_); }
+    OwnServerPool(const OwnServerPool&) = delete;
+    OwnServerPool& operator=(const OwnServerPool&) = delete;
+
+private:
+    PSServerPool& before_;
+};
+
 void styled(Graphic& g, const Color& fill, const Color& line, float width)
 {
     g.setFill(2);
@@ -1401,11 +1418,7 @@ void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms)
                 + std::to_string(zoom);
             // A pool of its own, so that a server it starts shows.
             PSServerPool own(1);
-            GraphicView::setServerPool(&own);
-            const struct Restore {
-                PSServerPool& pool;
-                ~Restore() { GraphicView::setServerPool(&pool); }
-            } restore { fixturePool };
+            const OwnServerPool ownPool(own);
             const QImage painted = renderedPage({ textAlongTurnedPath(face, size, angle, curved) }, zoom, own);
             const bool upADiagonal = !curved && (angle == 225.0f || angle == 315.0f);
             EXPECT_EQ(own.runningServers() > 0, upADiagonal && (zoom == 1.0f || zoom == 2.0f)) << what;
@@ -1482,11 +1495,7 @@ TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPictur
                 + (curved ? " on a curve, " : " on a line, ") + change.name + ", zoom " + std::to_string(zoom);
             // A pool of its own, so that a server it starts shows.
             PSServerPool own(1);
-            GraphicView::setServerPool(&own);
-            const struct Restore {
-                PSServerPool& pool;
-                ~Restore() { GraphicView::setServerPool(&pool); }
-            } restore { fixturePool };
+            const OwnServerPool ownPool(own);
             GraphicPtr probe = make();
             OwnPictureJob job;
             Rect where;

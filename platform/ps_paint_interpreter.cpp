@@ -1551,7 +1551,8 @@ bool PSPaintInterpreter::fillAlongAxes(QPointF from, QPointF to, bool* filled)
     PSPaintMark mark = fillMark(box);
     if (mark.color.alpha() != 255)
         return true;
-    mark.path.addRect(serverSampleRect(box));
+    mark.rectangle = serverSampleRect(box);
+    mark.path.addRect(*mark.rectangle);
     *filled = true;
     return addMark(std::move(mark));
 }

@@ -186,6 +186,7 @@ TEST(PSPaintSampleRects, RectfillMakesTheMarkOfItsCornersPath)
                     EXPECT_EQ(quick.marks()[i].path, path.marks()[i].path) << what;
                     EXPECT_EQ(quick.marks()[i].reach, path.marks()[i].reach) << what;
                     EXPECT_EQ(quick.marks()[i].color, path.marks()[i].color) << what;
+                    EXPECT_EQ(quick.marks()[i].rectangle, path.marks()[i].rectangle) << what;
                 }
             }
         }

@@ -581,7 +581,6 @@ void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule r
     }
     mark.rectangle = serverSampleRect(box);
     mark.path = QPainterPath();
-    mark.path.addRect(*mark.rectangle);
 }
 
 // A stroke under an uneven scale is made in user space, where the quarter
@@ -1519,7 +1518,7 @@ void PSPaintInterpreter::newPath()
 
 // --- painting ---------------------------------------------------------------
 
-bool PSPaintInterpreter::addMark(PSPaintMark mark)
+bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
     if (marks_.size() >= kMaxMarks)
         return fail(currentToken_, "limitcheck");
@@ -1552,7 +1551,6 @@ bool PSPaintInterpreter::fillAlongAxes(QPointF from, QPointF to, bool* filled)
     if (mark.color.alpha() != 255)
         return true;
     mark.rectangle = serverSampleRect(box);
-    mark.path.addRect(*mark.rectangle);
     *filled = true;
     return addMark(std::move(mark));
 }

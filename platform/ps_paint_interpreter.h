@@ -253,7 +253,7 @@ private:
     // Runs the user path on the stack and fills or strokes it (ufill,
     // ueofill, ustroke).
     bool userPath(UserPathAction action);
-    bool addMark(PSPaintMark mark);
+    bool addMark(PSPaintMark&& mark);
     // Defines the key in a dictionary, within the bounds on definitions.
     bool define(std::map<QByteArray, Object, std::less<>>& into, const QByteArray& key, Object value);
 

@@ -74,9 +74,12 @@ std::optional<QRegion> wholePixelsOf(const PSPaintClip& clip, const QRect& area)
 }
 
 // Whether the mark is an opaque fill of a rectangle on the sample grid
-// (ps_paint_sample_rects.h), and which.
+// (ps_paint_sample_rects.h), and which: its own rectangle, or its path's
+// where that is one.
 std::optional<QRectF> sampleGridFill(const PSPaintMark& mark)
 {
+    if (mark.rectangle)
+        return mark.color.alpha() == 255 && onSampleGrid(*mark.rectangle) ? mark.rectangle : std::nullopt;
     if (mark.sampled || mark.pen || !mark.picture.isNull() || !mark.widening.isEmpty() || mark.color.alpha() != 255)
         return std::nullopt;
     return sampleGridRectangle(mark.path);
@@ -163,7 +166,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 if (mark.rectangle && unclipped(mark)
                     && layRectangle(painter, *mark.rectangle, mark.color, sampledArea(painter, mark, band)))
                     continue;
-                const QPainterPath path = copyOf(mark.path);
+                const QPainterPath path = mark.rectangle ? mark.shape() : copyOf(mark.path);
                 if (mark.pen) {
                     painter.strokePath(path, *mark.pen);
                 } else {

@@ -80,9 +80,22 @@ struct PSPaintMark {
     QRectF reach;
     SampleOutline sampledOutline;
     // Set for an opaque fill of a rectangle along the axes whose sides lie
-    // on the quarter-pixel grid (`path` is that rectangle): its pixels are
-    // known without QPainter's rasteriser (layRectangle).
+    // on the quarter-pixel grid: its pixels are known without QPainter's
+    // rasteriser (layRectangle, laySampleGridRectangle). It is then the
+    // mark's whole shape and `path` stays empty: a stepped fill makes
+    // thousands of them a page, and most are laid without any path.
     std::optional<QRectF> rectangle;
+
+    // The shape the mark fills or strokes: `path`, or the rectangle's path
+    // where the mark is a rectangle (a path of its own, made for the call).
+    QPainterPath shape() const
+    {
+        if (!rectangle)
+            return path;
+        QPainterPath made;
+        made.addRect(*rectangle);
+        return made;
+    }
 };
 static_assert(std::is_nothrow_move_constructible_v<PSPaintMark>);
 
@@ -90,7 +103,7 @@ class PSPaintList {
 public:
     bool isEmpty() const { return marks_.empty(); }
     std::size_t size() const { return marks_.size(); }
-    void add(PSPaintMark mark) { marks_.push_back(std::move(mark)); }
+    void add(PSPaintMark&& mark) { marks_.push_back(std::move(mark)); }
     void append(const PSPaintList& other);
     void clear() { marks_.clear(); }
     const std::vector<PSPaintMark>& marks() const { return marks_; }

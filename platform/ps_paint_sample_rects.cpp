@@ -32,8 +32,16 @@ inline void laySpan(QRgb* pixels, int count, QRgb color, std::uint32_t coverage)
     }
     const QRgb part = byteMul(color, coverage);
     const std::uint32_t rest = 255 - coverage;
-    for (int i = 0; i < count; ++i)
-        pixels[i] = part + byteMul(pixels[i], rest);
+    // A band mostly lies over the one before it, one colour the row along:
+    // a pixel like the last one read becomes what that one became.
+    QRgb under = pixels[0], laid = part + byteMul(under, rest);
+    for (int i = 0; i < count; ++i) {
+        if (pixels[i] != under) {
+            under = pixels[i];
+            laid = part + byteMul(under, rest);
+        }
+        pixels[i] = laid;
+    }
 }
 
 bool onQuarterGrid(double v)
@@ -63,6 +71,12 @@ std::optional<QRectF> sampleGridRectangle(const QPainterPath& path)
     if (!onQuarterGrid(e[0].x) || !onQuarterGrid(e[0].y) || !onQuarterGrid(e[2].x) || !onQuarterGrid(e[2].y))
         return std::nullopt;
     return QRectF(QPointF(e[0].x, e[0].y), QPointF(e[2].x, e[2].y)).normalized();
+}
+
+bool onSampleGrid(const QRectF& rect)
+{
+    return onQuarterGrid(rect.left()) && onQuarterGrid(rect.top()) && onQuarterGrid(rect.right())
+        && onQuarterGrid(rect.bottom());
 }
 
 void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
@@ -106,10 +120,8 @@ bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& colo
 {
     if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
         return false;
-    for (const double side : { rectangle.left(), rectangle.top(), rectangle.right(), rectangle.bottom() }) {
-        if (!onQuarterGrid(side))
-            return false;
-    }
+    if (!onSampleGrid(rectangle))
+        return false;
     const DirectTarget direct = directTarget(painter);
     if (!direct.bits)
         return false;

@@ -27,7 +27,11 @@ namespace moldra {
 // the first again) with every edge on the quarter-pixel grid.
 std::optional<QRectF> sampleGridRectangle(const QPainterPath& path);
 
-// Lays `rect` (as sampleGridRectangle gives it), filled anti-aliased in
+// Whether every side of `rect` lies on the quarter-pixel grid, near enough
+// to the painter's origin to be laid here (kMaxLaidCoordinate).
+bool onSampleGrid(const QRectF& rect);
+
+// Lays `rect` (as sampleGridRectangle or onSampleGrid allows it), filled anti-aliased in
 // the opaque colour `color`, on the target's pixels that lie in `pixels`
 // (the painter's coordinates): each pixel covered by the rectangle's area a
 // (in 256ths of a pixel; a whole pixel 255) becomes colour·a + pixel·(255 − a),

@@ -208,7 +208,7 @@ TEST(PSPaintInterpreter, DrawsGlyphsByNameAndAsPathsAndMeasuresThem)
     PSPaintInterpreter measure(kDevice);
     ASSERT_TRUE(measure.run("/Helvetica findfont [0 30 -30 0 0 0] makefont setfont (II) stringwidth"
                             " 0 0 moveto 1 0 rlineto rlineto stroke"));
-    const QRectF box = measure.marks().marks().front().path.controlPointRect();
+    const QRectF box = measure.marks().marks().front().shape().controlPointRect();
     EXPECT_NEAR(box.width(), 1, 1e-9);
     EXPECT_NEAR(box.height(), 2 * 0.278 * 30, 0.01);
     // An operand of the wrong kind is refused.
@@ -247,7 +247,7 @@ TEST(PSPaintInterpreter, DefinesReencodedFontsAndDrawsTheirNamedGlyphs)
     ASSERT_TRUE(widths.run(reencode + "/Times-Roman-X 10 selectfont (\\001A) stringwidth pop 0 0 moveto 0 rlineto"
                                       " 0 1 rlineto closepath fill"))
         << widths.failedToken().constData();
-    EXPECT_NEAR(widths.marks().marks().front().path.controlPointRect().width(), 4.44 + 6.11, 0.01);
+    EXPECT_NEAR(widths.marks().marks().front().shape().controlPointRect().width(), 4.44 + 6.11, 0.01);
 
     // What is not a font this way is refused, nothing drawn.
     const struct {
@@ -292,7 +292,7 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
         EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData();
         std::vector<QPoint> points;
         for (const PSPaintMark& mark : interpreter.marks().marks()) {
-            const QRectF box = mark.path.controlPointRect();
+            const QRectF box = mark.shape().controlPointRect();
             if (box.size() == QSizeF(1, 1))
                 points.push_back((box.bottomLeft() * 256).toPoint());
         }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -85,7 +86,7 @@ void paintWithQPainter(const PSPaintList& marks, QPainter& painter)
             ASSERT_TRUE(mark.clip->pixels);
             painter.setClipRegion(*mark.clip->pixels, Qt::IntersectClip);
         }
-        painter.fillPath(mark.path, mark.color);
+        painter.fillPath(mark.shape(), mark.color);
         painter.restore();
     }
 }
@@ -132,6 +133,51 @@ TEST(PSPaintSampleRects, SteppedFillsAreThePixelsQPainterFills)
                     EXPECT_EQ(paintedInBands(marks, size, bands, false), expected) << what << ", bands " << bands;
             }
         }
+    }
+}
+
+// A rectangle's mark carries no path of its own: where the painter may not
+// lay it (no anti-aliasing, a scale, a clip path of part pixels), QPainter
+// fills the rectangle's path, as it fills
+// the same corners' path.
+TEST(PSPaintSampleRects, RectanglesNotLaidAreFilledByQPainter)
+{
+    const std::string ps = "0 0 0 setrgbcolor 0 250 60 50 rectfill 0.9 0.3 0.1 setrgbcolor 10.25 270.5 30.125 5.875 rectfill "
+                           "0.1 0.2 0.8 setrgbcolor 12 255 3.3 30 rectfill";
+    const PSPaintList marks = pageMarks(ps, 1.5);
+    ASSERT_EQ(marks.size(), 3u);
+    for (const PSPaintMark& mark : marks.marks()) {
+        ASSERT_TRUE(mark.rectangle);
+        EXPECT_TRUE(mark.path.isEmpty());
+    }
+    QPainterPath clip;
+    clip.addEllipse(QRectF(3.3, 4.1, 70.2, 60.7));
+    const struct {
+        const char* what;
+        std::function<void(QPainter&)> setUp;
+    } painters[] = {
+        { "no anti-aliasing", [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, false); } },
+        { "scaled", [](QPainter& p) { p.scale(1.3, 0.7); } },
+        { "under a clip path", [&](QPainter& p) { p.setClipPath(clip); } },
+    };
+    for (const auto& c : painters) {
+        const auto image = [&](bool withQPainter) {
+            QImage picture(100, 100, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            {
+                QPainter painter(&picture);
+                painter.setRenderHint(QPainter::Antialiasing);
+                c.setUp(painter);
+                if (withQPainter)
+                    paintWithQPainter(marks, painter);
+                else
+                    marks.paint(painter);
+            }
+            return picture;
+        };
+        const QImage expected = image(true);
+        EXPECT_NE(expected.pixel(30, 40), qRgb(255, 255, 255)) << c.what;
+        EXPECT_EQ(image(false), expected) << c.what;
     }
 }
 
@@ -183,7 +229,7 @@ TEST(PSPaintSampleRects, RectfillMakesTheMarkOfItsCornersPath)
                 const std::string what = std::string(transform) + rectangle + " at " + number(zoom);
                 ASSERT_EQ(quick.size(), path.size()) << what;
                 for (std::size_t i = 0; i < quick.size(); ++i) {
-                    EXPECT_EQ(quick.marks()[i].path, path.marks()[i].path) << what;
+                    EXPECT_EQ(quick.marks()[i].shape(), path.marks()[i].shape()) << what;
                     EXPECT_EQ(quick.marks()[i].reach, path.marks()[i].reach) << what;
                     EXPECT_EQ(quick.marks()[i].color, path.marks()[i].color) << what;
                     EXPECT_EQ(quick.marks()[i].rectangle, path.marks()[i].rectangle) << what;

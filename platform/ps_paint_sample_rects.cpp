@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace moldra {
 
 namespace {
@@ -21,6 +25,32 @@ inline QRgb byteMul(QRgb x, std::uint32_t a)
     return u | t;
 }
 
+// `part` + byteMul(pixel, rest) for each of the `count` pixels.
+inline void blendOver(QRgb* pixels, int count, QRgb part, std::uint32_t rest)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel to each 16-bit lane: c·a is at most
+    // 255·255, and t + (t >> 8) + 128 stays within 16 bits, so the lanes
+    // give byteMul's bytes exactly; `part` is added to each whole pixel, as
+    // byteMul's caller adds it.
+    const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16(short(rest)),
+                  half = _mm_set1_epi16(0x80), over = _mm_set1_epi32(int(part));
+    const auto scale = [&](__m128i lanes) {
+        const __m128i t = _mm_mullo_epi16(lanes, factor);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i scaled
+            = _mm_packus_epi16(scale(_mm_unpacklo_epi8(under, zero)), scale(_mm_unpackhi_epi8(under, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_add_epi32(scaled, over));
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = part + byteMul(pixels[i], rest);
+}
+
 // An opaque colour laid over `count` pixels at `coverage` (1-255), as
 // QPainter lays a span of a solid opaque fill: the colour itself where the
 // span is whole.
@@ -30,23 +60,14 @@ inline void laySpan(QRgb* pixels, int count, QRgb color, std::uint32_t coverage)
         std::fill_n(pixels, count, color);
         return;
     }
-    const QRgb part = byteMul(color, coverage);
-    const std::uint32_t rest = 255 - coverage;
-    // A band mostly lies over the one before it, one colour the row along:
-    // a pixel like the last one read becomes what that one became.
-    QRgb under = pixels[0], laid = part + byteMul(under, rest);
-    for (int i = 0; i < count; ++i) {
-        if (pixels[i] != under) {
-            under = pixels[i];
-            laid = part + byteMul(under, rest);
-        }
-        pixels[i] = laid;
-    }
+    blendOver(pixels, count, byteMul(color, coverage), 255 - coverage);
 }
 
+// Within the bound a quarter step is a whole number, exact as a double and
+// as an integer: no call to round it.
 bool onQuarterGrid(double v)
 {
-    return v * 4 == std::round(v * 4) && std::fabs(v) <= kMaxLaidCoordinate;
+    return std::fabs(v) <= kMaxLaidCoordinate && v * 4 == double(std::int64_t(v * 4));
 }
 
 } // namespace
@@ -82,9 +103,10 @@ bool onSampleGrid(const QRectF& rect)
 void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
 {
     // Edges in 256ths of a pixel, the rasteriser's unit: on the quarter
-    // grid, so a pixel's area is exact (a multiple of 16 256ths).
-    const int left = int(std::lround(rect.left() * 256)), right = int(std::lround(rect.right() * 256));
-    const int top = int(std::lround(rect.top() * 256)), bottom = int(std::lround(rect.bottom() * 256));
+    // grid, so a pixel's area is exact (a multiple of 16 256ths), and each
+    // edge is a whole number of them as it stands.
+    const int left = int(rect.left() * 256), right = int(rect.right() * 256);
+    const int top = int(rect.top() * 256), bottom = int(rect.bottom() * 256);
     if (left >= right || top >= bottom)
         return;
     const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;

@@ -172,12 +172,13 @@ bool turnedTextPaintedAt(float zoom)
     // degrees at 3330 % (33.3, not whole in single precision), 1.43 %, a
     // run of its glyphs a pixel from the server's (not at 3300 or 3350 %,
     // nor in the other groups there); not followed further. At 108 dpi
-    // (150 %) Helvetica 10 turned 135 degrees is 1.37 % off, single pixels
-    // of its curved glyphs' edges two or three samples from the server's,
-    // which neither cutting the curves as the server does nor moving the
-    // glyphs off their ties mended: the server's there.
+    // (150 %) Helvetica 10 turned 135 degrees was 1.37 % off, rows of three
+    // samples exactly on its diagonal edges that the server inks on one
+    // part of an edge and not on the other; since glyphs turned off the
+    // axes count such samples half (ps_paint_glyphs.cpp) 0.10 %, and every
+    // group there at most 0.37 %.
     const double dpi = serverDotsPerInch(zoom);
-    return textPaintedAt(zoom) && dpi >= 72 && dpi != 75 && dpi != 108;
+    return textPaintedAt(zoom) && dpi >= 72 && dpi != 75;
 }
 
 bool pathTextPaintedAt(float zoom)
@@ -191,12 +192,13 @@ bool pathTextPaintedAt(float zoom)
     // in single precision), 0.20 % at 1012.5 %, and at 200 % within the
     // tolerance since upright glyphs of straight lines alone are inked as
     // the server inks them (Helvetica 10 along the axis was 1.35 %, a
-    // column of its H's stem); but at 150 % Helvetica 10 turned 135
-    // degrees 1.29 % (single pixels of its curved glyphs' edges 2-3
-    // samples apart, every letter's origin on the server's pixel, as for
-    // turned paragraphs) and Times-Roman 10 along a line at 225 degrees
-    // 1.39 %. Other zooms were not measured.
-    return measuredPictureZoom(zoom) && zoom != 1.5f;
+    // column of its H's stem), and at 150 % at most 0.55 % since glyphs
+    // turned off the axes count the samples on their edges that the
+    // server inks either way half (ps_paint_glyphs.cpp; Helvetica 10 turned
+    // 135 degrees was 1.29 %, Times-Roman 10 along a line at 225 degrees
+    // 1.39 %, every letter's origin on the server's pixel). Other zooms
+    // were not measured.
+    return measuredPictureZoom(zoom);
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)

@@ -65,7 +65,7 @@ bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
 bool turnedTextPaintedAt(float zoom);
 // Whether text set along a path (each letter turned its own way) is
 // painted here at `zoom`: at the menus' and the zoom steps' zooms from
-// 100 % up (where it was measured), but 150 %.
+// 100 % up (where it was measured).
 bool pathTextPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window

@@ -79,6 +79,26 @@ constexpr double kTieShift = 1.0 / 256;
 // Helvetica 10 at 45 degrees 1.32 % moved left and up, 0.81 % so (every
 // row within 0.82 %).
 
+// But on edges turned off the axes the server follows no one rule: along
+// one straight edge of Helvetica's u turned 135 degrees at 108 dpi (its
+// points the server's own, read back with charpath; the edge at 45 degrees
+// through sample centres) the centres on its first half were left and
+// those on its second half inked, and over Helvetica's glyphs turned 45,
+// 135, 225 and 315 degrees at 72, 108 and 144 dpi such centres went either
+// way in comparable numbers on every diagonal (Times-Roman's mostly one
+// way). A pixel with three such samples stood three samples (48 levels)
+// off the server's whichever way the move sent them. So glyphs turned off
+// the axes are sampled twice, a 256th of a pixel to either side across of
+// the move above, and take the mean: a tie the hair across decides counts
+// half, at most a sample and a half off. Single glyphs of Helvetica,
+// Times-Roman, Helvetica-Bold and Courier at 10 points turned 10-330
+// degrees, the worst face and angle (pixels more than 32 levels off the
+// server's): 1.75 % before and 0.44 % after at 100 %, 0.63 % and 0.37 % at
+// 125 %, 1.31 % and 0.45 % at 150 %, 0.72 % and 0.37 % at 200 %; sampled
+// once, moved a 256th or a 128th several ways or not at all, the worst at
+// 150 % stayed at 1.25-1.47 %.
+constexpr double kTurnedTieSpread = 1.0 / 256;
+
 // At 14 dpi (19.4-20.8 %), where the server's FreeType scales a glyph up
 // from 33/64 point, upright glyphs with curves go right by the hair too,
 // as turned ones do: Helvetica-Oblique's paragraph there lost two samples
@@ -129,42 +149,75 @@ struct MaskKeyHash {
     }
 };
 
-// The coverage of a device-space outline sampled 4 x 4 per pixel at the
-// samples' centres.
-std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
+// The whole pixels an outline's bounding box meets.
+QRect pixelsOf(const QPainterPath& outline)
 {
-    auto mask = std::make_shared<PSGlyphMask>();
-    if (outline.isEmpty())
-        return mask;
     const QRectF box = outline.boundingRect();
     const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
-    const int width = int(std::ceil(box.right())) - left, height = int(std::ceil(box.bottom())) - top;
-    if (width <= 0 || height <= 0)
-        return mask;
-    QImage samples(width * kSamples, height * kSamples, QImage::Format_Grayscale8);
+    return QRect(left, top, int(std::ceil(box.right())) - left, int(std::ceil(box.bottom())) - top);
+}
+
+// How many of each pixel's 4 x 4 samples in `pixels` the outline inks at
+// their centres, a byte a pixel.
+QImage inkedSamples(const QPainterPath& outline, const QRect& pixels)
+{
+    QImage samples(pixels.width() * kSamples, pixels.height() * kSamples, QImage::Format_Grayscale8);
     samples.fill(0);
     {
         QPainter painter(&samples);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.scale(kSamples, kSamples);
-        painter.translate(-left, -top);
+        painter.translate(-pixels.left(), -pixels.top());
         painter.fillPath(outline, Qt::white);
     }
-    QImage coverage(width, height, QImage::Format_Alpha8);
-    for (int y = 0; y < height; ++y) {
-        uchar* out = coverage.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            int inked = 0;
+    QImage inked(pixels.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < pixels.height(); ++y) {
+        uchar* out = inked.scanLine(y);
+        for (int x = 0; x < pixels.width(); ++x) {
+            int count = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 const uchar* row = samples.constScanLine(y * kSamples + sy) + x * kSamples;
                 for (int sx = 0; sx < kSamples; ++sx)
-                    inked += row[sx] >= 128;
+                    count += row[sx] >= 128;
             }
-            out[x] = uchar((inked * 255 + kSamples * kSamples / 2) / (kSamples * kSamples));
+            out[x] = uchar(count);
+        }
+    }
+    return inked;
+}
+
+// The coverage of a device-space outline sampled 4 x 4 per pixel at the
+// samples' centres; given `alsoMovedBy`, the mean of the samples the
+// outline inks where it is and moved so.
+std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline, std::optional<QPointF> alsoMovedBy = {})
+{
+    auto mask = std::make_shared<PSGlyphMask>();
+    if (outline.isEmpty())
+        return mask;
+    QRect pixels = pixelsOf(outline);
+    QPainterPath moved;
+    if (alsoMovedBy) {
+        moved = outline.translated(*alsoMovedBy);
+        if (const QRect movedPixels = pixelsOf(moved); !movedPixels.isEmpty() && !pixels.isEmpty())
+            pixels = pixels.united(movedPixels);
+    }
+    if (pixels.isEmpty())
+        return mask;
+    const QImage inked = inkedSamples(outline, pixels);
+    const QImage inkedMoved = alsoMovedBy ? inkedSamples(moved, pixels) : QImage();
+    const int outOf = kSamples * kSamples * (alsoMovedBy ? 2 : 1);
+    QImage coverage(pixels.size(), QImage::Format_Alpha8);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* here = inked.constScanLine(y);
+        const uchar* there = alsoMovedBy ? inkedMoved.constScanLine(y) : nullptr;
+        uchar* out = coverage.scanLine(y);
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int count = here[x] + (there ? there[x] : 0);
+            out[x] = uchar((count * 255 + outOf / 2) / outOf);
         }
     }
     mask->coverage = std::move(coverage);
-    mask->offset = QPoint(left, top);
+    mask->offset = pixels.topLeft();
     return mask;
 }
 
@@ -381,6 +434,7 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     }
     // Made outside the lock: other threads' glyphs need not wait for it.
     QPainterPath device;
+    std::optional<QPointF> alsoMovedBy;
     if (const std::optional<ServerScale> scale = serverScale(glyphToDevice, resolution)) {
         device = serverScaledOutline(*font, code, *scale);
         // Moved off the ties as the server inks them.
@@ -391,6 +445,12 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
         const bool lines = onlyLines(device);
         const bool curvesTieRight = !upright || long(std::floor(resolution + 1e-6)) == kCurvesTieRightDpi;
         device.translate(lines ? -kTieShift : curvesTieRight ? kTieShift : 0, lines && !alongAxes ? 0 : -kTieShift);
+        // Turned off the axes, sampled a hair to either side across of that
+        // move, the mean of the two.
+        if (!alongAxes) {
+            device.translate(-kTurnedTieSpread, 0);
+            alsoMovedBy = QPointF(2 * kTurnedTieSpread, 0);
+        }
     } else {
         const QTransform place(
             glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(), 0, 0);
@@ -408,7 +468,7 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
         }
     }
     device.setFillRule(Qt::WindingFill);
-    std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
+    std::shared_ptr<const PSGlyphMask> made = coverageOf(device, alsoMovedBy);
     ++masksMadeSoFar;
     std::lock_guard lock(store_->mutex);
     if (auto found = store_->masks.find(key); found != store_->masks.end())

@@ -1450,6 +1450,12 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathAt800PercentSetsItsLettersOnTheS
     expectTurnedPathTextOnTheServersPixels({ 8.0f });
 }
 
+// At 150 % apart too, for the same reason.
+TEST_F(InProcessRenderTest, TextAlongATurnedPathAt150PercentSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 1.5f });
+}
+
 // Text along a path whose graphic is scaled or flipped, as its inspector
 // and the Arrange menu change it (the graphic moves its path's points; its
 // letters keep their size), painted here by the page's own
@@ -1567,9 +1573,10 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyp
         { u"Helvetica", 10, 135 } };
     for (const auto& c : cases) {
       // Custom zooms whose dpi is not whole among them (79.2 at 110 %,
-      // 239.76 at 333 %); not 150 %, where Helvetica 10 turned 135 degrees
-      // is the server's.
-      for (const float zoom : { 1.0f, 1.1f, 1.25f, 2.0f, 3.33f }) {
+      // 239.76 at 333 %); at 150 % Helvetica 10 turned 135 degrees has rows
+      // of samples exactly on its diagonal edges, which the server inks on
+      // one part of an edge and not on another.
+      for (const float zoom : { 1.0f, 1.1f, 1.25f, 1.5f, 2.0f, 3.33f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
             + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
             + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
@@ -1715,15 +1722,14 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
     // Turned, or mirrored, its glyphs are scaled as the server scales them:
     // painted here from 72 dpi (100 %) up, whole in dpi or not, but at 75
-    // dpi (104.2-105.5 %) and 108 (150 %); turned and mirrored at once, the
-    // server's.
+    // dpi (104.2-105.5 %); turned and mirrored at once, the server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
     const struct {
         float zoom;
         bool here;
     } turnedAt[] = { { 0.75f, false }, { 0.99f, false }, { 1, true }, { 1.04f, true }, { 1.05f, false },
-        { 1.06f, true }, { 1.5f, false }, { 3.33f, true }, { 15, true }, { 100, true } };
+        { 1.06f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
     for (const auto& [zoom, here] : turnedAt)
         EXPECT_EQ(PageRenderer::paintsInProcess(view->glist(), zoom), here) << "turned, at " << zoom;
     view->glist().front()->flipH();
@@ -1731,7 +1737,7 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     const float straight = 0;
     view->glist().front()->changeRotation(&straight);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
     EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
     view->glist().front()->flipV();
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
@@ -1788,9 +1794,9 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 }
 
 // A page of brush strokes and text on curved paths starts no server at
-// 100 %, 200 % and 800 %, the text turned with its graphic too; at 150 % its
-// letters are the server's, and so are those of a text flipped across at
-// 100 % (at 200 % they are painted here).
+// 100 %, 150 %, 200 % and 800 %, the text turned with its graphic too; the
+// letters of a text flipped across are the server's at 100 % (at 200 % they
+// are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1811,7 +1817,7 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         float zoom;
         bool flipped;
         bool servers;
-    } cases[] { { 1, false, false }, { 2, false, false }, { 8, false, false }, { 1.5f, false, true },
+    } cases[] { { 1, false, false }, { 1.5f, false, false }, { 2, false, false }, { 8, false, false },
         { 1, true, true }, { 2, true, false } };
     for (const auto& c : cases) {
         PSServerPool own(1);

@@ -1770,8 +1770,13 @@ bool PSPaintInterpreter::stroke()
                 // adjusts to whole rows of samples, its width rounded to
                 // whole samples: between whole samples upright letters
                 // were 1.4-6.5 % of their pixels far off at 125 % (7.5
-                // samples), 0.2-1.5 % with the adjusted rows.
-                addAxisAdjustedSamples(mark.sampledOutline, glyphChords, width);
+                // samples), 0.2-1.5 % with the adjusted rows. Where two
+                // of them meet at a mitred right angle (a serif's corners)
+                // the server's corner is the square of the adjusted rows
+                // and columns: Times-Bold I, E, T and L 7.5 samples wide,
+                // nine places each, 287 of 11429 pixels far off without
+                // it, 190 with.
+                addAxisAdjustedSamples(mark.sampledOutline, glyphChords, width, s.join == Qt::MiterJoin);
                 mark.sampled = true;
                 mark.path = QPainterPath();
                 mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);

@@ -885,19 +885,65 @@ SampleOutline thinLineSampleOutline(const QPainterPath& path, double width, Qt::
     return outline;
 }
 
-void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, double width)
+void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, double width, bool mitredCorners)
 {
-    for (int i = 1; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.isMoveTo())
-            continue;
-        const QPainterPath::Element before = path.elementAt(i - 1);
-        const QPointF a(before.x, before.y), b(e.x, e.y);
-        if (a == b || (a.x() != b.x() && a.y() != b.y()))
-            continue;
-        const std::array<QPointF, 4> samples = axisSegmentSamples(a, b, width);
-        Points corners(samples.begin(), samples.end());
+    Points corners;
+    // The rows of the segment before the current point, while it ran along
+    // an axis, and the subpath's first segment's, for a closed subpath's
+    // last corner.
+    std::optional<std::array<QPointF, 4>> before, first;
+    bool firstHorizontal = false, beforeHorizontal = false;
+    // Whether the subpath has had a segment off the axes yet.
+    bool slanted = false;
+    QPointF start;
+    // A right-angled corner between two such segments, mitred: the server
+    // strokes the adjusted segments, so the corner is the square of the
+    // one's rows and the other's columns.
+    const auto addCorner = [&](const std::array<QPointF, 4>& one, bool oneHorizontal,
+                               const std::array<QPointF, 4>& other, bool otherHorizontal) {
+        if (!mitredCorners || oneHorizontal == otherHorizontal)
+            return;
+        const std::array<QPointF, 4>& rows = oneHorizontal ? one : other;
+        const std::array<QPointF, 4>& columns = oneHorizontal ? other : one;
+        corners.assign({ QPointF(columns[0].x(), rows[0].y()), QPointF(columns[2].x(), rows[0].y()),
+            QPointF(columns[2].x(), rows[2].y()), QPointF(columns[0].x(), rows[2].y()) });
         addConvexHull(outline, corners);
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF b(e.x, e.y);
+        if (e.isMoveTo()) {
+            before.reset();
+            first.reset();
+            slanted = false;
+            start = b;
+            continue;
+        }
+        const QPainterPath::Element previous = path.elementAt(i - 1);
+        const QPointF a(previous.x, previous.y);
+        if (a == b)
+            continue;
+        const bool firstSegment = a == start && !before && !slanted;
+        if (a.x() != b.x() && a.y() != b.y()) {
+            before.reset();
+            slanted = true;
+            continue;
+        }
+        const bool horizontal = a.y() == b.y();
+        const std::array<QPointF, 4> samples = axisSegmentSamples(a, b, width);
+        corners.assign(samples.begin(), samples.end());
+        addConvexHull(outline, corners);
+        if (before)
+            addCorner(*before, beforeHorizontal, samples, horizontal);
+        if (firstSegment) {
+            first = samples;
+            firstHorizontal = horizontal;
+        }
+        before = samples;
+        beforeHorizontal = horizontal;
+        const bool closesSubpath = b == start && (i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo());
+        if (closesSubpath && first)
+            addCorner(samples, horizontal, *first, firstHorizontal);
     }
 }
 

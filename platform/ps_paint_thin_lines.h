@@ -184,8 +184,10 @@ QPainterPath serverDashes(const QPainterPath& chords, const QList<qreal>& dashes
 // axis, for a line `width` device pixels wide: whole rows (or columns) of
 // samples as a thin line's (round(4 w) of them from floor(4 c - 2 w) on, and
 // one more). Where the line's edges lie off the sample rows that is the
-// samples it touches; elsewhere a row more.
-void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, double width);
+// samples it touches; elsewhere a row more. With `mitredCorners`, two such
+// segments meeting at a right angle add the square of the one's rows and the
+// other's columns, the corner of the adjusted segments' mitre.
+void addAxisAdjustedSamples(SampleOutline& outline, const QPainterPath& path, double width, bool mitredCorners = false);
 
 // Paints in `color` the pixels of `area` (device pixels of the painter,
 // whose transform must be a whole-pixel translation) whose samples

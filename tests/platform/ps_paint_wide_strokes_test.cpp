@@ -211,5 +211,33 @@ TEST(PSPaintWideStrokes, RectFillInsideALetterClipFillsItsRectangle)
     }
 }
 
+
+// Letters' square corners stroked between whole samples: the server strokes
+// the segments along an axis adjusted to whole rows and columns of samples,
+// so a serif's mitred corner is the square of the one's rows and the other's
+// columns, a sample row or column past the stroke's own mitre where the width
+// rounds up. Without those squares these upright serif letters 7.5 samples
+// wide were 2.5 % of their pixels far off, with them 1.7 %.
+TEST(PSPaintWideStrokes, LettersSquareCornersBetweenWholeSamplesAreTheAdjustedSegmentsSquares)
+{
+    PSServerClient server;
+    Difference all;
+    for (const char* const letter : { "I", "E", "T", "L" })
+        for (const char* const x : { "5.3", "5.45", "5.6" })
+            for (const char* const y : { "8.2", "8.35", "8.5" }) {
+                const QByteArray postScript = QByteArray("0 setgray 1.25 1.25 scale /Times-Bold 28 selectfont"
+                                                         " 1.5 setlinewidth ")
+                    + x + " " + y + " moveto (" + letter + ") true charpath stroke";
+                const std::string what = std::string(letter) + " at " + x + ", " + y;
+                const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, 48, what);
+                if (!found)
+                    continue;
+                all.far += found->far;
+                all.coloured += found->coloured;
+            }
+    EXPECT_GT(all.coloured, 10000);
+    EXPECT_LE(all.far * 100, all.coloured * 2) << all.far << " of " << all.coloured << " pixels far off";
+}
+
 } // namespace
 } // namespace moldra

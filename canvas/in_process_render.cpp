@@ -191,7 +191,10 @@ bool pathTextPaintedAt(float zoom)
     // in single precision), 0.20 % at 1012.5 %, and at 200 % within the
     // tolerance since upright glyphs of straight lines alone are inked as
     // the server inks them (Helvetica 10 along the axis was 1.35 %, a
-    // column of its H's stem); but at 150 % Helvetica 10 turned 135
+    // column of its H's stem), at most 0.60 % with the lines up the page
+    // at 225 and 315 degrees since their letters are set in the server's
+    // single precision (PathText::runsUpAStraightDiagonal, 5.62 % before);
+    // but at 150 % Helvetica 10 turned 135
     // degrees 1.29 % (single pixels of its curved glyphs' edges 2-3
     // samples apart, every letter's origin on the server's pixel, as for
     // turned paragraphs) and Times-Roman 10 along a line at 225 degrees

@@ -192,12 +192,14 @@ bool pathTextPaintedAt(float zoom)
     // in single precision), 0.20 % at 1012.5 %, and at 200 % within the
     // tolerance since upright glyphs of straight lines alone are inked as
     // the server inks them (Helvetica 10 along the axis was 1.35 %, a
-    // column of its H's stem), and at 150 % at most 0.55 % since glyphs
-    // turned off the axes count the samples on their edges that the
-    // server inks either way half (ps_paint_glyphs.cpp; Helvetica 10 turned
-    // 135 degrees was 1.29 %, Times-Roman 10 along a line at 225 degrees
-    // 1.39 %, every letter's origin on the server's pixel). Other zooms
-    // were not measured.
+    // column of its H's stem), at most 0.60 % with the lines up the page
+    // at 225 and 315 degrees since their letters are set in the server's
+    // single precision (PathText::runsUpAStraightDiagonal, 5.62 % before),
+    // and at 150 % at most 0.55 % since glyphs turned off the axes count
+    // the samples on their edges that the server inks either way half
+    // (ps_paint_glyphs.cpp; Helvetica 10 turned 135 degrees was 1.29 %,
+    // Times-Roman 10 along a line at 225 degrees 1.39 %, every letter's
+    // origin on the server's pixel). Other zooms were not measured.
     return measuredPictureZoom(zoom);
 }
 

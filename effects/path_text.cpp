@@ -143,7 +143,7 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
     // 1.5, 2.32 %.
     static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 4.0f, 10.125f };
     const bool moved = xscale_ != 1 || yscale_ != 1 || tyFlags_.useSkew || g2Flags_.flipH || g2Flags_.flipV;
-    if ((zoom == 1.0f || zoom == 2.0f) && runsUpAStraightDiagonal())
+    if (zoom == 1.0f && runsUpAStraightDiagonal())
         return false;
     return !moved || std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }
@@ -151,22 +151,17 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
 bool PathText::runsUpAStraightDiagonal() const
 {
     // Along a straight piece at 45 degrees to the axes that runs up the
-    // page (a line at 225 or 315 degrees), the server sets some letters
-    // whose origins lie on a half step of its fixed point a pixel from
-    // where the painter sets them: the server's origins carry single
-    // precision noise of a few hundredths of a step (64347.5078 256ths
-    // where the painter has 64347.5), which the painter does not follow:
-    // with the path's points taken in single precision as the server
-    // reads them (flattenpath), and with currentpoint answered so, those
-    // letters stayed where they were.
-    // Measured on the straight paths of in_process_render_test, pixels
-    // more than 32 levels off the server's picture: at 100 % Times-Roman
-    // 10 at 225 degrees 1.33 %, at 315 degrees 1.06 %, Courier 18 at 225
-    // degrees 1.01 %; at 200 % Helvetica 10 at 225 degrees 5.62 % (its u a
-    // pixel down and across). A degree off the diagonal, at 125, 300, 400,
-    // 450, 675 and 1012.5 %, along curves and down the page, all were
-    // within 0.6 %. Such a piece leaves the picture to the server at 100
-    // and 200 %.
+    // page (a line at 225 or 315 degrees), at 100 % the glyphs' edges along
+    // the baseline run through the sample points of the pixel each letter
+    // stands on, and the server inks those ties otherwise than the painter:
+    // with every letter's origin and angle the server's to the bit, pixels
+    // more than 32 levels off the server's picture were Times-Roman 10 at
+    // 225 degrees 1.33 % (5 of 376: the pixel of the origin of H, r, n and
+    // of the corner beside 1 and 2's, 2-4 samples apart), at 315 degrees
+    // 1.06 %, Courier 18 at 225 degrees 1.01 %. At 200 % and the other
+    // zooms such text keeps to the tolerance since the letters are set in
+    // the server's single precision (PSPaintInterpreter: at 200 % Helvetica
+    // 10 at 225 degrees was 5.62 %, its u a pixel down, and is 0.44 %).
     const std::vector<float>& p = points();
     const std::vector<std::uint8_t>& op = userPathOps();
     const auto point = [&](std::size_t at) { return QPointF(p[at], p[at + 1]); };

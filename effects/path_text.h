@@ -70,8 +70,8 @@ public:
     // worst 22 %.
     bool pictureTextMayBePaintedHere(float zoom) const override;
     // Whether a straight piece of the path runs up the page at 45 degrees
-    // to the axes, where the server's letters stand on its single
-    // precision noise (pictureTextMayBePaintedHere).
+    // to the axes, where at 100 % the server inks its glyphs' ties along
+    // the baseline otherwise than the painter (pictureTextMayBePaintedHere).
     bool runsUpAStraightDiagonal() const;
     bool pictureSetsTextAlongAPath() const override { return true; }
     // The path's copy rectangle grown by the font's size on every side: the

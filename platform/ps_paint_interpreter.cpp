@@ -1065,6 +1065,51 @@ QPointF truncatedToDeviceFixed(QPointF d)
     return QPointF(cut(d.x()), cut(d.y()));
 }
 
+// Reals as the server keeps them while it sets text along a path: single
+// precision, each step of its arithmetic rounded so. Along a line at 45
+// degrees to the axes its letters' origins carry that rounding across a
+// half step of the fixed point, where it decides their pixels: at 200 %
+// Helvetica 10 running up the page at 225 degrees set its u at 20607.492
+// 256ths of a pixel down (pixel 80), not 20607.5 (pixel 81), 5.6 % of the
+// picture's pixels off until the painter rounded as the server does.
+double single(double value)
+{
+    return double(float(value));
+}
+
+// The matrix's entries as the server keeps them.
+QTransform singleMatrix(const QTransform& m)
+{
+    return QTransform(single(m.m11()), single(m.m12()), single(m.m21()), single(m.m22()), single(m.dx()),
+        single(m.dy()));
+}
+
+// transform as the server works it out: each coordinate's own axis's term
+// and the translation first, the other axis's term last (with
+// singleInverse, its transform and itransform on 80 matrices turned 10-315
+// degrees at four scales and points across a page, bit for bit; no other
+// order of the steps was). Its currentpoint after a moveto came out apart
+// in 21 of 40 such cases, by at most 1.5e-5 of a unit; along a path every
+// letter's origin is the server's to the bit.
+QPointF singleMapped(const QTransform& m, QPointF p)
+{
+    return QPointF(single(single(single(m.m11() * p.x()) + m.dx()) + single(m.m21() * p.y())),
+        single(single(single(m.m22() * p.y()) + m.dy()) + single(m.m12() * p.x())));
+}
+
+// The server's inverse of a matrix (itransform, currentpoint), each entry
+// in single precision from entries in single precision.
+std::optional<QTransform> singleInverse(const QTransform& matrix)
+{
+    const QTransform m = singleMatrix(matrix);
+    const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22(), tx = m.dx(), ty = m.dy();
+    const double det = single(single(a * d) - single(b * c));
+    if (det == 0)
+        return std::nullopt;
+    return QTransform(single(d / det), single(-b / det), single(-c / det), single(a / det),
+        single(single(single(c * ty) - single(d * tx)) / det), single(single(single(b * tx) - single(a * ty)) / det));
+}
+
 // An offset from a point on the fixed point to the fixed point as
 // flattenpath's tangent points take it: down toward the lower step, but a
 // negative offset within a quarter step of the one above goes up to it.
@@ -1211,7 +1256,9 @@ bool PSPaintInterpreter::pathForAll(int depth)
     }
     bool invertible = false;
     const QTransform userFromDevice = state_->ctm.inverted(&invertible);
-    if (!invertible)
+    const std::optional<QTransform> singleUserFromDevice
+        = singleReals_ > 0 ? singleInverse(state_->ctm) : std::nullopt;
+    if (!invertible || (singleReals_ > 0 && !singleUserFromDevice))
         return fail(currentToken_, "undefinedresult");
     // The path as it stands: the procedures may change it. exit leaves
     // pathforall as it leaves a loop.
@@ -1224,7 +1271,7 @@ bool PSPaintInterpreter::pathForAll(int depth)
     const QByteArrayView name = currentToken_;
     const auto run = [&](int which, std::initializer_list<QPointF> points) {
         for (const QPointF p : points) {
-            const QPointF user = userFromDevice.map(p);
+            const QPointF user = singleReals_ > 0 ? singleMapped(*singleUserFromDevice, p) : userFromDevice.map(p);
             pushNumber(user.x());
             pushNumber(user.y());
         }
@@ -1280,6 +1327,15 @@ bool PSPaintInterpreter::call(const PSPaintProcedures::Entry& entry, QByteArrayV
     }
     if (depth >= kMaxCallDepth)
         return fail(name, "limitcheck");
+    // The procedure set's text along a path works in the server's single
+    // precision (single()).
+    const bool alongAPath = name == "pathtext";
+    singleReals_ += alongAPath;
+    struct Leave {
+        int& count;
+        bool along;
+        ~Leave() { count -= along; }
+    } leave { singleReals_, alongAPath };
     for (const PSPaintProcedures::Step& s : entry.steps) {
         if (!step(s, depth + 1))
             return false;
@@ -2107,7 +2163,7 @@ bool PSPaintInterpreter::builtIn(int op)
     const int depth = callDepth_;
     double a[6] = {};
     const auto number = [&](double value) {
-        pushNumber(value);
+        pushNumber(singleReals_ > 0 ? single(value) : value);
         return !failed_;
     };
     const auto rectangle = [&](double x, double y, double w, double h) {
@@ -2296,12 +2352,23 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpTranslate:
         if (!popNumbers(2, a))
             return false;
+        if (singleReals_ > 0) {
+            // The products summed before rounding (79 of the 80 matrices
+            // above the same, the other a float's step apart).
+            const QTransform m = singleMatrix(s.ctm);
+            s.ctm = QTransform(m.m11(), m.m12(), m.m21(), m.m22(),
+                single(single(m.m11() * a[0] + m.m21() * a[1]) + m.dx()),
+                single(single(m.m12() * a[0] + m.m22() * a[1]) + m.dy()));
+            return true;
+        }
         s.ctm = QTransform::fromTranslate(a[0], a[1]) * s.ctm;
         return true;
     case OpRotate:
         if (!popNumbers(1, a))
             return false;
         s.ctm = QTransform().rotate(std::fmod(a[0], 360.0)) * s.ctm;
+        if (singleReals_ > 0)
+            s.ctm = singleMatrix(s.ctm);
         return true;
     case OpScale:
         if (!popNumbers(2, a))
@@ -2767,6 +2834,14 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpITransform: {
         if (!popNumbers(2, a))
             return false;
+        if (singleReals_ > 0) {
+            const std::optional<QTransform> m
+                = op == OpTransform ? std::optional<QTransform>(singleMatrix(s.ctm)) : singleInverse(s.ctm);
+            if (!m)
+                return fail(currentToken_, "undefinedresult");
+            const QPointF p = singleMapped(*m, QPointF(a[0], a[1]));
+            return number(p.x()) && number(p.y());
+        }
         bool invertible = true;
         const QTransform m = op == OpTransform ? s.ctm : s.ctm.inverted(&invertible);
         if (!invertible)
@@ -2785,6 +2860,13 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpCurrentPoint: {
         if (!s.hasCurrentPoint)
             return fail(currentToken_, "nocurrentpoint");
+        if (singleReals_ > 0) {
+            const std::optional<QTransform> m = singleInverse(s.ctm);
+            if (!m)
+                return fail(currentToken_, "undefinedresult");
+            const QPointF p = singleMapped(*m, s.currentPoint);
+            return number(p.x()) && number(p.y());
+        }
         bool invertible = false;
         const QPointF p = s.ctm.inverted(&invertible).map(s.currentPoint);
         if (!invertible)

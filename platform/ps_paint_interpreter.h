@@ -287,6 +287,9 @@ private:
     bool exiting_ = false;
     // The depth of the procedure running the current operator.
     int callDepth_ = 0;
+    // Running the procedure set's pathtext: its reals are kept in the
+    // server's single precision (ps_paint_interpreter.cpp, single()).
+    int singleReals_ = 0;
     std::vector<FontRef> fonts_;
     // Fonts definefont made, by their keys: indexes in fonts_.
     std::map<QByteArray, int, std::less<>> definedFonts_;

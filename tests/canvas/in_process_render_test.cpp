@@ -1394,24 +1394,28 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 // Text along a turned path, painted here by the page's own choice at the
 // zooms where it is: each letter stands on the pixels the server's picture
 // puts it on (its place and angle come from widths, advances and chords
-// the server keeps on its fixed point, and from points transform answers
-// in the server's single precision: along lines at 60 and 210 degrees the
-// first letter's origin lies on a half step; flattenpath reads the path's
-// points in single precision, as the server reads them: at 800 % a curve's
-// end on a half step turned the letters after it) and its glyph is turned
+// the server keeps on its fixed point, and from the server's single
+// precision arithmetic: along lines at 60 and 210 degrees the first
+// letter's origin lies on a half step; flattenpath reads the path's points
+// in single precision, as the server reads them: at 800 % a curve's end on
+// a half step turned the letters after it; at 200 % along a line at 225
+// degrees the origins of Helvetica 10's b and u lie a float's step or two
+// from a half step, across it in double precision) and its glyph is turned
 // as the server's is. Along straight and curved paths, along the axes, the
-// diagonals and between, in four faces and sizes, within the tolerance;
-// lines running up the page at 225 and 315 degrees are the server's at
-// 100 and 200 %, where its letters stand on its single precision noise.
-void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms)
+// diagonals and between, in four faces and sizes, at the `angles` given,
+// within the tolerance; lines running up the page at 225 and 315 degrees
+// are the server's at 100 %, where its glyphs' ties along the baseline are
+// inked otherwise.
+void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms,
+    std::initializer_list<float> angles
+    = { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f })
 {
     PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     for (const bool curved : { false, true }) {
       for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
                std::pair(u"Courier", 18.0f), std::pair(u"Helvetica", 10.0f) }) {
-        for (const float angle :
-            { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f }) {
+        for (const float angle : angles) {
           for (const float zoom : zooms) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve" : " on a line") + " at " + std::to_string(int(angle)) + " degrees, zoom "
@@ -1421,7 +1425,7 @@ void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms)
             const OwnServerPool ownPool(own);
             const QImage painted = renderedPage({ textAlongTurnedPath(face, size, angle, curved) }, zoom, own);
             const bool upADiagonal = !curved && (angle == 225.0f || angle == 315.0f);
-            EXPECT_EQ(own.runningServers() > 0, upADiagonal && (zoom == 1.0f || zoom == 2.0f)) << what;
+            EXPECT_EQ(own.runningServers() > 0, upADiagonal && zoom == 1.0f) << what;
             QImage served;
             {
                 const OnServerOnly onServer;
@@ -1454,6 +1458,12 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathAt800PercentSetsItsLettersOnTheS
 TEST_F(InProcessRenderTest, TextAlongATurnedPathAt150PercentSetsItsLettersOnTheServersPixels)
 {
     expectTurnedPathTextOnTheServersPixels({ 1.5f });
+}
+
+// The diagonals at the menus' other zooms text along a path is painted at.
+TEST_F(InProcessRenderTest, TextAlongTheDiagonalsSetsItsLettersOnTheServersPixelsAtTheOtherMenuZooms)
+{
+    expectTurnedPathTextOnTheServersPixels({ 4.0f, 4.5f, 10.125f }, { 45.0f, 135.0f, 225.0f, 315.0f });
 }
 
 // Text along a path whose graphic is scaled or flipped, as its inspector

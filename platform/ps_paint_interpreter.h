@@ -189,7 +189,9 @@ public:
     struct FontRef;
 
 private:
-    bool token(QByteArrayView text, int depth);
+    // Runs one token; `plain` holds its value when it was read as a plain
+    // decimal (nextToken in ps_paint_interpreter.cpp).
+    bool token(QByteArrayView text, int depth, std::optional<double> plain = std::nullopt);
     bool execute(QByteArrayView name, int depth);
     // Runs a procedure of the set (or its alias of an operator) called by
     // `name`, and one step of a procedure's body.

@@ -256,9 +256,9 @@ enum Op : int {
     OpFlattenPath, OpPathForAll, OpAnd, OpOr, OpNot, OpArray, OpPut, OpForAll, OpCurrentDict, OpDefineFont,
 };
 
-const PSPaintNameTable& builtIns()
+const std::vector<std::pair<QByteArray, int>>& builtInNames()
 {
-    static const PSPaintNameTable table({
+    static const std::vector<std::pair<QByteArray, int>> names = {
         { "add", OpAdd }, { "sub", OpSub }, { "mul", OpMul }, { "div", OpDiv }, { "neg", OpNeg },
         { "pop", OpPop }, { "exch", OpExch }, { "dup", OpDup }, { "copy", OpCopy }, { "index", OpIndex },
         { "roll", OpRoll }, { "def", OpDef },
@@ -291,7 +291,13 @@ const PSPaintNameTable& builtIns()
         { "pathforall", OpPathForAll }, { "and", OpAnd }, { "or", OpOr }, { "not", OpNot },
         { "array", OpArray }, { "put", OpPut }, { "forall", OpForAll }, { "currentdict", OpCurrentDict },
         { "definefont", OpDefineFont },
-    });
+    };
+    return names;
+}
+
+const PSPaintNameTable& builtIns()
+{
+    static const PSPaintNameTable table(builtInNames());
     return table;
 }
 
@@ -653,15 +659,22 @@ struct PSPaintProcedures::Entry {
 
 struct PSPaintProcedures::Compiled {
     std::vector<Entry> entries;
+    // Each procedure's name to its entry's index, and each built-in
+    // operator the set does not define to the entries' count plus the
+    // operator: a name a page runs is looked up once.
     PSPaintNameTable index;
 };
 
-const PSPaintProcedures::Entry* PSPaintProcedures::entry(QByteArrayView name) const
+const PSPaintProcedures::Entry* PSPaintProcedures::entry(QByteArrayView name, int* op) const
 {
-    if (!compiled_)
+    if (!compiled_) {
+        *op = builtIns().find(name);
         return nullptr;
+    }
     const int found = compiled_->index.find(name);
-    return found < 0 ? nullptr : &compiled_->entries[std::size_t(found)];
+    const int procedures = int(compiled_->entries.size());
+    *op = found >= procedures ? found - procedures : -1;
+    return found >= 0 && found < procedures ? &compiled_->entries[std::size_t(found)] : nullptr;
 }
 
 PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
@@ -712,8 +725,11 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
     std::vector<std::pair<QByteArray, int>> names;
     for (const auto& [name, body] : procedures.bodies_)
         names.emplace_back(name, int(names.size()));
+    const int procedureCount = int(names.size());
+    for (const auto& [name, op] : builtInNames())
+        names.emplace_back(name, procedureCount + op);
     compiled->index = PSPaintNameTable(names);
-    compiled->entries.resize(names.size());
+    compiled->entries.resize(std::size_t(procedureCount));
     for (const auto& [name, body] : procedures.bodies_) {
         Entry& entry = compiled->entries[std::size_t(compiled->index.find(name))];
         if (body.size() == 1)
@@ -727,12 +743,12 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
                     step.number = value;
                 }
             } else if (!isDelimiter(token.front())) {
-                if (const int found = compiled->index.find(token); found >= 0) {
+                if (const int found = compiled->index.find(token); found >= 0 && found < procedureCount) {
                     step.kind = Step::Kind::Procedure;
                     step.procedure = found;
-                } else if (const int op = builtIns().find(token); op >= 0) {
+                } else if (found >= procedureCount) {
                     step.kind = Step::Kind::Operator;
-                    step.op = op;
+                    step.op = found - procedureCount;
                 }
             }
             entry.steps.push_back(std::move(step));
@@ -886,8 +902,11 @@ bool PSPaintInterpreter::token(QByteArrayView text, int depth, std::optional<dou
     // A plain decimal, read as its token was found, is pushed as any number
     // is outside braces and arrays (a user path's too).
     if (plain && braces_ == 0 && !inArray_) {
-        pushNumber(*plain);
-        return !failed_;
+        // Always finite: pushNumber's test of that is not needed.
+        if (stack_.size() >= std::size_t(kMaxOperands))
+            return fail(text, "limitcheck");
+        stack_.emplace_back().number = *plain;
+        return true;
     }
     double value = 0;
     if (braces_ > 0) {
@@ -996,11 +1015,11 @@ bool PSPaintInterpreter::execute(QByteArrayView name, int depth)
         stack_.push_back(*value);
         return true;
     }
-    if (procedures_) {
-        if (const PSPaintProcedures::Entry* entry = procedures_->entry(name))
-            return call(*entry, name, depth);
-    }
-    const int op = builtIns().find(name);
+    int op = -1;
+    if (!procedures_)
+        op = builtIns().find(name);
+    else if (const PSPaintProcedures::Entry* entry = procedures_->entry(name, &op))
+        return call(*entry, name, depth);
     if (op < 0)
         return fail(name, "undefined");
     currentToken_ = name;

@@ -77,7 +77,9 @@ public:
 
 private:
     friend class PSPaintInterpreter;
-    const Entry* entry(QByteArrayView name) const;
+    // The procedure the set defines under the name; nullptr for none, and
+    // then `*op` the built-in operator the name is (-1 for none).
+    const Entry* entry(QByteArrayView name, int* op) const;
 
     std::map<QByteArray, std::vector<QByteArray>, std::less<>> bodies_;
     std::shared_ptr<const Compiled> compiled_;

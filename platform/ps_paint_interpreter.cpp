@@ -3,11 +3,10 @@
 #include "platform/font_metrics.h"
 #include "platform/ps_paint_clip_pixels.h"
 #include "platform/ps_paint_glyphs.h"
+#include "platform/ps_paint_names.h"
 #include "platform/ps_paint_objects.h"
 #include "platform/ps_paint_thin_lines.h"
 #include "platform/ps_paint_wide_strokes.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -52,52 +51,111 @@ bool isRegular(char c)
     return kCharClasses[static_cast<unsigned char>(c)] == Regular;
 }
 
+// A plain decimal (a sign, digits, a point, digits; 15 digits at most, a
+// digit at least), the bulk of a page's numbers, read without from_chars:
+// its digits' integer (below 2^53) and the power of ten it is divided by
+// (at most 10^15) are exact doubles, so their one division rounds the value
+// once, to the same double from_chars gives. Returns where the bytes from
+// `begin` stop having that form; `*value` is set when those bytes spell a
+// plain decimal, and left alone otherwise.
+const char* plainDecimalPrefix(const char* begin, const char* end, std::optional<double>* value)
+{
+    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15 };
+    const bool negative = begin != end && *begin == '-';
+    const char* c = begin + (negative ? 1 : 0);
+    const char* const digitsStart = c;
+    std::uint64_t digits = 0;
+    while (c != end && unsigned(*c - '0') < 10)
+        digits = digits * 10 + unsigned(*c++ - '0');
+    const char* const integerEnd = c;
+    const bool point = c != end && *c == '.';
+    if (point) {
+        ++c;
+        while (c != end && unsigned(*c - '0') < 10)
+            digits = digits * 10 + unsigned(*c++ - '0');
+    }
+    const std::ptrdiff_t count = (c - digitsStart) - (point ? 1 : 0);
+    const std::ptrdiff_t fraction = point ? c - integerEnd - 1 : 0;
+    if (count > 0 && count <= 15) {
+        const double magnitude = double(digits) / kPowersOfTen[fraction];
+        *value = negative ? -magnitude : magnitude;
+    }
+    return c;
+}
+
+std::optional<double> plainDecimal(const char* begin, const char* end)
+{
+    std::optional<double> value;
+    return plainDecimalPrefix(begin, end, &value) == end ? value : std::nullopt;
+}
+
 // The next token's text from `i` on, moving `i` past it; an empty view at
 // the end. A string token runs from its "(" to the matching ")"; an
-// unterminated one is taken whole, and fails when read.
-QByteArrayView nextToken(QByteArrayView text, qsizetype& i)
+// unterminated one is taken whole, and fails when read. When `plain` is
+// given, a token that is a plain decimal has its value read into it in the
+// same pass over its bytes (it is reset for any other token).
+QByteArrayView nextToken(QByteArrayView text, qsizetype& i, std::optional<double>* plain = nullptr)
 {
-    const qsizetype n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (isSpace(c)) {
-            ++i;
+    if (plain)
+        plain->reset();
+    // Read through a local pointer, `i` set once at the end: a byte read
+    // might alias it, so a loop on `i` itself would store it at each byte.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* c = begin + std::min(i, text.size());
+    const auto token = [&](const char* start) {
+        i = c - begin;
+        return QByteArrayView(start, c - start);
+    };
+    while (c != end) {
+        const char first = *c;
+        if (isSpace(first)) {
+            ++c;
             continue;
         }
-        if (c == '%') {
-            while (i < n && text[i] != '\n' && text[i] != '\r')
-                ++i;
+        if (first == '%') {
+            while (c != end && *c != '\n' && *c != '\r')
+                ++c;
             continue;
         }
-        const qsizetype start = i;
-        if (c == '(') {
+        const char* const start = c;
+        if (first == '(') {
             int depth = 0;
-            while (i < n) {
-                const char s = text[i++];
+            while (c != end) {
+                const char s = *c++;
                 if (s == '\\') {
-                    ++i;
+                    if (c != end)
+                        ++c;
                 } else if (s == '(') {
                     ++depth;
                 } else if (s == ')' && --depth == 0) {
                     break;
                 }
             }
-            return text.sliced(start, std::min(i, n) - start);
+            return token(start);
         }
-        if (c == '/') {
-            ++i;
-            while (i < n && isRegular(text[i]))
-                ++i;
-            return text.sliced(start, i - start);
+        if (first == '/') {
+            ++c;
+            while (c != end && isRegular(*c))
+                ++c;
+            return token(start);
         }
-        if (isDelimiter(c)) {
-            ++i;
-            return text.sliced(start, 1);
+        if (isDelimiter(first)) {
+            ++c;
+            return token(start);
         }
-        while (i < n && isRegular(text[i]))
-            ++i;
-        return text.sliced(start, i - start);
+        if (plain && (first == '-' || first == '.' || unsigned(first - '0') < 10)) {
+            c = plainDecimalPrefix(c, end, plain);
+            if (c == end || !isRegular(*c))
+                return token(start);
+            plain->reset();
+        }
+        while (c != end && isRegular(*c))
+            ++c;
+        return token(start);
     }
+    i = text.size();
     return {};
 }
 
@@ -141,36 +199,6 @@ std::optional<QByteArray> stringOf(QByteArrayView token)
         }
     }
     return bytes;
-}
-
-// A plain decimal (a sign, digits, a point, digits; 15 digits at most, a
-// digit at least), the bulk of a page's numbers, read without from_chars:
-// its digits' integer (below 2^53) and the power of ten it is divided by
-// (at most 10^15) are exact doubles, so their one division rounds the value
-// once, to the same double from_chars gives. Anything else: none.
-std::optional<double> plainDecimal(const char* begin, const char* end)
-{
-    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-        1e13, 1e14, 1e15 };
-    const bool negative = begin != end && *begin == '-';
-    const char* c = begin + (negative ? 1 : 0);
-    const char* const digitsStart = c;
-    std::uint64_t digits = 0;
-    while (c != end && unsigned(*c - '0') < 10)
-        digits = digits * 10 + unsigned(*c++ - '0');
-    const char* const integerEnd = c;
-    const bool point = c != end && *c == '.';
-    if (point) {
-        ++c;
-        while (c != end && unsigned(*c - '0') < 10)
-            digits = digits * 10 + unsigned(*c++ - '0');
-    }
-    const std::ptrdiff_t count = (c - digitsStart) - (point ? 1 : 0);
-    const std::ptrdiff_t fraction = point ? c - integerEnd - 1 : 0;
-    if (c != end || count == 0 || count > 15)
-        return std::nullopt;
-    const double value = double(digits) / kPowersOfTen[fraction];
-    return negative ? -value : value;
 }
 
 // The number a token spells, when it spells one: integers and reals with an
@@ -228,9 +256,9 @@ enum Op : int {
     OpFlattenPath, OpPathForAll, OpAnd, OpOr, OpNot, OpArray, OpPut, OpForAll, OpCurrentDict, OpDefineFont,
 };
 
-const QHash<QByteArray, int>& builtIns()
+const std::vector<std::pair<QByteArray, int>>& builtInNames()
 {
-    static const QHash<QByteArray, int> table = {
+    static const std::vector<std::pair<QByteArray, int>> names = {
         { "add", OpAdd }, { "sub", OpSub }, { "mul", OpMul }, { "div", OpDiv }, { "neg", OpNeg },
         { "pop", OpPop }, { "exch", OpExch }, { "dup", OpDup }, { "copy", OpCopy }, { "index", OpIndex },
         { "roll", OpRoll }, { "def", OpDef },
@@ -264,6 +292,12 @@ const QHash<QByteArray, int>& builtIns()
         { "array", OpArray }, { "put", OpPut }, { "forall", OpForAll }, { "currentdict", OpCurrentDict },
         { "definefont", OpDefineFont },
     };
+    return names;
+}
+
+const PSPaintNameTable& builtIns()
+{
+    static const PSPaintNameTable table(builtInNames());
     return table;
 }
 
@@ -624,15 +658,22 @@ struct PSPaintProcedures::Entry {
 
 struct PSPaintProcedures::Compiled {
     std::vector<Entry> entries;
-    QHash<QByteArray, int> index;
+    // Each procedure's name to its entry's index, and each built-in
+    // operator the set does not define to the entries' count plus the
+    // operator: a name a page runs is looked up once.
+    PSPaintNameTable index;
 };
 
-const PSPaintProcedures::Entry* PSPaintProcedures::entry(QByteArrayView name) const
+const PSPaintProcedures::Entry* PSPaintProcedures::entry(QByteArrayView name, int* op) const
 {
-    if (!compiled_)
+    if (!compiled_) {
+        *op = builtIns().find(name);
         return nullptr;
-    const auto found = compiled_->index.constFind(QByteArray::fromRawData(name.data(), name.size()));
-    return found == compiled_->index.constEnd() ? nullptr : &compiled_->entries[std::size_t(*found)];
+    }
+    const int found = compiled_->index.find(name);
+    const int procedures = int(compiled_->entries.size());
+    *op = found >= procedures ? found - procedures : -1;
+    return found >= 0 && found < procedures ? &compiled_->entries[std::size_t(found)] : nullptr;
 }
 
 PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
@@ -680,14 +721,18 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
         }
     }
     auto compiled = std::make_shared<Compiled>();
+    std::vector<std::pair<QByteArray, int>> names;
+    for (const auto& [name, body] : procedures.bodies_)
+        names.emplace_back(name, int(names.size()));
+    const int procedureCount = int(names.size());
+    for (const auto& [name, op] : builtInNames())
+        names.emplace_back(name, procedureCount + op);
+    compiled->index = PSPaintNameTable(names);
+    compiled->entries.resize(std::size_t(procedureCount));
     for (const auto& [name, body] : procedures.bodies_) {
-        compiled->index.insert(name, int(compiled->entries.size()));
-        compiled->entries.emplace_back();
-    }
-    for (const auto& [name, body] : procedures.bodies_) {
-        Entry& entry = compiled->entries[std::size_t(compiled->index.value(name))];
-        if (body.size() == 1 && builtIns().contains(body.front()))
-            entry.alias = builtIns().value(body.front());
+        Entry& entry = compiled->entries[std::size_t(compiled->index.find(name))];
+        if (body.size() == 1)
+            entry.alias = builtIns().find(body.front());
         for (const QByteArray& token : body) {
             Step step;
             step.text = token;
@@ -697,12 +742,12 @@ PSPaintProcedures PSPaintProcedures::fromText(QByteArrayView text)
                     step.number = value;
                 }
             } else if (!isDelimiter(token.front())) {
-                if (const auto found = compiled->index.constFind(token); found != compiled->index.constEnd()) {
+                if (const int found = compiled->index.find(token); found >= 0 && found < procedureCount) {
                     step.kind = Step::Kind::Procedure;
-                    step.procedure = *found;
-                } else if (const auto op = builtIns().constFind(token); op != builtIns().constEnd()) {
+                    step.procedure = found;
+                } else if (found >= procedureCount) {
                     step.kind = Step::Kind::Operator;
-                    step.op = *op;
+                    step.op = found - procedureCount;
                 }
             }
             entry.steps.push_back(std::move(step));
@@ -759,7 +804,7 @@ struct PSPaintInterpreter::State {
 
 bool PSPaintInterpreter::isBuiltIn(QByteArrayView name)
 {
-    return builtIns().contains(QByteArray::fromRawData(name.data(), name.size()));
+    return builtIns().contains(name);
 }
 
 PSPaintInterpreter::PSPaintInterpreter(const QTransform& deviceFromUser, const PSPaintProcedures* procedures)
@@ -776,9 +821,8 @@ void PSPaintInterpreter::setRefused(std::initializer_list<const char*> operators
 {
     refused_.clear();
     for (const char* name : operators) {
-        const auto op = builtIns().constFind(QByteArray(name));
-        if (op != builtIns().constEnd())
-            refused_.push_back(*op);
+        if (const int op = builtIns().find(name); op >= 0)
+            refused_.push_back(op);
     }
     refuseThinLines_ = thinLines;
 }
@@ -841,18 +885,28 @@ bool PSPaintInterpreter::define(std::map<QByteArray, Object, std::less<>>& into,
 bool PSPaintInterpreter::run(QByteArrayView text)
 {
     qsizetype i = 0;
+    std::optional<double> plain;
     while (!failed_) {
-        const QByteArrayView t = nextToken(text, i);
+        const QByteArrayView t = nextToken(text, i, &plain);
         if (t.isEmpty())
             break;
-        token(t, 0);
+        token(t, 0, plain);
     }
     return !failed_;
 }
 
-bool PSPaintInterpreter::token(QByteArrayView text, int depth)
+bool PSPaintInterpreter::token(QByteArrayView text, int depth, std::optional<double> plain)
 {
     currentToken_ = text;
+    // A plain decimal, read as its token was found, is pushed as any number
+    // is outside braces and arrays (a user path's too).
+    if (plain && braces_ == 0 && !inArray_) {
+        // Always finite: pushNumber's test of that is not needed.
+        if (stack_.size() >= std::size_t(kMaxOperands))
+            return fail(text, "limitcheck");
+        stack_.emplace_back().number = *plain;
+        return true;
+    }
     double value = 0;
     if (braces_ > 0) {
         // A procedure in braces is kept as it stands; what may run it
@@ -889,10 +943,10 @@ bool PSPaintInterpreter::token(QByteArrayView text, int depth)
             pushNumber(value);
             return !failed_;
         }
-        const auto found = builtIns().constFind(QByteArray::fromRawData(text.data(), text.size()));
-        if (found == builtIns().constEnd() || !isUserPathOperator(*found))
+        const int op = builtIns().find(text);
+        if (op < 0 || !isUserPathOperator(op))
             return fail(text, "typecheck");
-        return builtIn(*found);
+        return builtIn(op);
     }
     if (inArray_) {
         if (text == "]") {
@@ -960,16 +1014,16 @@ bool PSPaintInterpreter::execute(QByteArrayView name, int depth)
         stack_.push_back(*value);
         return true;
     }
-    if (procedures_) {
-        if (const PSPaintProcedures::Entry* entry = procedures_->entry(name))
-            return call(*entry, name, depth);
-    }
-    const auto op = builtIns().constFind(QByteArray::fromRawData(name.data(), name.size()));
-    if (op == builtIns().constEnd())
+    int op = -1;
+    if (!procedures_)
+        op = builtIns().find(name);
+    else if (const PSPaintProcedures::Entry* entry = procedures_->entry(name, &op))
+        return call(*entry, name, depth);
+    if (op < 0)
         return fail(name, "undefined");
     currentToken_ = name;
     callDepth_ = depth;
-    if (builtIn(*op))
+    if (builtIn(op))
         return true;
     return fail(name, "stackunderflow");
 }
@@ -991,11 +1045,12 @@ bool PSPaintInterpreter::runProcedure(const QByteArray& body, QByteArrayView nam
     if (depth >= kMaxCallDepth)
         return fail(name, "limitcheck");
     qsizetype i = 0;
-    for (QByteArrayView t = nextToken(body, i); !t.isEmpty(); t = nextToken(body, i)) {
+    std::optional<double> plain;
+    for (QByteArrayView t = nextToken(body, i, &plain); !t.isEmpty(); t = nextToken(body, i, &plain)) {
         // A loop's turns are bounded, and so is what they run in all.
         if (++procedureTokens_ > kMaxProcedureTokens)
             return fail(t, "limitcheck");
-        if (!token(t, depth + 1))
+        if (!token(t, depth + 1, plain))
             return false;
         if (exiting_)
             return true;
@@ -1414,9 +1469,7 @@ void PSPaintInterpreter::pushNumber(double value)
         fail(currentToken_, "limitcheck");
         return;
     }
-    Object number;
-    number.number = value;
-    stack_.push_back(std::move(number));
+    stack_.emplace_back().number = value;
 }
 
 void PSPaintInterpreter::pushArray(std::vector<double> values)
@@ -2119,8 +2172,9 @@ bool PSPaintInterpreter::userPath(UserPathAction action)
     userBox_.reset();
     qsizetype i = 0;
     bool ok = true;
-    for (QByteArrayView t = nextToken(body, i); ok && !t.isEmpty(); t = nextToken(body, i))
-        ok = token(t, 0);
+    std::optional<double> plain;
+    for (QByteArrayView t = nextToken(body, i, &plain); ok && !t.isEmpty(); t = nextToken(body, i, &plain))
+        ok = token(t, 0, plain);
     inUserPath_ = false;
     currentToken_ = actionToken;
     // A user path begins with setbbox, and none of its points leaves the

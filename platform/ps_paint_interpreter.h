@@ -77,7 +77,9 @@ public:
 
 private:
     friend class PSPaintInterpreter;
-    const Entry* entry(QByteArrayView name) const;
+    // The procedure the set defines under the name; nullptr for none, and
+    // then `*op` the built-in operator the name is (-1 for none).
+    const Entry* entry(QByteArrayView name, int* op) const;
 
     std::map<QByteArray, std::vector<QByteArray>, std::less<>> bodies_;
     std::shared_ptr<const Compiled> compiled_;
@@ -189,7 +191,9 @@ public:
     struct FontRef;
 
 private:
-    bool token(QByteArrayView text, int depth);
+    // Runs one token; `plain` holds its value when it was read as a plain
+    // decimal (nextToken in ps_paint_interpreter.cpp).
+    bool token(QByteArrayView text, int depth, std::optional<double> plain = std::nullopt);
     bool execute(QByteArrayView name, int depth);
     // Runs a procedure of the set (or its alias of an operator) called by
     // `name`, and one step of a procedure's body.

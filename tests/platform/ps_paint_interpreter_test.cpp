@@ -96,6 +96,55 @@ TEST(PSPaintInterpreter, RunsControlFlowDictionariesAndPathWalks)
     }
 }
 
+// Numbers in every form the program writes: each read to the same double
+// as its reference, written in a form read another way (an exponent is
+// read by the library's conversion, a short decimal digit by digit), at a
+// text's end and before a delimiter as well as before a space, and inside
+// a procedure. Tokens that only look like numbers are refused as unknown
+// names, as before.
+TEST(PSPaintInterpreter, ReadsNumbersAsTheyAreWrittenAndRefusesWhatIsNone)
+{
+    const struct {
+        const char* number;
+        const char* reference;
+    } same[] = {
+        { "0.67980534", "67980534e-8" },
+        { "-165.62833", "-16562833e-5" },
+        { "12", "1.2e1" },
+        { ".5", "5e-1" },
+        { "-.25", "-25e-2" },
+        { "5.", "5e0" },
+        { "123456789012345", "1.23456789012345e14" },
+        { "0.1234567890123456", "1234567890123456e-16" },
+        { "10000000000000000000000", "1e22" },
+        { "1e-05", "0.00001" },
+        { "3.4028235e+38", "34028235e31" },
+        { "1E2", "100" },
+        { "+5", "5" },
+        { "+.5e1", "5" },
+    };
+    for (const auto& c : same) {
+        for (const QByteArray& text : {
+                 QByteArray(c.number) + " " + c.reference + " eq {} {different} ifelse",
+                 QByteArray(c.reference) + " " + c.number + "/x exch def x eq {} {different} ifelse",
+                 "/p {" + QByteArray(c.number) + "} def p " + c.reference + " eq {} {different} ifelse" }) {
+            PSPaintInterpreter interpreter(kDevice);
+            EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData();
+        }
+        // Read at the very end of one text, compared in the next.
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_TRUE(interpreter.run(c.number));
+        EXPECT_TRUE(interpreter.run(QByteArray(c.reference) + " eq {} {different} ifelse")) << c.number;
+    }
+
+    for (const char* none : { "1.2.3", "+-1", "--1", "-", ".", "1e", "1-2", "0.5x", "16#FF", "1e400", "12345678901234567.x" }) {
+        PSPaintInterpreter interpreter(kDevice);
+        EXPECT_FALSE(interpreter.run(QByteArray("1 ") + none + " 2"));
+        EXPECT_EQ(interpreter.failedToken(), QByteArray(none));
+        EXPECT_EQ(interpreter.failureReason(), "undefined") << none;
+    }
+}
+
 // A procedure in braces runs only as a user path: setbbox, then path
 // operators on numbers, filled or stroked without touching the current
 // path.

@@ -1,0 +1,92 @@
+// A fixed set of names, each standing for a number: the in-process
+// painter's operators, and a procedure set's procedures. Nearly every name
+// a page's text runs is looked up in one or both, so a lookup hashes the
+// name's length and three of its bytes (not every byte, and no QByteArray
+// is made of the token) and compares bytes only where that hash agrees.
+// Built once, then only read, from any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace moldra {
+
+class PSPaintNameTable {
+public:
+    PSPaintNameTable() = default;
+
+    // Each name with its number (0 or more); a name given twice keeps its
+    // first number.
+    explicit PSPaintNameTable(const std::vector<std::pair<QByteArray, int>>& names)
+    {
+        // At most half the slots taken, so that a name missing from the
+        // table meets an empty slot soon.
+        const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(2 * names.size(), 8));
+        shift_ = 32 - std::countr_zero(slotCount);
+        slots_.resize(slotCount);
+        keys_.reserve(names.size());
+        for (const auto& [name, value] : names) {
+            if (name.isEmpty() || find(name) >= 0)
+                continue;
+            const std::uint32_t hash = hashOf(name);
+            std::size_t s = hash >> shift_;
+            while (slots_[s].key >= 0)
+                s = (s + 1) & (slotCount - 1);
+            slots_[s] = Slot { hash, int(keys_.size()), value };
+            keys_.push_back(name);
+        }
+    }
+
+    // The name's number; -1 for a name not in the table.
+    int find(QByteArrayView name) const
+    {
+        if (slots_.empty() || name.isEmpty())
+            return -1;
+        const std::uint32_t hash = hashOf(name);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = hash >> shift_;; s = (s + 1) & mask) {
+            const Slot& slot = slots_[s];
+            if (slot.key < 0)
+                return -1;
+            if (slot.hash == hash) {
+                const QByteArray& key = keys_[std::size_t(slot.key)];
+                if (key.size() == name.size() && std::memcmp(key.constData(), name.data(), std::size_t(name.size())) == 0)
+                    return slot.value;
+            }
+        }
+    }
+
+    bool contains(QByteArrayView name) const { return find(name) >= 0; }
+
+private:
+    // The length and the first, middle and last bytes, mixed by a
+    // multiplication whose high bits pick the slot: the operators' and
+    // procedures' names differ in these nearly always.
+    static std::uint32_t hashOf(QByteArrayView name)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+        const std::size_t size = std::size_t(name.size());
+        const std::uint32_t key = std::uint32_t(size) << 24 ^ std::uint32_t(bytes[size - 1]) << 16
+            ^ std::uint32_t(bytes[size / 2]) << 8 ^ bytes[0];
+        return key * 0x9E3779B1u;
+    }
+
+    struct Slot {
+        std::uint32_t hash = 0;
+        int key = -1; // index in keys_, -1 for an empty slot
+        int value = -1;
+    };
+
+    std::vector<QByteArray> keys_;
+    std::vector<Slot> slots_;
+    int shift_ = 32;
+};
+
+} // namespace moldra

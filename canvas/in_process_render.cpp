@@ -141,18 +141,6 @@ bool textPaintedAt(float zoom)
     return serverDotsPerInch(zoom) >= 8;
 }
 
-namespace {
-
-// The zooms the menus and the zoom steps reach from 100 % up, where text
-// along a path was measured.
-bool measuredPictureZoom(float zoom)
-{
-    static constexpr float kZooms[] = { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 4.5f, 6.75f, 8.0f, 10.125f };
-    return std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
-}
-
-} // namespace
-
 bool turnedTextPaintedAt(float zoom)
 {
     // Paragraph text turned with its group or mirrored with it (two lines
@@ -185,22 +173,39 @@ bool pathTextPaintedAt(float zoom)
 {
     // Text along straight and curved paths (Helvetica-Bold and Courier at
     // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
-    // degrees), pixels more than 32 levels off the server's picture: at
-    // most 0.53 % at 100 %, 0.49 % at 125 %, 0.29 % at 300 %, 0.41 % at
-    // 400 %, 0.19 % at 450 %, 0.13 % at 675 %, 0.15 % at 800 % (2.06 %
-    // until flattenpath took the path's points as the server reads them,
-    // in single precision), 0.20 % at 1012.5 %, and at 200 % within the
-    // tolerance since upright glyphs of straight lines alone are inked as
-    // the server inks them (Helvetica 10 along the axis was 1.35 %, a
-    // column of its H's stem), at most 0.60 % with the lines up the page
-    // at 225 and 315 degrees since their letters are set in the server's
-    // single precision (PathText::runsUpAStraightDiagonal, 5.62 % before),
-    // and at 150 % at most 0.55 % since glyphs turned off the axes count
-    // the samples on their edges that the server inks either way half
-    // (ps_paint_glyphs.cpp; Helvetica 10 turned 135 degrees was 1.29 %,
-    // Times-Roman 10 along a line at 225 degrees 1.39 %, every letter's
-    // origin on the server's pixel). Other zooms were not measured.
-    return measuredPictureZoom(zoom);
+    // degrees), pixels more than 32 levels off the server's picture, at 72
+    // zooms from 50 % to 1012.5 %, whole in dpi or not: within the tolerance
+    // at 100 % and 125 % (at most 0.57 %; along lines running up the page
+    // at 45 degrees to the axes the server's, PathText), at every zoom
+    // measured from 115 dpi (160 %) to 342 dpi (475 %) (at most 0.99 %, at
+    // 180 %) and at 600, 675, 750, 800, 900 and 1000 % (at most 0.27 %;
+    // 1012.5 % 0.20 %).
+    // Below 115 dpi but 100 and 125 %, up to five cases in a hundred are
+    // off at most zooms (none at 70, 137, 140 and 145 %, left out with
+    // their neighbours): single pixels of letters turned along the
+    // diagonals two or three samples apart (1.0-2.5 %, as turned
+    // paragraphs there), a letter a pixel from the server's with its
+    // origin on a half step of the fixed point, which the server's
+    // single-precision arithmetic puts a hair below it (Helvetica-Bold 18
+    // on a curve at 45 degrees at 72 %, 8.3 %), and Helvetica-Bold 18
+    // along a line at 10 degrees at 99 % (2.9 %). At 500, 550, 650 and
+    // 700 % one letter each (1.4-4.0 %; at 500 % its origin the server's,
+    // not followed further): those stay the server's.
+    // At 90, 95, 140, 180 and 210 %, scales not whole in binary, cases
+    // were 5-14 % off before glyphs' widths and advances were taken as the
+    // server's single precision has them (PSPaintInterpreter's
+    // glyphAdvanceOnDeviceFixed), whole letters a pixel apart.
+    // At 150 % (108 dpi) at most 0.55 % since glyphs turned off the axes
+    // count the samples on their edges that the server inks either way
+    // half (ps_paint_glyphs.cpp; Helvetica 10 turned 135 degrees was
+    // 1.29 %, Times-Roman 10 along a line at 225 degrees 1.39 %, every
+    // letter's origin on the server's pixel). Lines up the page at 225
+    // and 315 degrees keep to the tolerance from 125 % up since their
+    // letters are set in the server's single precision
+    // (PathText::runsUpAStraightDiagonal, 5.62 % at 200 % before).
+    const double dpi = serverDotsPerInch(zoom);
+    return zoom == 1.0f || zoom == 1.25f || zoom == 1.5f || (dpi >= 115 && dpi <= 342) || zoom == 6.0f
+        || zoom == 6.75f || zoom == 7.5f || zoom == 8.0f || zoom == 9.0f || zoom == 10.0f || zoom == 10.125f;
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)

@@ -1165,13 +1165,46 @@ std::optional<QTransform> singleInverse(const QTransform& matrix)
         single(single(single(c * ty) - single(d * tx)) / det), single(single(single(b * tx) - single(a * ty)) / det));
 }
 
+// A glyph's advance on the device as the server moves the current point
+// after it: its font's matrix for the thousand units of an em and the CTM
+// in single precision, their product kept so, the advance's units through
+// that product cut to the fixed point (truncatedToDeviceFixed). A width
+// whole on the fixed point in double precision comes out a hair either
+// side of it so, and is cut to the step below or not as the server's:
+// Helvetica's s at 10 points is 1152 steps at 90 % (the double product,
+// 4.4999999 pixels, was cut to 1151), Times-Roman's b 2687 at 210 % (the
+// double product exactly 10.5 pixels), Courier's 13.5 pixels at 125 %
+// 3456. Text along a path sets its letters after these widths
+// (stringwidth) and advances: with the double product, letters a step
+// from the server's crossed to the next pixel at zooms whose scale is not
+// whole in binary (90, 95, 140, 180, 210 %), 5-14 % of the pixels off.
+QPointF glyphAdvanceOnDeviceFixed(const QTransform& emToUser, const QTransform& ctm, double advanceInEms)
+{
+    constexpr double kUnitsPerEm = 1000;
+    const double emPerUnit = single(1 / kUnitsPerEm);
+    const QTransform font(single(emToUser.m11() * emPerUnit), single(emToUser.m12() * emPerUnit),
+        single(emToUser.m21() * emPerUnit), single(emToUser.m22() * emPerUnit), 0, 0);
+    const QTransform device(single(ctm.m11()), single(ctm.m12()), single(ctm.m21()), single(ctm.m22()), 0, 0);
+    const QTransform product = font * device;
+    const double units = advanceInEms * kUnitsPerEm;
+    return truncatedToDeviceFixed(QPointF(units * single(product.m11()), units * single(product.m12())));
+}
+
 // An offset from a point on the fixed point to the fixed point as
-// flattenpath's tangent points take it: down toward the lower step, but a
-// negative offset within a quarter step of the one above goes up to it.
+// flattenpath's tangent points take it: a quarter of the chord's
+// projection, that projection cut toward zero to whole steps, then the
+// quarter rounded down. So a positive offset goes down to the step below,
+// and a negative one up to the step above only from within less than a
+// quarter step of it: at 72 % a tangent at 45 degrees whose offset is
+// -386.25 steps each way goes to -387 (to -386 with a quarter step
+// allowed, its letters a step apart from the server's from there on).
+// The projection is taken as whole where it lies within a hair of it.
 double tangentOffsetOnDeviceFixed(double offset)
 {
-    const double steps = offset * kDeviceFixedSteps;
-    return std::floor(steps < 0 ? steps + 0.25 : steps) / kDeviceFixedSteps;
+    double projection = 4 * offset * kDeviceFixedSteps;
+    if (const double whole = std::round(projection); std::fabs(projection - whole) < 1e-6)
+        projection = whole;
+    return std::floor(std::trunc(projection) / 4) / kDeviceFixedSteps;
 }
 
 // The point flattenpath puts on a curve's tangent at `end` (toward
@@ -2029,13 +2062,13 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
                 glyphs.addPath(place.map(outline));
             }
         }
-        const QPointF move = displacements ? linear.map(QPointF((*displacements)[std::size_t(i)], 0))
-                                           : glyphToDeviceLinear.map(QPointF(advance, 0));
+        const QPointF move = displacements ? truncatedToDeviceFixed(linear.map(QPointF((*displacements)[std::size_t(i)], 0)))
+                                           : glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
         // Each glyph's advance, or the displacement xshow gives it, on the
         // device's fixed point, as the server moves the current point after
         // a glyph (a 30-degree H of 18 points moves 2881 and -1663 256ths
         // of a pixel, not 2881.25 and -1663.49).
-        at += truncatedToDeviceFixed(move);
+        at += move;
         if (!deviceOk(at))
             return false;
     }
@@ -2143,7 +2176,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         }
         if (!outline.isEmpty())
             builtIn(OpClosePath);
-        at += truncatedToDeviceFixed(glyphToDeviceLinear.map(QPointF(advance, 0)));
+        at += glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
     }
     // The current point moves on past the last glyph, as after show.
     if (!moveTo(at))
@@ -2689,29 +2722,27 @@ bool PSPaintInterpreter::builtIn(int op)
         if ((glyphs_ += bytes.size()) > kMaxGlyphs)
             return fail(currentToken_, "limitcheck");
         const FontRef& font = fonts_[std::size_t(s.font)];
-        double advance = 0;
+        // The server measures the advance on the device, glyph by glyph as
+        // show moves the current point (glyphAdvanceOnDeviceFixed): text
+        // along a path sets each letter after the widths so measured
+        // (Helvetica-Bold's H at 18 points, 12.996, is 12.9922), and its
+        // letters' origins fall on the server's pixels only so.
+        QPointF device;
         for (const char byte : bytes) {
             QPainterPath outline;
-            double width = 0;
+            double advance = 0;
             auto code = static_cast<unsigned char>(byte);
             const QByteArray& face = font.faceOf(&code);
-            if (!PSPaintGlyphs::shared().glyph(face, code, &outline, &width))
+            if (!PSPaintGlyphs::shared().glyph(face, code, &outline, &advance))
                 return fail(currentToken_, "invalidfont");
-            advance += width;
+            device += glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
         }
-        // The server measures the advance on the device, on its fixed
-        // point (truncatedToDeviceFixed): text along a path sets each
-        // letter after the widths so measured (Helvetica-Bold's H at 18
-        // points, 12.996, is 12.9922), and its letters' origins fall on the
-        // server's pixels only so.
-        const QTransform linear(font.matrix.m11(), font.matrix.m12(), font.matrix.m21(), font.matrix.m22(), 0, 0);
         const QTransform ctmLinear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
         bool invertible = false;
         const QTransform userFromDevice = ctmLinear.inverted(&invertible);
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
-        const QPointF width
-            = userFromDevice.map(truncatedToDeviceFixed(ctmLinear.map(linear.map(QPointF(advance, 0)))));
+        const QPointF width = userFromDevice.map(device);
         return number(width.x()) && number(width.y());
     }
     case OpTrue:

@@ -1466,6 +1466,16 @@ TEST_F(InProcessRenderTest, TextAlongTheDiagonalsSetsItsLettersOnTheServersPixel
     expectTurnedPathTextOnTheServersPixels({ 4.0f, 4.5f, 10.125f }, { 45.0f, 135.0f, 225.0f, 315.0f });
 }
 
+// Zooms typed in the custom zoom panel, whose scales are not whole in
+// binary: each letter's width and advance are the server's single
+// precision ones (at 210 % Times-Roman's b is 2687 steps wide on the
+// server, a step short of 10.5 pixels, and with a step more the letters
+// after it stood a pixel from the server's).
+TEST_F(InProcessRenderTest, TextAlongATurnedPathAtCustomZoomsSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 1.8f, 2.1f, 2.5f });
+}
+
 // Text along a path whose graphic is scaled or flipped, as its inspector
 // and the Arrange menu change it (the graphic moves its path's points; its
 // letters keep their size), painted here by the page's own
@@ -1804,9 +1814,10 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 }
 
 // A page of brush strokes and text on curved paths starts no server at
-// 100 %, 150 %, 200 % and 800 %, the text turned with its graphic too; the
-// letters of a text flipped across are the server's at 100 % (at 200 % they
-// are painted here).
+// 100 %, 150 %, 200 % and 800 % and at custom zooms from 160 % to 475 %
+// (180 %, 333 %), the text turned with its graphic too; at 90 % and 140 %
+// its letters are the server's, and so are those of a text flipped across
+// at 100 % (at 200 % they are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1828,6 +1839,7 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         bool flipped;
         bool servers;
     } cases[] { { 1, false, false }, { 1.5f, false, false }, { 2, false, false }, { 8, false, false },
+        { 1.8f, false, false }, { 3.33f, false, false }, { 0.9f, false, true }, { 1.4f, false, true },
         { 1, true, true }, { 2, true, false } };
     for (const auto& c : cases) {
         PSServerPool own(1);

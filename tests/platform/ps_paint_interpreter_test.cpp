@@ -365,6 +365,15 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
             "1.25 1.25 scale /Courier 18 selectfont (a) stringwidth pop 0 0.8 0.8 rectfill"
             " 8 16 moveto (aa) show currentpoint 0.8 0.8 rectfill",
             { { 3456, 25600 }, { 9472, 20480 } } },
+        // At scales not whole in binary a width whole on the fixed point
+        // in double precision is cut or kept as the server's single
+        // precision has it: Helvetica's s at 10 points is 4.5 pixels at
+        // 90 % (1152 256ths, 1151 cut in double precision), Times-Roman's
+        // b 10.5 pixels at 210 %, 2687 256ths on the server.
+        { "widths at scales not whole in binary", 100,
+            "gsave 0.9 0.9 scale /Helvetica 10 selectfont (s) stringwidth pop 0 1 0.9 div dup rectfill grestore"
+            " 2.1 2.1 scale /Times-Roman 10 selectfont (b) stringwidth pop 0 1 2.1 div dup rectfill",
+            { { 1152, 25600 }, { 2687, 25600 } } },
         // Turned 30 degrees, the H moves 2881.25 and -1663.49 256ths, the
         // a 2218.80 and -1281.02: the server moves 2881, -1663 and 2218,
         // -1281.
@@ -404,6 +413,20 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
                 { 158642, 96976 }, { 153288, 93884 }, { 147505, 90546 }, { 141437, 87042 }, { 135225, 83456 },
                 { 129013, 79869 }, { 122945, 76366 }, { 117162, 73027 }, { 111808, 69936 }, { 107025, 67174 },
                 { 102957, 64826 }, { 99746, 62972 }, { 98088, 62014 }, { 97536, 61696 } } },
+        // Text along a path at 72 %: the tangents' points at the curves'
+        // common end lie -386.25 and 386.25 steps from it, and the
+        // negative offset goes down to -387, a whole quarter step from the
+        // step above (the letter set on that short chord then stood a step
+        // and a pixel from the server's).
+        { "flattenpath with an offset a quarter step past a step", 123,
+            "0.72 0.72 scale -16.666666 1.3888888 translate newpath 57.573593 22.218254 moveto 54.03806 39.895924"
+            " 61.109127 96.46446 82.32233 117.67767 curveto 103.53554 138.89087 160.10408 145.96194 177.78175"
+            " 142.4264 curveto flattenpath {transform gsave matrix defaultmatrix setmatrix itransform 1 1 rectfill"
+            " grestore} dup {pop pop pop pop pop pop} {} pathforall",
+            { { 7540, 27137 }, { 7465, 26761 }, { 7388, 25605 }, { 7427, 23562 }, { 7665, 21168 }, { 8110, 18583 },
+                { 8768, 15968 }, { 9647, 13482 }, { 10756, 11286 }, { 11715, 9928 }, { 12102, 9542 },
+                { 12488, 9155 }, { 13846, 8196 }, { 16042, 7087 }, { 18528, 6208 }, { 21143, 5550 },
+                { 23728, 5105 }, { 26122, 4867 }, { 28165, 4828 }, { 29321, 4905 }, { 29697, 4980 } } },
         // A curve of 10 pixels: 4 pieces.
         { "flattenpath of a small curve", 40,
             "1 setflat newpath 10.3 10.2 moveto 13 18 18 19 20.1 12.4 curveto"

@@ -175,8 +175,7 @@ bool pathTextPaintedAt(float zoom)
     // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
     // degrees), pixels more than 32 levels off the server's picture, at 72
     // zooms from 50 % to 1012.5 %, whole in dpi or not: within the tolerance
-    // at 100 % and 125 % (at most 0.57 %; along lines running up the page
-    // at 45 degrees to the axes the server's, PathText), at every zoom
+    // at 100 % and 125 % (at most 0.57 %), at every zoom
     // measured from 115 dpi (160 %) to 342 dpi (475 %) (at most 0.99 %, at
     // 180 %) and at 600, 675, 750, 800, 900 and 1000 % (at most 0.27 %;
     // 1012.5 % 0.20 %).
@@ -200,9 +199,9 @@ bool pathTextPaintedAt(float zoom)
     // half (ps_paint_glyphs.cpp; Helvetica 10 turned 135 degrees was
     // 1.29 %, Times-Roman 10 along a line at 225 degrees 1.39 %, every
     // letter's origin on the server's pixel). Lines up the page at 225
-    // and 315 degrees keep to the tolerance from 125 % up since their
-    // letters are set in the server's single precision
-    // (PathText::runsUpAStraightDiagonal, 5.62 % at 200 % before).
+    // and 315 degrees keep to the tolerance since their letters are set in
+    // the server's single precision (5.62 % at 200 % before) and, at 100 %,
+    // since those ties count half (1.33 % before).
     const double dpi = serverDotsPerInch(zoom);
     return zoom == 1.0f || zoom == 1.25f || zoom == 1.5f || (dpi >= 115 && dpi <= 342) || zoom == 6.0f
         || zoom == 6.75f || zoom == 7.5f || zoom == 8.0f || zoom == 9.0f || zoom == 10.0f || zoom == 10.125f;

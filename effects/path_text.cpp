@@ -140,52 +140,17 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
     // until transform answered single precision); at 450 % Helvetica-Bold
     // 18 on a curve scaled up and down by 0.7, 1.54 %, and upside down,
     // 1.45 %; at 675 % Helvetica 10 on a line at 135 degrees scaled by
-    // 1.5, 2.32 %.
+    // 1.5, 2.32 %. Straight pieces running up the page at 45 degrees (lines
+    // at 225 and 315 degrees), unmoved, keep to the tolerance at 100 % too
+    // since glyphs turned off the axes count the samples on their edges
+    // that the server inks either way half (ps_paint_glyphs.cpp): before,
+    // with every letter's origin and angle the server's to the bit,
+    // Times-Roman 10 at 225 degrees was 1.33 % off, its baseline's ties at
+    // the letters' origins inked otherwise, and now none of its pixels is;
+    // of the 16 such pictures at 100 %, at most 1 of 443 pixels.
     static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 4.0f, 10.125f };
     const bool moved = xscale_ != 1 || yscale_ != 1 || tyFlags_.useSkew || g2Flags_.flipH || g2Flags_.flipV;
-    if (zoom == 1.0f && runsUpAStraightDiagonal())
-        return false;
     return !moved || std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
-}
-
-bool PathText::runsUpAStraightDiagonal() const
-{
-    // Along a straight piece at 45 degrees to the axes that runs up the
-    // page (a line at 225 or 315 degrees), at 100 % the glyphs' edges along
-    // the baseline run through the sample points of the pixel each letter
-    // stands on, and the server inks those ties otherwise than the painter:
-    // with every letter's origin and angle the server's to the bit, pixels
-    // more than 32 levels off the server's picture were Times-Roman 10 at
-    // 225 degrees 1.33 % (5 of 376: the pixel of the origin of H, r, n and
-    // of the corner beside 1 and 2's, 2-4 samples apart), at 315 degrees
-    // 1.06 %, Courier 18 at 225 degrees 1.01 %. At 200 % and the other
-    // zooms such text keeps to the tolerance since the letters are set in
-    // the server's single precision (PSPaintInterpreter: at 200 % Helvetica
-    // 10 at 225 degrees was 5.62 %, its u a pixel down, and is 0.44 %).
-    const std::vector<float>& p = points();
-    const std::vector<std::uint8_t>& op = userPathOps();
-    const auto point = [&](std::size_t at) { return QPointF(p[at], p[at + 1]); };
-    for (int i = 0; i < length_; ++i) {
-        const std::size_t here = std::size_t(i) * kFloats, next = here + kFloats;
-        if (next + 3 >= p.size())
-            break;
-        const QPointF a = point(here + 2);
-        const QPointF d = point(next + 2) - a;
-        const double dx = d.x(), dy = d.y();
-        const double span = std::fabs(dx) + std::fabs(dy);
-        // Up the page is toward smaller y.
-        if (!(dy < 0) || span == 0 || std::fabs(std::fabs(dx) - std::fabs(dy)) > 1e-4 * span)
-            continue;
-        // A curve piece is straight where its control points lie on the chord.
-        const auto onChord = [&](std::size_t at) {
-            const QPointF c = point(at) - a;
-            return std::fabs(c.x() * dy - c.y() * dx) <= 1e-4 * span * span;
-        };
-        const bool curve = std::size_t(i) + 1 < op.size() && op[std::size_t(i) + 1] == CurveToOp;
-        if (!curve || (onChord(here + 4) && onChord(next)))
-            return true;
-    }
-    return false;
 }
 
 void PathText::getCopyRect()

@@ -69,10 +69,6 @@ public:
     // double precision, the path cut into even pieces) 3.0 % on average,
     // worst 22 %.
     bool pictureTextMayBePaintedHere(float zoom) const override;
-    // Whether a straight piece of the path runs up the page at 45 degrees
-    // to the axes, where at 100 % the server inks its glyphs' ties along
-    // the baseline otherwise than the painter (pictureTextMayBePaintedHere).
-    bool runsUpAStraightDiagonal() const;
     bool pictureSetsTextAlongAPath() const override { return true; }
     // The path's copy rectangle grown by the font's size on every side: the
     // characters standing on the path.

@@ -1403,9 +1403,9 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 // from a half step, across it in double precision) and its glyph is turned
 // as the server's is. Along straight and curved paths, along the axes, the
 // diagonals and between, in four faces and sizes, at the `angles` given,
-// within the tolerance; lines running up the page at 225 and 315 degrees
-// are the server's at 100 %, where its glyphs' ties along the baseline are
-// inked otherwise.
+// within the tolerance, lines running up the page at 225 and 315 degrees at
+// 100 % too (their glyphs' ties along the baseline, which the server inks
+// either way, counted half).
 void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms,
     std::initializer_list<float> angles
     = { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f })
@@ -1424,8 +1424,7 @@ void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms,
             PSServerPool own(1);
             const OwnServerPool ownPool(own);
             const QImage painted = renderedPage({ textAlongTurnedPath(face, size, angle, curved) }, zoom, own);
-            const bool upADiagonal = !curved && (angle == 225.0f || angle == 315.0f);
-            EXPECT_EQ(own.runningServers() > 0, upADiagonal && zoom == 1.0f) << what;
+            EXPECT_EQ(own.runningServers(), 0) << what;
             QImage served;
             {
                 const OnServerOnly onServer;

@@ -1184,8 +1184,8 @@ QPointF glyphAdvanceOnDeviceFixed(const QTransform& emToUser, const QTransform& 
     const double emPerUnit = single(1 / kUnitsPerEm);
     const QTransform font(single(emToUser.m11() * emPerUnit), single(emToUser.m12() * emPerUnit),
         single(emToUser.m21() * emPerUnit), single(emToUser.m22() * emPerUnit), 0, 0);
-    const QTransform device(single(ctm.m11()), single(ctm.m12()), single(ctm.m21()), single(ctm.m22()), 0, 0);
-    const QTransform product = font * device;
+    // The CTM's translation plays no part in the product's first row.
+    const QTransform product = font * singleMatrix(ctm);
     const double units = advanceInEms * kUnitsPerEm;
     return truncatedToDeviceFixed(QPointF(units * single(product.m11()), units * single(product.m12())));
 }

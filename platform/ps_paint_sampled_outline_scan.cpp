@@ -75,20 +75,26 @@ SampleEdge* addSampleEdge(SampleEdge* out, QPoint a, QPoint b, int rows)
     return out + 1;
 }
 
-// Orders the active edges by where they cross the row. From one row to
-// the next only edges that pass each other and the newcomers move, so an
-// insertion pass serves.
-void sortByX(SampleEdge* active, std::size_t count)
+// An edge while its rows are scanned: SampleEdge's crossing, step, last row
+// and winding in 16 bytes, since the active edges are moved as they pass
+// each other.
+struct ActiveEdge {
+    std::int64_t x = 0;
+    std::int32_t slope = 0;
+    std::int16_t bottom = 0;
+    std::uint16_t winding = 0;
+};
+static_assert(kStripRows * kSamples <= INT16_MAX);
+
+// Puts `edge` among the `count` edges of `edges`, which are in order of x,
+// after those left of or at its x: from the end, since an edge moves past
+// few others from one row to the next.
+inline void insertByX(ActiveEdge* edges, std::size_t count, const ActiveEdge& edge)
 {
-    for (std::size_t i = 1; i < count; ++i) {
-        if (active[i - 1].x <= active[i].x)
-            continue;
-        const SampleEdge edge = active[i];
-        std::size_t j = i;
-        for (; j > 0 && active[j - 1].x > edge.x; --j)
-            active[j] = active[j - 1];
-        active[j] = edge;
-    }
+    std::size_t j = count;
+    for (; j > 0 && edges[j - 1].x > edge.x; --j)
+        edges[j] = edges[j - 1];
+    edges[j] = edge;
 }
 
 // Copies a strip's `count` edges to `sorted` in order of their first row,
@@ -156,6 +162,66 @@ void eachCountedColumn(
         each(x);
 }
 
+// Counts into `countOf` (by pixel) the samples of sample row `row` that
+// the active edges leave inside, and steps the edges that cross the next
+// row to it, in order of x; answers how many those are. The samples from a
+// crossing to the next, under a winding other than none, are inside: a run
+// begins where the winding leaves none and ends where it comes back to
+// none, however many edges it passes between (the hulls of a wide stroke's
+// pieces overlap). Edges crossing at one x may come in any order: no
+// sample lies between them, and the winding past them is their sum.
+// `low` and `high` are widened to the pixels counted in.
+std::size_t scanRow(ActiveEdge* edges, std::size_t count, int row, int width, std::uint8_t* countOf, int& low,
+    int& high)
+{
+    // Locals: the counts' byte stores would otherwise make the compiler read
+    // `low` and `high` again at each step.
+    int spanLow = low, spanHigh = high;
+    std::uint16_t winding = 0;
+    std::int64_t runStart = 0;
+    std::size_t kept = 0;
+    std::int64_t keptX = INT64_MIN;
+    for (std::size_t i = 0; i < count; ++i) {
+        ActiveEdge e = edges[i];
+        const std::uint16_t before = winding;
+        winding += e.winding;
+        if (before == 0) {
+            runStart = e.x;
+        } else if (winding == 0) {
+            // The first sample right of each crossing, within the row.
+            const int from = int(std::clamp<std::int64_t>(runStart >> 16, 0, width));
+            const int to = int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
+            if (from != to) {
+                const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
+                spanLow = std::min(spanLow, firstPixel);
+                spanHigh = std::max(spanHigh, lastPixel);
+                if (firstPixel == lastPixel) {
+                    countOf[firstPixel] += std::uint8_t(to - from);
+                } else {
+                    countOf[firstPixel] += std::uint8_t((firstPixel + 1) * kSamples - from);
+                    for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
+                        countOf[pixel] += std::uint8_t(kSamples);
+                    countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
+                }
+            }
+        }
+        if (e.bottom == row)
+            continue;
+        e.x += e.slope;
+        // The edges kept are in order of their next x, the greatest last.
+        if (e.x >= keptX) {
+            edges[kept] = e;
+            keptX = e.x;
+        } else {
+            insertByX(edges, kept, e);
+        }
+        ++kept;
+    }
+    low = spanLow;
+    high = spanHigh;
+    return kept;
+}
+
 } // namespace
 
 void paintSampledOutline(
@@ -174,7 +240,8 @@ void paintSampledOutline(
     // The working buffers are kept by the thread: a page of effect
     // graphics samples thousands of outlines. `counts` (a pixel row's
     // samples by pixel) and `pixelBuffer` are left zero after each use.
-    thread_local std::vector<SampleEdge> edges, sortedEdges, active;
+    thread_local std::vector<SampleEdge> edges, sortedEdges;
+    thread_local std::vector<ActiveEdge> active;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
@@ -273,68 +340,23 @@ void paintSampledOutline(
             rowSpans.assign(std::size_t(pixelRows), { 0, -1 });
         }
         std::uint8_t* const countOf = counts.data();
-        // The active edges are kept in `active`'s room, their count apart:
-        // adding and dropping them calls nothing.
+        // The active edges are kept in `active`'s room, their count apart,
+        // in order of where they cross the row: adding and dropping them
+        // calls nothing.
         if (active.size() < edgeCount)
             active.resize(edgeCount);
-        SampleEdge* const activeEdges = active.data();
+        ActiveEdge* const activeEdges = active.data();
         std::size_t activeCount = 0;
         std::size_t next = 0;
         bool any = false;
         for (int pixelRow = firstPixelRow; pixelRow <= lastPixelRow; ++pixelRow) {
             int spanLow = INT_MAX, spanHigh = -1;
             for (int row = pixelRow * kSamples; row < (pixelRow + 1) * kSamples; ++row) {
-                while (next < edgeCount && stripEdges[next].top == row)
-                    activeEdges[activeCount++] = stripEdges[next++];
-                if (activeCount == 0)
-                    continue;
-                // In order of x; edges crossing at one x may come in any
-                // order: no sample lies between them, and the winding past
-                // them is their sum.
-                sortByX(activeEdges, activeCount);
-                // The samples from a crossing to the next, under a winding
-                // other than none, are inside: counted pixel by pixel, the
-                // part pixels at either end and the whole ones between.
-                const auto crossing = [width](const SampleEdge& e) {
-                    return int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
-                };
-                // The edges are reached through locals: the counts' byte
-                // stores would otherwise make the compiler read the
-                // thread's vector again at each step.
-                SampleEdge* const crossingEdges = activeEdges;
-                const std::size_t crossings = activeCount;
-                std::uint16_t winding = 0;
-                int to = crossing(crossingEdges[0]);
-                for (std::size_t i = 1; i < crossings; ++i) {
-                    winding += crossingEdges[i - 1].winding;
-                    const int from = to;
-                    to = crossing(crossingEdges[i]);
-                    if (winding == 0 || from == to)
-                        continue;
-                    const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
-                    spanLow = std::min(spanLow, firstPixel);
-                    spanHigh = std::max(spanHigh, lastPixel);
-                    if (firstPixel == lastPixel) {
-                        countOf[firstPixel] += std::uint8_t(to - from);
-                        continue;
-                    }
-                    countOf[firstPixel] += std::uint8_t((firstPixel + 1) * kSamples - from);
-                    for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
-                        countOf[pixel] += std::uint8_t(kSamples);
-                    countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
+                for (; next < edgeCount && stripEdges[next].top == row; ++next) {
+                    const SampleEdge& e = stripEdges[next];
+                    insertByX(activeEdges, activeCount++, { e.x, e.slope, std::int16_t(e.bottom), e.winding });
                 }
-                // On to the next row, without the edges that end in this one.
-                std::size_t kept = 0;
-                for (std::size_t i = 0; i < crossings; ++i) {
-                    SampleEdge& e = crossingEdges[i];
-                    if (e.bottom == row)
-                        continue;
-                    e.x += e.slope;
-                    if (kept != i)
-                        crossingEdges[kept] = e;
-                    ++kept;
-                }
-                activeCount = kept;
+                activeCount = scanRow(activeEdges, activeCount, row, width, countOf, spanLow, spanHigh);
             }
             if (spanHigh < spanLow)
                 continue;

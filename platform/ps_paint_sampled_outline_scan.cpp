@@ -87,14 +87,29 @@ struct ActiveEdge {
 static_assert(kStripRows * kSamples <= INT16_MAX);
 
 // Puts `edge` among the `count` edges of `edges`, which are in order of x,
-// after those left of or at its x: from the end, since an edge moves past
-// few others from one row to the next.
+// after those left of or at its x: from the end, since an edge stepping to
+// the next row moves past few others.
 inline void insertByX(ActiveEdge* edges, std::size_t count, const ActiveEdge& edge)
 {
     std::size_t j = count;
     for (; j > 0 && edges[j - 1].x > edge.x; --j)
         edges[j] = edges[j - 1];
     edges[j] = edge;
+}
+
+// Puts the `added` edges of `newcomers` (in order of x) among the `count`
+// edges of `edges` (in order of x, with room for them), each after those
+// left of or at its x: merged from the end, so that an edge is moved once
+// however many pass it (the glyphs of a line of text begin in one row).
+void mergeByX(ActiveEdge* edges, std::size_t count, const ActiveEdge* newcomers, std::size_t added)
+{
+    std::size_t out = count + added;
+    while (added > 0) {
+        if (count > 0 && edges[count - 1].x > newcomers[added - 1].x)
+            edges[--out] = edges[--count];
+        else
+            edges[--out] = newcomers[--added];
+    }
 }
 
 // Copies a strip's `count` edges to `sorted` in order of their first row,
@@ -162,6 +177,26 @@ void eachCountedColumn(
         each(x);
 }
 
+// Adds to `countOf` (by pixel) the samples from `from` to `to`
+// (exclusive, from >= 0, to > from) of a sample row: the part pixels at
+// either end and the whole ones between. Widens `low` and `high` to the
+// pixels it reaches.
+inline void countRun(std::uint8_t* countOf, int from, int to, int& low, int& high)
+{
+    static_assert(kSamples == 4);
+    const int firstPixel = from >> 2, lastPixel = (to - 1) >> 2;
+    low = std::min(low, firstPixel);
+    high = std::max(high, lastPixel);
+    if (firstPixel == lastPixel) {
+        countOf[firstPixel] += std::uint8_t(to - from);
+        return;
+    }
+    countOf[firstPixel] += std::uint8_t((firstPixel + 1) * kSamples - from);
+    for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
+        countOf[pixel] += std::uint8_t(kSamples);
+    countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
+}
+
 // Counts into `countOf` (by pixel) the samples of sample row `row` that
 // the active edges leave inside, and steps the edges that cross the next
 // row to it, in order of x; answers how many those are. The samples from a
@@ -177,12 +212,13 @@ std::size_t scanRow(ActiveEdge* edges, std::size_t count, int row, int width, st
     // Locals: the counts' byte stores would otherwise make the compiler read
     // `low` and `high` again at each step.
     int spanLow = low, spanHigh = high;
+    ActiveEdge* const first = edges;
     std::uint16_t winding = 0;
     std::int64_t runStart = 0;
-    std::size_t kept = 0;
+    ActiveEdge* kept = edges;
     std::int64_t keptX = INT64_MIN;
-    for (std::size_t i = 0; i < count; ++i) {
-        ActiveEdge e = edges[i];
+    for (const ActiveEdge* const end = edges + count; edges != end; ++edges) {
+        ActiveEdge e = *edges;
         const std::uint16_t before = winding;
         winding += e.winding;
         if (before == 0) {
@@ -191,35 +227,24 @@ std::size_t scanRow(ActiveEdge* edges, std::size_t count, int row, int width, st
             // The first sample right of each crossing, within the row.
             const int from = int(std::clamp<std::int64_t>(runStart >> 16, 0, width));
             const int to = int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
-            if (from != to) {
-                const int firstPixel = from / kSamples, lastPixel = (to - 1) / kSamples;
-                spanLow = std::min(spanLow, firstPixel);
-                spanHigh = std::max(spanHigh, lastPixel);
-                if (firstPixel == lastPixel) {
-                    countOf[firstPixel] += std::uint8_t(to - from);
-                } else {
-                    countOf[firstPixel] += std::uint8_t((firstPixel + 1) * kSamples - from);
-                    for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
-                        countOf[pixel] += std::uint8_t(kSamples);
-                    countOf[lastPixel] += std::uint8_t(to - lastPixel * kSamples);
-                }
-            }
+            if (from != to)
+                countRun(countOf, from, to, spanLow, spanHigh);
         }
         if (e.bottom == row)
             continue;
         e.x += e.slope;
         // The edges kept are in order of their next x, the greatest last.
         if (e.x >= keptX) {
-            edges[kept] = e;
+            *kept = e;
             keptX = e.x;
         } else {
-            insertByX(edges, kept, e);
+            insertByX(first, std::size_t(kept - first), e);
         }
         ++kept;
     }
     low = spanLow;
     high = spanHigh;
-    return kept;
+    return std::size_t(kept - first);
 }
 
 } // namespace
@@ -241,7 +266,7 @@ void paintSampledOutline(
     // graphics samples thousands of outlines. `counts` (a pixel row's
     // samples by pixel) and `pixelBuffer` are left zero after each use.
     thread_local std::vector<SampleEdge> edges, sortedEdges;
-    thread_local std::vector<ActiveEdge> active;
+    thread_local std::vector<ActiveEdge> active, newcomers;
     thread_local std::vector<std::uint8_t> counts;
     thread_local std::vector<QRgb> pixelBuffer;
     thread_local std::vector<std::pair<int, int>> rowSpans;
@@ -343,8 +368,10 @@ void paintSampledOutline(
         // The active edges are kept in `active`'s room, their count apart,
         // in order of where they cross the row: adding and dropping them
         // calls nothing.
-        if (active.size() < edgeCount)
+        if (active.size() < edgeCount) {
             active.resize(edgeCount);
+            newcomers.resize(edgeCount);
+        }
         ActiveEdge* const activeEdges = active.data();
         std::size_t activeCount = 0;
         std::size_t next = 0;
@@ -352,9 +379,14 @@ void paintSampledOutline(
         for (int pixelRow = firstPixelRow; pixelRow <= lastPixelRow; ++pixelRow) {
             int spanLow = INT_MAX, spanHigh = -1;
             for (int row = pixelRow * kSamples; row < (pixelRow + 1) * kSamples; ++row) {
-                for (; next < edgeCount && stripEdges[next].top == row; ++next) {
-                    const SampleEdge& e = stripEdges[next];
-                    insertByX(activeEdges, activeCount++, { e.x, e.slope, std::int16_t(e.bottom), e.winding });
+                if (next < edgeCount && stripEdges[next].top == row) {
+                    std::size_t added = 0;
+                    for (; next < edgeCount && stripEdges[next].top == row; ++next) {
+                        const SampleEdge& e = stripEdges[next];
+                        insertByX(newcomers.data(), added++, { e.x, e.slope, std::int16_t(e.bottom), e.winding });
+                    }
+                    mergeByX(activeEdges, activeCount, newcomers.data(), added);
+                    activeCount += added;
                 }
                 activeCount = scanRow(activeEdges, activeCount, row, width, countOf, spanLow, spanHigh);
             }

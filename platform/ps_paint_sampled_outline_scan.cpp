@@ -217,28 +217,32 @@ std::size_t scanRow(ActiveEdge* edges, std::size_t count, int row, int width, st
     std::int64_t runStart = 0;
     ActiveEdge* kept = edges;
     std::int64_t keptX = INT64_MIN;
-    for (const ActiveEdge* const end = edges + count; edges != end; ++edges) {
-        ActiveEdge e = *edges;
+    for (ActiveEdge* const end = edges + count; edges != end; ++edges) {
+        const std::int64_t x = edges->x;
         const std::uint16_t before = winding;
-        winding += e.winding;
+        winding += edges->winding;
         if (before == 0) {
-            runStart = e.x;
+            runStart = x;
         } else if (winding == 0) {
             // The first sample right of each crossing, within the row.
             const int from = int(std::clamp<std::int64_t>(runStart >> 16, 0, width));
-            const int to = int(std::clamp<std::int64_t>(e.x >> 16, 0, width));
+            const int to = int(std::clamp<std::int64_t>(x >> 16, 0, width));
             if (from != to)
                 countRun(countOf, from, to, spanLow, spanHigh);
         }
-        if (e.bottom == row)
+        if (edges->bottom == row)
             continue;
-        e.x += e.slope;
+        // Stepped where it lies, then moved down over the edges dropped.
+        edges->x = x + edges->slope;
         // The edges kept are in order of their next x, the greatest last.
-        if (e.x >= keptX) {
-            *kept = e;
-            keptX = e.x;
+        if (edges->x >= keptX) {
+            keptX = edges->x;
+            if (kept != edges)
+                std::memcpy(static_cast<void*>(kept), edges, sizeof(ActiveEdge));
         } else {
-            insertByX(first, std::size_t(kept - first), e);
+            // A copy: the edges moved right may land on this one.
+            const ActiveEdge stepped = *edges;
+            insertByX(first, std::size_t(kept - first), stepped);
         }
         ++kept;
     }

@@ -160,19 +160,39 @@ QPointF offTheSampleColumns(QPointF p)
     return QPointF(step / kSteps, p.y());
 }
 
-// Which way from a point the square's corner farthest along a direction
-// with this component lies, on that axis (either for none).
-double innerCornerSign(double component)
+// The sample's square's corners in the order a direction meets them as its
+// angle grows, and the one farthest along `v` (either of two for a `v`
+// along an axis: the square's side between them is then farthest).
+constexpr QPointF kSquareCorners[] = { { kSampleReach, kSampleReach }, { -kSampleReach, kSampleReach },
+    { -kSampleReach, -kSampleReach }, { kSampleReach, -kSampleReach } };
+
+int farthestCorner(QPointF v)
 {
-    return component > 0 ? 1 : -1;
+    return v.x() >= 0 ? (v.y() >= 0 ? 0 : 3) : (v.y() >= 0 ? 1 : 2);
 }
 
-// How far within a grown rectangle's inner edge the hole's corner must lie.
-constexpr double kCornerMargin = 1.0 / 32;
+// Appends `p` grown by the square's corners from the one farthest along
+// `from` round to the one farthest along `to`, stepping `step` (1 as the
+// direction's angle grows) and moved right for the ties, as addPiece grows
+// it: the part of a grown piece's outline at that point.
+void addGrownCorners(Points& points, QPointF p, QPointF from, QPointF to, int step)
+{
+    int corner = farthestCorner(from);
+    const int last = farthestCorner(to);
+    for (;;) {
+        points.emplace_back(p.x() + kSquareCorners[corner].x() + kSampleTieShift, p.y() + kSquareCorners[corner].y());
+        if (corner == last)
+            return;
+        corner = (corner + step + 4) % 4;
+    }
+}
 
 // The sine of a turn taken for none where a stroke's polygon is tested for
-// convexity: far under any turn between chords the server cuts.
-constexpr double kStraight = 1e-12;
+// convexity: far under any turn between the chords the server cuts, over
+// the noise of the tangent's points it puts on a turned curve's ends (its
+// fixed point leaves them up to about 1e-4 of a radian off the curve's
+// direction: a turned oval's polygon turns a hair the wrong way there).
+constexpr double kStraight = 1e-3;
 
 // A closed polygon bounding a convex region, turning at most a right
 // angle at each corner, its stroke sampled as one ring instead of its
@@ -187,19 +207,17 @@ constexpr double kStraight = 1e-12;
 // turns a right angle or less and the hole of half the width keeps every
 // chord. The ring is that region grown by the square (its edges through
 // the very corners the pieces' hulls have) and the hole turned the other
-// way, each side of the hole the grown rectangle's own inner edge from
-// corner to corner, so that it crosses the sample rows exactly as the
-// piece's did: where two sides run on past each other the ends, and the
-// polygon's corner they are joined through, wind about samples the
-// rectangles colour. Answers false, adding nothing, for any other polygon
-// (its pieces are then added one by one).
+// way through each grown rectangle's whole inner chain, so that it crosses
+// the sample rows exactly as the pieces' outlines do. A corner turning a
+// hair the wrong way (kStraight) keeps its join, a piece of its own: it
+// lies on the polygon's inner side there, within the rectangles but for
+// slivers under the 256ths. Answers false, adding nothing, for any other
+// polygon (its pieces are then added one by one).
 bool addConvexRing(SampleOutline& outline, const Points& line, double r, Qt::PenJoinStyle join, double miterLimit,
     double flatness)
 {
     // Where a curve's chords meet its tangent's point, three points lie on
-    // a line, a turned oval's through a rounding either way. The pieces'
-    // join there is as good as none: a turn a hair the wrong way puts it
-    // within the rectangles.
+    // a line, a turned oval's through a rounding either way.
     const int turn = convexPolygonTurn(line, kStraight);
     if (turn == 0)
         return false;
@@ -228,9 +246,12 @@ bool addConvexRing(SampleOutline& outline, const Points& line, double r, Qt::Pen
         const Chord& in = chords[(i + n - 1) % n];
         const Chord& out = chords[i];
         const double cosTurn = in.normal.x() * out.normal.x() + in.normal.y() * out.normal.y();
-        const double sinTurn
-            = std::max(0.0, turn * (in.normal.x() * out.normal.y() - in.normal.y() * out.normal.x()));
-        if (cosTurn < -1e-9)
+        const double signedSin = turn * (in.normal.x() * out.normal.y() - in.normal.y() * out.normal.x());
+        const double sinTurn = std::max(0.0, signedSin);
+        // Turning the wrong way, the rectangles' inner ends part by the
+        // width times the turn: their grown chains must still cross well
+        // within the square.
+        if (cosTurn < -1e-9 || -signedSin * r > kSampleReach / 2)
             return false;
         tanHalf = sinTurn / (1 + cosTurn);
         const bool parallel = sinTurn < kParallel;
@@ -249,17 +270,6 @@ bool addConvexRing(SampleOutline& outline, const Points& line, double r, Qt::Pen
         if (i + 1 < n && !corner(i + 1, nextTan, nextAfter, nextBefore))
             return false;
         if (r * (tanHalf + nextTan) >= chords[i].length || after + nextBefore >= chords[i].length)
-            return false;
-        // The grown rectangle's inner edge runs between its inner corners
-        // moved to the square's corner farthest in, which may lie behind
-        // either end along the chord (on a chord near an axis, by almost
-        // the square's reach): the piece's outline then goes on along the
-        // square's side, and the hole's corner must lie within the edge
-        // by a margin past the 256ths' rounding, else the pieces serve.
-        const QPointF normal = chords[i].normal;
-        const double along = kSampleReach * (innerCornerSign(-side * normal.x()) * normal.y()
-                                                - innerCornerSign(-side * normal.y()) * normal.x());
-        if (along > after - kCornerMargin || along < kCornerMargin - nextBefore)
             return false;
         tanHalf = nextTan;
         after = nextAfter;
@@ -295,19 +305,31 @@ bool addConvexRing(SampleOutline& outline, const Points& line, double r, Qt::Pen
     if (turn < 0)
         std::reverse(outer.begin(), outer.end());
     addGrownConvexPolygon(outline, outer, 1, -kSampleReach, kSampleReach, kSampleTieShift);
-    // The hole, the other way round: each chord's inner corners grown to
-    // the square's corner farthest in, as addPiece grows them.
-    for (std::size_t i = n; i-- > 0;) {
+    // The hole, the other way round: each grown rectangle's whole inner
+    // chain, as addPiece's hull has it. At either inner corner the chain
+    // runs round the square from its corner farthest back along the chord
+    // to the one farthest in, and on to the one farthest along: on a chord
+    // near an axis the corner farthest in lies almost the square's reach
+    // behind the chord's end, and the hole's corner may lie on the square's
+    // side beyond it. Consecutive chains cross there; the ends past the
+    // crossing and the polygon's corner they are joined through wind about
+    // samples the two rectangles colour.
+    for (std::size_t i = 0; i < n; ++i) {
         const QPointF a = line[i], b = line[(i + 1) % n], normal = chords[i].normal;
-        const double dx = innerCornerSign(-side * normal.x()) * kSampleReach;
-        const double dy = innerCornerSign(-side * normal.y()) * kSampleReach;
-        for (const QPointF p : { side > 0 ? b - r * normal : b + r * normal, side > 0 ? a - r * normal : a + r * normal })
-            hole.emplace_back(p.x() + dx + kSampleTieShift, p.y() + dy);
-        hole.push_back(offTheSampleColumns(a));
+        const QPointF along(normal.y(), -normal.x()), in = -side * normal;
+        addGrownCorners(hole, side > 0 ? a - r * normal : a + r * normal, -along, in, -turn);
+        addGrownCorners(hole, side > 0 ? b - r * normal : b + r * normal, in, along, -turn);
+        hole.push_back(offTheSampleColumns(b));
     }
-    if (turn < 0)
+    if (turn > 0)
         std::reverse(hole.begin(), hole.end());
     outline.addClosedPolygon(hole.data(), hole.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF prev = line[(i + n - 1) % n], p = line[i], next = line[(i + 1) % n];
+        if (const double wrongWay = cross(prev, p, next); turn * wrongWay < 0)
+            addJoin(outline, p, chords[(i + n - 1) % n].normal, chords[i].normal, wrongWay, r, join, miterLimit,
+                flatness);
+    }
     return true;
 }
 

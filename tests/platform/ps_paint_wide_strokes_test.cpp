@@ -189,7 +189,10 @@ TEST(PSPaintWideStrokes, AConvexClosedStrokeColoursWhatItsPiecesColour)
     const auto between = [&random](double low, double high) { return low + (high - low) * double(random()) / 4294967296.0; };
     const auto exact = [](double v) { return QByteArray::number(v, 'g', 17); };
     const double grids[] = { 1, 0.5, 1.0 / 8, 1.0 / 256, 0 };
-    const char* const shapes[] = { "rectangle", "turned rectangle", "oval", "turned oval", "polygon", "round box" };
+    // Seven kinds, so that the joins, the squares across and their ways
+    // round (i % 3, i % 2, i % 4) fall on every kind.
+    const char* const shapes[]
+        = { "rectangle", "turned rectangle", "oval", "turned oval", "polygon", "round box", "turned round box" };
     const double zooms[] = { 1, 1.5, 2 }, widths[] = { 1, 1.5, 2, 3, 4, 6, 8 }, limits[] = { 1, 1.5, 4, 10 };
     constexpr int side = 64;
     int differing = 0, cases = 0;
@@ -222,14 +225,14 @@ TEST(PSPaintWideStrokes, AConvexClosedStrokeColoursWhatItsPiecesColour)
         "closepath matrix defaultmatrix setmatrix 0.3 0.1 0.5 setrgbcolor 2 setlinejoin 1.5 setlinewidth ", "", 1,
         "round box");
     const int kinds = int(std::size(shapes));
-    for (int i = 0; i < 720; ++i) {
+    for (int i = 0; i < 840; ++i) {
         const int shape = i % kinds;
         const double zoom = zooms[i / kinds % 3];
         const double grid = grids[i / (3 * kinds) % 5] / zoom;
         const auto onGrid = [&](double v) { return grid > 0 ? std::round(v / grid) * grid : v; };
         // A third of the round boxes as wide as an effect's frame.
         const double deviceWidth
-            = shape == 5 && i % 3 == 0 ? 10.0 / 3 : i % 7 == 0 ? between(1, 8) : widths[i / 3 % 7];
+            = shape >= 5 && i % 3 == 0 ? 10.0 / 3 : i % 7 == 0 ? between(1, 8) : widths[i / 3 % 7];
         const double limit = limits[i / 7 % 4];
         const double extent = side / zoom;
         // Now and then a shape too small to keep a hole; at least a step
@@ -265,10 +268,9 @@ TEST(PSPaintWideStrokes, AConvexClosedStrokeColoursWhatItsPiecesColour)
             }
             setUp += round.left(round.indexOf(" lineto")) + " moveto ";
         } else {
-            // Straight sides into quarter arcs of one to eight pixels,
-            // turned now and then.
+            // Straight sides into quarter arcs of one to eight pixels.
             const double radius = std::min({ between(1, 8) / zoom, w / 2, h / 2 });
-            if (i % 4 == 1)
+            if (shape == 6)
                 setUp += exact(x + w / 2) + ' ' + exact(y + h / 2) + " translate " + exact(angle) + " rotate "
                     + exact(-x - w / 2) + ' ' + exact(-y - h / 2) + " translate ";
             const double xs[] = { x + w - radius, x + w - radius, x + radius, x + radius },

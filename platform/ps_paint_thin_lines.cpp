@@ -707,18 +707,27 @@ std::vector<QPointF> convexPolygonPoints(const QPainterPath& path)
     }
     if (points.size() > 1 && points.back().x() == points.front().x() && points.back().y() == points.front().y())
         points.pop_back();
+    if (convexPolygonTurn(points) == 0)
+        return {};
+    return points;
+}
+
+int convexPolygonTurn(std::span<const QPointF> points, double straight)
+{
     const std::size_t count = points.size();
     if (count < 3)
-        return {};
+        return 0;
     int sign = 0, upright = 0, lastSide = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF a = points[(i + 1) % count] - points[i];
         const QPointF b = points[(i + 2) % count] - points[(i + 1) % count];
         const double cross = a.x() * b.y() - a.y() * b.x();
-        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        const double dot = a.x() * b.x() + a.y() * b.y();
+        const bool none = std::fabs(cross) <= straight * std::hypot(a.x(), a.y()) * std::hypot(b.x(), b.y());
+        const int turn = none || cross == 0 ? 0 : cross > 0 ? 1 : -1;
         // A turn back on itself is no turn either way.
-        if ((turn == 0 && a.x() * b.x() + a.y() * b.y() <= 0) || (turn != 0 && sign != 0 && turn != sign))
-            return {};
+        if ((turn == 0 && dot <= 0) || (turn != 0 && sign != 0 && turn != sign))
+            return 0;
         if (turn != 0)
             sign = turn;
         const int side = b.x() > 0 ? 1 : b.x() < 0 ? -1 : 0;
@@ -736,9 +745,7 @@ std::vector<QPointF> convexPolygonPoints(const QPainterPath& path)
             break;
         }
     }
-    if (sign == 0 || upright != 2)
-        return {};
-    return points;
+    return upright == 2 ? sign : 0;
 }
 
 namespace {
@@ -753,27 +760,23 @@ namespace {
 // outline, its fill to the sample.
 constexpr double kSquareBefore = -kSampleReach, kSquareAfter = kSampleReach - 1.0 / 256;
 
-// Adds to `outline` the convex polygon `points` (convexPolygonPoints)
-// grown by the sample's square: each edge moved out to the square's
-// corner farthest that way, the square's sides joining them at each
-// corner. It is the region joined by the square swept along each edge,
-// with the very edges those sweeps have on the outside (none merged with
-// another along one line, so that each crosses the sample rows as the
-// sweep's own).
-void addGrownConvexPolygon(SampleOutline& outline, const Points& points)
+} // namespace
+
+void addGrownConvexPolygon(SampleOutline& outline, std::span<const QPointF> points, int turn, double before,
+    double after, double rightShift)
 {
     const std::size_t count = points.size();
-    const QPointF a = points[1] - points[0], b = points[2] - points[1];
-    const int sign = a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1;
     // The square's corners in the order an outward normal meets them as
     // its angle grows, and the one an edge's normal points to. A normal
     // along an axis takes one of the two corners on that side: the edge
     // then runs along the other axis, through both.
-    static constexpr QPointF kCorners[] = { { kSquareAfter, kSquareAfter }, { kSquareBefore, kSquareAfter },
-        { kSquareBefore, kSquareBefore }, { kSquareAfter, kSquareBefore } };
-    const auto cornerOf = [sign](QPointF edge) {
-        const double nx = sign * edge.y(), ny = -sign * edge.x();
+    const QPointF corners[] = { { after, after }, { before, after }, { before, before }, { after, before } };
+    const auto cornerOf = [turn](QPointF edge) {
+        const double nx = turn * edge.y(), ny = -turn * edge.x();
         return nx >= 0 ? (ny >= 0 ? 0 : 3) : (ny >= 0 ? 1 : 2);
+    };
+    const auto grownBy = [rightShift](QPointF p, QPointF corner) {
+        return QPointF(p.x() + corner.x() + rightShift, p.y() + corner.y());
     };
     thread_local Points grown;
     grown.clear();
@@ -781,16 +784,14 @@ void addGrownConvexPolygon(SampleOutline& outline, const Points& points)
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF p = points[i];
         const int next = cornerOf(points[(i + 1) % count] - p);
-        grown.push_back(p + kCorners[corner]);
+        grown.push_back(grownBy(p, corners[corner]));
         while (corner != next) {
-            corner = (corner + sign + 4) % 4;
-            grown.push_back(p + kCorners[corner]);
+            corner = (corner + turn + 4) % 4;
+            grown.push_back(grownBy(p, corners[corner]));
         }
     }
     outline.addClosedPolygon(grown.data(), grown.size());
 }
-
-} // namespace
 
 SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
 {
@@ -800,7 +801,10 @@ SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
     // squares swept along its edges and the region between them fill as
     // that polygon, which has two edges to a row where they have many.
     if (const Points convex = convexPolygonPoints(chords); !convex.empty()) {
-        addGrownConvexPolygon(outline, convex);
+        // Turned as its first three points turn (where they lie on a line,
+        // as a round box's straight side does, the other way).
+        const QPointF a = convex[1] - convex[0], b = convex[2] - convex[1];
+        addGrownConvexPolygon(outline, convex, a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1, before, after, 0);
         return outline;
     }
     Points corners;

@@ -21,6 +21,7 @@
 #include <QRectF>
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -153,6 +154,25 @@ QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCur
 // Consecutive equal points and the closing one are dropped. Empty for any
 // other path.
 std::vector<QPointF> convexPolygonPoints(const QPainterPath& path);
+// Whether the closed polygon `points` (no two consecutive ones equal, the
+// first not repeated last) bounds a convex region once round, as
+// convexPolygonPoints asks: the sign its turns share in device coordinates
+// (1 where each edge turns towards its left normal (-dy, dx)), or 0. A
+// turn of no more than `straight` radians (its sine), either way, counts
+// as none: three points on a line through a rounding.
+int convexPolygonTurn(std::span<const QPointF> points, double straight = 0);
+// Adds to `outline` the convex polygon `points`, whose turns share the
+// sign `turn` (convexPolygonTurn), grown by the square from `before` to
+// `after` around each point on either axis and moved right by
+// `rightShift`: each edge moved out to the square's corner farthest that
+// way, the square's sides joining them at each corner. It is the region
+// joined by the square swept along each edge, with the very edges those
+// sweeps have on the outside (none merged with another along one line, so
+// that each crosses the sample rows as the sweep's own). A point on an
+// edge of no length, or a turn the wrong way by a rounding, only adds a
+// loop of the square round that point, turning as the polygon does.
+void addGrownConvexPolygon(SampleOutline& outline, std::span<const QPointF> points, int turn, double before,
+    double after, double rightShift);
 
 // The outline whose samples the server colours where it fills `chords`
 // (device pixels, curves cut into chords, every subpath closed) by the

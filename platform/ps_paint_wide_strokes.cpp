@@ -71,10 +71,10 @@ void addArcPoints(Points& points, QPointF centre, double r, double from, double 
     }
 }
 
-// The points of one round piece (a disc, a cap, a join) before addPiece
-// grows them: kept by the thread, as addPiece's are, and cleared for each
-// piece.
-Points& roundPiecePoints()
+// The points of one piece with more than a few (a disc, a cap, a join)
+// before addPiece grows them: kept by the thread, as addPiece's are, and
+// cleared for each piece.
+Points& piecePoints()
 {
     thread_local Points points;
     points.clear();
@@ -83,7 +83,7 @@ Points& roundPiecePoints()
 
 void addDisc(SampleOutline& outline, QPointF centre, double r, double flatness)
 {
-    Points& points = roundPiecePoints();
+    Points& points = piecePoints();
     addArcPoints(points, centre, r, 0, 2 * std::numbers::pi, flatness);
     addPiece(outline, points);
 }
@@ -93,7 +93,7 @@ void addDisc(SampleOutline& outline, QPointF centre, double r, double flatness)
 void addRoundCap(SampleOutline& outline, QPointF end, QPointF outward, double r, double flatness)
 {
     const QPointF normal(-outward.y(), outward.x());
-    Points& points = roundPiecePoints();
+    Points& points = piecePoints();
     addArcPoints(points, end, r, std::atan2(normal.y(), normal.x()), -std::numbers::pi, flatness);
     addPiece(outline, points);
 }
@@ -105,10 +105,13 @@ QPointF normalOf(QPointF a, QPointF b)
     return QPointF(-d.y(), d.x()) / length;
 }
 
-// The join at `p` between a chord arriving along `in` (its normal) and one
-// leaving along `out` (its normal), on the outer side of the turn.
-void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double turn, double r,
-    Qt::PenJoinStyle join, double miterLimit, double flatness)
+// The outer points of the join at `p` between a chord arriving along `in`
+// (its normal) and one leaving along `out` (its normal), on the outer side
+// of the turn, in the order the outline runs: from the arriving chord's
+// corner round to the leaving one's. The join is the region they bound
+// with `p`.
+void addJoinPoints(Points& points, QPointF p, QPointF in, QPointF out, double turn, double r, Qt::PenJoinStyle join,
+    double miterLimit, double flatness)
 {
     const double side = turn > 0 ? -1 : 1;
     const QPointF a = p + side * r * in, b = p + side * r * out;
@@ -117,12 +120,10 @@ void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double 
         // other's.
         const QPointF from = a - p, to = b - p;
         const double sweep = std::atan2(from.x() * to.y() - from.y() * to.x(), QPointF::dotProduct(from, to));
-        Points& points = roundPiecePoints();
-        points.push_back(p);
         addArcPoints(points, p, r, std::atan2(from.y(), from.x()), sweep, flatness);
-        addPiece(outline, points);
         return;
     }
+    points.push_back(a);
     if (join == Qt::MiterJoin) {
         // PostScript's limit: the mitre's length over the line's width is
         // 1 / sin(phi / 2), phi the angle between the chords.
@@ -130,13 +131,206 @@ void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double 
         const double length = std::hypot(bisector.x(), bisector.y());
         const double cosHalf = length / 2; // cos of half the turn
         const double sinHalfPhi = cosHalf; // phi = pi - turn
-        if (length > 1e-12 && sinHalfPhi > 0 && 1 / sinHalfPhi <= miterLimit) {
-            const QPointF tip = p + side * (r / cosHalf) * (bisector / length);
-            addPiece(outline, { p, a, tip, b });
-            return;
-        }
+        if (length > 1e-12 && sinHalfPhi > 0 && 1 / sinHalfPhi <= miterLimit)
+            points.push_back(p + side * (r / cosHalf) * (bisector / length));
     }
-    addPiece(outline, { p, a, b });
+    points.push_back(b);
+}
+
+void addJoin(SampleOutline& outline, QPointF p, QPointF in, QPointF out, double turn, double r,
+    Qt::PenJoinStyle join, double miterLimit, double flatness)
+{
+    Points& points = piecePoints();
+    points.push_back(p);
+    addJoinPoints(points, p, in, out, turn, r, join, miterLimit, flatness);
+    addPiece(outline, points);
+}
+
+// `p` moved onto the 256th of a pixel the sampler reads it on, and a 256th
+// further right where that lies on a column of samples' centres: a corner
+// of the hole's that no piece has, where two edges meet on the row of a
+// sample they both end at, would leave that sample to the rounding of
+// their crossings.
+QPointF offTheSampleColumns(QPointF p)
+{
+    constexpr double kSteps = 256;
+    double step = std::round(p.x() * kSteps);
+    if (std::fmod(std::fmod(step, kSteps / 4) + kSteps / 4, kSteps / 4) == kSteps / 8)
+        step += 1;
+    return QPointF(step / kSteps, p.y());
+}
+
+// The sample's square's corners in the order a direction meets them as its
+// angle grows, and the one farthest along `v` (either of two for a `v`
+// along an axis: the square's side between them is then farthest).
+constexpr QPointF kSquareCorners[] = { { kSampleReach, kSampleReach }, { -kSampleReach, kSampleReach },
+    { -kSampleReach, -kSampleReach }, { kSampleReach, -kSampleReach } };
+
+int farthestCorner(QPointF v)
+{
+    return v.x() >= 0 ? (v.y() >= 0 ? 0 : 3) : (v.y() >= 0 ? 1 : 2);
+}
+
+// Appends `p` grown by the square's corners from the one farthest along
+// `from` round to the one farthest along `to`, stepping `step` (1 as the
+// direction's angle grows) and moved right for the ties, as addPiece grows
+// it: the part of a grown piece's outline at that point.
+void addGrownCorners(Points& points, QPointF p, QPointF from, QPointF to, int step)
+{
+    int corner = farthestCorner(from);
+    const int last = farthestCorner(to);
+    for (;;) {
+        points.emplace_back(p.x() + kSquareCorners[corner].x() + kSampleTieShift, p.y() + kSquareCorners[corner].y());
+        if (corner == last)
+            return;
+        corner = (corner + step + 4) % 4;
+    }
+}
+
+// The sine of a turn taken for none where a stroke's polygon is tested for
+// convexity: far under any turn between the chords the server cuts, over
+// the noise of the tangent's points it puts on a turned curve's ends (its
+// fixed point leaves them up to about 1e-4 of a radian off the curve's
+// direction: a turned oval's polygon turns a hair the wrong way there).
+constexpr double kStraight = 1e-3;
+
+// A closed polygon bounding a convex region, turning at most a right
+// angle at each corner, its stroke sampled as one ring instead of its
+// pieces. Inside such a polygon a point's distance to the outline is the
+// least of its distances to the chords' lines, each reached within its
+// chord; so the chords' rectangles cover exactly the points within half
+// the width of some chord's line, and grown by the sample's square they
+// leave out exactly the hole where the square lies beyond every line:
+// each line moved in by half the width and by the square's reach across
+// it. Outside, the rectangles and the joins make one convex region; the
+// rectangles' inner halves stay within the polygon where every corner
+// turns a right angle or less and the hole of half the width keeps every
+// chord. The ring is that region grown by the square (its edges through
+// the very corners the pieces' hulls have) and the hole turned the other
+// way through each grown rectangle's whole inner chain, so that it crosses
+// the sample rows exactly as the pieces' outlines do. A corner turning a
+// hair the wrong way (kStraight) keeps its join, a piece of its own: it
+// lies on the polygon's inner side there, within the rectangles but for
+// slivers under the 256ths. Answers false, adding nothing, for any other
+// polygon (its pieces are then added one by one).
+bool addConvexRing(SampleOutline& outline, const Points& line, double r, Qt::PenJoinStyle join, double miterLimit,
+    double flatness)
+{
+    // Where a curve's chords meet its tangent's point, three points lie on
+    // a line, a turned oval's through a rounding either way.
+    const int turn = convexPolygonTurn(line, kStraight);
+    if (turn == 0)
+        return false;
+    const std::size_t n = line.size();
+    struct Chord {
+        QPointF normal;
+        double length = 0;
+        // How far the hole's side along the chord's line lies in from it.
+        double inset = 0;
+    };
+    thread_local std::vector<Chord> chords;
+    chords.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = line[i], b = line[(i + 1) % n];
+        const QPointF normal = normalOf(a, b);
+        chords[i] = { normal, std::hypot(b.x() - a.x(), b.y() - a.y()),
+            r + kSampleReach * (std::fabs(normal.x()) + std::fabs(normal.y())) };
+    }
+    // At each corner, the tangent of half the turn and how far along the
+    // chord leaving it the hole's corner lies from the polygon's (and how
+    // far back along the chord arriving). Lines all but parallel meet
+    // anywhere along them: the hole's corner then lies within the bound
+    // of the insets' difference over the turn, the square's diagonal.
+    constexpr double kParallel = 1e-6;
+    const auto corner = [&](std::size_t i, double& tanHalf, double& after, double& before) {
+        const Chord& in = chords[(i + n - 1) % n];
+        const Chord& out = chords[i];
+        const double cosTurn = in.normal.x() * out.normal.x() + in.normal.y() * out.normal.y();
+        const double signedSin = turn * (in.normal.x() * out.normal.y() - in.normal.y() * out.normal.x());
+        const double sinTurn = std::max(0.0, signedSin);
+        // Turning the wrong way, the rectangles' inner ends part by the
+        // width times the turn: their grown chains must still cross well
+        // within the square.
+        if (cosTurn < -1e-9 || -signedSin * r > kSampleReach / 2)
+            return false;
+        tanHalf = sinTurn / (1 + cosTurn);
+        const bool parallel = sinTurn < kParallel;
+        const double bound = in.inset == out.inset ? 0 : 2 * kSampleReach;
+        after = out.inset * tanHalf + (parallel ? bound : (in.inset - out.inset) / sinTurn);
+        before = in.inset * tanHalf + (parallel ? bound : (out.inset - in.inset) / sinTurn);
+        return true;
+    };
+    const double side = turn > 0 ? -1 : 1;
+    double firstTan = 0, firstAfter = 0, firstBefore = 0;
+    if (!corner(0, firstTan, firstAfter, firstBefore))
+        return false;
+    double tanHalf = firstTan, after = firstAfter;
+    for (std::size_t i = 0; i < n; ++i) {
+        double nextTan = firstTan, nextAfter = firstAfter, nextBefore = firstBefore;
+        if (i + 1 < n && !corner(i + 1, nextTan, nextAfter, nextBefore))
+            return false;
+        if (r * (tanHalf + nextTan) >= chords[i].length || after + nextBefore >= chords[i].length)
+            return false;
+        tanHalf = nextTan;
+        after = nextAfter;
+    }
+    // The outside: each chord's outer corners and the joins' points, as
+    // the pieces make them.
+    thread_local Points outer, hole;
+    outer.clear();
+    hole.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = line[i], b = line[(i + 1) % n], normal = chords[i].normal;
+        outer.push_back(side > 0 ? a + r * normal : a - r * normal);
+        outer.push_back(side > 0 ? b + r * normal : b - r * normal);
+        const QPointF next = line[(i + 2) % n];
+        if (turn * cross(a, b, next) > 0)
+            addJoinPoints(outer, b, normal, chords[(i + 1) % n].normal, cross(a, b, next), r, join, miterLimit,
+                flatness);
+    }
+    // A mitre or a bevel begins and ends on the chords' corners, an arc
+    // within a rounding of them: a point that close to the one before is
+    // passed over, so that no edge is left without a direction.
+    const auto near = [](QPointF p, QPointF q) { return std::fabs(p.x() - q.x()) + std::fabs(p.y() - q.y()) < 1e-9; };
+    std::size_t kept = 0;
+    for (const QPointF p : outer) {
+        if (kept == 0 || !near(p, outer[kept - 1]))
+            outer[kept++] = p;
+    }
+    while (kept > 1 && near(outer[kept - 1], outer[0]))
+        --kept;
+    outer.resize(kept);
+    // Turning as the pieces' hulls turn, so that it adds up with them and
+    // with the other subpaths' pieces under the winding rule.
+    if (turn < 0)
+        std::reverse(outer.begin(), outer.end());
+    addGrownConvexPolygon(outline, outer, 1, -kSampleReach, kSampleReach, kSampleTieShift);
+    // The hole, the other way round: each grown rectangle's whole inner
+    // chain, as addPiece's hull has it. At either inner corner the chain
+    // runs round the square from its corner farthest back along the chord
+    // to the one farthest in, and on to the one farthest along: on a chord
+    // near an axis the corner farthest in lies almost the square's reach
+    // behind the chord's end, and the hole's corner may lie on the square's
+    // side beyond it. Consecutive chains cross there; the ends past the
+    // crossing and the polygon's corner they are joined through wind about
+    // samples the two rectangles colour.
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = line[i], b = line[(i + 1) % n], normal = chords[i].normal;
+        const QPointF along(normal.y(), -normal.x()), in = -side * normal;
+        addGrownCorners(hole, side > 0 ? a - r * normal : a + r * normal, -along, in, -turn);
+        addGrownCorners(hole, side > 0 ? b - r * normal : b + r * normal, in, along, -turn);
+        hole.push_back(offTheSampleColumns(b));
+    }
+    if (turn > 0)
+        std::reverse(hole.begin(), hole.end());
+    outline.addClosedPolygon(hole.data(), hole.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF prev = line[(i + n - 1) % n], p = line[i], next = line[(i + 1) % n];
+        if (const double wrongWay = cross(prev, p, next); turn * wrongWay < 0)
+            addJoin(outline, p, chords[(i + n - 1) % n].normal, chords[i].normal, wrongWay, r, join, miterLimit,
+                flatness);
+    }
+    return true;
 }
 
 void addPolyline(SampleOutline& outline, Points& line, bool closed, double r, Qt::PenCapStyle cap,
@@ -158,6 +352,8 @@ void addPolyline(SampleOutline& outline, Points& line, bool closed, double r, Qt
         return;
     }
     closed = closed && n > 2;
+    if (closed && addConvexRing(outline, line, r, join, miterLimit, flatness))
+        return;
     const std::size_t segments = closed ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
         QPointF a = line[i], b = line[(i + 1) % n];

@@ -5,6 +5,7 @@
 // and join; and fills in a clip, which the server keeps to whole pixels.
 // The server program comes from the build's bin/.
 #include "platform/ps_paint_interpreter.h"
+#include "platform/ps_paint_wide_strokes.h"
 #include "platform/ps_server_client.h"
 #include "support/painted_against_server.h"
 
@@ -12,9 +13,13 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
+#include <numbers>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace moldra {
 namespace {
@@ -164,6 +169,166 @@ TEST(PSPaintWideStrokes, StrokesAtFractionsOfAPixelColourTheSamplesTheyOverlap)
         all.coloured += d.coloured;
     }
     EXPECT_LE(all.far, all.coloured / 500) << all.far << " of " << all.coloured << " pixels off";
+}
+
+// A closed path bounding a convex region (a rectangle, an oval, a polygon
+// of gentle turns) is sampled as one ring, the hole between the chords'
+// lines moved in cut out of the joined outside, where any other path is
+// sampled as its pieces. The same path gone round twice is no longer
+// convex (its edges swing past upright four times): its pieces are the
+// same, so both must colour every pixel alike, down to the level. Shapes
+// at arbitrary fractions of a pixel and on the server's 256ths, eighths,
+// halves and whole pixels; turned; as small as their hole vanishes;
+// polygons with corners sharper than a right angle; boxes whose straight
+// sides run into quarter arcs of a few short chords; widths of one to
+// eight pixels at three zooms, each join, mitre limits that cut some
+// corners.
+TEST(PSPaintWideStrokes, AConvexClosedStrokeColoursWhatItsPiecesColour)
+{
+    std::mt19937 random(47);
+    const auto between = [&random](double low, double high) { return low + (high - low) * double(random()) / 4294967296.0; };
+    const auto exact = [](double v) { return QByteArray::number(v, 'g', 17); };
+    const double grids[] = { 1, 0.5, 1.0 / 8, 1.0 / 256, 0 };
+    // Seven kinds, so that the joins, the squares across and their ways
+    // round (i % 3, i % 2, i % 4) fall on every kind.
+    const char* const shapes[]
+        = { "rectangle", "turned rectangle", "oval", "turned oval", "polygon", "round box", "turned round box" };
+    const double zooms[] = { 1, 1.5, 2 }, widths[] = { 1, 1.5, 2, 3, 4, 6, 8 }, limits[] = { 1, 1.5, 4, 10 };
+    constexpr int side = 64;
+    int differing = 0, cases = 0;
+    std::string first;
+    // Paints the path once and gone round twice (`round` the part that goes
+    // round, `across` another subpath) and counts the pixels that differ.
+    const auto compare = [&](const QByteArray& setUp, const QByteArray& round, const QByteArray& stroke,
+                             const QByteArray& across, double zoom, const char* shape) {
+        const QByteArray once = setUp + round + stroke + across + "stroke",
+                         twice = setUp + round + round + stroke + across + across + "stroke";
+        const QImage ring = test::paintedInProcess(once, side, zoom), pieces = test::paintedInProcess(twice, side, zoom);
+        ASSERT_FALSE(ring.isNull() || pieces.isNull()) << once.constData();
+        ++cases;
+        int pixels = 0;
+        for (int py = 0; py < side; ++py)
+            for (int px = 0; px < side; ++px)
+                pixels += ring.pixel(px, py) != pieces.pixel(px, py);
+        if (pixels > 0 && first.empty())
+            first = std::string(shape) + ": " + once.constData();
+        differing += pixels;
+    };
+    // A box of half circles 1.5 pixels wide, bevelled: where two of its
+    // arcs' chords near an axis meet, the hole's corner lies on a grown
+    // square's side past the grown rectangle's inner edge.
+    compare("newpath 19.603592215105891 15.893072264641523 moveto ",
+        "35.451105286553499 21.528637192770837 5.6355649281293152 -90 0 arc "
+        "35.451105286553499 21.528637192770837 5.6355649281293152 0 90 arc "
+        "19.603592215105891 21.528637192770837 5.6355649281293152 90 180 arc "
+        "19.603592215105891 21.528637192770837 5.6355649281293152 180 270 arc ",
+        "closepath matrix defaultmatrix setmatrix 0.3 0.1 0.5 setrgbcolor 2 setlinejoin 1.5 setlinewidth ", "", 1,
+        "round box");
+    const int kinds = int(std::size(shapes));
+    for (int i = 0; i < 840; ++i) {
+        const int shape = i % kinds;
+        const double zoom = zooms[i / kinds % 3];
+        const double grid = grids[i / (3 * kinds) % 5] / zoom;
+        const auto onGrid = [&](double v) { return grid > 0 ? std::round(v / grid) * grid : v; };
+        // A third of the round boxes as wide as an effect's frame.
+        const double deviceWidth
+            = shape >= 5 && i % 3 == 0 ? 10.0 / 3 : i % 7 == 0 ? between(1, 8) : widths[i / 3 % 7];
+        const double limit = limits[i / 7 % 4];
+        const double extent = side / zoom;
+        // Now and then a shape too small to keep a hole; at least a step
+        // of the grid, so that no side vanishes.
+        const double small = i % 11 == 0 ? 0.1 : 1;
+        const double w = std::max(onGrid(between(0.15, 0.7) * extent * small), grid),
+                     h = std::max(onGrid(between(0.15, 0.7) * extent * small), grid);
+        const double x = onGrid(between(0.1, 0.25) * extent), y = onGrid(between(0.1, 0.25) * extent);
+        const double angle = between(0, 360);
+        QByteArray round;
+        QByteArray setUp = "newpath ";
+        if (shape == 0 || shape == 1) {
+            if (shape == 1)
+                setUp += exact(x + w / 2) + ' ' + exact(y + h / 2) + " translate " + exact(angle) + " rotate "
+                    + exact(-w / 2) + ' ' + exact(-h / 2) + " translate ";
+            round = exact(x) + ' ' + exact(y) + " lineto " + exact(x + w) + ' ' + exact(y) + " lineto " + exact(x + w)
+                + ' ' + exact(y + h) + " lineto " + exact(x) + ' ' + exact(y + h) + " lineto ";
+            setUp += exact(x) + ' ' + exact(y) + " moveto ";
+        } else if (shape == 2 || shape == 3) {
+            setUp += exact(x + w / 2) + ' ' + exact(y + h / 2) + " translate ";
+            if (shape == 3)
+                setUp += exact(angle) + " rotate ";
+            setUp += exact(w) + ' ' + exact(h) + " scale ";
+            round = "0 0 0.5 0 360 arc ";
+        } else if (shape == 4) {
+            // Corners round an ellipse, off the grid (corners close
+            // together would merge on it): three or four may turn sharper
+            // than a right angle.
+            const int corners = 3 + int(random() % 8);
+            for (int k = 0; k < corners; ++k) {
+                const double a = 2 * std::numbers::pi * (k + between(0, 0.8)) / corners;
+                round += exact(x + w / 2 + w / 2 * std::cos(a)) + ' ' + exact(y + h / 2 + h / 2 * std::sin(a)) + " lineto ";
+            }
+            setUp += round.left(round.indexOf(" lineto")) + " moveto ";
+        } else {
+            // Straight sides into quarter arcs of one to eight pixels.
+            const double radius = std::min({ between(1, 8) / zoom, w / 2, h / 2 });
+            if (shape == 6)
+                setUp += exact(x + w / 2) + ' ' + exact(y + h / 2) + " translate " + exact(angle) + " rotate "
+                    + exact(-x - w / 2) + ' ' + exact(-y - h / 2) + " translate ";
+            const double xs[] = { x + w - radius, x + w - radius, x + radius, x + radius },
+                         ys[] = { y + radius, y + h - radius, y + h - radius, y + radius };
+            for (int k = 0; k < 4; ++k)
+                round += exact(xs[k]) + ' ' + exact(ys[k]) + ' ' + exact(radius) + ' ' + QByteArray::number(k * 90 - 90)
+                    + ' ' + QByteArray::number(k * 90) + " arc ";
+            setUp += exact(x + radius) + ' ' + exact(y) + " moveto ";
+        }
+        // Every other one with a small square across its outline, going
+        // round either way: the ring adds up with other subpaths' pieces.
+        QByteArray across;
+        if (i % 2 == 0) {
+            const double cx = shape == 1 || shape == 3 ? x + w / 2 : x, cy = y + h / 2, a = 3 / zoom;
+            const double xs[] = { cx - a, cx + a, cx + a, cx - a }, ys[] = { cy - a, cy - a, cy + a, cy + a };
+            for (int k = 0; k < 4; ++k) {
+                const int corner = i % 4 == 0 ? k : 3 - k;
+                across += exact(xs[corner]) + ' ' + exact(ys[corner]) + (k == 0 ? " moveto " : " lineto ");
+            }
+            across += "closepath ";
+        }
+        const QByteArray stroke = "closepath matrix defaultmatrix setmatrix 0.3 0.1 0.5 setrgbcolor "
+            + QByteArray::number(i % 3) + " setlinejoin " + exact(limit) + " setmiterlimit " + exact(deviceWidth / zoom)
+            + " setlinewidth ";
+        compare(setUp, round, stroke, across, zoom, shapes[shape]);
+    }
+    EXPECT_EQ(differing, 0) << "over " << cases << " strokes; first " << first;
+
+    // And the ring is what is sampled: the outside and the hole, two
+    // polygons where the pieces were one for each chord and corner. For a
+    // rectangle, an oval's chords (most of them near an axis, where the
+    // hole's corners lie on the grown squares' sides) and a box's straight
+    // sides into quarter arcs of three chords.
+    QPainterPath rectangle;
+    rectangle.addRect(10.3, 12.7, 30, 20);
+    const auto closedPolygon = [](const std::vector<QPointF>& points) {
+        QPainterPath path(points.front());
+        for (const QPointF p : points)
+            path.lineTo(p);
+        path.lineTo(points.front());
+        return path;
+    };
+    std::vector<QPointF> oval, box;
+    for (int k = 0; k < 32; ++k) {
+        const double a = 2 * std::numbers::pi * k / 32;
+        oval.emplace_back(32.3 + 20 * std::cos(a), 30.1 + 12 * std::sin(a));
+    }
+    const QPointF centres[] = { { 44.2, 14.6 }, { 44.2, 40.6 }, { 14.2, 40.6 }, { 14.2, 14.6 } };
+    for (int corner = 0; corner < 4; ++corner)
+        for (int k = 0; k <= 3; ++k) {
+            const double a = std::numbers::pi / 2 * (corner - 1 + k / 3.0);
+            box.push_back(centres[corner] + 5 * QPointF(std::cos(a), std::sin(a)));
+        }
+    for (const auto& [name, path] : { std::pair { "rectangle", rectangle }, std::pair { "oval", closedPolygon(oval) },
+             std::pair { "round box", closedPolygon(box) } })
+        for (const Qt::PenJoinStyle join : { Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin })
+            EXPECT_EQ(wideStrokeSampleOutline(path, 3.33, Qt::FlatCap, join, 10, 0.3).ends().size(), 2U)
+                << name << ' ' << join;
 }
 
 // Letters' outlines (charpath) stroked between whole samples: the server

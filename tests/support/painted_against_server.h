@@ -21,10 +21,11 @@
 namespace moldra::test {
 
 // A square of `side` pixels, white where nothing is painted, y up as the
-// server draws it; null when the interpreter refuses the PostScript.
-inline QImage paintedInProcess(const QByteArray& postScript, int side)
+// server draws it, at `zoom` pixels to a point; null when the interpreter
+// refuses the PostScript.
+inline QImage paintedInProcess(const QByteArray& postScript, int side, double zoom = 1)
 {
-    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, side));
+    PSPaintInterpreter interpreter(QTransform(zoom, 0, 0, -zoom, 0, side));
     interpreter.setWidenStrokes(true);
     interpreter.setFlattenCurves(true);
     QImage image(side, side, QImage::Format_RGB32);

@@ -165,12 +165,13 @@ bool turnedTextPaintedAt(float zoom)
     // to 40 %: those stay the server's.
     // One group of the 2068 pictures was off elsewhere: Times-Roman 10
     // turned 45 degrees at 3330 % (33.3, not whole in single precision),
-    // 1.43 % in that sweep and 0.35 % on these groups (1368 of 393857
-    // pixels), the n of "Hamburgefonts" a pixel left of the server's: its
-    // origin lies 1.8 steps of the fixed point short of a half pixel
-    // across, where the server's lies past it; the rest of both lines on
-    // the server's pixels (not at 3300 or 3350 %, nor in the other groups
-    // there). At 108 dpi (150 %) Helvetica 10 turned 135 degrees was
+    // 1.43 % in that sweep and 0.35 % on these groups, the n of
+    // "Hamburgefonts" a pixel left of the server's, two steps short on the
+    // fixed point after two displacements of 4.4375 points; since xshow
+    // takes them through the CTM's single-precision entries as the server
+    // (PSPaintInterpreter::show) 0.01 %, and every group there at most
+    // 0.015 %.
+    // At 108 dpi (150 %) Helvetica 10 turned 135 degrees was
     // 1.37 % off, rows of three samples exactly on its diagonal edges that
     // the server inks on one part of an edge and not on the other; since
     // such samples count half 0.10 %, and every group there at most

@@ -156,7 +156,7 @@ bool turnedTextPaintedAt(float zoom)
     // too): at 75 dpi (104.2-105.5 %) at most 0.32 % (Helvetica-Bold 10
     // turned 135 degrees was 1.07-1.08 %, two or three samples of 16 each
     // along its diagonal edges), and at every whole dpi from 43 to 71
-    // (59.7-99 %) and 13 zooms between at most 0.85 % (Times-Roman 10 at 45
+    // (59.7-99 %) and 24 zooms between at most 0.85 % (Times-Roman 10 at 45
     // degrees at 56 and 57 dpi; it was 1.10 % at 99 %). Below 43 dpi
     // single pixels of a few hundred are off: 1.21-1.24 % at 42 dpi
     // (Times-Roman 10 at 45 degrees), 1.03-1.06 % at 36 and 37 dpi

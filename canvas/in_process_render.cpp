@@ -149,24 +149,34 @@ bool turnedTextPaintedAt(float zoom)
     // server's, at 94 zooms from 11.1 % to 6400 % (custom zooms whose dpi
     // is not whole among them), every pixel off within a pixel of a glyph's
     // outline: at most 0.72 % at 72-74 dpi (100-104 %), 0.92 % at 76-80
-    // dpi (105.6-111 %) and 0.84 % above (0.46 % at 6400 %). But at 75 dpi
-    // (104.2-105.5 %) Helvetica-Bold 10 turned 135 degrees is 1.07-1.08 %
-    // off (14 of 1300 pixels, two or three samples of 16 each along its
-    // diagonal edges); below 72 dpi up to 1.68 % (Helvetica-Bold 10 at 135
-    // degrees at 55 %, Times-Roman 10 at 45 degrees 1.10 % at 99 %), and
-    // below 35 dpi, where turned glyphs keep the unscaled outline
-    // (ps_paint_glyphs.h), up to 40 %: those stay the server's. One group
-    // of the 2068 pictures was off elsewhere: Times-Roman 10 turned 45
-    // degrees at 3330 % (33.3, not whole in single precision), 1.43 %, a
-    // run of its glyphs a pixel from the server's (not at 3300 or 3350 %,
-    // nor in the other groups there); not followed further. At 108 dpi
-    // (150 %) Helvetica 10 turned 135 degrees was 1.37 % off, rows of three
-    // samples exactly on its diagonal edges that the server inks on one
-    // part of an edge and not on the other; since glyphs turned off the
-    // axes count such samples half (ps_paint_glyphs.cpp) 0.10 %, and every
-    // group there at most 0.37 %.
-    const double dpi = serverDotsPerInch(zoom);
-    return textPaintedAt(zoom) && dpi >= 72 && dpi != 75;
+    // dpi (105.6-111 %) and 0.84 % above (0.46 % at 6400 %). Since glyphs
+    // turned off the axes count the samples on their edges that the server
+    // inks either way half (ps_paint_glyphs.cpp), measured again on 23
+    // groups (Helvetica-Bold 10 at 45 and Times-Roman 18 at 225 degrees
+    // too): at 75 dpi (104.2-105.5 %) at most 0.32 % (Helvetica-Bold 10
+    // turned 135 degrees was 1.07-1.08 %, two or three samples of 16 each
+    // along its diagonal edges), and at every whole dpi from 43 to 71
+    // (59.7-99 %) and 24 zooms between at most 0.85 % (Times-Roman 10 at 45
+    // degrees at 56 and 57 dpi; it was 1.10 % at 99 %). Below 43 dpi
+    // single pixels of a few hundred are off: 1.21-1.24 % at 42 dpi
+    // (Times-Roman 10 at 45 degrees), 1.03-1.06 % at 36 and 37 dpi
+    // (Times-Italic 10 upside down, 3 of about 290 pixels); below 35 dpi,
+    // where turned glyphs keep the unscaled outline (ps_paint_glyphs.h), up
+    // to 40 %: those stay the server's.
+    // One group of the 2068 pictures was off elsewhere: Times-Roman 10
+    // turned 45 degrees at 3330 % (33.3, not whole in single precision),
+    // 1.43 % in that sweep and 0.35 % on these groups, the n of
+    // "Hamburgefonts" a pixel left of the server's, two steps short on the
+    // fixed point after two displacements of 4.4375 points; since xshow
+    // takes them through the CTM's single-precision entries as the server
+    // (PSPaintInterpreter::show) 0.01 %, and every group there at most
+    // 0.015 %.
+    // At 108 dpi (150 %) Helvetica 10 turned 135 degrees was
+    // 1.37 % off, rows of three samples exactly on its diagonal edges that
+    // the server inks on one part of an edge and not on the other; since
+    // such samples count half 0.10 %, and every group there at most
+    // 0.37 %.
+    return textPaintedAt(zoom) && serverDotsPerInch(zoom) >= 43;
 }
 
 bool pathTextPaintedAt(float zoom)

@@ -60,8 +60,8 @@ bool textPaintedAt(float zoom);
 // pathTextPaintedAt holds (OwnPictureJob::textAlongAPath).
 bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
 // Whether paragraph text turned or mirrored with its group is painted here
-// at `zoom`: where the server's resolution is 72 dpi or more (100 % up,
-// whole in dpi or not), but 75 dpi (104.2-105.5 %).
+// at `zoom`: where the server's resolution is 43 dpi or more (59.7 % up,
+// whole in dpi or not).
 bool turnedTextPaintedAt(float zoom);
 // Whether text set along a path (each letter turned its own way) is
 // painted here at `zoom`: at 100 %, 125 % and 150 %, where the server's

@@ -137,10 +137,16 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
     // a curve scaled up and down by 0.7, 1.04 % (4 of about 380 pixels;
     // its letters' origins within a hundredth of a step of the server's,
     // so its glyphs' own samples; lines flipped into 210 degrees were 6-9 %
-    // until transform answered single precision); at 450 % Helvetica-Bold
-    // 18 on a curve scaled up and down by 0.7, 1.54 %, and upside down,
-    // 1.45 %; at 675 % Helvetica 10 on a line at 135 degrees scaled by
-    // 1.5, 2.32 %. Straight pieces running up the page at 45 degrees (lines
+    // until transform answered single precision); at 675 % Helvetica 10 on
+    // a line at 135 degrees scaled by 1.5, 2.32 % (258 of 11159 pixels, 252 of
+    // them on its 0, whose origin is 7 steps of the fixed point past a whole
+    // pixel and whose turn is the other letters'). Measured again (504
+    // pictures a zoom: four faces, nine angles, the seven changes, lines
+    // and curves): at 100 % the 1.5-scaled line alone is over, 1.06 %,
+    // the curve 0.78 %; at 450 % every picture within 0.19 % (Helvetica-Bold
+    // 18 on a curve scaled up and down by 0.7 was 1.54 %, and upside down
+    // 1.45 %, before pathtext worked in the server's single precision);
+    // at 675 % the 1.5-scaled line alone is over. Straight pieces running up the page at 45 degrees (lines
     // at 225 and 315 degrees), unmoved, keep to the tolerance at 100 % too
     // since glyphs turned off the axes count the samples on their edges
     // that the server inks either way half (ps_paint_glyphs.cpp): before,
@@ -148,7 +154,7 @@ bool PathText::pictureTextMayBePaintedHere(float zoom) const
     // Times-Roman 10 at 225 degrees was 1.33 % off, its baseline's ties at
     // the letters' origins inked otherwise, and now none of its pixels is;
     // of the 16 such pictures at 100 %, at most 1 of 443 pixels.
-    static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 4.0f, 10.125f };
+    static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 4.0f, 4.5f, 10.125f };
     const bool moved = xscale_ != 1 || yscale_ != 1 || tyFlags_.useSkew || g2Flags_.flipH || g2Flags_.flipV;
     return !moved || std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
 }

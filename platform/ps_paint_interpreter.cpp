@@ -2017,7 +2017,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if ((glyphs_ += bytes.size()) > kMaxGlyphs)
         return fail(currentToken_, "limitcheck");
     const FontRef& font = fonts_[std::size_t(s.font)];
-    const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
+    const QTransform singleCtm = singleMatrix(s.ctm);
+    const QTransform singleLinear(singleCtm.m11(), singleCtm.m12(), singleCtm.m21(), singleCtm.m22(), 0, 0);
     QTransform glyphToDeviceLinear;
     if (!glyphToDevice(&glyphToDeviceLinear))
         return false;
@@ -2062,12 +2063,16 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
                 glyphs.addPath(place.map(outline));
             }
         }
-        const QPointF move = displacements ? truncatedToDeviceFixed(linear.map(QPointF((*displacements)[std::size_t(i)], 0)))
-                                           : glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
-        // Each glyph's advance, or the displacement xshow gives it, on the
-        // device's fixed point, as the server moves the current point after
-        // a glyph (a 30-degree H of 18 points moves 2881 and -1663 256ths
-        // of a pixel, not 2881.25 and -1663.49).
+        const QPointF move = displacements
+            ? truncatedToDeviceFixed(singleLinear.map(QPointF((*displacements)[std::size_t(i)], 0)))
+            : glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
+        // Each glyph's advance, or the displacement xshow gives it through
+        // the CTM's single-precision entries, on the device's fixed point,
+        // as the server moves the current point after a glyph (a 30-degree
+        // H of 18 points moves 2881 and -1663 256ths of a pixel, not
+        // 2881.25 and -1663.49; at 3330 % turned 45 degrees 4.4375 points
+        // move 26749 steps across, 26748.9999 through the double entries,
+        // and Times-Roman's n after two such a pixel further on).
         at += move;
         if (!deviceOk(at))
             return false;

@@ -1515,7 +1515,7 @@ TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPictur
               change.change(*g);
               return g;
           };
-          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 4.0f, 10.125f }) {
+          for (const float zoom : { 1.0f, 1.25f, 2.0f, 3.0f, 4.0f, 4.5f, 10.125f }) {
             const std::string what = QString::fromUtf16(face).toStdString() + " " + std::to_string(int(size))
                 + (curved ? " on a curve, " : " on a line, ") + change.name + ", zoom " + std::to_string(zoom);
             // A pool of its own, so that a server it starts shows.
@@ -1594,8 +1594,11 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyp
       // Custom zooms whose dpi is not whole among them (79.2 at 110 %,
       // 239.76 at 333 %); at 150 % Helvetica 10 turned 135 degrees has rows
       // of samples exactly on its diagonal edges, which the server inks on
-      // one part of an edge and not on another.
-      for (const float zoom : { 1.0f, 1.1f, 1.25f, 1.5f, 2.0f, 3.33f }) {
+      // one part of an edge and not on another, and at 75.6 dpi (105 %)
+      // Helvetica-Bold 10 turned 135 degrees, counted whole, stood two or
+      // three samples off along them; 43.2 and 57.6 dpi are the lowest and
+      // the worst below 100 %.
+      for (const float zoom : { 0.6f, 0.8f, 1.0f, 1.05f, 1.1f, 1.25f, 1.5f, 2.0f, 3.33f }) {
         const std::string what = QString::fromUtf16(c.face).toStdString() + " " + std::to_string(int(c.size))
             + " at " + std::to_string(int(c.angle)) + " degrees" + (c.mirror == Across ? ", mirrored across" : "")
             + (c.mirror == UpAndDown ? ", upside down" : "") + ", zoom " + std::to_string(zoom);
@@ -1740,15 +1743,15 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->deselectAll(nullptr);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
     // Turned, or mirrored, its glyphs are scaled as the server scales them:
-    // painted here from 72 dpi (100 %) up, whole in dpi or not, but at 75
-    // dpi (104.2-105.5 %); turned and mirrored at once, the server's.
+    // painted here from 43 dpi (59.7 %) up, whole in dpi or not; turned and
+    // mirrored at once, the server's.
     const float angle = 20;
     view->glist().front()->changeRotation(&angle);
     const struct {
         float zoom;
         bool here;
-    } turnedAt[] = { { 0.75f, false }, { 0.99f, false }, { 1, true }, { 1.04f, true }, { 1.05f, false },
-        { 1.06f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
+    } turnedAt[] = { { 0.55f, false }, { 0.59f, false }, { 0.6f, true }, { 0.75f, true }, { 0.99f, true },
+        { 1, true }, { 1.05f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
     for (const auto& [zoom, here] : turnedAt)
         EXPECT_EQ(PageRenderer::paintsInProcess(view->glist(), zoom), here) << "turned, at " << zoom;
     view->glist().front()->flipH();
@@ -1757,7 +1760,8 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     view->glist().front()->changeRotation(&straight);
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
+    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
+    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.55f)) << "mirrored, at 55 %";
     view->glist().front()->flipV();
     EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
 

@@ -391,6 +391,15 @@ TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint
             " grestore itransform 1 1 rectfill 10 20 moveto gsave 250 rotate (Ha) [6.1 8.45] xshow currentpoint"
             " transform grestore itransform 1 1 rectfill",
             { { 6781, 20334 }, { 1287, 23979 } } },
+        // Through the CTM's single-precision entries: at 3330 % turned 45
+        // degrees each 4.4375 points move 26749 256ths across and down
+        // (26748.9999 through the double entries), as the server's
+        // currentpoint read back after them.
+        { "xshow's displacements through single precision", 400,
+            "/Times-Roman 10 selectfont gsave 10 300 translate 33.29999923706055 dup scale"
+            " [0.70710677 -0.70710677 0.70710677 0.70710677 0 0] concat 0 0 moveto (aa) [4.4375 4.4375] xshow"
+            " currentpoint transform grestore itransform 1 1 rectfill",
+            { { 56058, 79098 } } },
         // A straight curve: 16 pieces and a point on the tangent at either
         // end (exact points rounded would put the third at 37263, the
         // sixth at 35849).

@@ -262,9 +262,9 @@ TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhe
 
 // Paragraph text turned with its group (Arrange ▸ Group, then turned) and
 // Super Text in the rose, its glyphs turned, at zooms typed into the
-// custom zoom panel: painted here from 100 % up whatever the zoom's dots
-// per inch (110 %, 333 %, 1500 %); at 105 % (75.6 dpi, where turned glyphs
-// do not keep to the server's) the page is the server's.
+// custom zoom panel: painted here from 43 dpi up whatever the zoom's dots
+// per inch (105 %, 110 %, 333 %, 1500 %); at 55 % (39.6 dpi, where turned
+// glyphs do not keep to the server's) the page is the server's.
 TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
@@ -285,7 +285,8 @@ TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServerWhereI
     page->insertGraphic(rose);
     page->deselectAll(nullptr);
     expectServersAtTypedZooms(*document,
-        { { "110", 1.1f, false }, { "333", 3.33f, false }, { "1500", 15.0f, false }, { "105", 1.05f, true } },
+        { { "110", 1.1f, false }, { "105", 1.05f, false }, { "333", 3.33f, false }, { "1500", 15.0f, false },
+            { "55", 0.55f, true } },
         "turned text");
 }
 

@@ -1728,14 +1728,19 @@ namespace {
 
 // Whether a stroke of glyph outlines `width` device pixels wide was
 // measured to keep to the server's picture: a whole number of samples
-// (a quarter of a pixel), from two to six pixels' worth. "Moldra" outlined
-// 1.5 points wide was 0.4-0.6 % of its pixels off at 133, 150, 200 and
-// 400 % (8, 9, 12 and 24 samples) and 2.2-8 % between whole samples (7.2
-// to 7.5 at 120 and 125 %, 6.2 at 104 %; 4.5 at 75 %: 11 %).
+// (a quarter of a pixel), from two samples to twelve pixels. "Moldra"
+// outlined 1.5 points wide was 0.4-0.6 % of its pixels off at 133, 150,
+// 200 and 400 % (8, 9, 12 and 24 samples) and 2.2-8 % between whole
+// samples (7.2 to 7.5 at 120 and 125 %, 6.2 at 104 %; 4.5 at 75 %: 11 %).
+// Wider, whole widths of 6.75 to 12 pixels kept within 0.92 % (7, 8 and
+// 12 points at 100 %, 3.5 and 6 at 200 %, 1.5 at 450 and 800 %), widths
+// between whole samples did not (10.125 pixels at 100 % 1.51 %, 10.6 at
+// 200 % 1.80 %), nor did 16 pixels (2 points at 800 %: far pixels away
+// from every edge).
 bool glyphStrokeKeepsToServer(double width)
 {
     const double samples = width / (2 * kSampleReach);
-    return std::fabs(samples - std::round(samples)) <= 1e-6 && samples >= 2 - 1e-6 && width <= 6 + 1e-9;
+    return std::fabs(samples - std::round(samples)) <= 1e-6 && samples >= 2 - 1e-6 && width <= 12 + 1e-9;
 }
 
 } // namespace

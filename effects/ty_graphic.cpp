@@ -128,19 +128,21 @@ bool TYGraphic::pictureMayBePaintedAt(float zoom) const
     // (glyphStrokeKeepsToServer); the zooms below are those where every
     // measured width it takes kept to the tolerance.
     //
-    // At 1.5 points or more: 50 % at most 0.70 %, 100 % 0.88 % (up to 6
-    // points), 150 % 0.90 % but flipped across 1.35 %, 200 % 0.72 %, 400 %
-    // 0.89 %, 450 % 0.75 % (2 to 4 points 0.72 %), 800 % 0.21 %. At 300 %
-    // (Times-Bold straight 1.20 %, flipped across 1.78 %: the bowls of o
-    // and d a sample row off) the server's.
+    // At 1.5 points or more: 50 % at most 0.70 %, 100 % 0.86 % (1.75 to 6
+    // points 0.88 %), 150 % 0.55 % but flipped across 1.35 %, 200 % 0.35 %,
+    // 400 % 0.63 %, 450 % 0.65 %, 800 % 0.35 %. At 300 % the server's
+    // (Times-Bold straight flipped across 1.48 %, 2 points in the full
+    // circle 1.16 %, Courier along the outer arc 3 points 1.05 %).
     //
     // Thinner outlines run along the letters' curves over fewer samples,
-    // so a chord's row off weighs more: a point wide (the inspector's
-    // default) at 100 % Courier in the rose 1.39 % and Helvetica straight
-    // 1.14 %, 125 % 1.29 %, 300 % 1.53 %, 400 % 1.39 %, 450 % 1.32 %; half
-    // a point at 100 % 1.28 % (Courier, rose), 150 % 1.07 %, 400 % 3.14 %.
-    // They keep to it at 50 % (0.58 %), 75 % (0.97 %, but flipped across
-    // 2.46 %), 200 % (0.87 %), 675 % (0.61 %) and 800 % (0.79 %).
+    // so a chord's row off weighs more. A point wide (the inspector's
+    // default): at 100 % Courier in the rose 1.39 %, 125 % 1.29 %, 300 %
+    // 1.53 %, 450 % 1.13 %; kept to it at 50 % (0.58 %), 75 % (0.26 %, but
+    // flipped across 2.46 %), 200 % (0.78 %), 675 % (0.61 %) and 800 %
+    // (0.37 %). Under a point the server's at every zoom: half a point was
+    // 1.28 % at 100 % (Courier, rose), 1.07 % at 150 %, 2.13 % at 200 %
+    // (Helvetica, full circle), 1.35 % at 400 %, 1.31 % at 800 % (outer
+    // arc), and at 50, 75 and 675 % falls between whole samples.
     if (!pictureMayBePaintedHere())
         return false;
     if (!tyFlags_.useOutline)
@@ -150,7 +152,9 @@ bool TYGraphic::pictureMayBePaintedAt(float zoom) const
     if (thinnest >= 1.5f)
         return zoom == 0.5f || zoom == 1.0f || zoom == 2.0f || zoom == 4.0f || zoom == 4.5f || zoom == 8.0f
             || (zoom == 1.5f && !flippedAcross);
-    return zoom == 0.5f || zoom == 2.0f || zoom == 6.75f || zoom == 8.0f || (zoom == 0.75f && !flippedAcross);
+    if (thinnest >= 1.0f)
+        return zoom == 0.5f || zoom == 2.0f || zoom == 6.75f || zoom == 8.0f || (zoom == 0.75f && !flippedAcross);
+    return false;
 }
 
 bool TYGraphic::pictureTextMayBePaintedHere(float) const

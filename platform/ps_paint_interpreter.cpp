@@ -791,8 +791,12 @@ struct PSPaintInterpreter::State {
     bool curved = false;
     // The curves cut into chords, in the path's order.
     QList<ServerCurveSpan> curves;
-    // The path holds glyph outlines (charpath) and nothing else.
+    // The path holds glyph outlines (charpath) and nothing else; and
+    // whether every glyph among them stands upright (its matrix along the
+    // axes), whose strokes the server cuts otherwise than turned ones'
+    // (serverGlyphStrokePath).
     bool glyphOutlines = false;
+    bool uprightGlyphs = true;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -1838,7 +1842,7 @@ bool PSPaintInterpreter::stroke()
             // dashed (1.2 to 4 % at 50-150 %) they are refused where asked.
             if (refuseGlyphStrokes_ && (!deviceDashes.isEmpty() || !glyphStrokeKeepsToServer(width)))
                 return fail(currentToken_, "undefined");
-            const QPainterPath chords = serverGlyphStrokePath(s.path, s.curves, width);
+            const QPainterPath chords = serverGlyphStrokePath(s.path, s.curves, width, s.uprightGlyphs);
             if (deviceDashes.isEmpty())
                 mark.sampledOutline = wideStrokeSampleOutline(chords, width, s.cap, s.join, s.miterLimit, s.flatness);
             else
@@ -1910,7 +1914,7 @@ bool PSPaintInterpreter::stroke()
                 const double width = s.lineWidth * scale;
                 if (refuseGlyphStrokes_ && !glyphStrokeKeepsToServer(width))
                     return fail(currentToken_, "undefined");
-                const QPainterPath glyphChords = serverGlyphStrokePath(s.path, s.curves, width);
+                const QPainterPath glyphChords = serverGlyphStrokePath(s.path, s.curves, width, s.uprightGlyphs);
                 mark.sampledOutline
                     = wideStrokeSampleOutline(glyphChords, width, s.cap, s.join, s.miterLimit, s.flatness);
                 // Chords along an axis (stems, serifs, bars) the server
@@ -2134,6 +2138,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
     bool onlyGlyphs = true;
     for (int i = 0; i < s.path.elementCount() && onlyGlyphs && !s.glyphOutlines; ++i)
         onlyGlyphs = s.path.elementAt(i).isMoveTo();
+    const bool upright = glyphToDeviceLinear.m12() == 0 && glyphToDeviceLinear.m21() == 0;
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
         QPainterPath outline;
@@ -2186,6 +2191,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
     // The current point moves on past the last glyph, as after show.
     if (!moveTo(at))
         return false;
+    s.uprightGlyphs = upright && (!s.glyphOutlines || s.uprightGlyphs);
     s.glyphOutlines = onlyGlyphs;
     return true;
 }

@@ -760,8 +760,8 @@ std::vector<Kind> kinds()
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         // Outlined half a point wide: its letters' thin outlines, joined
-        // at their corners as the server joins them (painted here at 200 %,
-        // at 100 % the server's).
+        // at their corners as the server joins them (their picture the
+        // server's at every zoom).
         { "Super Text, straight, outlined half a point",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); },
             false },
@@ -1236,11 +1236,9 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
                 << layout << " " << zoom;
         }
     }
-    // Thinner than 1.5 points: painted here at fewer zooms, where the line
-    // is a whole number of samples (half a point at 200 % and 800 %, a
-    // point at 50, 75, 675 and 800 %), not at 100 % nor where its width
-    // falls between samples (half a point at 125 %, a point at 1012.5 %);
-    // dashed, under a pixel or wider, the server's.
+    // A point wide: painted here at fewer zooms (50, 75, 200, 675 and
+    // 800 %), not at 100 % nor where its width falls between samples
+    // (1012.5 %); under a point, or dashed, the server's.
     const auto outlineOf = [](float width) {
         return [width](TYGraphic& g) { g.changeOutWidth(&width); };
     };
@@ -1255,9 +1253,10 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         std::function<void(TYGraphic&)> change;
         bool painted;
     } outlines[] = { { 1.0f, thinOutline, false }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, false },
-        { 2.0f, thinOutline, true }, { 8.0f, thinOutline, true }, { 0.5f, outlineOf(1), true },
-        { 0.75f, outlineOf(1), true }, { 1.0f, outlineOf(1), false }, { 4.0f, outlineOf(1), false },
-        { 6.75f, outlineOf(1), true }, { 8.0f, outlineOf(1), true }, { 10.125f, outlineOf(1), false },
+        { 2.0f, thinOutline, false }, { 8.0f, thinOutline, false }, { 0.5f, outlineOf(1), true },
+        { 0.75f, outlineOf(1), true }, { 1.0f, outlineOf(1), false }, { 2.0f, outlineOf(1), true },
+        { 4.0f, outlineOf(1), false }, { 6.75f, outlineOf(1), true }, { 8.0f, outlineOf(1), true },
+        { 10.125f, outlineOf(1), false },
         { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false }, { 1.0f, dashed(2), false } };
     for (const auto& outline : outlines)
         EXPECT_EQ(paintedHere(changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, outline.change, Letters::Outlined),

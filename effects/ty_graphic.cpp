@@ -119,25 +119,42 @@ bool TYGraphic::pictureMayBePaintedHere() const
 bool TYGraphic::pictureMayBePaintedAt(float zoom) const
 {
     // Outlined letters (a stroke along their outlines, sampled as the
-    // server samples it: PSPaintInterpreter::stroke), "Moldra" in
-    // Times-Bold 28 (five layouts), Helvetica 18 and Courier 24 (straight
-    // and the rose), strokes of 1.5 points (and of 1.75-6 points at 100,
-    // 125 and 200 %), worst of those nine pictures: at 200 % at most 0.72 %
-    // and at 400 % 0.89 %, upside down, flipped across, skewed or with a
-    // shadow as well; at 150 % 0.90 %, but flipped across 1.35 %
-    // (Helvetica 18). At 100 %, since the stroke's chords are cut as the
-    // server cuts them for turned letters too (serverGlyphStrokePath), the
-    // three faces straight, in the rose and along the outer arc at 1.5 to
-    // 6 points, and at 1.5 points flipped across or upside down, at most
-    // 0.88 % (Courier 24 in the rose was 1.4 %). At 125 % (up to 1.5 %,
-    // turned letters between whole samples) and 300 % (1.2 %, Times-Bold
-    // 28 straight), and at the zooms not measured, their picture is the
-    // server's.
+    // server samples it: PSPaintInterpreter::stroke), measured on "Moldra"
+    // in Times-Bold 28, Helvetica 18 and Courier 24, in the five layouts
+    // and, straight and in the rose, flipped across and upside down, at
+    // every menu zoom: pixels more than 32 levels off the server's
+    // picture, worst of those pictures. Where the stroke's width is not a
+    // whole number of samples the interpreter refuses it anyway
+    // (glyphStrokeKeepsToServer); the zooms below are those where every
+    // measured width it takes kept to the tolerance.
+    //
+    // At 1.5 points or more: 50 % at most 0.70 %, 100 % 0.86 % (1.75 to 6
+    // points 0.88 %), 150 % 0.55 % but flipped across 1.35 %, 200 % 0.35 %,
+    // 400 % 0.63 %, 450 % 0.65 %, 800 % 0.35 %. At 300 % the server's
+    // (Times-Bold straight flipped across 1.48 %, 2 points in the full
+    // circle 1.16 %, Courier along the outer arc 3 points 1.05 %).
+    //
+    // Thinner outlines run along the letters' curves over fewer samples,
+    // so a chord's row off weighs more. A point wide (the inspector's
+    // default): at 100 % Courier in the rose 1.39 %, 125 % 1.29 %, 300 %
+    // 1.53 %, 450 % 1.13 %; kept to it at 50 % (0.58 %), 75 % (0.26 %, but
+    // flipped across 2.46 %), 200 % (0.78 %), 675 % (0.61 %) and 800 %
+    // (0.37 %). Under a point the server's at every zoom: half a point was
+    // 1.28 % at 100 % (Courier, rose), 1.07 % at 150 %, 2.13 % at 200 %
+    // (Helvetica, full circle), 1.35 % at 400 %, 1.31 % at 800 % (outer
+    // arc), and at 50, 75 and 675 % falls between whole samples.
     if (!pictureMayBePaintedHere())
         return false;
     if (!tyFlags_.useOutline)
         return true;
-    return zoom == 1.0f || zoom == 2.0f || zoom == 4.0f || (zoom == 1.5f && !g2Flags_.flipH);
+    const float thinnest = tyFlags_.useNeon ? std::min(outWidth_, outEndWidth_) : outWidth_;
+    const bool flippedAcross = g2Flags_.flipH;
+    if (thinnest >= 1.5f)
+        return zoom == 0.5f || zoom == 1.0f || zoom == 2.0f || zoom == 4.0f || zoom == 4.5f || zoom == 8.0f
+            || (zoom == 1.5f && !flippedAcross);
+    if (thinnest >= 1.0f)
+        return zoom == 0.5f || zoom == 2.0f || zoom == 6.75f || zoom == 8.0f || (zoom == 0.75f && !flippedAcross);
+    return false;
 }
 
 bool TYGraphic::pictureTextMayBePaintedHere(float) const

@@ -791,8 +791,12 @@ struct PSPaintInterpreter::State {
     bool curved = false;
     // The curves cut into chords, in the path's order.
     QList<ServerCurveSpan> curves;
-    // The path holds glyph outlines (charpath) and nothing else.
+    // The path holds glyph outlines (charpath) and nothing else; and
+    // whether every glyph among them stands upright (its matrix along the
+    // axes), whose strokes the server cuts otherwise than turned ones'
+    // (serverGlyphStrokePath).
     bool glyphOutlines = false;
+    bool uprightGlyphs = true;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -1728,14 +1732,19 @@ namespace {
 
 // Whether a stroke of glyph outlines `width` device pixels wide was
 // measured to keep to the server's picture: a whole number of samples
-// (a quarter of a pixel), from two to six pixels' worth. "Moldra" outlined
-// 1.5 points wide was 0.4-0.6 % of its pixels off at 133, 150, 200 and
-// 400 % (8, 9, 12 and 24 samples) and 2.2-8 % between whole samples (7.2
-// to 7.5 at 120 and 125 %, 6.2 at 104 %; 4.5 at 75 %: 11 %).
+// (a quarter of a pixel), from two samples to twelve pixels. "Moldra"
+// outlined 1.5 points wide was 0.4-0.6 % of its pixels off at 133, 150,
+// 200 and 400 % (8, 9, 12 and 24 samples) and 2.2-8 % between whole
+// samples (7.2 to 7.5 at 120 and 125 %, 6.2 at 104 %; 4.5 at 75 %: 11 %).
+// Wider, whole widths of 6.75 to 12 pixels kept within 0.92 % (7, 8 and
+// 12 points at 100 %, 3.5 and 6 at 200 %, 1.5 at 450 and 800 %), widths
+// between whole samples did not (10.125 pixels at 100 % 1.51 %, 10.6 at
+// 200 % 1.80 %), nor did 16 pixels (2 points at 800 %: far pixels away
+// from every edge).
 bool glyphStrokeKeepsToServer(double width)
 {
     const double samples = width / (2 * kSampleReach);
-    return std::fabs(samples - std::round(samples)) <= 1e-6 && samples >= 2 - 1e-6 && width <= 6 + 1e-9;
+    return std::fabs(samples - std::round(samples)) <= 1e-6 && samples >= 2 - 1e-6 && width <= 12 + 1e-9;
 }
 
 } // namespace
@@ -1833,7 +1842,7 @@ bool PSPaintInterpreter::stroke()
             // dashed (1.2 to 4 % at 50-150 %) they are refused where asked.
             if (refuseGlyphStrokes_ && (!deviceDashes.isEmpty() || !glyphStrokeKeepsToServer(width)))
                 return fail(currentToken_, "undefined");
-            const QPainterPath chords = serverGlyphStrokePath(s.path, s.curves, width);
+            const QPainterPath chords = serverGlyphStrokePath(s.path, s.curves, width, s.uprightGlyphs);
             if (deviceDashes.isEmpty())
                 mark.sampledOutline = wideStrokeSampleOutline(chords, width, s.cap, s.join, s.miterLimit, s.flatness);
             else
@@ -1905,7 +1914,7 @@ bool PSPaintInterpreter::stroke()
                 const double width = s.lineWidth * scale;
                 if (refuseGlyphStrokes_ && !glyphStrokeKeepsToServer(width))
                     return fail(currentToken_, "undefined");
-                const QPainterPath glyphChords = serverGlyphStrokePath(s.path, s.curves, width);
+                const QPainterPath glyphChords = serverGlyphStrokePath(s.path, s.curves, width, s.uprightGlyphs);
                 mark.sampledOutline
                     = wideStrokeSampleOutline(glyphChords, width, s.cap, s.join, s.miterLimit, s.flatness);
                 // Chords along an axis (stems, serifs, bars) the server
@@ -2134,6 +2143,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
     bool onlyGlyphs = true;
     for (int i = 0; i < s.path.elementCount() && onlyGlyphs && !s.glyphOutlines; ++i)
         onlyGlyphs = s.path.elementAt(i).isMoveTo();
+    const bool upright = glyphToDeviceLinear.m12() == 0 && glyphToDeviceLinear.m21() == 0;
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
         QPainterPath outline;
@@ -2186,6 +2196,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
     // The current point moves on past the last glyph, as after show.
     if (!moveTo(at))
         return false;
+    s.uprightGlyphs = upright && (!s.glyphOutlines || s.uprightGlyphs);
     s.glyphOutlines = onlyGlyphs;
     return true;
 }

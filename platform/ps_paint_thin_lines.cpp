@@ -639,17 +639,22 @@ QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveS
     });
 }
 
-QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width)
+QPainterPath serverGlyphStrokePath(
+    const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width, bool upright)
 {
     // Lines under a pixel keep to finer chords than the curve's own as
     // other thin lines do (addServerStrokeChords), from nine tenths of the
-    // flatness; wider ones from 0.6 of it. At three quarters, the strokes
-    // of turned letters (the rose, the arcs) fell inside the server's along
-    // their curves, a sample row in along the bowls of o, d and a: Courier
-    // 24 in the rose and along the outer arc 1.4 % of the pixels far off at
-    // 100 %, 0.4 % and 0.3 % at 0.6; at a half, straight letters at 300 %
-    // and letters along the outer arc at 100 % fell outside it instead.
-    const double share = width < kThinLineWidth ? 0.9 : 0.6;
+    // flatness. Wider ones of upright letters from three quarters of it,
+    // of turned ones from 0.6: at three quarters, the strokes of turned
+    // letters (the rose, the arcs) fell inside the server's along their
+    // curves, a sample row in along the bowls of o, d and a: Courier 24 in
+    // the rose and along the outer arc 1.4 % of the pixels far off at
+    // 100 %, 0.4 % and 0.3 % at 0.6. At 0.6 upright letters fell a row
+    // outside it instead (the bowls of o and d, green outside and red in
+    // the counter): "Moldra" straight a point and 1.5 points wide in
+    // Times-Bold 28, Helvetica 18 and Courier 24 at 100-450 % up to 1.46 %
+    // (Times-Bold at 300 %), at three quarters up to 1.08 %.
+    const double share = width < kThinLineWidth ? 0.9 : upright ? 0.75 : 0.6;
     return recutCurves(path, curves, [width, share](Points& chords, const ServerCurveSpan& curve) {
         addServerStrokeChords(chords, curve.p0, curve.c1, curve.c2, curve.p3, curve.flatness * share, width);
     });

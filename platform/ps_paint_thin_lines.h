@@ -122,9 +122,11 @@ void addServerStrokeChords(std::vector<QPointF>& points, QPointF p0, QPointF c1,
 QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
 // `path` of glyph outlines (charpath) with each curve of `curves` cut as
 // the server cuts them for a stroke `width` device pixels wide: as
-// addServerStrokeChords at 0.6 of their flatness for a pixel or more (at
-// three quarters, as measured first on upright letters below, turned ones
-// fell a sample row inside the server's along their bowls), at nine
+// addServerStrokeChords, for a pixel or more at three quarters of their
+// flatness where every glyph stands `upright` (its matrix along the axes,
+// mirrored or not) and at 0.6 where one is turned (at three quarters,
+// turned ones fell a sample row inside the server's along their bowls; at
+// 0.6, upright ones a row outside it at 300-450 %), at nine
 // tenths under a pixel (half a pixel wide, "Moldra" in
 // Times-Bold 28 was within 0.9 % of the server's pixels at 100 % and 150 %
 // from 0.85 to 0.9, 2.6 % at the flatness itself, 3 % at 0.6).
@@ -134,7 +136,8 @@ QPainterPath serverStrokePath(const QPainterPath& path, const QList<ServerCurveS
 // its own anti-aliased picture sample for sample; its Helvetica "o" was
 // the same stroked along these chords from 0.7 to 0.85 of the flatness,
 // 14 samples off at the flatness itself).
-QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width);
+QPainterPath serverGlyphStrokePath(
+    const QPainterPath& path, const QList<ServerCurveSpan>& curves, double width, bool upright);
 // `path` with each curve of `curves` cut as the server cuts the curves of
 // an anti-aliased fill: 2^k pieces of equal parameter at the flatness of
 // its raster of samples (serverCurveLog2Pieces at a quarter of the

@@ -716,7 +716,8 @@ std::vector<Kind> kinds()
          } },
         // Its shown letters are painted at 100 % as a page's text is, in
         // every layout, and so are its letters filled as paths or outlined
-        // (outlined, painted here at 100, 150, 200 and 400 %).
+        // (outlined 1.5 points wide, painted here at 50, 100, 150, 200, 400,
+        // 450 and 800 %).
         { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
         // Letters outside the font's encoding: a font re-encoded for them.
         { "Super Text, straight, letters outside the encoding",
@@ -759,11 +760,14 @@ std::vector<Kind> kinds()
         { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         // Outlined half a point wide: its letters' thin outlines, joined
-        // at their corners as the server joins them.
+        // at their corners as the server joins them (their picture the
+        // server's at every zoom).
         { "Super Text, straight, outlined half a point",
-            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); } },
+            [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); },
+            false },
         { "Super Text, rose, outlined half a point and filled",
-            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); } },
+            [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); },
+            false },
         { "Super Text, rose, upside down and flipped across", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
                  g.flipV();
@@ -1218,9 +1222,13 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
 {
     const auto paintedHere = pictureIsPaintedHere;
     for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
-        for (const auto& [zoom, outlinedHere] : { std::pair { 0.75f, false }, std::pair { 1.0f, true },
-                 std::pair { 1.25f, false }, std::pair { 1.5f, true }, std::pair { 2.0f, true },
-                 std::pair { 3.0f, false }, std::pair { 4.0f, true }, std::pair { 6.75f, false } }) {
+        // 1.5 points wide: 6.75 samples at 450 %, 12 pixels at 800 %;
+        // 1.125 pixels at 75 % and 10.125 at 675 % lie between samples.
+        for (const auto& [zoom, outlinedHere] : { std::pair { 0.5f, true }, std::pair { 0.75f, false },
+                 std::pair { 1.0f, true }, std::pair { 1.25f, false }, std::pair { 1.5f, true },
+                 std::pair { 2.0f, true }, std::pair { 3.0f, false }, std::pair { 4.0f, true },
+                 std::pair { 4.5f, true }, std::pair { 6.75f, false }, std::pair { 8.0f, true },
+                 std::pair { 10.125f, false } }) {
             EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
             EXPECT_EQ(paintedHere(superText(layout, Letters::OutlinedAndFilled), zoom), outlinedHere)
                 << layout << " " << zoom;
@@ -1228,10 +1236,12 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
                 << layout << " " << zoom;
         }
     }
-    // Outlined half a point wide: painted here where the line is a whole
-    // number of samples and outlined letters are painted at all (100, 150
-    // and 200 %), not between them (125 %); dashed, under a pixel or
-    // wider, the server's.
+    // A point wide: painted here at fewer zooms (50, 75, 200, 675 and
+    // 800 %), not at 100 % nor where its width falls between samples
+    // (1012.5 %); under a point, or dashed, the server's.
+    const auto outlineOf = [](float width) {
+        return [width](TYGraphic& g) { g.changeOutWidth(&width); };
+    };
     const auto dashed = [](float width) {
         return [width](TYGraphic& g) {
             g.changeOutWidth(&width);
@@ -1242,9 +1252,12 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
         float zoom;
         std::function<void(TYGraphic&)> change;
         bool painted;
-    } outlines[] = { { 1.0f, thinOutline, true }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, true },
-        { 2.0f, thinOutline, true }, { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false },
-        { 1.0f, dashed(2), false } };
+    } outlines[] = { { 1.0f, thinOutline, false }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, false },
+        { 2.0f, thinOutline, false }, { 8.0f, thinOutline, false }, { 0.5f, outlineOf(1), true },
+        { 0.75f, outlineOf(1), true }, { 1.0f, outlineOf(1), false }, { 2.0f, outlineOf(1), true },
+        { 4.0f, outlineOf(1), false }, { 6.75f, outlineOf(1), true }, { 8.0f, outlineOf(1), true },
+        { 10.125f, outlineOf(1), false },
+        { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false }, { 1.0f, dashed(2), false } };
     for (const auto& outline : outlines)
         EXPECT_EQ(paintedHere(changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, outline.change, Letters::Outlined),
                       outline.zoom),
@@ -1286,7 +1299,24 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTh
         { "Times-Bold 28, outer arc, outlined, upside down", TYGraphic::OuterArc, u"Times-Bold", 28,
             Letters::Outlined, [](TYGraphic& g) { g.flipV(); }, { 1.0f, 1.5f, 2.0f, 4.0f }, { 1.25f, 3.0f } },
         { "Courier 24, rose, outlined", TYGraphic::Rose, u"Courier", 24, Letters::Outlined, [](TYGraphic&) {},
-            { 1.0f, 2.0f }, { 1.25f } },
+            { 0.5f, 1.0f, 2.0f, 4.5f }, { 1.25f } },
+        { "Times-Bold 28, straight, outlined", TYGraphic::Straight, u"Times-Bold", 28, Letters::Outlined,
+            [](TYGraphic&) {}, { 0.5f, 4.5f, 8.0f }, { 3.0f, 6.75f } },
+        // A point wide, the inspector's default.
+        { "Courier 24, rose, outlined a point", TYGraphic::Rose, u"Courier", 24, Letters::Outlined,
+            [](TYGraphic& g) {
+                const float width = 1;
+                g.changeOutWidth(&width);
+            },
+            { 0.75f, 6.75f }, { 1.0f, 4.0f } },
+        { "Helvetica 18, straight, outlined a point, flipped across", TYGraphic::Straight, u"Helvetica", 18,
+            Letters::Outlined,
+            [](TYGraphic& g) {
+                const float width = 1;
+                g.changeOutWidth(&width);
+                g.flipH();
+            },
+            { 0.5f, 8.0f }, { 0.75f } },
         { "Courier 24, outer arc, outlined 3 points", TYGraphic::OuterArc, u"Courier", 24, Letters::Outlined,
             [](TYGraphic& g) {
                 const float width = 3;

@@ -356,6 +356,30 @@ TEST(PSPaintWideStrokes, LetterOutlinesBetweenWholeSamplesKeepToTheServersRowsAl
     EXPECT_LE(all.far * 100, all.coloured * 2) << all.far << " of " << all.coloured << " pixels far off";
 }
 
+// Upright letters' bowls stroked at whole samples, at the sizes a zoomed
+// picture shows them: the server cuts their curves into coarser chords
+// than turned letters' (serverGlyphStrokePath), so the o's and d's ring
+// lies where the server's does, not a sample row outside it (cut as turned
+// letters' are, 2.5-3.3 % of these pixels far off).
+TEST(PSPaintWideStrokes, UprightLettersBowlsKeepToTheServersChords)
+{
+    PSServerClient server;
+    const struct {
+        const char* face;
+        int size;
+        double width;
+    } cases[] = { { "Helvetica", 72, 4 }, { "Helvetica", 81, 4.5 }, { "Courier", 72, 3 } };
+    for (const auto& c : cases) {
+        const QByteArray postScript = QByteArray("0.1 0.2 0.7 setrgbcolor /") + c.face + " " + number(c.size)
+            + " selectfont " + number(c.width) + " setlinewidth 6.3 40.2 moveto (old) true charpath stroke";
+        const std::string what = std::string(c.face) + " " + std::to_string(c.size) + ", width " + std::to_string(c.width);
+        const std::optional<Difference> found = test::paintedAgainstServed(server, postScript, 200, what);
+        if (!found)
+            continue;
+        EXPECT_LE(found->far * 100, found->coloured) << what << ": " << found->far << " of " << found->coloured;
+    }
+}
+
 // rectfill fills its own rectangle whatever the current path holds: in a
 // clip to letters' outlines (charpath, clip, the path kept), it paints what
 // the same rectangle filled as a path paints there. Filled by the letters'

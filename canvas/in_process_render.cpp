@@ -183,38 +183,57 @@ bool pathTextPaintedAt(float zoom)
 {
     // Text along straight and curved paths (Helvetica-Bold and Courier at
     // 18 points, Times-Roman and Helvetica at 10, the path turned 0-330
-    // degrees), pixels more than 32 levels off the server's picture, at 72
-    // zooms from 50 % to 1012.5 %, whole in dpi or not: within the tolerance
-    // at 100 % and 125 % (at most 0.57 %), at every zoom
-    // measured from 115 dpi (160 %) to 342 dpi (475 %) (at most 0.99 %, at
-    // 180 %) and at 600, 675, 750, 800, 900 and 1000 % (at most 0.27 %;
-    // 1012.5 % 0.20 %).
-    // Below 115 dpi but 100 and 125 %, up to five cases in a hundred are
-    // off at most zooms (none at 70, 137, 140 and 145 %, left out with
-    // their neighbours): single pixels of letters turned along the
-    // diagonals two or three samples apart (1.0-2.5 %, as turned
-    // paragraphs there), a letter a pixel from the server's with its
-    // origin on a half step of the fixed point, which the server's
-    // single-precision arithmetic puts a hair below it (Helvetica-Bold 18
-    // on a curve at 45 degrees at 72 %, 8.3 %), and Helvetica-Bold 18
-    // along a line at 10 degrees at 99 % (2.9 %). At 500, 550, 650 and
-    // 700 % one letter each (1.4-4.0 %; at 500 % its origin the server's,
-    // not followed further): those stay the server's.
+    // degrees, 104 pictures a zoom), pixels more than 32 levels off the
+    // server's picture, every pixel off along a glyph's outline: at every
+    // whole dpi from 35 to 114 (48.6-158 %) and at 29 zooms between, whole
+    // in dpi or not, within the tolerance at most of them (at most 0.95 %,
+    // 105.6 %), at 100, 125 and 150 % (at most 0.55 %), at every zoom
+    // measured from 115 dpi (160 %) to 342 dpi (475 %; at most 0.99 %, at
+    // 180 %), at 480, 500, 525, 550 and 575 % (at most 0.70 %) and at 600,
+    // 650, 675, 750, 800, 900, 1000 and 1012.5 % (at most 0.30 %).
+    // Off, at the resolutions left out below 115 dpi: one or two of the
+    // 104 pictures, small letters with two to four pixels of their
+    // diagonal edges two or three samples from the server's (1.0-2.3 %, as
+    // turned paragraphs there), and at 59, 69, 85 and 114 dpi a whole
+    // letter a pixel from the server's (4.9-6.6 %): its origin lies on a
+    // half step of the fixed point, where the server's single-precision
+    // translate and currentpoint arithmetic puts it a 256th of a step or so
+    // either side (Helvetica 10 on a line at 250 degrees at 83 %: the
+    // path's points and chords are the server's to the bit, the first
+    // letter's origin a 256th of a step apart, growing to a hundredth by
+    // the 1, which lands on 20607.5 here and 20607.496 on the server).
+    // Below 35 dpi turned glyphs keep their unscaled outline (5-36 %).
+    // Above 475 % one or two pictures at 490 % (1.40 %), 625 % (2.30 %),
+    // 700 % (Courier 18 on a curve at 225 degrees, 1.83 %) and 775 %
+    // (2.97 %), not followed further: those zooms stay the server's.
+    // The path's points came back from pathforall through the inverse
+    // itransform uses, its entries rounded first, until they were taken
+    // through the exact inverse as the server's are (PSPaintInterpreter::
+    // pathForAll): at 480 % lines up the page at 225 degrees were 2.0-6.5 %
+    // off in every face, at 99 % Helvetica-Bold 18 on a line at 10 degrees
+    // 2.96 %, at 575 % Helvetica-Bold 18 at 225 degrees 1.36 %.
     // At 90, 95, 140, 180 and 210 %, scales not whole in binary, cases
     // were 5-14 % off before glyphs' widths and advances were taken as the
     // server's single precision has them (PSPaintInterpreter's
     // glyphAdvanceOnDeviceFixed), whole letters a pixel apart.
-    // At 150 % (108 dpi) at most 0.55 % since glyphs turned off the axes
-    // count the samples on their edges that the server inks either way
-    // half (ps_paint_glyphs.cpp; Helvetica 10 turned 135 degrees was
-    // 1.29 %, Times-Roman 10 along a line at 225 degrees 1.39 %, every
-    // letter's origin on the server's pixel). Lines up the page at 225
-    // and 315 degrees keep to the tolerance since their letters are set in
-    // the server's single precision (5.62 % at 200 % before) and, at 100 %,
-    // since those ties count half (1.33 % before).
+    // At 150 % (108 dpi) Helvetica 10 turned 135 degrees was 1.29 % and
+    // Times-Roman 10 along a line at 225 degrees 1.39 % until glyphs
+    // turned off the axes counted the samples on their edges that the
+    // server inks either way half (ps_paint_glyphs.cpp). Lines up the page
+    // at 225 and 315 degrees keep to the tolerance since their letters are
+    // set in the server's single precision (5.62 % at 200 % before) and, at
+    // 100 %, since those ties count half (1.33 % before).
+    struct DotsPerInch {
+        int from, to;
+    };
+    static constexpr DotsPerInch kMeasuredWithin[] { { 36, 37 }, { 45, 55 }, { 60, 64 }, { 66, 68 }, { 70, 84 },
+        { 88, 97 }, { 99, 113 }, { 115, 342 } };
     const double dpi = serverDotsPerInch(zoom);
-    return zoom == 1.0f || zoom == 1.25f || zoom == 1.5f || (dpi >= 115 && dpi <= 342) || zoom == 6.0f
-        || zoom == 6.75f || zoom == 7.5f || zoom == 8.0f || zoom == 9.0f || zoom == 10.0f || zoom == 10.125f;
+    return std::any_of(std::begin(kMeasuredWithin), std::end(kMeasuredWithin),
+               [dpi](const DotsPerInch& r) { return dpi >= r.from && dpi <= r.to; })
+        || zoom == 4.8f || zoom == 5.0f || zoom == 5.25f || zoom == 5.5f || zoom == 5.75f || zoom == 6.0f
+        || zoom == 6.5f || zoom == 6.75f || zoom == 7.5f || zoom == 8.0f || zoom == 9.0f || zoom == 10.0f
+        || zoom == 10.125f;
 }
 
 bool pictureTextPaintedAt(float zoom, bool alongAPath)

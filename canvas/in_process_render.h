@@ -64,9 +64,10 @@ bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
 // whole in dpi or not).
 bool turnedTextPaintedAt(float zoom);
 // Whether text set along a path (each letter turned its own way) is
-// painted here at `zoom`: at 100 %, 125 % and 150 %, where the server's
-// resolution is 115 to 342 dpi (160-475 %, whole in dpi or not), and at
-// 600, 675, 750, 800, 900, 1000 and 1012.5 %.
+// painted here at `zoom`: at the server's resolutions measured within the
+// tolerance from 36 dpi (50 %) to 342 dpi (475 %, whole in dpi or not;
+// the menus' 50, 75, 100, 125 and 150 % among them), and at 480, 500,
+// 525, 550, 575, 600, 650, 675, 750, 800, 900, 1000 and 1012.5 %.
 bool pathTextPaintedAt(float zoom);
 
 // The device transform of a server render: page point (x, y) to window

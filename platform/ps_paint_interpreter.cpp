@@ -1346,11 +1346,19 @@ bool PSPaintInterpreter::pathForAll(int depth)
         if (!popProcedure(&procedures[k]))
             return false;
     }
+    // In single precision the server gives the path's points back through
+    // the exact inverse of its single-precision matrix, each coordinate
+    // rounded once, not through the inverse itransform uses, whose entries
+    // are rounded first: 148 points read from the server at 83, 96, 159
+    // and 480 % were the server's to the bit so, and most a 256th of a
+    // 256th of a unit apart the other way, which moved the chords' angles
+    // and the letters' origins set along them (at 480 % Helvetica 10
+    // running up the page at 225 degrees had letters a pixel from the
+    // server's, 4.2 % of the picture's pixels off).
     bool invertible = false;
-    const QTransform userFromDevice = state_->ctm.inverted(&invertible);
-    const std::optional<QTransform> singleUserFromDevice
-        = singleReals_ > 0 ? singleInverse(state_->ctm) : std::nullopt;
-    if (!invertible || (singleReals_ > 0 && !singleUserFromDevice))
+    const QTransform userFromDevice
+        = (singleReals_ > 0 ? singleMatrix(state_->ctm) : state_->ctm).inverted(&invertible);
+    if (!invertible)
         return fail(currentToken_, "undefinedresult");
     // The path as it stands: the procedures may change it. exit leaves
     // pathforall as it leaves a loop.
@@ -1363,7 +1371,8 @@ bool PSPaintInterpreter::pathForAll(int depth)
     const QByteArrayView name = currentToken_;
     const auto run = [&](int which, std::initializer_list<QPointF> points) {
         for (const QPointF p : points) {
-            const QPointF user = singleReals_ > 0 ? singleMapped(*singleUserFromDevice, p) : userFromDevice.map(p);
+            const QPointF mapped = userFromDevice.map(p);
+            const QPointF user = singleReals_ > 0 ? QPointF(single(mapped.x()), single(mapped.y())) : mapped;
             pushNumber(user.x());
             pushNumber(user.y());
         }

@@ -1489,10 +1489,21 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathAt150PercentSetsItsLettersOnTheS
     expectTurnedPathTextOnTheServersPixels({ 1.5f });
 }
 
-// The diagonals at the menus' other zooms text along a path is painted at.
+// The diagonals at the menus' other zooms text along a path is painted at,
+// and at 480 %, where along a line at 225 degrees every face set its
+// letters a pixel from the server's (2.0-6.5 %) while the path's points
+// came back from pathforall through itransform's rounded inverse.
 TEST_F(InProcessRenderTest, TextAlongTheDiagonalsSetsItsLettersOnTheServersPixelsAtTheOtherMenuZooms)
 {
-    expectTurnedPathTextOnTheServersPixels({ 4.0f, 4.5f, 10.125f }, { 45.0f, 135.0f, 225.0f, 315.0f });
+    expectTurnedPathTextOnTheServersPixels({ 4.0f, 4.5f, 4.8f, 10.125f }, { 45.0f, 135.0f, 225.0f, 315.0f });
+}
+
+// The menus' zooms below 100 %, apart too: at 50 % glyphs are scaled for
+// 36 dpi, just above the 35 where turned glyphs keep their unscaled
+// outline.
+TEST_F(InProcessRenderTest, TextAlongATurnedPathAtTheMenusZoomsBelow100PercentSetsItsLettersOnTheServersPixels)
+{
+    expectTurnedPathTextOnTheServersPixels({ 0.5f, 0.75f });
 }
 
 // Zooms typed in the custom zoom panel, whose scales are not whole in
@@ -1847,10 +1858,11 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 }
 
 // A page of brush strokes and text on curved paths starts no server at
-// 100 %, 150 %, 200 % and 800 % and at custom zooms from 160 % to 475 %
-// (180 %, 333 %), the text turned with its graphic too; at 90 % and 140 %
-// its letters are the server's, and so are those of a text flipped across
-// at 100 % (at 200 % they are painted here).
+// 50 %, 75 %, 100 %, 150 %, 200 % and 800 % and at custom zooms (90, 140,
+// 180, 333 %), the text turned with its graphic too; at 83 % and 120 %,
+// resolutions where a letter may stand a pixel from the server's, its
+// letters are the server's, and so are those of a text flipped across at
+// 100 % (at 200 % they are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1871,8 +1883,9 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         float zoom;
         bool flipped;
         bool servers;
-    } cases[] { { 1, false, false }, { 1.5f, false, false }, { 2, false, false }, { 8, false, false },
-        { 1.8f, false, false }, { 3.33f, false, false }, { 0.9f, false, true }, { 1.4f, false, true },
+    } cases[] { { 0.5f, false, false }, { 0.75f, false, false }, { 1, false, false }, { 1.5f, false, false },
+        { 2, false, false }, { 8, false, false }, { 0.9f, false, false }, { 1.4f, false, false },
+        { 1.8f, false, false }, { 3.33f, false, false }, { 0.83f, false, true }, { 1.2f, false, true },
         { 1, true, true }, { 2, true, false } };
     for (const auto& c : cases) {
         PSServerPool own(1);

@@ -774,8 +774,17 @@ constexpr double kSquareBefore = -kSampleReach, kSquareAfter = kSampleReach - 1.
 void addGrownConvexPolygon(SampleOutline& outline, const Points& points)
 {
     const std::size_t count = points.size();
-    const QPointF a = points[1] - points[0], b = points[2] - points[1];
-    const int sign = a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1;
+    // The way the whole polygon turns, from its area: its first points may
+    // run along one side (a round box from the middle of an edge) and turn
+    // neither way.
+    const int sign = [&points, count] {
+        double area = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QPointF p = points[i], q = points[(i + 1) % count];
+            area += p.x() * q.y() - q.x() * p.y();
+        }
+        return area > 0 ? 1 : -1;
+    }();
     // The square's corners in the order an outward normal meets them as
     // its angle grows, and the one an edge's normal points to. A normal
     // along an axis takes one of the two corners on that side: the edge

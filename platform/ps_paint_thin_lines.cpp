@@ -666,15 +666,16 @@ QPainterPath serverGlyphStrokePath(const QPainterPath& path, const QList<ServerC
     });
 }
 
-QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves)
+QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, bool onSamples)
 {
     // The server fills on its raster of samples, where a curve's flatness
     // stays as it was set: a pixel's flatness is a sample's, a quarter of
     // a pixel, and curves under 16 samples (4 pixels) both ways halve it.
-    return recutCurves(path, curves, [](Points& chords, const ServerCurveSpan& curve) {
-        const double flatness = curve.flatness / kSamples;
+    const double raster = onSamples ? kSamples : 1;
+    return recutCurves(path, curves, [raster](Points& chords, const ServerCurveSpan& curve) {
+        const double flatness = curve.flatness / raster;
         addChordsWithTangents(chords, curve.p0, curve.c1, curve.c2, curve.p3,
-            1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 16.0 / kSamples));
+            1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 16.0 / raster));
     });
 }
 

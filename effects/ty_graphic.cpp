@@ -108,12 +108,13 @@ bool TYGraphic::pictureMayBePaintedHere() const
     // 2.4 pixels wide, 5.3 %), the server's.
     //
     // Filled with a pattern (its tile's PostScript is the server's
-    // prologue's) or with steps clipped to the letters (up to 7.4 % off at
-    // 50 %, still 1.0 % at 800 %: the server's clip of a glyph's outline
-    // keeps pixels the clip of whole pixels the painter makes leaves out,
-    // along the glyphs' edges), the server's.
+    // prologue's), the server's. Filled with steps clipped to the letters:
+    // see pictureMayBePaintedAt; with lines stroked in place of the steps,
+    // lines along an axis were 2-17 % off at 675 % and 800 % (Courier 24
+    // and Times-Bold 28 straight), the server's.
     const bool scaled = xscale_ != 1 || yscale_ != 1;
-    return !tyFlags_.useFill && !(tyFlags_.useOutline && scaled);
+    const bool fillNotPainted = tyFlags_.useFill && (ty2Flags_.usePattern || ty2Flags_.clipWithLines);
+    return !fillNotPainted && !(tyFlags_.useOutline && scaled);
 }
 
 bool TYGraphic::pictureMayBePaintedAt(float zoom) const
@@ -143,7 +144,18 @@ bool TYGraphic::pictureMayBePaintedAt(float zoom) const
     // 1.28 % at 100 % (Courier, rose), 1.07 % at 150 %, 2.13 % at 200 %
     // (Helvetica, full circle), 1.35 % at 400 %, 1.31 % at 800 % (outer
     // arc), and at 50, 75 and 675 % falls between whole samples.
-    if (!pictureMayBePaintedHere())
+    //
+    // Filled with steps clipped to the letters (the clip the samples of
+    // their outlines' fill, as the server clips to them): "Moldra" in
+    // Times-Bold 28, Helvetica 18 and Courier 24, five layouts, steps in
+    // each of the four directions, at most 0.41 % off at the menus' and
+    // the steps' zooms from 100 % to 1012.5 % and 0.58 % at custom zooms
+    // from 105 % to 1600 %; flipped either way, scaled by 0.8 or 1.5, with
+    // a shadow or outlined as well at most 0.75 %. Under 100 % the few
+    // pixels the clip keeps otherwise than the server's weigh more: 1.4 %
+    // at 50 %, 1.7 % at 75 %, 4.7 % at 25 % (Helvetica 18 along the arcs),
+    // the server's.
+    if (!pictureMayBePaintedHere() || (tyFlags_.useFill && zoom < 1.0f))
         return false;
     if (!tyFlags_.useOutline)
         return true;

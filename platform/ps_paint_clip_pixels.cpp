@@ -1,5 +1,7 @@
 #include "platform/ps_paint_clip_pixels.h"
 
+#include "platform/ps_paint_thin_lines.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -484,6 +486,39 @@ void addRuns(const std::vector<uchar>& covered, int width, BandedRuns& out)
 }
 
 } // namespace
+
+std::optional<QRegion> glyphClipPixels(const QPainterPath& outlines, const QList<ServerCurveSpan>& curves)
+{
+    const SampleOutline outline = glyphFillSampleOutline(serverGlyphFillPath(outlines, curves, false));
+    const QRectF bounds = outline.controlPointRect();
+    if (outline.isEmpty() || !(bounds.width() * bounds.height() <= kMaxClipPixels))
+        return std::nullopt;
+    const QRect area(QPoint(int(std::floor(bounds.left())), int(std::floor(bounds.top()))),
+        QPoint(int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))));
+    // The samples painted black on white as any fill's: a pixel holding
+    // one is not white.
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(-area.topLeft());
+        paintSampledOutline(painter, outline, Qt::black, area, true);
+    }
+    thread_local std::vector<uchar> covered;
+    covered.resize(std::size_t(area.width()) * std::size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* const out = covered.data() + std::size_t(y) * std::size_t(area.width());
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = row[x] != 0xffffffffu;
+    }
+    thread_local std::vector<QRect> rects;
+    BandedRuns runs(rects, area.topLeft());
+    addRuns(covered, area.width(), runs);
+    return runs.region();
+}
 
 std::optional<QRegion> serverClipPixels(const QPainterPath& path)
 {

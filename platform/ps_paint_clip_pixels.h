@@ -9,6 +9,7 @@
 // were more than 32 levels off, a whole row of them along every edge.
 #pragma once
 
+#include <QList>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -16,9 +17,21 @@
 
 namespace moldra {
 
+struct ServerCurveSpan;
+
 // The pixels `path` (device coordinates, its own fill rule) overlaps, as a
 // region of whole-pixel rectangles; none when it reaches over more pixels
 // than such a clip is worth working out (the path itself is then the clip).
 std::optional<QRegion> serverClipPixels(const QPainterPath& path);
+
+// The pixels the server keeps clipping to letters' outlines (charpath,
+// clip by the winding rule): `outlines` (device coordinates, its curves
+// cut into chords at `curves`) keeps every pixel that holds a sample the
+// server's fill of the outlines would colour, with their curves cut on the
+// pixels' raster rather than the samples' (serverGlyphFillPath). Not the
+// pixels the outline overlaps, as other clips: that clip left out a row
+// of pixels along the letters' edges here and there, 1.1 % of their
+// pixels. None where the clip is too large to work out.
+std::optional<QRegion> glyphClipPixels(const QPainterPath& outlines, const QList<ServerCurveSpan>& curves);
 
 } // namespace moldra

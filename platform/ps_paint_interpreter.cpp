@@ -2005,8 +2005,11 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
-    // Whole pixels, as the server clips (ps_paint_clip_pixels.h).
-    if (widenStrokes_)
+    // Whole pixels, as the server clips (ps_paint_clip_pixels.h); letters'
+    // outlines by their samples.
+    if (widenStrokes_ && state_->glyphOutlines && rule == Qt::WindingFill)
+        clip->pixels = glyphClipPixels(clip->path, state_->curves);
+    else if (widenStrokes_)
         clip->pixels = serverClipPixels(clip->path);
     clip->outer = state_->clip;
     state_->clip = std::move(clip);

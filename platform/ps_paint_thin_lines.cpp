@@ -660,15 +660,16 @@ QPainterPath serverGlyphStrokePath(
     });
 }
 
-QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves)
+QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, bool onSamples)
 {
     // The server fills on its raster of samples, where a curve's flatness
     // stays as it was set: a pixel's flatness is a sample's, a quarter of
     // a pixel, and curves under 16 samples (4 pixels) both ways halve it.
-    return recutCurves(path, curves, [](Points& chords, const ServerCurveSpan& curve) {
-        const double flatness = curve.flatness / kSamples;
+    const double raster = onSamples ? kSamples : 1;
+    return recutCurves(path, curves, [raster](Points& chords, const ServerCurveSpan& curve) {
+        const double flatness = curve.flatness / raster;
         addChordsWithTangents(chords, curve.p0, curve.c1, curve.c2, curve.p3,
-            1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 16.0 / kSamples));
+            1 << serverCurveLog2Pieces(curve.p0, curve.c1, curve.c2, curve.p3, flatness, 16.0 / raster));
     });
 }
 
@@ -806,10 +807,10 @@ SampleOutline glyphFillSampleOutline(const QPainterPath& chords)
     // squares swept along its edges and the region between them fill as
     // that polygon, which has two edges to a row where they have many.
     if (const Points convex = convexPolygonPoints(chords); !convex.empty()) {
-        // Turned as its first three points turn (where they lie on a line,
-        // as a round box's straight side does, the other way).
-        const QPointF a = convex[1] - convex[0], b = convex[2] - convex[1];
-        addGrownConvexPolygon(outline, convex, a.x() * b.y() - a.y() * b.x() > 0 ? 1 : -1, before, after, 0);
+        // Grown the way the whole polygon turns: its first points may run
+        // along one side (a round box from the middle of an edge) and turn
+        // neither way.
+        addGrownConvexPolygon(outline, convex, convexPolygonTurn(convex), before, after, 0);
         return outline;
     }
     Points corners;

@@ -147,8 +147,10 @@ QPainterPath serverGlyphStrokePath(
 // and tangent points where the pixel's flatness gives 8) and of "Moldra"
 // as charpath in Times-Bold 28, Helvetica 18, Times-Roman 40 and Courier
 // 24 (sampled as glyphFillSampleOutline samples, 3 pixels of 3,272 a
-// sample off, none by two).
-QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves);
+// sample off, none by two). A clip to letters' outlines is cut on the
+// pixels' raster instead (`onSamples` false): at the pixel's flatness,
+// halved for curves under 16 pixels both ways (glyphClipPixels).
+QPainterPath serverGlyphFillPath(const QPainterPath& path, const QList<ServerCurveSpan>& curves, bool onSamples = true);
 
 // The points of `path` where it is one polygon of straight lines bounding
 // a convex region once round (every turn the same way or none, the edges'

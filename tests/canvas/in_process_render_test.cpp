@@ -1271,16 +1271,21 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
 // where a picture's text is painted here), outlined upside down, flipped
 // across or in the rose and along the outer arc (Courier's turned letters,
 // whose strokes' chords are cut as the server cuts them); filled with steps
-// clipped to the letters, or outlined and scaled, at none.
+// clipped to the letters from 100 % up, in each direction the steps run;
+// with lines in place of the steps, or outlined and scaled, at none.
 TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTheyArePaintedHere)
 {
     PageRenderer::setEveryKindInProcess(false);
-    const auto steps = [](TYGraphic& g) {
-        g.changeUseFill(true);
-        g.changeNumFillSteps(24);
-        g.changeFillStartColor(Color::calibratedRGB(0.9f, 0.2f, 0.1f));
-        g.changeFillEndColor(Color::calibratedRGB(0.1f, 0.3f, 0.9f));
+    const auto stepsRunning = [](int direction) {
+        return [direction](TYGraphic& g) {
+            g.changeUseFill(true);
+            g.changeNumFillSteps(24);
+            g.changeFillDirection(direction);
+            g.changeFillStartColor(Color::calibratedRGB(0.9f, 0.2f, 0.1f));
+            g.changeFillEndColor(Color::calibratedRGB(0.1f, 0.3f, 0.9f));
+        };
     };
+    const auto steps = stepsRunning(0);
     const struct {
         const char* name;
         int layout;
@@ -1328,9 +1333,24 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTh
         { "Courier 24, straight, outlined, scaled by 0.8", TYGraphic::Straight, u"Courier", 24, Letters::Outlined,
             [](TYGraphic& g) { scale(g, 0.8f); }, {}, { 1.5f, 2.0f } },
         { "Times-Bold 28, straight, filled with steps", TYGraphic::Straight, u"Times-Bold", 28, Letters::Shown, steps,
-            {}, { 1.0f, 2.0f } },
+            { 1.0f, 1.25f, 2.0f, 8.0f }, { 0.5f, 0.75f } },
+        { "Helvetica 18, outer arc, filled with steps left to right", TYGraphic::OuterArc, u"Helvetica", 18,
+            Letters::Shown, stepsRunning(1), { 1.0f, 1.35f, 4.5f }, { 0.75f } },
+        { "Courier 24, rose, filled with steps from a corner, flipped across", TYGraphic::Rose, u"Courier", 24,
+            Letters::Shown,
+            [&](TYGraphic& g) {
+                stepsRunning(2)(g);
+                g.flipH();
+            },
+            { 1.0f, 1.5f, 3.0f }, {} },
         { "Times-Bold 28, rose, outlined and filled with steps", TYGraphic::Rose, u"Times-Bold", 28,
-            Letters::Outlined, steps, {}, { 2.0f } },
+            Letters::Outlined, steps, { 1.0f, 2.0f }, { 1.25f } },
+        { "Helvetica 18, straight, filled with lines", TYGraphic::Straight, u"Helvetica", 18, Letters::Shown,
+            [&](TYGraphic& g) {
+                steps(g);
+                g.changeClipWithLines(true);
+            },
+            {}, { 1.0f, 8.0f } },
     };
     for (const auto& c : cases) {
         const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change, c.letters); };

@@ -3,13 +3,18 @@
 // are worked out without a painter, so they are held here against the
 // painter's own fill, on the shapes where the two could part: slivers
 // under a 256th of a pixel, edges on pixel edges, crossings, both fill
-// rules, vertices left of the first whole pixel, large outlines.
+// rules, vertices left of the first whole pixel, large outlines. Letters'
+// outlines are clipped to the samples the server's fill of them colours,
+// held against the server's own clip.
 #include "platform/ps_paint_clip_pixels.h"
+#include "platform/ps_server_client.h"
+#include "support/painted_against_server.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -115,6 +120,36 @@ TEST(PSPaintClipPixels, KeepsEveryPixelTheAntiAliasedFillColours)
     QPainterPath oval;
     oval.addEllipse(QRectF(3.2, 4.7, 30.5, 17.25));
     expectSamePixels(oval, "oval");
+}
+
+// Letters' outlines as a clip (charpath clip) keep the pixels the server's
+// clip keeps: every pixel holding a sample the server's fill of them
+// colours, their curves cut on the pixels' raster. The pixels the outline
+// overlaps, as any other clip keeps, missed a pixel here and there along
+// the letters' edges (1.1 % of these clips' pixels). Six faces from 50 %
+// to 800 %, upright and turned; each clip filled black, so that a pixel is
+// kept or not.
+TEST(PSPaintClipPixels, LettersOutlinesKeepThePixelsTheServersClipKeeps)
+{
+    PSServerClient server;
+    test::Difference all;
+    for (const char* const face :
+        { "Times-Bold 28", "Helvetica 18", "Courier 24", "Times-Roman 40", "Times-Italic 14", "Helvetica-Bold 10" })
+        for (const double scale : { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.5, 8.0 })
+            for (const char* const turn : { "0", "17" }) {
+                const QByteArray postScript = "0 setgray " + QByteArray::number(scale) + " dup scale 5.3 7.2 translate "
+                    + turn + " rotate /" + face + " selectfont 0.37 9.71 moveto (Moldra) true charpath clip 0 0 200 200 rectfill";
+                const std::string what = std::string(face) + " at " + std::to_string(scale) + ", turned " + turn;
+                const std::optional<test::Difference> found
+                    = test::paintedAgainstServed(server, postScript, int(std::min(600.0, 140 * scale)), what);
+                if (!found)
+                    continue;
+                EXPECT_LE(found->far * 100, found->coloured) << what << ": " << found->far << " of " << found->coloured;
+                all.far += found->far;
+                all.coloured += found->coloured;
+            }
+    EXPECT_GT(all.coloured, 400000);
+    EXPECT_LE(all.far * 1000, all.coloured) << all.far << " of " << all.coloured << " pixels differ";
 }
 
 } // namespace

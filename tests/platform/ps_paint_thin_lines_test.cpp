@@ -262,12 +262,27 @@ TEST(PSPaintThinLines, ConvexFillsColourTheSamplesOfTheirEdgesSweptSquares)
     pie.closeSubpath();
     dot.addEllipse(QRectF(20.4, 50.45, 0.5, 0.3));
     square.addRect(QRectF(10.25, 20.5, 30.75, 15));
+    // A round box whose first three points run along its top side, so that
+    // they do not turn at all: it grows by the square the way the whole
+    // polygon turns, gone round either way.
+    QPainterPath fromASide;
+    fromASide.moveTo(40.3, 12.2);
+    fromASide.lineTo(47.6, 12.2);
+    fromASide.lineTo(55.1, 12.2);
+    fromASide.arcTo(QRectF(48.1, 12.2, 14, 14), 90, -90);
+    fromASide.arcTo(QRectF(48.1, 40.6, 14, 14), 0, -90);
+    fromASide.arcTo(QRectF(14.7, 40.6, 14, 14), 270, -90);
+    fromASide.arcTo(QRectF(14.7, 12.2, 14, 14), 180, -90);
+    fromASide.lineTo(30.5, 12.2);
+    fromASide.closeSubpath();
     const struct {
         const char* name;
         QPainterPath path;
     } cases[] { { "oval", chords(oval) }, { "small oval", chords(smallOval) }, { "turned round box", chords(roundBox) },
         { "pie", chords(pie) }, { "dot", chords(dot) }, { "square on quarter pixels", square },
-        { "square's chords the other way", square.toReversed() } };
+        { "square's chords the other way", square.toReversed() },
+        { "round box from along a side", chords(fromASide) },
+        { "round box from along a side the other way", chords(fromASide).toReversed() } };
     const auto painted = [](const SampleOutline& outline) {
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);

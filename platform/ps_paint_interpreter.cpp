@@ -499,9 +499,38 @@ QRectF serverSampleRect(const QRectF& box)
     // Its coordinates are fixed point, 1/256 of a pixel: rounded so
     // first, an edge the user's numbers put on a quarter pixel stays there.
     constexpr double cells = 4, fixedPoint = 256;
+    // Within this bound v · 256 and its whole part are exact doubles and
+    // integers, and so is the part it has past that: the rounding and the
+    // cells are worked out on integers, to the same doubles, zeros' signs
+    // and all, as the floating form below gives (it takes what lies
+    // beyond, infinities and NaNs too). Every band of a stepped fill comes
+    // here: four calls to round a band were a tenth of its mark's making.
+    constexpr double exactBound = 0x1p40;
+    const auto fixedUnits = [](double scaled) {
+        std::int64_t n = std::int64_t(scaled);
+        const double rest = scaled - double(n);
+        if (rest >= 0.5)
+            ++n;
+        else if (rest <= -0.5)
+            --n;
+        return n;
+    };
+    // A whole number of cells, as the floating form gives it: a zero takes
+    // the sign of the coordinate it comes from.
+    const auto cellEdge = [](std::int64_t cellsFrom, double v) {
+        return cellsFrom == 0 ? std::copysign(0.0, v) : double(cellsFrom) / cells;
+    };
     const auto fixed = [](double v) { return std::round(v * fixedPoint) / fixedPoint; };
-    const auto from = [&](double v) { return std::floor(fixed(v) * cells) / cells; };
-    const auto to = [&](double v) { return std::ceil(fixed(v) * cells) / cells; };
+    const auto from = [&](double v) {
+        if (std::fabs(v) <= exactBound)
+            return cellEdge(fixedUnits(v * fixedPoint) >> 6, v);
+        return std::floor(fixed(v) * cells) / cells;
+    };
+    const auto to = [&](double v) {
+        if (std::fabs(v) <= exactBound)
+            return cellEdge(-((-fixedUnits(v * fixedPoint)) >> 6), v);
+        return std::ceil(fixed(v) * cells) / cells;
+    };
     return QRectF(QPointF(from(box.left()), from(box.top())), QPointF(to(box.right()), to(box.bottom())));
 }
 
@@ -1673,21 +1702,40 @@ void PSPaintInterpreter::newPath()
 
 // --- painting ---------------------------------------------------------------
 
+bool PSPaintInterpreter::roomForMark()
+{
+    return marks_.size() < kMaxMarks || fail(currentToken_, "limitcheck");
+}
+
 bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
-    if (marks_.size() >= kMaxMarks)
-        return fail(currentToken_, "limitcheck");
+    if (!roomForMark())
+        return false;
     marks_.add(std::move(mark));
     return true;
+}
+
+QColor PSPaintInterpreter::fillColor() const
+{
+    QColor color = state_->color;
+    // At full alpha on an opaque colour setAlphaF would change nothing: a
+    // stepped fill's bands skip its call.
+    if (state_->fillAlpha != 1 || color.alphaF() != 1)
+        color.setAlphaF(float(state_->fillAlpha));
+    return color;
+}
+
+void PSPaintInterpreter::makeFillMark(PSPaintMark& mark, const QRectF& box, const QColor& color) const
+{
+    mark.color = color;
+    mark.clip = state_->clip;
+    mark.reach = box.adjusted(-1, -1, 1, 1);
 }
 
 PSPaintMark PSPaintInterpreter::fillMark(const QRectF& box) const
 {
     PSPaintMark mark;
-    mark.color = state_->color;
-    mark.color.setAlphaF(float(state_->fillAlpha));
-    mark.clip = state_->clip;
-    mark.reach = box.adjusted(-1, -1, 1, 1);
+    makeFillMark(mark, box, fillColor());
     return mark;
 }
 
@@ -1702,12 +1750,18 @@ bool PSPaintInterpreter::fillAlongAxes(QPointF from, QPointF to, bool* filled)
         QPointF(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
-    PSPaintMark mark = fillMark(box);
-    if (mark.color.alpha() != 255)
+    const QColor color = fillColor();
+    if (color.alpha() != 255)
         return true;
-    mark.rectangle = serverSampleRect(box);
     *filled = true;
-    return addMark(std::move(mark));
+    // Made in the list, as a stepped fill makes thousands of marks a page:
+    // no mark made aside, moved in and destroyed.
+    if (!roomForMark())
+        return false;
+    PSPaintMark& mark = marks_.addEmpty();
+    makeFillMark(mark, box, color);
+    mark.rectangle = serverSampleRect(box);
+    return true;
 }
 
 bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)

@@ -234,6 +234,10 @@ private:
     // A fill's mark in the current colour and clip, reaching a pixel past
     // `box`, without its path.
     PSPaintMark fillMark(const QRectF& box) const;
+    // The same, in `color` (fillColor's), set on a mark made elsewhere.
+    void makeFillMark(PSPaintMark& mark, const QRectF& box, const QColor& color) const;
+    // The colour fills are made in: the current colour at the fill's alpha.
+    QColor fillColor() const;
     // rectfill of a rectangle along the axes, given by opposite corners in
     // device pixels, on a page render (setWidenStrokes): the mark fill()
     // makes of the rectangle's path, made from the corners alone where
@@ -258,6 +262,8 @@ private:
     // ueofill, ustroke).
     bool userPath(UserPathAction action);
     bool addMark(PSPaintMark&& mark);
+    // Whether the list may take one more mark; fails with limitcheck if not.
+    bool roomForMark();
     // Defines the key in a dictionary, within the bounds on definitions.
     bool define(std::map<QByteArray, Object, std::less<>>& into, const QByteArray& key, Object value);
 

@@ -80,7 +80,7 @@ std::optional<QRectF> sampleGridFill(const PSPaintMark& mark)
 {
     if (mark.rectangle)
         return mark.color.alpha() == 255 && onSampleGrid(*mark.rectangle) ? mark.rectangle : std::nullopt;
-    if (mark.sampled || mark.pen || !mark.picture.isNull() || !mark.widening.isEmpty() || mark.color.alpha() != 255)
+    if (mark.sampled || mark.pen || mark.picture || !mark.widening.isEmpty() || mark.color.alpha() != 255)
         return std::nullopt;
     return sampleGridRectangle(mark.path);
 }
@@ -145,8 +145,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                     applyClip(painter, clip, ownCopies);
                     clipSet = true;
                 }
-                if (!mark.picture.isNull()) {
-                    painter.drawImage(mark.pictureAt, mark.picture);
+                if (mark.picture) {
+                    painter.drawImage(mark.pictureAt, *mark.picture);
                     continue;
                 }
                 // Always a copy: the cache QPainter keeps inside a path it

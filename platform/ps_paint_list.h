@@ -72,8 +72,10 @@ struct PSPaintMark {
     QColor color;
     // Set for glyphs drawn as the server's glyph cache draws them: a
     // picture in the mark's colour (premultiplied), laid at `pictureAt`;
-    // the path is then empty.
-    QImage picture;
+    // the path is then empty. Optional rather than a null image: most marks
+    // have none, and a QImage costs a paint device's construction and
+    // destruction even when null.
+    std::optional<QImage> picture;
     QPoint pictureAt;
     std::shared_ptr<const PSPaintClip> clip;
     // Everything the mark may colour, in device pixels.
@@ -104,6 +106,8 @@ public:
     bool isEmpty() const { return marks_.empty(); }
     std::size_t size() const { return marks_.size(); }
     void add(PSPaintMark&& mark) { marks_.push_back(std::move(mark)); }
+    // A new empty mark at the end, to be made in place (no mark moved in).
+    PSPaintMark& addEmpty() { return marks_.emplace_back(); }
     void append(const PSPaintList& other);
     void clear() { marks_.clear(); }
     const std::vector<PSPaintMark>& marks() const { return marks_; }

@@ -485,7 +485,7 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         const QImage withMasks = paint(c.text, true, &masked);
         const QImage outlines = paint(c.text, false, &filled);
         ASSERT_FALSE(masked.isEmpty()) << c.what;
-        EXPECT_FALSE(masked.marks().front().picture.isNull()) << c.what << ": not drawn from masks";
+        EXPECT_TRUE(masked.marks().front().picture.has_value()) << c.what << ": not drawn from masks";
         qint64 inkMasked = 0, inkFilled = 0, inked = 0, farOff = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 120; ++x) {
@@ -528,11 +528,13 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
     PSPaintList large, spread;
     paint("/Helvetica 1200 selectfont 0 0 moveto (a) show", true, &large);
     ASSERT_FALSE(large.isEmpty());
-    EXPECT_TRUE(large.marks().front().picture.isNull());
+    EXPECT_FALSE(large.marks().front().picture.has_value());
     paint("/Helvetica 20 selectfont 45 rotate 0 0 moveto (" + QByteArray(3000, 'W') + ") show", true, &spread);
     EXPECT_GT(spread.size(), 1u);
-    for (const PSPaintMark& mark : spread.marks())
-        EXPECT_LE(qint64(mark.picture.width()) * mark.picture.height(), PSGlyphRun::kMaxPicturePixels);
+    for (const PSPaintMark& mark : spread.marks()) {
+        if (mark.picture)
+            EXPECT_LE(qint64(mark.picture->width()) * mark.picture->height(), PSGlyphRun::kMaxPicturePixels);
+    }
 }
 
 // Glyphs that fall wholly outside the area the marks will be painted on

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -236,6 +237,43 @@ TEST(PSPaintSampleRects, RectfillMakesTheMarkOfItsCornersPath)
                 }
             }
         }
+    }
+}
+
+// A band's edges are first rounded to 256ths of a pixel, halves away from
+// zero, then taken out to the quarter-pixel cells they lie in: the left edge
+// down, the right edge up, a left edge's zero keeping its coordinate's sign
+// (QRectF keeps a right edge as a width).
+TEST(PSPaintSampleRects, RectfillEdgesGoOutToTheCellsOfTheirRoundedFixedPoint)
+{
+    struct Case {
+        const char* left;
+        const char* right;
+        double from, to;
+    };
+    const Case cases[] = {
+        { "10.3", "20.7", 10.25, 20.75 },
+        // Halves of a 256th, rounded away from zero: into the next cell.
+        { "1.001953125", "2.001953125", 1.0, 2.25 },
+        { "-1.001953125", "-0.998046875", -1.25, -1.0 },
+        // Within half a 256th of a cell's edge: on it.
+        { "2.9981", "4.0019", 3.0, 4.0 },
+        { "-4.0019", "-2.9981", -4.0, -3.0 },
+        { "-0.1", "-0.001", -0.25, 0.0 },
+        { "-0.001", "0.1", -0.0, 0.25 },
+        { "0.001", "0.1", 0.0, 0.25 },
+    };
+    for (const Case& c : cases) {
+        const std::string ps = std::string(c.left) + " 100 " + c.right + " " + c.left + " sub 50 rectfill";
+        const PSPaintList marks = pageMarks(ps, 1);
+        ASSERT_EQ(marks.size(), 1u) << ps;
+        const std::optional<QRectF> rectangle = marks.marks().front().rectangle;
+        ASSERT_TRUE(rectangle) << ps;
+        EXPECT_EQ(rectangle->left(), c.from) << ps;
+        EXPECT_EQ(rectangle->right(), c.to) << ps;
+        EXPECT_EQ(std::signbit(rectangle->left()), std::signbit(c.from)) << ps;
+        EXPECT_EQ(rectangle->top(), 150.0) << ps;
+        EXPECT_EQ(rectangle->bottom(), 200.0) << ps;
     }
 }
 

@@ -25,9 +25,14 @@ inline QRgb byteMul(QRgb x, std::uint32_t a)
     return u | t;
 }
 
-// `part` + byteMul(pixel, rest) for each of the `count` pixels.
+// `part` + byteMul(pixel, rest) for each of the `count` pixels. The pixels
+// under a band's partly covered row are mostly one colour (the band before
+// laid over the same background), so the last pixel blended and what it
+// became are kept, and pixels equal to it take that without the sums.
 inline void blendOver(QRgb* pixels, int count, QRgb part, std::uint32_t rest)
 {
+    QRgb under = pixels[0];
+    QRgb laid = part + byteMul(under, rest);
     int i = 0;
 #if defined(__SSE2__)
     // Four pixels at a time, a channel to each 16-bit lane: c·a is at most
@@ -40,15 +45,47 @@ inline void blendOver(QRgb* pixels, int count, QRgb part, std::uint32_t rest)
         const __m128i t = _mm_mullo_epi16(lanes, factor);
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
     };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    __m128i unders = _mm_set1_epi32(int(under)), laids = _mm_set1_epi32(int(laid));
+    const auto blendFour = [&](int at, __m128i before) {
         const __m128i scaled
-            = _mm_packus_epi16(scale(_mm_unpacklo_epi8(under, zero)), scale(_mm_unpackhi_epi8(under, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_add_epi32(scaled, over));
+            = _mm_packus_epi16(scale(_mm_unpacklo_epi8(before, zero)), scale(_mm_unpackhi_epi8(before, zero)));
+        const __m128i after = _mm_add_epi32(scaled, over);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + at), after);
+        // The last of the four is the one the next are likeliest to equal.
+        unders = _mm_shuffle_epi32(before, 0xff);
+        laids = _mm_shuffle_epi32(after, 0xff);
+    };
+    const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)); };
+    const auto allUnder = [&](__m128i four) { return _mm_cmpeq_epi32(four, unders); };
+    // Eight at a time while they are all the kept pixel, four where not.
+    for (; i + 8 <= count; i += 8) {
+        const __m128i first = load(i), second = load(i + 4);
+        if (_mm_movemask_epi8(_mm_and_si128(allUnder(first), allUnder(second))) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), laids);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i + 4), laids);
+            continue;
+        }
+        blendFour(i, first);
+        blendFour(i + 4, second);
     }
+    if (i + 4 <= count) {
+        const __m128i four = load(i);
+        if (_mm_movemask_epi8(allUnder(four)) == 0xffff)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), laids);
+        else
+            blendFour(i, four);
+        i += 4;
+    }
+    under = QRgb(_mm_cvtsi128_si32(unders));
+    laid = QRgb(_mm_cvtsi128_si32(laids));
 #endif
-    for (; i < count; ++i)
-        pixels[i] = part + byteMul(pixels[i], rest);
+    for (; i < count; ++i) {
+        if (pixels[i] != under) {
+            under = pixels[i];
+            laid = part + byteMul(under, rest);
+        }
+        pixels[i] = laid;
+    }
 }
 
 // An opaque colour laid over `count` pixels at `coverage` (1-255), as
@@ -116,24 +153,29 @@ void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb
     const auto down = [&](int row) { return std::min(bottom, (row + 1) * 256) - std::max(top, row * 256); };
     // The region's rectangles lie in bands from the top, a band's
     // rectangles sharing its rows: the first that reaches the first row.
+    const QRect* const clipEnd = pixels.end();
     const QRect* clip = std::lower_bound(
-        pixels.begin(), pixels.end(), firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
-    for (; clip != pixels.end() && clip->top() <= lastRow; ++clip) {
+        pixels.begin(), clipEnd, firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
+    for (; clip != clipEnd && clip->top() <= lastRow; ++clip) {
         const int from = std::max(clip->left(), firstColumn), to = std::min(clip->right(), lastColumn);
         if (from > to)
             continue;
         const int fromRow = std::max(clip->top(), firstRow), toRow = std::min(clip->bottom(), lastRow);
-        // Only the columns at either end may be covered in part.
+        // Only the columns at either end may be covered in part; one covered
+        // across its whole width is laid with the columns between, its
+        // coverage the row's height as theirs is.
         const int leftPart = across(from), rightPart = across(to);
+        const bool leftApart = leftPart < 256, rightApart = to > from && rightPart < 256;
+        const int wholeFrom = from + int(leftApart), wholeCount = to - int(rightApart) - wholeFrom + 1;
         for (int row = fromRow; row <= toRow; ++row) {
             const int height = down(row);
             QRgb* line = target.row(row);
-            laySpan(line + from, 1, color, std::uint32_t(leftPart * height) >> 8);
-            if (to == from)
-                continue;
-            if (to - from > 1)
-                laySpan(line + from + 1, to - from - 1, color, std::uint32_t(height));
-            laySpan(line + to, 1, color, std::uint32_t(rightPart * height) >> 8);
+            if (leftApart)
+                laySpan(line + from, 1, color, std::uint32_t(leftPart * height) >> 8);
+            if (wholeCount > 0)
+                laySpan(line + wholeFrom, wholeCount, color, std::uint32_t(height));
+            if (rightApart)
+                laySpan(line + to, 1, color, std::uint32_t(rightPart * height) >> 8);
         }
     }
 }

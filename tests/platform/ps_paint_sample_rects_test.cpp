@@ -137,6 +137,54 @@ TEST(PSPaintSampleRects, SteppedFillsAreThePixelsQPainterFills)
     }
 }
 
+// The pixels under a band's partly covered rows are read and blended; runs
+// of equal pixels are blended once. Backgrounds of stripes of every width
+// about the four and eight pixels taken together, and of noise, must come
+// out as QPainter blends them pixel by pixel.
+TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
+{
+    const QSize size(90, 24);
+    const auto background = [&](int stripe) {
+        QImage image(size, QImage::Format_RGB32);
+        std::mt19937 random(stripe);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const unsigned value = stripe > 0 ? ((x / stripe) % 2 ? 0x20a0e0u : 0xf0e0d0u) + unsigned(y)
+                                                  : unsigned(random()) & 0xffffffu;
+                image.setPixel(x, y, 0xff000000u | value);
+            }
+        }
+        return image;
+    };
+    // Quarter-pixel edges: partly covered end columns and rows, and one
+    // band within a single row.
+    const QRectF bands[] = { QRectF(QPointF(2.25, 3.75), QPointF(85.5, 6.25)),
+        QRectF(QPointF(0.75, 10.25), QPointF(70.25, 10.5)), QRectF(QPointF(5, 14.5), QPointF(89.75, 20)) };
+    QRegion clip(QRect(1, 0, 80, 12));
+    clip += QRect(30, 12, 55, 12);
+    const QColor color(30, 150, 90);
+    for (const int stripe : { 0, 1, 3, 4, 5, 7, 8, 9, 16, 17 }) {
+        QImage laid = background(stripe), filled = laid;
+        {
+            QPainter painter(&laid);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const QRectF& band : bands)
+                laySampleGridRectangle(directTarget(painter), band, qPremultiply(color.rgba()), clip);
+        }
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRegion(clip);
+            for (const QRectF& band : bands) {
+                QPainterPath path;
+                path.addRect(band);
+                painter.fillPath(path, color);
+            }
+        }
+        EXPECT_EQ(laid, filled) << "stripes of " << stripe << " pixels (0: noise)";
+    }
+}
+
 // A rectangle's mark carries no path of its own: where the painter may not
 // lay it (no anti-aliasing, a scale, a clip path of part pixels), QPainter
 // fills the rectangle's path, as it fills

@@ -150,7 +150,7 @@ private:
 // negative values too) and taken as a size; non-zero winding saturates it,
 // odd-even folds it. A pixel whose coverage is not 0 is coloured.
 //
-// Only the cells the lines reach are kept in a list and read: between two
+// Only the cells the lines reach are marked and read: between two
 // of them in a row every pixel has the cover carried from the left and no
 // area, so is coloured or not as one run.
 class CellGrid {

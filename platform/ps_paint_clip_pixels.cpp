@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -149,7 +150,7 @@ private:
 // negative values too) and taken as a size; non-zero winding saturates it,
 // odd-even folds it. A pixel whose coverage is not 0 is coloured.
 //
-// Only the cells the lines reach are kept in a list and read: between two
+// Only the cells the lines reach are marked and read: between two
 // of them in a row every pixel has the cover carried from the left and no
 // area, so is coloured or not as one run.
 class CellGrid {
@@ -165,9 +166,11 @@ public:
         const std::size_t cells = std::size_t(columns + 1) * std::size_t(rows);
         if (cells_.size() < cells) {
             cells_.resize(cells, Cell {});
-            listed_.resize(cells, 0);
+            // Room past the last cell for runs' reads of eight marks at once.
+            listed_.resize(cells + sizeof(std::uint64_t), 0);
         }
-        touched_.clear();
+        firstListed_.assign(std::size_t(rows), columns + 1);
+        lastListed_.assign(std::size_t(rows), -1);
     }
 
     void moveTo(std::int64_t x, std::int64_t y)
@@ -206,7 +209,8 @@ private:
             current_ = &cells_[index];
             if (!listed_[index]) {
                 listed_[index] = 1;
-                touched_.push_back(std::uint64_t(ey) << 32 | column);
+                firstListed_[std::size_t(ey)] = std::min(firstListed_[std::size_t(ey)], int(column));
+                lastListed_[std::size_t(ey)] = std::max(lastListed_[std::size_t(ey)], int(column));
             }
         }
     }
@@ -234,11 +238,13 @@ private:
 
     int columns_ = 0, rows_ = 0;
     std::vector<Cell> cells_;
-    // The cells that may hold anything, each once (its row in the high 32
-    // bits, its column in the low: in order when sorted), and a mark on
-    // each cell listed.
-    std::vector<std::uint64_t> touched_;
+    // A mark on each cell that may hold anything, and each row's first and
+    // last column marked (none: first past last). Read left to right
+    // between the two, the marks give a row's cells in order with no
+    // sort: a clip's rows mostly hold a few cells at each end, and the
+    // empty stretch between is skipped eight marks at a time.
     std::vector<uchar> listed_;
+    std::vector<int> firstListed_, lastListed_;
     Cell* current_ = nullptr;
     std::int64_t x_ = 0, y_ = 0, lastEy_ = 0;
 };
@@ -387,10 +393,11 @@ void CellGrid::runs(bool oddEven, BandedRuns& out)
             value &= 511;
         return value != 0;
     };
-    std::sort(touched_.begin(), touched_.end());
     const std::size_t cellStride = std::size_t(columns_ + 1);
-    for (std::size_t i = 0; i < touched_.size();) {
-        const int y = int(touched_[i] >> 32);
+    for (int y = 0; y < rows_; ++y) {
+        const int lastColumn = lastListed_[std::size_t(y)];
+        if (lastColumn < 0)
+            continue;
         Cell* const row = cells_.data() + std::size_t(y) * cellStride;
         uchar* const listedRow = listed_.data() + std::size_t(y) * cellStride;
         out.startRow(y);
@@ -407,8 +414,18 @@ void CellGrid::runs(bool oddEven, BandedRuns& out)
             told = to;
         };
         std::int64_t cover = 0;
-        for (; i < touched_.size() && int(touched_[i] >> 32) == y; ++i) {
-            const int column = int(touched_[i] & 0xffffffffu);
+        for (int column = firstListed_[std::size_t(y)]; column <= lastColumn; ++column) {
+            std::uint64_t marks;
+            std::memcpy(&marks, listedRow + column, sizeof marks);
+            if (marks == 0) {
+                column += int(sizeof marks) - 1;
+                continue;
+            }
+            // The first mark in memory is the word's lowest byte.
+            static_assert(std::endian::native == std::endian::little);
+            column += std::countr_zero(marks) / 8;
+            if (column > lastColumn)
+                break;
             Cell& cell = row[column];
             listedRow[column] = 0;
             if (column > 0) {
@@ -430,7 +447,6 @@ void CellGrid::runs(bool oddEven, BandedRuns& out)
             out.addRun(runStart, columns_);
         out.endRow();
     }
-    touched_.clear();
 }
 
 bool coveredPixels(const QPainterPath& path, const QRect& area, BandedRuns& out)

@@ -122,6 +122,76 @@ TEST(PSPaintClipPixels, KeepsEveryPixelTheAntiAliasedFillColours)
     expectSamePixels(oval, "oval");
 }
 
+// A rectangle along the axes takes its pixels straight from its corners;
+// the same rectangle with a point added midway along its first edge is read
+// as any polygon, edge by edge through the cells. Both keep the same pixels wherever the corners lie
+// on the polygon's grid of 64ths: whole pixels, halves, a 64th either side
+// of a pixel's edge, left of and above the first pixel; the rectangle drawn
+// either way round, the polygon clockwise. (Drawn anticlockwise, the
+// polygon drops a corner pixel the rectangle covers by a 4096th: its
+// coverage floors to nothing one way round and to a level the other.)
+TEST(PSPaintClipPixels, RectanglesKeepThePixelsAPolygonKeeps)
+{
+    // Clockwise on the page (y down) when `from` and `to` are opposite
+    // corners, top left and bottom right or the other way.
+    const auto rectangle = [](QPointF from, QPointF to, bool clockwise, bool midpoint) {
+        QPainterPath path;
+        path.moveTo(from);
+        if (midpoint)
+            path.lineTo(clockwise ? QPointF((from.x() + to.x()) / 2, from.y()) : QPointF(from.x(), (from.y() + to.y()) / 2));
+        if (clockwise) {
+            path.lineTo(to.x(), from.y());
+            path.lineTo(to);
+            path.lineTo(from.x(), to.y());
+        } else {
+            path.lineTo(from.x(), to.y());
+            path.lineTo(to);
+            path.lineTo(to.x(), from.y());
+        }
+        path.closeSubpath();
+        return path;
+    };
+    const auto expectSameRegion = [&](QPointF from, QPointF to, const std::string& what) {
+        const std::optional<QRegion> polygonal = serverClipPixels(rectangle(from, to, true, true));
+        for (const bool clockwise : { true, false }) {
+            const std::optional<QRegion> direct = serverClipPixels(rectangle(from, to, clockwise, false));
+            ASSERT_TRUE(direct && polygonal) << what;
+            EXPECT_EQ(*direct, *polygonal) << what << (clockwise ? ", clockwise" : ", anticlockwise") << ": "
+                                           << direct->boundingRect().x() << "," << direct->boundingRect().y() << " "
+                                           << direct->boundingRect().width() << "x"
+                                           << direct->boundingRect().height() << " against "
+                                           << polygonal->boundingRect().width() << "x"
+                                           << polygonal->boundingRect().height();
+        }
+    };
+    const struct {
+        const char* name;
+        QPointF from, to;
+    } cases[] = {
+        { "whole pixels", { 2, 3 }, { 12, 9 } },
+        { "halves", { 2.5, 3.5 }, { 12.5, 9.5 } },
+        { "a 64th past pixel edges", { 2 + 1 / 64.0, 3 + 1 / 64.0 }, { 12 + 1 / 64.0, 9 + 1 / 64.0 } },
+        { "a 64th short of pixel edges", { 2 - 1 / 64.0, 3 - 1 / 64.0 }, { 12 - 1 / 64.0, 9 - 1 / 64.0 } },
+        { "negative, whole", { -12, -9 }, { -2, -3 } },
+        { "negative, a 64th off", { -12 - 1 / 64.0, -9 + 1 / 64.0 }, { -2 + 1 / 64.0, -3 - 1 / 64.0 } },
+        { "across the origin", { -3.25, -0.75 }, { 4.125, 0.5 } },
+        { "within one pixel", { 5.25, 5.25 }, { 5.75, 5.5 } },
+        { "a 64th wide", { 7, 1 }, { 7 + 1 / 64.0, 30 } },
+        { "drawn from its far corner", { 12.5, 9.25 }, { 2.75, 3.5 } },
+    };
+    for (const auto& c : cases)
+        expectSameRegion(c.from, c.to, c.name);
+
+    std::mt19937 random(49);
+    std::uniform_int_distribution<int> sixtyFourths(-300 * 64, 300 * 64);
+    std::uniform_int_distribution<int> size(1, 200 * 64);
+    for (int i = 0; i < 300; ++i) {
+        const QPointF from(sixtyFourths(random) / 64.0, sixtyFourths(random) / 64.0);
+        const QPointF to = from + QPointF(size(random) / 64.0, size(random) / 64.0) * (i % 2 == 0 ? 1 : -1);
+        expectSameRegion(from, to, "random rectangle " + std::to_string(i));
+    }
+}
+
 // Letters' outlines as a clip (charpath clip) keep the pixels the server's
 // clip keeps: every pixel holding a sample the server's fill of them
 // colours, their curves cut on the pixels' raster. The pixels the outline

@@ -499,38 +499,9 @@ QRectF serverSampleRect(const QRectF& box)
     // Its coordinates are fixed point, 1/256 of a pixel: rounded so
     // first, an edge the user's numbers put on a quarter pixel stays there.
     constexpr double cells = 4, fixedPoint = 256;
-    // Within this bound v · 256 and its whole part are exact doubles and
-    // integers, and so is the part it has past that: the rounding and the
-    // cells are worked out on integers, to the same doubles, zeros' signs
-    // and all, as the floating form below gives (it takes what lies
-    // beyond, infinities and NaNs too). Every band of a stepped fill comes
-    // here: four calls to round a band were a tenth of its mark's making.
-    constexpr double exactBound = 0x1p40;
-    const auto fixedUnits = [](double scaled) {
-        std::int64_t n = std::int64_t(scaled);
-        const double rest = scaled - double(n);
-        if (rest >= 0.5)
-            ++n;
-        else if (rest <= -0.5)
-            --n;
-        return n;
-    };
-    // A whole number of cells, as the floating form gives it: a zero takes
-    // the sign of the coordinate it comes from.
-    const auto cellEdge = [](std::int64_t cellsFrom, double v) {
-        return cellsFrom == 0 ? std::copysign(0.0, v) : double(cellsFrom) / cells;
-    };
     const auto fixed = [](double v) { return std::round(v * fixedPoint) / fixedPoint; };
-    const auto from = [&](double v) {
-        if (std::fabs(v) <= exactBound)
-            return cellEdge(fixedUnits(v * fixedPoint) >> 6, v);
-        return std::floor(fixed(v) * cells) / cells;
-    };
-    const auto to = [&](double v) {
-        if (std::fabs(v) <= exactBound)
-            return cellEdge(-((-fixedUnits(v * fixedPoint)) >> 6), v);
-        return std::ceil(fixed(v) * cells) / cells;
-    };
+    const auto from = [&](double v) { return std::floor(fixed(v) * cells) / cells; };
+    const auto to = [&](double v) { return std::ceil(fixed(v) * cells) / cells; };
     return QRectF(QPointF(from(box.left()), from(box.top())), QPointF(to(box.right()), to(box.bottom())));
 }
 

@@ -31,6 +31,8 @@ inline QRgb byteMul(QRgb x, std::uint32_t a)
 // became are kept, and pixels equal to it take that without the sums.
 inline void blendOver(QRgb* pixels, int count, QRgb part, std::uint32_t rest)
 {
+    if (count <= 0)
+        return;
     QRgb under = pixels[0];
     QRgb laid = part + byteMul(under, rest);
     int i = 0;

@@ -632,6 +632,11 @@ public:
     // The graphics take the layer's number, visibility and lock; those
     // hidden or locked so leave the selection. Nothing for a missing layer.
     void addGraphicsToLayer(const GraphicList& graphics, int number);
+    // The graphic takes the visibility and lock of the layer its number
+    // names, as every graphic of that layer has them (the page notes a
+    // locked graphic); answers whether it stays within the user's reach
+    // (its layer shown and unlocked, or no such layer).
+    bool takeStateOfItsLayer(Graphic& graphic);
     // Nothing for layer 0 or a missing layer. With graphics, the layer's
     // graphics are deleted as one "Delete"; without, they move to layer 0.
     // Numbering starts again at 1 once only the default layer is left.

@@ -82,6 +82,18 @@ GraphicList GraphicView::listOfLayer(int number) const
     return list;
 }
 
+bool GraphicView::takeStateOfItsLayer(Graphic& graphic)
+{
+    const Layer* layer = layerForNum(graphic.layerNumber());
+    if (!layer)
+        return true;
+    graphic.setVisible(layer->isVisible());
+    graphic.setLocked(layer->isLocked());
+    if (layer->isLocked())
+        gvFlags_.locked = 1;
+    return layer->isVisible() && !layer->isLocked();
+}
+
 void GraphicView::addGraphicsToLayer(const GraphicList& graphics, int number)
 {
     const Layer* layer = layerForNum(number);
@@ -89,18 +101,14 @@ void GraphicView::addGraphicsToLayer(const GraphicList& graphics, int number)
     // lock nobody can change: they stay where they are.
     if (graphics.empty() || !layer)
         return;
-    const bool visible = layer->isVisible();
-    const bool locked = layer->isLocked();
+    bool reachable = true;
     for (const GraphicPtr& graphic : graphics) {
         if (!graphic)
             continue;
         graphic->setLayerNumber(number);
-        graphic->setVisible(visible);
-        graphic->setLocked(locked);
+        reachable = takeStateOfItsLayer(*graphic);
     }
-    if (locked)
-        gvFlags_.locked = 1;
-    if (!visible || locked) {
+    if (!reachable) {
         for (const GraphicPtr& graphic : graphics)
             if (graphic)
                 graphic->deselect();

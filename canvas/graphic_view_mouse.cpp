@@ -279,13 +279,20 @@ void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool com
         }
     }
 
+    // Drawn on a hidden or locked layer, it is hidden or locked as the
+    // layer's other graphics are: out of the selection, not edited.
+    const bool reachable = takeStateOfItsLayer(*g);
+    if (!reachable)
+        g->deselect();
+
     const std::shared_ptr<Change> change = newCreateGraphicsChange(g);
     if (change)
         change->startChange();
     if (!extend)
         deselectAll(this);
     insertGraphic(g);
-    g->editIn(nullptr, this);
+    if (reachable)
+        g->editIn(nullptr, this);
     if (change)
         change->endChange();
 }

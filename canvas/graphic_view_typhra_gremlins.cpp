@@ -6,7 +6,6 @@
 #include "canvas/remove_gremlins_change.h"
 
 #include "graphics/graphic.h"
-#include "graphics/layer.h"
 
 #include "platform/alert.h"
 #include "platform/format.h"
@@ -28,12 +27,7 @@ bool GraphicViewTyphra::allowPasteOf(Graphic* graphic)
     // visibility and lock, or a graphic of a hidden or locked layer elsewhere
     // would stay hidden or locked here with no layer to show or unlock it.
     graphic->setLayerNumber(0);
-    if (const Layer* layer = layerForNum(0)) {
-        graphic->setVisible(layer->isVisible());
-        graphic->setLocked(layer->isLocked());
-        if (layer->isLocked())
-            gvFlags_.locked = 1;
-    }
+    takeStateOfItsLayer(*graphic);
     return true;
 }
 

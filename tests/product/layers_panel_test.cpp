@@ -165,6 +165,51 @@ TEST_F(LayersPanelTest, AddHideLockAndGiveGraphicsToALayerEachOneStep)
     expectStep("Select Layer", [&](bool undone) { EXPECT_EQ(page->selectedGraphics().size(), undone ? 0u : 2u); });
 }
 
+// A graphic drawn with the tool bar while the current layer is locked or
+// hidden is locked or hidden as the layer's other graphics are: it is not
+// selected, and it follows the layer's switches from then on.
+TEST_F(LayersPanelTest, AGraphicDrawnOnALockedOrHiddenLayerIsLockedOrHidden)
+{
+    click(panel->addDeleteMatrix(), 0, 0);
+    ASSERT_EQ(page->lastLayerSelected(), 1);
+    const auto drawn = [&](const char* tool, Point from, Point to) {
+        clickTool(*document, QString::fromLatin1(tool));
+        drag(*document, from, to);
+        clickTool(*document, QStringLiteral("pointer"));
+        return page->glist().front();
+    };
+
+    click(panel->lockedMatrix(), 1);
+    ASSERT_TRUE(page->layerForNum(1)->isLocked());
+    const GraphicPtr locked = drawn("MRectangle", Point(300, 300), Point(360, 360));
+    ASSERT_NE(locked, a);
+    EXPECT_EQ(undoTitle(), "Undo New Rectangle");
+    EXPECT_EQ(locked->layerNumber(), 1);
+    EXPECT_TRUE(locked->isLocked());
+    EXPECT_FALSE(locked->isSelected());
+    EXPECT_TRUE(page->selectedGraphics().empty());
+    expectFullRender("drawn on a locked layer");
+    click(panel->lockedMatrix(), 1);
+    EXPECT_FALSE(locked->isLocked()) << "unlocked with its layer";
+
+    click(panel->visibleMatrix(), 1);
+    ASSERT_FALSE(page->layerForNum(1)->isVisible());
+    ASSERT_EQ(page->lastLayerSelected(), 1);
+    const GraphicPtr hidden = drawn("MCircle", Point(300, 150), Point(360, 210));
+    ASSERT_NE(hidden, locked);
+    EXPECT_EQ(hidden->layerNumber(), 1);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_FALSE(hidden->isSelected());
+    expectFullRender("drawn on a hidden layer");
+    undo();
+    EXPECT_NE(page->glist().front(), hidden) << "undo takes it away";
+    redo();
+    EXPECT_FALSE(hidden->isVisible());
+    click(panel->visibleMatrix(), 1);
+    EXPECT_TRUE(hidden->isVisible()) << "shown with its layer";
+    expectFullRender("the layer shown");
+}
+
 TEST_F(LayersPanelTest, RenamingInPlaceOrInTheNameFieldAndTheNoteAreSteps)
 {
     click(panel->addDeleteMatrix(), 0, 0);

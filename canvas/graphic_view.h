@@ -389,15 +389,20 @@ public:
     // Every selected graphic's place (and size) snapped to the grid.
     void alignToGrid(Object* sender);
     void sizeToGrid(Object* sender);
-    // The selection lined up on the edge or centre line that lies furthest
-    // out among its graphics (the smallest left, bottom and centres, the
-    // largest right and top), searched from the first selected graphic.
+    // The selection lined up on the edge or centre line of its first
+    // graphic, as the Align & Distribute inspector lines it up (one "Align"
+    // step; a graphic marked as not movable stays). Vertical centres stand
+    // on one vertical line, horizontal centres on one horizontal line.
     void alignLeftEdges(Object* sender);
     void alignRightEdges(Object* sender);
     void alignBottomEdges(Object* sender);
     void alignTopEdges(Object* sender);
     void alignVerticalCenters(Object* sender);
     void alignHorizontalCenters(Object* sender);
+    // Every selected graphic after the first moved so that the lines the
+    // codes name (alignment_keys.h) meet the first graphic's: vertically
+    // first, then horizontally. Graphics marked as not movable stay.
+    void alignSelectionToFirst(int topBottom, int leftRight);
     // Snapping and the grid's display toggled (undoable through the grid's
     // setters); the page inspector's grid controls follow.
     void enableGrid(Object* sender);

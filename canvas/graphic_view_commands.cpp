@@ -10,6 +10,7 @@
 #include "canvas/graphic_view.h"
 
 #include "canvas/align_graphics_change.h"
+#include "canvas/alignment_keys.h"
 #include "canvas/canvas_roles.h"
 #include "canvas/grid_graphics_changes.h"
 #include "canvas/group_graphics_change.h"
@@ -300,69 +301,73 @@ void GraphicView::sizeToGrid(Object*)
     flushWindow();
 }
 
-namespace {
-
-// One edge alignment: the value of each graphic's bounds, whether a value
-// replaces the kept one, and the move to the kept value.
-struct EdgeAlignment {
-    float (*value)(const Rect&);
-    bool (*better)(float candidate, float kept);
-    void (Graphic::*move)(const float*);
-};
-
-bool smaller(float candidate, float kept) { return candidate < kept; }
-bool larger(float candidate, float kept) { return candidate > kept; }
-
-void alignEdges(GraphicView& view, const EdgeAlignment& alignment)
+void GraphicView::alignSelectionToFirst(int topBottom, int leftRight)
 {
-    const GraphicList& selection = view.selectedGraphics();
+    const GraphicList selection = slist_;
     if (selection.size() < 2)
         return;
-    // Seeded from the first selected graphic: a fixed start (0 for the
-    // right and top edges) would win over graphics that lie beyond it.
-    float kept = alignment.value(selection.front()->bounds());
-    for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
-        const float v = alignment.value((*it)->bounds());
-        if (alignment.better(v, kept))
-            kept = v;
+    // Each graphic is measured just before it moves; one marked as not
+    // movable stays where it is.
+    const Rect f = selection.front()->bounds();
+    const auto moveBy = [](Graphic& g, double dx, double dy) {
+        const Point delta { float(dx), float(dy) };
+        g.moveByIfCan(&delta);
+    };
+    if (topBottom) {
+        for (std::size_t i = 1; i < selection.size(); ++i)
+            moveBy(*selection[i], 0, alignment::keyY(f, topBottom) - alignment::keyY(selection[i]->bounds(), topBottom));
     }
+    if (leftRight) {
+        for (std::size_t i = 1; i < selection.size(); ++i)
+            moveBy(*selection[i], alignment::keyX(f, leftRight) - alignment::keyX(selection[i]->bounds(), leftRight), 0);
+    }
+}
+
+namespace {
+
+// One edge or centre line of the menu's, aligned as the Align & Distribute
+// inspector aligns on it, as one "Align" step.
+void alignEdges(GraphicView& view, int topBottom, int leftRight)
+{
+    if (view.selectedGraphics().size() < 2)
+        return;
+    // Where the selection was and where it is now are drawn anew.
+    const Rect before = GraphicView::getBBoxOfArray(view.selectedGraphics());
     recorded(std::make_shared<AlignGraphicsChange>(&view),
-        [&view, &alignment, kept] { view.graphicsPerform([&](Graphic& g) { (g.*alignment.move)(&kept); }); });
-    view.cacheAndFlush(Rect());
+        [&view, topBottom, leftRight] { view.alignSelectionToFirst(topBottom, leftRight); });
+    view.cacheAndFlush(unionRect(before, GraphicView::getBBoxOfArray(view.selectedGraphics())));
 }
 
 } // namespace
 
 void GraphicView::alignLeftEdges(Object*)
 {
-    alignEdges(*this, { [](const Rect& b) { return b.origin.x; }, smaller, &Graphic::moveLeftEdgeTo });
+    alignEdges(*this, 0, 1);
 }
 
 void GraphicView::alignRightEdges(Object*)
 {
-    alignEdges(*this, { [](const Rect& b) { return b.origin.x + b.size.width; }, larger, &Graphic::moveRightEdgeTo });
+    alignEdges(*this, 0, 3);
 }
 
 void GraphicView::alignBottomEdges(Object*)
 {
-    alignEdges(*this, { [](const Rect& b) { return b.origin.y; }, smaller, &Graphic::moveBottomEdgeTo });
+    alignEdges(*this, 3, 0);
 }
 
 void GraphicView::alignTopEdges(Object*)
 {
-    alignEdges(*this, { [](const Rect& b) { return b.origin.y + b.size.height; }, larger, &Graphic::moveTopEdgeTo });
+    alignEdges(*this, 1, 0);
 }
 
 void GraphicView::alignVerticalCenters(Object*)
 {
-    alignEdges(*this, { [](const Rect& b) { return b.origin.x + std::floor(b.size.width / 2); }, smaller,
-                          &Graphic::moveHorizontalCenterTo });
+    alignEdges(*this, 0, 2);
 }
 
 void GraphicView::alignHorizontalCenters(Object*)
 {
-    alignEdges(*this, { [](const Rect& b) { return b.origin.y + std::floor(b.size.height / 2); }, smaller,
-                          &Graphic::moveVerticalCenterTo });
+    alignEdges(*this, 2, 0);
 }
 
 // ---------------------------------------------------------------------------

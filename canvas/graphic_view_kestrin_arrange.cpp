@@ -9,6 +9,7 @@
 #include "canvas/graphic_view_kestrin.h"
 
 #include "canvas/align_graphics_change.h"
+#include "canvas/alignment_keys.h"
 #include "canvas/distribute_graphics_change.h"
 #include "canvas/group_graphics_change.h"
 #include "canvas/selector_change.h"
@@ -28,30 +29,10 @@
 
 namespace moldra {
 
+using alignment::keyX;
+using alignment::keyY;
+
 namespace {
-
-// The horizontal key of a code: 1 left edge, 2 centre, 3 right edge; 0 for
-// no horizontal choice.
-double keyX(const Rect& b, int leftRight)
-{
-    switch (leftRight) {
-    case 1: return b.origin.x;
-    case 2: return double(b.origin.x) + double(b.size.width) / 2;
-    case 3: return double(b.origin.x) + double(b.size.width);
-    default: return 0;
-    }
-}
-
-// The vertical key: 1 top, 2 centre, 3 bottom; 0 for no vertical choice.
-double keyY(const Rect& b, int topBottom)
-{
-    switch (topBottom) {
-    case 1: return double(b.origin.y) + double(b.size.height);
-    case 2: return double(b.origin.y) + double(b.size.height) / 2;
-    case 3: return b.origin.y;
-    default: return 0;
-    }
-}
 
 // The selection from the last graphic to the first, each inserted before
 // the first graphic of a strictly greater key.
@@ -134,15 +115,7 @@ void GraphicViewKestrin::align(Object*)
         moved = true;
     }
     if (selection.size() > 1 && (topBottom || leftRight)) {
-        const Rect f = selection.front()->bounds();
-        if (topBottom) {
-            for (std::size_t i = 1; i < selection.size(); ++i)
-                moveGraphic(*selection[i], 0, keyY(f, topBottom) - keyY(selection[i]->bounds(), topBottom), true);
-        }
-        if (leftRight) {
-            for (std::size_t i = 1; i < selection.size(); ++i)
-                moveGraphic(*selection[i], keyX(f, leftRight) - keyX(selection[i]->bounds(), leftRight), 0, true);
-        }
+        alignSelectionToFirst(topBottom, leftRight);
         moved = true;
     }
     change->endChange();

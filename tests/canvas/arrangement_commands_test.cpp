@@ -144,7 +144,9 @@ TEST_F(ArrangementCommandsTest, LockAndUnlockWithTheLayersTheyFound)
 
 // ----- Edges and centres ----------------------------------------------------------------------
 
-TEST_F(ArrangementCommandsTest, EdgeAndCentreAlignmentsTakeTheOutermostLine)
+// The first selected graphic's line, as the Align & Distribute inspector
+// takes it: the first graphic stays, the others line up on it.
+TEST_F(ArrangementCommandsTest, EdgeAndCentreAlignmentsTakeTheFirstGraphicsLine)
 {
     const struct {
         const char* action;
@@ -153,18 +155,17 @@ TEST_F(ArrangementCommandsTest, EdgeAndCentreAlignmentsTakeTheOutermostLine)
         std::vector<Rect> aligned;
     } rows[] = {
         { "alignLeftEdges:", &GraphicView::alignLeftEdges, { { 50, 10, 20, 20 }, { 30, 40, 20, 20 }, { 80, 70, 30, 20 } },
-            { { 30, 10, 20, 20 }, { 30, 40, 20, 20 }, { 30, 70, 30, 20 } } },
-        // The right edges at -20 and -10 go to -10, the outermost of theirs.
+            { { 50, 10, 20, 20 }, { 50, 40, 20, 20 }, { 50, 70, 30, 20 } } },
         { "alignRightEdges:", &GraphicView::alignRightEdges, { { -60, 10, 40, 20 }, { -40, 40, 30, 20 } },
-            { { -50, 10, 40, 20 }, { -40, 40, 30, 20 } } },
+            { { -60, 10, 40, 20 }, { -50, 40, 30, 20 } } },
         { "alignBottomEdges:", &GraphicView::alignBottomEdges, { { 10, 60, 20, 20 }, { 40, 30, 20, 20 } },
-            { { 10, 30, 20, 20 }, { 40, 30, 20, 20 } } },
+            { { 10, 60, 20, 20 }, { 40, 60, 20, 20 } } },
         { "alignTopEdges:", &GraphicView::alignTopEdges, { { 10, -60, 20, 20 }, { 40, -50, 20, 30 } },
-            { { 10, -40, 20, 20 }, { 40, -50, 20, 30 } } },
+            { { 10, -60, 20, 20 }, { 40, -70, 20, 30 } } },
         { "alignVerticalCenters:", &GraphicView::alignVerticalCenters, { { 40, 10, 20, 20 }, { 10, 40, 40, 20 } },
-            { { 20, 10, 20, 20 }, { 10, 40, 40, 20 } } },
+            { { 40, 10, 20, 20 }, { 30, 40, 40, 20 } } },
         { "alignHorizontalCenters:", &GraphicView::alignHorizontalCenters, { { 10, 40, 20, 20 }, { 40, 10, 20, 40 } },
-            { { 10, 20, 20, 20 }, { 40, 10, 20, 40 } } },
+            { { 10, 40, 20, 20 }, { 40, 30, 20, 40 } } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.action);

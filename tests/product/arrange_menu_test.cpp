@@ -16,6 +16,10 @@
 #include "graphics/box_group.h"
 #include "graphics/clip_group.h"
 #include "graphics/group.h"
+#include "inspectors/align_inspector.h"
+#include "inspectors/typhra_controller.h"
+#include "platform/button.h"
+#include "platform/matrix.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
 #include "platform/window.h"
@@ -269,8 +273,8 @@ TEST_F(ArrangeMenuTest, StackingAligningFlippingAndTheGridFromTheMenu)
         EXPECT_EQ(page->glist(), start);
     }
 
-    // Left edges: the leftmost of the selection's.
-    const float left = std::min(b->bounds().origin.x, d->bounds().origin.x);
+    // Left edges: the first selected graphic's.
+    const float left = b->bounds().origin.x;
     choose("alignLeftEdges:");
     EXPECT_EQ(b->bounds().origin.x, left);
     EXPECT_EQ(d->bounds().origin.x, left);
@@ -300,6 +304,72 @@ TEST_F(ArrangeMenuTest, StackingAligningFlippingAndTheGridFromTheMenu)
     EXPECT_NE(page->gridIsVisible(), visible);
     EXPECT_EQ(title("hideGrid:"), visible ? "Show Grid" : "Hide Grid");
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+}
+
+// Each Align Edges item of the menu and the Align & Distribute inspector's
+// choice of the same line move the same graphics to the same places: the
+// first selected graphic (the frontmost, drawn last, lying between the
+// others) stays, the others line up on it.
+TEST_F(ArrangeMenuTest, AlignEdgesItemsAndTheAlignInspectorLineUpAlike)
+{
+    const GraphicPtr low = draw(QStringLiteral("MRectangle"), Point(100, 100), Point(160, 140));
+    const GraphicPtr high = draw(QStringLiteral("MRectangle"), Point(300, 300), Point(380, 360));
+    const GraphicPtr middle = draw(QStringLiteral("MRectangle"), Point(200, 200), Point(240, 260));
+    const GraphicList all { middle, high, low };
+    type(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(page->selectedGraphics(), all);
+    const auto frames = [&] {
+        std::vector<Rect> r;
+        for (const GraphicPtr& g : all)
+            r.push_back(g->bounds());
+        return r;
+    };
+    const std::vector<Rect> start = frames();
+
+    typhra->typhraController();
+    auto* controller = dynamic_cast<TyphraController*>(typhra->inspector());
+    ASSERT_TRUE(controller);
+    choose("changeAlign:");
+    auto* inspector = dynamic_cast<AlignInspector*>(controller->inspectorInBay(0));
+    ASSERT_TRUE(inspector);
+    const auto clickCell = [](Matrix* matrix, int row, int column) {
+        QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(row, column).center());
+        QApplication::processEvents();
+    };
+
+    const struct {
+        const char* action;
+        int leftRight;
+        int topBottom;
+    } lines[] = {
+        { "alignLeftEdges:", 1, 0 },
+        { "alignVerticalCenters:", 2, 0 },
+        { "alignRightEdges:", 3, 0 },
+        { "alignTopEdges:", 0, 1 },
+        { "alignHorizontalCenters:", 0, 2 },
+        { "alignBottomEdges:", 0, 3 },
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.action);
+        choose(line.action);
+        const std::vector<Rect> byMenu = frames();
+        EXPECT_EQ(middle->bounds(), start[0]) << "the first selected graphic stays";
+        EXPECT_NE(byMenu, start);
+        expectStep("Align");
+        type(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(frames(), start);
+
+        clickCell(inspector->alignOrDistributeMatrix(), 0, 0);
+        clickCell(inspector->leftRightMatrix(), 0, line.leftRight);
+        clickCell(inspector->topBottomMatrix(), line.topBottom, 0);
+        ASSERT_TRUE(inspector->doItButton()->isEnabled());
+        QTest::mouseClick(inspector->doItButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(frames(), byMenu) << "the inspector lines them up as the menu did";
+        EXPECT_EQ(undoTitle(), "Undo Align");
+        type(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(frames(), start);
+    }
 }
 
 // Select All of Type from the menu: exactly the graphics of the class.

@@ -278,9 +278,13 @@ public:
     // Stray: at most 1 point in both directions; at most 1 point in one
     // direction unless a line with effects; or wholly off the page.
     bool isGremlin(const Graphic& graphic) const;
+    // The same for a graphic covering `onPage` on the page (a group's
+    // member, judged where its groups show it).
+    bool isGremlinAt(const Graphic& graphic, const Rect& onPage) const;
     // Every stray graphic taken off the page and out of its groups (a group
-    // left empty too) as one "Remove Stray Graphics" step; an alert says how
-    // many went.
+    // left empty too) as one "Remove Stray Graphics" step, each group that
+    // lost members fitted round those that stay; an alert says how many
+    // went and names each.
     void removeGremlins(Object* sender);
     // How many the last clean-up removed.
     static int gremlinsRemoved();

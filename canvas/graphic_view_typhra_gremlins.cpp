@@ -17,6 +17,18 @@ namespace {
 
 int removedCount = 0;
 
+// The removed graphics one a line, so that the user sees which went; a
+// long list ends with how many more there were.
+QString removedList(const QStringList& descriptions)
+{
+    constexpr qsizetype shown = 12;
+    QStringList lines = descriptions.mid(0, shown);
+    if (descriptions.size() > shown)
+        lines << stringWithFormat(localizedString(QStringLiteral("Moldra"), QStringLiteral("and %d more")),
+            int(descriptions.size() - shown));
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 bool GraphicViewTyphra::allowPasteOf(Graphic* graphic)
@@ -33,14 +45,18 @@ bool GraphicViewTyphra::allowPasteOf(Graphic* graphic)
 
 bool GraphicViewTyphra::isGremlin(const Graphic& graphic) const
 {
-    const Rect b = graphic.bounds();
-    const bool narrow = b.width() <= 1;
-    const bool low = b.height() <= 1;
+    return isGremlinAt(graphic, graphic.bounds());
+}
+
+bool GraphicViewTyphra::isGremlinAt(const Graphic& graphic, const Rect& onPage) const
+{
+    const bool narrow = onPage.width() <= 1;
+    const bool low = onPage.height() <= 1;
     if (narrow && low)
         return true;
     if (narrow != low)
         return !graphic.isKindOf("MLine");
-    return isEmptyRect(intersectionRect(b, bounds_));
+    return isEmptyRect(intersectionRect(onPage, bounds_));
 }
 
 int GraphicViewTyphra::gremlinsRemoved()
@@ -52,7 +68,8 @@ void GraphicViewTyphra::removeGremlins(Object*)
 {
     const auto change = std::make_shared<RemoveGremlinsChange>(this);
     change->startChangeIn(this);
-    removedCount = change->removeGremlins([this](const Graphic& graphic) { return isGremlin(graphic); });
+    removedCount = change->removeGremlins(
+        [this](const Graphic& graphic, const Rect& onPage) { return isGremlinAt(graphic, onPage); });
     if (removedCount == 0)
         change->disable();
     change->endChange();
@@ -62,7 +79,8 @@ void GraphicViewTyphra::removeGremlins(Object*)
     };
     if (removedCount > 0)
         runAlert(text("Moldra", "Stray Graphics Removed"),
-            stringWithFormat(text("Moldra", "%d stray graphics were removed"), removedCount),
+            stringWithFormat(text("Moldra", "%d stray graphics were removed"), removedCount) + QLatin1Char('\n')
+                + removedList(change->removedDescriptions()),
             text("kestrinLib", "OK"));
     else
         runAlert(text("Moldra", "Stray Graphics"), text("Moldra", "No stray graphics were removed"),

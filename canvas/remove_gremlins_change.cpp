@@ -7,6 +7,7 @@
 #include "graphics/group.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace moldra {
 
@@ -22,19 +23,41 @@ QString RemoveGremlinsChange::changeName() const
     return operationName("Remove Stray Graphics");
 }
 
-int RemoveGremlinsChange::clean(GraphicList& list, bool page, const std::function<bool(const Graphic&)>& isGremlin)
+namespace {
+
+// A removed graphic as the alert names it: its title and where it was.
+QString describe(const Graphic& graphic, const Rect& onPage)
+{
+    return QStringLiteral("%1 at (%2, %3)")
+        .arg(graphic.title())
+        .arg(std::round(onPage.origin.x))
+        .arg(std::round(onPage.origin.y));
+}
+
+} // namespace
+
+int RemoveGremlinsChange::clean(GraphicList& list, bool page, const std::function<Rect(const Rect&)>& toPage,
+    const StrayTest& isGremlin)
 {
     int count = 0;
     for (std::size_t i = list.size(); i-- > 0;) {
         const std::shared_ptr<Graphic> graphic = list[i];
-        bool remove = !graphic || isGremlin(*graphic);
+        const Rect onPage = graphic ? toPage(graphic->bounds()) : Rect();
+        bool remove = !graphic || isGremlin(*graphic, onPage);
         if (!remove) {
             if (auto group = std::dynamic_pointer_cast<Group>(graphic)) {
                 GraphicList members = group->subGraphics();
-                const int inside = clean(members, false, isGremlin);
+                const Group& frame = *group;
+                const auto memberToPage = [&](const Rect& r) {
+                    return toPage(frame.componentsInPageCoordinates() ? r : frame.pageRectOfLocal(r));
+                };
+                const int inside = clean(members, false, memberToPage, isGremlin);
                 if (inside > 0) {
-                    cleaned_.push_back({ group, group->subGraphics(), members });
+                    Cleaned cleaned { group, group->subGraphics(), members, group->frame(), Rect(), Point() };
                     group->setSubGraphics(members);
+                    cleaned.shift = group->fitFrameToComponents();
+                    cleaned.frameAfter = group->frame();
+                    cleaned_.push_back(std::move(cleaned));
                     count += inside;
                     remove = members.empty();
                 }
@@ -43,6 +66,8 @@ int RemoveGremlinsChange::clean(GraphicList& list, bool page, const std::functio
         if (!remove)
             continue;
         ++count;
+        if (graphic)
+            descriptions_ << describe(*graphic, onPage);
         if (page && graphic)
             removed_.push_back({ graphic, i });
         list.erase(list.begin() + std::ptrdiff_t(i));
@@ -50,26 +75,43 @@ int RemoveGremlinsChange::clean(GraphicList& list, bool page, const std::functio
     return count;
 }
 
-int RemoveGremlinsChange::removeGremlins(const std::function<bool(const Graphic&)>& isGremlin)
+int RemoveGremlinsChange::removeGremlins(const StrayTest& isGremlin)
 {
     GraphicView* view = graphicView_.data();
     if (!view)
         return 0;
     removed_.clear();
     cleaned_.clear();
+    descriptions_.clear();
+    // The groups are cleaned and fitted as the walk meets them (a group is
+    // fitted round its members after they were); the page's list after.
     GraphicList list = view->glist();
-    const int count = clean(list, true, isGremlin);
+    const int count = clean(list, true, [](const Rect& r) { return r; }, isGremlin);
     // Walked from the back: the places were taken back to front.
     std::reverse(removed_.begin(), removed_.end());
     applyRemoval(*view);
     return count;
 }
 
+void RemoveGremlinsChange::moveMembers(const GraphicList& members, Point by)
+{
+    if (by == Point(0, 0))
+        return;
+    const Graphic::ExactMoves exact;
+    for (const auto& member : members)
+        member->moveBy(&by);
+}
+
 void RemoveGremlinsChange::undoChange()
 {
     if (GraphicView* view = graphicView_.data()) {
-        for (auto it = cleaned_.rbegin(); it != cleaned_.rend(); ++it)
+        // The groups round others first: a group's members go back to
+        // where they were in it before its inner groups take back theirs.
+        for (auto it = cleaned_.rbegin(); it != cleaned_.rend(); ++it) {
+            moveMembers(it->after, Point(-it->shift.x, -it->shift.y));
             it->group->setSubGraphics(it->before);
+            it->group->setFrameKeepingScale(it->frameBefore);
+        }
         GraphicList& glist = view->glist();
         for (const Removed& removed : removed_) {
             glist.insert(glist.begin() + std::ptrdiff_t(std::min(removed.index, glist.size())), removed.graphic);
@@ -84,8 +126,6 @@ void RemoveGremlinsChange::undoChange()
 
 void RemoveGremlinsChange::applyRemoval(GraphicView& view)
 {
-    for (const Cleaned& cleaned : cleaned_)
-        cleaned.group->setSubGraphics(cleaned.after);
     for (const Removed& removed : removed_) {
         std::erase(view.glist(), removed.graphic);
         std::erase(view.selectedGraphics(), removed.graphic);
@@ -97,8 +137,14 @@ void RemoveGremlinsChange::applyRemoval(GraphicView& view)
 
 void RemoveGremlinsChange::redoChange()
 {
-    if (GraphicView* view = graphicView_.data())
+    if (GraphicView* view = graphicView_.data()) {
+        for (const Cleaned& cleaned : cleaned_) {
+            cleaned.group->setSubGraphics(cleaned.after);
+            moveMembers(cleaned.after, cleaned.shift);
+            cleaned.group->setFrameKeepingScale(cleaned.frameAfter);
+        }
         applyRemoval(*view);
+    }
     Change::redoChange();
 }
 

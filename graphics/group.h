@@ -349,6 +349,16 @@ public:
     // allow, and is inserted at `index`: they stand in their own order
     // from there. The group is empty afterwards.
     void transferSubGraphicsToAt(GraphicList& list, std::size_t index);
+    // After components left the group: the frame becomes the box of those
+    // that stay, at the same scale, turn and mirroring, placed where they
+    // show, and they move within it by the answered offset so that nothing
+    // that stays moves on the page. A box group keeps its box, and a group
+    // whose components stand in page coordinates its frame (offset 0).
+    Point fitFrameToComponents();
+    // The frame as it is, and a frame put back at the scale the group has
+    // (what undo of a fit restores). The picture is dropped.
+    const Rect& frame() const { return bounds_; }
+    void setFrameKeepingScale(const Rect& frame);
 
 protected:
     // Fields after Graphic's, in the order of the data model.

@@ -351,4 +351,47 @@ void Group::transferSubGraphicsToAt(GraphicList& list, std::size_t index)
     dropCache();
 }
 
+// ----- Fitting the frame ---------------------------------------------------------------
+
+Point Group::fitFrameToComponents()
+{
+    if (components_.empty() || !scalesComponents() || componentsInPageCoordinates())
+        return Point(0, 0);
+    syncScale();
+    Rect box = components_.front()->bounds();
+    for (const auto& c : components_)
+        box = unionRect(box, c->bounds());
+    const Point s = scaleNow();
+    const Size size(box.size.width * s.x, box.size.height * s.y);
+    if (box.origin == Point(0, 0) && size == bounds_.size)
+        return Point(0, 0);
+    // The box's centre where the group shows it now becomes the frame's
+    // centre: turning and mirroring about it then keep every component in
+    // place.
+    float m[6];
+    frameMatrix(m, bounds_.origin);
+    const Point centre(box.midX() * s.x, box.midY() * s.y);
+    const Point onPage(m[0] * centre.x + m[2] * centre.y + m[4], m[1] * centre.x + m[3] * centre.y + m[5]);
+    if (!std::isfinite(onPage.x) || !std::isfinite(onPage.y) || !std::isfinite(size.width)
+        || !std::isfinite(size.height))
+        return Point(0, 0);
+    const Point shift(-box.origin.x, -box.origin.y);
+    {
+        const ExactMoves exact;
+        for (const auto& c : components_)
+            c->moveBy(&shift);
+    }
+    setFrameKeepingScale(Rect(onPage.x - size.width / 2, onPage.y - size.height / 2, size.width, size.height));
+    return shift;
+}
+
+void Group::setFrameKeepingScale(const Rect& frame)
+{
+    syncScale();
+    bounds_ = frame;
+    lastRect_ = frame;
+    recalcOuterBounds();
+    dropCache();
+}
+
 } // namespace moldra

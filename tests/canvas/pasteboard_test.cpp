@@ -317,7 +317,11 @@ TEST_F(PasteboardTest, StrayGraphicsLeaveThePageAndTheirGroupsAsOneStep)
     answerAlert("AlertDefaultButton");
     send("removeGremlins:");
     EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_EQ(alertMessage, "5 stray graphics were removed");
+    // The count, then each graphic that went on a line of its own.
+    const QStringList lines = alertMessage.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.front(), "5 stray graphics were removed");
+    EXPECT_TRUE(lines.contains(QStringLiteral("%1 at (-200, 100)").arg(off->title()))) << alertMessage.toStdString();
     EXPECT_EQ(view->glist(), GraphicList { keep });
     EXPECT_EQ(selection(), GraphicList { keep });
     EXPECT_EQ(menuTitle("undoChange:"), "Undo Remove Stray Graphics");

@@ -372,6 +372,70 @@ TEST_F(ArrangeMenuTest, AlignEdgesItemsAndTheAlignInspectorLineUpAlike)
     }
 }
 
+// Remove Stray Graphics from the Edit menu judges a group's members where
+// the group shows them: a member moved off the page with its group goes,
+// the member still on the page stays (both lie on the page in the group's
+// own coordinates), the group is fitted round what stays, and the alert
+// names what went. Undo gives back the group as it was.
+TEST_F(ArrangeMenuTest, StrayGraphicsInGroupsAreJudgedWhereTheyShowAndTheGroupFitsRoundTheRest)
+{
+    const GraphicPtr off = draw(QStringLiteral("MRectangle"), Point(40, 300), Point(100, 360));
+    const GraphicPtr on = draw(QStringLiteral("MRectangle"), Point(400, 300), Point(460, 380));
+    const GraphicPtr alone = draw(QStringLiteral("MCircle"), Point(200, 500), Point(260, 560));
+    const Rect aloneFrame = alone->bounds();
+    click(Point(70, 330));
+    click(Point(430, 340), Qt::ShiftModifier);
+    ASSERT_EQ(page->selectedGraphics().size(), 2u);
+    type(Qt::Key_G, Qt::ControlModifier);
+    auto group = std::dynamic_pointer_cast<Group>(page->glist().front());
+    ASSERT_TRUE(group);
+    // The page's left part cut away under the group, as a smaller page
+    // leaves it: the group moved 150 points left, its first member now
+    // wholly left of the page.
+    {
+        const Graphic::ExactMoves exact;
+        const Point left(-150, 0);
+        group->moveBy(&left);
+    }
+    page->cleanUpDirt(page);
+    const Rect onShown = group->pageRectOfLocal(on->bounds());
+    ASSERT_TRUE(onShown.origin.x > 0) << "the second member shows on the page";
+    ASSERT_TRUE(group->pageRectOfLocal(off->bounds()).maxX() < 0);
+    const Rect frameBefore = group->bounds();
+    const GraphicList membersBefore = group->subGraphics();
+    const GraphicList pageBefore = page->glist();
+    const Rect offShown = group->pageRectOfLocal(off->bounds());
+
+    answerAlert("AlertDefaultButton");
+    choose("removeGremlins:");
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(alertMessage, QStringLiteral("1 stray graphics were removed\nRectangle at (%1, %2)")
+                                .arg(std::round(offShown.origin.x))
+                                .arg(std::round(offShown.origin.y)));
+    const auto check = [&](bool undone) {
+        EXPECT_EQ(page->glist(), pageBefore) << "the group and the circle stay";
+        if (undone) {
+            EXPECT_EQ(group->subGraphics(), membersBefore);
+            EXPECT_EQ(group->bounds(), frameBefore);
+        } else {
+            EXPECT_EQ(group->subGraphics(), GraphicList({ on }));
+            EXPECT_EQ(group->bounds(), onShown) << "fitted round the member that stays";
+        }
+        EXPECT_EQ(group->pageRectOfLocal(on->bounds()), onShown) << "what stays does not move";
+    };
+    // Undo and redo from the Edit menu (the alert took the keys' window).
+    check(false);
+    EXPECT_EQ(undoTitle(), "Undo Remove Stray Graphics");
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    choose("undoChange:");
+    check(true);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    choose("redoChange:");
+    check(false);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    EXPECT_EQ(alone->bounds(), aloneFrame);
+}
+
 // Select All of Type from the menu: exactly the graphics of the class.
 TEST_F(ArrangeMenuTest, SelectAllOfTypeFromTheMenu)
 {

@@ -31,4 +31,19 @@ public:
     using AttributeGraphicsChange::AttributeGraphicsChange;
 };
 
+// The same record under the arc inspector's names: "Close Arc" or "Open
+// Arc", as its choice closes or opens the selection.
+class ArcClosingChange : public ClosePathChange {
+public:
+    ArcClosingChange(GraphicView* view, bool closing)
+        : ClosePathChange(view)
+        , closing_(closing)
+    {
+    }
+    QString changeName() const override { return operationName(closing_ ? "Close Arc" : "Open Arc"); }
+
+private:
+    bool closing_;
+};
+
 } // namespace moldra

@@ -1,8 +1,8 @@
 #include "inspectors/arc_inspector.h"
 
 #include "canvas/arc_move_change.h"
+#include "canvas/close_path_change.h"
 #include "canvas/graphic_view.h"
-#include "canvas/selector_change.h"
 
 #include "effects/arc.h"
 
@@ -138,16 +138,12 @@ void ArcInspector::alterClosePath(Object*)
     GraphicView* page = graphicView();
     if (!page || !controller())
         return;
-    // The arcs close or open; paths beside them keep their closing.
+    // Every selected graphic that opens and closes follows the choice, the
+    // arcs and the paths beside them alike; the record keeps a
+    // poly-spline's closing kind, which each request to close alternates.
     const bool close = closePathMatrix_->selectedTag() == 1;
-    recordAround(*std::make_shared<SelectorChange>(page, "closePath", "changeClosePath:", 3,
-                     QString::fromLatin1(close ? "Close Arc" : "Open Arc")),
-        [&] {
-            controller()->graphicsPerformMessage([close](Graphic& g) {
-                if (auto* arc = dynamic_cast<Arc*>(&g))
-                    arc->changeClosePath(close);
-            });
-        });
+    recordAround(*std::make_shared<ArcClosingChange>(page, close),
+        [&] { controller()->graphicsPerformWith("changeClosePath:", close); });
 }
 
 } // namespace moldra

@@ -5,7 +5,8 @@
 // selected (graphics that have no such attribute are left alone): the
 // angles and the direction as attribute changes ("Arc Start Angle", "Arc
 // End Angle", "Arc Change"), the radius as "Change Arc" over every selected
-// arc, closing as "Close Arc" or "Open Arc". Angles are held to -180..180,
+// arc, closing as "Close Arc" or "Open Arc" over every selected graphic
+// that opens and closes (arcs and paths alike). Angles are held to -180..180,
 // a radius to at least 0.001; a radius above the slider's 300 is taken.
 //
 // Controls (object names as the fields): radiusSlider, startAngleSlider,

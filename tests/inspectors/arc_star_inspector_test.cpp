@@ -6,6 +6,8 @@
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "effects/arc.h"
+#include "effects/mpoly_bez.h"
+#include "effects/mpoly_line.h"
 #include "effects/star.h"
 #include "framework/slider_dual_acting.h"
 #include "inspectors/arc_inspector.h"
@@ -138,6 +140,67 @@ TEST_F(ArcStarInspectorTest, TheArcInspectorRecordsEveryEdit)
     EXPECT_EQ(other->radius(), 40);
     EXPECT_EQ(other->endAngle(), 90);
     expectPageIsFullRender("mixed selection undone");
+}
+
+// Open and Closed change every selected graphic that opens and closes, the
+// paths beside an arc too, as one step that undo takes back whole (a
+// poly-spline's closing kind with it).
+TEST_F(ArcStarInspectorTest, OpenAndClosedChangeEveryPathOfTheSelection)
+{
+    const auto arc = putArc(Point(150, 150), 60, 0, 120);
+    auto line = std::make_shared<MPolyLine>();
+    line->init();
+    line->initPointsList({ { MPoly::MoveToOp, { Point(300, 100) } }, { MPoly::LineToOp, { Point(380, 120) } },
+        { MPoly::LineToOp, { Point(340, 200) } } });
+    auto spline = std::make_shared<MPolyBez>();
+    spline->init();
+    spline->initPointsList({ { MPoly::MoveToOp, { Point(300, 300) } },
+        { MPoly::CurveToOp, { Point(320, 360), Point(360, 360), Point(400, 360) } },
+        { MPoly::LineToOp, { Point(420, 300) } } });
+    for (const GraphicPtr& path : GraphicList { line, spline }) {
+        path->getReadyToDisplay();
+        page()->insertGraphic(path);
+        page()->deselectAll(nullptr);
+    }
+    const auto box = put("MRectangle", Rect(150, 400, 80, 50));
+    const Rect boxFrame = box->bounds();
+    arc->changeClosePath(false);
+    ASSERT_FALSE(line->closePath());
+    ASSERT_FALSE(spline->closePath());
+    select(arc);
+    clickButton("FirstInspectorButton");
+    auto* inspector = dynamic_cast<ArcInspector*>(shown());
+    ASSERT_TRUE(inspector);
+    // Shift-clicks on the paths' lines and inside the box.
+    for (const Point at : { Point(340, 110), Point(410, 330), Point(190, 425) })
+        clickPage(at, Qt::ShiftModifier);
+    ASSERT_EQ(page()->selectedGraphics().size(), 4u);
+    const bool curveClose = spline->curveClose();
+
+    const int before = doneChanges();
+    clickCell(inspector->closePathMatrix(), 1);
+    EXPECT_TRUE(arc->closePath());
+    EXPECT_TRUE(line->closePath());
+    EXPECT_TRUE(spline->closePath());
+    EXPECT_EQ(box->bounds(), boxFrame) << "a box has no path to close";
+    EXPECT_EQ(doneChanges(), before + 1);
+    EXPECT_EQ(lastChangeName(), QStringLiteral("Close Arc"));
+    expectPageIsFullRender("closed");
+    undo();
+    EXPECT_FALSE(arc->closePath());
+    EXPECT_FALSE(line->closePath());
+    EXPECT_FALSE(spline->closePath());
+    EXPECT_EQ(spline->curveClose(), curveClose);
+    expectPageIsFullRender("closing undone");
+    redo();
+    EXPECT_TRUE(line->closePath());
+    EXPECT_TRUE(spline->closePath());
+
+    clickCell(inspector->closePathMatrix(), 0);
+    EXPECT_FALSE(arc->closePath());
+    EXPECT_FALSE(line->closePath());
+    EXPECT_FALSE(spline->closePath());
+    EXPECT_EQ(lastChangeName(), QStringLiteral("Open Arc"));
 }
 
 TEST_F(ArcStarInspectorTest, TheStarInspectorKeepsWholeFiguresInItsSteps)

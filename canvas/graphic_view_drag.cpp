@@ -242,6 +242,11 @@ void GraphicView::concludeDragOperation(DraggingInfo* info)
     const DraggingInfo::Concluding concluding(*info);
     const Point p = info->draggingLocation();
     const bool link = draggingUpdated(info) == int(LinkOperation);
+    // The window comes forward before anything is placed: the undo records
+    // of the placing go to the key window's document, which while a drag
+    // from another window runs is the drag's source.
+    if (Window* w = window())
+        w->makeKeyAndOrderFront();
     bool handled = false;
     for (const QString& path : info->filenames()) {
         const int result = isLinkFile(path) ? createGraphicForDraggedLinkAt(path, p)
@@ -254,8 +259,6 @@ void GraphicView::concludeDragOperation(DraggingInfo* info)
         if (!pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))
             return;
     }
-    if (Window* w = window())
-        w->makeKeyAndOrderFront();
     setCurrentGraphic(nullptr);
     updateInspector();
 }

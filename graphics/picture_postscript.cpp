@@ -51,15 +51,20 @@ void appendASCII85(QByteArray& out, const char* bytes, qsizetype length)
     out += "~>\n";
 }
 
-// A dictionary on the stack whose procedure S hands out the chunks one
-// after another, then the empty string.
+// A dictionary on the stack whose procedure moldra$s hands out the chunks
+// one after another, then the empty string.
+//
+// The procedure holds its own dictionary and opens it while it runs: the
+// same names live in the dictionary of every picture, and the procedure of
+// an embedded EPS is called to read on while the EPS has opened the
+// dictionary of a picture of its own (an EPS of a page holding a picture),
+// where those names would hand out the inner picture's chunks instead.
 QByteArray sourceDictionary(const QByteArray& bytes)
 {
-    // Names of their own, looked up late (no bind): the procedure set
-    // defines short names, operators among them.
+    // Names of their own: the procedure set defines short names.
     return "10 dict begin\n/moldra$c " + psChunkArray(bytes)
-        + " def /moldra$n 0 def\n/moldra$s { moldra$n moldra$c length lt { moldra$c moldra$n get /moldra$n moldra$n 1 add "
-          "def } { () } ifelse } def\n";
+        + " def /moldra$n 0 def\n/moldra$s [ currentdict /begin load { moldra$n moldra$c length lt { moldra$c moldra$n get "
+          "/moldra$n moldra$n 1 add def } { () } ifelse } /exec load /end load ] cvx def\n";
 }
 
 } // namespace
@@ -146,14 +151,18 @@ QByteArray psEmbeddedEPS(const EPSImageRep& eps, Size size, bool reportErrors)
     // counted so that whatever the drawing leaves is taken away.
     text += sourceDictionary(eps.postScript());
     text += "/moldra$f /moldra$s load 0 () /SubFileDecode filter def\n"
-            "/moldra$v save def /moldra$o count def /moldra$d countdictstack def\n"
-            "userdict begin /showpage {} def\n"
+            "/moldra$v save def count /moldra$o exch def /moldra$d countdictstack def\n"
+            "[ { userdict begin /showpage {} def\n"
             "0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\n";
-    text += reportErrors ? "moldra$f cvx exec\n" : "moldra$f cvx stopped pop\n";
-    // moldra$o and moldra$d are found in the source dictionary below whatever the
-    // drawing left on the dictionary stack.
-    text += "count moldra$o gt { count moldra$o sub { pop } repeat } if\n"
-            "countdictstack moldra$d gt { countdictstack moldra$d sub { end } repeat } if\n"
+    text += reportErrors ? "moldra$f cvx exec" : "moldra$f cvx stopped pop";
+    // The tidying after the drawing is handed the source dictionary itself
+    // (pushed only once the drawing is over, so the drawing never sees it):
+    // whatever the drawing left open, dictionaries of the same names among
+    // it, cannot stand in for it. Then the operands and dictionaries the
+    // drawing left are taken away.
+    text += " } /exec load\ncurrentdict { dup /moldra$d get countdictstack exch sub dup 0 gt { { end } repeat } { pop } "
+            "ifelse\n/moldra$o get count 1 sub exch sub dup 0 gt { { pop } repeat } { pop } ifelse } bind /exec load ] cvx "
+            "exec\n"
             "moldra$v restore end grestore\n";
     return text;
 }

@@ -12,6 +12,7 @@
 #include "framework/defaults_helpers.h"
 #include "graphics/circle.h"
 #include "graphics/group.h"
+#include "graphics/image.h"
 #include "graphics/text_graphic.h"
 #include "platform/image_rep.h"
 #include "platform/named_image.h"
@@ -22,6 +23,8 @@
 #include "product/mx_data_well.h"
 #include "product/tool_bar.h"
 
+#include "support/page_drop.h"
+#include "support/picture_files.h"
 #include "support/popup_choice.h"
 
 #include <QApplication>
@@ -233,6 +236,49 @@ TEST_F(ExportWellTest, EachTypeWritesItsFileAndTheDragCarriesItsName)
     EXPECT_EQ(QFileInfo(dragOut(*document, MXDataWell::EPS)).fileName(), QStringLiteral("moldra_%1.eps").arg(n + 2));
     EXPECT_EQ(readFile(taken), "someone's");
     EXPECT_TRUE(readFile(first).startsWith("%!PS-Adobe")) << "the first file stays";
+}
+
+// The well's EPS of a page holding a picture, dropped on the page of another
+// document, comes in as an EPS picture of its own; the drop is a step of the
+// document dropped on (its window marked edited, undone from its Edit
+// menu), and the document the drag came from stays unedited.
+TEST_F(ExportWellTest, ItsEPSOfAPictureDroppedOnAnotherDocumentIsPlacedAsAStepThere)
+{
+    std::shared_ptr<DocumentTyphra> target = shownDocument(1);
+    std::shared_ptr<DocumentTyphra> source = shownDocument(1);
+    GraphicViewKestrin* page = source->currentPage();
+    // A picture large enough for its data to span several of the chunks
+    // the embedded drawing is read in.
+    const QString tiff = path(QStringLiteral("picture.tiff"));
+    ASSERT_TRUE(writeFile(tiff, tiffPicture(TIFFKind::RGB8, 220, 160)));
+    auto picture = std::make_shared<Image>();
+    QString error;
+    ASSERT_TRUE(picture->initWithFile(tiff, &error)) << error.toStdString();
+    page->insertGraphic(picture);
+    page->selectAll(nullptr);
+    ASSERT_EQ(page->selectedGraphics().size(), 2u);
+    ASSERT_FALSE(source->window()->isDocumentEdited());
+
+    const QString eps = dragOut(*source, MXDataWell::EPS);
+    ASSERT_FALSE(eps.isEmpty());
+    ASSERT_EQ(AppKestrin::shared()->keyWindow(), source->window()) << "the drag starts in the source's window";
+    GraphicViewKestrin* onto = target->currentPage();
+    const std::size_t before = onto->glist().size();
+    const std::unique_ptr<QMimeData> files(filesData({ eps }));
+    EXPECT_TRUE(dropOnPage(onto, *files, Point(300, 400), Qt::CopyAction));
+    ASSERT_EQ(onto->glist().size(), before + 1);
+    auto* placed = dynamic_cast<Image*>(onto->glist().front().get());
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->title(), QStringLiteral("EPS Image"));
+    EXPECT_TRUE(target->window()->isDocumentEdited()) << "closing it asks first";
+    EXPECT_FALSE(source->window()->isDocumentEdited());
+    EXPECT_FALSE(source->canUndo());
+    EXPECT_EQ(AppKestrin::shared()->keyWindow(), target->window());
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo New EPS Image"));
+    undo();
+    EXPECT_EQ(onto->glist().size(), before);
+    redo();
+    EXPECT_EQ(onto->glist().size(), before + 1);
 }
 
 TEST_F(ExportWellTest, JPEGAndGIFArePicturesOfTheSelectionAtItsSize)

@@ -200,8 +200,9 @@ void DocumentTyphra::duplicatePages(int count)
     const QByteArray data = Archiver::archivedDataWithRootObject(view_);
     for (int i = 0; i < count; ++i)
         duplicateAPageAt(data, n + i);
-    // The copy shown draws as its original does.
-    if (GraphicViewKestrin* last = pageAt(n + count - 1); last && last != page)
+    // The copy shown draws as its original does, unless it shows a page
+    // number, which is its own.
+    if (GraphicViewKestrin* last = pageAt(n + count - 1); last && last != page && !pageMarkerFor(page))
         last->adoptCacheOf(*page);
     goToPage(n + count);
 }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,8 +87,11 @@ void PageOrder::loadNib()
     swapOrSlide->setTarget(this);
     swapOrSlide->setAction("changeSwapOrSlide:");
 
-    auto* revertButton = new QPushButton(appTexts::kestrinLib("Revert"), content);
-    revertButton->setObjectName(QStringLiteral("RevertButton"));
+    // Ends the run leaving the pages as they were, as Escape does.
+    auto* cancelButton = new QPushButton(appTexts::kestrinLib("Cancel"), content);
+    cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), content);
+    QObject::connect(escape, &QShortcut::activated, cancelButton, &QPushButton::click);
     auto* okButton = new QPushButton(appTexts::kestrinLib("OK"), content);
     okButton->setObjectName(QStringLiteral("OKButton"));
     okButton->setDefault(true);
@@ -95,14 +99,14 @@ void PageOrder::loadNib()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(swapOrSlide);
     buttons->addStretch();
-    buttons->addWidget(revertButton);
+    buttons->addWidget(cancelButton);
     buttons->addWidget(okButton);
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(help);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
     QObject::connect(okButton, &QPushButton::clicked, content, [this] { ok(nullptr); });
-    QObject::connect(revertButton, &QPushButton::clicked, content, [this] { revert(nullptr); });
+    QObject::connect(cancelButton, &QPushButton::clicked, content, [this] { revert(nullptr); });
     panel->setContentView(content);
 
     swapOrSlideMatrix_ = swapOrSlide;
@@ -151,7 +155,9 @@ bool PageOrder::runModalForViewListAndDocument(std::vector<ObjectPtr>& pages, Do
     panel_->display();
     const int answer = runModalForWindow(*panel_);
     bool reordered = false;
-    if (answer == RunStoppedResponse) {
+    // OK with the thumbnails in their first order changes nothing and
+    // records nothing.
+    if (answer == RunStoppedResponse && orderChanged()) {
         auto change = std::make_shared<PageReorderChange>(document);
         change->startChange();
         reorderList(pages);
@@ -191,6 +197,15 @@ void PageOrder::prepareMatrixFromList(const std::vector<ObjectPtr>& pages)
             swapOrSlideMatrix_->cellAtRowColumn(0, c)->setEnabled(count > 2);
     pageMatrix_->sizeToCells();
     pageMatrix_->update();
+}
+
+bool PageOrder::orderChanged() const
+{
+    const int cells = std::min(int(shown_.size()), pageMatrix_->cellCount());
+    for (int k = 0; k < cells; ++k)
+        if (pageMatrix_->cellAtRowColumn(k / columns, k % columns)->tag() != k)
+            return true;
+    return false;
 }
 
 void PageOrder::reorderList(std::vector<ObjectPtr>& pages)

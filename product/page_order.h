@@ -1,14 +1,15 @@
 // The page sorter: a modal panel ("PageOrder") showing a thumbnail of every
 // page of a document in a grid of three columns. The user drags thumbnails
 // into a new order (no key needed) and confirms with OK; the document's
-// page list then takes the grid's order as one "Page Order" step. Revert
-// leaves the pages as they were. A switch chooses whether a dropped
+// page list then takes the grid's order as one "Page Order" step (OK with
+// the order untouched records nothing). Cancel, or Escape, leaves the pages
+// as they were. A switch chooses whether a dropped
 // thumbnail slides the ones between along (the start) or swaps places with
 // the one it lands on.
 //
 // The panel is built in code; its widgets carry object names for tests:
 // "PageOrder" (the panel), "PageMatrix" (the grid), "SwapOrSlideMatrix"
-// (tag 0 swap, tag 1 slide), "OKButton", "RevertButton".
+// (tag 0 swap, tag 1 slide), "OKButton", "CancelButton".
 //
 // The thumbnail maker is shared with the web export's page images.
 #pragma once
@@ -41,9 +42,10 @@ public:
     static PageOrder& shared();
 
     // Shows the pages of `pages` (the document's own list) and runs the
-    // panel modally. OK: the list takes the grid's order inside one
-    // "Page Order" step of the document, and the answer is true (also for
-    // an unchanged grid). Revert: nothing changes, false.
+    // panel modally. OK with a new order: the list takes the grid's order
+    // inside one "Page Order" step of the document, and the answer is true.
+    // OK with the order unchanged, Cancel or Escape: nothing changes,
+    // nothing is recorded, false.
     bool runModalForViewListAndDocument(std::vector<ObjectPtr>& pages, DocumentTyphra* document);
 
     // The grid for the pages: rows of three, a thumbnail cell per page
@@ -53,6 +55,8 @@ public:
     void prepareMatrixFromList(const std::vector<ObjectPtr>& pages);
     // The list in the grid's order, row by row.
     void reorderList(std::vector<ObjectPtr>& pages);
+    // Whether a thumbnail of the grid stands elsewhere than it was shown.
+    bool orderChanged() const;
     void freeImagesInMatrix();
 
     // Outlet setter: the laid-out grid becomes a two-dimensional dragging

@@ -66,6 +66,13 @@ QString toolTitle(const QString& imageName)
         return {};
     if (imageName == u"pointer")
         return localizedString(QStringLiteral("Moldra"), QStringLiteral("Select"));
+    // Two cells make graphics whose titles are another cell's ("Curve",
+    // "Scribble"): their tips say what sets them apart, the curve that
+    // bulges upwards and the freehand line that is smoothed into a path.
+    if (imageName == u"CurveUp")
+        return localizedString(QStringLiteral("Moldra"), QStringLiteral("Curve Up"));
+    if (imageName == u"MScribble")
+        return localizedString(QStringLiteral("Moldra"), QStringLiteral("Freehand Line"));
     if (const ClassInfo* cls = toolClassForImageName(imageName))
         if (ObjectPtr made = cls->create())
             if (auto* graphic = dynamic_cast<Graphic*>(made.get()))

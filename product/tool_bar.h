@@ -29,8 +29,9 @@ class PopUpButton;
 class ToolMatrix;
 
 // The name of the tool of a tool cell's image (the graphic class's title;
-// "Select" for the selection tool), shown as the cell's tooltip. Empty for a
-// cell without an image.
+// "Select" for the selection tool; a name of its own for a cell whose
+// graphic's title another cell's shares), shown as the cell's tooltip, so
+// that no two cells read alike. Empty for a cell without an image.
 QString toolTitle(const QString& imageName);
 
 class ToolBar : public Object {

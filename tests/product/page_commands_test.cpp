@@ -242,6 +242,18 @@ TEST_F(PageCommandsTest, DuplicatingPageTwoOfFiveThreeTimesInsertsTitledCopiesAf
     expectShows(*document, 9);
 }
 
+// A copy of a page holding a page number shows its own number at once.
+TEST_F(PageCommandsTest, ADuplicatedPageShowsItsOwnPageNumberAtOnce)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(2);
+    choose("Page", "Insert Page Number");
+    ASSERT_TRUE(document->pageMarkerFor(document->currentPage()));
+    choose("Page", "Duplicate Page");
+    ASSERT_EQ(document->numberPages(), 3);
+    expectShows(*document, 2);
+    EXPECT_EQ(undoTitle(), "Undo Duplicate Page");
+}
+
 TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLayerZero)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(2);
@@ -292,12 +304,12 @@ TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLaye
     expectShows(*other, 2);
 }
 
-TEST_F(PageCommandsTest, ThePageSorterReordersByDraggingThumbnailsAndRevertChangesNothing)
+TEST_F(PageCommandsTest, ThePageSorterReordersByDraggingThumbnailsAndCancelChangesNothing)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(7);
     PageOrder& sorter = PageOrder::shared();
 
-    // Revert: nothing changes, nothing is recorded. Seven pages give three
+    // Cancel: nothing changes, nothing is recorded. Seven pages give three
     // rows, the last two cells empty and disabled.
     int rows = 0;
     std::vector<int> tags;
@@ -310,7 +322,7 @@ TEST_F(PageCommandsTest, ThePageSorterReordersByDraggingThumbnailsAndRevertChang
                 tags.push_back(grid->cellAtRowColumn(k / 3, k % 3)->tag());
             lastEnabled = grid->cellAtRowColumn(2, 2)->isEnabled();
             choiceEnabled = sorter.swapOrSlideMatrix()->cellAtRowColumn(0, 0)->isEnabled();
-            QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("RevertButton")), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QAbstractButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
         },
         5000, &modalWaits);
     choose("Page", "Page Order...");
@@ -368,8 +380,34 @@ TEST_F(PageCommandsTest, TwoPagesOfferNoChoiceBetweenSwapAndSlide)
         5000, &modalWaits);
     choose("Page", "Page Order...");
     EXPECT_FALSE(choiceEnabled);
-    // OK with the grid as it was still records the order.
-    EXPECT_EQ(undoTitle(), "Undo Page Order");
+    // OK with the grid as it was changes nothing and records nothing.
+    EXPECT_EQ(order(*document), std::vector<int>({ 1, 2 }));
+    EXPECT_FALSE(document->canUndo());
+}
+
+// Escape ends the page sorter as Cancel does: a thumbnail dragged to the
+// front is forgotten, and nothing is recorded.
+TEST_F(PageCommandsTest, EscapeEndsThePageSorterLeavingThePagesAsTheyWere)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(3);
+    PageOrder& sorter = PageOrder::shared();
+    QString cancelTitle;
+    whenModal(
+        [&](QWidget* modal) {
+            auto* cancel = modal->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+            ASSERT_TRUE(cancel);
+            cancelTitle = cancel->text();
+            Nifty2DMatrix* grid = sorter.pageMatrix();
+            postDrag(grid, grid->cellFrameAtRowColumn(0, 2).center(), grid->cellFrameAtRowColumn(0, 0).center(),
+                Qt::NoModifier, time += 10'000);
+            QTimer::singleShot(200, modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+        },
+        5000, &modalWaits);
+    choose("Page", "Page Order...");
+    EXPECT_EQ(cancelTitle, QStringLiteral("Cancel"));
+    EXPECT_FALSE(sorter.window()->isVisible());
+    EXPECT_EQ(order(*document), std::vector<int>({ 1, 2, 3 }));
+    EXPECT_FALSE(document->canUndo());
 }
 
 TEST_F(PageCommandsTest, ThumbnailsFitAHundredPointsAndTallPagesShowTheirTop)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace moldra::test {
 namespace {
@@ -144,14 +145,18 @@ TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(tipAt(0), QStringLiteral("Select"));
-    // The names a user reads, never a class's.
+    // The names a user reads, never a class's, and no two alike: the cells
+    // whose graphics share a title with another cell's have names of their
+    // own.
     const std::map<QString, QString> read {
         { "MRectangle", "Rectangle" }, { "MRoundBox", "Round Box" }, { "MCircle", "Circle" }, { "MLine", "Line" },
-        { "StraightLine", "Straight Line" }, { "MCurve", "Curve" }, { "CurveUp", "Curve" }, { "Scribble", "Scribble" },
+        { "StraightLine", "Straight Line" }, { "MCurve", "Curve" }, { "CurveUp", "Curve Up" }, { "Scribble", "Scribble" },
         { "Polygon", "Polygon" }, { "BoxGraphic", "Box" }, { "TextGraphic", "Text" }, { "TYGraphic", "Super Text" },
-        { "MPolyLine", "Poly Line" }, { "MScribble", "Scribble" }, { "PaintBrush", "Paint Brush" }, { "MBezier", "Spline" }, { "MPolyBez", "Poly Spline" },
+        { "MPolyLine", "Poly Line" }, { "MScribble", "Freehand Line" }, { "PaintBrush", "Paint Brush" }, { "MBezier", "Spline" }, { "MPolyBez", "Poly Spline" },
         { "Arc", "Arc" }, { "Star", "Star" },
     };
+    const std::set<QString> ownNames { "CurveUp", "MScribble" };
+    std::map<QString, QString> cellOfTip;
     for (const QString& name : ToolMatrix::builtInToolNames()) {
         if (name == u"pointer")
             continue;
@@ -160,7 +165,12 @@ TEST_F(ToolBarDocumentTest, EachCellNamesItsToolInATooltip)
         EXPECT_FALSE(tip.isEmpty());
         ASSERT_TRUE(read.count(name));
         EXPECT_EQ(tip, read.at(name));
+        const auto [other, fresh] = cellOfTip.emplace(tip, name);
+        EXPECT_TRUE(fresh) << "the cells " << other->second.toStdString() << " and " << name.toStdString()
+                           << " both read " << tip.toStdString();
         // The title of the class the cell makes, where the class exists.
+        if (ownNames.count(name))
+            continue;
         if (const ClassInfo* tool = toolClassForImageName(name)) {
             auto graphic = std::dynamic_pointer_cast<Graphic>(tool->create());
             ASSERT_TRUE(graphic);

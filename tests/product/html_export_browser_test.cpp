@@ -134,6 +134,9 @@ protected:
         master.setUseNavigationBarBelow(true);
         master.setBGColor(Color::calibratedRGB(1, 1, 0.8f));
         master.setBgColorFromView(false);
+        // No edges merged: each graphic at its own place to the pixel (a
+        // grid moves edges onto one another by design).
+        master.setGridSize(0);
 
         document->goToPage(1);
         const GraphicPtr circle = draw(QStringLiteral("MCircle"), Point(300, 620), Point(381, 701));
@@ -161,6 +164,9 @@ protected:
         record->initForHREFAndCommentAndChapter(QStringLiteral("http://example.org/\"next\""), QStringLiteral("alt"), nullptr);
         record->setAltImageURL(QStringLiteral("http://example.org/pictures/alt.gif"));
         alternate->setHtmlRecord(record);
+        // The other kinds the tool bar draws with a drag, below them.
+        for (const auto& [tool, x] : { std::pair { "MLine", 100.0f }, { "MRoundBox", 260.0f }, { "MCurve", 420.0f } })
+            ASSERT_TRUE(draw(QString::fromLatin1(tool), Point(x, 150), Point(x + 100, 220))) << tool;
 
         document->goToPage(3);
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700)));
@@ -249,9 +255,11 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
     for (const QString& file : after)
         EXPECT_TRUE(before.count(file)) << "written outside the folders: " << file.toStdString();
 
-    // tidy: no error, only the warnings kept above.
+    // tidy: no error, only the warnings kept above; no reference to a
+    // control character (the Windows Latin-1 numbers of dashes and quotes).
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(read(file).contains(QRegularExpression(QStringLiteral("&#(1[2-5][0-9]);"))));
         QString why;
         const std::optional<TidyReport> report = tidyReport(file, &why);
         ASSERT_TRUE(report) << why.toStdString();
@@ -305,8 +313,8 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
                     if (image.src.endsWith(suffix)) {
                         SCOPED_TRACE(image.src.toStdString());
                         ++placed[&e];
-                        EXPECT_NEAR(image.box.x() - image.table.x(), place.x(), 2);
-                        EXPECT_NEAR(image.box.y() - image.table.y(), place.y(), 2);
+                        EXPECT_NEAR(image.box.x() - image.table.x(), place.x(), 1);
+                        EXPECT_NEAR(image.box.y() - image.table.y(), place.y(), 1);
                     }
             }
         }
@@ -314,7 +322,9 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
 
     for (const Export& e : exports)
         if (e.style == 2)
-            EXPECT_EQ(placed[&e], 6) << e.name << ": the circle, the square, the alternate image and page 3's boxes";
+            EXPECT_EQ(placed[&e], 9) << e.name
+                                     << ": the circle, the square, the alternate image, the line, round box and curve "
+                                        "and page 3's boxes";
 
     // Bars and contents follow the pages.
     for (const BrowserPage& page : *read) {

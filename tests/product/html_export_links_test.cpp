@@ -3,11 +3,19 @@
 // a page may not link to) named in the alert and left out; a dropped HTML
 // file reached from wherever the pages are written; the index link an
 // earlier export made brought up to date, a file of the user's left alone;
+// words that take no script from a drop or the Text Link inspector;
 // and characters of every kind read back as typed in every encoding.
 #include "product/html_export_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "framework/draw_spell_text.h"
+#include "inspectors/text_url_inspector.h"
+#include "inspectors/typhra_controller.h"
+#include "platform/text_field.h"
+#include "support/drop_events.h"
 #include "support/page_drop.h"
+#include "support/typing.h"
+#include "webexport/text_link_editing.h"
 #include "webexport/html_record.h"
 
 #include <QDir>
@@ -134,6 +142,42 @@ TEST_F(HTMLExportTest, LinksAPageCannotFollowAreNamedAndLeftOut)
                                           .arg(boxes.back()->title())
                                           .arg(boxes.back()->identifier())))
         << after.back().toStdString();
+}
+
+TEST_F(HTMLExportTest, WordsTakeNoAddressAPageMayNotLinkToFromADropOrTheTextLinkInspector)
+{
+    emptyDocument(1);
+    choose("Tools", "Inspector...");
+    clickTool(*document, QStringLiteral("TextGraphic"));
+    drag(*document, Point(100, 600), Point(100, 600));
+    ASSERT_EQ(document->currentPage()->glist().size(), 1u);
+    const auto text = std::dynamic_pointer_cast<TextGraphic>(document->currentPage()->glist().front());
+    ASSERT_TRUE(text);
+    auto* editor = dynamic_cast<DrawSpellText*>(text->fieldEditor());
+    ASSERT_TRUE(editor);
+    typeAsKeyboard(editor, QStringLiteral("run this now"));
+    selectWithShiftArrows(editor, 4, 8);
+
+    // A script dropped on the words slides back.
+    const std::unique_ptr<QMimeData> dragged(addressData(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(dropOn(editor->viewport(), *dragged, QPoint(4, 4)));
+    EXPECT_TRUE(textLinkAtPosition(*editor->document(), 5).isEmpty());
+
+    // Typed into the Text Link inspector: refused with a word.
+    auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+    ASSERT_TRUE(controller);
+    auto* inspector = dynamic_cast<TextUrlInspector*>(controller->inspectorInBay(0));
+    ASSERT_TRUE(inspector);
+    answerAlerts();
+    typeAndReturn(inspector->urlField(), QStringLiteral("data:text/html,x"));
+    const QStringList told = alertsTitled(QStringLiteral("Link"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("cannot be a link"))) << told.front().toStdString();
+    EXPECT_TRUE(textLinkAtPosition(*editor->document(), 5).isEmpty());
+
+    // An address a page may link to is taken.
+    typeAndReturn(inspector->urlField(), QStringLiteral("https://example.org/"));
+    EXPECT_EQ(textLinkAtPosition(*editor->document(), 5), QStringLiteral("https://example.org/"));
 }
 
 TEST_F(HTMLExportTest, ADroppedHTMLFileIsReachedFromWhereverThePagesAreWritten)

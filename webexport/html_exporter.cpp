@@ -572,6 +572,17 @@ void HTMLExporter::addKeyTitle(const QString& title, int index, const QString& f
     pageList_.push_back(PageEntry { href, title });
 }
 
+void HTMLExporter::takeBackIndexLink()
+{
+    if (indexLinkMade_.isEmpty())
+        return;
+    const QByteArray encoded = QFile::encodeName(indexLinkMade_);
+    ::unlink(encoded.constData());
+    if (!indexLinkReplaced_.isEmpty())
+        (void)::symlink(indexLinkReplaced_.constData(), encoded.constData());
+    indexLinkMade_.clear();
+}
+
 void HTMLExporter::takeBackWhatWasMade()
 {
     for (const QString& file : std::as_const(madeFiles_)) {
@@ -581,13 +592,7 @@ void HTMLExporter::takeBackWhatWasMade()
             ::unlink(encoded.constData());
     }
     madeFiles_.clear();
-    if (!indexLinkMade_.isEmpty()) {
-        const QByteArray encoded = QFile::encodeName(indexLinkMade_);
-        ::unlink(encoded.constData());
-        if (!indexLinkReplaced_.isEmpty())
-            (void)::symlink(indexLinkReplaced_.constData(), encoded.constData());
-        indexLinkMade_.clear();
-    }
+    takeBackIndexLink();
     // The folders only when nothing else came into them.
     for (const QString& folder : { madeGifsFolder_, madeFolder_ })
         if (!folder.isEmpty())
@@ -671,8 +676,8 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     // export made.
     if (!failure_.isEmpty())
         takeBackWhatWasMade();
-    else if (!going && !indexLinkMade_.isEmpty())
-        QFile::remove(indexLinkMade_);
+    else if (!going)
+        takeBackIndexLink();
     monitor_->endTiming(nullptr);
     return going && failure_.isEmpty();
 }

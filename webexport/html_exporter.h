@@ -113,6 +113,9 @@ private:
     // After a failure: the files and folders the export made where nothing
     // was are removed, and the "index.html" link is as it was.
     void takeBackWhatWasMade();
+    // The "index.html" link made for the first page goes (that page may
+    // never have been written); the one it replaced comes back.
+    void takeBackIndexLink();
 
     DocumentTyphra& document_;
     std::shared_ptr<TimeMonitor> monitor_;

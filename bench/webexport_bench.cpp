@@ -493,7 +493,11 @@ void BM_StopLatency(benchmark::State& state)
             }
         });
         const bool written = exporter.htmlOnMultiPages(folder.path(), true);
-        if (written || !exporter.stoppedByUser() || pressed == Clock::time_point {}) {
+        if (pressed == Clock::time_point {}) {
+            fail(state, "the export ended before Stop was pressed");
+            break;
+        }
+        if (written || !exporter.stoppedByUser()) {
             fail(state, "Stop did not end the export");
             break;
         }

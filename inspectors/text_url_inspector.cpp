@@ -7,6 +7,7 @@
 #include "platform/number_field.h"
 #include "platform/text_field.h"
 #include "product/document_typhra.h"
+#include "webexport/link_address.h"
 #include "webexport/link_target_matrix.h"
 #include "webexport/text_link_editing.h"
 #include "webexport/text_link_record.h"
@@ -134,6 +135,10 @@ void TextUrlInspector::updateLink(Object*)
     const QString address = urlField_->stringValue();
     if (!local && address.isEmpty())
         return;
+    if (!local && !isPermittedLinkAddress(address)) {
+        alertRefusedAddress(address);
+        return;
+    }
     const QString link = TextLinkRecord::HREFLinksToDocPageNumber(address, local, page);
     if (!textLinkAtPosition(*text_->document(), text_->textCursor().selectionStart()).isEmpty()) {
         readdressTextLink(*text_, link);

@@ -50,6 +50,7 @@ void DocumentTyphra::saveHTML(Object*)
     if (panel->runModalForDirectoryFile(QString(), QString()) != PanelOKButton)
         return;
     const int style = accessory.htmlExportType();
+    exporter.setEmptyCells(accessory.outputMethod() == 1 ? EmptyCells::Empty : EmptyCells::Spacer);
     const QString folder = HTMLExporter::folderForChosenPath(panel->filename());
     const bool readable = !KNGetDefaultBoolValue(QStringLiteral("HTMLCompactOutput"));
     accessory.saveDefaults();
@@ -77,10 +78,14 @@ void DocumentTyphra::saveHTML(Object*)
     }
     if (exporter.stoppedByUser() || exporter.fileToOpen().isEmpty())
         return;
+    QStringList told;
     if (!exporter.leftOut().isEmpty())
-        runAlert(QStringLiteral("Export as HTML"),
-            QStringLiteral("These were left out of the pages:\n%1").arg(exporter.leftOut().join(u'\n')),
-            QStringLiteral("OK"));
+        told << QStringLiteral("These were left out of the pages:\n%1").arg(exporter.leftOut().join(u'\n'));
+    if (!exporter.copied().isEmpty())
+        told << QStringLiteral("These files of yours were copied next to the pages:\n%1")
+                    .arg(exporter.copied().join(u'\n'));
+    if (!told.isEmpty())
+        runAlert(QStringLiteral("Export as HTML"), told.join(QStringLiteral("\n\n")), QStringLiteral("OK"));
     openHTML(exporter.fileToOpen());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "product/document_typhra.h"
 #include "webexport/html_record.h"
+#include "webexport/link_address.h"
 #include "webexport/html_record_change.h"
 #include "webexport/page_html_record.h"
 #include "webexport/table_info.h"
@@ -310,6 +311,9 @@ bool GraphicViewTyphra::acceptsURLTitleAtPoint(const QString& address, const QSt
         return false;
     if (address.isEmpty())
         return true;
+    // An address a page may not link to (a script, data) is refused.
+    if (!isPermittedLinkAddress(address))
+        return false;
     auto record = std::make_shared<HTMLRecord>();
     record->initForHREFAndCommentAndChapter(address, title, nullptr);
     if (Window* w = window())
@@ -330,12 +334,10 @@ bool GraphicViewTyphra::acceptsURLTitleAtPoint(const QString& address, const QSt
 
 int GraphicViewTyphra::linkHTMLFileAt(const QString& path, Point p)
 {
-    const std::optional<QString> relative = exportRelativeLinkOrAlert(path, documentOf(*this));
-    if (!relative)
-        return -1;
-    // Where no graphic lies the drop is refused, and the file is not placed
-    // some other way.
-    return acceptsURLTitleAtPoint(*relative, QString(), &p) ? 1 : -1;
+    // The file is kept by its own address; each export writes it relative
+    // to where the pages go. Where no graphic lies the drop is refused, and
+    // the file is not placed some other way.
+    return acceptsURLTitleAtPoint(fileLinkAddress(path), QString(), &p) ? 1 : -1;
 }
 
 } // namespace moldra

@@ -4,6 +4,8 @@
 
 #include "canvas/dragging_info.h"
 
+#include "webexport/link_address.h"
+
 #include "platform/pasteboard.h"
 #include "platform/url_pasteboard.h"
 
@@ -49,7 +51,8 @@ bool GraphicViewTyphra::performDragOperation(DraggingInfo* info)
     // Data the drop does not hold as an address (none, empty, damaged)
     // slides back rather than being taken for nothing.
     const Point p = info->draggingLocation();
-    return droppedURL(*info) && acceptsURLTitleAtPoint(QString(), QString(), &p);
+    const std::optional<PasteboardURL> url = droppedURL(*info);
+    return url && isPermittedLinkAddress(url->address) && acceptsURLTitleAtPoint(QString(), QString(), &p);
 }
 
 void GraphicViewTyphra::concludeDragOperation(DraggingInfo* info)

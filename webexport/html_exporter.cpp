@@ -29,6 +29,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <climits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,20 @@ const char* encodingName(int encoding)
     case 15: return "windows-1250";
     default: return nullptr;
     }
+}
+
+// Where the link at `path` leads; empty when it is no link.
+QByteArray readLinkTarget(const QByteArray& path)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+    return length > 0 ? target.left(length) : QByteArray();
+}
+
+// A link as an export makes "index.html": to an HTML file beside it.
+bool isExportsIndexTarget(const QByteArray& target)
+{
+    return !target.isEmpty() && !target.contains('/') && target != ".." && target.toLower().endsWith(".html");
 }
 
 // A page of the document as the export's pages.
@@ -183,10 +198,15 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
     const std::shared_ptr<PageHtmlRecord> record = document_.pageHtmlManager()->recordForView(view);
     TableInfo table;
     table.layOutView(*view, *record, false);
-    const std::vector<TableData*>& cells = table.sortedTableItems();
+    // Every graphic, also one the table would leave out: two that start at
+    // one place of the table overlap there, whatever their size.
+    const std::vector<std::shared_ptr<TableData>>& cells = table.cells();
     for (size_t j = 1; j < cells.size(); ++j)
         for (size_t k = 0; k < j; ++k) {
-            if (!intersectsRect(cells[j]->drawRect(), insetRect(cells[k]->drawRect(), 1, 1)))
+            const TableData& a = *cells[j];
+            const TableData& b = *cells[k];
+            const bool sameCell = a.row() == b.row() && a.column() == b.column();
+            if (!sameCell && !intersectsRect(a.drawRect(), insetRect(b.drawRect(), 1, 1)))
                 continue;
             const int choice = runAlert(QStringLiteral("Graphics Overlap!"),
                 QStringLiteral("Some graphics on page %1 overlap. This will produce incorrect Web pages. "
@@ -199,20 +219,21 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
                 document_.goToPage(index + 1);
                 if (GraphicViewKestrin* shown = pageOf(document_, index)) {
                     shown->deselectAll(nullptr);
-                    if (Graphic* graphic = cells[j]->graphic())
+                    if (Graphic* graphic = a.graphic())
                         shown->selectGraphic(std::static_pointer_cast<Graphic>(graphic->shared_from_this()));
                     shown->cleanUpDirt(nullptr);
                 }
                 return false;
             }
             if (choice == AlertAlternateReturn) {
+                // Asked once: the user chose to go on with what overlaps.
                 *canceled = 1;
-            } else {
-                // Help opens the HTML help; the export does not go on.
-                if (Application* app = Application::shared())
-                    app->sendAction("HTMLHelp:", nullptr, nullptr);
-                return false;
+                return true;
             }
+            // Help opens the HTML help; the export does not go on.
+            if (Application* app = Application::shared())
+                app->sendAction("HTMLHelp:", nullptr, nullptr);
+            return false;
         }
     return true;
 }
@@ -222,8 +243,11 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
 bool HTMLExporter::checkAndCreatePaths(const QString& folder)
 {
     folder_ = folder;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return fail(folder, systemErrorText(errno ? errno : EACCES));
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            return fail(folder, systemErrorText(errno ? errno : EACCES));
+        madeFolder_ = folder;
+    }
     if (!QFileInfo(folder).isDir())
         return fail(folder, QStringLiteral("It is not a folder."));
     const QString gifs = QDir(folder).filePath(gifsFolder);
@@ -233,6 +257,8 @@ bool HTMLExporter::checkAndCreatePaths(const QString& folder)
             return fail(gifs, QStringLiteral("Something that is not a folder has that name."));
     } else if (::mkdir(QFile::encodeName(gifs).constData(), 0777) != 0) {
         return fail(gifs, systemErrorText(errno));
+    } else {
+        madeGifsFolder_ = gifs;
     }
     struct Fixed {
         const char* name;
@@ -242,6 +268,7 @@ bool HTMLExporter::checkAndCreatePaths(const QString& folder)
         const QString path = QDir(gifs).filePath(QString::fromLatin1(fixed.name));
         QString why;
         const QByteArray data = writeGIFData(sampleBitmapOf(fixed.picture), true, &why);
+        noteMadeFile(&madeFiles_, path);
         if (data.isNull() || !writeFileAtomically(path, data, &why))
             return fail(path, why);
     }
@@ -254,6 +281,7 @@ bool HTMLExporter::writeToFile(const QString& name, const QString& page)
     if (!path)
         return fail(name, QStringLiteral("The name cannot be written in the folder."));
     QString why;
+    noteMadeFile(&madeFiles_, *path);
     if (!writeFileAtomically(*path, encodedPage(page, KNGetDefaultIntValue(QStringLiteral("HTMLEncoding"))), &why))
         return fail(*path, why);
     return true;
@@ -271,6 +299,8 @@ QString HTMLExporter::bodyStringForView(const PageHtmlRecord& record, GraphicVie
     const QString name = QStringLiteral("background_%1.%2").arg(index + 1).arg(gif ? QStringLiteral("gif") : QStringLiteral("jpeg"));
     const std::optional<QString> path = safeChildPath(QDir(folder).filePath(gifsFolder), name);
     QString why;
+    if (path)
+        noteMadeFile(&madeFiles_, *path);
     if (!path || !TableData::outputImagePathUseGifferPRecord(background->dissolvedImage(), *path, gif, record, &why)) {
         leftOut_ << QStringLiteral("%1: %2").arg(name, why);
         return PageHtmlRecord::bodyStringForBGTextLinkAlinkVlinkImageURL(record.bgColor(), record.textColor(),
@@ -406,7 +436,7 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
     TextGraphicsToHTML texts;
     CellExport target { folder, &document_, index, &leftOut_,
         [this, from, step, &done] { return keepGoingAt(from + step * float(done++)); }, imageWrites_.get(),
-        &texts };
+        &texts, &copied_, &madeFiles_ };
     if (!table.layOutViewWritingImages(view, target, record))
         return false;
     if (readable)
@@ -416,7 +446,7 @@ bool HTMLExporter::outputView(GraphicViewKestrin& view, int index, QString& stre
         if (readable)
             stream += QStringLiteral("\n\n");
     }
-    table.outputToStreamReadable(stream, readable);
+    table.outputToStreamReadable(stream, readable, emptyCells_);
     if (readable)
         stream += u'\n';
     if (centre) {
@@ -473,8 +503,10 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
     const int count = document_.numberPages();
     const QString title = HTMLRecord::titleForCountNameDoc(-1, document_.docName(), &document_);
     const QString file = pageFileNames({ title }).front();
-    if (!checkAndCreatePaths(folder))
+    if (!checkAndCreatePaths(folder)) {
+        takeBackWhatWasMade();
         return false;
+    }
     QString stream;
     stream.reserve(4000);
     const std::shared_ptr<PageHtmlRecord> record = document_.pageHtmlManager()->masterRecord();
@@ -488,12 +520,16 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
     for (int i = 0; going && i < count; ++i) {
         monitor_->setTitle(QStringLiteral("Rendering Page %1...").arg(i + 1));
         stream += QStringLiteral("<A NAME=\"page_%1\"></A>").arg(i + 1);
+        // Each page's table as its own record lays it out; the file's head
+        // and foot are the document's.
         if (GraphicViewKestrin* view = pageOf(document_, i))
-            going = outputView(*view, i, stream, folder, *record, readable, step * float(i), step * float(i + 1));
+            going = outputView(*view, i, stream, folder, *document_.pageHtmlManager()->recordForView(view), readable,
+                step * float(i), step * float(i + 1));
         stream += QStringLiteral("<BR><HR><BR>");
-        going = going && monitor_->percentageDone(step * float(i + 1) - 0.1f);
+        going = going && monitor_->percentageDone(step * float(i + 1) - 0.1f) && !monitor_->userCanceled();
     }
-    going = going && monitor_->percentageDone(0.9f);
+    // A Stop handled in a turn counts at once, also in the last.
+    going = going && monitor_->percentageDone(0.9f) && !monitor_->userCanceled();
     if (going) {
         monitor_->setTitle(QStringLiteral("Opening HTML..."));
         outputHTMLFooter(*record, stream, readable, true);
@@ -502,6 +538,8 @@ bool HTMLExporter::htmlOnAPage(const QString& folder, bool readable)
     }
     stopped_ = !going;
     endImageWrites(false);
+    if (!failure_.isEmpty())
+        takeBackWhatWasMade();
     monitor_->endTiming(nullptr);
     return going && failure_.isEmpty();
 }
@@ -510,17 +548,55 @@ void HTMLExporter::addKeyTitle(const QString& title, int index, const QString& f
 {
     const QString href = pageNames_[size_t(index)];
     if (pageList_.empty()) {
-        // The index: a link to the first page, unless something has the name.
+        // The index: a link to the first page, unless something has the
+        // name. A link an export made (to a page's file beside it) is the
+        // export's own: it leads to the first page as it is named now.
         const QString indexPath = QDir(folder).filePath(QStringLiteral("index.html"));
+        const QByteArray encodedPath = QFile::encodeName(indexPath);
         struct stat info {};
-        if (::lstat(QFile::encodeName(indexPath).constData(), &info) != 0) {
-            if (::symlink(QFile::encodeName(href).constData(), QFile::encodeName(indexPath).constData()) == 0)
+        bool free = ::lstat(encodedPath.constData(), &info) != 0;
+        if (!free && S_ISLNK(info.st_mode)) {
+            const QByteArray target = readLinkTarget(encodedPath);
+            if (isExportsIndexTarget(target) && ::unlink(encodedPath.constData()) == 0) {
+                indexLinkReplaced_ = target;
+                free = true;
+            }
+        }
+        if (free) {
+            if (::symlink(QFile::encodeName(href).constData(), encodedPath.constData()) == 0)
                 indexLinkMade_ = indexPath;
             else
                 leftOut_ << QStringLiteral("index.html: %1").arg(systemErrorText(errno));
         }
     }
     pageList_.push_back(PageEntry { href, title });
+}
+
+void HTMLExporter::takeBackIndexLink()
+{
+    if (indexLinkMade_.isEmpty())
+        return;
+    const QByteArray encoded = QFile::encodeName(indexLinkMade_);
+    ::unlink(encoded.constData());
+    if (!indexLinkReplaced_.isEmpty())
+        (void)::symlink(indexLinkReplaced_.constData(), encoded.constData());
+    indexLinkMade_.clear();
+}
+
+void HTMLExporter::takeBackWhatWasMade()
+{
+    for (const QString& file : std::as_const(madeFiles_)) {
+        struct stat info {};
+        const QByteArray encoded = QFile::encodeName(file);
+        if (::lstat(encoded.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(encoded.constData());
+    }
+    madeFiles_.clear();
+    takeBackIndexLink();
+    // The folders only when nothing else came into them.
+    for (const QString& folder : { madeGifsFolder_, madeFolder_ })
+        if (!folder.isEmpty())
+            ::rmdir(QFile::encodeName(folder).constData());
 }
 
 bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
@@ -530,8 +606,10 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
         return htmlOnAPage(folder, readable);
     FolderOfFilesWrite writes;
     beginImageWrites();
-    if (!checkAndCreatePaths(folder))
+    if (!checkAndCreatePaths(folder)) {
+        takeBackWhatWasMade();
         return false;
+    }
     std::vector<QString> titles;
     for (int i = 0; i < count; ++i)
         titles.push_back(HTMLRecord::titleForCountNameDoc(i, document_.docName(), &document_));
@@ -543,7 +621,8 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
     // the writing threads paint each while the next page's cells are drawn;
     // they are settled, and what they left out named, with the contents.
     const bool withThumbnails = !master->noTOC() && master->textTOC() != 1;
-    CellsBeingWritten thumbnails(CellExport { folder, &document_, 0, &leftOut_, {}, imageWrites_.get() });
+    CellsBeingWritten thumbnails(
+        CellExport { folder, &document_, 0, &leftOut_, {}, imageWrites_.get(), nullptr, nullptr, &madeFiles_ });
     monitor_ = TimeMonitor::new_();
     monitor_->setWindowTitle(QStringLiteral("HTML Output"));
     monitor_->beginTiming(nullptr);
@@ -574,9 +653,9 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
                     i + 1, *master);
             });
         }
-        going = monitor_->percentageDone(step * float(i + 1) - 0.1f);
+        going = monitor_->percentageDone(step * float(i + 1) - 0.1f) && !monitor_->userCanceled();
     }
-    going = going && !stopped_ && failure_.isEmpty() && monitor_->percentageDone(0.85f);
+    going = going && !stopped_ && failure_.isEmpty() && monitor_->percentageDone(0.85f) && !monitor_->userCanceled();
     if (going) {
         if (master->noTOC()) {
             if (finishWrites(folder))
@@ -586,14 +665,19 @@ bool HTMLExporter::htmlOnMultiPages(const QString& folder, bool readable)
             if (buildTOC(folder, *master, readable, thumbnails) && finishWrites(folder))
                 fileToOpen_ = QDir(folder).filePath(QLatin1String(kTOCFileName));
             going = !stopped_;
+            if (!going)
+                fileToOpen_.clear();
         }
     }
     stopped_ = failure_.isEmpty() && !going;
     endImageWrites(false);
     // Stopped or failed: the index link made for the first page goes, as
-    // that page may never have been written.
-    if ((!going || !failure_.isEmpty()) && !indexLinkMade_.isEmpty())
-        QFile::remove(indexLinkMade_);
+    // that page may never have been written; a failure takes back all the
+    // export made.
+    if (!failure_.isEmpty())
+        takeBackWhatWasMade();
+    else if (!going)
+        takeBackIndexLink();
     monitor_->endTiming(nullptr);
     return going && failure_.isEmpty();
 }
@@ -648,6 +732,12 @@ bool HTMLExporter::buildTOC(const QString& folder, const PageHtmlRecord& master,
     }
     outputPageBar(stream, 0, readable);
     outputHTMLFooter(master, stream, readable, true);
+    // Stop pressed while the thumbnails were made ends the export here,
+    // without contents: the window has its turn whatever the time since the
+    // last.
+    lastTurn_.invalidate();
+    if (!keepGoingAt(0.95f))
+        return false;
     return writeToFile(QLatin1String(kTOCFileName), stream);
 }
 

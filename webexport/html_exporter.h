@@ -13,6 +13,8 @@
 // thumbnail) is listed for the alert shown before the result opens.
 #pragma once
 
+#include "webexport/table_info.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,10 @@ public:
     bool htmlOnAPage(const QString& folder, bool readable);
     bool htmlOnMultiPages(const QString& folder, bool readable);
 
+    // What the tables' empty places hold (the accessory's choice); the
+    // spacer picture unless set.
+    void setEmptyCells(EmptyCells empty) { emptyCells_ = empty; }
+
     const QString& fileToOpen() const { return fileToOpen_; }
     // Why the export stopped: "<file>: <reason>"; empty when it did not, or
     // when the user stopped it.
@@ -53,6 +59,9 @@ public:
     bool stoppedByUser() const { return stopped_; }
     // What was left out, "<file>: <reason>" each.
     const QStringList& leftOut() const { return leftOut_; }
+    // Files of the user's copied next to the pages, "<file>: <where from>"
+    // each.
+    const QStringList& copied() const { return copied_; }
 
     // The progress window, for tests that press its Stop.
     TimeMonitor* monitor() const { return monitor_.get(); }
@@ -101,6 +110,12 @@ private:
     // Waits for the images handed over, or drops those not yet begun when
     // the export stopped; either way no write is left running.
     void endImageWrites(bool keep);
+    // After a failure: the files and folders the export made where nothing
+    // was are removed, and the "index.html" link is as it was.
+    void takeBackWhatWasMade();
+    // The "index.html" link made for the first page goes (that page may
+    // never have been written); the one it replaced comes back.
+    void takeBackIndexLink();
 
     DocumentTyphra& document_;
     std::shared_ptr<TimeMonitor> monitor_;
@@ -110,13 +125,21 @@ private:
     QString fileToOpen_;
     QString failure_;
     QStringList leftOut_;
+    QStringList copied_;
     std::unique_ptr<BackgroundFileWrites> imageWrites_;
     // When the progress window last had its turn between graphics.
     QElapsedTimer lastTurn_;
     static constexpr qint64 kTurnMs = 50;
-    // The "index.html" link this export made, if it made one.
+    // The "index.html" link this export made, if it made one, and where the
+    // link it replaced led.
     QString indexLinkMade_;
+    QByteArray indexLinkReplaced_;
+    // What the export made where nothing was: files, and the two folders.
+    QStringList madeFiles_;
+    QString madeFolder_;
+    QString madeGifsFolder_;
     bool stopped_ = false;
+    EmptyCells emptyCells_ = EmptyCells::Spacer;
 };
 
 // "Table of Contents" and its file.

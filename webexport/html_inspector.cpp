@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "product/document_typhra.h"
 #include "webexport/html_record.h"
+#include "webexport/link_address.h"
 #include "webexport/link_target_matrix.h"
 #include "webexport/html_record_change.h"
 
@@ -74,7 +75,8 @@ void HTMLInspector::takeValuesFromTYG(Graphic* graphic)
         thisDocOrURLMatrix_->selectCellWithTag(record->linksToThisDoc() ? 0 : 1);
         shownPage_ = std::max(1, record->pageNumber());
         pageNumField_->setIntValue(shownPage_);
-        urlField_->setStringValue(record->linksToThisDoc() ? QString() : record->HREF());
+        shownAddress_ = record->linksToThisDoc() ? QString() : record->HREF();
+        urlField_->setStringValue(shownAddress_);
         altImageURLField_->setStringValue(record->altImageURL());
         commentField_->setStringValue(record->comment());
     }
@@ -115,6 +117,16 @@ void HTMLInspector::updateHTMLRecord(Object* sender)
         return;
     }
     shownPage_ = page;
+    if (hasHTMLRecordSwitch_->state() == 1 && thisDocOrURLMatrix_->selectedTag() == 1
+        && !isPermittedLinkAddress(urlField_->stringValue())) {
+        // The address a page may not link to is not taken; the field shows
+        // the link the graphics keep.
+        const QString refused = urlField_->stringValue();
+        urlField_->setStringValue(shownAddress_);
+        alertRefusedAddress(refused);
+        return;
+    }
+    shownAddress_ = thisDocOrURLMatrix_->selectedTag() == 1 ? urlField_->stringValue() : QString();
     GraphicView* canvas = graphicView();
     if (!canvas || !controller() || canvas->selectedGraphics().empty())
         return;

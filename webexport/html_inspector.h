@@ -61,6 +61,9 @@ private:
     TextField* commentField_ = nullptr;
     TextField* altImageURLField_ = nullptr;
     int shownPage_ = 1;
+    // The address the shown graphics link to, put back when one a page may
+    // not link to is typed.
+    QString shownAddress_;
 };
 
 } // namespace moldra

@@ -165,7 +165,7 @@ std::vector<QString> HTMLRecord::pageFileNamesForDoc(const DocumentTyphra* doc)
 
 std::vector<QString> HTMLRecord::workOutPageFileNames(const DocumentTyphra* doc)
 {
-    const int count = doc && documentAnswers.pageCount ? documentAnswers.pageCount(doc) : 0;
+    const int count = pageCountOf(doc);
     if (pagesAsAnchors) {
         std::vector<QString> anchors;
         for (int i = 0; i < count; ++i)
@@ -179,6 +179,23 @@ std::vector<QString> HTMLRecord::workOutPageFileNames(const DocumentTyphra* doc)
     return pageFileNames(titles);
 }
 
+QString fittedFileName(const QString& stem, const QString& suffix)
+{
+    qsizetype room = kMaxFileNameBytes - suffix.toUtf8().size();
+    qsizetype kept = 0;
+    // Whole characters only: a pair of surrogates is one, four bytes long.
+    while (kept < stem.size()) {
+        const bool pair = stem[kept].isHighSurrogate() && kept + 1 < stem.size() && stem[kept + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(stem[kept], stem[kept + 1]) : stem[kept].unicode();
+        const qsizetype bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > room)
+            break;
+        room -= bytes;
+        kept += pair ? 2 : 1;
+    }
+    return stem.left(kept) + suffix;
+}
+
 std::vector<QString> pageFileNames(const std::vector<QString>& titles)
 {
     std::vector<QString> names;
@@ -189,9 +206,11 @@ std::vector<QString> pageFileNames(const std::vector<QString>& titles)
         QString stem = addUnderscores(titles[i]);
         if (stem.isEmpty())
             stem = QStringLiteral("page_%1").arg(i + 1);
-        QString candidate = stem + QStringLiteral(".html");
+        // A long title is cut to what a file name may hold, before the
+        // number that keeps it apart from the others.
+        QString candidate = fittedFileName(stem, QStringLiteral(".html"));
         for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
-            candidate = stem + QStringLiteral("_%1.html").arg(n);
+            candidate = fittedFileName(stem, QStringLiteral("_%1.html").arg(n));
         taken.insert(candidate.toCaseFolded());
         names.push_back(candidate);
     }
@@ -230,6 +249,11 @@ void HTMLRecord::addPageSummary(std::shared_ptr<HTMLRecord> record)
 void HTMLRecord::setDocumentAnswers(const DocumentAnswers& answers)
 {
     documentAnswers = answers;
+}
+
+int HTMLRecord::pageCountOf(const DocumentTyphra* doc)
+{
+    return doc && documentAnswers.pageCount ? documentAnswers.pageCount(doc) : 0;
 }
 
 QString HTMLRecord::titleForCountNameDoc(int index, const QString& name, const DocumentTyphra* doc)

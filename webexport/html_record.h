@@ -89,6 +89,8 @@ public:
         int (*pageCount)(const DocumentTyphra* doc) = nullptr;
     };
     static void setDocumentAnswers(const DocumentAnswers& answers);
+    // The document's number of pages; 0 for none.
+    static int pageCountOf(const DocumentTyphra* doc);
     // The HTML file name of a page title: "" for "", else the title with
     // every character that is no letter, mark or digit replaced by "_", then
     // ".html". The result never holds a path separator.
@@ -139,8 +141,15 @@ private:
 // The HTML file names of pages of these titles, in order: hrefForTitle of
 // each, made unique (a name an earlier page took, compared without case, gets
 // "_2", "_3" ... before ".html"), never "TOC.html" or "index.html" (which the
-// contents and the index take) and never empty ("page_<n>.html").
+// contents and the index take), never empty ("page_<n>.html") and never
+// longer than a file name may be (the title cut short).
 std::vector<QString> pageFileNames(const std::vector<QString>& titles);
+
+// The bytes (UTF-8, as file names are written) a file name may take.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+// The stem, cut to whole characters where it must be, and the suffix: a
+// file name of at most kMaxFileNameBytes.
+QString fittedFileName(const QString& stem, const QString& suffix);
 
 // The text with every character that is not a letter, mark or digit (of any
 // script) replaced by "_"; the length in UTF-16 units stays the same.

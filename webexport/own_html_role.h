@@ -13,9 +13,10 @@ struct CellExport;
 class OwnHtmlRole {
 public:
     virtual ~OwnHtmlRole() = default;
+    // `href` is the graphic's link as the export writes it (empty for none).
     // What the graphic could not write (a file it copies) goes into
     // `target.leftOut`.
-    virtual QString htmlCodeInPath(const CellExport& target, const QString& stillHtml) const = 0;
+    virtual QString htmlCodeInPath(const CellExport& target, const QString& stillHtml, const QString& href) const = 0;
 };
 
 } // namespace moldra

@@ -194,10 +194,4 @@ private:
 // the folder itself.
 QString relativePathFromFolder(const QString& path, const QString& folder);
 
-// The address a dropped file is linked by: its path relative to the
-// document's export folder (PageHtmlManager::relativePathForDoc). None, after
-// an alert that says why, when the document has no export folder yet (never
-// saved and none in the defaults) or the file shares no folder with it.
-std::optional<QString> exportRelativeLinkOrAlert(const QString& path, DocumentTyphra* doc);
-
 } // namespace moldra

@@ -1,6 +1,21 @@
 #include "webexport/table_data.h"
 
+#include "graphics/graphic.h"
+
+#include <QFileInfo>
+
 namespace moldra {
+
+void noteMadeFile(QStringList* made, const QString& file)
+{
+    if (made && !QFileInfo(file).exists() && !QFileInfo(file).isSymLink())
+        made->append(file);
+}
+
+QString nameOfGraphic(const Graphic& graphic)
+{
+    return QStringLiteral("%1 %2").arg(graphic.title()).arg(graphic.identifier());
+}
 
 TableData::TableData(Graphic* graphic, const Rect& gRect, const Rect& viewRect)
     : graphic_(graphic)

@@ -46,7 +46,20 @@ struct CellExport {
     // What converts the export's texts one after another; none converts
     // each on its own.
     TextGraphicsToHTML* texts = nullptr;
+    // The files of the user's copied next to the pages (a video's movie),
+    // "<file>: <where from>" each, for the same alert.
+    QStringList* copied = nullptr;
+    // The files the export makes where nothing was, taken back when it
+    // fails (noteMadeFile).
+    QStringList* made = nullptr;
 };
+
+// Notes `file` in `made` when nothing has its name yet: call before writing.
+void noteMadeFile(QStringList* made, const QString& file);
+
+// A graphic as the export's alerts name it: its title and identifier
+// ("Rectangle 3").
+QString nameOfGraphic(const Graphic& graphic);
 
 class TableData {
 public:
@@ -76,6 +89,8 @@ public:
 
     const QString& htmlCode() const { return htmlCode_; }
     void setHtmlCode(const QString& html) { htmlCode_ = html; }
+    // The image file written for the cell, when one was.
+    const QString& writtenImageFile() const { return imageFile_; }
     const QString& HREF() const { return href_; }
     void setHREF(const QString& href) { href_ = href; }
     Graphic* graphic() const { return graphic_; }
@@ -119,6 +134,7 @@ private:
     // then draws and writes it on the view's thread with `imageWrittenHere_`.
     std::shared_ptr<std::atomic<bool>> imageNeedsViewThread_;
     std::function<bool(QString* why)> imageWrittenHere_;
+    QString imageFile_;
     QString htmlCode_;
     QString href_;
     int row_ = 0;

@@ -4,6 +4,7 @@
 #include "webexport/html_record.h"
 #include "webexport/html_text.h"
 #include "webexport/jpegger.h"
+#include "webexport/link_address.h"
 #include "webexport/own_html_role.h"
 #include "webexport/page_html_record.h"
 #include "webexport/text_to_html.h"
@@ -23,6 +24,9 @@
 #include "platform/sample_bitmap.h"
 
 #include <QDir>
+#include <QLocale>
+
+#include <cmath>
 
 namespace moldra {
 
@@ -141,6 +145,7 @@ bool TableData::outputImagePathUseGifferPRecord(const QImage& picture, const QSt
 bool TableData::writeImageFile(const CellExport& target, const QString& name, const QString& file,
     std::function<QByteArray(QString*)> make)
 {
+    noteMadeFile(target.made, file);
     if (target.writes) {
         imageWrite_ = target.writes->handedOver();
         imageName_ = name;
@@ -188,13 +193,24 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
     GraphicViewKestrin& view, const PageHtmlRecord& record)
 {
     auto cell = initForGraphicForViewPRecord(graphic, view);
+    const auto linkLeftOut = [&target, graphic](const QString& problem) {
+        if (target.leftOut)
+            target.leftOut->append(QStringLiteral("%1 on page %2: %3; the link is left out.")
+                                       .arg(nameOfGraphic(*graphic))
+                                       .arg(target.pageIndex + 1)
+                                       .arg(problem));
+    };
     if (auto* text = dynamic_cast<TextGraphic*>(graphic)) {
-        cell->setHtmlCode(target.texts ? target.texts->htmlFor(*text, record, target.document)
-                                       : TextToHTML::HTMLForTextGraphic(*text, record, target.document));
+        const ExportedLinks links { target.folder, linkLeftOut };
+        cell->setHtmlCode(target.texts ? target.texts->htmlFor(*text, record, target.document, links)
+                                       : TextToHTML::HTMLForTextGraphic(*text, record, target.document, links));
         return cell;
     }
     const std::shared_ptr<HTMLRecord> link = graphic->htmlRecord();
-    const QString href = link ? link->HREFForDoc(target.document) : QString();
+    const ExportedLink exported = link ? exportedLinkOf(*link, target.document, target.folder) : ExportedLink {};
+    if (!exported.problem.isEmpty())
+        linkLeftOut(exported.problem);
+    const QString& href = exported.href;
     const int width = int(cell->gRect().width()), height = int(cell->gRect().height());
     if (link && !link->altImageURL().isEmpty()) {
         const QString image = QStringLiteral("<IMG SRC=\"%1\" BORDER=0  WIDTH=%2 HEIGHT=%3>")
@@ -205,10 +221,22 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
         return cell;
     }
 
+    // A box without width or height holds no pixel to draw.
+    const Rect& box = cell->gRect();
+    if (!(std::ceil(box.width()) >= 1 && std::ceil(box.height()) >= 1)) {
+        if (target.leftOut)
+            target.leftOut->append(QStringLiteral("%1 on page %2: its box is %3 x %4 points, so it has nothing to show.")
+                                       .arg(nameOfGraphic(*graphic))
+                                       .arg(target.pageIndex + 1)
+                                       .arg(QLocale::c().toString(double(box.width()), 'g', 4),
+                                           QLocale::c().toString(double(box.height()), 'g', 4)));
+        return nullptr;
+    }
     const bool gif = view.useGiffer();
-    const QString name = QStringLiteral("%1_%2_%3.%4")
-                             .arg(cleanDocumentName(target.document), QString::number(target.pageIndex),
-                                 QString::number(graphic->identifier()), gif ? QStringLiteral("gif") : QStringLiteral("jpg"));
+    const QString name = fittedFileName(cleanDocumentName(target.document),
+        QStringLiteral("_%1_%2.%3")
+            .arg(QString::number(target.pageIndex), QString::number(graphic->identifier()),
+                gif ? QStringLiteral("gif") : QStringLiteral("jpg")));
     const std::optional<QString> file = imageFile(target, name);
     if (!file) {
         noteLeftOut(target, name, QStringLiteral("The name cannot be written in the folder."));
@@ -239,10 +267,11 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
         [&view, shared, gif] { return pictureDrawnNow(view, shared, gif); }, *file);
     if (!cell->writeImageFile(target, name, *file, std::move(make)))
         return nullptr;
+    cell->imageFile_ = *file;
     const QString comment = link ? link->comment() : QString();
     const QString alt = comment.isEmpty() ? QStringLiteral(" ") : comment;
     if (const auto* own = dynamic_cast<const OwnHtmlRole*>(graphic)) {
-        cell->setHtmlCode(own->htmlCodeInPath(target, imageTag(name, size.width(), size.height(), alt, QString())));
+        cell->setHtmlCode(own->htmlCodeInPath(target, imageTag(name, size.width(), size.height(), alt, QString()), href));
         return cell;
     }
     cell->setHtmlCode(imageTag(name, size.width(), size.height(), alt, href));

@@ -8,13 +8,29 @@
 
 #include "framework/defaults_helpers.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace moldra {
 
 namespace {
 
 const QString spacer = QStringLiteral("<IMG SRC=\"gifs/microdot.gif\" WIDTH=%1 HEIGHT=%2>");
+
+// Why a graphic stands in no cell of its page's table, for the alert.
+QString whyNotInTable(const TableData& cell, const TableData* written, int pageIndex)
+{
+    const QString name = cell.graphic() ? nameOfGraphic(*cell.graphic()) : QStringLiteral("A graphic");
+    if (written && written->graphic())
+        return QStringLiteral("%1 on page %2: it starts in the same table cell as %3, and a cell holds one graphic.")
+            .arg(name)
+            .arg(pageIndex + 1)
+            .arg(nameOfGraphic(*written->graphic()));
+    return QStringLiteral("%1 on page %2: it has no cell of its own in the page's table.").arg(name).arg(pageIndex + 1);
+}
 
 // The top edge of a cell's rectangle, page coordinates (y upward).
 float topOf(const TableData* cell)
@@ -82,23 +98,51 @@ void TableInfo::layOutView(GraphicView& view, const PageHtmlRecord& record, bool
 bool TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExport& target,
     const PageHtmlRecord& record)
 {
-    CellsBeingWritten made(target);
-    // Texts and links ask for the pages' file names: worked out once a page.
-    const HTMLRecord::KeptPageFileNames pageFileNames(target.document);
+    const TableLayoutSettings settings { record.leftMargin(), record.topMargin(), record.gridSize() };
     // The progress window handles events between graphics: the page's list
     // may change under the loop, the graphics stay alive in this copy.
     const GraphicList graphics = view.glist();
+    // Laid out first without files: a graphic the table cannot hold is
+    // named in its place among the page's, and no image is made for it.
+    std::unordered_map<const Graphic*, QString> crowdedOut;
+    {
+        std::vector<std::shared_ptr<TableData>> planned;
+        for (const GraphicPtr& graphic : graphics)
+            planned.push_back(TableData::initForGraphicForViewPRecord(graphic.get(), view));
+        TableInfo plan;
+        plan.layOut(std::move(planned), view.bounds().height(), settings, false);
+        // A graphic without area is left to its cell, which says so.
+        for (const TableData* cell : plan.leftOutOfTable())
+            if (cell->gRect().width() > 0 && cell->gRect().height() > 0)
+                crowdedOut[cell->graphic()] = whyNotInTable(*cell, plan.writtenCellAt(*cell), target.pageIndex);
+    }
+    CellsBeingWritten made(target);
+    // Texts and links ask for the pages' file names: worked out once a page.
+    const HTMLRecord::KeptPageFileNames pageFileNames(target.document);
     for (const GraphicPtr& graphic : graphics) {
         if (target.keepGoing && !target.keepGoing())
             return false;
-        made.add([&](const CellExport& cellTarget) {
+        made.add([&](const CellExport& cellTarget) -> std::shared_ptr<TableData> {
+            if (const auto out = crowdedOut.find(graphic.get()); out != crowdedOut.end()) {
+                if (cellTarget.leftOut)
+                    cellTarget.leftOut->append(out->second);
+                return nullptr;
+            }
             return TableData::initForGraphicInPRecord(graphic.get(), cellTarget, view, record);
         });
     }
     std::vector<std::shared_ptr<TableData>> cells = made.settle();
     std::erase(cells, nullptr);
-    layOut(std::move(cells), view.bounds().height(),
-        TableLayoutSettings { record.leftMargin(), record.topMargin(), record.gridSize() }, false);
+    layOut(std::move(cells), view.bounds().height(), settings, false);
+    // A graphic whose image failed is gone from the table, and the edges of
+    // the others may merge otherwise: one that now has no place of its own
+    // is named too, and its image taken back.
+    for (const TableData* cell : leftOut_) {
+        if (target.leftOut)
+            target.leftOut->append(whyNotInTable(*cell, writtenCellAt(*cell), target.pageIndex));
+        if (!cell->writtenImageFile().isEmpty())
+            QFile::remove(cell->writtenImageFile());
+    }
     return true;
 }
 
@@ -107,6 +151,7 @@ void TableInfo::layOut(std::vector<std::shared_ptr<TableData>> cells, float view
 {
     cells_ = std::move(cells);
     sorted_.clear();
+    leftOut_.clear();
     columns_.clear();
     rows_.clear();
     laidOut_ = !cells_.empty();
@@ -139,10 +184,34 @@ void TableInfo::layOut(std::vector<std::shared_ptr<TableData>> cells, float view
     spans(columns_, true);
     spans(rows_, false);
 
+    // A place holds one cell: the frontmost of those that start there, the
+    // one a user sees on top. The others are left out, to be named.
+    std::unordered_map<const TableData*, size_t> order;
+    for (size_t i = 0; i < cells_.size(); ++i)
+        order[cells_[i].get()] = i;
+    std::unordered_set<const TableData*> written;
     for (int r = 0; r < numberRows(); ++r)
-        for (int c = 0; c < numberColumns(); ++c)
-            if (TableData* cell = columns_[size_t(c)].startForRow(r))
-                sorted_.push_back(cell);
+        for (int c = 0; c < numberColumns(); ++c) {
+            TableData* front = nullptr;
+            for (TableData* cell : columns_[size_t(c)].startTableDataList())
+                if (cell->row() == r && (!front || order[cell] < order[front]))
+                    front = cell;
+            if (front) {
+                sorted_.push_back(front);
+                written.insert(front);
+            }
+        }
+    for (const auto& cell : cells_)
+        if (!written.contains(cell.get()))
+            leftOut_.push_back(cell.get());
+}
+
+TableData* TableInfo::writtenCellAt(const TableData& cell) const
+{
+    for (TableData* kept : sorted_)
+        if (kept->row() == cell.row() && kept->column() == cell.column())
+            return kept;
+    return nullptr;
 }
 
 void TableInfo::findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge)
@@ -256,7 +325,7 @@ void TableInfo::outputTopRow(QString& stream, bool readable, int height) const
         stream += QStringLiteral("\n\n");
 }
 
-bool TableInfo::outputToStreamReadable(QString& stream, bool readable) const
+bool TableInfo::outputToStreamReadable(QString& stream, bool readable, EmptyCells empty) const
 {
     if (!laidOut_)
         return true;
@@ -316,7 +385,9 @@ bool TableInfo::outputToStreamReadable(QString& stream, bool readable) const
                     + cell->htmlCode() + QStringLiteral("</TD>");
                 ++written;
             } else if (!covered[rowStart + size_t(c)]) {
-                stream += QStringLiteral("<TD></TD>");
+                stream += empty == EmptyCells::Spacer
+                    ? QStringLiteral("<TD>") + spacer.arg(columnWidth(c)).arg(rowHeight) + QStringLiteral("</TD>")
+                    : QStringLiteral("<TD></TD>");
             }
         }
         stream += QStringLiteral("</TR>");

@@ -45,6 +45,10 @@ private:
     std::vector<TableData*> ends_;
 };
 
+// What an empty place of the table holds: the spacer picture of its
+// column's width and its row's height, or nothing.
+enum class EmptyCells { Spacer, Empty };
+
 struct TableLayoutSettings {
     int leftMargin = 10;
     int topMargin = 10;
@@ -72,16 +76,23 @@ public:
 
     // Lays the cells out on a page of `viewHeight` points. With `moveThem`
     // each cell's graphic is moved onto the merged edges. The cells are kept
-    // in the order given until sorted; no cells make an empty table.
+    // in the order given (front to back) until sorted; no cells make an
+    // empty table. Where several cells start at one place of the table only
+    // the frontmost is written; the others are `leftOutOfTable`.
     void layOut(std::vector<std::shared_ptr<TableData>> cells, float viewHeight, const TableLayoutSettings& settings,
         bool moveThem);
 
     // Appends the table's HTML; `readable` adds line breaks and comments.
     // Nothing for a table without cells.
-    bool outputToStreamReadable(QString& stream, bool readable) const;
+    bool outputToStreamReadable(QString& stream, bool readable, EmptyCells empty = EmptyCells::Empty) const;
 
     // The cells written, row by row and column by column.
     const std::vector<TableData*>& sortedTableItems() const { return sorted_; }
+    // The cells the table cannot hold, in the order given: each starts
+    // where a cell in front of it starts (or at no place of the table).
+    const std::vector<TableData*>& leftOutOfTable() const { return leftOut_; }
+    // The written cell that starts where `cell` does; none when none does.
+    TableData* writtenCellAt(const TableData& cell) const;
     const std::vector<std::shared_ptr<TableData>>& cells() const { return cells_; }
     int width() const { return columns_.empty() ? 0 : columns_.back().value(); }
     int height() const { return rows_.empty() ? 0 : rows_.back().value(); }
@@ -112,6 +123,7 @@ private:
 
     std::vector<std::shared_ptr<TableData>> cells_;
     std::vector<TableData*> sorted_;
+    std::vector<TableData*> leftOut_;
     std::vector<TableCellInfo> columns_;
     std::vector<TableCellInfo> rows_;
     bool laidOut_ = false;

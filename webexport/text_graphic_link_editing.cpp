@@ -4,6 +4,7 @@
 #include "graphics/text_graphic.h"
 
 #include "graphics/graphic_roles.h"
+#include "webexport/link_address.h"
 #include "webexport/page_html_record.h"
 #include "webexport/text_link_editing.h"
 #include "webexport/text_link_pasteboard.h"
@@ -88,7 +89,7 @@ bool TextGraphic::urlFromURITitleLinksToDocPageNumber(QTextEdit& editor, const Q
         const int pages = document ? std::max(1, document->numberPages()) : 1;
         if (page < 1 || page > pages)
             return false;
-    } else if (address.isEmpty()) {
+    } else if (address.isEmpty() || !isPermittedLinkAddress(address)) {
         return false;
     }
     return makeTextLink(editor, TextLinkRecord::HREFLinksToDocPageNumber(address, local, page));
@@ -98,8 +99,8 @@ bool TextGraphic::urlFromFileTitle(QTextEdit& editor, const QString& path, const
 {
     if (!editor.textCursor().hasSelection())
         return false;
-    const std::optional<QString> relative = exportRelativeLinkOrAlert(path, documentOfView(graphicView_));
-    return relative && urlFromURITitleLinksToDocPageNumber(editor, *relative, title, false, 1);
+    // Kept by its own address: each export writes it relative to the pages.
+    return urlFromURITitleLinksToDocPageNumber(editor, fileLinkAddress(path), title, false, 1);
 }
 
 } // namespace moldra

@@ -2,6 +2,7 @@
 
 #include "webexport/html_record.h"
 #include "webexport/html_text.h"
+#include "webexport/link_address.h"
 #include "webexport/page_html_record.h"
 #include "webexport/text_link_record.h"
 
@@ -10,12 +11,12 @@
 
 #include "platform/font_metrics.h"
 #include "platform/font_table.h"
-#include "platform/ps_encoding.h"
 #include "platform/logging.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -31,31 +32,6 @@ namespace {
 const std::array<const char*, 7> fontFamilyPals = { "Times-Roman, Times New Roman", "Arial, Helvetica",
     "Courier, Elite", "Palatino, Book Antigua", "Cursive, Script", "Old English, ITC Zapf Chancery",
     "Symbol, SymbolMT" };
-
-// The characters of the Symbol font's 8-bit encoding, as ranges.
-struct Range {
-    char32_t first, last;
-};
-constexpr Range symbolThings[] = { { 0x20, 0x21 }, { 0x23, 0x23 }, { 0x25, 0x26 }, { 0x28, 0x3F }, { 0x5B, 0x5B },
-    { 0x5D, 0x5D }, { 0x5F, 0x5F }, { 0x7B, 0x7D }, { 0xAC, 0xAC }, { 0xB0, 0xB1 }, { 0xB7, 0xB7 }, { 0xD7, 0xD7 },
-    { 0xF7, 0xF7 }, { 0x192, 0x192 }, { 0x391, 0x3A1 }, { 0x3A3, 0x3A9 }, { 0x3B1, 0x3C9 }, { 0x3D1, 0x3D2 },
-    { 0x3D5, 0x3D6 }, { 0x2032, 0x2033 }, { 0x203E, 0x203E }, { 0x2044, 0x2044 }, { 0x2111, 0x2111 },
-    { 0x2118, 0x2118 }, { 0x211C, 0x211C }, { 0x2135, 0x2135 }, { 0x2190, 0x2194 }, { 0x21B5, 0x21B5 },
-    { 0x21D0, 0x21D4 }, { 0x2200, 0x2200 }, { 0x2202, 0x2203 }, { 0x2205, 0x2205 }, { 0x2207, 0x220B },
-    { 0x220D, 0x220D }, { 0x220F, 0x220F }, { 0x2211, 0x2212 }, { 0x2219, 0x221A }, { 0x221D, 0x221E },
-    { 0x2220, 0x2220 }, { 0x2223, 0x2223 }, { 0x2227, 0x222B }, { 0x2234, 0x2234 }, { 0x223C, 0x223C },
-    { 0x2245, 0x2245 }, { 0x2248, 0x2248 }, { 0x2260, 0x2261 }, { 0x2264, 0x2265 }, { 0x2282, 0x2284 },
-    { 0x2286, 0x2287 }, { 0x2295, 0x2295 }, { 0x2297, 0x2297 }, { 0x22A5, 0x22A5 }, { 0x22C0, 0x22C5 },
-    { 0x22EF, 0x22EF }, { 0x2320, 0x2321 }, { 0x2329, 0x232A }, { 0x240D, 0x240D }, { 0x2500, 0x2500 },
-    { 0x2502, 0x2502 }, { 0x2660, 0x2660 }, { 0x2663, 0x2663 }, { 0x2665, 0x2666 } };
-
-struct Fixed {
-    char32_t character;
-    int code;
-};
-constexpr Fixed windowsLatin1[] = { { 0x152, 140 }, { 0x153, 156 }, { 0x192, 131 }, { 0x2C6, 136 }, { 0x2013, 150 },
-    { 0x2014, 151 }, { 0x201C, 147 }, { 0x201D, 148 }, { 0x2020, 134 }, { 0x2021, 135 }, { 0x2022, 149 },
-    { 0x2026, 133 }, { 0x22EF, 133 }, { 0x2030, 137 }, { 0x2122, 153 } };
 
 bool containsWord(const QString& text, const char* word)
 {
@@ -142,9 +118,11 @@ public:
             }
             return;
         }
-        const int code = TextToHTML::ISOCharForUnichar(c);
+        // The character's own code point: a reference a browser reads as
+        // that character whatever the page's encoding (the numbers of
+        // Windows Latin-1 or of the Symbol font name other characters).
         html_ += u"&#";
-        html_ += QString::number(code ? code : int(c));
+        html_ += QString::number(uint(c));
         html_ += u';';
     }
 
@@ -384,9 +362,9 @@ QString TextToHTML::HTMLForDocument(const QTextDocument& text, const TextToHTMLS
 }
 
 QString TextToHTML::HTMLForTextGraphic(const TextGraphic& text, const PageHtmlRecord& record,
-    const DocumentTyphra* document)
+    const DocumentTyphra* document, const ExportedLinks& links)
 {
-    return TextGraphicsToHTML().htmlFor(text, record, document);
+    return TextGraphicsToHTML().htmlFor(text, record, document, links);
 }
 
 TextGraphicsToHTML::TextGraphicsToHTML()
@@ -397,7 +375,7 @@ TextGraphicsToHTML::TextGraphicsToHTML()
 TextGraphicsToHTML::~TextGraphicsToHTML() = default;
 
 QString TextGraphicsToHTML::htmlFor(const TextGraphic& text, const PageHtmlRecord& record,
-    const DocumentTyphra* document)
+    const DocumentTyphra* document, const ExportedLinks& links)
 {
     // A text drawn whole was read already; else its RTF is read here, into
     // the document read into for the text before (the reading empties it).
@@ -415,15 +393,15 @@ QString TextGraphicsToHTML::htmlFor(const TextGraphic& text, const PageHtmlRecor
     settings.textColor = colorStringFor(record.textColor() ? &*record.textColor() : nullptr);
     settings.linkColor = colorStringFor(record.linkColor() ? &*record.linkColor() : nullptr);
     settings.encoding = encoding_;
-    // The pages' names are looked up only for a text that links to a page.
-    std::optional<std::vector<QString>> pages;
-    settings.address = [&pages, document](const QString& link) {
-        if (!TextLinkRecord::isLocal(link))
-            return link;
-        if (!pages)
-            pages = HTMLRecord::pageFileNamesForDoc(document);
-        const int page = TextLinkRecord::pageNumberForLink(link);
-        return page >= 1 && page <= int(pages->size()) ? (*pages)[size_t(page - 1)] : QString();
+    // Each link the words cannot have is told once.
+    QSet<QString> told;
+    settings.address = [&](const QString& link) {
+        const ExportedLink exported = exportedTextLink(link, document, links.folder);
+        if (!exported.problem.isEmpty() && links.leftOut && !told.contains(exported.problem)) {
+            told.insert(exported.problem);
+            links.leftOut(exported.problem);
+        }
+        return exported.href;
     };
     return TextToHTML::HTMLForDocument(*read, settings);
 }
@@ -474,27 +452,12 @@ QString TextToHTML::otherFontsForFont(const Font& font)
 
 QString TextToHTML::faceStringForFont(const Font& font)
 {
-    return QStringLiteral("%1, %2").arg(familyOf(font), otherFontsForFont(font));
-}
-
-bool TextToHTML::isSymbol(char32_t character)
-{
-    return std::any_of(std::begin(symbolThings), std::end(symbolThings),
-        [character](const Range& r) { return r.first <= character && character <= r.last; });
-}
-
-int TextToHTML::ISOCharForUnichar(char32_t character)
-{
-    if (character <= 255)
-        return int(character);
-    for (const Fixed& fixed : windowsLatin1)
-        if (fixed.character == character)
-            return fixed.code;
-    if (isSymbol(character)) {
-        const int code = codeForUnicode(PSEncoding::Symbol, character);
-        return code > 0 ? code & 0xFF : 0;
-    }
-    return 0;
+    // The face the program installs for the font comes first: its widths
+    // are the font's, so a browser that has it breaks the lines where the
+    // page does; a substitute of other widths wraps text sized for the font.
+    const StandardFont* standard = font.standardFont();
+    const QString face = QStringLiteral("%1, %2").arg(familyOf(font), otherFontsForFont(font));
+    return standard ? QString::fromLatin1(standard->qtFamily) + QStringLiteral(", ") + face : face;
 }
 
 } // namespace moldra

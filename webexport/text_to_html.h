@@ -3,9 +3,9 @@
 // where the font, colour, alignment or link changes; each font gets a SIZE
 // from 1 to 7 and a FACE list of families browsers know; reserved
 // characters are escaped, and characters above 127 go out as numeric
-// references in the default encoding (Windows Latin-1 and Symbol numbers
-// where the text's 8-bit fonts have them, Unicode's otherwise) or as they
-// are in a wider one.
+// references of their Unicode code points in the default encoding (Greek
+// and mathematical characters, dashes and quotes included) or as they are
+// in a wider one.
 //
 // Tags nest properly: a tag closed while tags opened after it are open
 // closes those first and opens them again after it; CENTER always encloses
@@ -37,9 +37,18 @@ struct TextToHTMLSettings {
     // The default "HTMLEncoding": 0 to 2 the default 8-bit encoding, 3 to 15
     // a wider one that the file is written in.
     int encoding = 2;
-    // The address of a link's text ("LOCAL 3" or an address); the text
-    // itself when not set.
+    // The address of a link's text ("LOCAL 3" or an address), empty for
+    // words written without a link; the text itself when not set.
     std::function<QString(const QString& link)> address;
+};
+
+// Where an export writes the pages, for the addresses of links to files,
+// and whom it tells of each link it cannot write (a page the document does
+// not have, an address a page may not link to): such words are written
+// without a link.
+struct ExportedLinks {
+    QString folder;
+    std::function<void(const QString& problem)> leftOut;
 };
 
 class TextToHTML {
@@ -50,22 +59,19 @@ public:
     // text and link colours, "HTMLEncoding", links to pages named as the
     // export names them. Empty (after a log line) when its rich text cannot
     // be read.
-    static QString HTMLForTextGraphic(const TextGraphic& text, const PageHtmlRecord& record, const DocumentTyphra* document);
+    static QString HTMLForTextGraphic(const TextGraphic& text, const PageHtmlRecord& record, const DocumentTyphra* document,
+        const ExportedLinks& links = {});
 
     // 1 for up to 10 points, 2 to 12, 3 to 14, 4 to 18, 5 to 24, 6 to 32,
     // 7 above.
     static int htmlFontSizeForPointSize(float size);
     static bool isBold(const Font& font);
     static bool isOblique(const Font& font);
-    // The FACE substitutes of the font's family, and the FACE value.
+    // The FACE substitutes of the font's family, and the FACE value: the
+    // face installed with the program for the font (its metrics), the
+    // family, then the substitutes.
     static QString otherFontsForFont(const Font& font);
     static QString faceStringForFont(const Font& font);
-    // The 8-bit code the default encoding writes for a character above 127:
-    // itself up to 255, the Windows Latin-1 positions of a few, the Symbol
-    // code of a Symbol character; 0 for none (its Unicode number is written
-    // instead).
-    static int ISOCharForUnichar(char32_t character);
-    static bool isSymbol(char32_t character);
 };
 
 // The texts of one export converted one after another, as
@@ -81,7 +87,8 @@ public:
     TextGraphicsToHTML(const TextGraphicsToHTML&) = delete;
     TextGraphicsToHTML& operator=(const TextGraphicsToHTML&) = delete;
 
-    QString htmlFor(const TextGraphic& text, const PageHtmlRecord& record, const DocumentTyphra* document);
+    QString htmlFor(const TextGraphic& text, const PageHtmlRecord& record, const DocumentTyphra* document,
+        const ExportedLinks& links = {});
 
 private:
     std::unique_ptr<QTextDocument> rich_;

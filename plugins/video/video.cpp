@@ -15,6 +15,7 @@
 #include "platform/alert.h"
 #include "platform/archiver.h"
 #include "platform/file_panels.h"
+#include "platform/files.h"
 #include "platform/image_rep.h"
 #include "platform/movie/movie_screen.h"
 #include "platform/notification_center.h"
@@ -381,14 +382,39 @@ void Video::initWithCoder(Unarchiver& coder)
     later(100, &Video::goLive);
 }
 
-QString Video::htmlCodeInPath(const CellExport& target, const QString& stillHtml) const
+QString Video::htmlCodeInPath(const CellExport& target, const QString& stillHtml, const QString& href) const
 {
-    const std::shared_ptr<HTMLRecord> link = htmlRecord();
-    const QString href = link ? link->HREFForDoc(target.document) : QString();
     if (!href.isEmpty())
         return QStringLiteral("<A HREF=\"%1\">%2</A>\n").arg(htmlEscaped(href), stillHtml);
     const QString movie = movieFile();
     const QString name = QFileInfo(movie).fileName();
+    auto leftOut = [&](const QString& why) {
+        if (target.leftOut)
+            target.leftOut->append(QStringLiteral("%1: %2").arg(name.isEmpty() ? QStringLiteral("movie") : name, why));
+        // Without its movie the video is its still: no address of a file
+        // that is not there.
+        return stillHtml;
+    };
+    if (name.isEmpty())
+        return leftOut(QStringLiteral("The video names no movie file."));
+    // A path a document names may lead anywhere: only a regular file that
+    // the movie library reads as a movie is copied next to the pages.
+    QString why;
+    if (!MovieScreen::isAcceptableMovieFile(movie, &why))
+        return leftOut(why);
+    MovieScreen probe;
+    if (!probe.setMovieFile(movie, &why))
+        return leftOut(QStringLiteral("It is not a movie (%1).").arg(why));
+    const std::optional<QString> copy = safeChildPath(QDir(target.folder).filePath(QStringLiteral("gifs")), name);
+    if (!copy)
+        return leftOut(QStringLiteral("The name cannot be written in the folder."));
+    noteMadeFile(target.made, *copy);
+    QFile::remove(*copy);
+    QFile original(movie);
+    if (!original.copy(*copy))
+        return leftOut(original.errorString());
+    if (target.copied)
+        target.copied->append(QStringLiteral("%1: %2").arg(QStringLiteral("gifs/") + name, movie));
     const QString source = QStringLiteral("gifs/")
         + QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArrayLiteral("-._~")));
     const QString embed = QStringLiteral("<EMBED SRC=\"%1\" AUTOSTART=TRUE LOOP=TRUE WIDTH=%2 HEIGHT=%3 UNITS=PIXELS "
@@ -397,20 +423,6 @@ QString Video::htmlCodeInPath(const CellExport& target, const QString& stillHtml
                                   QString::number(int(movieSize_.height)), htmlEscaped(pluginPageAddress()));
     const QString fallback
         = QStringLiteral("<NOEMBED><A HREF=\"%1\">%2</A></NOEMBED>\n").arg(htmlEscaped(source), stillHtml);
-    // Only a movie the video could load is copied: a path a document names
-    // may lead anywhere.
-    QString why;
-    const QString copy = QDir(target.folder).filePath(QStringLiteral("gifs/") + name);
-    if (name.isEmpty() || !MovieScreen::isAcceptableMovieFile(movie, &why)) {
-        if (target.leftOut)
-            target.leftOut->append(QStringLiteral("%1: %2").arg(name.isEmpty() ? QStringLiteral("movie") : name,
-                name.isEmpty() ? QStringLiteral("The video names no movie file.") : why));
-    } else {
-        QFile::remove(copy);
-        QFile source(movie);
-        if (!source.copy(copy) && target.leftOut)
-            target.leftOut->append(QStringLiteral("%1: %2").arg(name, source.errorString()));
-    }
     return embed + fallback;
 }
 

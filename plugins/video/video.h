@@ -102,7 +102,7 @@ public:
     // round the still when the video has an HTML link, else the embed with
     // its fallback, the movie copied into "gifs/" (a failed copy is named in
     // `target.leftOut`). Names and addresses are escaped.
-    QString htmlCodeInPath(const CellExport& target, const QString& stillHtml) const override;
+    QString htmlCodeInPath(const CellExport& target, const QString& stillHtml, const QString& href) const override;
 
     // --- Video operations -------------------------------------------------------------
 

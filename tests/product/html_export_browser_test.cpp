@@ -1,6 +1,7 @@
 // Exported pages as a browser and a validator read them: a document of
 // three titled pages (paragraph text in several fonts, styles, colours and
-// scripts with links to an address and to a page; a purple circle whose
+// scripts, Greek and mathematics in the Symbol font, dashes and curly
+// quotes, with links to an address and to a page; a purple circle whose
 // corners are clear; a shape standing for an alternate image; hostile
 // titles and comments), saved and reopened, then exported through the HTML
 // menu in both styles, as GIFs and as JPEGs, readable and compact. Headless
@@ -28,6 +29,7 @@
 #include "tests/support/web_checks.h"
 #include "webexport/html_inspector.h"
 #include "webexport/html_record.h"
+#include "webexport/link_address.h"
 #include "framework/draw_spell_text.h"
 #include "inspectors/text_url_inspector.h"
 
@@ -102,6 +104,8 @@ protected:
             { "Courier", 10, QStringLiteral("site"), QStringLiteral("http://example.org/?a=1&b=\"2\"") },
             { "Helvetica-Oblique", 14, QStringLiteral(" page two"), QStringLiteral("LOCAL 2") },
             { "Times-Roman", 12, QString::fromUtf8(" na\u00efve \u00fcber"), QString() },
+            { "Symbol", 12, QString::fromUtf8(" \u03b1\u03b2\u03b3 \u2264 \u221e \u2192"), QString() },
+            { "Helvetica", 12, QString::fromUtf8(" \u2014 \u201cq\u201d \u2018s\u2019 \u2013"), QString() },
         };
         for (const Run& run : runs) {
             QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(QString::fromLatin1(run.font), float(run.size)));
@@ -130,6 +134,9 @@ protected:
         master.setUseNavigationBarBelow(true);
         master.setBGColor(Color::calibratedRGB(1, 1, 0.8f));
         master.setBgColorFromView(false);
+        // No edges merged: each graphic at its own place to the pixel (a
+        // grid moves edges onto one another by design).
+        master.setGridSize(0);
 
         document->goToPage(1);
         const GraphicPtr circle = draw(QStringLiteral("MCircle"), Point(300, 620), Point(381, 701));
@@ -157,6 +164,9 @@ protected:
         record->initForHREFAndCommentAndChapter(QStringLiteral("http://example.org/\"next\""), QStringLiteral("alt"), nullptr);
         record->setAltImageURL(QStringLiteral("http://example.org/pictures/alt.gif"));
         alternate->setHtmlRecord(record);
+        // The other kinds the tool bar draws with a drag, below them.
+        for (const auto& [tool, x] : { std::pair { "MLine", 100.0f }, { "MRoundBox", 260.0f }, { "MCurve", 420.0f } })
+            ASSERT_TRUE(draw(QString::fromLatin1(tool), Point(x, 150), Point(x + 100, 220))) << tool;
 
         document->goToPage(3);
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700)));
@@ -245,9 +255,11 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
     for (const QString& file : after)
         EXPECT_TRUE(before.count(file)) << "written outside the folders: " << file.toStdString();
 
-    // tidy: no error, only the warnings kept above.
+    // tidy: no error, only the warnings kept above; no reference to a
+    // control character (the Windows Latin-1 numbers of dashes and quotes).
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(read(file).contains(QRegularExpression(QStringLiteral("&#(1[2-5][0-9]);"))));
         QString why;
         const std::optional<TidyReport> report = tidyReport(file, &why);
         ASSERT_TRUE(report) << why.toStdString();
@@ -276,6 +288,7 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
             EXPECT_FALSE(image.src.contains(QLatin1String("..")));
         }
         for (const BrowserLink& link : page.links) {
+            EXPECT_TRUE(isPermittedLinkAddress(link.href)) << link.href.toStdString();
             if (isOutside(link.href) || link.href.startsWith(u'#'))
                 continue;
             const QString target = QUrl::fromPercentEncoding(link.href.toUtf8());
@@ -287,6 +300,9 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
             EXPECT_TRUE(page.text.contains(QString::fromUtf8("Caf\u00e9 \u4e2d\u6587"))) << page.text.toStdString();
             EXPECT_TRUE(page.text.contains(QStringLiteral("<script>alert(1)</script> & \"q\"")));
             EXPECT_TRUE(page.text.contains(QString::fromUtf8("na\u00efve \u00fcber")));
+            EXPECT_TRUE(page.text.contains(QString::fromUtf8("\u03b1\u03b2\u03b3 \u2264 \u221e \u2192")))
+                << "Greek and mathematics as typed";
+            EXPECT_TRUE(page.text.contains(QString::fromUtf8("\u2014 \u201cq\u201d \u2018s\u2019 \u2013")));
         }
         // Each graphic at its place from the table's corner (a file per
         // page: one table a page).
@@ -297,8 +313,8 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
                     if (image.src.endsWith(suffix)) {
                         SCOPED_TRACE(image.src.toStdString());
                         ++placed[&e];
-                        EXPECT_NEAR(image.box.x() - image.table.x(), place.x(), 2);
-                        EXPECT_NEAR(image.box.y() - image.table.y(), place.y(), 2);
+                        EXPECT_NEAR(image.box.x() - image.table.x(), place.x(), 1);
+                        EXPECT_NEAR(image.box.y() - image.table.y(), place.y(), 1);
                     }
             }
         }
@@ -306,7 +322,9 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
 
     for (const Export& e : exports)
         if (e.style == 2)
-            EXPECT_EQ(placed[&e], 6) << e.name << ": the circle, the square, the alternate image and page 3's boxes";
+            EXPECT_EQ(placed[&e], 9) << e.name
+                                     << ": the circle, the square, the alternate image, the line, round box and curve "
+                                        "and page 3's boxes";
 
     // Bars and contents follow the pages.
     for (const BrowserPage& page : *read) {
@@ -549,7 +567,7 @@ TEST_F(HTMLLinksBrowserTest, LinksMadeWithTheInspectorAndADropLeadWhereTheyWereM
     ASSERT_TRUE(away->htmlRecord());
     ASSERT_TRUE(dropped->htmlRecord());
     ASSERT_TRUE(home->htmlRecord());
-    EXPECT_EQ(dropped->htmlRecord()->HREF(), QStringLiteral("../docs/report.htm"));
+    EXPECT_EQ(dropped->htmlRecord()->HREF(), QUrl::fromLocalFile(report).toString(QUrl::FullyEncoded));
 
     exportAndCheck(2, site,
         { Wanted { 0, picture(0, toAbout), QString(), QString(), 3 }, Wanted { 0, picture(0, away), QString(), address },

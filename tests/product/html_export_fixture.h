@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace moldra::test {
 
 class HTMLExportTest : public PrintingTest {
@@ -124,17 +127,54 @@ protected:
             });
     }
 
-    // Chooses Export as HTML, the style in the accessory (0 one file, 2 a
-    // file per page) and the name.
-    void exportAs(int style, const QString& name)
+    // Answers every alert from now on with the button named for its title
+    // (the default button for any other), keeping each alert's title and
+    // text in `alerts`.
+    void answerAlerts(std::map<QString, const char*> buttons = {})
     {
-        whenModalOf([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }, [style, name](QWidget* dialog) {
-            auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("htmlTypeMatrix%1").arg(style));
-            ASSERT_TRUE(button) << "the accessory in the panel";
-            if (button->isEnabled())
-                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-            typeIntoSavePanel(dialog, name);
+        auto* timer = new QTimer(&modalWaits);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, buttons] {
+            QWidget* alert = QApplication::activeModalWidget();
+            if (!alert || !alert->isVisible() || alert->objectName() != QLatin1String("AlertPanel"))
+                return;
+            alerts.push_back({ alert->windowTitle(), alertText(alert) });
+            const auto chosen = buttons.find(alert->windowTitle());
+            if (auto* button = alert->findChild<QAbstractButton*>(
+                    QLatin1String(chosen != buttons.end() ? chosen->second : "AlertDefaultButton")))
+                QTest::mouseClick(button, Qt::LeftButton);
         });
+        timer->start();
+    }
+
+    // The texts of the alerts of that title answered so far.
+    QStringList alertsTitled(const QString& title) const
+    {
+        QStringList texts;
+        for (const auto& [shownTitle, text] : alerts)
+            if (shownTitle == title)
+                texts << text;
+        return texts;
+    }
+
+    // Chooses Export as HTML, the style in the accessory (0 one file, 2 a
+    // file per page), the empty-cell method when one is given (0 spacer
+    // images, 1 empty cells) and the name.
+    void exportAs(int style, const QString& name, int emptyMethod = -1)
+    {
+        whenModalOf([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+            [style, name, emptyMethod](QWidget* dialog) {
+                auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("htmlTypeMatrix%1").arg(style));
+                ASSERT_TRUE(button) << "the accessory in the panel";
+                if (button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+                if (emptyMethod >= 0) {
+                    auto* method = dialog->findChild<QRadioButton*>(QStringLiteral("outputMethodMatrix%1").arg(emptyMethod));
+                    ASSERT_TRUE(method) << "the empty-cell choice in the panel";
+                    QTest::mouseClick(method, Qt::LeftButton, {}, QPoint(6, method->height() / 2));
+                }
+                typeIntoSavePanel(dialog, name);
+            });
         choose("HTML", "Export as HTML...");
     }
 
@@ -169,6 +209,11 @@ protected:
 
     std::shared_ptr<DocumentTyphra> document;
     QString log;
+    struct ShownAlert {
+        QString title;
+        QString text;
+    };
+    std::vector<ShownAlert> alerts;
 };
 
 } // namespace moldra::test

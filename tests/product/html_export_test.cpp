@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QStringDecoder>
 
@@ -125,7 +126,7 @@ TEST_F(HTMLExportTest, AFilePerPageWithBarsContentsAndIndex)
     EXPECT_TRUE(first.contains(QStringLiteral("&lt;script&gt;&quot;x&quot; &amp; "))) << first.toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(first.contains(QStringLiteral("<A HREF=\"A_B_2.html\">next</A>")));
-    EXPECT_TRUE(first.contains(QStringLiteral("&#233;&#97;&#20013;")));
+    EXPECT_TRUE(first.contains(QStringLiteral("&#233;&#945;&#20013;")));
     EXPECT_TRUE(first.contains(QStringLiteral("<TITLE>A B</TITLE>")));
     // Bars: no PREV on the first page, NEXT to the second.
     EXPECT_TRUE(first.contains(QStringLiteral("<A HREF=\"TOC.html\">TOC</A> | PREV | <A HREF=\"A_B_2.html\">NEXT</A>")));
@@ -226,15 +227,15 @@ TEST_F(HTMLExportTest, APlainTextAfterACentredLinkedOneIsWrittenPlain)
     exportAs(2, site);
     const QString html = read(QDir(site).filePath(QStringLiteral("One.html")));
     ASSERT_FALSE(html.isEmpty()) << QDir(site).entryList().join(u' ').toStdString();
-    EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><CENTER><B><FONT SIZE=\"5\" FACE=\"Times, "
+    EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><CENTER><B><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, "
                                              "Times-Roman, Times New Roman\" COLOR=\"#FF0000\"><A HREF=\"Two.html\">to "
-                                             "two</A></FONT><FONT SIZE=\"5\" FACE=\"Times, Times-Roman, Times New Roman\" "
+                                             "two</A></FONT><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" "
                                              "COLOR=\"#FF0000\"><A HREF=\"http://example.org/\"> away</A></FONT></B>"
                                              "</CENTER></TD>")))
         << html.toStdString();
     for (const char* plain : { "first plain", "last plain" })
-        EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><FONT SIZE=\"3\" FACE=\"Helvetica, Arial, "
-                                                 "Helvetica\" COLOR=\"#000000\">%1</FONT></TD>")
+        EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><FONT SIZE=\"3\" FACE=\"Nimbus Sans, Helvetica, "
+                                                 "Arial, Helvetica\" COLOR=\"#000000\">%1</FONT></TD>")
                                       .arg(QLatin1String(plain))))
             << plain << html.toStdString();
 }
@@ -763,6 +764,42 @@ TEST_F(HTMLExportTest, StopInTheProgressWindowEndsTheExportBetweenTwoGraphics)
     EXPECT_TRUE(gifs.entryList({ QStringLiteral("*~moldra-tmp-*") }, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
         << "the images on their way are written whole or not begun";
     EXPECT_TRUE(QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files | QDir::System).isEmpty());
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(HTMLExportTest, StopWhileTheContentsAreMadeEndsTheExportToo)
+{
+    // The last stretch of an export of a file a page: the contents'
+    // thumbnails settled and the contents written.
+    emptyDocument(2);
+    for (int page = 1; page <= 2; ++page) {
+        document->goToPage(page);
+        draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+    }
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    const QString site = path(QStringLiteral("Site"));
+    // Stop is pressed as the window shows "Creating TOC...".
+    struct StopAtContents : QObject {
+        bool pressed = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* label = qobject_cast<QLabel*>(watched);
+            if (pressed || event->type() != QEvent::Paint || !label || label->text() != QLatin1String("Creating TOC..."))
+                return false;
+            if (auto* stop = label->window()->findChild<QAbstractButton*>(QStringLiteral("CancelButton"))) {
+                stop->click();
+                pressed = true;
+            }
+            return false;
+        }
+    } stopper;
+    qApp->installEventFilter(&stopper);
+    const bool& pressed = stopper.pressed;
+    exportAs(2, site);
+    qApp->removeEventFilter(&stopper);
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(QFileInfo::exists(QDir(site).filePath(QLatin1String(kTOCFileName))));
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

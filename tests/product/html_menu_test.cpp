@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QDragLeaveEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -347,7 +348,7 @@ TEST_F(HTMLMenuTest, ForgetAndMakeDocHTMLAreUndoneAndNameThemselves)
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Make Doc HTML"));
 }
 
-TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder)
+TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItsFileWhateverTheExportFolder)
 {
     emptyDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -360,21 +361,16 @@ TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder
     ASSERT_TRUE(writeFileAtomically(report, "<HTML></HTML>"));
     const std::unique_ptr<QMimeData> files(filesData({ report }));
 
-    // Never saved, no folder in the defaults: refused with a message.
+    // Never saved, no folder in the defaults: the file is linked by its own
+    // address all the same (each export writes it relative to its pages).
+    // The frontmost of the two under the point takes the link, one step.
     document->noLongerHaveSaved();
     document->setNameAndDirectory(QString(), QString());
     KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), QString());
-    answerAlert("AlertDefaultButton");
-    dropOnPage(page, *files, Point(200, 500));
-    EXPECT_TRUE(alertMessage.contains(QStringLiteral("report.htm cannot be linked"))) << alertMessage.toStdString();
-    EXPECT_FALSE(front->htmlRecord());
-
-    // The frontmost of the two under the point takes the link, one step.
-    KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
     const std::size_t graphics = page->glist().size();
     dropOnPage(page, *files, Point(200, 500));
     ASSERT_TRUE(front->htmlRecord());
-    EXPECT_EQ(front->htmlRecord()->HREF(), QStringLiteral("../docs/report.htm"));
+    EXPECT_EQ(front->htmlRecord()->HREF(), QUrl::fromLocalFile(report).toString(QUrl::FullyEncoded));
     EXPECT_FALSE(back->htmlRecord());
     EXPECT_EQ(page->glist().size(), graphics) << "the file is no new graphic";
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo URL change"));
@@ -391,7 +387,7 @@ TEST_F(HTMLMenuTest, AnHTMLFileDroppedOnAGraphicLinksItRelativeToTheExportFolder
     auto* inspector = dynamic_cast<HTMLInspector*>(controller->inspectorInBay(0));
     ASSERT_TRUE(inspector);
     EXPECT_EQ(inspector->hasHTMLRecordSwitch()->state(), 1);
-    EXPECT_EQ(inspector->urlField()->stringValue(), QStringLiteral("../docs/report.htm"));
+    EXPECT_EQ(inspector->urlField()->stringValue(), front->htmlRecord()->HREF());
 
     // Empty space: refused, nothing placed.
     dropOnPage(page, *files, Point(500, 100));
@@ -490,10 +486,15 @@ TEST_F(HTMLMenuTest, OddAddressesDroppedOnAGraphicAreStoredAsGivenOrRefused)
         bool linked;
     };
     const Case cases[] = {
-        // Kept as typed, like an address in the link inspector: never opened
-        // here, escaped when exported.
-        { "script address", urlData("javascript:alert(\"x\")", QByteArray()), true },
+        // Addresses a page may link to are kept as given: never opened
+        // here, escaped when exported. Scripts and data are refused, in
+        // whatever case and with whatever spaces a browser would overlook.
+        { "script address", urlData("javascript:alert(\"x\")", QByteArray()), false },
+        { "script in capitals after a blank", urlData(" JavaScript:alert(1)", QByteArray()), false },
+        { "data address", urlData("data:text/html,<script>alert(1)</script>", "Data"), false },
+        { "vbscript address", urlData("vbscript:msgbox(1)", QByteArray()), false },
         { "no title type", urlData("mailto:someone@example.org", QByteArray()), true },
+        { "relative address", urlData("pages/next.html#top", QByteArray()), true },
         { "tab in the address", urlData("https://example.org/\tx", "Tab"), false },
         { "escape in the address", urlData("https://example.org/\x1b[2J", "Escape"), false },
         { "line break in the address", urlData("https://example.org/\nfile:///etc", "Break"), false },
@@ -522,6 +523,73 @@ TEST_F(HTMLMenuTest, OddAddressesDroppedOnAGraphicAreStoredAsGivenOrRefused)
         EXPECT_TRUE(box->htmlRecord()->comment().isEmpty()) << c.what;
     }
     EXPECT_EQ(page->glist().size(), 1u) << "no drop placed anything";
+}
+
+TEST_F(HTMLMenuTest, TheLinkInspectorRefusesAnAddressAPageMayNotLinkTo)
+{
+    emptyDocument(1);
+    const GraphicPtr box = drawFilled(Point(100, 400), Point(300, 600));
+    ASSERT_TRUE(box);
+    drag(*document, Point(200, 500), Point(200, 500));
+    choose("HTML", "Link Inspector...");
+    auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+    ASSERT_TRUE(controller);
+    auto* inspector = dynamic_cast<HTMLInspector*>(controller->inspectorInBay(0));
+    ASSERT_TRUE(inspector);
+    QTest::mouseClick(inspector->hasHTMLRecordSwitch(), Qt::LeftButton);
+    Matrix* matrix = inspector->thisDocOrURLMatrix();
+    for (int column = 0; column < matrix->numberOfColumns(); ++column)
+        if (matrix->cellAtRowColumn(0, column)->tag() == 1)
+            QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(0, column).center());
+    typeAndReturn(inspector->urlField(), QStringLiteral("https://example.org/"));
+    ASSERT_TRUE(box->htmlRecord());
+    ASSERT_EQ(box->htmlRecord()->HREF(), QStringLiteral("https://example.org/"));
+
+    // Each refused with a word, the link kept as it was and shown again.
+    for (const char* address : { "javascript:alert(1)", "data:text/html,x", " VBScript:x" }) {
+        SCOPED_TRACE(address);
+        const QString step = undoTitle();
+        answerAlert("AlertDefaultButton");
+        typeAndReturn(inspector->urlField(), QString::fromLatin1(address));
+        EXPECT_TRUE(alertMessage.contains(QStringLiteral("cannot be a link"))) << alertMessage.toStdString();
+        EXPECT_EQ(box->htmlRecord()->HREF(), QStringLiteral("https://example.org/"));
+        EXPECT_EQ(inspector->urlField()->stringValue(), QStringLiteral("https://example.org/"));
+        EXPECT_EQ(undoTitle(), step);
+        alertMessage.clear();
+    }
+}
+
+TEST_F(HTMLMenuTest, APagesColourFromThePageInspectorReachesItsOwnHTMLRecord)
+{
+    emptyDocument(2);
+    // Page 2 follows its page's colour in a record of its own.
+    auto own = std::make_shared<PageHtmlRecord>();
+    PageHtmlRecord::Settings settings;
+    settings.bgColor = Color::white();
+    settings.bgColorIsFromView = true;
+    own->initWithSettings(settings);
+    document->pageHtmlManager()->setRecordForPage(own, 1);
+    const std::shared_ptr<PageHtmlRecord> master = document->pageHtmlManager()->masterRecord();
+    const QString masterBody = master->bodyString();
+    document->goToPage(2);
+
+    auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
+    ASSERT_TRUE(controller);
+    choose("Page", "Grid...");
+    ASSERT_TRUE(controller->inspectorInBay(0));
+    ASSERT_EQ(controller->inspectorInBay(0)->className(), "ViewInspector");
+    auto* swatches = controller->inspectorInBay(0)->view()->findChild<Matrix*>(QStringLiteral("bgGrayMatrix"));
+    ASSERT_TRUE(swatches);
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, swatches->cellFrameAtRowColumn(0, 1).center());
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo Page Color"));
+    ASSERT_TRUE(own->bgColor());
+    EXPECT_EQ(colorStringFor(*own->bgColor()), colorStringFor(document->pageAt(1)->bgColor()));
+    EXPECT_NE(colorStringFor(*own->bgColor()), QStringLiteral("#FFFFFF"));
+    EXPECT_TRUE(own->bodyString().contains(QStringLiteral("BGCOLOR=\"%1\"").arg(colorStringFor(*own->bgColor()))))
+        << own->bodyString().toStdString();
+    EXPECT_EQ(master->bodyString(), masterBody) << "the document's record keeps its own";
+    undo();
+    EXPECT_EQ(colorStringFor(*own->bgColor()), QStringLiteral("#FFFFFF"));
 }
 
 TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTextBlock>
 
@@ -205,19 +206,15 @@ TEST_F(TextLinksTest, FilesAndColoursDroppedOnTheSelection)
     ASSERT_TRUE(QDir().mkpath(site) && QDir().mkpath(QFileInfo(report).path()));
     const std::unique_ptr<QMimeData> files(filesData({ report }));
 
-    // Never saved, no folder in the defaults: refused with a message.
+    // Never saved, no folder in the defaults: linked by the file's own
+    // address all the same; each export writes it relative to its pages.
     document->noLongerHaveSaved();
     document->setNameAndDirectory(QString(), QString());
     KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), QString());
     select(editor, 4, 10);
-    answerAlert("AlertDefaultButton");
-    EXPECT_FALSE(dropOnEditor(editor, *files));
-    EXPECT_TRUE(alertMessage.contains(QStringLiteral("report.htm cannot be linked"))) << alertMessage.toStdString();
-    EXPECT_TRUE(linksOf(editor).empty());
-
-    KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
     ASSERT_TRUE(dropOnEditor(editor, *files));
-    EXPECT_EQ(linksOf(editor), (std::vector<TextLinkRange> { { 4, 6, QStringLiteral("../docs/report.htm") } }));
+    EXPECT_EQ(linksOf(editor),
+        (std::vector<TextLinkRange> { { 4, 6, QUrl::fromLocalFile(report).toString(QUrl::FullyEncoded) } }));
 
     // A colour: the selection only, one step.
     QMimeData red;

@@ -11,9 +11,13 @@
 #include "platform/text_field.h"
 #include "platform/user_defaults.h"
 #include "product/tool_bar.h"
+#include "platform/desktop_opener.h"
+#include "platform/files.h"
 #include "webexport/html_exporter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -421,6 +425,56 @@ TEST_F(VideoTest, ExportEmbedsTheMovieAndCopiesOnlyARegularFile)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("fifo/gifs/my clip&.mp4"))));
     ASSERT_EQ(leftOut.size(), 1);
     EXPECT_TRUE(leftOut.front().contains(QStringLiteral("no regular file"))) << leftOut.front().toStdString();
+}
+
+TEST_F(VideoTest, ExportThroughTheMenuCopiesOnlyAMovieAndNamesWhatItCopied)
+{
+    const QString named = QDir(temp.path()).filePath(QStringLiteral("clip copy.mp4"));
+    ASSERT_TRUE(QFile::copy(movie, named));
+    ASSERT_TRUE(makeVideo(named));
+    clickCell(control<Matrix>("buttonMatrix"), 0);
+    setDesktopOpenerProgram(QStringLiteral("/bin/true"));
+    // Every alert answered with its default button, its text kept.
+    QStringList told;
+    auto* alerts = new QTimer(&modalWaits);
+    alerts->setInterval(10);
+    QObject::connect(alerts, &QTimer::timeout, alerts, [&told] {
+        QWidget* alert = QApplication::activeModalWidget();
+        if (!alert || !alert->isVisible() || alert->objectName() != QLatin1String("AlertPanel"))
+            return;
+        told << alertText(alert);
+        QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("AlertDefaultButton")), Qt::LeftButton);
+    });
+    alerts->start();
+    const auto exportTo = [&](const QString& name) {
+        told.clear();
+        answerSavePanel(path(name));
+        choose("HTML", "Export as HTML...");
+        QFile page(QDir(path(name)).filePath(QFileInfo(document->docName()).completeBaseName() + QStringLiteral(".html")));
+        EXPECT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        return QString::fromUtf8(page.readAll());
+    };
+
+    // A movie: copied, and the alert says so.
+    QString html = exportTo(QStringLiteral("site"));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("site/gifs/clip copy.mp4"))));
+    EXPECT_TRUE(html.contains(QStringLiteral("<EMBED SRC=\"gifs/clip%20copy.mp4\"")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("copied next to the pages:\ngifs/clip copy.mp4: %1").arg(named)))
+        << told.front().toStdString();
+
+    // The same name over a file that is no movie, as a document made
+    // elsewhere may name one: not copied, named, and the page shows the
+    // still without an address of a file that is not there.
+    ASSERT_TRUE(QFile::remove(named));
+    ASSERT_TRUE(writeFileAtomically(named, QByteArray("a private note, no movie\n").repeated(100)));
+    html = exportTo(QStringLiteral("note"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("note/gifs/clip copy.mp4"))));
+    EXPECT_FALSE(html.contains(QStringLiteral("clip%20copy.mp4")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("clip copy.mp4: It is not a movie"))) << told.front().toStdString();
+    EXPECT_FALSE(told.front().contains(QStringLiteral("copied")));
+    setDesktopOpenerProgram(QString());
 }
 
 // Run by the test below in a process of its own: the document named by

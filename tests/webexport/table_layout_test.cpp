@@ -139,7 +139,8 @@ TEST_F(TableLayoutTest, TheMoveFlagPutsEachGraphicOnTheMergedEdges)
 TEST_F(TableLayoutTest, RowsAndColumnsWithSpansHolesAndADuplicateStart)
 {
     // A wide graphic over two narrow ones, a gap row, and a graphic that
-    // starts where another does (left out of the table). The top row holds a
+    // starts where one in front of it does (left out of the table, the
+    // front one kept). The top row holds a
     // spacer of each column's width: a column only spanned, or empty before
     // a graphic, keeps its width in a browser.
     const TableInfo table = layOut({ Rect(10, top - 40, 200, 40), Rect(10, top - 100, 90, 60),
@@ -147,6 +148,9 @@ TEST_F(TableLayoutTest, RowsAndColumnsWithSpansHolesAndADuplicateStart)
     EXPECT_EQ(values(table.columnList()), (std::vector<int> { 0, 60, 90, 100, 200 }));
     EXPECT_EQ(values(table.rowList()), (std::vector<int> { 0, 40, 100, 130, 160 }));
     EXPECT_EQ(table.sortedTableItems().size(), 4u);
+    ASSERT_EQ(table.leftOutOfTable().size(), 1u);
+    EXPECT_EQ(table.leftOutOfTable().front()->htmlCode(), QStringLiteral("G4"));
+    EXPECT_EQ(table.writtenCellAt(*table.leftOutOfTable().front())->htmlCode(), QStringLiteral("G3"));
     EXPECT_EQ(html(table),
         "<TABLE BORDER=0 CELLPADDING=0 CELLSPACING=0 WIDTH=200>"
         "<TR><TD COLSPAN=1><IMG SRC=\"gifs/microdot.gif\" WIDTH=60 HEIGHT=1></TD>"
@@ -156,8 +160,16 @@ TEST_F(TableLayoutTest, RowsAndColumnsWithSpansHolesAndADuplicateStart)
         "<TR VALIGN=\"top\" ALIGN=\"left\"><TD ROWSPAN=1 COLSPAN=4>G0</TD></TR>"
         "<TR VALIGN=\"top\" ALIGN=\"left\"><TD ROWSPAN=1 COLSPAN=2>G1</TD><TD></TD><TD ROWSPAN=1 COLSPAN=1>G2</TD></TR>"
         "<TR><TD COLSPAN=4><IMG SRC=\"gifs/microdot.gif\" WIDTH=200 HEIGHT=30></TD></TR>"
-        "<TR VALIGN=\"top\" ALIGN=\"left\"><TD ROWSPAN=1 COLSPAN=1>G4</TD></TR>"
+        "<TR VALIGN=\"top\" ALIGN=\"left\"><TD ROWSPAN=1 COLSPAN=3>G3</TD></TR>"
         "</TABLE>");
+    // With spacers for empty places, the hole holds its column's width and
+    // its row's height.
+    QString spaced;
+    table.outputToStreamReadable(spaced, false, EmptyCells::Spacer);
+    EXPECT_TRUE(spaced.contains(QStringLiteral("COLSPAN=2>G1</TD><TD><IMG SRC=\"gifs/microdot.gif\" WIDTH=10 "
+                                               "HEIGHT=60></TD><TD ROWSPAN=1 COLSPAN=1>G2</TD>")))
+        << spaced.toStdString();
+    EXPECT_FALSE(spaced.contains(QStringLiteral("<TD></TD>")));
 }
 
 TEST_F(TableLayoutTest, ReadableOutputCarriesSizesTitlesAndSafeNotes)

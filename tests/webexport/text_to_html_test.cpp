@@ -60,7 +60,7 @@ QString html(const std::vector<TextRun>& runs, int encoding = 2)
     return TextToHTML::HTMLForDocument(*textOf(runs), settings);
 }
 
-const QString helvetica12 = QStringLiteral("<FONT SIZE=\"2\" FACE=\"Helvetica, Arial, Helvetica\" COLOR=\"%1\">");
+const QString helvetica12 = QStringLiteral("<FONT SIZE=\"2\" FACE=\"Nimbus Sans, Helvetica, Arial, Helvetica\" COLOR=\"%1\">");
 
 // Every tag closed in the reverse order of opening, none left open.
 bool properlyNested(const QString& markup)
@@ -97,8 +97,8 @@ TEST(TextToHTML, TheMarkupOfRunsByteForByte)
         { "bold to plain", { { "ab", "Helvetica-Bold" }, { "cd" } },
             "<B>" + black + "ab</FONT></B>" + black + "cd</FONT>" },
         { "italic inside bold", { { "a", "Times-Bold" }, { "b", "Times-BoldItalic" }, { "c", "Times-Roman" } },
-            "<B><FONT SIZE=\"2\" FACE=\"Times, Times-Roman, Times New Roman\" COLOR=\"#000000\">a<I>b</I></FONT></B>"
-            "<FONT SIZE=\"2\" FACE=\"Times, Times-Roman, Times New Roman\" COLOR=\"#000000\">c</FONT>" },
+            "<B><FONT SIZE=\"2\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" COLOR=\"#000000\">a<I>b</I></FONT></B>"
+            "<FONT SIZE=\"2\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" COLOR=\"#000000\">c</FONT>" },
         { "centred then left", { { "ab\n", "Helvetica", 12, {}, {}, Qt::AlignHCenter }, { "cd" } },
             "<CENTER>" + black + "ab<BR>\n</FONT></CENTER>" + black + "cd</FONT>" },
         { "a link to an address", { { "x" }, { "yz", "Helvetica", 12, {}, "http://a.example/?q=1&r=\"2\"" }, { "w" } },
@@ -109,8 +109,8 @@ TEST(TextToHTML, TheMarkupOfRunsByteForByte)
         { "colour change", { { "a" }, { "b", "Helvetica", 12, QColor(255, 0, 0) } },
             black + "a</FONT>" + helvetica12.arg(QLatin1String("#FF0000")) + "b</FONT>" },
         { "size and family", { { "a", "Courier", 33 }, { "b", "Palatino-Roman", 10.5 } },
-            "<FONT SIZE=\"7\" FACE=\"Courier, Courier, Elite\" COLOR=\"#000000\">a</FONT>"
-            "<FONT SIZE=\"2\" FACE=\"Palatino, Palatino, Book Antigua\" COLOR=\"#000000\">b</FONT>" },
+            "<FONT SIZE=\"7\" FACE=\"Nimbus Mono PS, Courier, Courier, Elite\" COLOR=\"#000000\">a</FONT>"
+            "<FONT SIZE=\"2\" FACE=\"P052, Palatino, Palatino, Book Antigua\" COLOR=\"#000000\">b</FONT>" },
         { "tab and line break", { { QStringLiteral("a\tb") + QChar(QChar::LineSeparator) + "c" } },
             black + "a&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;b<BR>\nc</FONT>" },
     };
@@ -122,20 +122,16 @@ TEST(TextToHTML, TheMarkupOfRunsByteForByte)
     }
 }
 
-TEST(TextToHTML, CharactersAbove127AreReferencesInTheDefaultEncodingOnly)
+TEST(TextToHTML, CharactersAbove127AreReferencesOfTheirCodePointsInTheDefaultEncodingOnly)
 {
-    const QString text = QString::fromUtf8("é—α中😀");
+    // Accents, a dash, Greek and mathematical characters (which a Symbol
+    // font's bytes would turn into other letters), curly quotes, CJK and a
+    // character beyond the BMP: each its own code point.
+    const QString text = QString::fromUtf8("é—α≤∞→“”中😀");
     const QString black = helvetica12.arg(QLatin1String("#000000"));
-    EXPECT_EQ(html({ { text } }), black + "&#233;&#151;&#97;&#20013;&#128512;</FONT>");
+    EXPECT_EQ(html({ { text } }),
+        black + "&#233;&#8212;&#945;&#8804;&#8734;&#8594;&#8220;&#8221;&#20013;&#128512;</FONT>");
     EXPECT_EQ(html({ { text } }, 4), black + text + "</FONT>");
-
-    struct Case {
-        char32_t character;
-        int code;
-    };
-    for (const Case c : { Case { U'é', 233 }, Case { U'\u2014', 151 }, Case { U'\u03B1', 97 }, Case { U'\u0192', 131 },
-             Case { U'\u22EF', 133 }, Case { U'\u2200', 34 }, Case { U'\u4E2D', 0 } })
-        EXPECT_EQ(TextToHTML::ISOCharForUnichar(c.character), c.code) << std::hex << unsigned(c.character);
     EXPECT_EQ(TextToHTML::htmlFontSizeForPointSize(10), 1);
     EXPECT_EQ(TextToHTML::htmlFontSizeForPointSize(10.5f), 2);
     EXPECT_EQ(TextToHTML::htmlFontSizeForPointSize(32), 6);
@@ -203,7 +199,7 @@ TEST(TextToHTML, TextsConvertedOneAfterAnotherEachComeOutAsAlone)
     }
     // The first text's markup, as a check on what "alone" gives.
     EXPECT_TRUE(TextToHTML::HTMLForTextGraphic(*texts[0], record, nullptr)
-                    .startsWith(QStringLiteral("<CENTER><B><FONT SIZE=\"5\" FACE=\"Helvetica, Arial, Helvetica\" "
+                    .startsWith(QStringLiteral("<CENTER><B><FONT SIZE=\"5\" FACE=\"Nimbus Sans, Helvetica, Arial, Helvetica\" "
                                                "COLOR=\"#FF0000\"><A HREF=\"http://a.example/\">a centred link<BR>\n")));
 }
 

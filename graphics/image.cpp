@@ -199,9 +199,16 @@ Rect Image::reinitWithPasteboard(const Pasteboard& pasteboard, QString* error)
 QString Image::title() const
 {
     const ImageRep* rep = image_ ? image_->bestRepresentation() : nullptr;
-    const QString name = !rep ? kestrinLib("Image")
-        : rep->isBitmap()     ? kestrinLib("TIFF Image")
-                              : kestrinLib("EPS Image");
+    // A bitmap is named for the file kind it came as: a photograph placed
+    // from a JPEG file is no TIFF to the user.
+    const auto bitmapName = [rep] {
+        switch (rep->format()) {
+        case ImageFormat::JPEG: return kestrinLib("JPEG Image");
+        case ImageFormat::GIF: return kestrinLib("GIF Image");
+        default: return kestrinLib("TIFF Image");
+        }
+    };
+    const QString name = !rep ? kestrinLib("Image") : rep->isBitmap() ? bitmapName() : kestrinLib("EPS Image");
     if (link_)
         return kestrinLib("Linked") + QLatin1Char(' ') + name;
     return name;

@@ -11,6 +11,7 @@
 #include "framework/draw_spell_text.h"
 #include "framework/time_monitor.h"
 #include "graphics/graphic.h"
+#include "graphics/image.h"
 #include "graphics/text_graphic.h"
 #include "inspectors/button_row.h"
 #include "inspectors/inspector.h"
@@ -547,6 +548,13 @@ bool TyphraController::appliesTo(Object* object, Graphic* graphic) const
         return false;
     if ((is("TIFFImage") || is("EPSImage")) && !graphic->isKindOf("Image"))
         return false;
+    // The TIFF inspector's facts are a bitmap's: kept on an EPS picture it
+    // would go on showing the last bitmap's.
+    if (is("TIFFImage")) {
+        const auto* image = dynamic_cast<const Image*>(graphic);
+        if (!image || !image->image() || !image->image()->bitmap())
+            return false;
+    }
     return true;
 }
 

@@ -40,8 +40,10 @@ struct BitmapLayout {
     bool planar = false;
     // "RGB", "CMYK" or "Gray".
     QString colorSpace;
-    // The TIFF compression code of the file (1 none, 5 LZW, 6 JPEG, 32865
-    // old JPEG ...); JPEG files answer 6, GIF files 5 (LZW).
+    // The compression of the file, in the codes the image inspectors name
+    // (1 none, 3 and 4 CCITT fax, 5 LZW, 6 JPEG, 32766 NeXT, 32773 Pack
+    // Bits, 32865 old JPEG; a TIFF's other libtiff codes as they are);
+    // JPEG files answer 6, GIF files 5 (LZW).
     int compression = 1;
     float compressionFactor = 0;
 

@@ -95,6 +95,20 @@ QString colorSpaceOf(int photometric, int colourSamples)
     }
 }
 
+// The compression code the image inspectors name, from libtiff's: the two
+// JPEG schemes stand the other way round there, and the run-length CCITT
+// schemes are faxes too. Codes both agree on pass through.
+int inspectorCompressionCode(uint16_t libtiffCode)
+{
+    switch (libtiffCode) {
+    case COMPRESSION_OJPEG: return 32865;
+    case COMPRESSION_JPEG: return 6;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW: return 3;
+    default: return libtiffCode;
+    }
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -186,7 +200,7 @@ std::shared_ptr<BitmapImageRep> readTIFFData(const QByteArray& data, QString* er
     layout.hasAlpha = hasAlpha;
     layout.planar = planar == PLANARCONFIG_SEPARATE && samples > 1;
     layout.colorSpace = colorSpaceOf(photometric, samples - (hasAlpha ? 1 : 0));
-    layout.compression = compression;
+    layout.compression = inspectorCompressionCode(compression);
     TIFFClose(tiff);
 
     QImage pixels = raw.convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);

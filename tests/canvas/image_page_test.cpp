@@ -178,7 +178,7 @@ TEST_F(ImagePageTest, ALinkedImageFollowsItsFileAndKeepsItsLinkWhenTheFileIsGone
     pressAlertButton("AlertDefaultButton");
     auto image = import(source, Point(100, 100), true);
     ASSERT_TRUE(image && image->link());
-    EXPECT_EQ(image->title(), QStringLiteral("Linked TIFF Image"));
+    EXPECT_EQ(image->title(), QStringLiteral("Linked GIF Image"));
     image->setDontCopyLinkLocally(true);
 
     // The file changes: the image reads it again, at its old scale.

@@ -205,7 +205,7 @@ TEST_F(PasteboardTest, APictureFromAnotherProgramBecomesAnImageAndADamagedOneIsR
         { "EPS", [](QMimeData& d) { d.setData("application/postscript", epsPicture(25)); }, Size(25, 25),
             "EPS Image" },
         { "JPEG", [](QMimeData& d) { d.setData("image/jpeg", jpegPicture(JPEGKind::RGB, 24, 16)); }, Size(24, 16),
-            "TIFF Image" },
+            "JPEG Image" },
         { "PNG", [&png](QMimeData& d) { d.setData("image/png", png); }, Size(16, 10), "TIFF Image" },
         // A picture of another Qt program (and text beside it: the picture
         // is taken).

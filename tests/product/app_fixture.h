@@ -11,6 +11,7 @@
 #include "product/app_typhra.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -61,6 +62,12 @@ protected:
     bool enabled(const char* menu, const char* title);
     // Chooses the enabled item as the menu bar does.
     void choose(const char* menu, const char* title);
+    // File > Import... chosen as the menu bar chooses it; in its panel the
+    // Copy or Link button is clicked and the files' names (in `folder`)
+    // typed; then the button of the alert that follows, if one is named, is
+    // pressed.
+    void importThroughTheMenu(const QString& folder, const QStringList& files, bool link,
+        const char* alertButton = nullptr);
     // The Edit menu's item of the action (Undo or Redo), as it reads now.
     MenuItem* editItem(const char* action);
     QString undoTitle();

@@ -57,48 +57,6 @@ protected:
         return p;
     }
 
-    // File > Import... chosen as the menu bar chooses it; in its panel the
-    // Copy or Link button is clicked and the files' names typed; then the
-    // button of the alert that follows, if one is named, is pressed.
-    void importThroughTheMenu(const QStringList& files, bool link, const char* alertButton = nullptr)
-    {
-        const QString folder = temp.path();
-        whenModal([this, files, link, folder, alertButton](QWidget* dialog) {
-            auto* choice = dialog->findChild<QRadioButton*>(link ? QStringLiteral("ImportLink")
-                                                                 : QStringLiteral("ImportCopy"));
-            ASSERT_TRUE(choice);
-            QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(4, choice->height() / 2));
-            EXPECT_TRUE(choice->isChecked());
-            // The names in the panel's folder, each in quotes, typed once
-            // the folder is listed (the Open button waits for that).
-            static_cast<QFileDialog*>(dialog)->setDirectory(folder);
-            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-            ASSERT_TRUE(list);
-            for (int waited = 0; list->model()->rowCount(list->rootIndex()) < files.size() && waited < 5000; waited += 20)
-                QTest::qWait(20);
-            QStringList quoted;
-            for (const QString& f : files)
-                quoted << QLatin1Char('"') + QFileInfo(f).fileName() + QLatin1Char('"');
-            // (Typed whole: the dialog's list takes a leading quote typed
-            // key by key as a search.)
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(edit);
-            edit->setCompleter(nullptr);
-            edit->setText(quoted.join(QLatin1Char(' ')));
-            if (alertButton)
-                answerAlert(alertButton);
-            QTest::keyClick(edit, Qt::Key_Return);
-        }, 5000, &modalWaits);
-        Menu* fileMenu = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("File")));
-        ASSERT_TRUE(fileMenu);
-        fileMenu->update();
-        MenuItem* item = fileMenu->itemWithTitle(QStringLiteral("Import..."));
-        ASSERT_TRUE(item);
-        ASSERT_TRUE(item->isEnabled());
-        fileMenu->actionForItem(item)->trigger();
-        QApplication::processEvents();
-    }
-
     static bool drop(GraphicViewKestrin* page, const QMimeData& data, Point at,
         Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction, Qt::KeyboardModifiers held = Qt::NoModifier)
     {
@@ -123,7 +81,7 @@ TEST_F(AppImagesTest, ImportPlacesPicturesOfEachKindCopiedOrLinkedEachAStepOfIts
         file("inks.tiff", tiffPicture(TIFFKind::CMYK8, 40, 30)), file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
         file("inks.jpeg", jpegPicture(JPEGKind::CMYK, 40, 30)), file("clear.gif", gifPicture(40, 30, true)),
         file("square.eps", epsPicture(30)) };
-    importThroughTheMenu(kinds, false);
+    importThroughTheMenu(temp.path(), kinds, false);
     std::vector<Image*> placed = images(*page);
     ASSERT_EQ(placed.size(), std::size_t(kinds.size()));
     // Every one centred at half the visible size from the page's origin.
@@ -145,7 +103,7 @@ TEST_F(AppImagesTest, ImportPlacesPicturesOfEachKindCopiedOrLinkedEachAStepOfIts
     }
 
     // Linked: the file's contents, asked for in the alert, linked to it.
-    importThroughTheMenu({ kinds[0] }, true, "AlertDefaultButton");
+    importThroughTheMenu(temp.path(), { kinds[0] }, true, "AlertDefaultButton");
     placed = images(*page);
     ASSERT_EQ(placed.size(), 1u);
     auto* link = dynamic_cast<DataLink*>(placed.front()->link().get());
@@ -162,7 +120,7 @@ TEST_F(AppImagesTest, PicturesAreGroupedMirroredAndUngroupedFromTheArrangeMenu)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument();
     GraphicViewKestrin* page = document->currentPage();
-    importThroughTheMenu({ file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
+    importThroughTheMenu(temp.path(), { file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
                              file("clear.gif", gifPicture(40, 30, true)), file("square.eps", epsPicture(30)) },
         false);
     ASSERT_EQ(images(*page).size(), 3u);

@@ -356,9 +356,10 @@ void DataLink::encodeWithCoder(Archiver& coder) const
     coder.encodeDataObject(isDocumentLink() ? linkRecord() : QByteArray());
     // "<modification time in ms since 1970> <size>", empty when the source
     // was not there.
-    coder.encodeDataObject(readTime_.isValid() ? QByteArray::number(readTime_.toMSecsSinceEpoch()) + ' '
-            + QByteArray::number(readSize_)
-                                               : QByteArray());
+    QByteArray readState;
+    if (readTime_.isValid())
+        readState = QByteArray::number(readTime_.toMSecsSinceEpoch()) + ' ' + QByteArray::number(readSize_);
+    coder.encodeDataObject(readState);
 }
 
 void DataLink::initWithCoder(Unarchiver& coder)

@@ -204,6 +204,7 @@ TEST_F(LinkFilesTest, AReopenedDestinationCatchesUpWithItsSourceAsItsModeSays)
         { DataLink::UpdateContinuously, true, true, true },
         { DataLink::UpdateContinuously, true, false, true },
         { DataLink::UpdateContinuously, false, false, true },
+        { DataLink::UpdateContinuously, false, true, false },
         { DataLink::UpdateWhenSourceSaved, true, true, true },
         { DataLink::UpdateWhenSourceSaved, false, false, false },
         { DataLink::UpdateManually, true, true, false },
@@ -235,6 +236,8 @@ TEST_F(LinkFilesTest, AReopenedDestinationCatchesUpWithItsSourceAsItsModeSays)
         if (c.sourceSaved)
             choose("File", "Save");
         if (c.sourceClosed) {
+            // Closed without its edit, which no file holds.
+            source->clean(nullptr);
             source->close(nullptr);
             settle();
         }

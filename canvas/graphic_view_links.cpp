@@ -21,6 +21,7 @@
 #include "platform/alert.h"
 #include "platform/data_link.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/link_update_batch.h"
 #include "platform/button.h"
 #include "platform/logging.h"
@@ -68,6 +69,17 @@ Graphic* topLevelHolder(const GraphicList& list, Graphic& inner)
         if (graphic->graphicIdentifiedBy(inner.identifier()) == &inner)
             return graphic.get();
     return nullptr;
+}
+
+// The graphic, or a member of it at any depth, has one of the identifiers
+// (sorted): a graphic grouped after its link was made is found in its group.
+bool holdsAnyIdentifier(const Graphic& graphic, const std::vector<int>& sortedIdentifiers)
+{
+    if (std::binary_search(sortedIdentifiers.begin(), sortedIdentifiers.end(), graphic.identifier()))
+        return true;
+    const auto* group = dynamic_cast<const Group*>(&graphic);
+    return group && std::any_of(group->subGraphics().begin(), group->subGraphics().end(),
+        [&](const GraphicPtr& member) { return holdsAnyIdentifier(*member, sortedIdentifiers); });
 }
 
 // A graphic's bounds grown by a tenth of a point meet the rectangle.
@@ -133,10 +145,12 @@ GraphicList GraphicView::findGraphicsInSelection(const QByteArray& selection) co
     if (!identifiers || identifiers->empty())
         return found;
     // Sorted once, so that a long selection over a full page stays fast.
+    // The top-level graphic that holds a named one is taken, so a link
+    // survives its graphics being grouped.
     std::vector<int> wanted = *identifiers;
     std::sort(wanted.begin(), wanted.end());
     for (const GraphicPtr& graphic : glist_)
-        if (std::binary_search(wanted.begin(), wanted.end(), graphic->identifier()))
+        if (holdsAnyIdentifier(*graphic, wanted))
             found.push_back(graphic);
     return found;
 }
@@ -421,9 +435,23 @@ namespace {
 // The graphic a link's data would fill: a text for a link offering text (a
 // text file, or a source whose types name text), a picture for one offering
 // a picture (a picture file, or a document whose graphics come as their
-// picture); none otherwise.
-GraphicPtr placeholderForLink(const DataLink& link, bool pictureFile)
+// picture); none otherwise, with the reason in `why`. A file source must be
+// a regular file: a FIFO or a device would hang or never end its reading,
+// and a folder holds no data.
+GraphicPtr placeholderForLink(const DataLink& link, bool pictureFile, QString* why)
 {
+    if (!link.isDocumentLink()) {
+        const QString name = link.sourceFilename();
+        const QFileInfo source(name);
+        if (!source.exists()) {
+            *why = stringWithFormat(kestrinLib("The link's source %@ cannot be found."), name);
+            return nullptr;
+        }
+        if (!source.isFile()) {
+            *why = stringWithFormat(kestrinLib("The link's source %@ is not a file."), name);
+            return nullptr;
+        }
+    }
     const bool text = link.isDocumentLink() ? !textPasteType(link.types()).isEmpty()
                                             : GraphicView::isTextFile(link.sourceFilename());
     if (text) {
@@ -434,8 +462,10 @@ GraphicPtr placeholderForLink(const DataLink& link, bool pictureFile)
     const bool picture = link.isDocumentLink()
         ? link.types().contains(privateType) || !matchTypes(link.types(), imagePasteboardTypes()).isEmpty()
         : pictureFile;
-    if (!picture)
+    if (!picture) {
+        *why = kestrinLib("The linked data is neither a picture nor a text.");
         return nullptr;
+    }
     auto placeholder = std::make_shared<Image>();
     placeholder->initEmpty();
     return placeholder;
@@ -469,8 +499,14 @@ Rect rereadFromFile(Graphic& graphic, const QString& path, QString* error)
 bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p,
     int mode)
 {
-    if (!graphic && link && mode != 0) {
-        graphic = placeholderForLink(*link, isNXImageFile(link->sourceFilename()));
+    if (!graphic && link && mode != 0 && linkManager_) {
+        QString why;
+        graphic = placeholderForLink(*link, isNXImageFile(link->sourceFilename()), &why);
+        if (!graphic) {
+            qCWarning(lcCanvas) << "No link made:" << why;
+            runAlert(kestrinLib("Import Link"), why, kestrinLib("OK"));
+            return false;
+        }
         mode = -1;
     }
     if (!graphic || !link || !linkManager_)

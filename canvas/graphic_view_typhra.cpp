@@ -187,7 +187,7 @@ void GraphicViewTyphra::drawAdditionalGraphics(const Rect& rect)
     if (groundPart_ == GroundPart::Below)
         return;
     if (const AdditionalGraphicsDrawer& drawer = additionalDrawer())
-        drawer(rect);
+        drawer(*this, rect);
 }
 
 } // namespace moldra

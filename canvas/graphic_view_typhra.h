@@ -308,9 +308,10 @@ public:
     // A drawer a module installs (the Animator's frame box): every page
     // calls it after the framework's additional graphics, above the
     // template image and below the graphics, with the current PostScript
-    // context set; it answers whether it drew. One drawer at a time; none
+    // context set, and told which page draws (a module may draw on some
+    // pages only); it answers whether it drew. One drawer at a time; none
     // removes it. Installing one does not redraw any page.
-    using AdditionalGraphicsDrawer = std::function<bool(const Rect& rect)>;
+    using AdditionalGraphicsDrawer = std::function<bool(const GraphicViewTyphra& page, const Rect& rect)>;
     static void setAdditionalGraphicsDrawer(AdditionalGraphicsDrawer drawer);
 
 protected:

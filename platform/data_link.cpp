@@ -18,7 +18,7 @@
 
 namespace moldra {
 
-MOLDRA_DEFINE_CLASS(DataLink, Object, 1)
+MOLDRA_DEFINE_CLASS(DataLink, Object, 2)
 MOLDRA_DEFINE_CLASS(DataLinkManager, Object, 0,
     info.addAction("breakAllLinks", actionOf(&DataLinkManager::breakAllLinks));
     info.addAction("noteDocumentEdited", actionOf(&DataLinkManager::noteDocumentEdited));
@@ -272,14 +272,19 @@ bool DataLink::updateDestination()
     return true;
 }
 
-bool DataLink::readSourceData(Pasteboard& pasteboard) const
+bool DataLink::readSourceData(Pasteboard& pasteboard)
 {
     if (!isDocumentLink())
         return false;
     if (DataLinkManager* source = sourceManager(); source && source->delegate())
-        return source->delegate()->copyToPasteboardAtPage(pasteboard, sourceSelection_, sourcePage_);
-    return !sourceFilename_.isEmpty() && savedSourceReaderHook
-        && savedSourceReaderHook(sourceFilename_, sourceSelection_, sourcePage_, pasteboard);
+        lastReading_ = source->delegate()->copyToPasteboardAtPage(pasteboard, sourceSelection_, sourcePage_)
+            ? SourceReading::Read
+            : SourceReading::NothingNamed;
+    else if (!sourceFilename_.isEmpty() && savedSourceReaderHook)
+        lastReading_ = savedSourceReaderHook(sourceFilename_, sourceSelection_, sourcePage_, pasteboard);
+    else
+        lastReading_ = SourceReading::Unreachable;
+    return lastReading_ == SourceReading::Read;
 }
 
 // ----- The source on disk -------------------------------------------------------------------------
@@ -349,6 +354,12 @@ void DataLink::encodeWithCoder(Archiver& coder) const
     coder.encodeValuesOfObjCTypes("i", std::int32_t(updateMode_));
     coder.encodeDataObject(destinationSelection_);
     coder.encodeDataObject(isDocumentLink() ? linkRecord() : QByteArray());
+    // "<modification time in ms since 1970> <size>", empty when the source
+    // was not there.
+    QByteArray readState;
+    if (readTime_.isValid())
+        readState = QByteArray::number(readTime_.toMSecsSinceEpoch()) + ' ' + QByteArray::number(readSize_);
+    coder.encodeDataObject(readState);
 }
 
 void DataLink::initWithCoder(Unarchiver& coder)
@@ -372,7 +383,20 @@ void DataLink::initWithCoder(Unarchiver& coder)
             sourceToken_ = described->sourceToken_;
         }
     }
-    noteSourceRead();
+    awaitsOpeningUpdate_ = true;
+    if (coder.versionForClassName("DataLink").value_or(0) < 2) {
+        // Written before the state was kept: taken as read now.
+        noteSourceRead();
+        return;
+    }
+    const QByteArrayList state = coder.decodeDataObject().split(' ');
+    bool timeOk = false, sizeOk = false;
+    const qint64 time = state.size() == 2 ? state[0].toLongLong(&timeOk) : 0;
+    const qint64 size = state.size() == 2 ? state[1].toLongLong(&sizeOk) : -1;
+    // Not there when last read (or a damaged state): any file found now
+    // counts as changed.
+    readTime_ = timeOk && sizeOk && size >= 0 ? QDateTime::fromMSecsSinceEpoch(time) : QDateTime();
+    readSize_ = timeOk && sizeOk && size >= 0 ? size : -1;
 }
 
 // ----- The manager ----------------------------------------------------------------------------------
@@ -506,6 +530,7 @@ void DataLinkManager::sourceEdited(DataLink& link)
 
 void DataLinkManager::noteDocumentEdited(Object*)
 {
+    editedSinceSaved_ = true;
 }
 
 std::vector<std::shared_ptr<DataLink>> DataLinkManager::connectWaitingLinks()
@@ -528,21 +553,36 @@ void DataLinkManager::noteDocumentSaved(Object*)
 {
     // Destinations that wait for a save take the saved state now; links of
     // open documents made while this one had no file find it by its path.
+    editedSinceSaved_ = false;
     const LinkUpdateBatch batch;
-    for (const std::shared_ptr<DataLink>& link : connectWaitingLinks())
+    for (const std::shared_ptr<DataLink>& link : connectWaitingLinks()) {
         if (link->updateMode() == DataLink::UpdateWhenSourceSaved)
             link->updateDestination();
+        else if (link->updateMode() == DataLink::UpdateContinuously && !link->isSourceEditPending())
+            // It shows what was just saved: the saved file is no news to it.
+            link->noteSourceRead();
+    }
 }
 
 void DataLinkManager::updateFromSavedSources()
 {
     const LinkUpdateBatch batch;
-    for (const std::shared_ptr<DataLink>& link : std::vector<std::shared_ptr<DataLink>>(links_))
-        if (!link->isBroken() && link->isDocumentLink() && !link->sourceManager()
-            && (link->updateMode() == DataLink::UpdateContinuously
-                || link->updateMode() == DataLink::UpdateWhenSourceSaved)
-            && link->sourceChanged())
+    for (const std::shared_ptr<DataLink>& link : std::vector<std::shared_ptr<DataLink>>(links_)) {
+        const bool opening = std::exchange(link->awaitsOpeningUpdate_, false);
+        const int mode = link->updateMode();
+        if (link->isBroken() || !link->isDocumentLink()
+            || (mode != DataLink::UpdateContinuously && mode != DataLink::UpdateWhenSourceSaved))
+            continue;
+        // An open source tells its connected links of its edits and saves;
+        // only what it did while this document was closed is news.
+        const DataLinkManager* source = link->sourceManager();
+        if (source && !opening)
+            continue;
+        const bool editedMeanwhile
+            = source && mode == DataLink::UpdateContinuously && source->isEditedSinceSaved();
+        if (link->sourceChanged() || editedMeanwhile)
             link->updateDestination();
+    }
 }
 
 void DataLinkManager::noteDocumentClosed(Object*)

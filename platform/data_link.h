@@ -35,6 +35,15 @@ class DataLink;
 class DataLinkManager;
 class Pasteboard;
 
+// What reading a link's source came to.
+enum class SourceReading {
+    Read,
+    // The source could not be found or read.
+    Unreachable,
+    // The source was read and no longer holds what the link names.
+    NothingNamed,
+};
+
 class DataLink : public Object {
     MOLDRA_OBJECT(DataLink)
 public:
@@ -101,7 +110,11 @@ public:
     // when nothing came (a broken link, a source that names nothing).
     bool updateDestination();
     // The source's data on the pasteboard (a link to a document only).
-    bool readSourceData(Pasteboard& pasteboard) const;
+    // What it came to is kept (sourceNamesNothing).
+    bool readSourceData(Pasteboard& pasteboard);
+    // The last reading of the source found it, holding nothing the link
+    // names (its graphics were deleted there).
+    bool sourceNamesNothing() const { return lastReading_ == SourceReading::NothingNamed; }
 
     // The source file exists and its time or size differs from when it was
     // last read; a missing file has not changed.
@@ -120,7 +133,9 @@ public:
     void breakLink();
 
     // The file name (kept absolute), update mode and selection; since
-    // version 1 also the record of a link to a document.
+    // version 1 also the record of a link to a document, since version 2
+    // the state of the source when it was last read, so that a document
+    // opened again knows whether its source changed while it was closed.
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;
 
@@ -142,6 +157,10 @@ private:
     QDateTime readTime_;
     qint64 readSize_ = -1;
     bool broken_ = false;
+    SourceReading lastReading_ = SourceReading::Read;
+    // Read from a document and not yet brought up to date with its source
+    // (updateFromSavedSources).
+    bool awaitsOpeningUpdate_ = false;
 };
 
 class DataLinkManager : public Object {
@@ -189,10 +208,14 @@ public:
     // The links that update when their source is saved do so now.
     void noteDocumentSaved(Object* sender);
     void noteDocumentClosed(Object* sender);
-    // Links to documents not open here (closed, or open in another
-    // process) whose saved file changed since it was read, and that follow
-    // their source, read it again.
+    // Links that follow their source (continuously or when it is saved)
+    // read it again when it changed since they last read it: links to
+    // documents not open here (closed, or open in another process) whose
+    // saved file changed, and, once after their document was opened, links
+    // whose open source was saved or (continuously) edited meanwhile.
     void updateFromSavedSources();
+    // The document has edits its file does not hold.
+    bool isEditedSinceSaved() const { return editedSinceSaved_; }
 
     // Link outlines on screen (never printed).
     bool areLinkOutlinesVisible() const { return outlinesVisible_; }
@@ -203,9 +226,10 @@ public:
     using DocumentOpener = std::function<DataLinkManager*(const QString& path)>;
     static void setDocumentOpener(DocumentOpener opener);
     // Puts the data of the selection of the saved document at the path on
-    // the pasteboard (set by the application); false when it cannot.
-    using SavedSourceReader = std::function<bool(const QString& path, const QByteArray& selection, int page,
-        Pasteboard& pasteboard)>;
+    // the pasteboard (set by the application), answering what the reading
+    // came to.
+    using SavedSourceReader = std::function<SourceReading(const QString& path, const QByteArray& selection,
+        int page, Pasteboard& pasteboard)>;
     static void setSavedSourceReader(SavedSourceReader reader);
     static const DocumentOpener& documentOpener();
     static const SavedSourceReader& savedSourceReader();
@@ -217,6 +241,7 @@ private:
     std::vector<std::shared_ptr<DataLink>> links_;
     std::vector<std::weak_ptr<DataLink>> sourceLinks_;
     bool outlinesVisible_ = false;
+    bool editedSinceSaved_ = false;
 };
 
 } // namespace moldra

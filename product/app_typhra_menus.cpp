@@ -264,8 +264,9 @@ void AppTyphra::buildMainMenu()
             {"Bind Text", "bindText:"},
         }),
     }));
-    // The grid toggles start with their second title (tag 1); the page's
-    // validation sets the title that says what the item will do.
+    // The grid and link-outline toggles start with their second title (tag
+    // 1); the page's validation sets the title that says what the item will
+    // do.
     mainMenu_->addSubmenu(makeMenu("Page", {
         {"Add Page", "addPage:"},
         {"Duplicate Page", "duplicatePage:"},
@@ -282,6 +283,7 @@ void AppTyphra::buildMainMenu()
         {"Grid...", "changeGrid:"},
         {"Show Grid", "hideGrid:", "", 1},
         {"Turn Grid On", "enableGrid:", "", 1},
+        {"Show Links", "showLinks:", "", 1},
         separator,
         {"Template Image...", "loadTemplateImage:"},
         {"Hide Image", "hideShowBgImage:"},

@@ -3,6 +3,7 @@
 #include "canvas/break_links_change.h"
 #include "canvas/graphic_view.h"
 #include "framework/document_kestrin.h"
+#include "framework/link_page_role.h"
 #include "product/kn_link_accessory.h"
 
 #include "platform/alert.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(DataLinkPanel, Object, 0,
@@ -35,6 +38,29 @@ QString text(const char* key)
 {
     return localizedString(QStringLiteral("DataLinkPanel"), QString::fromLatin1(key));
 }
+
+// The link names graphics its source no longer holds: asked of the pages of
+// an open source (the page it keeps, else any), else what the last reading
+// of its saved file found.
+bool linkedGraphicsGone(const DataLink& link)
+{
+    if (!link.isDocumentLink() || link.isBroken())
+        return false;
+    const DataLinkManager* source = link.sourceManager();
+    const auto* document = source ? dynamic_cast<const DocumentKestrin*>(source->delegate()) : nullptr;
+    if (!document)
+        return link.sourceNamesNothing();
+    const std::vector<Object*> pages = document->linkPages();
+    const auto names = [&link](Object* page) {
+        const auto* role = dynamic_cast<const LinkPageRole*>(page);
+        return role && role->namesGraphicsOfSelection(link.sourceSelection());
+    };
+    if (link.sourcePage() >= 0)
+        return std::size_t(link.sourcePage()) >= pages.size() || !names(pages[std::size_t(link.sourcePage())]);
+    return std::none_of(pages.begin(), pages.end(), names);
+}
+
+const char* const graphicsGoneText = "The graphics of this link are no longer in its source.";
 
 } // namespace
 
@@ -144,6 +170,15 @@ void DataLinkPanel::setLinkManagerIsMultiple(DataLink* link, DataLinkManager* ma
     link_ = link ? link->weak_from_this() : std::weak_ptr<Object>();
     manager_ = manager ? manager->weak_from_this() : std::weak_ptr<Object>();
     multiple_ = multiple;
+    if (page != page_) {
+        // The page's document closed: nothing of it is shown any more.
+        QObject::disconnect(pageGone_);
+        pageGone_ = page ? QObject::connect(page, &QObject::destroyed, panel_->widget(), [this] {
+            setLinkManagerIsMultiple(nullptr, nullptr, false, nullptr);
+            updateForGraphic(nullptr);
+        })
+                         : QMetaObject::Connection();
+    }
     page_ = page;
     reload();
 }
@@ -168,6 +203,8 @@ void DataLinkPanel::reload()
     } else {
         source_->setText(shown->sourceFilename());
     }
+    if (shown && linkedGraphicsGone(*shown))
+        source_->setText(source_->text() + QLatin1Char('\n') + text(graphicsGoneText));
     for (QAbstractButton* b : modes_->buttons()) {
         b->setChecked(shown && modes_->id(b) == shown->updateMode());
         b->setEnabled(shown != nullptr);
@@ -196,8 +233,11 @@ void DataLinkPanel::changeUpdateMode(int mode)
 void DataLinkPanel::updateNow(Object*)
 {
     DataLink* shown = link();
-    if (shown && !shown->updateDestination())
-        runAlert(text("Links"), text("The link's source cannot be read."), text("OK"));
+    if (!shown || shown->updateDestination())
+        return;
+    reload();
+    runAlert(text("Links"), text(linkedGraphicsGone(*shown) ? graphicsGoneText : "The link's source cannot be read."),
+        text("OK"));
 }
 
 void DataLinkPanel::openSource(Object*)

@@ -11,6 +11,7 @@
 
 #include "platform/object.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <memory>
@@ -73,6 +74,7 @@ private:
     std::weak_ptr<Object> manager_;
     bool multiple_ = false;
     QPointer<GraphicView> page_;
+    QMetaObject::Connection pageGone_;
 };
 
 } // namespace moldra

@@ -16,6 +16,21 @@
 
 namespace moldra {
 
+// A saved source read for a link's data only. It tells no panel of its
+// selection when it has loaded: the inspectors would take its graphics'
+// values for the shapes drawn next, and the links panel would show its
+// graphics, which go when it is closed again at once.
+class SavedLinkSource : public DocumentTyphra {
+    MOLDRA_OBJECT(SavedLinkSource)
+public:
+    static constexpr bool neverMadeByName = true;
+    using DocumentTyphra::DocumentTyphra;
+
+    void initThingForLoadingWithTitle(const QString&) override { updatePages(); }
+};
+
+MOLDRA_DEFINE_CLASS(SavedLinkSource, DocumentTyphra, 0, )
+
 namespace {
 
 bool isDocumentFolder(const QString& path)
@@ -34,27 +49,27 @@ DataLinkManager* openSourceDocument(const QString& path)
     return document ? dynamic_cast<DataLinkManager*>(document->linkManager()) : nullptr;
 }
 
-bool readSavedSource(const QString& path, const QByteArray& selection, int page, Pasteboard& pasteboard)
+SourceReading readSavedSource(const QString& path, const QByteArray& selection, int page, Pasteboard& pasteboard)
 {
     if (!isDocumentFolder(path))
-        return false;
+        return SourceReading::Unreachable;
     QString error;
     const std::optional<QByteArray> data = readOutsideFile(
         QDir(path).filePath(QString::fromLatin1(DocumentKestrin::documentFileName)),
         DocumentKestrin::largestDocumentFile, &error);
     if (!data) {
         qCWarning(lcDocuments, "The link's source %s cannot be read: %s", qPrintable(path), qPrintable(error));
-        return false;
+        return SourceReading::Unreachable;
     }
     // Read without a window in front and without a file of its own, so no
     // link takes it for the open source; closed again at once.
-    const std::shared_ptr<DocumentTyphra> saved
-        = DocumentKestrin::newFromStreamTitle<DocumentTyphra>(*data, QFileInfo(path).fileName());
+    const std::shared_ptr<SavedLinkSource> saved
+        = DocumentKestrin::newFromStreamTitle<SavedLinkSource>(*data, QFileInfo(path).fileName());
     if (!saved)
-        return false;
+        return SourceReading::Unreachable;
     const bool copied = saved->copyToPasteboardAtPage(pasteboard, selection, page);
     saved->close();
-    return copied;
+    return copied ? SourceReading::Read : SourceReading::NothingNamed;
 }
 
 } // namespace

@@ -83,7 +83,13 @@ int KNLinkAccessory::selectedTag() const
 
 void KNLinkAccessory::updateForGraphic(Graphic* graphic, GraphicView* page)
 {
-    selectedGraphic_ = graphic;
+    selectedGraphic_ = graphic ? std::dynamic_pointer_cast<Graphic>(graphic->weak_from_this().lock()) : nullptr;
+    if (page != page_) {
+        QObject::disconnect(pageGone_);
+        pageGone_ = page && containerView_
+            ? QObject::connect(page, &QObject::destroyed, containerView_, [this] { updateForGraphic(nullptr, nullptr); })
+            : QMetaObject::Connection();
+    }
     page_ = page;
     if (!cacheOrTrashMatrix_)
         return;
@@ -101,7 +107,8 @@ void KNLinkAccessory::updateForGraphic(Graphic* graphic, GraphicView* page)
 
 void KNLinkAccessory::changeCacheOrTrash(Object*)
 {
-    auto* image = dynamic_cast<Image*>(selectedGraphic_);
+    const std::shared_ptr<Graphic> graphic = selectedGraphic_.lock();
+    auto* image = dynamic_cast<Image*>(graphic.get());
     if (!image || !page_)
         return;
     const bool dontCopy = selectedTag() == 1;

@@ -8,7 +8,10 @@
 
 #include "platform/object.h"
 
+#include <QMetaObject>
 #include <QPointer>
+
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -32,9 +35,10 @@ public:
     static KNLinkAccessory* new_() { return sharedInstance(); }
 
     QWidget* accessoryView() const { return containerView_; }
-    // The graphic the panel shows (of the page), or none.
+    // The graphic the panel shows (of the page), or none. The accessory
+    // empties itself when the page goes (its document closed).
     void updateForGraphic(Graphic* graphic, GraphicView* page);
-    Graphic* selectedGraphic() const { return selectedGraphic_; }
+    Graphic* selectedGraphic() const { return selectedGraphic_.lock().get(); }
     // The chosen tag (-1 for none), as the user's click leaves it.
     int selectedTag() const;
     void changeCacheOrTrash(Object* sender);
@@ -44,8 +48,10 @@ private:
     bool loadNib();
     QPointer<QWidget> containerView_;
     QButtonGroup* cacheOrTrashMatrix_ = nullptr;
-    Graphic* selectedGraphic_ = nullptr; // not owned: the page's
+    // Not owned: the page's, and never read once it is gone.
+    std::weak_ptr<Graphic> selectedGraphic_;
     QPointer<GraphicView> page_;
+    QMetaObject::Connection pageGone_;
 };
 
 } // namespace moldra

@@ -78,11 +78,12 @@ void Animator::orderFront(Object*)
         updateFrame(nullptr);
         // Every page draws the frame box while the panel shows.
         std::weak_ptr<Animator> self = sharedInstance();
-        GraphicViewTyphra::setAdditionalGraphicsDrawer([self](const Rect&) {
+        GraphicViewTyphra::setAdditionalGraphicsDrawer([self](const GraphicViewTyphra& page, const Rect&) {
             std::shared_ptr<Animator> animator = self.lock();
-            return animator && animator->drawBBox();
+            return animator && animator->drawBBox(page);
         });
     }
+    takeFrameFor(currentCanvas(), bbox_);
     aboutToClose_ = false;
     panel_->makeKeyAndOrderFront();
     redrawAllDocs();
@@ -383,13 +384,34 @@ void Animator::redisplayFrom(const Rect& previous)
     GraphicView* canvas = currentCanvas();
     if (!canvas)
         return;
+    takeFrameFor(canvas, previous);
     canvas->cacheAndUpdateLinks(unionRect(grownBy4(bbox_), grownBy4(previous)), false);
     canvas->flushCanvasWindow();
 }
 
-bool Animator::drawBBox()
+void Animator::takeFrameFor(GraphicView* canvas, const Rect& previous)
+{
+    DocumentTyphra* document = documentOf(canvas);
+    const std::shared_ptr<Object> before = frameDocument_.lock();
+    if (!document || before.get() == document)
+        return;
+    frameDocument_ = document->weak_from_this();
+    auto* left = dynamic_cast<DocumentTyphra*>(before.get());
+    if (GraphicView* page = left ? left->currentPage() : nullptr) {
+        page->cacheAndUpdateLinks(grownBy4(previous), false);
+        page->flushCanvasWindow();
+    }
+}
+
+bool Animator::drawBBox(const GraphicViewTyphra& page)
 {
     if (!panel_ || !panel_->isVisible() || aboutToClose_)
+        return false;
+    // Only the pages of the document the box is for: it means nothing on
+    // another document's page.
+    const auto* document = dynamic_cast<const DocumentTyphra*>(frameDocument_.lock().get());
+    const std::vector<ObjectPtr>* pages = document ? document->pageList() : nullptr;
+    if (!pages || std::none_of(pages->begin(), pages->end(), [&page](const ObjectPtr& p) { return p.get() == &page; }))
         return false;
     PSContext* context = PSContext::current();
     if (!context)

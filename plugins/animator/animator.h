@@ -56,6 +56,7 @@ class ColorWell;
 class DocumentTyphra;
 class Graphic;
 class GraphicView;
+class GraphicViewTyphra;
 class NumberField;
 class Panel;
 class Window;
@@ -127,9 +128,11 @@ public:
     // one), each grown by 4 points.
     void redisplay();
     void redisplayFrom(const Rect& previous);
-    // Into the current PostScript context: the box filled with the
-    // background colour and framed; NO while the panel is hidden or closing.
-    bool drawBBox();
+    // Into the current PostScript context of the page: the box filled with
+    // the background colour and framed; NO while the panel is hidden or
+    // closing, and on the pages of any document but the one the box was
+    // last set or used for.
+    bool drawBBox(const GraphicViewTyphra& page);
     const Rect& bbox() const { return bbox_; }
 
     // ===== Runs (animator_run.cpp) =====
@@ -206,6 +209,10 @@ private:
     // The current document's current page, or none.
     static GraphicView* currentCanvas();
     static DocumentTyphra* documentOf(GraphicView* canvas);
+    // The frame box is now the one of the canvas's document: the pages of
+    // the document it was drawn for lose it (the box at `previous` is
+    // rendered again on its current page).
+    void takeFrameFor(GraphicView* canvas, const Rect& previous);
     void nothingSelectedAlert();
     void redrawAllDocs();
     void getSavedGraphics();
@@ -266,6 +273,8 @@ private:
     std::shared_ptr<AnimationRecord> ownTables_;
     Rect lastCopiesBox_;
     QPointer<GraphicView> runCanvas_;
+    // The document whose pages draw the frame box.
+    std::weak_ptr<Object> frameDocument_;
 };
 
 } // namespace moldra

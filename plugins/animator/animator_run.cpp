@@ -203,6 +203,9 @@ bool Animator::createDirectory(const QString& path)
 
 bool Animator::getBottomAndPlayList(GraphicView* canvas)
 {
+    // The run's frame box is the one of its document (a record may bring
+    // another).
+    takeFrameFor(canvas, bbox_);
     canvas->getSelection();
     const GraphicList& selection = canvas->selectedGraphics();
     playList_.clear();

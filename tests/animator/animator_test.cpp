@@ -240,6 +240,36 @@ TEST_F(AnimatorTest, LoadedThroughTheMenuItsBoxShowsOnEveryPageWhileThePanelShow
     EXPECT_LT(pixelAt(page(*document), onFrame).lightness(), 60);
 }
 
+TEST_F(AnimatorTest, TheBoxShowsOnlyOnThePagesOfTheDocumentItIsFor)
+{
+    std::shared_ptr<DocumentTyphra> other = drawnDocument();
+    std::shared_ptr<DocumentTyphra> document = drawnDocument();
+    openAnimator();
+    const Rect box(300, 300, 100, 80);
+    setUpRun(box, 4, Point(10, 0));
+    const Point onFrame(box.minX() - 2, box.midY());
+    EXPECT_LT(pixelAt(page(*document), onFrame).lightness(), 60);
+    // The other document's page drawn whole again: no box there.
+    page(*other)->cleanUpDirt(nullptr);
+    QApplication::processEvents();
+    EXPECT_GT(pixelAt(page(*other), onFrame).lightness(), 250);
+
+    // The other document's rectangle taken with Current: the box is that
+    // document's now, and leaves the first one's page.
+    other->window()->makeKeyAndOrderFront();
+    QApplication::processEvents();
+    page(*other)->selectAll(nullptr);
+    click("CurrentButton");
+    QApplication::processEvents();
+    const Rect taken = page(*other)->glist().front()->bounds();
+    const Point onTaken(float(std::lround(taken.minX())) - 2, taken.midY());
+    EXPECT_LT(pixelAt(page(*other), onTaken).lightness(), 60);
+    EXPECT_GT(pixelAt(page(*document), onFrame).lightness(), 250);
+    page(*document)->cleanUpDirt(nullptr);
+    QApplication::processEvents();
+    EXPECT_GT(pixelAt(page(*document), onTaken).lightness(), 250);
+}
+
 TEST_F(AnimatorTest, PlayMovesCopiesAndPutsThePageBackWithNothingRecorded)
 {
     std::shared_ptr<DocumentTyphra> document = drawnDocument();

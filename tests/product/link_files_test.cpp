@@ -1,12 +1,15 @@
 // Links kept in files, as a user makes and uses them: File > Save Link…
 // named in its panel and that file dropped on another document; the source
 // closed, the destination then read from its saved file; a document, a FIFO
-// and a damaged link file dropped with the link wish; a linked document
-// saved and reopened still linked, and its mail copy without links.
+// and a damaged link file dropped with the link wish; link files naming what
+// is no file refused with the reason; a linked document saved and reopened
+// still linked, catching up with what its source became meanwhile as its
+// update mode says, and its mail copy without links.
 #include "product/object_links_fixture.h"
 
 #include "support/full_render.h"
 #include "support/picture_files.h"
+#include "support/log_capture.h"
 #include "support/super_text_record.h"
 
 #include "framework/app_kestrin.h"
@@ -155,6 +158,111 @@ TEST_F(LinkFilesTest, ADocumentDroppedWithTheLinkWishBecomesALinkOpenedHereAndAF
     }
 }
 
+TEST_F(LinkFilesTest, ALinkFileToWhatIsNoFileIsRefusedWithItsReason)
+{
+    const QString fifo = path(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString source;
+        const char* reason;
+    } const cases[] = {
+        { fifo, "is not a file." },
+        { QStringLiteral("/dev/zero"), "is not a file." },
+        { folder, "is not a file." },
+        { path(QStringLiteral("missing")), "cannot be found." },
+        { QStringLiteral("/"), "is not a file." },
+    };
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    const QString stepBefore = undoTitle();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const QString linkFile = path(QStringLiteral("Odd%1.moldralink").arg(++n));
+        ASSERT_TRUE(DataLink::initLinkedToFile(c.source)->saveLinkIn(linkFile));
+        alertMessage.clear();
+        LogCapture log;
+        answerAlert("AlertDefaultButton");
+        dropFiles(page, { linkFile }, Point(100, 100));
+        EXPECT_EQ(alertMessage, QStringLiteral("The link's source %1 %2").arg(c.source, QLatin1String(c.reason)));
+        EXPECT_TRUE(log.messages.join(QLatin1Char('\n')).contains(c.source));
+        EXPECT_TRUE(page->glist().empty());
+        EXPECT_EQ(undoTitle(), stepBefore);
+    }
+}
+
+TEST_F(LinkFilesTest, AReopenedDestinationCatchesUpWithItsSourceAsItsModeSays)
+{
+    struct Case {
+        int mode;
+        bool sourceSaved;
+        bool sourceClosed;
+        bool follows;
+    } const cases[] = {
+        { DataLink::UpdateContinuously, true, true, true },
+        { DataLink::UpdateContinuously, true, false, true },
+        { DataLink::UpdateContinuously, false, false, true },
+        { DataLink::UpdateContinuously, false, true, false },
+        { DataLink::UpdateWhenSourceSaved, true, true, true },
+        { DataLink::UpdateWhenSourceSaved, false, false, false },
+        { DataLink::UpdateManually, true, true, false },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.sourceSaved ? ", source saved" : ", source edited")
+                                        << (c.sourceClosed ? " and closed" : ""));
+        DocumentTyphra* source = savedSource(QStringLiteral("Source%1.moldra").arg(n).toUtf8().constData());
+        GraphicViewKestrin* sourcePage = source->currentPage();
+        const float drawn = sourcePage->glist().front()->bounds().width();
+        DocumentTyphra* destination = emptyDocument();
+        copy(*source);
+        pasteLinked(*destination);
+        ASSERT_EQ(linkedImages(*destination->currentPage()).size(), 1u);
+        linkOf(linkedImages(*destination->currentPage()).front())->setUpdateMode(c.mode);
+        saveUnder(*destination, QStringLiteral("Destination%1.moldra").arg(n).toUtf8().constData());
+        const QString saved = destination->filename();
+        destination->close(nullptr);
+        settle();
+
+        // The source's rectangle stretched by its corner knob meanwhile.
+        front(*source);
+        sourcePage->selectGraphic(sourcePage->glist().front());
+        drag(*source, Point(180, 340), Point(260, 380));
+        const float stretched = sourcePage->glist().front()->bounds().width();
+        ASSERT_GT(stretched, drawn + 40);
+        if (c.sourceSaved)
+            choose("File", "Save");
+        if (c.sourceClosed) {
+            // Closed without its edit, which no file holds.
+            source->clean(nullptr);
+            source->close(nullptr);
+            settle();
+        }
+
+        // Opened again as File > Open opens it.
+        const ObjectPtr opened = typhra->openFile(QFileInfo(saved).path(), QFileInfo(saved).fileName());
+        auto* reopened = dynamic_cast<DocumentTyphra*>(opened.get());
+        ASSERT_TRUE(reopened);
+        front(*reopened);
+        settle();
+        ASSERT_EQ(linkedImages(*reopened->currentPage()).size(), 1u);
+        const float shown = linkedImages(*reopened->currentPage()).front()->bounds().width();
+        EXPECT_NEAR(shown, c.follows ? stretched : drawn, 3);
+        EXPECT_EQ(reopened->isDirty(), c.follows) << "a picture brought up to date is the document's change";
+
+        reopened->clean(nullptr);
+        reopened->close(nullptr);
+        if (!c.sourceClosed) {
+            source->clean(nullptr);
+            source->close(nullptr);
+        }
+        settle();
+    }
+}
+
 TEST_F(LinkFilesTest, ALinkedDocumentReopensLinkedAndItsMailCopyHasNoLinks)
 {
     DocumentTyphra* source = savedSource("Original.moldra");
@@ -300,11 +408,11 @@ TEST_F(LinkFilesTest, ALinkToATextFileDropsAsALinkedTextThatFollowsIt)
     EXPECT_EQ(text->stringValue().trimmed(), QStringLiteral("Second draft"));
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
 
-    // A link to text whose file went: the placeholder's alert, nothing placed.
+    // A link to text whose file went: said, nothing placed.
     QFile::remove(notes);
     answerAlert("AlertDefaultButton");
     dropFiles(page, { linkFile }, Point(100, 100));
-    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import linked data."));
+    EXPECT_EQ(alertMessage, QStringLiteral("The link's source %1 cannot be found.").arg(notes));
     EXPECT_EQ(page->glist().size(), 1u);
 }
 

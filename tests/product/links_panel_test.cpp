@@ -1,8 +1,10 @@
 // Tools > Links… as a user works it: the panel shows the selected graphic's
 // link, its buttons clicked (Update Now, Open Source, Break Link, Break All
 // Links) with each break one step undone and redone, the update mode chosen,
-// Show Links framing linked graphics on screen only, and the accessory's
-// choice for a linked picture one step undone and redone.
+// Show Links (the box and Page > Show Links) framing linked graphics on
+// screen only, the accessory's choice for a linked picture one step undone
+// and redone and emptied when its document closes, a link whose graphics
+// left its source saying so, and an update leaving what new shapes get.
 #include "product/object_links_fixture.h"
 
 #include "support/full_render.h"
@@ -10,6 +12,8 @@
 
 #include "product/data_link_panel.h"
 #include "product/kn_link_accessory.h"
+
+#include "graphics/graphic.h"
 
 #include "platform/panel.h"
 
@@ -150,6 +154,20 @@ TEST_F(LinksPanelTest, ShowLinksFramesLinkedGraphicsOnScreenOnly)
     click(box);
     QApplication::processEvents();
     EXPECT_EQ(page->screenImage(), screenBefore);
+
+    // Page > Show Links does the same, and then reads Hide Links.
+    front(*destination);
+    ASSERT_TRUE(enabled("Page", "Show Links"));
+    choose("Page", "Show Links");
+    EXPECT_TRUE(dynamic_cast<DataLinkManager*>(destination->linkManager())->areLinkOutlinesVisible());
+    QApplication::processEvents();
+    EXPECT_NE(page->screenImage(), screenBefore);
+    EXPECT_EQ(page->cacheImage(), cacheBefore);
+    ASSERT_TRUE(enabled("Page", "Hide Links"));
+    choose("Page", "Hide Links");
+    EXPECT_FALSE(dynamic_cast<DataLinkManager*>(destination->linkManager())->areLinkOutlinesVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(page->screenImage(), screenBefore);
 }
 
 TEST_F(LinksPanelTest, TheAccessoryKeepsOrDropsTheCopyOfALinkedPictureAsOneStep)
@@ -197,6 +215,120 @@ TEST_F(LinksPanelTest, TheAccessoryKeepsOrDropsTheCopyOfALinkedPictureAsOneStep)
     EXPECT_EQ(accessory->selectedTag(), 0);
     EXPECT_EQ(undoTitle(), stepBefore);
     (void)panel;
+}
+
+TEST_F(LinksPanelTest, TheAccessoryEmptiesWhenItsDocumentCloses)
+{
+    const QString file = path(QStringLiteral("linked.tif"));
+    ASSERT_TRUE(writeFile(file, tiffPicture(TIFFKind::RGB8, 40, 30)));
+    DocumentTyphra* destination = emptyDocument();
+    GraphicViewKestrin* page = destination->currentPage();
+    auto picture = std::make_shared<Image>();
+    ASSERT_TRUE(picture->initWithFile(file));
+    ASSERT_TRUE(page->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(file), picture, Point(300, 300), 1));
+    DataLinkPanel* panel = openPanel(*destination, page->glist().front());
+    KNLinkAccessory* accessory = KNLinkAccessory::sharedInstance();
+    ASSERT_TRUE(accessory);
+    ASSERT_EQ(accessory->selectedGraphic(), picture.get());
+    ASSERT_TRUE(accessory->cell(1)->isEnabled());
+
+    // Closed with File > Close (its changes not saved): the picture goes
+    // with the document, and the panel shows nothing of it any more.
+    const std::weak_ptr<Image> gone = picture;
+    picture.reset();
+    front(*destination);
+    answerAlert("AlertAlternateButton");
+    choose("File", "Close");
+    settle();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(accessory->selectedGraphic(), nullptr);
+    EXPECT_EQ(accessory->selectedTag(), -1);
+    EXPECT_FALSE(accessory->cell(0)->isEnabled());
+    EXPECT_FALSE(accessory->cell(1)->isEnabled());
+    EXPECT_EQ(panel->link(), nullptr);
+    EXPECT_FALSE(control<QPushButton>(panel, "UpdateNow")->isEnabled());
+}
+
+TEST_F(LinksPanelTest, ALinkWhoseGraphicsLeftItsSourceSaysSo)
+{
+    const QString gone = QStringLiteral("The graphics of this link are no longer in its source.");
+    DocumentTyphra* source = documentWithRectangle();
+    source->setName(path(QStringLiteral("Emptied.moldra")));
+    ASSERT_TRUE(source->saveDocument());
+    DocumentTyphra* destination = emptyDocument();
+    copy(*source);
+    pasteLinked(*destination);
+    GraphicViewKestrin* page = destination->currentPage();
+    ASSERT_EQ(linkedImages(*page).size(), 1u);
+    DataLinkPanel* panel = openPanel(*destination, page->glist().front());
+    click(control<QAbstractButton>(panel, "UpdateMode3"));
+    EXPECT_FALSE(control<QLabel>(panel, "LinkSource")->text().contains(gone));
+
+    // The source's rectangle deleted: the panel says so, and so does Update
+    // Now, for the open source and for its saved file.
+    front(*source);
+    source->currentPage()->selectAll(nullptr);
+    choose("Edit", "Delete");
+    ASSERT_TRUE(source->currentPage()->glist().empty());
+    ASSERT_TRUE(source->saveDocument());
+    for (const bool open : { true, false }) {
+        SCOPED_TRACE(open ? "open" : "saved");
+        if (!open) {
+            source->clean(nullptr);
+            source->close(nullptr);
+            settle();
+        }
+        openPanel(*destination, page->glist().front());
+        EXPECT_TRUE(control<QLabel>(panel, "LinkSource")->text().contains(gone));
+        answerAlert("AlertDefaultButton");
+        click(control<QPushButton>(panel, "UpdateNow"));
+        EXPECT_EQ(alertMessage, gone);
+        EXPECT_TRUE(control<QLabel>(panel, "LinkSource")->text().contains(gone));
+    }
+}
+
+TEST_F(LinksPanelTest, UpdateNowFromASavedSourceLeavesWhatNewShapesGet)
+{
+    // A saved source whose rectangle (selected when saved) is filled from
+    // its corner, closed after its rectangle was pasted linked.
+    DocumentTyphra* source = documentWithRectangle();
+    Graphic* filled = source->currentPage()->glist().front().get();
+    filled->changeUseFill(true);
+    filled->changeFillDirection(2);
+    source->setName(path(QStringLiteral("Cornered.moldra")));
+    ASSERT_TRUE(source->saveDocument());
+    DocumentTyphra* destination = emptyDocument();
+    copy(*source);
+    pasteLinked(*destination);
+    source->clean(nullptr);
+    source->close(nullptr);
+    settle();
+    GraphicViewKestrin* page = destination->currentPage();
+    ASSERT_EQ(linkedImages(*page).size(), 1u);
+    const GraphicPtr linked = page->glist().front();
+
+    // Rectangles drawn with the tool, the inspector open: what new shapes get.
+    choose("Tools", "Inspector...");
+    const auto drawRectangle = [&](Point from) {
+        front(*destination);
+        clickTool(*destination, QStringLiteral("MRectangle"));
+        drag(*destination, from, Point(from.x + 60, from.y + 40));
+        clickTool(*destination, QStringLiteral("pointer"));
+        return page->glist().front();
+    };
+    const GraphicPtr before = drawRectangle(Point(300, 100));
+    ASSERT_NE(before, linked);
+
+    DataLinkPanel* panel = openPanel(*destination, linked);
+    const std::shared_ptr<RotImage> picture = linkedImages(*page).back()->sharedImage();
+    click(control<QPushButton>(panel, "UpdateNow"));
+    ASSERT_NE(linkedImages(*page).back()->sharedImage(), picture) << "read from the saved source";
+    EXPECT_EQ(panel->link(), linkOf(linkedImages(*page).back())) << "the panel still shows the destination's link";
+
+    const GraphicPtr after = drawRectangle(Point(300, 200));
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after->useFill(), before->useFill());
+    EXPECT_EQ(after->fillDirection(), before->fillDirection());
 }
 
 } // namespace

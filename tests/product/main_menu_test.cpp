@@ -52,7 +52,6 @@ const std::map<std::string, const char*> notMenuCommands {
     {"showTextRuler:", "sent by the text being edited, with its editor"},
     {"runInspectorPanel:", "the same panel as Inspector..., which the application answers"},
     {"setLinkManager:", "sent by the document to its pages, which join its link manager"},
-    {"showLinks:", "the links panel's Show Links check box"},
     {"setCurrentGraphic:", "the tool bar's cells"},
     {"orderFrontTools:", "the document's tool bar: Hide Tools / Show Tools"},
     {"showTools:", "the document's tool bar: Hide Tools / Show Tools"},

@@ -3,7 +3,8 @@
 // the same one), the source edited with the mouse, saved with File > Save;
 // the destination following as its update mode says, equal to a full
 // render; the link button opening its source framed; a source on page 2;
-// an undone delete reviving its link; self and two-way links settling.
+// an undone delete reviving its link; self and two-way links settling; a
+// source grouped keeping its links.
 #include "product/object_links_fixture.h"
 
 #include "support/full_render.h"
@@ -214,6 +215,48 @@ TEST_F(ObjectLinksTest, SelfAndTwoWayLinksSettle)
     }
     EXPECT_LE(pageCacheDifferenceFromFullRender(*firstPage), 1);
     EXPECT_LE(pageCacheDifferenceFromFullRender(*secondPage), 1);
+}
+
+TEST_F(ObjectLinksTest, ASourceGroupedKeepsItsLink)
+{
+    // Two rectangles; the first one copied and pasted linked.
+    DocumentTyphra* source = documentWithRectangle();
+    GraphicViewKestrin* sourcePage = source->currentPage();
+    const GraphicPtr first = sourcePage->glist().front();
+    clickTool(*source, QStringLiteral("MRectangle"));
+    drag(*source, Point(300, 300), Point(420, 360));
+    clickTool(*source, QStringLiteral("pointer"));
+    ASSERT_EQ(sourcePage->glist().size(), 2u);
+    sourcePage->deselectAll(nullptr);
+    sourcePage->selectGraphic(first);
+    copy(*source);
+    DocumentTyphra* destination = emptyDocument();
+    pasteLinked(*destination);
+    GraphicViewKestrin* page = destination->currentPage();
+    ASSERT_EQ(linkedImages(*page).size(), 1u);
+    Image* shown = linkedImages(*page).front();
+    DataLink* link = linkOf(shown);
+    const float alone = shown->bounds().width();
+
+    // Select All and Group: the link shows the group that holds its
+    // rectangle, and follows it.
+    front(*source);
+    choose("Edit", "Select All");
+    choose("Arrange", "Group");
+    ASSERT_EQ(sourcePage->glist().size(), 1u);
+    const Rect group = sourcePage->glist().front()->bounds();
+    settle();
+    EXPECT_NEAR(shown->bounds().width(), group.width(), 3) << "was " << alone;
+    EXPECT_EQ(sourcePage->trackedLinks().size(), 1u);
+    std::shared_ptr<RotImage> before = shown->sharedImage();
+    drag(*source, Point(140, 320), Point(200, 380));
+    settle();
+    EXPECT_NE(shown->sharedImage(), before) << "an edit of the group reaches the destination";
+    link->setUpdateMode(DataLink::UpdateManually);
+    before = shown->sharedImage();
+    EXPECT_TRUE(link->updateDestination());
+    EXPECT_NE(shown->sharedImage(), before);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
 }
 
 TEST_F(ObjectLinksTest, APlaceholderItsSourceCannotFillLeavesNeitherGraphicNorStep)

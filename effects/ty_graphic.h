@@ -19,14 +19,9 @@
 // zero), so no index the text reaches lies outside it.
 //
 // Text is drawn with `show` and `charpath` on bytes, one composed character
-// at a time wherever kerning is on. Characters the font's own encoding
-// holds are its bytes; for any other character the font has a glyph for,
-// the graphic draws through the font re-encoded with those glyphs by name
-// (defined in its PostScript): text in the platform's 8-bit encoding puts
-// them at their codes of that encoding, text beyond it (`isUnicode`) at
-// codes the font's encoding leaves free. A character no glyph of the font
-// shows is drawn as the font's missing glyph (.notdef), said once in the
-// log.
+// at a time wherever kerning is on, in the font and with the bytes of its
+// GlyphEncoding (effects/glyph_encoding.h): the font re-encoded by glyph
+// name for characters its own encoding lacks.
 //
 // The operations are grouped by source file:
 //   ty_graphic.cpp           fields, init, text, font, colour, kerning
@@ -38,6 +33,7 @@
 //                            product's Super Text record and image files
 #pragma once
 
+#include "effects/glyph_encoding.h"
 #include "effects/meta_graphic.h"
 
 #include "graphics/text_editing_role.h"
@@ -341,15 +337,7 @@ public:
     QByteArray textBytes(QStringView text) const;
 
 private:
-    struct GlyphPlan {
-        QString string;
-        Font font;                            // the graphic's font it was made for
-        Font drawing;                         // what draws it
-        QHash<char32_t, unsigned char> codes; // each character of the text
-        std::optional<PSSequence> definition; // defines `name` when re-encoded
-        QByteArray name;                      // the PostScript font name to select
-    };
-    const GlyphPlan& glyphPlan() const;
+    const GlyphEncoding& glyphPlan() const;
     // Resizes an existing array to the text's length, new entries zero.
     void fitKernArrayToString();
     // kernBy (add) and kernTo over the range clamped to the text.
@@ -391,7 +379,7 @@ private:
     QPointer<QTextEdit> fe_;
     Rect lastEditingFrame_;
     QObject* editorWatcher_ = nullptr; // owned by the field editor
-    mutable std::shared_ptr<const GlyphPlan> glyphPlan_; // for the text and font it was made for
+    mutable std::shared_ptr<const GlyphEncoding> glyphPlan_; // for the text and font it was made for
 };
 
 // Turns a point size into the field editor's font size at a zoom.

@@ -171,10 +171,7 @@ void TYGraphic::setTextFont() const
     if (!font_.isValid())
         return;
     // The re-encoded font the text's characters need is defined first.
-    const GlyphPlan& plan = glyphPlan();
-    if (plan.definition)
-        write(*plan.definition);
-    write(PSSequence().literalName(plan.name).real(float(font_.pointSize())).op("selectfont"));
+    write(glyphPlan().selection(float(font_.pointSize())));
 }
 
 // ----- Kerned text ---------------------------------------------------------------------------

@@ -76,10 +76,7 @@ QByteArray TYGraphic::fontSetupPS() const
 {
     if (!font_.isValid())
         return {};
-    const GlyphPlan& plan = glyphPlan();
-    QByteArray setup = plan.definition ? plan.definition->text() : QByteArray();
-    setup += PSSequence().literalName(plan.name).real(float(font_.pointSize())).op("selectfont").text();
-    return setup;
+    return glyphPlan().selection(float(font_.pointSize())).text();
 }
 
 std::vector<std::vector<std::shared_ptr<Graphic>>> TYGraphic::outlinesOfCharacters(PSServerPool& pool) const

@@ -79,6 +79,22 @@ protected:
         return count;
     }
 
+    // The enabled item, chosen, says why it does nothing, and nothing
+    // changes or is recorded.
+    void expectRefused(const char* action, const char* why)
+    {
+        ASSERT_TRUE(enabled(action));
+        const GraphicList before = view->glist();
+        const QString undoTitle = menuTitle("undoChange:");
+        const int answered = alertsAnswered;
+        answerAlert("AlertDefaultButton");
+        menu(action);
+        EXPECT_EQ(alertsAnswered, answered + 1);
+        EXPECT_TRUE(alertMessage.contains(QString::fromLatin1(why))) << alertMessage.toStdString();
+        EXPECT_EQ(view->glist(), before);
+        EXPECT_EQ(menuTitle("undoChange:"), undoTitle);
+    }
+
     // Each graphic carries the text in Helvetica 24, blue, and draws it.
     void expectCarriesTheText(const GraphicList& graphics, const QByteArray& string)
     {
@@ -294,15 +310,7 @@ TEST_F(PathTextPageTest, ATextWithNoEightBitFormIsRefusedWithAMessage)
     auto path = drawCurve();
     auto text = addText(QString::fromUtf8("\u65e5\u672c"), Point(200, 100), 24);
     select({ text, path });
-    ASSERT_TRUE(enabled("bindText:"));
-    const GraphicList before = view->glist();
-    const QString undoTitle = menuTitle("undoChange:");
-    answerAlert("AlertDefaultButton");
-    menu("bindText:");
-    EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_TRUE(alertMessage.contains(QStringLiteral("cannot be set on a path"))) << alertMessage.toStdString();
-    EXPECT_EQ(view->glist(), before);
-    EXPECT_EQ(menuTitle("undoChange:"), undoTitle);
+    expectRefused("bindText:", "cannot be set on a path");
 }
 
 // Split Path at the curve's middle anchor: each piece carries the whole
@@ -365,15 +373,7 @@ TEST_F(PathTextPageTest, JoinPathsKeepsTheTextAndRefusesTwoTexts)
     auto second = bind(QStringLiteral("Second"), straight);
     ASSERT_TRUE(second);
     select({ bound, second });
-    ASSERT_TRUE(enabled("joinPaths:"));
-    const GraphicList before = view->glist();
-    const QString undoTitle = menuTitle("undoChange:");
-    answerAlert("AlertDefaultButton");
-    menu("joinPaths:");
-    EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_TRUE(alertMessage.contains(QStringLiteral("one text would be lost"))) << alertMessage.toStdString();
-    EXPECT_EQ(view->glist(), before);
-    EXPECT_EQ(menuTitle("undoChange:"), undoTitle);
+    expectRefused("joinPaths:", "one text would be lost");
 }
 
 // Accented letters set along a path are drawn, as Super Text draws them:

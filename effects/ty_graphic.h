@@ -26,8 +26,9 @@
 // The operations are grouped by source file:
 //   ty_graphic.cpp           fields, init, text, font, colour, kerning
 //   ty_graphic_metrics.cpp   glyph metrics and the size and centre rules
-//   ty_graphic_layout.cpp    the PostScript of the five layouts, the layout
-//                            size and the copy rectangle
+//   ty_graphic_layout.cpp    the PostScript of the five layouts, where each
+//                            glyph stands on the page, the layout size and
+//                            the copy rectangle
 //   ty_graphic_editing.cpp   creation on the page and editing in place
 //   ty_graphic_archive.cpp   the archive, its older layout, and the earlier
 //                            product's Super Text record and image files
@@ -46,6 +47,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTransform>
 #include <QWidget>
 #include <QString>
 
@@ -276,12 +278,23 @@ public:
 
     // ===== Outlines (ty_graphic_outlines.cpp) =====
 
-    // The glyph outlines of each character, as the server's fonts give them:
-    // one list of closed poly-splines a character (empty for a space, or for
-    // a character whose outline came back damaged, which is logged), placed
-    // where the text is drawn. The pen advances by the glyph's advance times
-    // the x scale, plus the character's kerning; the glyphs themselves are
-    // at the font's size, unturned.
+    // Each glyph of the top copy as the page shows it (ty_graphic_layout.cpp),
+    // every petal's of a rose: the character and the matrix from the
+    // glyph's own space (the font's size, its pen at the origin) to the
+    // page, through the layout, the graphic's turn, scales and flips and
+    // the font's shear.
+    struct GlyphPlace {
+        Character character;
+        QTransform toPage;
+    };
+    std::vector<GlyphPlace> glyphPlaces() const;
+    // The graphic's frame on the page: what doTransforms sets.
+    QTransform frameToPage() const;
+
+    // The glyph outlines of each glyph place, as the server's fonts give
+    // them: one list of closed poly-splines a place (empty for a space, or
+    // for a character whose outline came back damaged, which is logged),
+    // standing where the page shows the glyph.
     std::vector<std::vector<std::shared_ptr<Graphic>>> outlinesOfCharacters(PSServerPool& pool) const;
     // The PostScript that selects the drawing font (re-encoded when the
     // text needs it).
@@ -344,8 +357,17 @@ private:
     void setKernOver(const KernRange* range, bool add);
     // The text centred on the origin as a path, filled or stroked.
     void textPath(bool charPathFlag);
-    // Draws one copy of the whole text at the origin (straight and rose).
     struct Steps;
+    // The copies' count and spacing and the text's measures: what places
+    // the characters. False when nothing is drawn.
+    bool measureSteps(Steps& steps) const;
+    // The radial layouts: each character's centre on the circle (degrees),
+    // how far the circle stands off the graphic's centre, and the radius
+    // the glyphs' baselines stand on.
+    std::vector<double> radialCentres(const Steps& steps, float radius) const;
+    float radialShift(const Steps& steps, float radius) const;
+    float radialPenRadius(const Steps& steps, float radius) const;
+    // Draws one copy of the whole text at the origin (straight and rose).
     void drawCopy(const Steps& steps, int copy, const Color* petalColor);
     // gsave, then the shadow's place, colour and shear.
     void beginShadow(const Steps& steps);

@@ -45,6 +45,14 @@ MPoly* onlySelectedPath(const GraphicList& slist)
     return slist.size() == 1 ? dynamic_cast<MPoly*>(slist.front().get()) : nullptr;
 }
 
+// Tells the user why the command did nothing.
+void refuse(const char* command, const char* why)
+{
+    const QString table = QStringLiteral("kestrinLib");
+    auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
+    runAlert(text(command), text(why), text("OK"));
+}
+
 } // namespace
 
 void GraphicViewKestrin::registerPathCommands(ClassInfo& info)
@@ -108,14 +116,25 @@ void GraphicViewKestrin::joinPaths(Object* sender)
     if (slist_.size() != 2 || !allOfKind<MPoly>(slist_))
         return;
     const GraphicPtr first = slist_[0], second = slist_[1];
+    // A text set along either path runs along the joined one; two texts
+    // would leave one behind.
+    const auto* firstText = dynamic_cast<const PathText*>(first.get());
+    const auto* secondText = dynamic_cast<const PathText*>(second.get());
+    if (firstText && secondText) {
+        refuse("Join Paths", "Two paths that both carry text cannot be joined: one text would be lost.");
+        return;
+    }
+    const PathText* carried = firstText ? firstText : secondText;
     const auto change = std::make_shared<JoinPathsChange>(this);
     change->startChangeIn(this);
-    auto joined = std::make_shared<MPolyBez>();
+    std::shared_ptr<MPolyBez> joined = carried ? std::make_shared<PathText>() : std::make_shared<MPolyBez>();
     if (!joined->initFromFirstSecond(static_cast<MPoly&>(*first), static_cast<MPoly&>(*second))) {
         change->disable();
         change->endChange();
         return;
     }
+    if (carried)
+        carried->giveTextTo(static_cast<PathText&>(*joined));
     change->noteGraphic(joined);
     Rect area = joined->extendedBounds();
     for (const GraphicPtr& g : { second, first }) {
@@ -427,9 +446,7 @@ void GraphicViewKestrin::bindText(Object* sender)
     const auto superText = std::static_pointer_cast<TYGraphic>(slist_[textFirst ? 0 : 1]);
     const auto path = std::static_pointer_cast<MBezier>(slist_[textFirst ? 1 : 0]);
     if (!PathText::eightBitFormOf(*superText)) {
-        const QString table = QStringLiteral("kestrinLib");
-        auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };
-        runAlert(text("Bind Text"), text("The text holds characters that cannot be set on a path."), text("OK"));
+        refuse("Bind Text", "The text holds characters that cannot be set on a path.");
         return;
     }
     const auto change = std::make_shared<BindTextChange>(this);

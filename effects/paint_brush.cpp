@@ -253,9 +253,8 @@ std::shared_ptr<Graphic> PaintBrush::finishedReplacement() const
 
 std::shared_ptr<MScribble> PaintBrush::smoothAndReplace() const
 {
-    // An outline of fewer than three points would be no shape at all: the
-    // stroke stays.
-    if (length_ < 2 || KNGetDefaultBoolValue(QStringLiteral("BrushIsBlobby")))
+    // A single point has no outline: the stroke stays.
+    if (length_ < 1 || KNGetDefaultBoolValue(QStringLiteral("BrushIsBlobby")))
         return nullptr;
     auto outline = std::make_shared<MScribble>();
     outline->init();
@@ -267,8 +266,11 @@ PaintBrush* PaintBrush::transformIntoScribble(MScribble& scribble) const
 {
     scribble.setTranslation(translate2_);
     scribble.becomeLike(this);
-    const int n = std::max(length_, 1);
-    const int count = 2 * n - 1;
+    // The start point, then every later point one side out and the other
+    // back, the last point included so the shape reaches where the stroke
+    // ended.
+    const int n = std::max(length_, 0);
+    const int count = 2 * n + 1;
     std::vector<float> points(std::size_t(2 * count), 0.0f);
     std::vector<std::uint8_t> ops(std::size_t(count), LineToOp);
     ops[0] = MoveToOp;
@@ -277,13 +279,13 @@ PaintBrush* PaintBrush::transformIntoScribble(MScribble& scribble) const
         points[0] = points_[0];
         points[1] = points_[1];
     }
-    for (int i = 1; complete && i < n; ++i) {
+    for (int i = 1; complete && i <= n; ++i) {
         const Point p = pointAt(2 * i), before = pointAt(2 * (i - 1));
         const float h = weights_[std::size_t(i)] / 2;
         const double dx = double(p.x) - before.x, dy = double(p.y) - before.y;
         double a = dx == 0 ? std::numbers::pi / 2 : std::atan2(dy, dx);
         a += std::numbers::pi / 2;
-        const std::size_t left = std::size_t(2 * i), right = std::size_t(2 * (2 * n - 1 - i));
+        const std::size_t left = std::size_t(2 * i), right = std::size_t(2 * (count - i));
         points[left] = float(p.x + h * std::cos(a));
         points[left + 1] = float(p.y + h * std::sin(a));
         points[right] = float(p.x + h * std::cos(a - std::numbers::pi));

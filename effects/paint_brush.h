@@ -84,12 +84,12 @@ public:
 
     // The outline scribble that takes the stroke's place when it is made,
     // or none to keep the stroke: kept when "BrushIsBlobby" is set, and
-    // when the outline would have fewer than three points.
+    // when it has a single point.
     std::shared_ptr<Graphic> finishedReplacement() const override;
     std::shared_ptr<MScribble> smoothAndReplace() const;
     // Fills the scribble with the outline: the start point, one side of
-    // the inner points and back along the other, each half its width off
-    // the path. The scribble takes the stroke's look, its outline effect
+    // the later points to the last and back along the other, each half its
+    // width off the path. The scribble takes the stroke's look, its outline effect
     // off; an unfilled stroke's outline is filled in the stroke's colour.
     PaintBrush* transformIntoScribble(MScribble& scribble) const;
 

@@ -64,6 +64,30 @@ PathText* PathText::initFromTextAndPath(const TYGraphic& text, const MBezier& pa
     return this;
 }
 
+const GlyphEncoding& PathText::glyphEncoding() const
+{
+    const QString text = decodeText(PSEncoding::NextStep, string_);
+    if (!encoding_ || !encoding_->isFor(font_, text))
+        encoding_ = GlyphEncoding::make(font_, text, true);
+    return *encoding_;
+}
+
+void PathText::giveTextTo(PathText& other) const
+{
+    other.string_ = string_;
+    other.font_ = font_;
+    other.fsize_ = fsize_;
+    other.Graphic::changeColor(color());
+    other.updateAllRects();
+}
+
+void PathText::afterSetLengthG1G2Length1(MPoly* first, MPoly* second, int) const
+{
+    for (MPoly* piece : { first, second })
+        if (auto* carrier = dynamic_cast<PathText*>(piece))
+            giveTextTo(*carrier);
+}
+
 void PathText::setFont(const Font& font)
 {
     if (!font.isValid())
@@ -111,11 +135,12 @@ void PathText::emitPS()
     // The path's place on the page, or in the picture being made (whose
     // origin is the picture's corner, not the page's).
     doTransforms(0);
-    write(PSSequence().literalName(font_.fontName().toLatin1()).real(fsize_).op("selectfont"));
+    const GlyphEncoding& encoding = glyphEncoding();
+    write(encoding.selection(fsize_));
     setColor(color());
     KNnewpath();
     drawPath();
-    PSpathtext(string_, 0);
+    PSpathtext(encoding.bytesOf(encoding.text), 0);
     write(PSSequence().op("grestore"));
 }
 

@@ -11,6 +11,7 @@
 // stored size. The text's colour is the graphic's fill colour.
 #pragma once
 
+#include "effects/glyph_encoding.h"
 #include "effects/mpoly_bez.h"
 
 #include "platform/font_metrics.h"
@@ -36,6 +37,10 @@ public:
     // colour; the sources stay as they were. Answers null when either is not
     // what it should be.
     PathText* initFromTextAndPath(const TYGraphic& text, const MBezier& path);
+
+    // This text, its font and colour carried by `other` too: what each piece
+    // of a split keeps, and a path joined to this one.
+    void giveTextTo(PathText& other) const;
 
     bool isValid() override { return true; }
     bool hasText() const override { return true; }
@@ -79,14 +84,22 @@ public:
     // then a poly-spline of the path with its effects; the text first, in
     // front.
     std::pair<std::shared_ptr<TYGraphic>, std::shared_ptr<MPolyBez>> split() const;
+    // Split Path: both pieces carry the whole text along their part of the
+    // path.
+    void afterSetLengthG1G2Length1(MPoly* first, MPoly* second, int length1) const override;
 
     void encodeWithCoder(Archiver& coder) const override;
     void initWithCoder(Unarchiver& coder) override;
 
 private:
+    // The font the text is drawn in and its bytes there (as Super Text
+    // draws them).
+    const GlyphEncoding& glyphEncoding() const;
+
     QByteArray string_ = QByteArray("");
     Font font_;
     float fsize_ = 12;
+    mutable std::shared_ptr<const GlyphEncoding> encoding_; // for the text and font it was made for
 };
 
 } // namespace moldra

@@ -19,25 +19,22 @@
 // zero), so no index the text reaches lies outside it.
 //
 // Text is drawn with `show` and `charpath` on bytes, one composed character
-// at a time wherever kerning is on. Characters the font's own encoding
-// holds are its bytes; for any other character the font has a glyph for,
-// the graphic draws through the font re-encoded with those glyphs by name
-// (defined in its PostScript): text in the platform's 8-bit encoding puts
-// them at their codes of that encoding, text beyond it (`isUnicode`) at
-// codes the font's encoding leaves free. A character no glyph of the font
-// shows is drawn as the font's missing glyph (.notdef), said once in the
-// log.
+// at a time wherever kerning is on, in the font and with the bytes of its
+// GlyphEncoding (effects/glyph_encoding.h): the font re-encoded by glyph
+// name for characters its own encoding lacks.
 //
 // The operations are grouped by source file:
 //   ty_graphic.cpp           fields, init, text, font, colour, kerning
 //   ty_graphic_metrics.cpp   glyph metrics and the size and centre rules
-//   ty_graphic_layout.cpp    the PostScript of the five layouts, the layout
-//                            size and the copy rectangle
+//   ty_graphic_layout.cpp    the PostScript of the five layouts, where each
+//                            glyph stands on the page, the layout size and
+//                            the copy rectangle
 //   ty_graphic_editing.cpp   creation on the page and editing in place
 //   ty_graphic_archive.cpp   the archive, its older layout, and the earlier
 //                            product's Super Text record and image files
 #pragma once
 
+#include "effects/glyph_encoding.h"
 #include "effects/meta_graphic.h"
 
 #include "graphics/text_editing_role.h"
@@ -50,6 +47,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTransform>
 #include <QWidget>
 #include <QString>
 
@@ -280,12 +278,23 @@ public:
 
     // ===== Outlines (ty_graphic_outlines.cpp) =====
 
-    // The glyph outlines of each character, as the server's fonts give them:
-    // one list of closed poly-splines a character (empty for a space, or for
-    // a character whose outline came back damaged, which is logged), placed
-    // where the text is drawn. The pen advances by the glyph's advance times
-    // the x scale, plus the character's kerning; the glyphs themselves are
-    // at the font's size, unturned.
+    // Each glyph of the top copy as the page shows it (ty_graphic_layout.cpp),
+    // every petal's of a rose: the character and the matrix from the
+    // glyph's own space (the font's size, its pen at the origin) to the
+    // page, through the layout, the graphic's turn, scales and flips and
+    // the font's shear.
+    struct GlyphPlace {
+        Character character;
+        QTransform toPage;
+    };
+    std::vector<GlyphPlace> glyphPlaces() const;
+    // The graphic's frame on the page: what doTransforms sets.
+    QTransform frameToPage() const;
+
+    // The glyph outlines of each glyph place, as the server's fonts give
+    // them: one list of closed poly-splines a place (empty for a space, or
+    // for a character whose outline came back damaged, which is logged),
+    // standing where the page shows the glyph.
     std::vector<std::vector<std::shared_ptr<Graphic>>> outlinesOfCharacters(PSServerPool& pool) const;
     // The PostScript that selects the drawing font (re-encoded when the
     // text needs it).
@@ -341,23 +350,24 @@ public:
     QByteArray textBytes(QStringView text) const;
 
 private:
-    struct GlyphPlan {
-        QString string;
-        Font font;                            // the graphic's font it was made for
-        Font drawing;                         // what draws it
-        QHash<char32_t, unsigned char> codes; // each character of the text
-        std::optional<PSSequence> definition; // defines `name` when re-encoded
-        QByteArray name;                      // the PostScript font name to select
-    };
-    const GlyphPlan& glyphPlan() const;
+    const GlyphEncoding& glyphPlan() const;
     // Resizes an existing array to the text's length, new entries zero.
     void fitKernArrayToString();
     // kernBy (add) and kernTo over the range clamped to the text.
     void setKernOver(const KernRange* range, bool add);
     // The text centred on the origin as a path, filled or stroked.
     void textPath(bool charPathFlag);
-    // Draws one copy of the whole text at the origin (straight and rose).
     struct Steps;
+    // The copies' count and spacing and the text's measures: what places
+    // the characters. False when nothing is drawn.
+    bool measureSteps(Steps& steps) const;
+    // The radial layouts: each character's centre on the circle (degrees),
+    // how far the circle stands off the graphic's centre, and the radius
+    // the glyphs' baselines stand on.
+    std::vector<double> radialCentres(const Steps& steps, float radius) const;
+    float radialShift(const Steps& steps, float radius) const;
+    float radialPenRadius(const Steps& steps, float radius) const;
+    // Draws one copy of the whole text at the origin (straight and rose).
     void drawCopy(const Steps& steps, int copy, const Color* petalColor);
     // gsave, then the shadow's place, colour and shear.
     void beginShadow(const Steps& steps);
@@ -391,7 +401,7 @@ private:
     QPointer<QTextEdit> fe_;
     Rect lastEditingFrame_;
     QObject* editorWatcher_ = nullptr; // owned by the field editor
-    mutable std::shared_ptr<const GlyphPlan> glyphPlan_; // for the text and font it was made for
+    mutable std::shared_ptr<const GlyphEncoding> glyphPlan_; // for the text and font it was made for
 };
 
 // Turns a point size into the field editor's font size at a zoom.

@@ -17,6 +17,7 @@
 
 #include "effects/step_methods.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/ps_wraps.h"
 
 #include "framework/defaults_helpers.h"
@@ -171,10 +172,7 @@ void TYGraphic::setTextFont() const
     if (!font_.isValid())
         return;
     // The re-encoded font the text's characters need is defined first.
-    const GlyphPlan& plan = glyphPlan();
-    if (plan.definition)
-        write(*plan.definition);
-    write(PSSequence().literalName(plan.name).real(float(font_.pointSize())).op("selectfont"));
+    write(glyphPlan().selection(float(font_.pointSize())));
 }
 
 // ----- Kerned text ---------------------------------------------------------------------------
@@ -252,11 +250,9 @@ void TYGraphic::emitPS()
     if (isEmpty() || !font_.isValid())
         return;
     Steps s;
-    s.shadowOffset = tyFlags_.useShadowOffset ? shadOff_ : 0;
+    if (!measureSteps(s))
+        return;
     if (tyFlags_.useMultiple) {
-        s.n = usableCount(numCopies_);
-        s.dx = guardedRatio(deltaX_, xscale_);
-        s.dy = guardedRatio(deltaY_, yscale_);
         s.copyColors.resize(std::size_t(s.n));
         fillColorsArrayNumStartEndMethod(s.copyColors, multipleStartColor_, multipleEndColor_, multipleStepMethod_);
         if (s.n > 0 && tyFlags_.useOutline && !tyFlags_.useFill && tyFlags_.fillIfNeeded && !tyFlags_.outlineTopCopy)
@@ -264,9 +260,6 @@ void TYGraphic::emitPS()
     } else {
         s.copyColors = { textColor_ };
     }
-    if (s.n < 1)
-        return;
-    s.half = float(s.n - 1) / 2;
     if (tyFlags_.useFill) {
         s.fillColors.resize(std::size_t(usableCount(numFillSteps_)));
         fillColorsArrayNumStartEndMethod(s.fillColors, fillStartColor_, fillEndColor_, fillMethod_);
@@ -285,11 +278,6 @@ void TYGraphic::emitPS()
         s.petalColors.resize(std::size_t(usableCount(numRoseCopies_)));
         fillColorsArrayNumStartEndMethod(s.petalColors, roseStartColor_, roseEndColor_, roseStepMethod_);
     }
-    s.chars = characters();
-    if (s.chars.empty())
-        return;
-    getXYAboveBelowYOff(&s.w, &s.h, &s.above, &s.below, &s.yOff);
-    s.inkW = s.w - s.chars.front().left - s.chars.back().right;
 
     writeOps("gsave");
     // The stepped fill's procedures live in a dictionary of the drawing's
@@ -324,6 +312,25 @@ void TYGraphic::emitPS()
         writeOps("end");
     }
     writeOps("grestore");
+}
+
+bool TYGraphic::measureSteps(Steps& s) const
+{
+    s.shadowOffset = tyFlags_.useShadowOffset ? shadOff_ : 0;
+    if (tyFlags_.useMultiple) {
+        s.n = usableCount(numCopies_);
+        s.dx = guardedRatio(deltaX_, xscale_);
+        s.dy = guardedRatio(deltaY_, yscale_);
+    }
+    if (s.n < 1)
+        return false;
+    s.half = float(s.n - 1) / 2;
+    s.chars = characters();
+    if (s.chars.empty())
+        return false;
+    getXYAboveBelowYOff(&s.w, &s.h, &s.above, &s.below, &s.yOff);
+    s.inkW = s.w - s.chars.front().left - s.chars.back().right;
+    return true;
 }
 
 void TYGraphic::clipAndFillRectWith(const Rect& r, const std::vector<Color>& colors)
@@ -520,9 +527,8 @@ float TYGraphic::layoutRadius(float ink) const
     return std::max(r, 0.01f);
 }
 
-void TYGraphic::drawRadial(const Steps& s)
+std::vector<double> TYGraphic::radialCentres(const Steps& s, float R) const
 {
-    const float R = layoutRadius(s.inkW);
     const bool outer = effect_ == OuterArc;
     const float firstKern = kernForWhere(s.chars.front().index);
     double theta0;
@@ -538,37 +544,55 @@ void TYGraphic::drawRadial(const Steps& s)
             ? 90 + (2 * kPi * R - s.inkW) / (2 * R) * kDegreesPerRadian
             : 180 + firstKern / R * kDegreesPerRadian;
     }
-    float v = 0;
+    std::vector<double> centres;
+    double theta = theta0;
+    for (std::size_t i = 0; i < s.chars.size(); ++i) {
+        const Character& ch = s.chars[i];
+        const float hw = ch.width / 2;
+        centres.push_back(outer ? theta - hw / R * kDegreesPerRadian : theta + hw / R * kDegreesPerRadian);
+        const float nextKern = i + 1 < s.chars.size() ? kernForWhere(s.chars[i + 1].index) : 0;
+        const double advance = (ch.width + nextKern) / R * kDegreesPerRadian;
+        theta = outer ? theta - advance : theta + advance;
+    }
+    return centres;
+}
+
+float TYGraphic::radialShift(const Steps& s, float R) const
+{
     if (effect_ == InnerArc)
-        v = -(R + s.above) / 2;
-    else if (outer)
-        v = (R + s.above) / 2;
-    KNtranslate(s.half * s.dx, s.half * s.dy + v);
+        return -(R + s.above) / 2;
+    if (effect_ == OuterArc)
+        return (R + s.above) / 2;
+    return 0;
+}
+
+void TYGraphic::drawRadial(const Steps& s)
+{
+    const float R = layoutRadius(s.inkW);
+    const bool outer = effect_ == OuterArc;
+    const std::vector<double> centres = radialCentres(s, R);
+    KNtranslate(s.half * s.dx, s.half * s.dy + radialShift(s, R));
 
     // Walks the characters round the circle: `draw` gets each one placed.
     auto walk = [&](float r, auto&& draw) {
-        double theta = theta0;
         for (std::size_t i = 0; i < s.chars.size(); ++i) {
             const Character& ch = s.chars[i];
             const float hw = ch.width / 2;
-            const double centre = outer ? theta - hw / R * kDegreesPerRadian : theta + hw / R * kDegreesPerRadian;
+            const float centre = float(centres[i]);
             KNsavenew();
             if (outer)
-                PSoutermoveto(hw, r, float(centre));
+                PSoutermoveto(hw, r, centre);
             else
-                PSinnermoveto(hw, r, float(centre));
+                PSinnermoveto(hw, r, centre);
             draw(ch, hw);
             if (outer)
-                PSoutercomeback(r, float(centre));
+                PSoutercomeback(r, centre);
             else
-                PSinnercomeback(r, float(centre));
+                PSinnercomeback(r, centre);
             writeOps("grestore");
-            const float nextKern = i + 1 < s.chars.size() ? kernForWhere(s.chars[i + 1].index) : 0;
-            const double advance = (ch.width + nextKern) / R * kDegreesPerRadian;
-            theta = outer ? theta - advance : theta + advance;
         }
     };
-    const float r = outer ? R + s.above : R;
+    const float r = radialPenRadius(s, R);
 
     if (tyFlags_.useShadow) {
         beginShadow(s);
@@ -621,6 +645,96 @@ void TYGraphic::drawRadial(const Steps& s)
         });
         KNtranslate(-s.dx, -s.dy);
     }
+}
+
+float TYGraphic::radialPenRadius(const Steps& s, float R) const
+{
+    return effect_ == OuterArc ? R + s.above : R;
+}
+
+// ----- Where the glyphs stand -------------------------------------------------------------------
+
+QTransform TYGraphic::frameToPage() const
+{
+    // doTransforms, on the page.
+    QTransform t;
+    t.translate(bounds_.origin.x, bounds_.origin.y);
+    if (g2Flags_.flipH) {
+        t.translate(bounds_.size.width, 0);
+        t.scale(-1, 1);
+    }
+    if (g2Flags_.flipV) {
+        t.translate(0, bounds_.size.height);
+        t.scale(1, -1);
+    }
+    t.translate(bounds_.size.width / 2, bounds_.size.height / 2);
+    if (rotation_ != 0)
+        t.rotate(rotation_);
+    if (xscale_ != 1 || yscale_ != 1)
+        t.scale(drawing_detail::usableScale(xscale_), drawing_detail::usableScale(yscale_));
+    if (tyFlags_.useShadow && effect_ == Straight)
+        t.translate(translate_.x, translate_.y);
+    return t;
+}
+
+std::vector<TYGraphic::GlyphPlace> TYGraphic::glyphPlaces() const
+{
+    std::vector<GlyphPlace> places;
+    Steps s;
+    if (isEmpty() || !font_.isValid() || !measureSteps(s))
+        return places;
+    // The font's shear (doTransforms) slants each glyph about its pen.
+    const QTransform shear = tyFlags_.useSkew ? QTransform(1, 0, xShear_, yShear_, 0, 0) : QTransform();
+    const QTransform page = frameToPage();
+    // The top copy: the copies before it moved the pen back by (dx, dy)
+    // each.
+    QTransform copy;
+    copy.translate(-s.half * s.dx, -s.half * s.dy);
+    // Straight and rose: the text runs from its start along x, each
+    // character after the kern before it.
+    auto along = [&](const QTransform& start) {
+        float x = 0;
+        for (const Character& ch : s.chars) {
+            x += kernForWhere(ch.index);
+            places.push_back({ ch, shear * QTransform::fromTranslate(x, 0) * start * page });
+            x += ch.width;
+        }
+    };
+    switch (effect_) {
+    case Rose: {
+        const int m = usableCount(numRoseCopies_);
+        const float step = roseStep(roseAngle_, m);
+        for (int k = 0; k < m; ++k) {
+            QTransform petal = copy;
+            petal.rotate(-step * float(m) + step * float(k + 1));
+            along(petal);
+        }
+        break;
+    }
+    case FullCircle:
+    case InnerArc:
+    case OuterArc: {
+        const float R = layoutRadius(s.inkW);
+        const std::vector<double> centres = radialCentres(s, R);
+        const float r = radialPenRadius(s, R);
+        copy.translate(0, radialShift(s, R));
+        for (std::size_t i = 0; i < s.chars.size(); ++i) {
+            // PSinnermoveto and PSoutermoveto.
+            QTransform at = copy;
+            at.rotate(-float(centres[i]));
+            at.translate(r, 0);
+            at.rotate(effect_ == OuterArc ? 90 : -90);
+            at.translate(-s.chars[i].width / 2, 0);
+            places.push_back({ s.chars[i], shear * at * page });
+        }
+        break;
+    }
+    default:
+        copy.translate(-s.w / 2, s.yOff);
+        along(copy);
+        break;
+    }
+    return places;
 }
 
 // ----- Sizes ----------------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include "platform/ps_encoding.h"
 
 #include <QHash>
-#include <QSet>
 #include <QTextBoundaryFinder>
 
 #include <array>
@@ -52,94 +51,14 @@ QRectF glyphBox(const Font& font, unsigned char code)
     return QRectF(unit.x() * s, unit.y() * s, unit.width() * s, unit.height() * s);
 }
 
-// Says once per character that no glyph of the fonts shows it.
-void sayMissingGlyph(const Font& font, char32_t c)
-{
-    static QSet<char32_t> said;
-    if (said.contains(c))
-        return;
-    said.insert(c);
-    qCWarning(lcGraphics, "Super Text: %s has no glyph for U+%04X; it is drawn as the font's missing glyph",
-        qPrintable(font.fontName()), unsigned(c));
-}
-
 } // namespace
 
 // ----- The drawing font ------------------------------------------------------------
 
-const TYGraphic::GlyphPlan& TYGraphic::glyphPlan() const
+const GlyphEncoding& TYGraphic::glyphPlan() const
 {
-    if (glyphPlan_ && glyphPlan_->string == string_ && glyphPlan_->font == font_)
-        return *glyphPlan_;
-    auto plan = std::make_shared<GlyphPlan>();
-    plan->string = string_;
-    plan->font = font_;
-    plan->drawing = font_;
-    plan->name = font_.fontName().toLatin1();
-    const PSEncoding encoding = font_.encoding();
-    const bool symbolic = encoding == PSEncoding::Symbol || encoding == PSEncoding::ZapfDingbats;
-    std::array<QByteArray, 256> names;
-    for (int code = 0; code < 256; ++code) {
-        const QByteArray name = font_.glyphNameForCode(static_cast<unsigned char>(code));
-        names[std::size_t(code)] = name == ".notdef" ? QByteArray() : name;
-    }
-    std::vector<std::pair<int, QByteArray>> added;
-    int nextFree = 1;
-    for (char32_t c : string_.toUcs4()) {
-        if (plan->codes.contains(c) || !font_.isValid())
-            continue;
-        int code = codeForUnicode(encoding, c);
-        if (code >= 0 && !names[std::size_t(code)].isEmpty()) {
-            plan->codes.insert(c, static_cast<unsigned char>(code));
-            continue;
-        }
-        if (symbolic) {
-            // A symbol font shows a character it lacks by its code in the
-            // platform's encoding, as typing into such a font does.
-            const int typed = codeForUnicode(PSEncoding::NextStep, c);
-            plan->codes.insert(c, static_cast<unsigned char>(typed < 0 ? 0 : typed));
-            continue;
-        }
-        const QByteArray name = font_.glyphNameForCharacter(c);
-        if (name.isEmpty() || !ps::isSafeName(name)) {
-            sayMissingGlyph(font_, c);
-            plan->codes.insert(c, 0); // .notdef
-            continue;
-        }
-        // 8-bit text keeps the codes of the platform's encoding; any other
-        // text takes the codes the font's encoding leaves free.
-        code = isUnicode_ ? -1 : codeForUnicode(PSEncoding::NextStep, c);
-        if (code <= 0 || !names[std::size_t(code)].isEmpty()) {
-            while (nextFree < 256 && !names[std::size_t(nextFree)].isEmpty())
-                ++nextFree;
-            code = nextFree < 256 ? nextFree : -1;
-        }
-        if (code < 0) {
-            sayMissingGlyph(font_, c);
-            plan->codes.insert(c, 0);
-            continue;
-        }
-        names[std::size_t(code)] = name;
-        added.emplace_back(code, name);
-        plan->codes.insert(c, static_cast<unsigned char>(code));
-    }
-    if (!added.empty()) {
-        plan->drawing = font_.reencoded(names);
-        QByteArray key;
-        for (const auto& [code, name] : added)
-            key += QByteArray::number(code) + name;
-        plan->name = plan->name + "-MX" + QByteArray::number(qHash(key), 16);
-        PSSequence definition;
-        definition.literalName(plan->name)
-            .literalName(font_.fontName().toLatin1())
-            .op("findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall")
-            .op("/Encoding Encoding 256 array copy def");
-        for (const auto& [code, name] : added)
-            definition.op("Encoding").integer(code).literalName(name).op("put");
-        definition.op("currentdict end definefont pop");
-        plan->definition = definition;
-    }
-    glyphPlan_ = plan;
+    if (!glyphPlan_ || !glyphPlan_->isFor(font_, string_))
+        glyphPlan_ = GlyphEncoding::make(font_, string_, !isUnicode_);
     return *glyphPlan_;
 }
 
@@ -150,13 +69,7 @@ const Font& TYGraphic::drawingFont() const
 
 QByteArray TYGraphic::textBytes(QStringView text) const
 {
-    const GlyphPlan& plan = glyphPlan();
-    QByteArray bytes;
-    for (char32_t c : text.toUcs4()) {
-        const auto found = plan.codes.constFind(c);
-        bytes.append(found != plan.codes.constEnd() ? char(found.value()) : '?');
-    }
-    return bytes;
+    return glyphPlan().bytesOf(text);
 }
 
 // ----- Characters ----------------------------------------------------------------------

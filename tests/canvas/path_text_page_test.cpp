@@ -2,7 +2,8 @@
 // menu item on a Super Text and a path drawn with its tool, the path
 // reshaped by its knob, the font changed, and "Ungroup" taking it apart,
 // each one undo step matching a full render; a text with no 8-bit form is
-// refused with a message.
+// refused with a message. Split Path and Join Paths keep the text, and
+// accented letters are drawn along the path.
 
 #include "path_page_fixture.h"
 
@@ -55,6 +56,57 @@ protected:
     GraphicList front(std::size_t n) const
     {
         return GraphicList(view->glist().begin(), view->glist().begin() + std::ptrdiff_t(n));
+    }
+
+    // The text bound with its menu item to the curve.
+    std::shared_ptr<PathText> bind(const QString& string, const std::shared_ptr<MBezier>& curve, float size = 24)
+    {
+        auto text = addText(string, Point(200, 100), size);
+        text->setTextColor(Color::blue());
+        select({ text, curve });
+        menu("bindText:");
+        return std::dynamic_pointer_cast<PathText>(view->glist().front());
+    }
+
+    // The pixels the graphics ink on the page, drawn alone.
+    int inked(const GraphicList& only)
+    {
+        const QImage page = view->renderPageArea(view->bounds(), false, &only).convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                count += qGray(page.pixel(x, y)) < 160;
+        return count;
+    }
+
+    // The enabled item, chosen, says why it does nothing, and nothing
+    // changes or is recorded.
+    void expectRefused(const char* action, const char* why)
+    {
+        ASSERT_TRUE(enabled(action));
+        const GraphicList before = view->glist();
+        const QString undoTitle = menuTitle("undoChange:");
+        const int answered = alertsAnswered;
+        answerAlert("AlertDefaultButton");
+        menu(action);
+        EXPECT_EQ(alertsAnswered, answered + 1);
+        EXPECT_TRUE(alertMessage.contains(QString::fromLatin1(why))) << alertMessage.toStdString();
+        EXPECT_EQ(view->glist(), before);
+        EXPECT_EQ(menuTitle("undoChange:"), undoTitle);
+    }
+
+    // Each graphic carries the text in Helvetica 24, blue, and draws it.
+    void expectCarriesTheText(const GraphicList& graphics, const QByteArray& string)
+    {
+        for (const GraphicPtr& g : graphics) {
+            auto carrier = std::dynamic_pointer_cast<PathText>(g);
+            ASSERT_TRUE(carrier) << g->className();
+            EXPECT_EQ(carrier->string8(), string);
+            EXPECT_EQ(carrier->font().fontName(), QStringLiteral("Helvetica"));
+            EXPECT_EQ(carrier->fsize(), 24);
+            EXPECT_EQ(carrier->color(), Color::blue());
+            EXPECT_GT(inked({ g }), 200) << "its glyphs are inked";
+        }
     }
 };
 
@@ -258,15 +310,97 @@ TEST_F(PathTextPageTest, ATextWithNoEightBitFormIsRefusedWithAMessage)
     auto path = drawCurve();
     auto text = addText(QString::fromUtf8("\u65e5\u672c"), Point(200, 100), 24);
     select({ text, path });
-    ASSERT_TRUE(enabled("bindText:"));
+    expectRefused("bindText:", "cannot be set on a path");
+}
+
+// Split Path at the curve's middle anchor: each piece carries the whole
+// text along its part of the curve; undo gives back the one text on a path.
+TEST_F(PathTextPageTest, SplitPathKeepsTheTextOnBothPieces)
+{
+    auto bound = bind(QStringLiteral("Moldra on a path"), drawCurve());
+    ASSERT_TRUE(bound);
+    click(pagePoints(*bound)[1]);
+    ASSERT_TRUE(enabled("splitPath:"));
+    const std::vector<Point> points = pagePoints(*bound);
     const GraphicList before = view->glist();
-    const QString undoTitle = menuTitle("undoChange:");
-    answerAlert("AlertDefaultButton");
-    menu("bindText:");
-    EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_TRUE(alertMessage.contains(QStringLiteral("cannot be set on a path"))) << alertMessage.toStdString();
-    EXPECT_EQ(view->glist(), before);
-    EXPECT_EQ(menuTitle("undoChange:"), undoTitle);
+    menu("splitPath:");
+    ASSERT_FALSE(onPage(bound));
+    const GraphicList pieces = front(2);
+    expectCarriesTheText(pieces, "Moldra on a path");
+    EXPECT_EQ(pagePoints(static_cast<const MPoly&>(*pieces[0])).back(), pagePoints(*bound)[1]);
+    EXPECT_EQ(pagePoints(static_cast<const MPoly&>(*pieces[1])).front(), pagePoints(*bound)[1]);
+    GraphicList after = pieces;
+    after.insert(after.end(), before.begin() + 1, before.end());
+    EXPECT_EQ(view->glist(), after);
+    expectStep("Split Path", [&](bool undone) { EXPECT_EQ(view->glist(), undone ? before : after); });
+    menu("undoChange:");
+    ASSERT_EQ(view->glist(), before);
+    expectCarriesTheText({ bound }, "Moldra on a path");
+    EXPECT_EQ(pagePoints(*bound), points);
+}
+
+// Join Paths of a text on a path and a curve: the joined path carries the
+// text, whichever of the two comes first; two texts on paths are refused
+// with a message, since one of them would be lost.
+TEST_F(PathTextPageTest, JoinPathsKeepsTheTextAndRefusesTwoTexts)
+{
+    auto bound = bind(QStringLiteral("Joined"), drawCurve());
+    ASSERT_TRUE(bound);
+    std::vector<Step> s;
+    stroke(s, { Point(60, 330), Point(90, 330) });
+    stroke(s, { Point(340, 330) });
+    secondClick(s);
+    auto straight = drawWith<MBezier>("MBezier", s);
+    ASSERT_TRUE(straight);
+    for (const bool textFirst : { true, false }) {
+        SCOPED_TRACE(textFirst ? "text first" : "path first");
+        select(textFirst ? GraphicList { bound, straight } : GraphicList { straight, bound });
+        ASSERT_TRUE(enabled("joinPaths:"));
+        const GraphicList before = view->glist();
+        menu("joinPaths:");
+        ASSERT_FALSE(onPage(bound));
+        const GraphicPtr joined = view->glist().front();
+        expectCarriesTheText({ joined }, "Joined");
+        EXPECT_EQ(static_cast<const MPoly&>(*joined).length(), bound->length() + straight->length() + 1);
+        expectStep("Join Paths", [&](bool undone) {
+            EXPECT_EQ(onPage(bound), undone);
+            EXPECT_EQ(onPage(joined), !undone);
+        });
+        menu("undoChange:");
+        ASSERT_EQ(view->glist(), before);
+    }
+
+    auto second = bind(QStringLiteral("Second"), straight);
+    ASSERT_TRUE(second);
+    select({ bound, second });
+    expectRefused("joinPaths:", "one text would be lost");
+}
+
+// Accented letters set along a path are drawn, as Super Text draws them:
+// through the font re-encoded by glyph name, by this program's painter and
+// by the server alike.
+TEST_F(PathTextPageTest, AccentedLettersAreDrawnAlongThePath)
+{
+    auto accented = bind(QString::fromUtf8("caf\u00e9 \u00fcber"), drawCurve());
+    ASSERT_TRUE(accented);
+    EXPECT_EQ(accented->string8().size(), 9);
+    std::vector<Step> s;
+    stroke(s, { Point(40, 400), Point(70, 450) });
+    stroke(s, { Point(200, 460), Point(230, 440) });
+    stroke(s, { Point(360, 400) });
+    secondClick(s);
+    auto plain = bind(QStringLiteral("cafe uber"), drawWith<MBezier>("MBezier", s));
+    ASSERT_TRUE(plain);
+    select({});
+    for (const bool onServer : { false, true }) {
+        SCOPED_TRACE(onServer ? "the server's" : "painted here");
+        std::optional<OnServerOnly> serverOnly;
+        if (onServer)
+            serverOnly.emplace();
+        // The accents add ink to e and u; missing, their letters would
+        // take theirs away.
+        EXPECT_GT(inked({ accented }), inked({ plain }));
+    }
 }
 
 TEST_F(PathTextPageTest, APageWithTextOnAPathSavesReopensAndRendersTheSame)

@@ -451,6 +451,42 @@ TEST_F(PointPathsPageTest, PointsOfLongPathsMendThePageNearThemAsAFullRender)
     });
 }
 
+// A brush stroke replaced by its outline: the outline reaches the last
+// point painted, as the stroke kept with Command does.
+TEST_F(PointPathsPageTest, ABrushStrokesOutlineReachesItsLastPoint)
+{
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMinWidth"), 6);
+    KNWriteDefaultFloatValue(QStringLiteral("BrushMaxWidth"), 10);
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
+    auto paint = [this](float y, Qt::KeyboardModifiers keys) {
+        std::vector<Point> line;
+        for (int i = 0; i <= 15; ++i)
+            line.push_back(Point(100 + 20.0f * float(i), y));
+        std::vector<Step> s;
+        stroke(s, line, keys);
+        return drawWith<Graphic>("PaintBrush", s);
+    };
+    auto kept = std::dynamic_pointer_cast<PaintBrush>(paint(200, Qt::ControlModifier));
+    auto outline = paint(300, Qt::NoModifier);
+    KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), true);
+    ASSERT_TRUE(kept && outline);
+    ASSERT_EQ(outline->className(), "MScribble");
+    expectScreenIsFullRender("outlined brush stroke");
+    select({});
+    // The last inked point along the line, from the right.
+    auto inkEnds = [this](float y) {
+        const QImage cache = view->cacheImage();
+        for (float x = 450; x > 100; x -= 0.5f)
+            if (qGray(cache.pixel(view->widgetPointFromPage(Point(x, y)).toPoint())) < 128)
+                return x;
+        return 0.0f;
+    };
+    const float strokeEnd = inkEnds(200), outlineEnd = inkEnds(300);
+    EXPECT_GE(strokeEnd, 400);
+    EXPECT_GE(outlineEnd, 399) << "the outline stops short of the last point (400)";
+    EXPECT_LE(outlineEnd, strokeEnd);
+}
+
 TEST_F(PointPathsPageTest, APageOfEveryKindSavesReopensAndRendersTheSame)
 {
     std::vector<Step> s;

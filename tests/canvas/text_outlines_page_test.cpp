@@ -9,6 +9,12 @@
 #include "effects/mpoly_bez.h"
 #include "effects/ty_graphic.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 namespace moldra::test {
 namespace {
 
@@ -17,6 +23,45 @@ protected:
     static bool isWhiteHole(const Graphic& g)
     {
         return !g.useFill() && g.fillIfNeeded() && g.color() == Color::white();
+    }
+
+    // The pixels the graphics ink on the page, drawn alone.
+    QImage inkOf(const GraphicList& only)
+    {
+        const QImage page = view->renderPageArea(view->bounds(), false, &only).convertToFormat(QImage::Format_RGB32);
+        QImage ink(page.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                ink.setPixel(x, y, qGray(page.pixel(x, y)) < 160 ? 255 : 0);
+        return ink;
+    }
+
+    static QRect boxOf(const QImage& ink)
+    {
+        QRect box;
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x)
+                if (qGray(ink.pixel(x, y)))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+
+    // The share of `ink`'s pixels within `reach` pixels of one of `near`'s.
+    static double shareNear(const QImage& ink, const QImage& near, int reach)
+    {
+        int count = 0, close = 0;
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x) {
+                if (!qGray(ink.pixel(x, y)))
+                    continue;
+                ++count;
+                bool found = false;
+                for (int v = std::max(0, y - reach); !found && v <= std::min(ink.height() - 1, y + reach); ++v)
+                    for (int u = std::max(0, x - reach); !found && u <= std::min(ink.width() - 1, x + reach); ++u)
+                        found = qGray(near.pixel(u, v)) != 0;
+                close += found;
+            }
+        return count ? double(close) / count : 0;
     }
 };
 
@@ -73,6 +118,69 @@ TEST_F(TextOutlinesPageTest, MakeOutlinesPutsEachHoleWhiteInFrontOfItsOuterConto
                 GraphicList(shapes.begin(), shapes.end()));
         }
     });
+}
+
+// The outlines stand where the page showed the text, in every layout,
+// turned, stretched, flipped and slanted: their contours run along the
+// glyphs' edges and span the text's ink.
+TEST_F(TextOutlinesPageTest, MakeOutlinesKeepsWhatThePageShowed)
+{
+    const struct {
+        const char* what;
+        std::function<void(TYGraphic&)> set;
+    } cases[] = {
+        { "straight", [](TYGraphic&) { } },
+        { "turned 90 degrees", [](TYGraphic& t) { t.setRotation(90); } },
+        { "turned 30 degrees", [](TYGraphic& t) { t.setRotation(30); } },
+        { "y scale 2", [](TYGraphic& t) { t.setXscaleYScale(1, 2); } },
+        { "x scale 1.5, y scale 0.5", [](TYGraphic& t) { t.setXscaleYScale(1.5f, 0.5f); } },
+        { "flipped across", [](TYGraphic& t) { t.flipH(); } },
+        { "flipped upside down", [](TYGraphic& t) { t.flipV(); } },
+        { "slanted", [](TYGraphic& t) {
+             const Point shear(0.5f, 1);
+             t.changeXShearAndY(&shear);
+             t.changeUseSkew(true);
+         } },
+        { "rose", [](TYGraphic& t) {
+             t.setEffect(1);
+             t.changeNumberRoseCopies(4);
+         } },
+        { "full circle", [](TYGraphic& t) { t.setEffect(2); } },
+        { "inner arc", [](TYGraphic& t) { t.setEffect(3); } },
+        { "outer arc", [](TYGraphic& t) { t.setEffect(4); } },
+        { "full circle, turned and stretched", [](TYGraphic& t) {
+             t.setEffect(2);
+             t.setRotation(45);
+             t.setXscaleYScale(1, 1.5f);
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = addText(QStringLiteral("Moldra"), Point(300, 350), 48);
+        c.set(*text);
+        text->getReadyToDisplay();
+        text->centerAt(Point(300, 350));
+        view->cache(view->bounds());
+        const QImage shown = inkOf({ text });
+        select({ text });
+        ASSERT_TRUE(enabled("makeOutline:"));
+        const GraphicList before = view->glist();
+        menu("makeOutline:");
+        ASSERT_FALSE(onPage(text));
+        const GraphicList outlines = view->glist();
+        ASSERT_FALSE(outlines.empty());
+        const QImage made = inkOf(outlines);
+        const QRect a = boxOf(shown), b = boxOf(made);
+        EXPECT_LE(std::abs(a.left() - b.left()), 3) << a.left() << " " << b.left();
+        EXPECT_LE(std::abs(a.right() - b.right()), 3) << a.right() << " " << b.right();
+        EXPECT_LE(std::abs(a.top() - b.top()), 3) << a.top() << " " << b.top();
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 3) << a.bottom() << " " << b.bottom();
+        EXPECT_GE(shareNear(made, shown, 2), 0.95);
+        expectStep("Make Outlines", [&](bool undone) { EXPECT_EQ(view->glist(), undone ? before : outlines); });
+        for (const GraphicPtr& g : outlines)
+            view->removeGraphic(g);
+        view->cache(view->bounds());
+    }
 }
 
 TEST_F(TextOutlinesPageTest, AnEmptyTextIsLeftAloneAndNothingIsRecorded)

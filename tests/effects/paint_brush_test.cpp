@@ -88,12 +88,17 @@ TEST_F(PaintBrushTest, TheOutlineRunsAlongOneSideAndBackTheOther)
         std::vector<Point> outline;
     } cases[] = {
         { "to the right: the first side above", { Point(0, 0), Point(10, 0), Point(20, 0) },
-            { Point(0, 0), Point(10, 2), Point(10, -2) } },
+            { Point(0, 0), Point(10, 2), Point(20, 3), Point(20, -3), Point(10, -2) } },
         // A vertical segment takes its offsets along x whichever way it runs.
-        { "upwards", { Point(0, 0), Point(0, 10), Point(0, 20) }, { Point(0, 0), Point(-2, 10), Point(2, 10) } },
-        { "downwards", { Point(0, 0), Point(0, -10), Point(0, -20) }, { Point(0, 0), Point(-2, -10), Point(2, -10) } },
+        { "upwards", { Point(0, 0), Point(0, 10), Point(0, 20) },
+            { Point(0, 0), Point(-2, 10), Point(-3, 20), Point(3, 20), Point(2, 10) } },
+        { "downwards", { Point(0, 0), Point(0, -10), Point(0, -20) },
+            { Point(0, 0), Point(-2, -10), Point(-3, -20), Point(3, -20), Point(2, -10) } },
+        // The last point is part of it: the outline reaches where the
+        // stroke ends.
         { "four points", { Point(0, 0), Point(10, 0), Point(10, 10), Point(10, 20) },
-            { Point(0, 0), Point(10, 2), Point(7, 10), Point(13, 10), Point(10, -2) } },
+            { Point(0, 0), Point(10, 2), Point(7, 10), Point(6, 20), Point(14, 20), Point(13, 10), Point(10, -2) } },
+        { "one segment", { Point(5, 5), Point(45, 5) }, { Point(5, 5), Point(45, 7), Point(45, 3) } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,15 +122,9 @@ TEST_F(PaintBrushTest, TheOutlineRunsAlongOneSideAndBackTheOther)
         EXPECT_EQ(outline.fillEndColor(), Color::red());
     }
 
-    // One segment outlines to its start point alone: such a stroke stays.
+    // A single point has no outline: such a stroke stays.
     KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
-    auto segment = stroke({ Point(5, 5), Point(40, 5) }, { 2, 3 });
-    MScribble dot;
-    dot.init();
-    segment->transformIntoScribble(dot);
-    EXPECT_EQ(dot.length(), 0);
-    EXPECT_EQ(pagePoints(dot), std::vector<Point>({ Point(5, 5) }));
-    EXPECT_FALSE(segment->finishedReplacement());
+    EXPECT_FALSE(stroke({ Point(5, 5) }, { 2 })->finishedReplacement());
     auto longer = stroke({ Point(5, 5), Point(40, 5), Point(60, 20) }, { 2, 3, 4 });
     EXPECT_TRUE(std::dynamic_pointer_cast<MScribble>(longer->finishedReplacement()));
     KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), true);
@@ -311,7 +310,7 @@ TEST_F(PaintBrushTest, Pictures)
     const Point down(0, -90);
     outline->moveBy(&down);
     outline->getReadyToDisplay();
-    EXPECT_EQ(outline->length(), 2 * (brush->length() - 1));
+    EXPECT_EQ(outline->length(), 2 * brush->length());
     expectKept(renderPage({ brush, outline }, 400, 200), QStringLiteral("paint_brush"));
 }
 

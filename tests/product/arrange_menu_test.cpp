@@ -486,12 +486,11 @@ TEST_F(ArrangeMenuTest, BrushStrokesFromTheToolBar)
     KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), false);
     const GraphicPtr outline = paint(wave(100, 300, 30));
     EXPECT_EQ(outline->className(), "MScribble");
-    EXPECT_EQ(std::dynamic_pointer_cast<MScribble>(outline)->length(), 2 * (29 - 1));
+    EXPECT_EQ(std::dynamic_pointer_cast<MScribble>(outline)->length(), 2 * 29);
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<PaintBrush>(paint(wave(100, 420, 10), Qt::ControlModifier)))
         << "Command keeps the stroke";
-    EXPECT_TRUE(std::dynamic_pointer_cast<PaintBrush>(paint({ Point(400, 500), Point(440, 520) })))
-        << "one segment outlines to a point: the stroke stays";
+    EXPECT_EQ(paint({ Point(400, 500), Point(440, 520) })->className(), "MScribble") << "one segment has an outline too";
     KNWriteDefaultBoolValue(QStringLiteral("BrushIsBlobby"), true);
 
     // Add Point appends the trend of the last two widths.

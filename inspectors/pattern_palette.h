@@ -42,6 +42,12 @@ public:
     // The palette.
     Object* delegate() const override;
 
+    // Whether a drag with this data may be dropped here: a pattern that is
+    // not this matrix's own swatch going out, or pattern files.
+    bool acceptsDrag(const QMimeData* data) const;
+    // The dropped pattern or pattern files entered into the library; false
+    // when nothing was taken.
+    bool takeDrop(const QMimeData* data);
     // A pattern file added through the palette; false when it cannot be
     // read or the user cancelled.
     bool loadFile(const QString& path);
@@ -122,7 +128,8 @@ private:
     void setSwatch(ButtonCell& cell, const std::shared_ptr<Pattern>& pattern, const QImage& image);
     void clearSwatch(ButtonCell& cell);
     void redisplay();
-    void writeOwnFile(const Pattern& pattern);
+    // Writes the pattern into the user's folder; says why not with an alert.
+    bool writeOwnFile(const Pattern& pattern);
 
     int numberColumns_ = 10;
     int nextTag_ = 1;

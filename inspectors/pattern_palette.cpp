@@ -522,6 +522,14 @@ bool PatternPalette::writeOwnFile(const Pattern& pattern)
     return false;
 }
 
+void PatternPalette::showEnteredPattern(const std::shared_ptr<Pattern>& pattern)
+{
+    if (!pattern || Pattern::indexOfPatternNamed(pattern->patternName()) < 0)
+        return;
+    addPatternToMatrixImage(pattern, QImage());
+    redisplay();
+}
+
 bool PatternPalette::addPatternToMatrix(const std::shared_ptr<Pattern>& pattern)
 {
     return addPatternAndImage(pattern, QImage());

@@ -104,6 +104,7 @@ public:
     void editAPattern(Object* sender);
     void resizeMatrix(bool force);
     void resizeMatrix() override { resizeMatrix(true); }
+    void showEnteredPattern(const std::shared_ptr<Pattern>& pattern) override;
     // Makes the swatches that the scroll view shows (and a row beyond it
     // each way) and are not made yet, all in a few server jobs; the others
     // are made as they scroll into view.

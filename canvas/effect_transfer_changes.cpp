@@ -31,6 +31,12 @@ QString patternToWrite(const QString& pattern)
 
 } // namespace
 
+PatternChange::PatternChange(GraphicView* view, GraphicList graphics)
+    : AttributeGraphicsChange(view)
+{
+    graphicsToChange_ = std::move(graphics);
+}
+
 EffectAttributes EffectsAttribute::read(const Graphic& graphic)
 {
     // Some readers answer through addresses of the graphic's own fields.

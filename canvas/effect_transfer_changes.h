@@ -97,6 +97,12 @@ class PatternChange : public AttributeGraphicsChange<PatternAttribute, PatternDe
     MOLDRA_OBJECT(PatternChange)
 public:
     using AttributeGraphicsChange::AttributeGraphicsChange;
+    // The change for these graphics of the page, whatever is selected.
+    PatternChange(GraphicView* view, GraphicList graphics);
+    // Starts in the given undo list (the page's document) rather than the
+    // key window's: a page's graphics switched while another window, or
+    // none of the page's, is key.
+    bool startChangeInList(ChangeManager* list) { return startChangeInManager(list); }
 };
 
 } // namespace moldra

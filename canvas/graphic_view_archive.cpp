@@ -401,11 +401,13 @@ void GraphicView::checkAndLoadPatterns(const std::vector<std::shared_ptr<Pattern
         if (!pattern)
             continue;
         // A pattern the table knows under the name stays; the archived copy
-        // is dropped.
+        // is dropped. An unknown one is drawn for the document but joins the
+        // user's library (a file of the user's folder) only when the user
+        // saves it.
         if (Pattern::patternExists(pattern->patternName()))
             continue;
         QString error;
-        if (!Pattern::addPattern(pattern, &error) && !error.isEmpty())
+        if (!Pattern::enterFromDocument(pattern, &error) && !error.isEmpty())
             qCWarning(lcDocuments, "A pattern of the archive was not registered: %s", qUtf8Printable(error));
         pattern->setInitialized(false);
     }
@@ -446,22 +448,6 @@ void GraphicView::emitPatternsInList(const GraphicList& list)
 {
     for (std::size_t i = list.size(); i-- > 0;)
         emitPatternIn(list[i].get());
-}
-
-bool GraphicView::okToDeletePatternNamed(const QString& name)
-{
-    bool used = false;
-    // A copy: a graphic may change the list while it hears of the removal.
-    const GraphicList graphics = glist_;
-    for (std::size_t i = graphics.size(); i-- > 0;) {
-        Graphic& graphic = *graphics[i];
-        if (graphic.usePattern() && graphic.patternName() == name)
-            used = true;
-        graphic.patternWillBeRemoved(name);
-    }
-    if (used)
-        cleanUpDirt(nullptr);
-    return true;
 }
 
 void GraphicView::setPageTitle(const QString& title)

@@ -68,6 +68,26 @@ QByteArray fixed(float value)
     return QByteArray::number(double(std::isfinite(value) ? value : 0.0f), 'f', 6);
 }
 
+// A step of exactly 0 would put every tile on the same place: it becomes a
+// tenth of a point, wherever the pattern comes from.
+float drawableStep(float step)
+{
+    return step == 0 ? 0.1f : step;
+}
+
+// Every copy of the tile that covers a point is painted there, so tiles
+// that overlap many times over cost the server in proportion: a 24-point
+// tile a tenth of a point apart is 240 copies each way, more than the time
+// a render is given. The procedure sets the tiles no closer than this many
+// to the tile's extent, in the step's direction; the stored step is kept.
+constexpr float kMostCopiesAcross = 8;
+
+float boundedStep(float step, float extent)
+{
+    const float least = std::fabs(extent) / kMostCopiesAcross;
+    return std::fabs(step) >= least ? step : std::copysign(least, step);
+}
+
 // The key under which a context or the servers hold a pattern's definition.
 QByteArray definitionKey(const Pattern& pattern)
 {
@@ -79,8 +99,8 @@ QByteArray definitionKey(const Pattern& pattern)
 Pattern::Pattern(const QString& name, const std::array<float, 4>& bbox, int tilingType, float xStep, float yStep,
     GraphicList graphics)
     : bbox_(bbox)
-    , xStep_(xStep == 0 ? 0.1f : xStep)
-    , yStep_(yStep == 0 ? 0.1f : yStep)
+    , xStep_(drawableStep(xStep))
+    , yStep_(drawableStep(yStep))
     , name_(name)
     , graphics_(std::move(graphics))
     , paintType_(1)
@@ -122,7 +142,7 @@ void Pattern::createProcedure()
     text += "/PaintType " + QByteArray::number(paintType_) + " /PatternType 1 /TilingType "
         + QByteArray::number(tilingType_) + "\n";
     text += "/BBox [" + fixed(0) + ' ' + fixed(0) + ' ' + fixed(width) + ' ' + fixed(height) + "]\n";
-    text += "/XStep " + fixed(xStep_) + " /YStep " + fixed(yStep_) + "\n";
+    text += "/XStep " + fixed(boundedStep(xStep_, width)) + " /YStep " + fixed(boundedStep(yStep_, height)) + "\n";
     text += "/PaintProc {\nbegin\n";
     text += getCode();
     text += "\nend\n}\n";
@@ -481,6 +501,9 @@ void Pattern::initWithCoder(Unarchiver& coder)
     for (float value : { bbox_[0], bbox_[1], bbox_[2], bbox_[3], xStep_, yStep_ })
         if (!std::isfinite(value) || std::fabs(value) > 1e6f)
             refuse(coder, ArchiveErrorKind::Malformed, "a pattern's box or step is no number that can be drawn");
+    // Held to what a pattern made here may hold.
+    xStep_ = drawableStep(xStep_);
+    yStep_ = drawableStep(yStep_);
     if (v <= 399) {
         std::optional<QByteArray> name, proc;
         std::int32_t dropped = 0;

@@ -57,6 +57,9 @@ public:
     virtual bool addPatternToMatrix(const std::shared_ptr<Pattern>& pattern) = 0;
     // Lays the swatches out again from the table.
     virtual void resizeMatrix() = 0;
+    // Shows a swatch for a pattern just entered into the table by other
+    // means (a document's pattern); writes nothing.
+    virtual void showEnteredPattern(const std::shared_ptr<Pattern>& pattern) = 0;
 };
 
 // Renders a tile's graphics to bare PostScript (canvas/pattern_spit_out_view.h
@@ -80,7 +83,9 @@ public:
     static const QString kFileExtension;      // "pattern"
     static const QString kPasteboardType;     // "Kestrin Pattern Drag and Drop Type"
 
-    enum Storage : int { UserFolder = 0, LocalLibrary = 1, MakerLocalLibrary = 2, OwnFolder = 3 };
+    // Where the table's pattern came from; FromDocument: a document or a
+    // graphics list brought it, and no folder holds it.
+    enum Storage : int { UserFolder = 0, LocalLibrary = 1, MakerLocalLibrary = 2, OwnFolder = 3, FromDocument = 4 };
 
     Pattern() = default;
     // initPatternName:bbox:tilingType:xStep:yStep:andGraphics:. A step of
@@ -100,8 +105,18 @@ public:
     // user's folder when there is no palette). False when the name is taken
     // or refused (the reason in `error`).
     static bool addPattern(const std::shared_ptr<Pattern>& pattern, QString* error = nullptr);
-    // Deletes the pattern's file and its table entry, after every open
-    // document let its graphics go; reports failures with alerts.
+    // Enters a pattern a document or a graphics list brought, so that its
+    // graphics draw it, and shows it in the palette; no file is written: it
+    // joins the user's library only when the user saves it. False when the
+    // name is taken or refused (the reason in `error`).
+    static bool enterFromDocument(const std::shared_ptr<Pattern>& pattern, QString* error = nullptr);
+    // Whether the library's pattern of the name may be deleted: not the
+    // default pattern and stored in the user's folder; says why not with an
+    // alert.
+    static bool mayBeDeleted(const QString& name);
+    // Deletes the library's pattern of the pattern's name, its file and its
+    // table entry, after every open document let its graphics go; reports
+    // refusals and failures with alerts.
     static bool removePattern(const std::shared_ptr<Pattern>& pattern);
     // The library's pattern to use for a dropped pattern; none when the user
     // refused it.

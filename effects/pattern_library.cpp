@@ -166,17 +166,28 @@ void Pattern::setDeletionHook(std::function<bool(const QString& name)> hook)
     deletionHook() = std::move(hook);
 }
 
-bool Pattern::addPattern(const std::shared_ptr<Pattern>& pattern, QString* error)
+namespace {
+
+// Whether the pattern may enter the table: it has a name that can name a
+// file (else the reason goes to `error`) and no pattern has it yet.
+bool mayEnter(const std::shared_ptr<Pattern>& pattern, QString* error)
 {
     if (!pattern)
         return false;
-    const QString problem = patternNameProblem(pattern->patternName());
+    const QString problem = Pattern::patternNameProblem(pattern->patternName());
     if (!problem.isEmpty()) {
         setError(error, problem);
         qCWarning(lcGraphicFiles, "A pattern was refused: %s", qUtf8Printable(problem));
         return false;
     }
-    if (patternExists(pattern->patternName()))
+    return !Pattern::patternExists(pattern->patternName());
+}
+
+} // namespace
+
+bool Pattern::addPattern(const std::shared_ptr<Pattern>& pattern, QString* error)
+{
+    if (!mayEnter(pattern, error))
         return false;
     pattern->setInitialized(false);
     PatternLibraryPaletteRole* palette = paletteProvider() ? paletteProvider()() : nullptr;
@@ -189,16 +200,49 @@ bool Pattern::addPattern(const std::shared_ptr<Pattern>& pattern, QString* error
     return true;
 }
 
-bool Pattern::removePattern(const std::shared_ptr<Pattern>& pattern)
+bool Pattern::enterFromDocument(const std::shared_ptr<Pattern>& pattern, QString* error)
 {
-    if (!pattern || !patternExists(pattern->patternName()))
+    if (!mayEnter(pattern, error))
         return false;
-    const QString name = pattern->patternName();
+    pattern->setInitialized(false);
+    pattern->setXUID(0);
+    pattern->setWhereStored(FromDocument);
+    enterIntoTable(pattern);
+    if (PatternLibraryPaletteRole* palette = paletteProvider() ? paletteProvider()() : nullptr)
+        palette->showEnteredPattern(pattern);
+    return true;
+}
+
+bool Pattern::mayBeDeleted(const QString& name)
+{
+    const std::shared_ptr<Pattern> known = patternForName(name);
+    if (!known)
+        return false;
     if (name == kDefaultPatternName) {
         runAlert(text("Default Pattern"), text("The Default Pattern cannot be removed. Try editing it."), text("OK"));
         return false;
     }
-    const QString path = pathForPattern(*pattern);
+    // Only the user's own files are deleted: a shared folder's pattern would
+    // be back at the next start, and a document's has no file at all.
+    if (known->whereStored() != UserFolder) {
+        runAlert(text("Delete Pattern"),
+            stringWithFormat(text("The pattern '%@' is not in your pattern folder: it comes from a shared library or "
+                                  "a document and cannot be deleted here."),
+                name),
+            text("OK"));
+        return false;
+    }
+    return true;
+}
+
+bool Pattern::removePattern(const std::shared_ptr<Pattern>& pattern)
+{
+    if (!pattern || !mayBeDeleted(pattern->patternName()))
+        return false;
+    const QString name = pattern->patternName();
+    // The library's pattern of the name says where its file is (the one
+    // given may be a working copy that was never stored).
+    const QString path = pathForPattern(*patternForName(name));
     if (path.isEmpty())
         return false;
     bool ok = true;
@@ -310,6 +354,7 @@ QString Pattern::pathForPattern(const Pattern& pattern)
     case LocalLibrary: folder = getLocalLibDirAlternate(false); break;
     case MakerLocalLibrary: folder = getLocalLibDirAlternate(true); break;
     case OwnFolder: folder = getOwnPatterns(); break;
+    case FromDocument: return QString();
     default:
         qCWarning(lcGraphicFiles, "Unknown path: %d for pattern %s", pattern.whereStored(),
             qUtf8Printable(pattern.patternName()));

@@ -1,5 +1,6 @@
 #include "inspectors/fill_inspector.h"
 
+#include "inspectors/pattern_accepting_view.h"
 #include "inspectors/pattern_editor_role.h"
 #include "platform/run_loop.h"
 
@@ -142,13 +143,16 @@ QWidget* FillInspector::makeFillSettings(QWidget* parent)
 
 QWidget* FillInspector::makePatternGroup(QWidget* parent)
 {
-    auto* group = new QWidget(parent);
+    // A pattern dragged onto the row (the name field takes only text) puts
+    // its name into the field and applies it.
+    auto* group = new AcceptingPatternView(parent);
     group->setObjectName(QStringLiteral("PatternSuper"));
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     patternNameField_ = new TextField(group);
     patternNameField_->setObjectName(QStringLiteral("PatternNameField"));
     patternNameField_->setTargetAndAction(this, "patternNameEnded:");
+    group->setTextField(patternNameField_);
     row->addWidget(new QLabel(QStringLiteral("Pattern"), group));
     row->addWidget(patternNameField_);
     row->addWidget(makePushButton(group, "EditPatternButton", "Edit\u2026", this, "editPattern:"));

@@ -1,5 +1,6 @@
 #include "inspectors/pattern_palette.h"
 
+#include "inspectors/pattern_accepting_view.h"
 #include "inspectors/pattern_editor_role.h"
 
 #include "framework/app_kestrin.h"
@@ -77,12 +78,11 @@ const QImage& blankSwatch()
     return blank;
 }
 
-bool carriesPattern(const QMimeData* data)
-{
-    return data && data->hasFormat(pasteboardMimeType(Pattern::kPasteboardType));
-}
-
-// The scroll area's empty part takes drops as the swatches do.
+// The scroll area's empty part takes drops as the swatches do. It answers
+// with the matrix's own judgement rather than sending the event on: a drag
+// the matrix refused (its own swatch going out) comes up to the viewport
+// from the matrix, and sending it back down would bounce it between the
+// two without end.
 class DropForwarder : public QObject {
 public:
     explicit DropForwarder(PatternMatrix* matrix, QObject* parent)
@@ -94,14 +94,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!matrix_)
-            return false;
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            QCoreApplication::sendEvent(matrix_, event);
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            answerDragAsCopy(*drag, matrix_ && matrix_->acceptsDrag(drag->mimeData()));
             return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            answerDragAsCopy(*drop, matrix_ && matrix_->takeDrop(drop->mimeData()));
+            return true;
+        }
         default:
             return QObject::eventFilter(watched, event);
         }
@@ -134,10 +138,8 @@ private:
 
 // Dragged data as the palette's scroll view reads it.
 const bool readerInstalled = [] {
-    AcceptingScrollView::setPatternReader([](const QMimeData& data) -> std::shared_ptr<Object> {
-        const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(&data);
-        return Pattern::readPatternFromPasteboard(*pasteboard);
-    });
+    AcceptingScrollView::setPatternReader(
+        [](const QMimeData& data) -> std::shared_ptr<Object> { return draggedPattern(&data); });
     return true;
 }();
 
@@ -213,53 +215,46 @@ bool PatternMatrix::loadFile(const QString& path)
     return p && p->addPatternAndImage(pattern, pattern->image());
 }
 
+bool PatternMatrix::acceptsDrag(const QMimeData* data) const
+{
+    // Its own swatch is not taken back.
+    if (carriesDraggedPattern(data))
+        return !weAreDragging();
+    return !patternFiles(data).isEmpty();
+}
+
+bool PatternMatrix::takeDrop(const QMimeData* data)
+{
+    PatternPalette* p = palette();
+    if (!p || !acceptsDrag(data))
+        return false;
+    if (carriesDraggedPattern(data)) {
+        std::shared_ptr<Pattern> pattern = draggedPattern(data);
+        if (!pattern)
+            return false;
+        p->addPatternAndImage(pattern, qvariant_cast<QImage>(data->imageData()));
+        return true;
+    }
+    bool taken = false;
+    for (const QString& path : patternFiles(data))
+        if (loadFile(path))
+            taken = true;
+    return taken;
+}
+
 void PatternMatrix::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if ((carriesPattern(data) && !weAreDragging()) || (!carriesPattern(data) && !patternFiles(data).isEmpty())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    dragMoveEvent(event);
 }
 
 void PatternMatrix::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (weAreDragging()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    answerDragAsCopy(*event, acceptsDrag(event->mimeData()));
 }
 
 void PatternMatrix::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    PatternPalette* p = palette();
-    if (weAreDragging() || !p || !data) {
-        event->ignore();
-        return;
-    }
-    bool taken = false;
-    if (carriesPattern(data)) {
-        const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(data);
-        if (std::shared_ptr<Pattern> pattern = Pattern::readPatternFromPasteboard(*pasteboard)) {
-            p->addPatternAndImage(pattern, qvariant_cast<QImage>(data->imageData()));
-            taken = true;
-        }
-    } else {
-        for (const QString& path : patternFiles(data))
-            if (loadFile(path))
-                taken = true;
-    }
-    if (taken) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    answerDragAsCopy(*event, takeDrop(event->mimeData()));
 }
 
 // ----- PatternPalette --------------------------------------------------------------------------
@@ -517,12 +512,22 @@ void PatternPalette::redisplay()
         containerView_->update();
 }
 
-void PatternPalette::writeOwnFile(const Pattern& pattern)
+bool PatternPalette::writeOwnFile(const Pattern& pattern)
 {
     QString error;
-    if (!Pattern::writePatternToOwnFile(pattern, &error))
-        runAlert(text("Add A Pattern"),
-            stringWithFormat(text("The pattern '%@' could not be saved: %@."), pattern.patternName(), error), text("OK"));
+    if (Pattern::writePatternToOwnFile(pattern, &error))
+        return true;
+    runAlert(text("Add A Pattern"),
+        stringWithFormat(text("The pattern '%@' could not be saved: %@."), pattern.patternName(), error), text("OK"));
+    return false;
+}
+
+void PatternPalette::showEnteredPattern(const std::shared_ptr<Pattern>& pattern)
+{
+    if (!pattern || Pattern::indexOfPatternNamed(pattern->patternName()) < 0)
+        return;
+    addPatternToMatrixImage(pattern, QImage());
+    redisplay();
 }
 
 bool PatternPalette::addPatternToMatrix(const std::shared_ptr<Pattern>& pattern)
@@ -557,6 +562,10 @@ bool PatternPalette::addPatternAndImage(std::shared_ptr<Pattern> pattern, const 
             // In place of the old one: same swatch, same place in the table.
             std::shared_ptr<Pattern> old = Pattern::patternForName(name);
             pattern->setXUID(0);
+            // The file first: a pattern that could not be saved is not
+            // entered, and the library keeps the old one.
+            if (!writeOwnFile(*pattern))
+                return false;
             pattern->setWhereStored(Pattern::UserFolder);
             Pattern::enterIntoTable(pattern);
             if (matrix_) {
@@ -566,7 +575,6 @@ bool PatternPalette::addPatternAndImage(std::shared_ptr<Pattern> pattern, const 
                             setSwatch(*cell, pattern, image);
             }
             redisplay();
-            writeOwnFile(*pattern);
             if (AppKestrin* app = AppKestrin::shared())
                 app->redrawWindows();
             return true;
@@ -582,11 +590,14 @@ bool PatternPalette::addPatternAndImage(std::shared_ptr<Pattern> pattern, const 
         // The new name is asked about again when it is taken too.
     }
     pattern->setXUID(0);
+    // A pattern that could not be saved leaves nothing behind: no entry to
+    // clash with the next save.
+    if (!writeOwnFile(*pattern))
+        return false;
     pattern->setWhereStored(Pattern::UserFolder);
     Pattern::enterIntoTable(pattern);
     addPatternToMatrixImage(pattern, image);
     redisplay();
-    writeOwnFile(*pattern);
     return true;
 }
 

@@ -42,6 +42,12 @@ public:
     // The palette.
     Object* delegate() const override;
 
+    // Whether a drag with this data may be dropped here: a pattern that is
+    // not this matrix's own swatch going out, or pattern files.
+    bool acceptsDrag(const QMimeData* data) const;
+    // The dropped pattern or pattern files entered into the library; false
+    // when nothing was taken.
+    bool takeDrop(const QMimeData* data);
     // A pattern file added through the palette; false when it cannot be
     // read or the user cancelled.
     bool loadFile(const QString& path);
@@ -98,6 +104,7 @@ public:
     void editAPattern(Object* sender);
     void resizeMatrix(bool force);
     void resizeMatrix() override { resizeMatrix(true); }
+    void showEnteredPattern(const std::shared_ptr<Pattern>& pattern) override;
     // Makes the swatches that the scroll view shows (and a row beyond it
     // each way) and are not made yet, all in a few server jobs; the others
     // are made as they scroll into view.
@@ -122,7 +129,8 @@ private:
     void setSwatch(ButtonCell& cell, const std::shared_ptr<Pattern>& pattern, const QImage& image);
     void clearSwatch(ButtonCell& cell);
     void redisplay();
-    void writeOwnFile(const Pattern& pattern);
+    // Writes the pattern into the user's folder; says why not with an alert.
+    bool writeOwnFile(const Pattern& pattern);
 
     int numberColumns_ = 10;
     int nextTag_ = 1;

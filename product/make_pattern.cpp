@@ -517,14 +517,16 @@ void MakePattern::deletePattern(Object*)
     std::shared_ptr<Pattern> pattern = showView_ ? showView_->pattern() : nullptr;
     if (!pattern || pattern->patternName().isEmpty() || !Pattern::patternExists(pattern->patternName()))
         return;
+    // Told before being asked to confirm: a pattern of a shared library or
+    // a document is not deleted from here.
+    if (!Pattern::mayBeDeleted(pattern->patternName()))
+        return;
     const int answer = runAlert(libText("Delete Pattern"),
         stringWithFormat(libText("Really delete pattern '%s'?. This operation cannot be undone."),
             pattern->patternName()),
         libText("OK"), libText("Cancel"));
     if (answer != AlertDefaultReturn)
         return;
-    // The working pattern is stored in the user's folder: the file deleted
-    // is the user's own, never a shared library's.
     if (Pattern::removePattern(pattern)) {
         showView_->forgetPattern();
         newPattern(this);

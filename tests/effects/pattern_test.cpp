@@ -73,7 +73,10 @@ TEST_F(PatternTest, ProcedureTextHasTheBoxFromTheOriginAndTheStepsAndDefinesTheN
     const QByteArray text = *p.paintProc();
     EXPECT_TRUE(text.startsWith("<<\n/PaintType 1 /PatternType 1 /TilingType 1\n"
                                 "/BBox [0.000000 0.000000 24.000000 30.000000]\n"
-                                "/XStep 24.000000 /YStep 0.100000\n"
+                                // The step of 0 is a tenth of a point; the
+                                // tiles are drawn no closer than an eighth
+                                // of their height (30 / 8).
+                                "/XStep 24.000000 /YStep 3.750000\n"
                                 "/PaintProc {\nbegin\n"))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("\nend\n}\n>>\nmatrix  makepattern /Bricks exch def\n")) << text.toStdString();
@@ -117,6 +120,34 @@ TEST_F(PatternTest, StepsOfZeroBecomeATenthAndNegativeOnesStay)
     Pattern p(QStringLiteral("p"), { 0, 0, 1, 1 }, 1, 0, -3, {});
     EXPECT_FLOAT_EQ(p.xStep(), 0.1f);
     EXPECT_FLOAT_EQ(p.yStep(), -3.0f);
+    // A file holds a pattern to the same: a step of 0 read is a tenth.
+    auto stored = std::make_shared<Pattern>(QStringLiteral("p"), std::array<float, 4> { 0, 0, 1, 1 }, 1, 1, 1,
+        GraphicList());
+    stored->setXStep(0);
+    stored->setYStep(0);
+    const std::shared_ptr<Pattern> read = Pattern::readPatternFromData(Pattern::dataForPattern(*stored));
+    ASSERT_TRUE(read);
+    EXPECT_FLOAT_EQ(read->xStep(), 0.1f);
+    EXPECT_FLOAT_EQ(read->yStep(), 0.1f);
+}
+
+// Tiles are drawn no closer than an eighth of their extent, in the step's
+// direction, so that no render paints more than 8 x 8 copies over a point;
+// the pattern keeps its steps.
+TEST_F(PatternTest, TheProcedureSetsTilesNoCloserThanAnEighthOfTheirSize)
+{
+    struct Case {
+        float side, step;
+        const char* drawn;
+    };
+    for (const Case& c : { Case { 24, 24, "24.000000" }, Case { 24, 3, "3.000000" }, Case { 24, 0.01f, "3.000000" },
+             Case { 24, -0.1f, "-3.000000" }, Case { 1e6f, 24, "125000.000000" }, Case { 0.1f, 0.1f, "0.100000" } }) {
+        SCOPED_TRACE(c.drawn);
+        Pattern p(QStringLiteral("p"), { 0, 0, c.side, c.side }, 1, c.step, c.step, {});
+        EXPECT_FLOAT_EQ(p.xStep(), c.step);
+        EXPECT_TRUE(p.procedureText().contains("/XStep " + QByteArray(c.drawn) + " /YStep " + c.drawn + "\n"))
+            << p.procedureText().left(200).toStdString();
+    }
 }
 
 TEST_F(PatternTest, ArchiveReadsBackAndNeverKeepsTheStoredProcedure)

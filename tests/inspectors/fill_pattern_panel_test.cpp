@@ -7,6 +7,7 @@
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "support/bars_pattern.h"
+#include "support/drop_events.h"
 #include "support/full_render.h"
 
 #include "effects/effect_shapes.h"
@@ -16,11 +17,13 @@
 #include "product/make_pattern.h"
 
 #include "platform/matrix.h"
+#include "platform/pasteboard.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
 
 #include <QDir>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,71 @@ TEST_F(FillPatternPanelTest, ThePatternChoiceAndAPatternNameAreEachOneUndoStep)
     ASSERT_TRUE(editor->showView()->pattern());
     EXPECT_NE(editor->showView()->pattern(), Pattern::patternForName(QStringLiteral("Bars")));
     EXPECT_EQ(doneChanges(), steps) << lastChangeName().toStdString();
+}
+
+// A palette swatch dragged onto the pattern name, or beside it, puts its
+// name there and fills the selection with it as one "Pattern Change" step;
+// a pattern the library lacks (the editor's unsaved sample) shows the
+// "Pattern Name" alert and changes nothing.
+TEST_F(FillPatternPanelTest, APatternDroppedOnThePatternNameFillsWithIt)
+{
+    clickTool(*document, QStringLiteral("MRectangle"));
+    drag(*document, Point(100, 300), Point(260, 400));
+    clickTool(*document, QStringLiteral("pointer"));
+    const GraphicPtr shape = page()->graphics().front();
+    select(shape);
+    if (!shape->useFill())
+        toggle("FillSwitch");
+    clickCell(controller->modeMatrix(), 1);
+    ASSERT_EQ(shown()->inspectorName(), QStringLiteral("Fill"));
+    clickCell(fillOrPattern(), 1);
+    ASSERT_TRUE(shape->usePattern());
+    ASSERT_EQ(shape->patternName(), Pattern::kDefaultPatternName);
+    ASSERT_TRUE(nameField()->isVisible());
+
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    DragMatrix* matrix = palette->matrix();
+    const ButtonCell* swatch = nullptr;
+    for (int column = 0; column < matrix->numberOfColumns() && !swatch; ++column)
+        if (const ButtonCell* cell = matrix->cellAtRowColumn(0, column);
+            cell && palette->patternOfCell(*cell) == Pattern::patternForName(QStringLiteral("Bars")))
+            swatch = cell;
+    ASSERT_TRUE(swatch);
+    bool carried = false;
+    const std::unique_ptr<QMimeData> bars = matrix->dragDataForCell(*swatch, &carried);
+    ASSERT_TRUE(carried);
+
+    QWidget* row = nameField()->parentWidget();
+    struct Target {
+        const char* where;
+        QWidget* widget;
+        QPoint at;
+    };
+    for (const Target& t : { Target { "on the name", nameField(), nameField()->rect().center() },
+             Target { "beside it", row, QPoint(2, row->height() / 2) } }) {
+        SCOPED_TRACE(t.where);
+        const int steps = doneChanges();
+        ASSERT_TRUE(dropOn(t.widget, *bars, t.at));
+        EXPECT_EQ(nameField()->stringValue(), QStringLiteral("Bars"));
+        EXPECT_EQ(shape->patternName(), QStringLiteral("Bars"));
+        EXPECT_EQ(doneChanges(), steps + 1);
+        EXPECT_EQ(lastChangeName(), QStringLiteral("Pattern Change"));
+        expectPageIsFullRender(t.where);
+        undo();
+        EXPECT_EQ(shape->patternName(), Pattern::kDefaultPatternName);
+    }
+
+    QMimeData unsaved;
+    unsaved.setData(pasteboardMimeType(Pattern::kPasteboardType),
+        Pattern::dataForPattern(*barsPattern(QStringLiteral("Unsaved"))));
+    const int steps = doneChanges();
+    answerAlert("AlertDefaultButton");
+    dropOn(nameField(), unsaved, nameField()->rect().center());
+    EXPECT_EQ(alertTitle, QStringLiteral("Pattern Name"));
+    EXPECT_EQ(shape->patternName(), Pattern::kDefaultPatternName);
+    EXPECT_EQ(doneChanges(), steps);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "product/app_fixture.h"
 
 #include "support/bars_pattern.h"
+#include "support/full_disk.h"
 #include "support/picture_files.h"
 #include "support/typing.h"
 
@@ -17,6 +18,7 @@
 #include "effects/pattern.h"
 #include "framework/slider_dual_acting.h"
 #include "graphics/group.h"
+#include "canvas/graphic_view_kestrin.h"
 #include "graphics/image.h"
 #include "inspectors/pattern_palette.h"
 #include "inspectors/show_pattern_view.h"
@@ -46,6 +48,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace moldra::test {
 namespace {
@@ -133,6 +137,60 @@ protected:
     }
 
     static std::array<float, 4> box(float x, float y, float w, float h) { return { x, y, x + w, y + h }; }
+
+    // Tools ▸ "Patterns...", then a quick click (press and release within
+    // 0.2 s) on the swatch of the named pattern: the editor edits it.
+    MakePattern* quickClickSwatch(const QString& name)
+    {
+        choose("Tools", "Patterns...");
+        PatternPalette* palette = PatternPalette::existing();
+        EXPECT_TRUE(palette);
+        if (!palette)
+            return nullptr;
+        palette->resizeMatrix();
+        DragMatrix* matrix = palette->matrix();
+        QPoint at(-1, -1);
+        for (int column = 0; column < matrix->numberOfColumns(); ++column)
+            if (const ButtonCell* cell = matrix->cellAtRowColumn(0, column);
+                cell && palette->patternOfCell(*cell) == Pattern::patternForName(name))
+                at = matrix->cellFrameAtRowColumn(0, column).center();
+        EXPECT_GE(at.x(), 0) << "no swatch of " << name.toStdString();
+        time += 100'000;
+        auto* down = new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), matrix->mapToGlobal(QPointF(at)),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        down->setTimestamp(time);
+        auto* up = new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), matrix->mapToGlobal(QPointF(at)),
+            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        up->setTimestamp(time + 50);
+        QCoreApplication::postEvent(matrix, down);
+        QCoreApplication::postEvent(matrix, up);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        return MakePattern::existing();
+    }
+
+    // A rectangle drawn with the tool bar on the document's current page,
+    // filled with the named pattern.
+    GraphicPtr patternedShape(DocumentTyphra& document, const QString& name)
+    {
+        const GraphicList before = document.currentPage()->graphics();
+        clickTool(document, QStringLiteral("MRectangle"));
+        drag(document, Point(100, 300), Point(260, 400));
+        clickTool(document, QStringLiteral("pointer"));
+        GraphicPtr shape;
+        for (const GraphicPtr& graphic : document.currentPage()->graphics())
+            if (std::find(before.begin(), before.end(), graphic) == before.end())
+                shape = graphic;
+        EXPECT_TRUE(shape && shape->className() == "MRectangle") << "the tool bar drew a rectangle";
+        if (!shape)
+            return nullptr;
+        shape->changeUseFill(true);
+        shape->setPatternName(name);
+        shape->changeUsePattern(true);
+        shape->getReadyToDisplay();
+        document.currentPage()->cleanUpDirt(nullptr);
+        return shape;
+    }
 
     // A rectangle drawn with the editor's rectangle tool inside its tile box.
     void drawTile(MakePattern& editor)
@@ -393,25 +451,8 @@ TEST_F(PatternEditorTest, AQuickClickOnASwatchEditsItAndDeleteTellsEveryDocument
         users.push_back(shape);
     }
 
-    // A quick click on the swatch (press and release within 0.2 s).
-    choose("Tools", "Patterns...");
-    PatternPalette* palette = PatternPalette::existing();
-    ASSERT_TRUE(palette);
-    palette->resizeMatrix();
-    QWidget* matrix = palette->matrix();
-    const QPoint at = palette->matrix()->cellFrameAtRowColumn(0, 1).center();
-    time += 100'000;
-    auto* down = new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), matrix->mapToGlobal(QPointF(at)),
-        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    down->setTimestamp(time);
-    auto* up = new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), matrix->mapToGlobal(QPointF(at)),
-        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    up->setTimestamp(time + 50);
-    QCoreApplication::postEvent(matrix, down);
-    QCoreApplication::postEvent(matrix, up);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    MakePattern* editor = MakePattern::existing();
+    // A quick click on the swatch.
+    MakePattern* editor = quickClickSwatch(QStringLiteral("Bars"));
     ASSERT_TRUE(editor) << "the quick click opens the editor";
     EXPECT_EQ(editor->nameField()->stringValue(), QStringLiteral("Bars"));
     ASSERT_EQ(canvas(*editor).glist().size(), 1u);
@@ -437,6 +478,137 @@ TEST_F(PatternEditorTest, AQuickClickOnASwatchEditsItAndDeleteTellsEveryDocument
     EXPECT_FALSE(userFiles().contains(QStringLiteral("Bars.pattern")));
     EXPECT_EQ(editor->nameField()->stringValue(), MakePattern::loginName() + QStringLiteral("_1")) << "a new pattern";
     EXPECT_TRUE(canvas(*editor).glist().empty());
+
+    // The switch is an edit of each document, undone there by its name.
+    for (const DocumentTyphra* document : openDocuments()) {
+        document->window()->makeKeyAndOrderFront();
+        QApplication::processEvents();
+        EXPECT_EQ(undoTitle(), QStringLiteral("Undo Pattern"));
+        undo();
+    }
+    for (const GraphicPtr& user : users)
+        EXPECT_EQ(user->patternName(), QStringLiteral("Bars"));
+}
+
+// A pattern of a shared folder (here the application's own) cannot be
+// deleted from the editor: Delete says so before asking anything, and the
+// file, the library and the graphics that use it stay as they were.
+TEST_F(PatternEditorTest, DeleteRefusesAPatternOfASharedFolderAndChangesNothing)
+{
+    const QString shared = path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString file = QDir(shared).filePath(QStringLiteral("Shared.pattern"));
+    ASSERT_TRUE(Pattern::writePatternToFile(*barsPattern(QStringLiteral("Shared")), file));
+    Pattern::setOwnPatternsFolder(shared);
+    Pattern::resetTable();
+    Pattern::initializeHash();
+    Pattern::setOwnPatternsFolder(QString());
+    ASSERT_TRUE(Pattern::patternExists(QStringLiteral("Shared")));
+    auto document = shownDocument(1);
+    const GraphicPtr user = patternedShape(*document, QStringLiteral("Shared"));
+    ASSERT_TRUE(user);
+    const QString undoBefore = undoTitle();
+
+    MakePattern* editor = quickClickSwatch(QStringLiteral("Shared"));
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->nameField()->stringValue(), QStringLiteral("Shared"));
+    const int answered = alertsAnswered;
+    answerAlert("AlertDefaultButton");
+    click(*editor, "DeletePatternButton");
+    EXPECT_EQ(alertsAnswered, answered + 1) << "one alert, no question";
+    EXPECT_EQ(alertTitle, QStringLiteral("Delete Pattern"));
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("cannot be deleted"))) << alertMessage.toStdString();
+    EXPECT_TRUE(Pattern::patternExists(QStringLiteral("Shared")));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(user->patternName(), QStringLiteral("Shared"));
+    document->window()->makeKeyAndOrderFront();
+    QApplication::processEvents();
+    EXPECT_EQ(undoTitle(), undoBefore);
+}
+
+// A Save that cannot write the pattern's file (a full disk) says so and
+// leaves nothing behind: the next Save adds the pattern without asking.
+TEST_F(PatternEditorTest, AFailedSaveLeavesNoPatternBehind)
+{
+    MakePattern& editor = openEditor();
+    drawTile(editor);
+    typeName(editor, QStringLiteral("Tiles"));
+    const int swatches = Pattern::patternCount();
+    {
+        FullDisk full(16);
+        answerAlert("AlertDefaultButton");
+        click(editor, "SavePatternButton");
+    }
+    EXPECT_EQ(alertTitle, QStringLiteral("Add A Pattern"));
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("could not be saved"))) << alertMessage.toStdString();
+    EXPECT_FALSE(Pattern::patternExists(QStringLiteral("Tiles")));
+    EXPECT_EQ(Pattern::patternCount(), swatches);
+    EXPECT_FALSE(userFiles().contains(QStringLiteral("Tiles.pattern")));
+
+    const int answered = alertsAnswered;
+    answerAlert("AlertAlternateButton");
+    click(editor, "SavePatternButton");
+    EXPECT_EQ(alertsAnswered, answered) << alertTitle.toStdString() << ": " << alertMessage.toStdString();
+    EXPECT_TRUE(Pattern::patternExists(QStringLiteral("Tiles")));
+    EXPECT_TRUE(userFiles().contains(QStringLiteral("Tiles.pattern")));
+}
+
+// A document whose pattern has steps of 0 and a hundredth of a point: it
+// opens and its page shows the pattern (tiles that close would cost the
+// server more than a render is given and show nothing), and opening it
+// writes nothing into the user's pattern folder; the pattern joins the
+// user's library when the user saves it in the editor.
+TEST_F(PatternEditorTest, ADocumentsTightPatternIsDrawnAndJoinsTheLibraryOnlyWhenSaved)
+{
+    std::shared_ptr<Pattern> tight = barsPattern(QStringLiteral("Tight"));
+    tight->setXStep(0);
+    tight->setYStep(0.01f);
+    tight->createProcedure();
+    Pattern::enterIntoTable(tight);
+    {
+        auto document = shownDocument(1);
+        ASSERT_TRUE(patternedShape(*document, QStringLiteral("Tight")));
+        answerSavePanel(QStringLiteral("Tight"));
+        ASSERT_TRUE(app->sendAction("save:", nullptr, nullptr));
+        document->window()->close();
+        QApplication::processEvents();
+    }
+    // Another session: the library from its folders alone.
+    Pattern::resetTable();
+    Pattern::initializeHash();
+    ASSERT_FALSE(Pattern::patternExists(QStringLiteral("Tight")));
+    ASSERT_FALSE(userFiles().contains(QStringLiteral("Tight.pattern")));
+
+    auto* reopened = dynamic_cast<DocumentTyphra*>(typhra->documentFromFile(path(QStringLiteral("Tight.moldra"))).get());
+    ASSERT_TRUE(reopened);
+    GraphicViewKestrin* page = reopened->currentPage();
+    const auto found = std::find_if(page->graphics().begin(), page->graphics().end(),
+        [](const GraphicPtr& g) { return g->usePattern() && g->patternName() == u"Tight"; });
+    ASSERT_NE(found, page->graphics().end());
+    const GraphicPtr shape = *found;
+    ASSERT_TRUE(Pattern::patternExists(QStringLiteral("Tight"))) << "drawn for the document";
+    EXPECT_EQ(Pattern::patternForName(QStringLiteral("Tight"))->xStep(), 0.1f) << "held to what a pattern may have";
+    page->cleanUpDirt(nullptr);
+    // The bars lie closer than they are wide: the shape shows black.
+    const Rect outline = static_cast<MetaGraphic&>(*shape).drawRect();
+    const QRectF r(page->widgetPointFromPage(Point(outline.minX(), outline.maxY())),
+        page->widgetPointFromPage(Point(outline.maxX(), outline.minY())));
+    const QImage inside = page->cacheImage().copy(r.toRect().adjusted(4, 4, -4, -4));
+    int dark = 0;
+    for (int y = 0; y < inside.height(); ++y)
+        for (int x = 0; x < inside.width(); ++x)
+            dark += qGray(inside.pixel(x, y)) < 64;
+    EXPECT_GT(dark, inside.width() * inside.height() / 2) << "the pattern is drawn";
+    EXPECT_FALSE(userFiles().contains(QStringLiteral("Tight.pattern"))) << "nothing written on opening";
+
+    // Saved from the editor: the name is taken (by the document's pattern),
+    // Update writes it into the user's folder.
+    MakePattern* editor = quickClickSwatch(QStringLiteral("Tight"));
+    ASSERT_TRUE(editor);
+    answerAlert("AlertDefaultButton");
+    click(*editor, "SavePatternButton");
+    EXPECT_EQ(alertTitle, QStringLiteral("Add A Pattern"));
+    EXPECT_TRUE(userFiles().contains(QStringLiteral("Tight.pattern")));
 }
 
 TEST_F(PatternEditorTest, APatternOrPatternFileDroppedOnTheCanvasOrTheSampleIsEdited)

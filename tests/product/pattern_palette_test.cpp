@@ -10,6 +10,7 @@
 #include "product/app_fixture.h"
 
 #include "support/bars_pattern.h"
+#include "support/drop_events.h"
 #include "support/full_render.h"
 #include "support/mouse_events.h"
 
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -328,6 +330,68 @@ TEST_F(PatternPaletteTest, SwatchesAreMadeAsTheyScrollIntoView)
     ASSERT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
     EXPECT_TRUE(lastPattern->hasImage());
     EXPECT_EQ(swatchAt(last)->image(), lastPattern->image());
+}
+
+// Drags over the palette that it does not take (its own swatch going out,
+// text from another program) are refused where they are, over the swatches
+// and over the empty part of the panel, and nothing changes; a pattern
+// dropped on the empty part enters the library as on the swatches.
+TEST_F(PatternPaletteTest, ADragThePaletteRefusesEndsThereAndAPatternOnItsEmptyPartIsTaken)
+{
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    auto* scroll = palette->window()->widget()->findChild<QScrollArea*>(QStringLiteral("PatternScrollView"));
+    ASSERT_TRUE(scroll);
+    QWidget* matrix = palette->matrix();
+    QWidget* viewport = scroll->viewport();
+    const QPoint belowSwatches(4, matrix->geometry().bottom() + 4);
+    ASSERT_TRUE(viewport->rect().contains(belowSwatches)) << "the panel shows room below the swatches";
+    ASSERT_FALSE(matrix->geometry().contains(belowSwatches));
+
+    QMimeData text;
+    text.setText(QStringLiteral("some words"));
+    EXPECT_FALSE(dropOn(matrix, text, matrix->rect().center()));
+    EXPECT_FALSE(dropOn(viewport, text, belowSwatches));
+    EXPECT_EQ(swatchNames(*palette), QStringList { Pattern::kDefaultPatternName });
+
+    QMimeData pattern;
+    pattern.setData(pasteboardMimeType(Pattern::kPasteboardType), Pattern::dataForPattern(*stripes(QStringLiteral("Stripes"))));
+    EXPECT_TRUE(dropOn(viewport, pattern, belowSwatches));
+    EXPECT_EQ(swatchNames(*palette), (QStringList { Pattern::kDefaultPatternName, QStringLiteral("Stripes") }));
+}
+
+// A swatch pressed, carried a few points and let go over the palette, by
+// the mouse as the window system delivers it during a drag: the drag ends
+// there and changes nothing. Needs an X server (the offscreen platform ends
+// a drag at once); tests/CMakeLists.txt runs it under xvfb-run.
+TEST_F(PatternPaletteTest, ASwatchDraggedAndLetGoOverThePaletteChangesNothing)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "a real drag needs an X server";
+    choosePatterns();
+    PatternPalette* palette = PatternPalette::existing();
+    ASSERT_TRUE(palette && palette->matrix());
+    palette->resizeMatrix();
+    ASSERT_TRUE(Pattern::addPattern(barsPattern(QStringLiteral("Bars"))));
+    palette->window()->makeKeyAndOrderFront();
+    QTest::qWait(300);
+    DragMatrix* matrix = palette->matrix();
+    const QStringList before = swatchNames(*palette);
+    for (const QPointF by : { QPointF(6, 0), QPointF(20, 14), QPointF(36, 0) }) {
+        SCOPED_TRACE(by.x());
+        const QPointF centre = matrix->cellFrameAtRowColumn(0, 1).center();
+        // An alert ("already exists") would be answered with Cancel.
+        answerAlert("AlertAlternateButton");
+        postDrag(matrix, centre, centre + by, Qt::NoModifier, time += 100'000);
+        QTest::qWait(300);
+        EXPECT_FALSE(matrix->weAreDragging()) << "the drag is over";
+        EXPECT_EQ(swatchNames(*palette), before);
+        EXPECT_TRUE(alertTitle.isEmpty()) << alertTitle.toStdString();
+    }
+    const MakePattern* editor = MakePattern::existing();
+    EXPECT_FALSE(editor && editor->window() && editor->window()->isVisible()) << "a drag opens no editor";
 }
 
 } // namespace

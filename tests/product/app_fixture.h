@@ -11,6 +11,7 @@
 #include "product/app_typhra.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,7 +22,14 @@ class Menu;
 class MenuItem;
 } // namespace moldra
 
+class QLineEdit;
+class QWidget;
+
 namespace moldra::test {
+
+// Types the names of files of `folder` into a running open panel, once the
+// panel lists them, and answers its name field (Return opens them).
+QLineEdit* typeFileNamesIntoOpenPanel(QWidget* dialog, const QString& folder, const QStringList& files);
 
 class AppTyphraTest : public TyphraDocumentTest {
 protected:
@@ -56,6 +64,10 @@ protected:
     // from the queue); with `doubleClickAtEnd` the last release is followed
     // by a second click.
     void post(DocumentTyphra& document, const std::vector<Press>& presses, bool doubleClickAtEnd = false);
+    // File > Import... chosen as the menu bar chooses it; in its panel the
+    // Copy or Link button is clicked and the files' names typed; then the
+    // button of the alert that follows, if one is named, is pressed.
+    void importThroughTheMenu(const QStringList& files, bool link, const char* alertButton = nullptr);
     // The main menu's submenu of that title, validated as when it opens.
     Menu* submenu(const char* title);
     bool enabled(const char* menu, const char* title);

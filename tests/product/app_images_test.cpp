@@ -13,7 +13,6 @@
 #include "platform/data_link.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
-#include "platform/modal_driver.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
@@ -27,11 +26,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QListView>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,48 +50,6 @@ protected:
         const QString p = path(QString::fromLatin1(name));
         EXPECT_TRUE(writeFile(p, data));
         return p;
-    }
-
-    // File > Import... chosen as the menu bar chooses it; in its panel the
-    // Copy or Link button is clicked and the files' names typed; then the
-    // button of the alert that follows, if one is named, is pressed.
-    void importThroughTheMenu(const QStringList& files, bool link, const char* alertButton = nullptr)
-    {
-        const QString folder = temp.path();
-        whenModal([this, files, link, folder, alertButton](QWidget* dialog) {
-            auto* choice = dialog->findChild<QRadioButton*>(link ? QStringLiteral("ImportLink")
-                                                                 : QStringLiteral("ImportCopy"));
-            ASSERT_TRUE(choice);
-            QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(4, choice->height() / 2));
-            EXPECT_TRUE(choice->isChecked());
-            // The names in the panel's folder, each in quotes, typed once
-            // the folder is listed (the Open button waits for that).
-            static_cast<QFileDialog*>(dialog)->setDirectory(folder);
-            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-            ASSERT_TRUE(list);
-            for (int waited = 0; list->model()->rowCount(list->rootIndex()) < files.size() && waited < 5000; waited += 20)
-                QTest::qWait(20);
-            QStringList quoted;
-            for (const QString& f : files)
-                quoted << QLatin1Char('"') + QFileInfo(f).fileName() + QLatin1Char('"');
-            // (Typed whole: the dialog's list takes a leading quote typed
-            // key by key as a search.)
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(edit);
-            edit->setCompleter(nullptr);
-            edit->setText(quoted.join(QLatin1Char(' ')));
-            if (alertButton)
-                answerAlert(alertButton);
-            QTest::keyClick(edit, Qt::Key_Return);
-        }, 5000, &modalWaits);
-        Menu* fileMenu = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("File")));
-        ASSERT_TRUE(fileMenu);
-        fileMenu->update();
-        MenuItem* item = fileMenu->itemWithTitle(QStringLiteral("Import..."));
-        ASSERT_TRUE(item);
-        ASSERT_TRUE(item->isEnabled());
-        fileMenu->actionForItem(item)->trigger();
-        QApplication::processEvents();
     }
 
     static bool drop(GraphicViewKestrin* page, const QMimeData& data, Point at,

@@ -68,6 +68,9 @@ const std::vector<KnownFault> knownFaults {
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
     // Found by this table, not mended here.
+    { "", "Page > Duplicate Page", "the page differs from a full render",
+        "the copy shows the original's page cache, made with kept pictures, which differ from the same graphics "
+        "painted anew by more than a step" },
     { "Brush stroke", "Arrange > Path > Make Spline", "lost ink",
         "the spline follows the stroke's middle with a thin line: the painted width is gone" },
     { "Brush stroke", "Arrange > Path > Join Paths", "lost ink",
@@ -330,9 +333,9 @@ protected:
         return painted;
     }
 
-    // The current page as the document saved and opened again shows it,
-    // against the page now.
-    std::string reopenedDifference()
+    // The page of that number as the document saved and opened again shows
+    // it, against the page now.
+    std::string reopenedDifference(int pageNumber)
     {
         const QString folder = QDir(temp.path()).filePath(QStringLiteral("Reopened.moldra"));
         document->setName(folder);
@@ -341,11 +344,10 @@ protected:
         const std::shared_ptr<DocumentTyphra> reopened = open(folder);
         if (!reopened)
             return "the saved document could not be opened";
-        const int index = document->currentPageNumber() - 1;
-        GraphicViewKestrin* again = reopened->pageAt(index);
-        GraphicViewKestrin* now = document->currentPage();
+        GraphicViewKestrin* again = reopened->pageAt(pageNumber - 1);
+        GraphicViewKestrin* now = document->pageAt(pageNumber - 1);
         std::string difference;
-        if (!again || reopened->numberPages() != document->numberPages())
+        if (!again || !now || reopened->numberPages() != document->numberPages())
             difference = "opened again it has " + std::to_string(reopened->numberPages()) + " pages, not "
                 + std::to_string(document->numberPages());
         else if (const int worst = largestChannelDifference(paintedAnew(*again), paintedAnew(*now));
@@ -425,6 +427,7 @@ protected:
             if (const int worst = pageCacheDifferenceFromFullRender(*shown); worst > 1)
                 failures.push_back("the page differs from a full render by " + std::to_string(worst));
         }
+        const int shownAfter = document->currentPageNumber();
         const Holding after = holding();
         for (const std::string& gone : lost(had, after, takes))
             failures.push_back("lost " + gone);
@@ -442,8 +445,11 @@ protected:
             if (GraphicViewKestrin* shown = document->currentPage(); shown && pageCacheDifferenceFromFullRender(*shown) > 1)
                 failures.push_back("after redo the page differs from a full render");
         }
-        if (const std::string reopened = reopenedDifference(); !reopened.empty())
-            failures.push_back(reopened);
+        // Saved and opened again, the page the command showed; a document
+        // the command left as it was has been so checked before.
+        if (const QByteArray now = archiveOfTheWork(); recorded || now != base)
+            if (const std::string reopened = reopenedDifference(shownAfter); !reopened.empty())
+                failures.push_back(reopened);
 
         // Back to the kind as it was made.
         for (int i = 0; i < steps; ++i)
@@ -488,7 +494,7 @@ TEST_P(EveryCommandTest, EachEnabledCommandKeepsWhatTheUserMade)
     Holding had = holding();
     EXPECT_GT(had.ink, 0) << kind.name << " draws nothing";
     modalAnswerer.start();
-    if (const std::string reopened = reopenedDifference(); !reopened.empty())
+    if (const std::string reopened = reopenedDifference(1); !reopened.empty())
         ADD_FAILURE() << kind.name << ": as made, " << reopened;
     modalAnswerer.stop();
     ASSERT_EQ(archiveOfTheWork(), base) << "saving changed the archive";

@@ -15,15 +15,15 @@
 
 #include "platform/modal_driver.h"
 
-#include <QApplication>
 #include <QAction>
-#include <QDir>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QRadioButton>
+#include <QDir>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace moldra::test {
@@ -71,53 +71,6 @@ std::vector<DocumentTyphra*> AppTyphraTest::openDocuments() const
         if (DocumentTyphra* document = documentTYInWindow(*it); document && (*it)->isVisible())
             documents.push_back(document);
     return documents;
-}
-
-QLineEdit* typeFileNamesIntoOpenPanel(QWidget* dialog, const QString& folder, const QStringList& files)
-{
-    // The names in the panel's folder, each in quotes, typed once the
-    // folder is listed (the Open button waits for that).
-    auto* panel = qobject_cast<QFileDialog*>(dialog);
-    EXPECT_TRUE(panel);
-    if (!panel)
-        return nullptr;
-    panel->setDirectory(folder);
-    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    EXPECT_TRUE(list);
-    if (!list)
-        return nullptr;
-    for (int waited = 0; list->model()->rowCount(list->rootIndex()) < files.size() && waited < 5000; waited += 20)
-        QTest::qWait(20);
-    QStringList quoted;
-    for (const QString& f : files)
-        quoted << QLatin1Char('"') + QFileInfo(f).fileName() + QLatin1Char('"');
-    // (Typed whole: the dialog's list takes a leading quote typed key by
-    // key as a search.)
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    EXPECT_TRUE(edit);
-    if (!edit)
-        return nullptr;
-    edit->setCompleter(nullptr);
-    edit->setText(quoted.join(QLatin1Char(' ')));
-    return edit;
-}
-
-void AppTyphraTest::importThroughTheMenu(const QStringList& files, bool link, const char* alertButton)
-{
-    const QString folder = temp.path();
-    whenModal([this, files, link, folder, alertButton](QWidget* dialog) {
-        auto* choice
-            = dialog->findChild<QRadioButton*>(link ? QStringLiteral("ImportLink") : QStringLiteral("ImportCopy"));
-        ASSERT_TRUE(choice);
-        QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(4, choice->height() / 2));
-        EXPECT_TRUE(choice->isChecked());
-        QLineEdit* edit = typeFileNamesIntoOpenPanel(dialog, folder, files);
-        ASSERT_TRUE(edit);
-        if (alertButton)
-            answerAlert(alertButton);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }, 5000, &modalWaits);
-    choose("File", "Import...");
 }
 
 QString AppTyphraTest::savedDocument(const QString& name)
@@ -269,6 +222,48 @@ void AppTyphraTest::redo()
     MenuItem* item = editItem("redoChange:");
     ASSERT_TRUE(item->isEnabled());
     submenu("Edit")->actionForItem(item)->trigger();
+    QApplication::processEvents();
+}
+
+} // namespace moldra::test
+
+namespace moldra::test {
+
+void AppTyphraTest::importThroughTheMenu(const QString& folder, const QStringList& files, bool link,
+    const char* alertButton)
+{
+    whenModal([this, files, link, folder, alertButton](QWidget* dialog) {
+        auto* choice = dialog->findChild<QRadioButton*>(link ? QStringLiteral("ImportLink")
+                                                             : QStringLiteral("ImportCopy"));
+        ASSERT_TRUE(choice);
+        QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(4, choice->height() / 2));
+        EXPECT_TRUE(choice->isChecked());
+        // The names in the panel's folder, each in quotes, typed once
+        // the folder is listed (the Open button waits for that).
+        static_cast<QFileDialog*>(dialog)->setDirectory(folder);
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(list);
+        for (int waited = 0; list->model()->rowCount(list->rootIndex()) < files.size() && waited < 5000; waited += 20)
+            QTest::qWait(20);
+        QStringList quoted;
+        for (const QString& f : files)
+            quoted << QLatin1Char('"') + QFileInfo(f).fileName() + QLatin1Char('"');
+        // (Typed whole: the dialog's list takes a leading quote typed
+        // key by key as a search.)
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        edit->setCompleter(nullptr);
+        edit->setText(quoted.join(QLatin1Char(' ')));
+        if (alertButton)
+            answerAlert(alertButton);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }, 5000, &modalWaits);
+    Menu* fileMenu = submenu("File");
+    ASSERT_TRUE(fileMenu);
+    MenuItem* item = fileMenu->itemWithTitle(QStringLiteral("Import..."));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    fileMenu->actionForItem(item)->trigger();
     QApplication::processEvents();
 }
 

@@ -22,14 +22,7 @@ class Menu;
 class MenuItem;
 } // namespace moldra
 
-class QLineEdit;
-class QWidget;
-
 namespace moldra::test {
-
-// Types the names of files of `folder` into a running open panel, once the
-// panel lists them, and answers its name field (Return opens them).
-QLineEdit* typeFileNamesIntoOpenPanel(QWidget* dialog, const QString& folder, const QStringList& files);
 
 class AppTyphraTest : public TyphraDocumentTest {
 protected:
@@ -64,15 +57,17 @@ protected:
     // from the queue); with `doubleClickAtEnd` the last release is followed
     // by a second click.
     void post(DocumentTyphra& document, const std::vector<Press>& presses, bool doubleClickAtEnd = false);
-    // File > Import... chosen as the menu bar chooses it; in its panel the
-    // Copy or Link button is clicked and the files' names typed; then the
-    // button of the alert that follows, if one is named, is pressed.
-    void importThroughTheMenu(const QStringList& files, bool link, const char* alertButton = nullptr);
     // The main menu's submenu of that title, validated as when it opens.
     Menu* submenu(const char* title);
     bool enabled(const char* menu, const char* title);
     // Chooses the enabled item as the menu bar does.
     void choose(const char* menu, const char* title);
+    // File > Import... chosen as the menu bar chooses it; in its panel the
+    // Copy or Link button is clicked and the files' names (in `folder`)
+    // typed; then the button of the alert that follows, if one is named, is
+    // pressed.
+    void importThroughTheMenu(const QString& folder, const QStringList& files, bool link,
+        const char* alertButton = nullptr);
     // The Edit menu's item of the action (Undo or Redo), as it reads now.
     MenuItem* editItem(const char* action);
     QString undoTitle();

@@ -13,6 +13,7 @@
 #include "platform/data_link.h"
 #include "platform/menu.h"
 #include "platform/menu_item.h"
+#include "platform/modal_driver.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
 #include "support/picture_files.h"
@@ -26,7 +27,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,7 +81,7 @@ TEST_F(AppImagesTest, ImportPlacesPicturesOfEachKindCopiedOrLinkedEachAStepOfIts
         file("inks.tiff", tiffPicture(TIFFKind::CMYK8, 40, 30)), file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
         file("inks.jpeg", jpegPicture(JPEGKind::CMYK, 40, 30)), file("clear.gif", gifPicture(40, 30, true)),
         file("square.eps", epsPicture(30)) };
-    importThroughTheMenu(kinds, false);
+    importThroughTheMenu(temp.path(), kinds, false);
     std::vector<Image*> placed = images(*page);
     ASSERT_EQ(placed.size(), std::size_t(kinds.size()));
     // Every one centred at half the visible size from the page's origin.
@@ -98,7 +103,7 @@ TEST_F(AppImagesTest, ImportPlacesPicturesOfEachKindCopiedOrLinkedEachAStepOfIts
     }
 
     // Linked: the file's contents, asked for in the alert, linked to it.
-    importThroughTheMenu({ kinds[0] }, true, "AlertDefaultButton");
+    importThroughTheMenu(temp.path(), { kinds[0] }, true, "AlertDefaultButton");
     placed = images(*page);
     ASSERT_EQ(placed.size(), 1u);
     auto* link = dynamic_cast<DataLink*>(placed.front()->link().get());
@@ -115,7 +120,7 @@ TEST_F(AppImagesTest, PicturesAreGroupedMirroredAndUngroupedFromTheArrangeMenu)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument();
     GraphicViewKestrin* page = document->currentPage();
-    importThroughTheMenu({ file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
+    importThroughTheMenu(temp.path(), { file("grey.jpg", jpegPicture(JPEGKind::Gray, 40, 30)),
                              file("clear.gif", gifPicture(40, 30, true)), file("square.eps", epsPicture(30)) },
         false);
     ASSERT_EQ(images(*page).size(), 3u);

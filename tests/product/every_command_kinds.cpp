@@ -409,20 +409,25 @@ void EveryKindFixture::importPicture(bool link)
 {
     // Linking asks in an alert whether the file or its contents are meant:
     // the default, its contents.
-    importThroughTheMenu({ path(QStringLiteral("picture.tiff")) }, link, link ? "AlertDefaultButton" : nullptr);
+    importThroughTheMenu(temp.path(), { path(QStringLiteral("picture.tiff")) }, link,
+        link ? "AlertDefaultButton" : nullptr);
     ASSERT_EQ(kindPage->glist().size(), 1u);
     ASSERT_EQ(kindPage->glist().front()->className(), "Image");
     keepFrontAsTheKind();
 }
 
+void openInPanel(QWidget* dialog, const QString& file)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(edit);
+    edit->setCompleter(nullptr);
+    edit->setText(file);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 void EveryKindFixture::templateImage()
 {
-    const QString folder = temp.path(), picture = templatePicture();
-    whenModal([folder, picture](QWidget* dialog) {
-        QLineEdit* edit = typeFileNamesIntoOpenPanel(dialog, folder, { picture });
-        ASSERT_TRUE(edit);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }, 5000, &modalWaits);
+    whenModal([picture = templatePicture()](QWidget* dialog) { openInPanel(dialog, picture); }, 5000, &modalWaits);
     chooseItem({ "Page" }, "Template Image...");
     ASSERT_TRUE(kindPage->templateState().hasImage);
     kindIndex = -1;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace moldra::test {
 
 class EveryKindFixture;
@@ -29,6 +31,9 @@ struct Kind {
 };
 
 const std::vector<Kind>& everyKind();
+
+// Types the file's whole path into a running open panel and presses Return.
+void openInPanel(QWidget* dialog, const QString& file);
 
 class EveryKindFixture : public AppTyphraTest {
 public:

@@ -31,7 +31,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -254,8 +253,7 @@ protected:
         answering = true;
         if (modal->inherits("QFileDialog")) {
             modalMessages << QStringLiteral("open panel given ") + QFileInfo(templatePicture()).fileName();
-            if (QLineEdit* edit = typeFileNamesIntoOpenPanel(modal, temp.path(), { templatePicture() }))
-                QTest::keyClick(edit, Qt::Key_Return);
+            openInPanel(modal, templatePicture());
         } else {
             QStringList texts;
             for (const QLabel* label : modal->findChildren<QLabel*>())

@@ -135,6 +135,11 @@ void EveryKindFixture::makeKind(const Kind& kind)
     };
     partnerIndex = 0;
     kindIndex = placeOf(made);
+    // The polyline's effects copied, for Paste Effects on a kind that has
+    // none to copy (a kind that has copies its own first, in the menu's
+    // order).
+    kindPage->selectGraphic(kindPage->glist()[std::size_t(partnerIndex)]);
+    chooseItem({ "Edit" }, "Copy Effects");
     chooseItem({ "Page" }, "Add Page");
     chooseItem({ "Page" }, "Previous Page");
     ASSERT_EQ(document->numberPages(), 2);

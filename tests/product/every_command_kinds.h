@@ -4,7 +4,8 @@
 // Import..., Template Image..., the page-number and date markers, Paste and
 // Link) and the setters the inspectors call (Super Text's layouts, outline
 // and stepped fill, a turn; a pattern fill). A polyline drawn after it
-// shares its page, for the commands that take two graphics; the document
+// shares its page, for the commands that take two graphics, and its
+// effects are copied, for Paste Effects; the document
 // has a second, empty page and shows the first with the kind's graphic
 // selected.
 #pragma once

@@ -64,6 +64,8 @@ const std::vector<KnownFault> knownFaults {
     // Being mended with the page commands and alignment.
     { "Page-number marker", "Page > Duplicate Page", "the page differs from a full render",
         "the copy's marker shows the original's page number until the page is left" },
+    { "Straight line", "Edit > Remove Stray Graphics", "lost 1 of the 2 graphics",
+        "the straight line, a visible graphic, is removed as a stray" },
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
     // Found by this table, not mended here.
@@ -83,6 +85,14 @@ const std::vector<KnownFault> knownFaults {
         "undone, the rectangle has lost its don't-cache flag" },
     { "Pattern-filled rectangle", "Arrange > Mask Group", "undo ",
         "undone, the rectangle has lost its don't-cache flag" },
+    { "Group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
+        "the group's own look takes the effects and no undo step is recorded" },
+    { "Box group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
+        "the group's own look takes the effects and no undo step is recorded" },
+    { "Mask group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
+        "the group's own look takes the effects and no undo step is recorded" },
+    { "Date marker", "Edit > Paste Effects", "undo ", "undone, the marker's text is not what it was" },
+    { "Date marker", "Edit > Paste Effects", "redo ", "undone, the marker's text is not what it was" },
     { "Pattern-filled rectangle", "Edit > Paste Effects", "redo ",
         "redone, the rectangle's must-redraw-picture flag is set where the paste left it clear" },
 };
@@ -97,7 +107,7 @@ const KnownFault* knownFault(const std::string& kind, const std::string& command
 }
 
 // Commands that take away what they are chosen on, as their titles say.
-enum class Takes { Nothing, Everything, Characters, Template, Ink };
+enum class Takes { Nothing, Everything, Characters, Template, Ink, Graphics };
 const std::map<std::string, Takes> commandsThatTake {
     { "cut:", Takes::Everything },
     { "delete:", Takes::Everything },
@@ -109,6 +119,8 @@ const std::map<std::string, Takes> commandsThatTake {
     { "removeTemplateImage:", Takes::Template },
     // The template stays but is not drawn.
     { "hideShowBgImage:", Takes::Ink },
+    // Two paths become one.
+    { "joinPaths:", Takes::Graphics },
     // A box group's box is the group's own and goes with it.
     { "ungroup:", Takes::Ink },
     // The front graphic masks the others: what lies outside its shape is
@@ -172,6 +184,8 @@ struct Holding {
     std::multiset<quint64> pictures;
     std::set<QString> patterns;
     int links = 0;
+    // Graphics that are not groups, those inside groups counted.
+    int graphics = 0;
     bool templateImage = false;
     long ink = 0;
 };
@@ -190,6 +204,7 @@ void collect(const Graphic& graphic, Holding& holding)
             collect(*member, holding);
         return;
     }
+    ++holding.graphics;
     if (const auto* pathText = dynamic_cast<const PathText*>(&graphic))
         holding.texts.insert(QString::fromLatin1(pathText->string8()));
     else if (graphic.hasText() && !graphic.stringValue().isEmpty())
@@ -301,6 +316,9 @@ protected:
                 gone.push_back("the pattern " + pattern.toStdString());
         if (after.links < before.links)
             gone.push_back("a link");
+        if (after.graphics < before.graphics && takes != Takes::Graphics)
+            gone.push_back(std::to_string(before.graphics - after.graphics) + " of the "
+                + std::to_string(before.graphics) + " graphics");
         if (before.templateImage && !after.templateImage && takes != Takes::Template)
             gone.push_back("the template image");
         // Moves, flips and reshapes keep most of the ink; a graphic drawn no

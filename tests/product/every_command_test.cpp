@@ -61,7 +61,8 @@ const std::vector<KnownFault> knownFaults {
     // Being mended with the text on a path.
     { "Text on a path", "Arrange > Path > Split Path", "lost ", "the pieces of a split text on a path have no text" },
     { "Text on a path", "Arrange > Path > Join Paths", "lost ", "joining a text on a path drops its text" },
-    // Being mended with the page commands and alignment.
+    // In the code of the page commands, stray graphics and alignment, being
+    // mended elsewhere (the last two faults are not among those mends).
     { "Page-number marker", "Page > Duplicate Page", "the page differs from a full render",
         "the copy's marker shows the original's page number until the page is left" },
     { "Straight line", "Edit > Remove Stray Graphics", "lost 1 of the 2 graphics",

@@ -140,7 +140,7 @@ void GraphicView::keyDown(const Event& event)
     // Keys belong to the first responder; for anyone else there is nothing
     // to do here (keyPressEvent has passed Qt's event on already).
     const Window* w = window();
-    if (!w || w->firstResponder() != this || !event.is(EventType::KeyDown) || !pageTakesKey(event))
+    if (!w || w->firstResponder() != this || !event.is(EventType::KeyDown))
         return;
 
     const std::vector<Event> batch = keyBatchStartingWith(event);

@@ -47,9 +47,30 @@ Event keyEventFor(const QKeyEvent* qtEvent, QWidget* window)
     return e;
 }
 
+// Whether the page acts on the key: an arrow or a delete key typed without
+// Command. Any other key (a modifier going down, the Z of Command-Z) is left
+// to the shortcuts and the widgets after the page.
+bool pageTakesKey(const Event& e)
+{
+    if (e.hasModifier(CommandKeyFlag))
+        return false;
+    switch (e.keyCode) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The key events that follow `first` in the queue, without waiting: key-ups
-// are dropped, key-downs of the same window join the batch, and anything
-// else (a click, a key of another window) ends it and stays queued.
+// are dropped, key-downs the page takes, of the same window, join the batch,
+// and anything else (a click, a key of another window, a key equivalent
+// typed meanwhile) ends it and stays queued.
 std::vector<Event> keyBatchStartingWith(const Event& first)
 {
     std::vector<Event> batch{ first };
@@ -62,7 +83,7 @@ std::vector<Event> keyBatchStartingWith(const Event& first)
             break;
         if (next.is(EventType::KeyUp)) {
             pump.nextEventMatchingMask(KeyUpMask, 0);
-        } else if (next.is(EventType::KeyDown)) {
+        } else if (next.is(EventType::KeyDown) && pageTakesKey(next)) {
             batch.push_back(pump.nextEventMatchingMask(KeyDownMask, 0));
         } else {
             break;

@@ -3,6 +3,13 @@
 // the ordinary windows, and by default it leaves the screen while the
 // application is inactive and comes back when it is active again.
 //
+// Coming on screen, a panel is first grown to what its controls ask for
+// (sizeToContents), then placed: where it was when it last left the screen in
+// this run; the first time, where its code placed it (Window::setFrame,
+// setFrameOrigin, center), else beside the document window, clear of the
+// other panels showing (platform/panel_placement.h). Either way it lies whole
+// on the screen's visible area.
+//
 // Panels do not float unless told to. The program's choice between floating
 // panels and ordinary windows (the user default "DontFloatPanels") is made
 // by whoever makes the panel, with setFloatingPanel, and may be changed on
@@ -47,10 +54,16 @@ public:
     void orderFront() override;
     void orderOut() override;
 
+    // Grows the panel to the size its content view's layout asks for (a
+    // control added later included), keeping its top left corner; on screen
+    // it stays whole on the visible area. Nothing without a layout.
+    void sizeToContents();
+
 protected:
     bool becomesKeyWhenActivated() const override { return !keyOnlyIfNeeded_ && canBecomeKeyWindow(); }
 
 private:
+    void placeForShowing();
     void observeActivation();
     void applicationResigned();
     void applicationBecameActive();
@@ -59,6 +72,7 @@ private:
     bool hidesOnDeactivate_ = true;
     bool keyOnlyIfNeeded_ = false;
     bool hiddenForDeactivation_ = false;
+    bool shownBefore_ = false;
 };
 
 } // namespace moldra

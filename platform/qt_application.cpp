@@ -3,11 +3,14 @@
 
 #include "platform/application.h"
 #include "platform/notification_center.h"
+#include "platform/window.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QWidget>
+#include <QWindow>
 #include <QtGui/qevent.h>
 
 #include <cxxabi.h>
@@ -26,11 +29,63 @@ QString applicationDidResignActiveNotification()
     return QStringLiteral("ApplicationDidResignActiveNotification");
 }
 
+namespace {
+
+// What watches the window that has the keyboard.
+QMetaObject::Connection& focusWindowWatch()
+{
+    static QMetaObject::Connection connection;
+    return connection;
+}
+
+QMetaObject::Connection& focusWindowGone()
+{
+    static QMetaObject::Connection connection;
+    return connection;
+}
+
+// When the window that had the keyboard leaves the screen and the window
+// system gives the keyboard to no window (there is no window manager to
+// choose one), it goes back to the modal window, else the key window.
+void giveKeyboardBack(const Application* app)
+{
+    if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
+        return;
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target) {
+        const Window* key = app ? app->keyWindow() : nullptr;
+        if (!key || !key->isVisible())
+            key = app ? app->mainWindow() : nullptr;
+        target = key && key->isVisible() ? key->widget() : nullptr;
+    }
+    if (target && target->isVisible())
+        target->activateWindow();
+}
+
+} // namespace
+
 QtApplication::QtApplication(int& argc, char** argv)
     : QApplication(argc, argv)
     , active_(QGuiApplication::applicationState() == Qt::ApplicationActive)
 {
     setQuitOnLastWindowClosed(false);
+    // The window that has the keyboard going off the screen or away (a
+    // dialog closed) gives the keyboard back; another program's window
+    // taking it does not.
+    connect(this, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        QObject::disconnect(focusWindowWatch());
+        QObject::disconnect(focusWindowGone());
+        if (!now)
+            return;
+        const auto giveBack = [this] {
+            QMetaObject::invokeMethod(this, [this] { giveKeyboardBack(application()); }, Qt::QueuedConnection);
+        };
+        focusWindowWatch() = connect(now, &QWindow::visibleChanged, this, [giveBack](bool visible) {
+            if (!visible)
+                giveBack();
+        });
+        focusWindowGone() = connect(now, &QObject::destroyed, this, giveBack);
+    });
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         // allowsInteraction asks the session manager for the right to ask.
         const bool interaction = manager.allowsInteraction();

@@ -174,6 +174,8 @@ void Window::createWidget(const Rect& contentRect, unsigned styleMask)
     if (widget_)
         return;
     styleMask_ = styleMask;
+    // A rectangle at the origin gives the size alone.
+    placedByCode_ = contentRect.origin != Point();
     widget_ = new WindowWidget(this, flagsFor(styleMask_, false));
     applyTitle();
     if (contentView_) {
@@ -423,6 +425,12 @@ Rect Window::frame() const
 
 void Window::setFrame(const Rect& frame)
 {
+    placedByCode_ = true;
+    applyFrame(frame);
+}
+
+void Window::applyFrame(const Rect& frame)
+{
     if (!widget_) {
         const bool moved = frame.origin != frame_.origin;
         const bool resized = frame.size != frame_.size;
@@ -462,7 +470,7 @@ void Window::setContentSize(Size size)
     const Rect content(old.origin, size);
     Rect r = frameRectForContentRect(content);
     r.origin.y = old.maxY() - r.height();
-    setFrame(r);
+    applyFrame(r);
 }
 
 void Window::center()
@@ -614,7 +622,7 @@ bool Window::setFrameUsingName(const QString& name)
     }
     if (!(styleMask_ & ResizableWindowMask))
         r.size = frame().size;
-    setFrame(r);
+    applyFrame(r);
     return true;
 }
 

@@ -137,6 +137,9 @@ public:
     // --- Geometry --------------------------------------------------------
 
     Rect frame() const;
+    // Setting the frame or its origin, or centring the window, places it:
+    // a panel placed so before it first shows keeps that place
+    // (platform/panel.h).
     void setFrame(const Rect& frame);
     void setFrameOrigin(Point origin);
     // The content area: the frame below the menu bar.
@@ -198,6 +201,12 @@ public:
     void endEditingFor(Object* client);
 
 protected:
+    // Whether code placed the window (setFrame, setFrameOrigin, center, or
+    // a content rectangle away from the origin when it was made).
+    bool placedByCode() const { return placedByCode_; }
+    // Sets the frame without counting as placing the window (sizing,
+    // frames saved in earlier runs).
+    void applyFrame(const Rect& frame);
     // Whether the window becomes key when Qt activates it (a click).
     virtual bool becomesKeyWhenActivated() const { return canBecomeKeyWindow(); }
     // Shows the widget as an ordinary window or as one that floats above
@@ -243,6 +252,7 @@ private:
     Rect frame_;          // the frame of a window without a widget
     bool visible_ = false; // the visibility of a window without a widget
     bool closing_ = false;
+    bool placedByCode_ = false;
     QString frameAutosaveName_;
 };
 

@@ -153,6 +153,7 @@ void DataLinkPanel::addAccessoryView(QWidget* view)
         return;
     accessory_ = view;
     layout_->addWidget(view);
+    panel_->sizeToContents();
 }
 
 void DataLinkPanel::orderFront()

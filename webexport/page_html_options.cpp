@@ -195,7 +195,11 @@ void PageHTMLOptions::runModalForDoc(DocumentTyphra* document)
     popup_->addItemWithTitle(QStringLiteral("Document HTML"));
     for (int page = 1; page <= document->numberPages(); ++page)
         popup_->addItemWithTitle(QStringLiteral("Page %1 HTML").arg(page));
-    popup_->selectItemAtIndex(-1);
+    // The document's own settings show at once; the pop-up, behind them,
+    // then offers the pages' and Done.
+    popup_->selectItemAtIndex(0);
+    panel_->orderFront();
+    editSettings(nullptr);
     runModalForWindow(*panel_);
     panel_->orderOut();
     document_ = nullptr;

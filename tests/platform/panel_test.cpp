@@ -1,11 +1,18 @@
 #include "platform/application.h"
 #include "platform/panel.h"
+#include "platform/panel_placement.h"
 #include "platform/qt_application.h"
+#include "platform/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 namespace moldra {
 namespace {
@@ -67,6 +74,99 @@ TEST(Panel, FloatsOnlyWhenToldAndNeverBecomesMain)
     EXPECT_EQ(app.keyWindow(), &panel);
     EXPECT_EQ(app.mainWindow(), nullptr);
     EXPECT_EQ(ClassRegistry::find("Panel")->superclass()->name(), "Window");
+}
+
+
+// A panel whose controls ask for more room than it was made with.
+QWidget* columnOfButtons(int count)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    for (int i = 0; i < count; ++i)
+        layout->addWidget(new QPushButton(QStringLiteral("Button %1").arg(i), content));
+    return content;
+}
+
+class PanelPlacement : public ::testing::Test {
+protected:
+    void SetUp() override { setMainScreenVisibleFrameForTests(visible); }
+    void TearDown() override { setMainScreenVisibleFrameForTests(std::nullopt); }
+
+    const Rect visible { 0, 40, 1280, 760 };
+    Application app;
+};
+
+TEST_F(PanelPlacement, OpensGrownToItsControlsBesideTheDocumentClearOfPanelsAndWholeOnScreen)
+{
+    // The document fills the right of the screen; a panel stands at its left.
+    Window document(Rect(500, 40, 780, 700), TitledWindowMask | ResizableWindowMask);
+    document.makeKeyAndOrderFront();
+    Panel inspector(Rect(0, 0, 300, 400), TitledWindowMask);
+    inspector.orderFront();
+    EXPECT_TRUE(containsRect(visible, inspector.frame()));
+    EXPECT_FALSE(intersectsRect(inspector.frame(), document.frame())) << "beside the document";
+
+    std::vector<std::unique_ptr<Panel>> panels;
+    for (int i = 0; i < 4; ++i) {
+        auto panel = std::make_unique<Panel>(Rect(0, 0, 120, 40), TitledWindowMask | ClosableWindowMask);
+        panel->setContentView(columnOfButtons(3 + i));
+        panel->orderFront();
+        const QWidget* content = panel->contentView();
+        EXPECT_GE(content->height(), content->minimumSizeHint().height()) << "panel " << i;
+        EXPECT_TRUE(containsRect(visible, panel->frame())) << "panel " << i;
+        EXPECT_FALSE(intersectsRect(panel->frame(), inspector.frame())) << "panel " << i;
+        for (const auto& before : panels)
+            EXPECT_FALSE(intersectsRect(panel->frame(), before->frame())) << "panel " << i;
+        panels.push_back(std::move(panel));
+    }
+
+    // Moved by the user, put away and shown again: where it was last.
+    Panel& moved = *panels.front();
+    moved.setFrameOrigin(Point(600, 300));
+    moved.orderOut();
+    moved.orderFront();
+    EXPECT_EQ(moved.frame().origin, Point(600, 300));
+    // Moved off the screen's visible area: back whole on it.
+    moved.orderOut();
+    moved.setFrameOrigin(Point(1250, 0));
+    moved.orderFront();
+    EXPECT_TRUE(containsRect(visible, moved.frame()));
+
+    // Controls added while it shows grow it.
+    Panel& growing = *panels.back();
+    const float before = growing.frame().height();
+    growing.contentView()->layout()->addWidget(columnOfButtons(4));
+    // Qt shows a widget added to a window on screen from the event loop.
+    QCoreApplication::processEvents();
+    growing.sizeToContents();
+    EXPECT_GT(growing.frame().height(), before);
+    EXPECT_TRUE(containsRect(visible, growing.frame()));
+}
+
+TEST_F(PanelPlacement, KeepsThePlaceItsCodeGave)
+{
+    Panel centred(Rect(0, 0, 200, 100), TitledWindowMask);
+    centred.center();
+    const Rect placed = centred.frame();
+    centred.orderFront();
+    EXPECT_EQ(centred.frame(), placed);
+    Panel given(Rect(30, 500, 200, 100), TitledWindowMask);
+    given.orderFront();
+    EXPECT_EQ(given.frame().origin, Point(30, 500));
+}
+
+TEST(PanelPlacementRule, WithoutRoomBesideTheDocumentCoversLeast)
+{
+    const Rect screen(0, 0, 800, 600);
+    const Rect document(0, 0, 800, 600);
+    // One panel fills the screen's left half.
+    const std::vector<Rect> panels { Rect(0, 0, 400, 600) };
+    const Rect placed = framePlacedBeside(Size(300, 200), document, panels, screen, 20);
+    EXPECT_TRUE(containsRect(Rect(0, 0, 800, 580), placed));
+    EXPECT_FALSE(intersectsRect(placed, panels.front()));
+    // Larger than the screen: cut to it, at its top left.
+    const Rect huge = framePlacedBeside(Size(900, 700), document, {}, screen, 20);
+    EXPECT_EQ(huge, Rect(0, 0, 800, 580));
 }
 
 } // namespace

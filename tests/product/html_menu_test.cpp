@@ -120,6 +120,11 @@ protected:
 
     // Runs `action` once a modal window of that object name is up (each
     // step of nested modal runs waits for its own window).
+    // Document HTML... shows the document's settings first.
+    static void cancelSettings(QWidget* settings)
+    {
+        QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+    }
     void whenShown(const QString& name, std::function<void(QWidget*)> action)
     {
         auto* timer = new QTimer(&modalWaits);
@@ -604,6 +609,7 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
     int shownLeftMargin = -1;
     bool marginEnabledAtFirst = true;
     const auto runDialog = [&](const std::function<void(QWidget*)>& edit) {
+        whenShown(QStringLiteral("PageHTMLSettings"), cancelSettings);
         whenShown(QStringLiteral("PageHTMLPanel"), [&, edit](QWidget* panel) {
             whenShown(QStringLiteral("PageHTMLSettings"), [&, edit](QWidget* settings) {
                 shownLeftMargin = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->intValue();
@@ -661,10 +667,10 @@ TEST_F(HTMLMenuTest, TheDocumentsRecordIsAllCustomAndAColourWellReplacesATypedBo
     PageHtmlManager* manager = document->pageHtmlManager();
     const std::shared_ptr<PageHtmlRecord> master = manager->masterRecord();
     const QString typed = QStringLiteral("<BODY BGCOLOR=\"#102030\" onload=x>");
+    // The document's settings show at once; Done after them.
     const auto runDialog = [&](std::function<void(QWidget*)> edit) {
-        whenShown(QStringLiteral("PageHTMLPanel"), [this, edit](QWidget* panel) {
-            whenShown(QStringLiteral("PageHTMLSettings"), edit);
-            choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), 0);
+        whenShown(QStringLiteral("PageHTMLSettings"), edit);
+        whenShown(QStringLiteral("PageHTMLPanel"), [](QWidget* panel) {
             QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
         });
         choose("HTML", "Document HTML...");
@@ -742,23 +748,28 @@ TEST_F(HTMLMenuTest, TheBackgroundFromThePageSwitchTakesThePagesColour)
     };
     const auto run = [&](int item) {
         Seen seen;
+        const auto look = [&](QWidget* settings) {
+            auto* matrix = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"));
+            if (matrix->isEnabled())
+                QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(0, 1).center());
+            auto* dynamic = settings->findChild<Button*>(QStringLiteral("dynamicBGSwitch"));
+            auto* well = settings->findChild<ColorWell*>(QStringLiteral("bgColorWell"));
+            if (dynamic->state() == 1)
+                QTest::mouseClick(dynamic, Qt::LeftButton);
+            QTest::mouseClick(dynamic, Qt::LeftButton);
+            seen.on = well->color();
+            seen.bodyOn = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->stringValue();
+            QTest::mouseClick(dynamic, Qt::LeftButton);
+            seen.off = well->color();
+            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        };
+        // The document's settings show first.
+        whenShown(QStringLiteral("PageHTMLSettings"), item == 0 ? std::function<void(QWidget*)>(look) : cancelSettings);
         whenShown(QStringLiteral("PageHTMLPanel"), [&, item](QWidget* panel) {
-            whenShown(QStringLiteral("PageHTMLSettings"), [&](QWidget* settings) {
-                auto* matrix = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"));
-                if (matrix->isEnabled())
-                    QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrameAtRowColumn(0, 1).center());
-                auto* dynamic = settings->findChild<Button*>(QStringLiteral("dynamicBGSwitch"));
-                auto* well = settings->findChild<ColorWell*>(QStringLiteral("bgColorWell"));
-                if (dynamic->state() == 1)
-                    QTest::mouseClick(dynamic, Qt::LeftButton);
-                QTest::mouseClick(dynamic, Qt::LeftButton);
-                seen.on = well->color();
-                seen.bodyOn = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->stringValue();
-                QTest::mouseClick(dynamic, Qt::LeftButton);
-                seen.off = well->color();
-                QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
-            });
-            choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), item);
+            if (item != 0) {
+                whenShown(QStringLiteral("PageHTMLSettings"), look);
+                choosePopUpItem(panel->findChild<PopUpButton*>(QStringLiteral("pagePopUp")), item);
+            }
             QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
         });
         choose("HTML", "Document HTML...");

@@ -32,6 +32,7 @@
 #include "platform/archiver.h"
 #include "platform/logging.h"
 #include "platform/ps_context.h"
+#include "platform/read_repairs.h"
 #include "platform/logging.h"
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
@@ -364,12 +365,14 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
     if (!cacheFits(zoom_, bounds_.size))
         gvknFlags_.tooBigToCache = 1;
     // Pages of older layouts kept only the template's file: it is read again.
-    // A file that cannot be read drops the template, said in the log (no
-    // alert can run in the middle of reading a document).
+    // A file that cannot be read drops the template, noted as a repair: the
+    // document's opening says so once it is read (no alert can run in the
+    // middle of reading it) and marks it edited.
     if (hasImage_ && !templateImage_) {
         templateImage_ = BackgroundImage::initFromFileIn(templateImagePath_, bounds_.size);
         if (!templateImage_) {
             qCWarning(lcDocuments) << "The template image" << templateImagePath_ << "cannot be read; the page drops it";
+            ReadRepairs::note(this, RepairKind::MissingFile);
             hasImage_ = false;
             imageVisible_ = false;
             templateImagePath_.clear();

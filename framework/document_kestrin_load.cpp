@@ -225,6 +225,7 @@ QString DocumentKestrin::repairsText(const ReadRepairs& repairs)
         { RepairKind::Layout, "%@ with a layout out of range, given the plain layout" },
         { RepairKind::Identifier, "%@ with an identifier out of range, given a new one" },
         { RepairKind::LeftOut, "%@ left out" },
+        { RepairKind::MissingFile, "%@ without the picture file it named, which could not be read" },
     };
     QStringList lines;
     for (const auto& [kind, text] : kinds)

@@ -24,8 +24,9 @@ enum class RepairKind {
     Layout,     // a layout number out of its range
     Identifier, // an identifier out of range, renumbered
     LeftOut,    // something that could not be kept was left out
+    MissingFile, // a file it named (an older page's template image) could not be read
 };
-inline constexpr int kRepairKinds = 5;
+inline constexpr int kRepairKinds = 6;
 
 class ReadRepairs {
 public:

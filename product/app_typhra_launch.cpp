@@ -75,9 +75,10 @@ void AppTyphra::applicationDidFinishLaunching(Object*)
             splash->nextStepTitle(fraction, appTexts::moldra(title));
     };
 
-    // The colour panel does not exist yet: only the step shows.
-    if (KNGetDefaultBoolValue(QStringLiteral("StartWithColorPanel")))
+    if (KNGetDefaultBoolValue(QStringLiteral("StartWithColorPanel"))) {
         step(p, "Loading Color Panel...");
+        orderFrontColorPicker(this);
+    }
 
     step(p, "Loading Useful Art...");
     buildEffectsListsDone(splash.get(), &p);

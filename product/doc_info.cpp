@@ -3,8 +3,6 @@
 #include "platform/menu.h"
 #include "platform/menu_item.h"
 
-#include <QFileInfo>
-
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(DocInfo, Object, 0)
@@ -16,9 +14,7 @@ std::shared_ptr<DocInfo> DocInfo::newPathNameMenuWhereFrom(
 {
     auto info = std::make_shared<DocInfo>();
     info->path_ = path;
-    const QString file = QFileInfo(path).fileName();
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    info->title_ = dot < 0 ? file : file.left(dot);
+    info->title_ = name;
     info->menu_ = menu;
     info->tag_ = index;
     if (menu) {

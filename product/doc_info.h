@@ -1,6 +1,7 @@
 // One entry of an art-library menu (product/effects.h): the file it opens
-// and the menu item it made. Its title is the file's name without its
-// extension.
+// and the menu item it made. Its title is the one its item shows: the file's
+// name without its extension (a document that ships without its ordering
+// number).
 #pragma once
 
 #include "platform/object.h"
@@ -36,7 +37,7 @@ public:
     void removeSelfAt(int index);
 
     const QString& path() const { return path_; }
-    // The file's name without its last extension.
+    // The title its menu item shows.
     const QString& title() const { return title_; }
     Menu* menu() const { return menu_; }
     MenuItem* menuCell() const { return menuCell_; }

@@ -182,14 +182,22 @@ public:
     // One new empty page of the current page's size, appended (-1) or
     // inserted at `position` (counted from 0), as one "Add Page" step.
     void addAPage(int position);
-    // `count` pages appended, then the last shown.
+    // More pages than this at once are added under a progress window.
+    static constexpr int pagesAddedWithoutProgress = 10;
+    // `count` pages appended, then the last shown. Many pages are added
+    // under a progress window that answers between pages; its Stop keeps
+    // the pages added so far.
     void addPages(int count);
     // Copies of the current page after it, each one "Duplicate Page" step;
-    // the last copy is shown.
+    // the last copy is shown. Many copies are made as `addPages` adds pages.
     void duplicatePage(Object* sender);
     void duplicatePages(int count);
     // A copy of the archived page inserted at `position`.
     void duplicateAPageAt(const QByteArray& data, int position);
+    // Runs `step` with 0 to count - 1; beyond `pagesAddedWithoutProgress`
+    // under a progress window titled `title`. Answers the steps run (fewer
+    // when the user stopped).
+    int runPageSteps(int count, const QString& title, const std::function<void(int)>& step);
     // A copy's non-empty title made unique among the pages.
     void afterDuplicationAt(GraphicView* page, int position);
     // Copy Page: every graphic of the current page to the pasteboard. Paste

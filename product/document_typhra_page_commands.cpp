@@ -14,6 +14,7 @@
 #include "canvas/layer_inspector.h"
 #include "framework/defaults_helpers.h"
 #include "framework/qx_panel_owner.h"
+#include "framework/time_monitor.h"
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
@@ -174,10 +175,28 @@ void DocumentTyphra::addAPage(int position)
     updatePages();
 }
 
+int DocumentTyphra::runPageSteps(int count, const QString& title, const std::function<void(int)>& step)
+{
+    if (count <= pagesAddedWithoutProgress) {
+        for (int i = 0; i < count; ++i)
+            step(i);
+        return std::max(count, 0);
+    }
+    // A page takes a few milliseconds: the window handles its events after
+    // each, so the program answers and Stop ends the run between pages.
+    std::shared_ptr<TimeMonitor> monitor = TimeMonitor::new_();
+    monitor->beginTiming(this);
+    monitor->setTitle(title);
+    int done = 0;
+    while (done < count && monitor->percentageDoneDone(float(done) / float(count), done))
+        step(done++);
+    monitor->endTiming(this);
+    return done;
+}
+
 void DocumentTyphra::addPages(int count)
 {
-    for (int i = 0; i < count; ++i)
-        addAPage(-1);
+    runPageSteps(count, appTexts::moldra("Adding Pages..."), [this](int) { addAPage(-1); });
     goToPage(numberPages());
     if (firstPageMarker())
         insertPageNum(this);
@@ -198,8 +217,10 @@ void DocumentTyphra::duplicatePages(int count)
     if (!page || count < 1)
         return;
     const QByteArray data = Archiver::archivedDataWithRootObject(view_);
-    for (int i = 0; i < count; ++i)
-        duplicateAPageAt(data, n + i);
+    count = runPageSteps(count, appTexts::moldra("Duplicating Pages..."),
+        [this, &data, n](int i) { duplicateAPageAt(data, n + i); });
+    if (count < 1)
+        return;
     // The copy shown draws as its original does, unless it shows a page
     // number, which is its own.
     if (GraphicViewKestrin* last = pageAt(n + count - 1); last && last != page && !pageMarkerFor(page))

@@ -60,6 +60,19 @@ QString withoutExtension(const QString& name)
     return dot < 0 ? name : name.left(dot);
 }
 
+// The documents that ship are named to sort in a chosen order
+// ("08_HTML_Help"); their menu items read as titles ("HTML Help").
+QString shippedTitle(const QString& name)
+{
+    QString title = withoutExtension(name);
+    qsizetype digits = 0;
+    while (digits < title.size() && title.at(digits).isDigit())
+        ++digits;
+    if (digits > 0 && digits + 1 < title.size() && title.at(digits) == QLatin1Char('_'))
+        title.remove(0, digits + 1);
+    return title.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
 QString extensionOf(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -115,7 +128,7 @@ Effects* Effects::buildEffectsListInKindUsing(Object*, const QString& where, con
     }
     std::sort(names.begin(), names.end());
     for (const QString& name : names)
-        addEffectToList(dir.filePath(name), withoutExtension(name));
+        addEffectToList(dir.filePath(name), isPath ? withoutExtension(name) : shippedTitle(name));
 
     setDeleteFlag(true);
     if (deleteFlag_)

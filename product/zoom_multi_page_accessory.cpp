@@ -193,12 +193,19 @@ void ZoomMultiPageAccessory::goDirectlyToPage(Object*)
         doc->setCurrentPageNumber(p);
     } else {
         const int extra = p - n;
-        const int answer = runAlert(appTexts::moldra("Page Range"),
-            stringWithFormat(appTexts::moldra("There is no page %d - add or duplicate %d extra pages?"), p, extra),
-            appTexts::moldra("Add"), appTexts::moldra("Duplicate"), appTexts::kestrinLib("Cancel"));
-        if (answer == AlertDefaultReturn)
+        const QString title = appTexts::moldra("Page Range");
+        const QString message
+            = stringWithFormat(appTexts::moldra("There is no page %d - add or duplicate %d extra pages?"), p, extra);
+        const QString add = appTexts::moldra("Add"), duplicate = appTexts::moldra("Duplicate"),
+                      cancel = appTexts::kestrinLib("Cancel");
+        // A mistyped large number and a second Return must not add
+        // thousands of pages: beyond a few, Cancel is the default button.
+        const bool many = extra > DocumentTyphra::pagesAddedWithoutProgress;
+        const int answer = many ? runAlert(title, message, cancel, add, duplicate)
+                                : runAlert(title, message, add, duplicate, cancel);
+        if (answer == (many ? AlertAlternateReturn : AlertDefaultReturn))
             doc->addPages(extra);
-        else if (answer == AlertAlternateReturn)
+        else if (answer == (many ? AlertOtherReturn : AlertAlternateReturn))
             doc->duplicatePages(extra);
         else
             updateButtons();

@@ -235,12 +235,14 @@ TEST_F(AppImagesTest, DroppedPicturesArePlacedCopiedOrLinkedAndWithAlternateBeco
 
 using C = unsigned char;
 
-// A page block of the current layout holding the graphics given.
-ObjectPtr earlierPage(std::vector<ObjectPtr> graphics)
+// A page block holding the graphics given: of the current layout, or, with
+// a template image's path, of the layout that kept only that path.
+ObjectPtr earlierPage(std::vector<ObjectPtr> graphics, const QString& templatePath = {})
 {
+    const bool named = !templatePath.isEmpty();
     return ArchiveFixtureWriter::legacyObject({ { "GraphicViewTyphra", 0 }, { "GraphicViewKestrin", 0 },
-                                                  { "GraphicView", 420 }, { "Responder", 0 } },
-        [graphics](Archiver& a) {
+                                                  { "GraphicView", named ? 411 : 420 }, { "Responder", 0 } },
+        [graphics, named, templatePath](Archiver& a) {
             a.encodeValuesOfObjCTypes("R", Rect(0, 0, 612, 792));
             a.encodeValuesOfObjCTypes("ff@", 1.0f, 10.0f, std::make_shared<ArrayObject>(graphics));
             a.encodeValuesOfObjCTypes("CCCCCCC", C(0), C(0), C(0), C(0), C(0), C(0), C(1));
@@ -249,8 +251,10 @@ ObjectPtr earlierPage(std::vector<ObjectPtr> graphics)
             a.encodeValuesOfObjCTypes("CC", C(0), C(0));
             a.encodeObject(nullptr);
             a.encodeValuesOfObjCTypes("@@", ObjectPtr(), ObjectPtr());
-            a.encodeValuesOfObjCTypes("CCIICCCI", C(0), C(1), std::uint32_t(0), std::uint32_t(0), C(0), C(0), C(0),
+            a.encodeValuesOfObjCTypes("CCIICCCI", C(named), C(1), std::uint32_t(0), std::uint32_t(0), C(0), C(0), C(0),
                 std::uint32_t(0));
+            if (named)
+                a.encodeString(templatePath);
             a.encodeValuesOfObjCTypes("@", ObjectPtr());
         });
 }
@@ -361,6 +365,41 @@ TEST_F(AppImagesTest, ADocumentOfTheEarlierProductOpensWithItsDisplayTextAndPost
     EXPECT_EQ(typhra->documentFromFile(damaged), nullptr);
     EXPECT_EQ(alertsAnswered, 1);
     EXPECT_EQ(openDocuments().size(), 1u);
+}
+
+TEST_F(AppImagesTest, AnOlderPagesTemplateImageThatIsGoneIsSaidAtOpeningAndTheDocumentMarkedEdited)
+{
+    const QString kept = file("guide.tiff", tiffPicture(TIFFKind::Gray8, 40, 30));
+    const QString gone = path(QStringLiteral("moved away.tiff"));
+    for (const QString& templatePath : { kept, gone }) {
+        SCOPED_TRACE(templatePath.toStdString());
+        ArchiveFixtureWriter w;
+        w.encodeValuesOfObjCTypes("i", 3);
+        w.encodeRootObject(std::make_shared<PrintInfo>());
+        w.encodeRect(Rect(100, 100, 500, 400));
+        w.encodeRootObject(earlierPage({}, templatePath));
+        const QString old = file(templatePath == kept ? "Kept.typhra" : "Gone.typhra", w.archiverData());
+
+        alertsAnswered = 0;
+        alertMessage.clear();
+        if (templatePath == gone)
+            answerAlert("AlertDefaultButton");
+        ObjectPtr opened = typhra->documentFromFile(old);
+        auto* document = dynamic_cast<DocumentTyphra*>(opened.get());
+        ASSERT_TRUE(document);
+        GraphicViewKestrin* page = document->currentPage();
+        if (templatePath == kept) {
+            EXPECT_EQ(alertsAnswered, 0);
+            ASSERT_TRUE(page->backgroundImage());
+            EXPECT_EQ(page->templateImagePath(), kept);
+            continue;
+        }
+        // The page goes without it, the user is told, and a save keeps that.
+        EXPECT_EQ(alertsAnswered, 1);
+        EXPECT_TRUE(alertMessage.contains(QStringLiteral("picture file"))) << alertMessage.toStdString();
+        EXPECT_FALSE(page->backgroundImage());
+        EXPECT_TRUE(document->window()->isDocumentEdited());
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/qt_application.h"
 #include "platform/window.h"
 #include "product/app_delegate_moldra.h"
+#include "platform/color_panel.h"
+#include "support/preferences_driver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +67,27 @@ TEST_F(AppLaunchTest, TheLayersPanelComesUpAtLaunchWhenAskedAndShowsTheUntitledP
     openDocuments().front()->updateInspector();
     EXPECT_EQ(panel->view(), static_cast<GraphicView*>(openDocuments().front()->currentPage()));
     panel->orderOut(nullptr);
+}
+
+TEST_F(AppLaunchTest, TheColorsPanelComesUpAtLaunchWhenThePreferenceIsOn)
+{
+    // The launch page's switch, clicked in the preferences panel.
+    PreferencesDriver preferences { typhra->defaults() };
+    ASSERT_TRUE(preferences.defaults);
+    preferences.openPanel();
+    preferences.showPage(0);
+    auto* colours = preferences.control<QWidget>("colorPanelSwitch");
+    ASSERT_TRUE(colours);
+    click(colours);
+    ASSERT_TRUE(KNGetDefaultBoolValue(QStringLiteral("StartWithColorPanel")));
+    preferences.defaults->preferencePanel()->orderOut();
+    if (ColorPanel::exists())
+        ColorPanel::shared().orderOut();
+
+    delegate().applicationDidFinishLaunching(Notification {});
+    ASSERT_TRUE(ColorPanel::exists());
+    EXPECT_TRUE(ColorPanel::shared().isVisible());
+    ColorPanel::shared().orderOut();
 }
 
 TEST_F(AppLaunchTest, DontActivateWaitsForActivation)

@@ -181,6 +181,10 @@ TEST_F(ArtMenusTest, EachMenuListsItsFolderSortedWithoutOtherFiles)
     documentFolder(QDir(resources).filePath(QStringLiteral("Tutorials/Lines.moldra")));
     documentFolder(QDir(resources).filePath(QStringLiteral("Tutorials/Colour.moldra")));
     documentFolder(QDir(resources).filePath(QStringLiteral("Manual/Reference.moldra")));
+    // The documents that ship sort by a number before their name, which
+    // the menu does not show.
+    documentFolder(QDir(resources).filePath(QStringLiteral("Manual/08_HTML_Help.moldra")));
+    documentFolder(QDir(resources).filePath(QStringLiteral("Tutorials/99_HTMLTemplate.moldra")));
     // A link that leads nowhere is not a file of the menu.
     QFile::link(QDir(group).filePath(QStringLiteral("nothing")), QDir(group).filePath(QStringLiteral("Gone.moldraImage")));
     launchMenus();
@@ -190,8 +194,8 @@ TEST_F(ArtMenusTest, EachMenuListsItsFolderSortedWithoutOtherFiles)
     EXPECT_EQ(listed("File", "Clip Art", typhra->cannedEffects()), QStringList({"B", "a"}));
     EXPECT_EQ(listed("File", "Group Art", typhra->groupEffects()), QStringList({"B", "a"}));
     EXPECT_EQ(listed("File", "My Art", typhra->userEffects()), QStringList());
-    EXPECT_EQ(listed("Info", "Tutorials", typhra->tutorialEffects()), QStringList({"Colour", "Lines"}));
-    EXPECT_EQ(listed("Info", "Manual", typhra->manualEffects()), QStringList({"Reference"}));
+    EXPECT_EQ(listed("Info", "Tutorials", typhra->tutorialEffects()), QStringList({"HTMLTemplate", "Colour", "Lines"}));
+    EXPECT_EQ(listed("Info", "Manual", typhra->manualEffects()), QStringList({"HTML Help", "Reference"}));
     // Filled again, a menu lists its files once.
     launchMenus();
     EXPECT_EQ(listed("File", "Clip Art", typhra->cannedEffects()), QStringList({"B", "a"}));
@@ -206,7 +210,7 @@ TEST_F(ArtMenusTest, EachMenuListsItsFolderSortedWithoutOtherFiles)
 TEST_F(ArtMenusTest, AClipArtGoesIntoTheFrontDocumentAndATutorialOpensAsACopy)
 {
     clipArt(QDir(resources).filePath(QStringLiteral("MoldraImages/Flag.moldraImage")));
-    const QString lesson = QDir(resources).filePath(QStringLiteral("Tutorials/Lines.moldra"));
+    const QString lesson = QDir(resources).filePath(QStringLiteral("Tutorials/03_Lines.moldra"));
     documentFolder(lesson);
     launchMenus();
 

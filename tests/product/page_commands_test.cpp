@@ -209,6 +209,61 @@ TEST_F(PageCommandsTest, TheZoomAccessoryVisitsPagesAndAddsOrDuplicatesMissingOn
     EXPECT_EQ(undoTitle(), "Undo Add Page");
 }
 
+TEST_F(PageCommandsTest, ALargeTypedPageNumberNeedsAClickToAddAndAddsUnderAProgressWindowThatStops)
+{
+    std::shared_ptr<DocumentTyphra> document = shownDocument(3);
+    ZoomMultiPageAccessory* pages = accessory(*document);
+    ASSERT_TRUE(pages);
+
+    // Return in the field, then Return in the alert: nothing is added.
+    whenModal(
+        [](QWidget* modal) {
+            auto* defaultButton = modal->findChild<QAbstractButton*>(QStringLiteral("AlertDefaultButton"));
+            ASSERT_TRUE(defaultButton);
+            EXPECT_EQ(defaultButton->text(), "Cancel");
+            QTest::keyClick(modal, Qt::Key_Return);
+        },
+        5000, &modalWaits);
+    typeAndReturn(pages->pageNumberField(), QStringLiteral("100000"));
+    EXPECT_EQ(document->numberPages(), 3);
+    EXPECT_EQ(pages->pageNumberField()->text(), "1");
+
+    // Add, clicked: the pages come under a progress window, which handles
+    // its events between pages; its Cancel keeps the pages added so far.
+    answerNext("AlertAlternateButton");
+    int pagesWhenStopped = 0;
+    whenModal(
+        [&](QWidget* modal) {
+            ASSERT_EQ(modal->objectName(), "TimeMonitor");
+            auto* cancel = modal->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+            ASSERT_TRUE(cancel);
+            // A few pages in, the button is clicked (from a timer: the
+            // pages are added between the window's events).
+            auto* watch = new QTimer(modal);
+            QObject::connect(watch, &QTimer::timeout, watch, [&, watch, cancel] {
+                if (document->numberPages() < 20)
+                    return;
+                watch->stop();
+                pagesWhenStopped = document->numberPages();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            });
+            watch->start(0);
+        },
+        5000, &modalWaits);
+    typeAndReturn(pages->pageNumberField(), QStringLiteral("100000"));
+    EXPECT_GE(pagesWhenStopped, 20);
+    EXPECT_LT(document->numberPages(), 100000);
+    EXPECT_LE(document->numberPages(), pagesWhenStopped + 1);
+    expectShows(*document, document->numberPages());
+    EXPECT_EQ(undoTitle(), "Undo Add Page");
+
+    // A few extra pages keep Add as the default.
+    answerNext("AlertDefaultButton");
+    const int before = document->numberPages();
+    typeAndReturn(pages->pageNumberField(), QString::number(before + 2));
+    EXPECT_EQ(document->numberPages(), before + 2);
+}
+
 TEST_F(PageCommandsTest, DuplicatingPageTwoOfFiveThreeTimesInsertsTitledCopiesAfterIt)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(5);

@@ -486,18 +486,15 @@ int DocumentTyphra::emergencyCounter()
 
 bool DocumentTyphra::emergencySave()
 {
-    if (!haveSavedDocument_) {
-        // A name not taken yet: an emergency save of an earlier run stays.
-        const QDir home = QDir::home();
-        QString path;
-        do {
-            path = home.filePath(stringWithFormat(QStringLiteral("SAVED_%d.moldra"), ++emergencyCount));
-        } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
-        name_.clear();
-        directory_.clear();
-        setName(path);
-    }
-    return saveDocument();
+    if (haveSavedDocument_)
+        return saveDocument();
+    // A name not taken yet: an emergency save of an earlier run stays.
+    const QDir home = QDir::home();
+    QString path;
+    do {
+        path = home.filePath(stringWithFormat(QStringLiteral("SAVED_%d.moldra"), ++emergencyCount));
+    } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+    return saveDocumentNamed(path);
 }
 
 void DocumentTyphra::noLongerHaveSaved()

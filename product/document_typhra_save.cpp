@@ -313,6 +313,11 @@ FolderSave replaceFolderKeepingBackup(const QString& path, const QByteArray& dat
         *failure = err;
         return FolderSave::Failed;
     }
+    // What the person keeps in the folder stays in it: the new folder holds
+    // it too before it takes the name. Where it cannot, the folder stays and
+    // only its archive is replaced.
+    if (documentFolders::carryKeptFiles(path, fresh) != 0)
+        return replaceArchiveInPlace(path, fresh, failure);
 
     err = before(DocumentTyphra::SaveStep::SwapFolders);
     const ExchangeResult swap = err == 0 ? exchangePaths(fresh, path, &err)

@@ -10,6 +10,7 @@
 #include <QSessionManager>
 #include <QtGui/qevent.h>
 
+#include <csignal>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -31,6 +32,9 @@ QtApplication::QtApplication(int& argc, char** argv)
     , active_(QGuiApplication::applicationState() == Qt::ApplicationActive)
 {
     setQuitOnLastWindowClosed(false);
+    // A write past the file-size limit then fails with an error that its
+    // caller reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         // allowsInteraction asks the session manager for the right to ask.
         const bool interaction = manager.allowsInteraction();

@@ -9,6 +9,7 @@
 #include "product/app_fixture.h"
 
 #include "support/bars_pattern.h"
+#include "support/full_disk.h"
 #include "support/picture_files.h"
 #include "support/typing.h"
 
@@ -224,6 +225,23 @@ TEST_F(PatternEditorTest, ATileDrawnInTheEditorIsSavedIntoTheLibraryAndTheClashA
         if (PatternPalette* palette = PatternPalette::existing())
             palette->window()->widget()->grab().save(QStringLiteral("/tmp/moldra-pattern-palette.png"));
     }
+}
+
+// Past the file-size limit the program goes on: the pattern is not written,
+// and Save says so.
+TEST_F(PatternEditorTest, SavingPastTheFileSizeLimitSaysSoAndTheProgramGoesOn)
+{
+    MakePattern& editor = openEditor();
+    drawTile(editor);
+    typeName(editor, QStringLiteral("Huge"));
+    {
+        FullDisk limit(16);
+        answerAlert("AlertDefaultButton");
+        click(editor, "SavePatternButton");
+    }
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("File too large"))) << alertMessage.toStdString();
+    EXPECT_FALSE(userFiles().contains(QStringLiteral("Huge.pattern")));
 }
 
 // The editor opens large enough to show its controls whole beside a canvas

@@ -46,10 +46,20 @@ QString kestrinLibText(const QString& key)
     return localizedString(QStringLiteral("kestrinLib"), key);
 }
 
-void alertUnableToImport()
+// Why the last picture read for a drop or an import could not be read.
+QString& pictureError()
 {
-    runAlert(QString(), kestrinLibText(QStringLiteral("Unable to import that image into Moldra.")),
-        kestrinLibText(QStringLiteral("OK")));
+    static QString reason;
+    return reason;
+}
+
+// Says that nothing could be placed, and why when a reader said so.
+void alertUnableToImport(const QString& reason = {})
+{
+    QString message = kestrinLibText(QStringLiteral("Unable to import that image into Moldra."));
+    if (!reason.isEmpty())
+        message += QStringLiteral("\n\n") + reason;
+    runAlert(QString(), message, kestrinLibText(QStringLiteral("OK")));
 }
 
 void alertUnreadable(const QString& path, const QString& reason)
@@ -190,6 +200,7 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     if (!look)
         return -1;
     GraphicPtr graphic;
+    pictureError().clear();
     if (*look != LinkedFileLook::Contents) {
         graphic = linkImageForFile(path, *look);
     } else if (picture) {
@@ -205,7 +216,7 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
         && (link ? addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1)
                  : placeGraphicAt(graphic, p) != nullptr);
     if (!placed) {
-        alertUnableToImport();
+        alertUnableToImport(graphic ? QString() : pictureError());
         return -1;
     }
     return 1;
@@ -262,12 +273,19 @@ GraphicPtr GraphicView::linkImageForFile(const QString& path, LinkedFileLook loo
 GraphicPtr GraphicView::graphicForImageFileIsLink(const QString& path, bool)
 {
     const QString extension = QFileInfo(path).suffix();
-    if (!isImageFileType(extension) && canImportOtherImageType(extension))
-        return importOtherImageType(path);
     auto image = std::make_shared<Image>();
     QString error;
+    if (!isImageFileType(extension) && canImportOtherImageType(extension)) {
+        GraphicPtr imported = importOtherImageType(path);
+        // The importer only logs why; the picture reader says it again for
+        // the alert.
+        if (!imported && !image->initWithFile(path, &error))
+            pictureError() = error;
+        return imported;
+    }
     if (!image->initWithFile(path, &error)) {
         qCWarning(lcCanvas) << "The picture" << path << "cannot be read:" << error;
+        pictureError() = error;
         return nullptr;
     }
     return image;

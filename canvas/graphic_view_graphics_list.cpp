@@ -11,10 +11,16 @@
 #include "graphics/graphics_list.h"
 #include "graphics/group.h"
 
+#include "framework/document_kestrin.h"
+
+#include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/logging.h"
+#include "platform/read_repairs.h"
+#include "platform/string_table.h"
 #include "platform/unarchiver.h"
 
 #include <QFileInfo>
@@ -85,7 +91,17 @@ GraphicPtr GraphicView::graphicFromFile(const QString& path, QString* error)
     if (!data)
         return nullptr;
     QString why;
+    // What the readers repaired is said once the file is read, as for a
+    // document: the graphics placed are the repaired ones.
+    const ReadRepairs repairs;
     GraphicPtr graphic = loadMoldraListFromData(*data, &why);
+    if (graphic && !repairs.empty()) {
+        const auto text = [](const char* key) { return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key)); };
+        runAlert(text("Open"),
+            stringWithFormat(text("%@ was damaged and has been repaired: %@."), QFileInfo(path).fileName(),
+                DocumentKestrin::repairsText(repairs)),
+            text("OK"));
+    }
     if (!graphic) {
         setError(error, why.isEmpty() ? QStringLiteral("the file holds no graphics") : why);
         qCInfo(lcGraphicFiles, "%s holds no readable graphics list: %s", qUtf8Printable(QFileInfo(path).fileName()),

@@ -266,7 +266,8 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
     if (!graphic) {
         if (!pictureError.isEmpty()) {
             qCWarning(lcCanvas, "The pasted picture cannot be read: %s", qUtf8Printable(pictureError));
-            runAlert(kestrinLibText("Paste"), kestrinLibText("Unable to import that image into Moldra."),
+            runAlert(kestrinLibText("Paste"),
+                kestrinLibText("Unable to import that image into Moldra.") + QStringLiteral("\n\n") + pictureError,
                 kestrinLibText("OK"));
         }
         return false;

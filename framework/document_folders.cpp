@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,15 +56,76 @@ QStringList marked(const QString& folder, const QString& finalName, const QStrin
     return found;
 }
 
-// A folder a save made holds what the save writes and nothing else: the
-// archive and what an atomic write of it leaves, or, put aside, the old
-// backup. One holding anything more is no longer only the save's, and stays.
-bool holdsOnlyWhatASaveWrites(const QString& folder, const QString& expected)
+bool isWrittenBySave(const QString& name, const QString& expected)
 {
-    for (const QString& name : entriesOf(folder))
-        if (name != expected && !isMarkedTemporaryName(name, expected, writePurpose))
+    return name == expected || isMarkedTemporaryName(name, expected, writePurpose);
+}
+
+// `copy` is what carryKeptFiles made of `original`: the same file, the same
+// link, or a folder of such.
+bool isCarriedFrom(const QString& copy, const QString& original)
+{
+    struct stat made;
+    struct stat kept;
+    if (::lstat(QFile::encodeName(copy).constData(), &made) != 0
+        || ::lstat(QFile::encodeName(original).constData(), &kept) != 0)
+        return false;
+    if (S_ISREG(made.st_mode))
+        return S_ISREG(kept.st_mode) && made.st_dev == kept.st_dev && made.st_ino == kept.st_ino;
+    if (S_ISLNK(made.st_mode))
+        return S_ISLNK(kept.st_mode) && QFile::symLinkTarget(copy) == QFile::symLinkTarget(original);
+    if (!S_ISDIR(made.st_mode) || !S_ISDIR(kept.st_mode))
+        return false;
+    for (const QString& name : entriesOf(copy))
+        if (!isCarriedFrom(QDir(copy).filePath(name), QDir(original).filePath(name)))
             return false;
     return true;
+}
+
+// A folder a save made holds what the save writes and nothing else: the
+// archive and what an atomic write of it leaves, or, put aside, the old
+// backup; a new folder also what it carried of the document's (`carriedFrom`).
+// One holding anything more is no longer only the save's, and stays.
+bool holdsOnlyWhatASaveWrites(const QString& folder, const QString& expected, const QString& carriedFrom = {})
+{
+    for (const QString& name : entriesOf(folder))
+        if (!isWrittenBySave(name, expected)
+            && (carriedFrom.isEmpty() || !isCarriedFrom(QDir(folder).filePath(name), QDir(carriedFrom).filePath(name))))
+            return false;
+    return true;
+}
+
+// Makes `to` what `from` holds, as carryKeptFiles says: 0 or errno.
+int carry(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0)
+        return errno;
+    if (S_ISREG(st.st_mode)) {
+        if (::link(source.constData(), target.constData()) == 0)
+            return 0;
+        return QFile::copy(from, to) ? 0 : EIO;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray raw(st.st_size > 0 ? st.st_size : 4096, '\0');
+        const ssize_t length = ::readlink(source.constData(), raw.data(), std::size_t(raw.size()));
+        if (length < 0)
+            return errno;
+        raw.truncate(length);
+        return ::symlink(raw.constData(), target.constData()) == 0 ? 0 : errno;
+    }
+    // A device or a pipe is not carried: the save then keeps the folder and
+    // makes no backup.
+    if (!S_ISDIR(st.st_mode))
+        return ENOTSUP;
+    if (::mkdir(target.constData(), st.st_mode & 07777) != 0)
+        return errno;
+    for (const QString& name : entriesOf(from))
+        if (const int failure = carry(QDir(from).filePath(name), QDir(to).filePath(name)))
+            return failure;
+    return 0;
 }
 
 QStringList newFoldersOf(const QString& document)
@@ -93,7 +156,7 @@ QStringList leftoversOf(const QString& document)
     const QFileInfo info(document);
     QStringList found;
     for (const QString& folder : newFoldersOf(document))
-        if (holdsOnlyWhatASaveWrites(folder, archiveName()))
+        if (holdsOnlyWhatASaveWrites(folder, archiveName(), document))
             found << folder;
     const QString backupName = QFileInfo(backupPathFor(document)).fileName();
     for (const QString& folder : marked(info.path(), backupName, asidePurpose, true))
@@ -119,6 +182,15 @@ void removeLeftoversOf(const QString& document)
         else
             QFile::remove(path);
     }
+}
+
+int carryKeptFiles(const QString& document, const QString& fresh)
+{
+    for (const QString& name : entriesOf(document))
+        if (!isWrittenBySave(name, archiveName()))
+            if (const int failure = carry(QDir(document).filePath(name), QDir(fresh).filePath(name)))
+                return failure;
+    return 0;
 }
 
 QString interruptedSaveOf(const QString& document)

@@ -28,6 +28,13 @@ QString asideFolderTemplate(const QString& document);
 QStringList leftoversOf(const QString& document);
 void removeLeftoversOf(const QString& document);
 
+// What a person keeps in the document folder beside the archive (every
+// entry but the archive and the save's marked temporaries), put into the
+// new folder `fresh` of a save: files as hard links (a copy where no link
+// can be made), folders made anew with their contents, links as links. The
+// old folder keeps all of it. 0, or the error that stopped it.
+int carryKeptFiles(const QString& document, const QString& fresh);
+
 // For a document folder that is missing: the newest hidden new folder that
 // holds an archive, else the backup when it holds one; empty when neither.
 QString interruptedSaveOf(const QString& document);

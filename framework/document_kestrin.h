@@ -308,6 +308,9 @@ public:
     // Writes a copy at `path` (saveDocument under that name); the document
     // keeps its name, folder and saved flag. Answers whether it was written.
     bool saveToFile(const QString& path);
+    // Saves under `path`, which the document keeps when it was written; a
+    // failed save leaves its name, folder and saved flag as they were.
+    bool saveDocumentNamed(const QString& path);
     // The type pop-up of the Save To panel: tags 0, 1, 2 require "moldra",
     // "eps", "tiff" of the panel it stands in.
     virtual void changeSaveType(QComboBox* popUp);

@@ -202,15 +202,20 @@ bool DocumentKestrin::saveAs(Object*)
     if (panel.runModalForDirectoryFile(directory_, name_) != PanelOKButton)
         return false;
     const QString path = panel.filename();
+    if (!saveDocumentNamed(path))
+        return false;
+    noteSaved("noteDocumentSavedAs:", path);
+    return true;
+}
 
+bool DocumentKestrin::saveDocumentNamed(const QString& path)
+{
     const QString oldName = name_;
     const QString oldDirectory = directory_;
     const bool hadSaved = haveSavedDocument_;
     setName(path);
-    if (saveDocument()) {
-        noteSaved("noteDocumentSavedAs:", path);
+    if (saveDocument())
         return true;
-    }
     // Nothing was written there: the document keeps the file it had.
     setNameAndDirectory(oldName, oldDirectory);
     haveSavedDocument_ = hadSaved;

@@ -72,10 +72,33 @@ inline float heldScale(float value)
     return heldWithin(value, largestScale);
 }
 
+// A rectangle's origin within reach, and its size no larger than from one
+// end of that reach to the other: a rectangle around coordinates at the
+// limit (a path's box, a frame with its stroke) is kept as it is.
 inline Rect finiteRect(const Rect& r, bool& damaged)
 {
     return Rect(finiteCoordinate(r.origin.x, damaged), finiteCoordinate(r.origin.y, damaged),
-        finiteCoordinate(r.size.width, damaged), finiteCoordinate(r.size.height, damaged));
+        finiteWithin(r.size.width, 2 * largestCoordinate, 0.0f, damaged),
+        finiteWithin(r.size.height, 2 * largestCoordinate, 0.0f, damaged));
+}
+
+// A frame `size` that its contents of `natural` size are scaled into: held
+// to what finiteScale keeps, else the natural size. A frame a file gives a
+// million times its contents' size (or 1e-30 of it) would scale them past
+// what a graphic keeps, and the next reading would repair them again.
+inline Size frameWithinScale(Size size, Size natural, bool& damaged)
+{
+    const auto held = [&damaged](float side, float naturalSide) {
+        if (naturalSide == 0 || std::isnan(naturalSide) || side == 0)
+            return side;
+        bool outOfScale = false;
+        finiteScale(side / naturalSide, outOfScale);
+        if (!outOfScale)
+            return side;
+        damaged = true;
+        return std::copysign(naturalSide, side);
+    };
+    return Size(held(size.width, natural.width), held(size.height, natural.height));
 }
 
 // Logs, once per graphic read, that its geometry was damaged and replaced,

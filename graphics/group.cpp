@@ -600,8 +600,22 @@ void Group::initWithCoder(Unarchiver& coder)
         hasTextGraphic_ = hasText != 0;
         bool damaged = false;
         lastRect_ = finiteRect(lastRect_, damaged);
-        if (damaged)
+        // The members are scaled from their frame into the group's: frames
+        // too far apart are damage, and the members' own bounds are their
+        // frame again.
+        bool outOfScale = false;
+        frameWithinScale(bounds_.size, lastRect_.size, outOfScale);
+        if (outOfScale && !list.empty()) {
+            lastRect_ = list.front()->bounds();
+            for (const auto& member : list)
+                lastRect_ = unionRect(lastRect_, member->bounds());
+        }
+        bounds_.size = frameWithinScale(bounds_.size, lastRect_.size, outOfScale);
+        damaged = damaged || outOfScale;
+        if (damaged) {
             reportDamagedGeometry(*this);
+            recalcOuterBounds();
+        }
     }
 
     components_ = std::move(list);

@@ -3,6 +3,7 @@
 #include "graphics/image.h"
 
 #include "framework/bit_order.h"
+#include "graphics/finite_geometry.h"
 
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
@@ -14,6 +15,10 @@
 namespace moldra {
 
 namespace {
+
+// The smallest side, in points, of a picture's own size (a pixel at some
+// thousands of dots an inch); a smaller one is damage.
+constexpr float kSmallestPictureSide = 1e-3f;
 
 // Archived flag bytes.
 struct Flag4 {
@@ -122,9 +127,18 @@ void Image::initWithCoder(Unarchiver& coder)
     yShear_ = finiteOr(yShear_, 1);
     if (yShear_ == 0)
         yShear_ = 1;
-    if (!(originalSize_.width > 0) || !(originalSize_.height > 0) || !std::isfinite(originalSize_.width)
-        || !std::isfinite(originalSize_.height) || originalSize_.width > 1e6f || originalSize_.height > 1e6f)
+    const bool sizeRead = !amLinkButton_ && !dontCopyLinkLocally_;
+    bool damaged = false;
+    if (!(originalSize_.width >= kSmallestPictureSide) || !(originalSize_.height >= kSmallestPictureSide)
+        || !std::isfinite(originalSize_.width) || !std::isfinite(originalSize_.height)
+        || originalSize_.width > largestCoordinate || originalSize_.height > largestCoordinate) {
+        damaged = sizeRead;
         originalSize_ = image_ && image_->isValid() ? image_->size() : Size(1, 1);
+    }
+    // The picture is scaled from its own size into the frame.
+    bounds_.size = frameWithinScale(bounds_.size, originalSize_, damaged);
+    if (damaged)
+        reportDamagedGeometry(*this);
     if (!link_)
         dontCopyLinkLocally_ = false;
     g2Flags_.rotationSet = (rotation_ != 0 || iFlags_.useSkew) ? 1 : 0;

@@ -98,6 +98,8 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog, true);
         setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Replacing is asked in accept(), naming the folder.
+        setOption(QFileDialog::DontConfirmOverwrite, true);
         packages_ = new PackageModel([this](const QFileInfo& info) { return isPackage(info); }, this);
         setProxyModel(packages_);
         for (auto* view : findChildren<QAbstractItemView*>()) {
@@ -129,6 +131,11 @@ public:
     void accept() override
     {
         QLineEdit* edit = nameEdit();
+        // A name typed with a folder before it ("sub/Name", "/some/folder/
+        // Name") is saved in that folder: Qt's dialog would take the name
+        // alone, or the folder, from what its list shows.
+        if (save_ && edit && acceptTypedPath(edit->text().trimmed()))
+            return;
         if (save_ && edit && !requiredType_.isEmpty()) {
             const QString typed = edit->text().trimmed();
             const QFileInfo typedInfo(directory(), typed);
@@ -139,6 +146,10 @@ public:
         const QStringList files = selectedFiles();
         if (files.size() == 1 && fileMode() != QFileDialog::Directory) {
             const QFileInfo info(files.first());
+            // Qt's own question names the file without its folder, which
+            // may not be the one the panel shows.
+            if (save_ && info.exists() && !info.isDir() && !confirmReplace(info))
+                return;
             if (info.isDir() && isPackage(info)) {
                 QStringList chosen = files;
                 QFileInfo replaced = info;
@@ -192,6 +203,27 @@ protected:
     }
 
 private:
+    // Ends the run with the path typed when it names a folder: the file of
+    // that name (with the required type) in that folder, once replacing it
+    // was agreed to. False for a plain name, and for a folder to go into.
+    bool acceptTypedPath(const QString& typed)
+    {
+        if (!typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('"')))
+            return false;
+        const QFileInfo typedInfo(directory(), typed);
+        if (typedInfo.isDir() && !isPackage(typedInfo))
+            return false;
+        const bool typeTyped = requiredType_.isEmpty() || typedInfo.fileName().endsWith(suffixed(requiredType_));
+        const QFileInfo target = typeTyped ? typedInfo : QFileInfo(typedInfo.absoluteDir(), withRequiredType(typedInfo));
+        if (target.fileName().isEmpty() || (target.isDir() && !isPackage(target)))
+            return false;
+        if (target.exists() && !confirmReplace(target))
+            return true;
+        chosen_ = QStringList { target.absoluteFilePath() };
+        QDialog::accept();
+        return true;
+    }
+
     // Qt's dialog titles its save button "Open" while a folder is chosen,
     // to go into it; a document folder is saved over, not entered.
     void keepSaveTitle()
@@ -235,7 +267,7 @@ private:
     bool confirmReplace(const QFileInfo& info)
     {
         return QMessageBox::warning(this, windowTitle(),
-                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(info.absoluteFilePath())),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }

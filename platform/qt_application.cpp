@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QtGui/qevent.h>
 
+#include <csignal>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -86,6 +87,9 @@ QtApplication::QtApplication(int& argc, char** argv)
         });
         focusWindowGone() = connect(now, &QObject::destroyed, this, giveBack);
     });
+    // A write past the file-size limit then fails with an error that its
+    // caller reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         // allowsInteraction asks the session manager for the right to ask.
         const bool interaction = manager.allowsInteraction();

@@ -1,6 +1,7 @@
 #include "platform/logging.h"
 #include "platform/run_loop.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 
@@ -59,6 +60,41 @@ void performAfterDelay(const void* owner, double seconds, std::function<void()> 
         runGuarded(fn, "delayed perform");
     });
     timer->start(toMilliseconds(seconds));
+}
+
+namespace {
+
+std::vector<std::shared_ptr<void>>& releasedSoon()
+{
+    static std::vector<std::shared_ptr<void>> objects;
+    return objects;
+}
+
+void releaseHeld()
+{
+    // Releasing may hand over more objects: each round takes what is there.
+    while (!releasedSoon().empty()) {
+        std::vector<std::shared_ptr<void>> objects;
+        objects.swap(releasedSoon());
+        objects.clear();
+    }
+}
+
+} // namespace
+
+void releaseSoon(std::shared_ptr<void> object)
+{
+    if (!object)
+        return;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return; // released here, with the caller's last reference
+    static QMetaObject::Connection atQuit;
+    if (!atQuit)
+        atQuit = QObject::connect(application, &QCoreApplication::aboutToQuit, application, releaseHeld);
+    releasedSoon().push_back(std::move(object));
+    // The posted call holds nothing: discarded at exit, it releases nothing.
+    QTimer::singleShot(0, application, releaseHeld);
 }
 
 void cancelPreviousPerformRequests(const void* owner)

@@ -23,6 +23,13 @@ void cancelPreviousPerformRequests(const void* owner);
 // The number of requests of `owner` still waiting.
 int pendingPerformRequests(const void* owner);
 
+// Keeps `object` until the event loop's next turn, or until the loop ends
+// when it ends first, and then lets it go: a window's owner can go once the
+// event that closes the window is over. Whatever its release does runs
+// while the loop and its application are whole, never while Qt discards
+// the events it still held at exit.
+void releaseSoon(std::shared_ptr<void> object);
+
 // A timer on the event loop, one-shot or repeating, owned by whoever made
 // it: destroying the Timer stops it, also from inside its own callback.
 class Timer {

@@ -19,6 +19,11 @@ namespace {
 // not exist, so a longer chain is a damaged or hostile stream.
 constexpr int maximumClassChain = 64;
 
+bool isCollection(const Object& object)
+{
+    return dynamic_cast<const ArrayObject*>(&object) || dynamic_cast<const DictionaryObject*>(&object);
+}
+
 std::string describeCodes(std::string_view codes)
 {
     return "\"" + std::string(codes) + "\"";
@@ -268,7 +273,15 @@ ObjectPtr Unarchiver::readObject()
         auto number = static_cast<std::uint32_t>(readUnsigned(4));
         if (number >= objects_.size())
             fail(ArchiveErrorKind::BadReference, "reference to object " + std::to_string(number) + " not yet read");
-        return objects_[number];
+        const ObjectPtr& object = objects_[number];
+        // An array or dictionary holds its elements: one that holds an object
+        // still being read, which contains the collection, would hold itself,
+        // and neither would ever be freed. Objects met again once read are
+        // shared, as written.
+        if (!reading_.empty() && isCollection(*reading_.back())
+            && std::find(reading_.begin(), reading_.end(), object.get()) != reading_.end())
+            fail(ArchiveErrorKind::Malformed, "a collection that contains itself");
+        return object;
     }
     if (tag != fmt::newObject)
         fail(ArchiveErrorKind::Malformed, "bad object record " + describeTag(tag));
@@ -293,10 +306,16 @@ ObjectPtr Unarchiver::readObject()
     objects_.push_back(object);
     {
         // Restored however the body ends: a reader may catch an error and go on.
-        struct DepthGuard {
-            int& depth;
-            ~DepthGuard() { --depth; }
-        } guard { ++depth_ };
+        struct ReadingGuard {
+            Unarchiver& coder;
+            ~ReadingGuard()
+            {
+                --coder.depth_;
+                coder.reading_.pop_back();
+            }
+        } guard { *this };
+        ++depth_;
+        reading_.push_back(object.get());
         const ReadRepairs::Reading reading(object.get());
         object->initWithCoder(*this);
     }

@@ -193,6 +193,8 @@ private:
     std::vector<RecordedClass> classes_;
     std::map<std::string, int, std::less<>> versions_;
     std::vector<ObjectPtr> objects_;
+    // The objects whose bodies are being read, outermost first.
+    std::vector<const Object*> reading_;
     // Empty: every class the registry can make.
     std::vector<std::string> allowedClasses_;
 };

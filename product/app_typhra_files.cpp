@@ -13,6 +13,7 @@
 #include "platform/alert.h"
 #include "platform/file_panels.h"
 #include "platform/logging.h"
+#include "platform/string_table.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
@@ -39,6 +40,15 @@ void makeFolder(const QString& path)
     qCWarning(lcApp, "Couldn't create %s", qPrintable(path));
 }
 
+// A folder the program ships (the demo, the manual, tutorials, samples):
+// its documents are never written to, so they open as untitled copies.
+bool isProgramResource(const QString& path)
+{
+    const QString resources = QFileInfo(resourceDirectory()).canonicalFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !resources.isEmpty() && !canonical.isEmpty() && canonical.startsWith(resources + QLatin1Char('/'));
+}
+
 } // namespace
 
 // --- Opening by kind --------------------------------------------------------------
@@ -49,9 +59,10 @@ ObjectPtr AppTyphra::documentFromFile(const QString& path)
     const QFileInfo info(clean);
     const QString extension = info.suffix();
     if (extension == QLatin1String(DocumentKestrin::documentExtension)) {
-        if (info.fileName() == QLatin1String(DocumentKestrin::documentFileName))
-            return openDocument(info.path(), true);
-        return openDocument(clean, true);
+        const QString folder = info.fileName() == QLatin1String(DocumentKestrin::documentFileName) ? info.path() : clean;
+        if (isProgramResource(folder))
+            return cloneFile(folder);
+        return openDocument(folder, true);
     }
     if (extension == QLatin1String("TYimage"))
         return readOldImageFromFileIntoNew(clean);

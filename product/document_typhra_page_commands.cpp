@@ -363,6 +363,9 @@ void DocumentTyphra::animatePagesWithTime(double seconds)
     // Closing the window during the show must not take the document from
     // under the loop.
     const std::shared_ptr<Object> keep = shared_from_this();
+    // Showing the pages edits nothing: a document without changes has none
+    // after the show either.
+    const bool wasEdited = window_ && window_->isDocumentEdited();
     int i = currentPageNumber();
     auto change = std::make_shared<GoToPageChange>(this, i);
     change->startChange();
@@ -390,6 +393,8 @@ void DocumentTyphra::animatePagesWithTime(double seconds)
         }
     }
     change->endChange();
+    if (!wasEdited)
+        clean(this);
 }
 
 // --- The layers panel -------------------------------------------------------------------------

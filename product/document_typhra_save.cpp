@@ -313,6 +313,11 @@ FolderSave replaceFolderKeepingBackup(const QString& path, const QByteArray& dat
         *failure = err;
         return FolderSave::Failed;
     }
+    // What the person keeps in the folder stays in it: the new folder holds
+    // it too before it takes the name. Where it cannot, the folder stays and
+    // only its archive is replaced.
+    if (documentFolders::carryKeptFiles(path, fresh) != 0)
+        return replaceArchiveInPlace(path, fresh, failure);
 
     err = before(DocumentTyphra::SaveStep::SwapFolders);
     const ExchangeResult swap = err == 0 ? exchangePaths(fresh, path, &err)
@@ -486,18 +491,15 @@ int DocumentTyphra::emergencyCounter()
 
 bool DocumentTyphra::emergencySave()
 {
-    if (!haveSavedDocument_) {
-        // A name not taken yet: an emergency save of an earlier run stays.
-        const QDir home = QDir::home();
-        QString path;
-        do {
-            path = home.filePath(stringWithFormat(QStringLiteral("SAVED_%d.moldra"), ++emergencyCount));
-        } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
-        name_.clear();
-        directory_.clear();
-        setName(path);
-    }
-    return saveDocument();
+    if (haveSavedDocument_)
+        return saveDocument();
+    // A name not taken yet: an emergency save of an earlier run stays.
+    const QDir home = QDir::home();
+    QString path;
+    do {
+        path = home.filePath(stringWithFormat(QStringLiteral("SAVED_%d.moldra"), ++emergencyCount));
+    } while (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+    return saveDocumentNamed(path);
 }
 
 void DocumentTyphra::noLongerHaveSaved()

@@ -11,6 +11,7 @@
 #include "platform/menu_item.h"
 #include "platform/pasteboard.h"
 #include "platform/ps_encoding.h"
+#include "platform/run_loop.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QTextCursor>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -456,7 +456,7 @@ void YapDocument::windowWillClose(Window& sender)
     // With the last source window goes the server waiting for its runs.
     if (live.empty())
         UserCodeServer::shared().endAhead();
-    QTimer::singleShot(0, qApp, [self] { });
+    releaseSoon(std::move(self));
 }
 
 void YapDocument::windowDidResignKey(Window&)

@@ -242,7 +242,9 @@ TEST_F(PasteboardTest, APictureFromAnotherProgramBecomesAnImageAndADamagedOneIsR
     answerAlert("AlertDefaultButton");
     send("paste:");
     EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra."));
+    // The reader's reason follows.
+    EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Unable to import that image into Moldra.\n\nThe ")))
+        << alertMessage.toStdString();
     EXPECT_TRUE(view->glist().empty());
 }
 

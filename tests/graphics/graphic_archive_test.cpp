@@ -564,7 +564,8 @@ TEST_F(GraphicArchiveTest, NumbersThatCannotBeDrawnAreReadAsHarmlessOnes)
     };
     const Case cases[] = {
         { "frame", [](ProbeGraphic& g) { g.bounds_ = Rect(-inf, 3e38f, nan, -3e38f); },
-            [](const ProbeGraphic& g) { EXPECT_EQ(g.bounds_, Rect(-1e6f, 1e6f, 0, -1e6f)); } },
+            // A size reaches from one limit to the other.
+            [](const ProbeGraphic& g) { EXPECT_EQ(g.bounds_, Rect(-1e6f, 1e6f, 0, -2e6f)); } },
         { "line width", [](ProbeGraphic& g) { g.linewidth_ = inf; },
             [](const ProbeGraphic& g) { EXPECT_EQ(g.linewidth_, 1e6f); } },
         { "turn", [](ProbeGraphic& g) { g.rotation_ = nan; g.g2Flags_.rotationSet = 1; },

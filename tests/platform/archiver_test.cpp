@@ -284,6 +284,41 @@ TEST(Archiver, ACycleDecodesToTheSameObjects)
     backSelf->next = nullptr;
 }
 
+// An array or dictionary that holds itself, directly or through an object
+// that holds it, would never be freed: such an archive is damaged. The same
+// objects met again once read are still shared.
+TEST(Archiver, ACollectionThatContainsItselfIsRefused)
+{
+    auto array = std::make_shared<ArrayObject>();
+    array->elements() = { node(1), array };
+    auto dictionary = std::make_shared<DictionaryObject>();
+    dictionary->entries()[QStringLiteral("me")] = dictionary;
+    auto holder = node(2);
+    auto through = std::make_shared<ArrayObject>(std::vector<ObjectPtr> { holder });
+    holder->next = through;
+    for (const ObjectPtr& root : std::vector<ObjectPtr> { array, dictionary, holder }) {
+        SCOPED_TRACE(root->className());
+        const QByteArray data = Archiver::archivedDataWithRootObject(root);
+        try {
+            Unarchiver::unarchiveObjectWithData(data);
+            ADD_FAILURE() << "read";
+        } catch (const ArchiveError& error) {
+            EXPECT_EQ(error.kind(), ArchiveErrorKind::Malformed) << error.what();
+        }
+    }
+    array->elements().clear();
+    dictionary->entries().clear();
+    holder->next = nullptr;
+
+    auto leaf = node(3);
+    auto inner = std::make_shared<ArrayObject>(std::vector<ObjectPtr> { leaf });
+    auto back = roundTrip(std::make_shared<ArrayObject>(std::vector<ObjectPtr> { inner, inner, leaf }));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->elements().size(), 3u);
+    EXPECT_EQ(back->elements()[0], back->elements()[1]);
+    EXPECT_EQ(ArrayObject::elementsOf(back->elements()[0]).front(), back->elements()[2]);
+}
+
 TEST(Archiver, RoundTripsTheValueObjects)
 {
     auto strings = roundTrip(ArrayObject::withStrings({ "150%", "", "Ünïcode" }));

@@ -126,6 +126,73 @@ TEST_F(FilePanels, AFolderWithTheDocumentTypeCountsAsAFile)
     EXPECT_EQ(open.filenames(), QStringList { path(QStringLiteral("Old.moldra")) });
 }
 
+// A folder typed before the name, relative to the panel's folder or from the
+// root, is where the file goes; the type is added to the name alone. A file
+// of that name in the panel's own folder is neither asked about nor chosen;
+// one in the typed folder is, and the question names that folder.
+TEST_F(FilePanels, TheFolderTypedBeforeTheNameIsKept)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    struct Case {
+        const char* type;
+        bool document; // saved as a folder
+        QString typed;
+        QString folder; // where the file is to go
+        bool existsThere;
+    };
+    const QString sub = path(QStringLiteral("sub"));
+    const std::vector<Case> cases {
+        {"moldra", true, QStringLiteral("sub/Name"), sub, false},
+        {"moldra", true, elsewhere.path() + QStringLiteral("/Name"), elsewhere.path(), false},
+        {"moldra", true, QStringLiteral("sub/Name"), sub, true},
+        {"eps", false, QStringLiteral("sub/Name"), sub, false},
+        {"eps", false, elsewhere.path() + QStringLiteral("/Name"), elsewhere.path(), true},
+        {"tiff", false, QStringLiteral("sub/Name"), sub, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " ." + c.type);
+        const QString type = QString::fromLatin1(c.type);
+        const QString fileName = QStringLiteral("Name.") + type;
+        // One of that name in the panel's folder, always.
+        const auto make = [&](const QString& folder) {
+            if (c.document)
+                return QDir(folder).mkpath(fileName);
+            QFile file(QDir(folder).filePath(fileName));
+            return file.open(QIODevice::WriteOnly) && file.write("kept") == 4;
+        };
+        ASSERT_TRUE(make(dir.path()));
+        const QString target = QDir(c.folder).filePath(fileName);
+        if (c.existsThere)
+            ASSERT_TRUE(make(c.folder));
+        SavePanel panel;
+        panel.setRequiredFileType(type);
+        QStringList questions;
+        QObject questionWait; // ends with the case
+        test::whenModal([&](QWidget* dialog) {
+            test::whenModal([&](QWidget* question) {
+                if (question == dialog)
+                    return;
+                questions << static_cast<QMessageBox*>(question)->text();
+                QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes), Qt::LeftButton);
+            }, 5000, &questionWait);
+            typeNameAndAccept(dialog, c.typed);
+        });
+        ASSERT_EQ(panel.runModalForDirectoryFile(dir.path(), {}), PanelOKButton);
+        EXPECT_EQ(QFileInfo(panel.filename()).absoluteFilePath(), target);
+        if (c.existsThere) {
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions.first().contains(target)) << questions.first().toStdString();
+        } else {
+            EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('|')).toStdString();
+        }
+        for (const QString& folder : {dir.path(), c.folder}) {
+            QDir(QDir(folder).filePath(fileName)).removeRecursively();
+            QFile::remove(QDir(folder).filePath(fileName));
+        }
+    }
+}
+
 // The views show a document folder as a file and a double click chooses it;
 // the save button keeps its title while one is chosen.
 TEST_F(FilePanels, ADocumentFolderShowsAndIsChosenAsOneFile)

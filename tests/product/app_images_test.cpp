@@ -170,9 +170,51 @@ TEST_F(AppImagesTest, PicturesOpenedByNameBecomeNewDocumentsAndADamagedOneIsSaid
     answerAlert("AlertDefaultButton");
     ASSERT_TRUE(typhra->applicationOpenFile(typhra, file("damaged.jpg", "\xff\xd8\xff\xe0 cut short")));
     EXPECT_EQ(alertsAnswered, 1);
-    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra."));
+    EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Unable to import that image into Moldra.\n\nThe JPEG")))
+        << alertMessage.toStdString();
     ASSERT_EQ(openDocuments().size(), documents + 1);
     EXPECT_TRUE(openDocuments().front()->currentPage()->graphics().empty());
+}
+
+// A picture that cannot be read, imported through File > Import... or
+// dropped on the page: the alert says why, and nothing is placed.
+TEST_F(AppImagesTest, AnUnreadablePicturesAlertSaysWhy)
+{
+    // A TIFF whose header claims 100000 x 100000 grey pixels.
+    QByteArray huge("II*\0\x08\0\0\0", 8);
+    const auto entry = [&huge](quint16 tag, quint16 type, quint32 value) {
+        huge.append(reinterpret_cast<const char*>(&tag), 2);
+        huge.append(reinterpret_cast<const char*>(&type), 2);
+        const quint32 one = 1;
+        huge.append(reinterpret_cast<const char*>(&one), 4);
+        huge.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    const quint16 entries = 8;
+    huge.append(reinterpret_cast<const char*>(&entries), 2);
+    entry(256, 4, 100000); // width
+    entry(257, 4, 100000); // height
+    entry(258, 3, 8);      // bits per sample
+    entry(259, 3, 1);      // no compression
+    entry(262, 3, 1);      // black is zero
+    entry(273, 4, 200);    // strip offset
+    entry(278, 4, 100000); // rows per strip
+    entry(279, 4, 16);     // strip bytes
+    huge.append(QByteArray(4 + 200, '\0'));
+    const QString tooLarge = file("huge.tiff", huge);
+    const QString reason = QStringLiteral("The TIFF picture is too large (100000 x 100000 pixels).");
+
+    std::shared_ptr<DocumentTyphra> document = shownDocument();
+    importThroughTheMenu({ tooLarge }, false, "AlertDefaultButton");
+    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra.\n\n") + reason);
+    EXPECT_TRUE(document->currentPage()->graphics().empty());
+
+    alertMessage.clear();
+    QMimeData dropped;
+    dropped.setUrls({ QUrl::fromLocalFile(tooLarge) });
+    answerAlert("AlertDefaultButton");
+    drop(document->currentPage(), dropped, Point(100, 100));
+    EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra.\n\n") + reason);
+    EXPECT_TRUE(document->currentPage()->graphics().empty());
 }
 
 TEST_F(AppImagesTest, DroppedPicturesArePlacedCopiedOrLinkedAndWithAlternateBecomeTheTemplate)

@@ -142,6 +142,21 @@ TEST_F(EmergencySaveTest, TheAlertNamesEachFileWrittenAndEachDocumentNotSaved)
     EXPECT_TRUE(alertMessage.contains(freshFile)) << alertMessage.toStdString();
     EXPECT_TRUE(alertMessage.contains(plan->filename())) << alertMessage.toStdString();
     EXPECT_TRUE(alertMessage.contains(QStringLiteral("could not be saved:\n") + brokenTitle)) << alertMessage.toStdString();
+
+    // The document that could not be saved keeps its untitled name, and its
+    // next Save asks where rather than writing to the emergency name.
+    EXPECT_EQ(broken->window()->title(), brokenTitle);
+    EXPECT_FALSE(broken->haveSavedDocument());
+    EXPECT_FALSE(QFileInfo(broken->filename()).fileName().startsWith(QStringLiteral("SAVED_")))
+        << broken->filename().toStdString();
+    broken->window()->makeKeyAndOrderFront();
+    bool asked = false;
+    whenModal([&asked](QWidget* panel) {
+        asked = true;
+        panel->close();
+    }, 5000, &modalWaits);
+    choose("File", "Save");
+    EXPECT_TRUE(asked);
 }
 
 } // namespace

@@ -523,6 +523,43 @@ TEST_F(ArtMenusTest, TheDemoShowsItsSlidesOrElseEveryClipArt)
     EXPECT_EQ(openDocuments().front()->numberPages(), 3);
     EXPECT_GE(shown.size(), 4u) << "the pages go round";
     EXPECT_EQ(openDocuments().front()->currentPage()->glist().size() > 0, true);
+
+    // The program's own file is never written: the demo is an untitled
+    // copy, and the show alone changes nothing, so it closes without a
+    // question.
+    DocumentTyphra* demo = openDocuments().front();
+    const QString shipped = QDir(art).filePath(QStringLiteral("Demo.moldra"));
+    EXPECT_FALSE(demo->haveSavedDocument());
+    EXPECT_FALSE(demo->isSameAs(shipped));
+    EXPECT_FALSE(demo->window()->isDocumentEdited());
+    const int alertsBefore = alertsAnswered;
+    answerAlert("AlertOtherButton");
+    choose("File", "Close");
+    EXPECT_EQ(alertsAnswered, alertsBefore);
+    EXPECT_TRUE(openDocuments().empty());
+}
+
+// A document the program ships (a tutorial, the manual, the demo) opened
+// with File > Open... opens as an untitled copy: Save asks where.
+TEST_F(ArtMenusTest, AShippedDocumentOpensAsAnUntitledCopy)
+{
+    launchMenus();
+    const QString shipped = QDir(resources).filePath(QStringLiteral("Manual/Shapes.moldra"));
+    documentFolder(shipped);
+    const QByteArray original = contents(QDir(shipped).filePath(QStringLiteral("document.moldra")));
+    whenModal([shipped](QWidget* dialog) { typeIntoSavePanel(dialog, shipped); }, 5000, &modalWaits);
+    choose("File", "Open...");
+    ASSERT_EQ(openDocuments().size(), 1u);
+    DocumentTyphra* copy = openDocuments().front();
+    EXPECT_FALSE(copy->haveSavedDocument());
+    EXPECT_FALSE(copy->isSameAs(shipped));
+    EXPECT_FALSE(copy->window()->title().contains(QStringLiteral("Shapes")));
+
+    copy->currentPage()->insertGraphic(rectangle(Rect(5, 5, 10, 10)));
+    answerSavePanel(QDir(elsewhere).filePath(QStringLiteral("Mine.moldra")));
+    choose("File", "Save");
+    EXPECT_TRUE(QFileInfo(QDir(elsewhere).filePath(QStringLiteral("Mine.moldra/document.moldra"))).isFile());
+    EXPECT_EQ(contents(QDir(shipped).filePath(QStringLiteral("document.moldra"))), original);
 }
 
 } // namespace

@@ -5,14 +5,26 @@
 // alert, and the document is marked edited.
 #include "product/document_typhra_fixture.h"
 
+#include "effects/mpoly_bez.h"
+#include "effects/paint_brush.h"
+#include "effects/compound_path.h"
+#include "graphics/clip_group.h"
 #include "graphics/drawing_support.h"
+#include "graphics/group.h"
+#include "graphics/image.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/scribble.h"
 
 #include "support/damaged_archive.h"
+#include "support/grouped.h"
+#include "support/picture_files.h"
+
+#include "graphics/graphics_list.h"
+#include "platform/window.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +123,127 @@ TEST_F(DamagedGeometryTest, DocumentOpensAndOnlyTheDamagedGraphicsAreMadeHarmles
     const QImage reference = read->renderPageArea(Rect(), false, &sound);
     ASSERT_EQ(drawn.size(), reference.size());
     EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32));
+}
+
+// Clip art whose file was damaged is placed repaired, and says so as a
+// document does.
+TEST_F(DamagedGeometryTest, ClipArtPlacedWithRepairsSaysSo)
+{
+    QByteArray data = graphicsListArchive({ rectangle(Rect(30, 30, 40, 601.25f)), rectangle(Rect(5, 5, 10, 10)) }, {});
+    plant(data, 601.25f, std::numeric_limits<float>::quiet_NaN());
+    const QString art = path(QStringLiteral("Stamp.moldraImage"));
+    {
+        QFile file(art);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    answerAlert("AlertDefaultButton");
+    const int before = alertsAnswered;
+    ASSERT_TRUE(document->readImage(art));
+    EXPECT_EQ(alertsAnswered, before + 1);
+    EXPECT_EQ(alertMessage, QStringLiteral("Stamp.moldraImage was damaged and has been repaired: 1 graphic with numbers "
+                                           "too large to draw, or no numbers, replaced."));
+    EXPECT_EQ(document->currentPage()->glist().size(), 1u);
+}
+
+// A point path (a Bézier path or a brush stroke) through three page points.
+template <class PointPath>
+std::shared_ptr<PointPath> pathThrough(float dx, std::uint8_t op)
+{
+    std::vector<PointOp> records;
+    for (Point p : { Point(100 + dx, 100), Point(150 + dx, 180), Point(220 + dx, 120) })
+        records.push_back({ op, { Point(p.x - 30, p.y), p, Point(p.x + 30, p.y) } });
+    auto path = std::make_shared<PointPath>();
+    path->init();
+    path->initPointsList(records);
+    path->getReadyToDisplay();
+    path->deselect();
+    return path;
+}
+
+// Each number of each kind of record, made ±1e6 (the largest a coordinate
+// keeps) or 1e-30 in a file: what opens says whether it was repaired, and
+// once saved it opens again without a word and the same. Numbers a save
+// derives from the damaged one (an edge past the stroke, a member scaled
+// into a group's frame) are repaired at the first opening, not found at the
+// next.
+TEST_F(DamagedGeometryTest, RepairsAreSaidAtOpeningAndKeptBySaving)
+{
+    const QString picture = path(QStringLiteral("picture.tiff"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(tiffPicture(TIFFKind::RGB8, 20, 10));
+    }
+    auto image = std::make_shared<Image>();
+    ASSERT_TRUE(image->initWithFile(picture));
+    image->deselect();
+    auto brush = pathThrough<PaintBrush>(0, MPoly::LineToOp);
+    const float widths[] = { 3, 5, 7 };
+    brush->setWeights(widths);
+    auto joined = std::make_shared<Path>();
+    joined->init();
+    joined->setSubGraphics({ pathThrough<MPolyBez>(0, MPoly::CurveToOp),
+        pathThrough<MPolyBez>(150, MPoly::CurveToOp) });
+    joined->updateBounds();
+    joined->deselect();
+    const std::pair<const char*, GraphicPtr> kinds[] = {
+        { "Bezier", pathThrough<MPolyBez>(0, MPoly::CurveToOp) },
+        { "Brush", brush },
+        { "Path", joined },
+        { "Group", grouped<Group>({ rectangle(Rect(10, 10, 30, 30)), rectangle(Rect(50, 50, 20, 20)) }) },
+        { "MaskGroup", grouped<ClipGroup>({ pathThrough<MPolyBez>(5, MPoly::CurveToOp),
+                           rectangle(Rect(50, 50, 200, 120)) }) },
+        { "Image", image },
+    };
+    const auto graphicsOf = [](DocumentTyphra& document) {
+        return graphicsListArchive(document.currentPage()->glist(), {});
+    };
+    int n = 0;
+    for (const auto& [kind, graphic] : kinds) {
+        std::shared_ptr<DocumentTyphra> made = newDocument();
+        made->currentPage()->insertGraphic(graphic);
+        const QByteArray sound = made->archiveData();
+        made->window()->close();
+        // The numbers of the graphic's record, after the page's own.
+        const qsizetype start = sound.indexOf(QByteArray(graphic->className().c_str()));
+        ASSERT_GT(start, 0) << kind;
+        int cases = 0;
+        for (qsizetype at = start; at + 4 <= sound.size(); ++at) {
+            float number = 0;
+            std::memcpy(&number, sound.constData() + at, 4);
+            if (!std::isfinite(number) || std::fabs(number) < 1e-3f || std::fabs(number) > 1e5f)
+                continue;
+            for (const float damage : { 1e6f, -1e6f, 1e-30f }) {
+                SCOPED_TRACE(testing::Message() << kind << ": " << number << " at byte " << at << " made " << damage);
+                QByteArray data = sound;
+                std::memcpy(data.data() + at, &damage, 4);
+                answerAlert("AlertDefaultButton");
+                const int before = alertsAnswered;
+                std::shared_ptr<DocumentTyphra> first = open(writeDocument(QStringLiteral("D%1").arg(++n), data));
+                if (!first)
+                    continue; // refused as a whole: said so, nothing to keep
+                ++cases;
+                const bool said = alertsAnswered > before;
+                EXPECT_EQ(first->isDirty(), said);
+                const QString folder = path(QStringLiteral("D%1.moldra").arg(++n));
+                first->setName(folder);
+                ASSERT_TRUE(first->saveDocument());
+                const QByteArray kept = graphicsOf(*first);
+                first->window()->close();
+
+                const int beforeAgain = alertsAnswered;
+                std::shared_ptr<DocumentTyphra> again = open(folder);
+                ASSERT_TRUE(again);
+                EXPECT_EQ(alertsAnswered, beforeAgain) << alertMessage.toStdString();
+                EXPECT_FALSE(again->isDirty());
+                EXPECT_EQ(graphicsOf(*again), kept);
+                again->window()->close();
+            }
+        }
+        EXPECT_GT(cases, 0) << kind;
+    }
 }
 
 } // namespace

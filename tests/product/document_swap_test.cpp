@@ -164,12 +164,12 @@ TEST_F(DocumentSwapTest, SaveRemovesTemporaryArchivesItLeftAndNothingElse)
 
         addRectangles(*document, 1);
         ASSERT_TRUE(document->saveDocument());
-        // With backups the old folder, with what else it held, is the
-        // backup now.
-        const QString holder = backups ? documentFolders::backupPathFor(folder) : folder;
-        EXPECT_EQ(QDir(holder).entryList(QDir::Files | QDir::Hidden),
-            (QStringList { "document.moldra", "document.moldra.notes" }));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), backups ? 1 : 2);
+        // The document keeps what else it held; with backups the old
+        // folder, with it too, is the backup now.
+        const QStringList kept { "document.moldra", "document.moldra.notes" };
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), kept);
+        if (backups)
+            EXPECT_EQ(QDir(documentFolders::backupPathFor(folder)).entryList(QDir::Files | QDir::Hidden), kept);
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".%1.~moldra-new-Zz9Yy8").arg(name))));
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".%1.~moldra-tmp-x1y2z3").arg(name))));
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".Other.moldra.~moldra-tmp-a1B2c3"))));

@@ -284,6 +284,23 @@ TEST_F(PatternEditorTest, ATileDrawnInTheEditorIsSavedIntoTheLibraryAndTheClashA
     }
 }
 
+// Past the file-size limit the program goes on: the pattern is not written,
+// and Save says so.
+TEST_F(PatternEditorTest, SavingPastTheFileSizeLimitSaysSoAndTheProgramGoesOn)
+{
+    MakePattern& editor = openEditor();
+    drawTile(editor);
+    typeName(editor, QStringLiteral("Huge"));
+    {
+        FullDisk limit(16);
+        answerAlert("AlertDefaultButton");
+        click(editor, "SavePatternButton");
+    }
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("File too large"))) << alertMessage.toStdString();
+    EXPECT_FALSE(userFiles().contains(QStringLiteral("Huge.pattern")));
+}
+
 // The editor opens large enough to show its controls whole beside a canvas
 // of some hundreds of pixels, scrolled so that the tile box shows whole;
 // after another pattern is edited too.

@@ -204,7 +204,7 @@ TEST_F(AppImagesTest, AnUnreadablePicturesAlertSaysWhy)
     const QString reason = QStringLiteral("The TIFF picture is too large (100000 x 100000 pixels).");
 
     std::shared_ptr<DocumentTyphra> document = shownDocument();
-    importThroughTheMenu({ tooLarge }, false, "AlertDefaultButton");
+    importThroughTheMenu(temp.path(), { tooLarge }, false, "AlertDefaultButton");
     EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra.\n\n") + reason);
     EXPECT_TRUE(document->currentPage()->graphics().empty());
 

@@ -71,7 +71,9 @@ TEST_F(AppLaunchTest, TheLayersPanelComesUpAtLaunchWhenAskedAndShowsTheUntitledP
 
 TEST_F(AppLaunchTest, TheColorsPanelComesUpAtLaunchWhenThePreferenceIsOn)
 {
-    // The launch page's switch, clicked in the preferences panel.
+    // The launch page's switch, clicked in the preferences panel (the
+    // launch held back meanwhile: a panel made active would start it).
+    AppDelegateMoldra::setLaunchedForTests();
     PreferencesDriver preferences { typhra->defaults() };
     ASSERT_TRUE(preferences.defaults);
     preferences.openPanel();
@@ -84,6 +86,7 @@ TEST_F(AppLaunchTest, TheColorsPanelComesUpAtLaunchWhenThePreferenceIsOn)
     if (ColorPanel::exists())
         ColorPanel::shared().orderOut();
 
+    AppDelegateMoldra::resetForTests();
     delegate().applicationDidFinishLaunching(Notification {});
     ASSERT_TRUE(ColorPanel::exists());
     EXPECT_TRUE(ColorPanel::shared().isVisible());

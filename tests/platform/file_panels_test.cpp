@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace moldra {
 namespace {
@@ -169,13 +173,20 @@ TEST_F(FilePanels, TheFolderTypedBeforeTheNameIsKept)
         panel.setRequiredFileType(type);
         QStringList questions;
         QObject questionWait; // ends with the case
-        test::whenModal([&](QWidget* dialog) {
-            test::whenModal([&](QWidget* question) {
-                if (question == dialog)
+        // The question, when one comes, is the next modal window: the panel
+        // itself may still be the one in front for a while.
+        std::function<void(QWidget*)> answerQuestion = [&](QWidget* dialog) {
+            test::whenModal([&, dialog](QWidget* question) {
+                if (question == dialog) {
+                    answerQuestion(dialog);
                     return;
+                }
                 questions << static_cast<QMessageBox*>(question)->text();
                 QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes), Qt::LeftButton);
             }, 5000, &questionWait);
+        };
+        test::whenModal([&](QWidget* dialog) {
+            answerQuestion(dialog);
             typeNameAndAccept(dialog, c.typed);
         });
         ASSERT_EQ(panel.runModalForDirectoryFile(dir.path(), {}), PanelOKButton);

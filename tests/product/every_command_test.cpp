@@ -58,18 +58,16 @@ struct KnownFault {
     const char* fault;
 };
 const std::vector<KnownFault> knownFaults {
-    // Being mended with the text on a path.
-    { "Text on a path", "Arrange > Path > Split Path", "lost ", "the pieces of a split text on a path have no text" },
-    { "Text on a path", "Arrange > Path > Join Paths", "lost ", "joining a text on a path drops its text" },
-    // In the code of the page commands, stray graphics and alignment, being
-    // mended elsewhere (the last two faults are not among those mends).
-    { "Page-number marker", "Page > Duplicate Page", "the page differs from a full render",
-        "the copy's marker shows the original's page number until the page is left" },
     { "Straight line", "Edit > Remove Stray Graphics", "lost 1 of the 2 graphics",
         "the straight line, a visible graphic, is removed as a stray" },
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
-    // Found by this table, not mended here.
+    { "Link destination", "Page > Duplicate Page", "undo leaves the document changed",
+        "a page copy's links take themselves for a document just opened and read their source again: the "
+        "picture's creation date changes" },
+    { "Link destination", "Page > Paste Page", "undo leaves the document changed",
+        "a page copy's links take themselves for a document just opened and read their source again: the "
+        "picture's creation date changes" },
     { "", "Page > Duplicate Page", "the page differs from a full render",
         "the copy shows the original's page cache, made with kept pictures, which differ from the same graphics "
         "painted anew by more than a step" },

@@ -11,6 +11,7 @@
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
 #include "framework/defaults_helpers.h"
+#include "framework/gauge_view.h"
 #include "framework/time_monitor.h"
 #include "graphics/image.h"
 #include "inspectors/inspector_controller.h"
@@ -265,6 +266,35 @@ TEST_F(AutotracePanelTest, CancelInTheProgressWindowAddsNothing)
     EXPECT_EQ(tracer->timeMonitor(), nullptr);
 }
 
+TEST_F(AutotracePanelTest, CancelWithTheBarFullStillAddsNothing)
+{
+    ASSERT_TRUE(placeAndSelect(file("blocks.tiff", shapesPicture(120, 80, { QRect(10, 10, 30, 12), QRect(60, 40, 20, 20) }))));
+    TracerControl* tracer = openPanel();
+    const QString undoBefore = undoTitle();
+    // Cancel is pressed in the turn the progress window gets once its bar
+    // is full.
+    bool cancelled = false;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        TimeMonitor* monitor = tracer->timeMonitor();
+        if (!monitor || !monitor->gaugeView() || monitor->gaugeView()->percentage() < 1)
+            return;
+        press.stop();
+        auto* cancel = monitor->window()->widget()->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+        ASSERT_TRUE(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+    });
+    press.start();
+    click(tracer->doTraceCell());
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(page->graphics().size(), 1u);
+    EXPECT_TRUE(traced().empty());
+    EXPECT_EQ(undoTitle(), undoBefore);
+    EXPECT_EQ(tracer->timeMonitor(), nullptr);
+}
+
 TEST_F(AutotracePanelTest, TheSlidersComeBackFromTheirDefaultsTheNextTimeThePanelLoads)
 {
     ASSERT_TRUE(placeAndSelect(file("block.tiff", shapesPicture(60, 40, { QRect(10, 10, 30, 12) }))));
@@ -342,7 +372,7 @@ TEST_F(AutotracePanelTest, ThePictureAnotherProgramPastedIsTracedForTheService)
     pasteboard->setDataForType(shapesPicture(50, 50, { QRect(10, 10, 30, 30) }), QStringLiteral("image/tiff"));
     ASSERT_TRUE(page->readSelectionFromPasteboard(*pasteboard));
     TracerControl* tracer = TracerControl::instance();
-    EXPECT_TRUE(tracer->traceTIFFIn(document.get()));
+    EXPECT_EQ(tracer->traceTIFFIn(document.get()).toStdString(), "");
     EXPECT_EQ(traced().size(), 1u);
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Autotrace"));
 }

@@ -12,7 +12,9 @@
 //   Autotrace   autotrace with a 200 x 150 picture of a disc and a bar
 //               (the picture placed, then traced into two paths).
 //
-//   dbus-run-session -- bench_services_bench [--benchmark_filter=...]
+//   bench_services_bench [--benchmark_filter=...]
+//
+// The program runs itself under dbus-run-session, on a bus of its own.
 //
 // Times are wall-clock; the machine's load average is a context line.
 #include "bench/benchmark_main.h"
@@ -42,11 +44,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace moldra {
 namespace {
@@ -54,6 +63,8 @@ namespace {
 using bench::Clock;
 
 constexpr const char* callerVariable = "MOLDRA_BENCH_SERVICE_CALLER";
+// Set once the program runs on a bus of its own.
+constexpr const char* ownBusVariable = "MOLDRA_BENCH_OWN_SESSION_BUS";
 
 bool failed = false;
 
@@ -249,12 +260,37 @@ void BM_Autotrace(benchmark::State& state)
 BENCHMARK(BM_Autotrace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+// The program starts itself again under a session bus of its own, as the
+// services tests run: the user's bus may have a Moldra holding the name, or
+// there may be none. Without dbus-run-session it goes on where it is (and
+// says why when the services are not offered).
+void runOnABusOfItsOwn(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(ownBusVariable))
+        return;
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error)
+        return;
+    setenv(ownBusVariable, "1", 1);
+    std::vector<char*> arguments { const_cast<char*>("dbus-run-session"), const_cast<char*>("--"),
+        const_cast<char*>(self.c_str()) };
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    execvp("dbus-run-session", arguments.data());
+    std::fprintf(stderr, "bench_services_bench: dbus-run-session cannot be run (%s): using the session bus there is\n",
+        std::strerror(errno));
+}
+
 } // namespace moldra
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(moldra::callerVariable))
         return moldra::caller(argc, argv);
+    moldra::runOnABusOfItsOwn(argc, argv);
     moldra::bench::BenchmarkProgram program;
     program.application = moldra::bench::BenchApplication::Product;
     program.prepare = [] {

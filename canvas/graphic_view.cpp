@@ -717,6 +717,8 @@ void GraphicView::raiseWindow()
 
 int GraphicView::askToScaleGraphic()
 {
+    if (answersWithoutAsking_)
+        return AlertDefaultReturn;
     raiseWindow();
     const QString table = QStringLiteral("kestrinLib");
     auto text = [&table](const char* key) { return localizedString(table, QString::fromLatin1(key)); };

@@ -297,7 +297,13 @@ public:
     // Brings the canvas's window to the front and asks "Load Image" whether
     // to scale a graphic too large for the page ("Scale", "Don't Scale",
     // "Cancel"); answers the alert's return.
+    // While answersWithoutAsking, answers the default ("Scale") at once.
     int askToScaleGraphic();
+    // While another program's request is placing on the page nothing may
+    // wait on the user: questions take their default answer and what cannot
+    // be read is left to the request to tell, never shown in a panel.
+    void setAnswersWithoutAsking(bool without) { answersWithoutAsking_ = without; }
+    bool answersWithoutAsking() const { return answersWithoutAsking_; }
     void raiseWindow();
     // True when a group of the graphics may be made (Group::canGroup);
     // otherwise says "Group" that groups nest no deeper, and answers false.
@@ -716,7 +722,9 @@ public:
     // not a readable list, which is said in `error`. Other data goes to the
     // foreign paste at `p` (the middle of the visible area for the zero
     // point).
-    GraphicList pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p, QString* error = nullptr);
+    // `placed` tells whether a graphic went on the page.
+    GraphicList pasteFromPasteboardAndLinkAt(
+        Pasteboard& pasteboard, int linkMode, Point p, QString* error = nullptr, bool* placed = nullptr);
     GraphicList pasteFromPasteboard(Pasteboard& pasteboard) { return pasteFromPasteboardAndLinkAt(pasteboard, 0, Point()); }
     // Text (RTF or plain) becomes a paragraph text placed at `p` as one "New"
     // step; true when a graphic was placed. A picture is refused with a
@@ -788,7 +796,8 @@ public:
     Object* validRequestorForSendTypeReturnType(const QString& sendType, const QString& returnType) override;
     bool writeSelectionToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types) override;
     // The service's result as one "Service Call" step, in place of the
-    // selection when the service took it.
+    // selection when the service took it. Answers whether a graphic was
+    // placed; a call that neither placed nor deleted anything is no step.
     bool readSelectionFromPasteboard(Pasteboard& pasteboard) override;
     // EPS and TIFF of the graphics list (graphic_view_data.cpp), at zoom 1:
     // EPS of the best bounding box grown by a point to the right and
@@ -1159,6 +1168,7 @@ protected:
     Size frameSize_;
 
 private:
+    bool answersWithoutAsking_ = false;
     friend class GraphicViewKestrin;
 
     // The GraphicView block of archives below class version 400

@@ -199,8 +199,11 @@ bool GraphicView::allowPasteOf(Graphic*)
     return true;
 }
 
-GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p, QString* error)
+GraphicList GraphicView::pasteFromPasteboardAndLinkAt(
+    Pasteboard& pasteboard, int linkMode, Point p, QString* error, bool* placed)
 {
+    if (placed)
+        *placed = false;
     if (!linkManager_)
         linkMode = 0;
     if (linkMode == 0 && pasteboard.includesType(privateType)) {
@@ -212,6 +215,8 @@ GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, in
         for (const GraphicPtr& graphic : list)
             if (allowPasteOf(graphic.get()))
                 accepted.push_back(graphic);
+        if (placed)
+            *placed = !accepted.empty();
         const auto change = std::make_shared<PasteGraphicsChange>(this, accepted);
         change->startChangeIn(this);
         for (auto it = accepted.rbegin(); it != accepted.rend(); ++it) {
@@ -235,7 +240,9 @@ GraphicList GraphicView::pasteFromPasteboardAndLinkAt(Pasteboard& pasteboard, in
         const Rect visible = visibleRect();
         p = Point(std::floor(visible.width() / 2 + 0.5f), std::floor(visible.height() / 2 + 0.5f));
     }
-    pasteForeignDataFromPasteboardAndLinkAt(pasteboard, linkMode, p);
+    const bool foreignPlaced = pasteForeignDataFromPasteboardAndLinkAt(pasteboard, linkMode, p);
+    if (placed)
+        *placed = foreignPlaced;
     return {};
 }
 
@@ -264,7 +271,7 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
             graphic = text;
     }
     if (!graphic) {
-        if (!pictureError.isEmpty()) {
+        if (!pictureError.isEmpty() && !answersWithoutAsking_) {
             qCWarning(lcCanvas, "The pasted picture cannot be read: %s", qUtf8Printable(pictureError));
             runAlert(kestrinLibText("Paste"),
                 kestrinLibText("Unable to import that image into Moldra.") + QStringLiteral("\n\n") + pictureError,
@@ -503,18 +510,23 @@ bool GraphicView::readSelectionFromPasteboard(Pasteboard& pasteboard)
         localizedString(QStringLiteral("kestrinLibOperations"), QStringLiteral("Service Call")));
     change->startChangeIn(this);
     Point p;
+    bool deleted = false;
     if (gv2Flags_.serviceActsOnSelection) {
         const Rect box = getBBoxOfArrayExtended(slist_, false);
         p = Point(box.minX() + std::floor(box.width() / 2 + 0.5f), box.minY() + std::floor(box.height() / 2 + 0.5f));
+        deleted = !slist_.empty();
         delete_(this);
         gv2Flags_.serviceActsOnSelection = 0;
     }
     QString error;
-    pasteFromPasteboardAndLinkAt(pasteboard, 0, p, &error);
+    bool placed = false;
+    pasteFromPasteboardAndLinkAt(pasteboard, 0, p, &error, &placed);
+    if (!placed && !deleted)
+        change->disable();
     change->endChange();
-    if (!error.isEmpty())
+    if (!error.isEmpty() && !answersWithoutAsking_)
         reportUnreadableList(error);
-    return true;
+    return placed;
 }
 
 } // namespace moldra

@@ -182,13 +182,23 @@ void TextGraphic::loadInto(QTextDocument& document) const
     readRTF(richTextData_, document);
 }
 
+bool TextGraphic::cutToLimit(QString& text)
+{
+    if (text.size() <= kTextCharacterLimit)
+        return false;
+    text.truncate(kTextCharacterLimit);
+    sayCut();
+    return true;
+}
+
+void TextGraphic::sayCut()
+{
+    qCWarning(lcTextGraphic, "The text was cut to its first %d characters: a text holds no more.", kTextCharacterLimit);
+}
+
 void TextGraphic::takeData(const QByteArray& data)
 {
     QTextDocument& document = *drawText2();
-    const auto sayCut = [] {
-        qCWarning(lcTextGraphic, "The text was cut to its first %d characters: a text holds no more.",
-            kTextCharacterLimit);
-    };
     if (isRTFData(data)) {
         setRichTextData(data);
         // The text is laid out as it is read, at the widest a text is made.
@@ -204,10 +214,7 @@ void TextGraphic::takeData(const QByteArray& data)
         QString text = utf8.decode(data);
         if (utf8.hasError())
             text = decodeText(PSEncoding::NextStep, data);
-        if (text.size() > kTextCharacterLimit) {
-            text.truncate(kTextCharacterLimit);
-            sayCut();
-        }
+        cutToLimit(text);
         document.clear();
         QTextCursor cursor(&document);
         cursor.insertText(text, charFormatForFont(userFont()));
@@ -256,10 +263,16 @@ TextGraphic* TextGraphic::initWithPasteboard(const QMimeData* pasteboard)
     const QByteArray rtf = rtfOfPasteboard(pasteboard);
     if (!rtf.isNull())
         return initFromData(&rtf);
-    if (!pasteboard || !pasteboard->hasText() || pasteboard->text().isEmpty())
+    if (!pasteboard || !pasteboard->hasText())
         return nullptr;
+    QString text = pasteboard->text();
+    if (text.isEmpty())
+        return nullptr;
+    // Pasted text is held as a dropped file's is: laying out more than a
+    // text holds would keep the program busy for minutes.
+    cutToLimit(text);
     init();
-    setTextFontAlignment(pasteboard->text(), nullptr, 0);
+    setTextFontAlignment(text, nullptr, 0);
     return this;
 }
 

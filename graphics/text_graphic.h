@@ -256,6 +256,10 @@ protected:
     // Data intake: RTF stored byte for byte, anything else read as text
     // (UTF-8 when it is valid UTF-8, else the platform's 8-bit encoding).
     void takeData(const QByteArray& data);
+    // Cuts a text longer than a text holds (kTextCharacterLimit) to its
+    // first characters and says so in the log; answers whether it cut.
+    static bool cutToLimit(QString& text);
+    static void sayCut();
     // Loads the RTF into a document.
     void loadInto(QTextDocument& document) const;
     // Lays a document out at a width.

@@ -53,20 +53,27 @@ Request readPasteboardArgument(const QDBusMessage& message)
     const QDBusArgument map = argument.value<QDBusArgument>();
     qsizetype bytes = 0;
     int entries = 0;
+    QString exceeded;
+    // Every container opened is closed again, also when the request breaks
+    // a limit: a reader left inside the map keeps the whole message alive,
+    // and the bus connection stops reading once the messages it delivered
+    // and that are still alive pass its own limit (63 MiB), for good.
     map.beginMap();
     while (!map.atEnd()) {
-        if (++entries > kMaxServiceTypes)
-            return refuse("org.freedesktop.DBus.Error.LimitsExceeded",
-                QStringLiteral("A pasteboard holds at most %1 types.").arg(kMaxServiceTypes));
+        if (++entries > kMaxServiceTypes) {
+            exceeded = QStringLiteral("A pasteboard holds at most %1 types.").arg(kMaxServiceTypes);
+            break;
+        }
         QString type;
         QByteArray data;
         map.beginMapEntry();
         map >> type >> data;
         map.endMapEntry();
         bytes += data.size();
-        if (bytes > kMaxServiceBytes)
-            return refuse("org.freedesktop.DBus.Error.LimitsExceeded",
-                QStringLiteral("A pasteboard holds at most %1 bytes.").arg(kMaxServiceBytes));
+        if (bytes > kMaxServiceBytes) {
+            exceeded = QStringLiteral("A pasteboard holds at most %1 bytes.").arg(kMaxServiceBytes);
+            break;
+        }
         // The first entry of a type counts; empty data is no data.
         if (type.isEmpty() || type.size() > longestTypeName || data.isEmpty() || request.types.contains(type))
             continue;
@@ -74,6 +81,8 @@ Request readPasteboardArgument(const QDBusMessage& message)
         request.data.append(std::move(data));
     }
     map.endMap();
+    if (!exceeded.isEmpty())
+        return refuse("org.freedesktop.DBus.Error.LimitsExceeded", exceeded);
     return request;
 }
 

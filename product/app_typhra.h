@@ -181,8 +181,10 @@ public:
     // The services. Each runs the launch first when it has not run; each
     // does nothing and makes no document when the pasteboard holds nothing
     // it can use. The result goes into the front document (a new untitled
-    // one when none is open) as one undoable step.
-    // A text block of the pasteboard's text ("New Text").
+    // one when none is open) as one undoable step. Nothing they do waits on
+    // the user: a picture too large for the page is scaled to fit.
+    // A text block of the pasteboard's text ("New Text"), whole in view;
+    // a text holds as many characters as a dropped one.
     services::ServiceAnswer createTextBlockUserDataError(Pasteboard& pasteboard, const QString& userData);
     // A Super Text of the pasteboard's string in the layout `userData` names
     // (a number), as the Super Text panel makes one.
@@ -190,8 +192,9 @@ public:
     // The pasteboard's graphics or picture pasted as the page's selection
     // ("Service Call").
     services::ServiceAnswer getEPSUserDataError(Pasteboard& pasteboard, const QString& userData);
-    // The same, then the tracer started on it; while there is no tracer it
-    // answers so and changes nothing (product/service_tracer.h).
+    // The picture placed, then traced: one "Autotrace" step. While there is
+    // no tracer, or when the trace places no path, it answers why and
+    // leaves nothing (product/service_tracer.h).
     services::ServiceAnswer autotraceUserDataError(Pasteboard& pasteboard, const QString& userData);
 
     // --- Save panels -----------------------------------------------------------
@@ -357,8 +360,9 @@ public:
 
 private:
     // The front document for a service: its window key and in front, its
-    // page deselected when asked, the selection tool chosen.
-    DocumentTyphra* serviceDocument(bool deselect);
+    // page deselected when asked, the selection tool chosen. `made` tells
+    // whether it is a new untitled one, made for the request.
+    DocumentTyphra* serviceDocument(bool deselect, bool* made = nullptr);
     void buildMainMenu();
     // The art-library submenus of the main menu and their Effects.
     std::shared_ptr<Menu> artMenu(const char* title, std::shared_ptr<Effects>& effects, bool addsAndDeletes,

@@ -8,6 +8,7 @@
 
 #include "canvas/create_graphics_change.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/multiple_change.h"
 #include "canvas/pasteboard_types.h"
 #include "graphics/graphics_list.h"
 #include "graphics/image.h"
@@ -15,6 +16,7 @@
 #include "inspectors/typhra_controller.h"
 #include "platform/archive_error.h"
 #include "platform/pasteboard.h"
+#include "platform/string_table.h"
 #include "platform/window.h"
 #include "product/app_delegate_moldra.h"
 #include "product/document_typhra.h"
@@ -22,6 +24,8 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace moldra {
@@ -85,6 +89,49 @@ bool holdsGraphicsOrPicture(Pasteboard& pasteboard)
         return false;
     const auto probe = std::make_shared<Image>();
     return probe->initWithPasteboard(pasteboard) != nullptr;
+}
+
+// The page answers its own questions while a service places on it: nothing
+// a service does waits on the user.
+class WithoutAsking {
+public:
+    explicit WithoutAsking(GraphicViewKestrin& page)
+        : page_(page)
+    {
+        page_.setAnswersWithoutAsking(true);
+    }
+    ~WithoutAsking() { page_.setAnswersWithoutAsking(false); }
+    WithoutAsking(const WithoutAsking&) = delete;
+    WithoutAsking& operator=(const WithoutAsking&) = delete;
+
+    bool readSelectionFromPasteboard(Pasteboard& pasteboard) { return page_.readSelectionFromPasteboard(pasteboard); }
+
+private:
+    GraphicViewKestrin& page_;
+};
+
+// A request that placed nothing leaves no document behind.
+void closeIfMade(DocumentTyphra& document, bool made)
+{
+    if (made)
+        if (Window* window = document.window())
+            window->close();
+}
+
+// A new text shows whole: in the middle of the visible part of the page,
+// or from its top left when it is larger.
+void moveIntoView(Graphic& text, const Rect& visible)
+{
+    if (isEmptyRect(visible))
+        return;
+    const Rect box = text.bounds();
+    const float x = box.width() < visible.width() ? visible.minX() + std::floor((visible.width() - box.width()) / 2)
+                                                   : visible.minX();
+    const float y = box.height() < visible.height()
+        ? visible.minY() + std::floor((visible.height() - box.height()) / 2)
+        : visible.maxY() - box.height();
+    const Point offset(x - box.minX(), y - box.minY());
+    text.moveBy(&offset);
 }
 
 void runLaunch(AppTyphra& app)
@@ -162,10 +209,13 @@ ServiceAnswer AppTyphra::performServiceUserData(const QString& message, Pasteboa
     return ServiceAnswer::notAvailable(QStringLiteral("No such service."));
 }
 
-DocumentTyphra* AppTyphra::serviceDocument(bool deselect)
+DocumentTyphra* AppTyphra::serviceDocument(bool deselect, bool* made)
 {
+    const std::vector<Window*> before = windows();
     Window* window = topDocument();
     DocumentTyphra* document = documentTYInWindow(window);
+    if (made)
+        *made = document && std::find(before.begin(), before.end(), window) == before.end();
     if (!document || !document->currentPage())
         return nullptr;
     window->makeKeyAndOrderFront();
@@ -188,6 +238,7 @@ ServiceAnswer AppTyphra::createTextBlockUserDataError(Pasteboard& pasteboard, co
     if (!document)
         return ServiceAnswer::notAvailable(QStringLiteral("No document can take the text."));
     GraphicViewKestrin* page = document->currentPage();
+    moveIntoView(*text, page->visibleRect());
     const std::shared_ptr<CreateGraphicsChange> change = CreateGraphicsChange::make(page, text);
     if (change)
         change->startChangeIn(page);
@@ -222,27 +273,51 @@ ServiceAnswer AppTyphra::getEPSUserDataError(Pasteboard& pasteboard, const QStri
     runLaunch(*this);
     if (!holdsGraphicsOrPicture(pasteboard))
         return ServiceAnswer::noUsableData(QStringLiteral("The pasteboard holds no graphics or picture that can be read."));
-    DocumentTyphra* document = serviceDocument(true);
+    bool made = false;
+    DocumentTyphra* document = serviceDocument(true, &made);
     if (!document)
         return ServiceAnswer::notAvailable(QStringLiteral("No document can take the graphics."));
     GraphicViewKestrin* page = document->currentPage();
-    page->readSelectionFromPasteboard(pasteboard);
+    const bool placed = WithoutAsking(*page).readSelectionFromPasteboard(pasteboard);
     page->cleanUpDirt(this);
+    if (!placed) {
+        closeIfMade(*document, made);
+        return ServiceAnswer::noUsableData(QStringLiteral("Nothing on the pasteboard could be placed."));
+    }
     return ServiceAnswer::done();
 }
 
-ServiceAnswer AppTyphra::autotraceUserDataError(Pasteboard& pasteboard, const QString& userData)
+ServiceAnswer AppTyphra::autotraceUserDataError(Pasteboard& pasteboard, const QString&)
 {
     runLaunch(*this);
     // Without a tracer nothing is placed either.
     if (const QString missing = startTracerOnDocument(nullptr); !missing.isEmpty())
         return ServiceAnswer::notAvailable(missing);
-    const ServiceAnswer placed = getEPSUserDataError(pasteboard, userData);
-    if (placed.result != ServiceAnswer::Result::Done)
-        return placed;
-    DocumentTyphra* document = documentTYInWindow(topDocument());
-    if (const QString failed = startTracerOnDocument(document); !failed.isEmpty())
+    if (!holdsGraphicsOrPicture(pasteboard))
+        return ServiceAnswer::noUsableData(QStringLiteral("The pasteboard holds no picture that can be read."));
+    bool made = false;
+    DocumentTyphra* document = serviceDocument(true, &made);
+    if (!document)
+        return ServiceAnswer::notAvailable(QStringLiteral("No document can take the picture."));
+    GraphicViewKestrin* page = document->currentPage();
+    // The picture placed and its paths are one step; a trace that places no
+    // path takes the picture away again and leaves no step.
+    const auto change = std::make_shared<MultipleChange>(
+        localizedString(QStringLiteral("Moldra"), QStringLiteral("Autotrace"), QStringLiteral("Autotrace")));
+    change->startChangeIn(page);
+    QString failed = QStringLiteral("The picture cannot be placed.");
+    if (WithoutAsking(*page).readSelectionFromPasteboard(pasteboard))
+        failed = startTracerOnDocument(document);
+    if (!failed.isEmpty()) {
+        change->undoChange();
+        change->disable();
+    }
+    change->endChange();
+    page->cleanUpDirt(this);
+    if (!failed.isEmpty()) {
+        closeIfMade(*document, made);
         return ServiceAnswer::notAvailable(failed);
+    }
     return ServiceAnswer::done();
 }
 

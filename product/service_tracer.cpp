@@ -13,9 +13,7 @@ QString startTracerOnDocument(DocumentTyphra* document)
         return QStringLiteral("Tracing is not available.");
     if (!document)
         return {};
-    if (!tracer->traceTIFFIn(document))
-        return QStringLiteral("The picture cannot be traced.");
-    return {};
+    return tracer->traceTIFFIn(document);
 }
 
 } // namespace moldra

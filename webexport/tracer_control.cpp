@@ -61,6 +61,10 @@ const QString kMinCurveHeightKey = QStringLiteral("AutotraceMinCurveHeight");
 // Degrees to radians with pi taken as 3.14159.
 constexpr double kRadiansPerDegree = 0.017453277777777776;
 
+// The share of the progress bar the trace itself fills; placing its paths
+// fills the rest.
+constexpr float kTracedShare = 0.9f;
+
 // How often a trace gives the progress window the turn.
 constexpr qint64 kProgressIntervalMs = 40;
 
@@ -271,14 +275,6 @@ bool TracerControl::doTrace(Object*)
     return doTrace();
 }
 
-bool TracerControl::traceTIFFIn(DocumentTyphra* document)
-{
-    if (controlPanel_)
-        controlPanel_->orderFront();
-    document_ = document;
-    return doTrace();
-}
-
 bool TracerControl::openImage(Object*)
 {
     OpenPanel& panel = OpenPanel::shared();
@@ -322,12 +318,21 @@ bool TracerControl::doTrace()
     if (!hasImageForDoc(document_) && !openImage(this))
         return true;
     const std::shared_ptr<RotImage> picture = imageForDoc(document_);
-    std::optional<PreparedBitmap> bitmap = picture ? bitmapOfPicture(*picture) : std::nullopt;
-    if (!bitmap) {
+    if (tracePictureIntoPage(picture.get(), pageOf(document_)) == TraceResult::BadImage) {
         runAlert(moldraText("Bad Image"), moldraText("Cannot load bitmap from the image. Try another image."),
             kestrinLibText("OK"));
+        document_ = nullptr;
         return false;
     }
+    document_ = nullptr;
+    return true;
+}
+
+TracerControl::TraceResult TracerControl::tracePictureIntoPage(const RotImage* picture, GraphicViewKestrin* page)
+{
+    std::optional<PreparedBitmap> bitmap = picture ? bitmapOfPicture(*picture) : std::nullopt;
+    if (!bitmap)
+        return TraceResult::BadImage;
 
     glist_.clear();
     pList_.clear();
@@ -343,25 +348,61 @@ bool TracerControl::doTrace()
         = TracerGuts::instance().trace(bitmap->description, float(angle * kRadiansPerDegree), float(curve), fill, *this);
     bitmap.reset();
     pList_.clear();
-    // The progress window goes first: while it is on screen it is the key
-    // and main window, and the step must find the document's undo list.
+
+    // The trace fills the bar up to kTracedShare; placing the paths on the
+    // page fills the rest, and a Cancel heard up to the last step takes
+    // them off again: the step is recorded only when the bar is full and
+    // nobody cancelled.
+    TraceResult result = TraceResult::Cancelled;
+    if (outcome == TraceOutcome::Finished && !timeMonitor_->userCanceled()) {
+        result = TraceResult::NothingTraced;
+        if (page && !glist_.empty()) {
+            auto change = std::make_shared<CreateGraphicsListChange>(page, glist_);
+            change->startChangeIn(page);
+            page->addGraphicsToCenter(glist_);
+            page->updateInspector();
+            // The last turn of the progress window: a Cancel pressed in it
+            // still counts.
+            if (timeMonitor_->percentageDone(1.0f) && !timeMonitor_->userCanceled()) {
+                result = TraceResult::Traced;
+            } else {
+                change->undoChange();
+                change->disable();
+            }
+            change->endChange();
+        }
+    }
+    glist_.clear();
     timeMonitor_->endTiming(this);
     timeMonitor_.reset();
 
-    GraphicViewKestrin* page = pageOf(document_);
-    if (outcome == TraceOutcome::Finished && page && !glist_.empty()) {
-        auto change = std::make_shared<CreateGraphicsListChange>(page, glist_);
-        change->startChangeIn(page);
-        page->addGraphicsToCenter(glist_);
-        page->updateInspector();
-        change->endChange();
-    }
-    glist_.clear();
-
     KNWriteDefaultIntValue(kMaxVariationKey, angle);
     KNWriteDefaultIntValue(kMinCurveHeightKey, curve);
-    document_ = nullptr;
-    return true;
+    return result;
+}
+
+QString TracerControl::traceTIFFIn(DocumentTyphra* document)
+{
+    if (controlPanel_)
+        controlPanel_->orderFront();
+    // The picture just placed is traced at any scale: nobody is asked for
+    // another.
+    GraphicViewKestrin* page = pageOf(document);
+    std::shared_ptr<RotImage> picture;
+    if (page && page->selectedGraphics().size() == 1)
+        if (auto* image = dynamic_cast<Image*>(page->selectedGraphics().front().get()))
+            picture = image->sharedImage();
+    switch (tracePictureIntoPage(picture.get(), page)) {
+    case TraceResult::Traced:
+        return {};
+    case TraceResult::NothingTraced:
+        return QStringLiteral("The picture holds no outline to trace.");
+    case TraceResult::Cancelled:
+        return QStringLiteral("The trace was cancelled.");
+    case TraceResult::BadImage:
+        break;
+    }
+    return QStringLiteral("The picture cannot be traced.");
 }
 
 bool TracerControl::percentageDone(float fraction)
@@ -374,7 +415,7 @@ bool TracerControl::percentageDone(float fraction)
     if (fraction > 0 && fraction < 1 && now - lastProgressMs_ < kProgressIntervalMs)
         return true;
     lastProgressMs_ = now;
-    return timeMonitor_->percentageDone(fraction);
+    return timeMonitor_->percentageDone(fraction * kTracedShare);
 }
 
 void TracerControl::moveTo(float x, float y)

@@ -22,6 +22,7 @@
 #include "webexport/tracer_protocol.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -33,6 +34,7 @@ namespace moldra {
 class Button;
 class DocumentTyphra;
 class Graphic;
+class GraphicViewKestrin;
 class MyView;
 class Panel;
 class RotImage;
@@ -67,11 +69,14 @@ public:
     // window.
     bool doTrace(Object* sender);
     // The autotrace service's way in: the panel to the front, then the
-    // trace into `document` (the service has just put the pasted picture
-    // on its page, selected).
-    bool traceTIFFIn(DocumentTyphra* document);
-    // Finds the picture, traces it and places the paths; false only when
-    // the picture gave no bitmap ("Bad Image").
+    // trace of the picture the service has just put on the document's
+    // page, selected (at whatever scale it was placed), into that page.
+    // Nobody is asked anything: answers an empty string when paths were
+    // placed, else why not (nothing is placed then).
+    QString traceTIFFIn(DocumentTyphra* document);
+    // Finds the picture (asking for a file when the document has none),
+    // traces it and places the paths; false only when the picture gave no
+    // bitmap ("Bad Image").
     bool doTrace();
 
     // Whether the document has a picture to trace, or the image window has
@@ -90,7 +95,8 @@ public:
 
     // The progress window's answer: false once its Cancel was pressed. The
     // window is updated at most every few hundredths of a second, so a
-    // picture of many small contours spends its time tracing.
+    // picture of many small contours spends its time tracing; the trace's
+    // fraction fills the part of the bar that is the trace's.
     bool percentageDone(float fraction) override;
     void moveTo(float x, float y) override;
     void lineTo(float x, float y) override;
@@ -116,6 +122,12 @@ public:
     TimeMonitor* timeMonitor() const { return timeMonitor_.get(); }
 
 private:
+    enum class TraceResult { Traced, NothingTraced, Cancelled, BadImage };
+    // Traces the picture with the progress window up and places the paths,
+    // centred and selected, on the page as one step. The trace fills most
+    // of the bar and placing the paths the rest; Cancel, heard up to the
+    // full bar, leaves the page as it was.
+    TraceResult tracePictureIntoPage(const RotImage* picture, GraphicViewKestrin* page);
     void finishPath(bool closed, bool fill, float grey);
 
     std::shared_ptr<TimeMonitor> timeMonitor_;

@@ -13,6 +13,7 @@
 #include "graphics/image.h"
 #include "graphics/text_graphic.h"
 #include "platform/pasteboard.h"
+#include "platform/rtf.h"
 #include "platform/service_provider.h"
 #include "platform/tiff_writer.h"
 #include "platform/window.h"
@@ -20,16 +21,22 @@
 #include "support/log_capture.h"
 #include "support/picture_files.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QPainter>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace moldra::test {
 namespace {
@@ -111,6 +118,18 @@ protected:
     {
         const std::vector<DocumentTyphra*> open = openDocuments();
         return open.empty() ? nullptr : open.front()->currentPage();
+    }
+
+    // A picture of a black block on white, `w` x `h` pixels (points at 72
+    // dpi).
+    static QByteArray blockPicture(int w, int h)
+    {
+        QImage picture(w, h, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter(&picture).fillRect(QRect(w / 6, h / 4, w / 2, h / 3), Qt::black);
+        TIFFSettings settings;
+        settings.alpha = false;
+        return tiffRepresentation(picture, settings);
     }
 
     static QByteArray rtf(const char* body)
@@ -248,9 +267,103 @@ TEST_F(ServicesTest, AutotraceTracesThePictureIntoTheFrontDocumentAsOneStep)
     const auto images = std::count_if(page->glist().begin(), page->glist().end(),
         [](const GraphicPtr& g) { return dynamic_cast<Image*>(g.get()) != nullptr; });
     EXPECT_EQ(images, 1);
+    // Both in one step.
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Autotrace"));
     undo();
+    EXPECT_TRUE(page->glist().empty());
+    EXPECT_EQ(undoTitle(), QStringLiteral("Undo"));
+    redo();
+    EXPECT_EQ(page->glist().size(), 2u);
+}
+
+TEST_F(ServicesTest, ATraceThatPlacesNoPathLeavesNothing)
+{
+    ASSERT_EQ(typhra->registerServicesProvider(), Registration::Offered);
+    // A white picture has no outline to trace.
+    QImage white(60, 40, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    TIFFSettings settings;
+    settings.alpha = false;
+    const Payload blank { { "image/tiff", tiffRepresentation(white, settings) } };
+
+    // No document open: none is left behind.
+    Answer answer = call(QStringLiteral("autotrace"), blank);
+    EXPECT_EQ(answer.errorName().toStdString(), errorOf("NotAvailable").toStdString());
+    EXPECT_TRUE(documents().empty());
+
+    // A document open: its page and its undo list as they were.
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    GraphicViewKestrin* page = document->currentPage();
+    page->insertGraphic(rectangle(Rect(300, 300, 20, 20)));
+    const QString undoBefore = undoTitle();
+    answer = call(QStringLiteral("autotrace"), blank);
+    EXPECT_EQ(answer.errorName().toStdString(), errorOf("NotAvailable").toStdString());
+    ASSERT_EQ(answer.lines.size(), 2);
+    EXPECT_EQ(answer.lines.at(1), QStringLiteral("The picture holds no outline to trace."));
     EXPECT_EQ(page->glist().size(), 1u);
+    EXPECT_EQ(undoTitle(), undoBefore);
+    EXPECT_EQ(documents().size(), 1u);
+}
+
+// Whatever panel a service call would wait on is cancelled, and kept.
+class PanelWatch {
+public:
+    PanelWatch()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            // Alerts and file panels are dialogs; a progress window is not
+            // waited on.
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown.append(dialog->objectName() + QLatin1Char(' ') + dialog->windowTitle());
+            if (auto* cancel = dialog->findChild<QAbstractButton*>(QStringLiteral("AlertOtherButton")))
+                cancel->click();
+            else
+                dialog->reject();
+        });
+        timer_.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(ServicesTest, APictureLargerThanThePageIsScaledToFitWithoutAPanel)
+{
+    ASSERT_EQ(typhra->registerServicesProvider(), Registration::Offered);
+    // Asking is the user's setting; a service call asks nobody.
+    KNWriteDefaultIntValue(QStringLiteral("ScaleImages"), 0);
+    const Payload large { { "image/tiff", blockPicture(1500, 1200) } };
+    struct Case {
+        const char* method;
+        QString undo;
+        std::size_t graphics;
+    };
+    for (const Case& c : { Case { "getEPS", QStringLiteral("Undo Service Call"), 1 },
+             Case { "autotrace", QStringLiteral("Undo Autotrace"), 2 } }) {
+        SCOPED_TRACE(c.method);
+        PanelWatch panels;
+        const Answer answer = call(QString::fromLatin1(c.method), large);
+        EXPECT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(panels.shown.isEmpty()) << panels.shown.join(QLatin1String(", ")).toStdString();
+        ASSERT_EQ(documents().size(), 1u);
+        GraphicViewKestrin* page = frontPage();
+        ASSERT_EQ(page->glist().size(), c.graphics);
+        const auto image = std::find_if(page->glist().begin(), page->glist().end(),
+            [](const GraphicPtr& g) { return dynamic_cast<Image*>(g.get()) != nullptr; });
+        ASSERT_NE(image, page->glist().end());
+        const Rect placed = (*image)->bounds();
+        EXPECT_LE(placed.width(), page->bounds().width());
+        EXPECT_LE(placed.height(), page->bounds().height());
+        EXPECT_NEAR(placed.width() / placed.height(), 1500.0 / 1200.0, 0.01);
+        EXPECT_EQ(undoTitle(), c.undo);
+        undo();
+        EXPECT_TRUE(page->glist().empty());
+        documents().front()->window()->close();
+    }
 }
 
 TEST_F(ServicesTest, RequestsWithoutUsableDataOrWithHostileDataChangeNothing)
@@ -310,6 +423,92 @@ TEST_F(ServicesTest, RequestsWithoutUsableDataOrWithHostileDataChangeNothing)
     const Answer answer = call(QStringLiteral("createTextBlock"), { { "text/plain", "still here" } });
     EXPECT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(documents().size(), 1u);
+}
+
+TEST_F(ServicesTest, RefusedCallsNeverStopTheService)
+{
+    ASSERT_EQ(typhra->registerServicesProvider(), Registration::Offered);
+    // Each of these is refused; the bus connection must read on after
+    // them all, however many and however large.
+    const QString overLimit = temp.filePath(QStringLiteral("over-the-limit"));
+    ASSERT_TRUE(writeFile(overLimit, QByteArray(services::kMaxServiceBytes + 1024 * 1024, 'a')));
+    const QString small = temp.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(writeFile(small, "x"));
+    QStringList seventeenTypes { QStringLiteral("createTextBlock") };
+    for (int i = 0; i <= services::kMaxServiceTypes; ++i)
+        seventeenTypes << QStringLiteral("text/x-kind-%1").arg(i) << small;
+    const QStringList tooLarge { QStringLiteral("createTextBlock"), QStringLiteral("text/plain"), overLimit };
+    const QStringList wrongSignature { QStringLiteral("createTextBlock"), QStringLiteral("--text"), QStringLiteral("hi") };
+    const QString limits = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+    const std::vector<std::pair<QStringList, QString>> calls {
+        { wrongSignature, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs") },
+        { seventeenTypes, limits },
+        { tooLarge, limits },
+        { seventeenTypes, limits },
+        { tooLarge, limits },
+        { tooLarge, limits },
+        { tooLarge, limits },
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "call " << i + 1);
+        const Answer answer = run(calls[i].first);
+        EXPECT_EQ(answer.errorName().toStdString(), calls[i].second.toStdString());
+    }
+    const Answer answer = call(QStringLiteral("createTextBlock"), { { "text/plain", "still answering" } });
+    EXPECT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(frontPage());
+    EXPECT_EQ(frontPage()->glist().front()->stringValue(), QStringLiteral("still answering"));
+}
+
+TEST_F(ServicesTest, ATextBlockIsPlacedWholeInView)
+{
+    ASSERT_EQ(typhra->registerServicesProvider(), Registration::Offered);
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    document->window()->makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
+    GraphicViewKestrin* page = document->currentPage();
+    for (const char* words : { "A few words", "A longer line of words that another program handed over to be set" }) {
+        SCOPED_TRACE(words);
+        const Answer answer = call(QStringLiteral("createTextBlock"), { { "text/plain", words } });
+        ASSERT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
+        const Rect visible = page->visibleRect();
+        const Rect text = page->glist().front()->bounds();
+        EXPECT_TRUE(visible.minX() <= text.minX() && text.maxX() <= visible.maxX() && visible.minY() <= text.minY()
+            && text.maxY() <= visible.maxY())
+            << "text " << text.minX() << "," << text.minY() << " " << text.width() << "x" << text.height() << " visible "
+            << visible.minX() << "," << visible.minY() << " " << visible.width() << "x" << visible.height();
+    }
+}
+
+TEST_F(ServicesTest, LongTextIsHeldAsADroppedTextIs)
+{
+    ASSERT_EQ(typhra->registerServicesProvider(), Registration::Offered);
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    document->window()->makeKeyAndOrderFront();
+    GraphicViewKestrin* page = document->currentPage();
+    const QByteArray longText = QByteArray("word ").repeated(kTextCharacterLimit / 5 + 20'000);
+    // A paste wider than the page is left as it is, not asked about.
+    KNWriteDefaultIntValue(QStringLiteral("ScaleImages"), 1);
+    const std::vector<std::pair<const char*, std::function<void()>>> roads {
+        { "Edit > Paste", [&] {
+             QApplication::clipboard()->setText(QString::fromLatin1(longText));
+             choose("Edit", "Paste");
+         } },
+        { "the text-block service", [&] {
+             const Answer answer = call(QStringLiteral("createTextBlock"), { { "text/plain", longText } });
+             EXPECT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
+         } },
+    };
+    for (const auto& [road, take] : roads) {
+        SCOPED_TRACE(road);
+        const std::size_t before = page->glist().size();
+        LogCapture log;
+        take();
+        ASSERT_EQ(page->glist().size(), before + 1);
+        EXPECT_EQ(page->glist().front()->stringValue().size(), kTextCharacterLimit);
+        EXPECT_EQ(log.messages.filter(QStringLiteral("The text was cut to its first")).size(), 1)
+            << log.messages.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(ServicesWithoutSessionBus, TheProgramStartsWithoutTheServicesAndSaysSo)

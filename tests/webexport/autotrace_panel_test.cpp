@@ -11,6 +11,7 @@
 #include "effects/mpoly_bez.h"
 #include "effects/mpoly_line.h"
 #include "framework/defaults_helpers.h"
+#include "framework/gauge_view.h"
 #include "framework/time_monitor.h"
 #include "graphics/image.h"
 #include "inspectors/inspector_controller.h"
@@ -38,6 +39,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace moldra::test {
 namespace {
@@ -238,31 +242,50 @@ TEST_F(AutotracePanelTest, TheFillSwitchFillsClosedPathsWithTheGreyBelowTheirSta
 
 TEST_F(AutotracePanelTest, CancelInTheProgressWindowAddsNothing)
 {
-    // The pattern's colours change at every pixel: many small contours.
-    ASSERT_TRUE(placeAndSelect(file("photo.tiff", tiffPicture(TIFFKind::RGB8, 400, 400))));
-    TracerControl* tracer = openPanel();
-    const QString undoBefore = undoTitle();
-    // Cancel is pressed as soon as the progress window shows, which is the
-    // first time the trace lets events through.
-    bool cancelled = false;
-    QTimer press;
-    press.setInterval(1);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        TimeMonitor* monitor = tracer->timeMonitor();
-        if (!monitor || !monitor->window() || !monitor->window()->isVisible())
-            return;
-        press.stop();
-        auto* cancel = monitor->window()->widget()->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
-        ASSERT_TRUE(cancel);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        cancelled = true;
-    });
-    press.start();
-    click(tracer->doTraceCell());
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(page->graphics().size(), 1u);
-    EXPECT_EQ(undoTitle(), undoBefore);
-    EXPECT_EQ(tracer->timeMonitor(), nullptr);
+    struct Case {
+        const char* picture;
+        QByteArray data;
+        // When Cancel is pressed, in a turn the trace gives the window.
+        std::function<bool(TimeMonitor&)> now;
+    };
+    const std::vector<Case> cases {
+        // As soon as the window shows, the first time the trace lets events
+        // through; the pattern's colours change at every pixel: many small
+        // contours.
+        { "photo.tiff", tiffPicture(TIFFKind::RGB8, 400, 400),
+            [](TimeMonitor& monitor) { return monitor.window() && monitor.window()->isVisible(); } },
+        // Once the bar is full.
+        { "blocks.tiff", shapesPicture(120, 80, { QRect(10, 10, 30, 12), QRect(60, 40, 20, 20) }),
+            [](TimeMonitor& monitor) { return monitor.gaugeView() && monitor.gaugeView()->percentage() >= 1; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        page->selectAll(nullptr);
+        page->delete_(nullptr);
+        ASSERT_TRUE(placeAndSelect(file(c.picture, c.data)));
+        TracerControl* tracer = openPanel();
+        const QString undoBefore = undoTitle();
+        bool cancelled = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            TimeMonitor* monitor = tracer->timeMonitor();
+            if (!monitor || !c.now(*monitor))
+                return;
+            press.stop();
+            auto* cancel = monitor->window()->widget()->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+            ASSERT_TRUE(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            cancelled = true;
+        });
+        press.start();
+        click(tracer->doTraceCell());
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(page->graphics().size(), 1u);
+        EXPECT_TRUE(traced().empty());
+        EXPECT_EQ(undoTitle(), undoBefore);
+        EXPECT_EQ(tracer->timeMonitor(), nullptr);
+    }
 }
 
 TEST_F(AutotracePanelTest, TheSlidersComeBackFromTheirDefaultsTheNextTimeThePanelLoads)
@@ -342,7 +365,7 @@ TEST_F(AutotracePanelTest, ThePictureAnotherProgramPastedIsTracedForTheService)
     pasteboard->setDataForType(shapesPicture(50, 50, { QRect(10, 10, 30, 30) }), QStringLiteral("image/tiff"));
     ASSERT_TRUE(page->readSelectionFromPasteboard(*pasteboard));
     TracerControl* tracer = TracerControl::instance();
-    EXPECT_TRUE(tracer->traceTIFFIn(document.get()));
+    EXPECT_EQ(tracer->traceTIFFIn(document.get()).toStdString(), "");
     EXPECT_EQ(traced().size(), 1u);
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Autotrace"));
 }

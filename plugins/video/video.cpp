@@ -195,11 +195,12 @@ void Video::takeScreen(std::shared_ptr<MovieScreen> screen)
         screen_->setMousePressHandler([this](QMouseEvent* event) {
             // A press on the playing movie is a press on the page: it
             // selects and drags the video.
+            // The movie view lies on the canvas: its points map up to it.
             GraphicView* canvas = gv_;
             QWidget* view = screen_ ? screen_->view() : nullptr;
-            if (!canvas || !view)
+            if (!canvas || !view || !canvas->isAncestorOf(view))
                 return;
-            QMouseEvent onPage(event->type(), canvas->mapFrom(view, event->position()), event->globalPosition(),
+            QMouseEvent onPage(event->type(), view->mapTo(canvas, event->position()), event->globalPosition(),
                 event->button(), event->buttons(), event->modifiers());
             QCoreApplication::sendEvent(canvas, &onPage);
         });

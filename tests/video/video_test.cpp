@@ -11,6 +11,7 @@
 #include "platform/text_field.h"
 #include "platform/user_defaults.h"
 #include "product/tool_bar.h"
+#include "support/mouse_events.h"
 #include "webexport/html_exporter.h"
 
 #include <QApplication>
@@ -197,6 +198,30 @@ TEST_F(VideoTest, MadeWithTheToolPlaysOnThePageAndSnapsToAPowerOfTwoByItsKnob)
     setAttribute(*video, "setRotation:", 30.0f);
     EXPECT_EQ(video->rotation(), 0.0f);
     EXPECT_FALSE(video->canBeGrouped());
+}
+
+// A press on the playing movie lands on its view, a child of the page: it
+// selects the video and drags it as a press on the page would.
+TEST_F(VideoTest, APressOnThePlayingMovieSelectsAndDragsTheVideo)
+{
+    const GraphicPtr video = makeVideo(movie);
+    ASSERT_TRUE(video);
+    clickPage(Point(500, 100));
+    ASSERT_FALSE(video->isSelected());
+
+    // The widget a press at a point of the video reaches, as Qt routes it:
+    // the movie view, which then has the press, the moves and the release.
+    const QPointF from = page()->widgetPointFromPage(Point(200, 500));
+    QWidget* target = page()->childAt(from.toPoint());
+    ASSERT_TRUE(target);
+    ASSERT_EQ(target, movieView());
+    const QPointF delta = page()->widgetPointFromPage(Point(240, 470)) - from;
+    postDrag(target, target->mapFrom(page(), from), target->mapFrom(page(), from) + delta, Qt::NoModifier, time += 10'000);
+    QTest::qWait(600);
+    EXPECT_TRUE(video->isSelected());
+    EXPECT_EQ(video->bounds(), Rect(140, 370, 320, 240));
+    EXPECT_EQ(movieView()->geometry(), page()->widgetRectFromPage(video->bounds()).toAlignedRect());
+    EXPECT_TRUE(movieView()->isVisible());
 }
 
 TEST_F(VideoTest, ACancelledOrUnreadableMovieMakesNoVideo)

@@ -20,6 +20,7 @@
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/ps_context.h"
+#include "platform/ps_painter_context.h"
 #include "platform/services.h"
 #include "platform/string_table.h"
 #include "platform/tiff_writer.h"
@@ -204,6 +205,32 @@ void Video::takeScreen(std::shared_ptr<MovieScreen> screen)
                 event->button(), event->buttons(), event->modifiers());
             QCoreApplication::sendEvent(canvas, &onPage);
         });
+    if (screen_)
+        screen_->setOverlayPainter([this](QPainter& painter, const QRect&) { paintKnobsOverWell(painter); });
+    showStillInWell();
+}
+
+void Video::showStillInWell()
+{
+    const BitmapImageRep* bitmap = image_ ? image_->bitmap() : nullptr;
+    if (screen_)
+        screen_->setPoster(bitmap ? bitmap->pixels() : QImage());
+}
+
+void Video::paintKnobsOverWell(QPainter& painter)
+{
+    // The page paints the knobs of the selection over its picture, under
+    // the movie view: the view paints the video's own over the movie, in
+    // the page's coordinates moved to the view's corner.
+    GraphicView* canvas = gv_;
+    QWidget* view = videoWell();
+    if (!canvas || !view || !canvas->isAncestorOf(view) || !isSelected() || !isActive() || !isVisible())
+        return;
+    const QPointF origin = canvas->widgetPointFromPage(Point(0, 0)) - QPointF(view->mapTo(canvas, QPoint(0, 0)));
+    const QPointF unit = canvas->widgetPointFromPage(Point(1, 1)) - canvas->widgetPointFromPage(Point(0, 0));
+    PSPainterContext context(painter, QTransform(unit.x(), 0, 0, unit.y(), origin.x(), origin.y()));
+    PSContextScope scope(context);
+    drawHandlesOnly();
 }
 
 void Video::wasAddedTo(GraphicView* view)
@@ -562,6 +589,7 @@ void Video::getNewImageFromWell()
 {
     const QImage frame = screen_ ? screen_->imageForCurrentFrame() : QImage();
     image_ = frame.isNull() ? fauxImage() : RotImage::initWithPixels(frame);
+    showStillInWell();
     if (GraphicView* canvas = gv_)
         canvas->cacheAndFlush(extendedBounds());
 }

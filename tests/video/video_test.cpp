@@ -224,6 +224,57 @@ TEST_F(VideoTest, APressOnThePlayingMovieSelectsAndDragsTheVideo)
     EXPECT_TRUE(movieView()->isVisible());
 }
 
+// The movie view covers the page where the video is: what the page shows
+// there (the still, the knobs of the selected video) the view shows too,
+// also for a video read from a document, whose movie has shown no frame.
+TEST_F(VideoTest, TheMovieViewShowsTheStillAndTheKnobsThePageHasUnderIt)
+{
+    const GraphicPtr made = makeVideo(movie);
+    ASSERT_TRUE(made);
+    clickPage(Point(500, 100));
+    std::shared_ptr<DocumentTyphra> reopened = savedAndReopened(*document, QStringLiteral("Still"));
+    ASSERT_TRUE(reopened);
+    GraphicViewKestrin* again = reopened->currentPage();
+    ASSERT_EQ(again->glist().size(), 1u);
+    const GraphicPtr video = again->glist().front();
+    QWidget* view = again->findChild<QWidget*>(QStringLiteral("MovieView"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+    ASSERT_EQ(view->geometry(), again->widgetRectFromPage(video->bounds()).toAlignedRect());
+
+    // The view's pixels against the page under it: the same still, then,
+    // once the video is selected by a click on the page, the knob the page
+    // paints over it.
+    const QPoint corner = view->mapTo(again, QPoint(0, 0));
+    const auto same = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
+    };
+    const QImage still = again->cacheImage().convertToFormat(QImage::Format_RGB32);
+    QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += !same(shown.pixel(x, y), still.pixel(corner + QPoint(x, y)));
+    EXPECT_LT(differing, shown.width() * shown.height() / 100) << "the still, not a black box";
+
+    post(*reopened, { { { Point(250, 450) } } });
+    QTest::qWait(300);
+    ASSERT_TRUE(video->isSelected());
+    const QImage withKnobs = again->withKnobsOver(again->cacheImage());
+    shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int knobPixels = 0, knobPixelsShown = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint onPage = corner + QPoint(x, y);
+            if (withKnobs.pixel(onPage) == still.pixel(onPage))
+                continue;
+            ++knobPixels;
+            knobPixelsShown += same(shown.pixel(x, y), withKnobs.pixel(onPage));
+        }
+    ASSERT_GT(knobPixels, 0) << "the upper-right knob reaches over the view";
+    EXPECT_EQ(knobPixelsShown, knobPixels) << "the knob shows over the movie";
+}
+
 TEST_F(VideoTest, ACancelledOrUnreadableMovieMakesNoVideo)
 {
     const std::size_t before = page()->glist().size();

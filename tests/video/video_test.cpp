@@ -6,12 +6,14 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "inspectors/tool_manager.h"
 #include "platform/accessors.h"
+#include "platform/image_rep.h"
 #include "plugins/video/power_of_two.h"
 #include "platform/matrix.h"
 #include "platform/text_field.h"
 #include "platform/user_defaults.h"
 #include "product/tool_bar.h"
 #include "support/mouse_events.h"
+#include "support/ps_interpreter.h"
 #include "webexport/html_exporter.h"
 
 #include <QApplication>
@@ -36,7 +38,8 @@ public:
         static Movies movies;
         return movies;
     }
-    QString make(const QString& name, int width, int height)
+    // ffmpeg's test pattern, or `source` ("color=c=blue") when given.
+    QString make(const QString& name, int width, int height, const QString& source = QStringLiteral("testsrc"))
     {
         const QString path = folder.filePath(name);
         if (QFileInfo::exists(path))
@@ -44,8 +47,12 @@ public:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
             { "-v", "error", "-y", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=1:size=%1x%2:rate=10").arg(width).arg(height), "-c:v", "mpeg4",
-                "-pix_fmt", "yuv420p", path });
+                QStringLiteral("%1%2duration=1:size=%3x%4:rate=10")
+                    .arg(source, source.contains(QLatin1Char('=')) ? QStringLiteral(":") : QStringLiteral("="))
+                    .arg(width)
+                    .arg(height),
+                "-c:v",
+                "mpeg4", "-pix_fmt", "yuv420p", path });
         EXPECT_TRUE(ffmpeg.waitForFinished(30000));
         EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
         return path;
@@ -273,6 +280,63 @@ TEST_F(VideoTest, TheMovieViewShowsTheStillAndTheKnobsThePageHasUnderIt)
         }
     ASSERT_GT(knobPixels, 0) << "the upper-right knob reaches over the view";
     EXPECT_EQ(knobPixelsShown, knobPixels) << "the knob shows over the movie";
+}
+
+// The still fills the video's bounds and nothing past them, on the page and
+// in EPS and TIFF, at the movie's size and at half of it. (ffmpeg's test
+// pattern, which the other tests play, ends its colour bars short of its
+// right edge: that is the pattern, not the still spilling.)
+TEST_F(VideoTest, TheStillFillsItsBoundsAndNothingPastThem)
+{
+    const QString blue = Movies::shared().make(QStringLiteral("blue.mp4"), 320, 240, QStringLiteral("color=c=blue"));
+    const GraphicPtr video = makeVideo(blue);
+    ASSERT_TRUE(video);
+    const auto isBlue = [](QColor c) { return c.blue() > 180 && c.red() < 60 && c.green() < 60; };
+    const auto isWhite = [](QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; };
+    for (const Size size : { Size(320, 240), Size(160, 120) }) {
+        SCOPED_TRACE(size.width);
+        if (size.width == 160)
+            clickCell(control<Matrix>("buttonMatrix"), 0);
+        QTest::qWait(300);
+        ASSERT_EQ(video->bounds(), Rect(Point(100, 400), size));
+        const Rect b = video->bounds();
+        // Just inside and just outside each edge, at the middle of the other side.
+        const std::pair<Point, Point> edges[] = { { Point(b.maxX() - 2, b.midY()), Point(b.maxX() + 2, b.midY()) },
+            { Point(b.minX() + 2, b.midY()), Point(b.minX() - 2, b.midY()) },
+            { Point(b.midX(), b.maxY() - 2), Point(b.midX(), b.maxY() + 2) },
+            { Point(b.midX(), b.minY() + 2), Point(b.midX(), b.minY() - 2) } };
+
+        clickPage(Point(550, 100));
+        for (const auto& [inside, outside] : edges) {
+            EXPECT_TRUE(isBlue(pagePixel(inside))) << "page " << inside.x << "," << inside.y;
+            EXPECT_TRUE(isWhite(pagePixel(outside))) << "page " << outside.x << "," << outside.y;
+        }
+
+        select(video);
+        const QImage eps = renderPostScript(page()->copySelectionAsPS(), 612, 792);
+        ASSERT_FALSE(eps.isNull());
+        const auto epsGray = [&eps](Point p) { return qGray(eps.pixel(int(p.x), int(792 - p.y))); };
+        for (const auto& [inside, outside] : edges) {
+            EXPECT_LT(epsGray(inside), 128) << "EPS " << inside.x << "," << inside.y;
+            EXPECT_GT(epsGray(outside), 240) << "EPS " << outside.x << "," << outside.y;
+        }
+
+        const std::shared_ptr<BitmapImageRep> tiff = readTIFFData(page()->copySelectionAsTIFF());
+        ASSERT_TRUE(tiff);
+        const QImage pixels = tiff->pixels();
+        // The TIFF is the still itself at the movie's size, else a picture
+        // of the selection (knobs not included) at one pixel a point.
+        const int margin = (pixels.width() - int(b.size.width)) / 2;
+        ASSERT_GE(margin, 0);
+        EXPECT_EQ(pixels.height() - 2 * margin, int(b.size.height));
+        for (const auto& [inside, outside] : edges) {
+            const auto at = [&](Point p) { return QPoint(margin + int(p.x - b.minX()), margin + int(b.maxY() - p.y)); };
+            EXPECT_TRUE(isBlue(pixels.pixelColor(at(inside)))) << "TIFF " << inside.x << "," << inside.y;
+            if (margin > 2)
+                EXPECT_TRUE(isWhite(pixels.pixelColor(at(outside))) || pixels.pixelColor(at(outside)).alpha() == 0)
+                    << "TIFF " << outside.x << "," << outside.y;
+        }
+    }
 }
 
 TEST_F(VideoTest, ACancelledOrUnreadableMovieMakesNoVideo)

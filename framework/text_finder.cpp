@@ -191,7 +191,8 @@ bool TextFinder::loadUI()
     };
     QPushButton* replaceAllButton = button("Replace All", "ReplaceAllButton");
     QPushButton* replaceButton = button("Replace", "ReplaceButton");
-    QPushButton* replaceAndFindButton = button("Replace & Find", "ReplaceAndFindButton");
+    // "&&": Qt reads a single "&" as the mark of a mnemonic.
+    QPushButton* replaceAndFindButton = button("Replace && Find", "ReplaceAndFindButton");
     QPushButton* previousButton = button("Previous", "FindPreviousButton");
     QPushButton* nextButton = button("Next", "FindNextButton");
 

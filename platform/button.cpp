@@ -16,7 +16,7 @@ Button::Button(ButtonType type, const QString& title, QWidget* parent)
     : QAbstractButton(parent)
     , type_(type)
 {
-    setText(title);
+    setTitle(title);
     setCheckable(type != MomentaryPushButton);
     setFocusPolicy(Qt::NoFocus);
     QObject::connect(this, &QAbstractButton::clicked, this, [this] { sendAction(); });

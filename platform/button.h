@@ -27,8 +27,10 @@ public:
     ButtonType buttonType() const { return type_; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    QString title() const { return text(); }
-    void setTitle(const QString& title) { setText(title); }
+    // The title as given: Qt would read an "&" in it as the mark of a
+    // mnemonic, so it is doubled in the widget's text.
+    QString title() const { return text().replace(QStringLiteral("&&"), QStringLiteral("&")); }
+    void setTitle(const QString& title) { setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"))); }
 
     // 1 on, 0 off; a momentary button is always off.
     int state() const { return isChecked() ? 1 : 0; }

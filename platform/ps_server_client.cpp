@@ -117,6 +117,7 @@ struct ParsedReply {
     QString errorName;
     QByteArray output;
     QByteArray stack;
+    QString command;
 };
 
 bool parseReply(const QByteArray& payload, bool render, ParsedReply& parsed)
@@ -137,7 +138,7 @@ bool parseReply(const QByteArray& payload, bool render, ParsedReply& parsed)
         std::memcpy(&parsed.raster, payload.constData() + offset, sizeof parsed.raster);
         offset += sizeof parsed.raster;
     }
-    const quint64 texts = quint64(head.errorNameLength) + head.outputLength + head.stackLength;
+    const quint64 texts = quint64(head.errorNameLength) + head.outputLength + head.stackLength + head.commandLength;
     if (texts != quint64(payload.size() - offset))
         return false;
     parsed.errorName = QString::fromUtf8(payload.constData() + offset, head.errorNameLength);
@@ -145,6 +146,8 @@ bool parseReply(const QByteArray& payload, bool render, ParsedReply& parsed)
     parsed.output = payload.mid(offset, head.outputLength);
     offset += head.outputLength;
     parsed.stack = payload.mid(offset, head.stackLength);
+    offset += head.stackLength;
+    parsed.command = QString::fromLatin1(payload.mid(offset, head.commandLength));
     return true;
 }
 
@@ -559,7 +562,10 @@ PSJobResult PSServerClient::exchange(std::uint32_t type, const QByteArray& paylo
     case ReplyStatus::PostScriptError:
         result.status = PSJobStatus::PostScriptError;
         result.errorName = parsed.errorName;
-        result.message = QStringLiteral("PostScript error: %1").arg(parsed.errorName);
+        result.offendingCommand = parsed.command;
+        result.message = parsed.command.isEmpty()
+            ? QStringLiteral("PostScript error: %1").arg(parsed.errorName)
+            : QStringLiteral("PostScript error: %1; OffendingCommand: %2").arg(parsed.errorName, parsed.command);
         break;
     case ReplyStatus::BadRequest:
     case ReplyStatus::ResourceError:

@@ -48,6 +48,9 @@ struct PSJobResult {
     // The PostScript error's name ("undefined", "typecheck"), when status is
     // PostScriptError.
     QString errorName;
+    // The command that raised it, as the interpreter writes it ("moveto",
+    // a name the job used); empty when it is not known.
+    QString offendingCommand;
     // What went wrong, in words, for every status but Ok.
     QString message;
     // What the job printed.

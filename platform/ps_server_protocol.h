@@ -27,7 +27,7 @@
 namespace moldra::psd_protocol {
 
 inline constexpr std::uint32_t kMagic = 0x4450534d; // "MSPD" in memory
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 // The file descriptor on which the server finds its socket.
 inline constexpr int kSocketFd = 3;
 
@@ -104,7 +104,8 @@ struct QueryParams {
 
 enum class ReplyStatus : std::int32_t {
     Ok = 0,
-    // The job raised a PostScript error; errorName names it ("undefined").
+    // The job raised a PostScript error; errorName names it ("undefined"),
+    // the command text the command that raised it.
     // What the job drew before the error is in the raster.
     PostScriptError = 1,
     // The request was malformed or out of range; nothing was run.
@@ -119,12 +120,15 @@ enum class ReplyStatus : std::int32_t {
 // Every reply's payload starts with this, followed by a RasterPayload for
 // render replies whose status is Ok or PostScriptError, then errorNameLength
 // bytes of error name (or of the reason for other failures), outputLength
-// bytes of what the job printed and stackLength bytes of operand stack text.
+// bytes of what the job printed, stackLength bytes of operand stack text and
+// commandLength bytes of the command that raised the error.
 struct ReplyPayload {
     std::int32_t status; // ReplyStatus
     std::uint32_t errorNameLength;
     std::uint32_t outputLength;
     std::uint32_t stackLength;
+    std::uint32_t commandLength;
+    std::uint32_t reserved;
 };
 
 enum class PixelFormat : std::uint32_t {
@@ -177,7 +181,7 @@ static_assert(std::is_trivially_copyable_v<FrameHeader> && sizeof(FrameHeader) =
 static_assert(sizeof(HelloPayload) == 16);
 static_assert(sizeof(RenderParams) == 80);
 static_assert(sizeof(QueryParams) == 8);
-static_assert(sizeof(ReplyPayload) == 16);
+static_assert(sizeof(ReplyPayload) == 24);
 static_assert(sizeof(RasterPayload) == 48);
 
 } // namespace moldra::psd_protocol

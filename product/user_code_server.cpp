@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -247,10 +249,14 @@ struct UserCodeServer::Worker {
         job.pageSize = request.pageSize;
         job.scale = 1.0;
         job.antialias = true;
-        job.timeoutMs = timeLimit;
+        job.timeoutMs = request.timeLimitMs > 0 ? request.timeLimitMs : int(timeLimit);
+        QElapsedTimer runTime;
+        runTime.start();
         PSRenderResult rendered = client.render(job);
+        outcome.runMs = int(std::min<qint64>(runTime.elapsed(), std::numeric_limits<int>::max()));
         outcome.output = rendered.output;
         outcome.errorName = rendered.errorName;
+        outcome.offendingCommand = rendered.offendingCommand;
         outcome.message = rendered.message;
         switch (rendered.status) {
         case PSJobStatus::Ok:

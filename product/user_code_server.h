@@ -49,6 +49,8 @@ public:
         QSizeF pageSize;
         // How long a server may take to start, in milliseconds.
         int startTimeoutMs = 60000;
+        // How long the job may run, in milliseconds; 0: timeLimitMs().
+        int timeLimitMs = 0;
     };
 
     enum class Ending {
@@ -66,7 +68,12 @@ public:
         QImage picture;
         // What the job printed.
         QByteArray output;
+        // Finished and PostScriptError: the milliseconds the server took
+        // for the job, from the job sent to its page answered.
+        int runMs = 0;
         QString errorName;
+        // The command that raised the error, as the server reports it.
+        QString offendingCommand;
         // What went wrong, in words, for every ending but Finished.
         QString message;
     };

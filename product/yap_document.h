@@ -152,6 +152,10 @@ private:
     static std::optional<QString> readText(const QString& path);
     // Shows a text read from `path`: replaces the code and takes the name.
     void showLoadedText(const QString& text, const QString& path);
+    // Make Graphic once the server drew the code: pasted into the front
+    // drawing; or refused, saying why.
+    void placeGraphic(const QString& code);
+    void refuseGraphic(const QString& reason);
     // savePS with its answer: whether the code was saved.
     bool saveThroughPanelOrName(bool alwaysPanel);
     void textChanged();

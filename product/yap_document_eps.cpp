@@ -2,17 +2,22 @@
 // PostScript and making a graphic of it.
 #include "product/yap_document.h"
 
+#include "graphics/picture_postscript.h"
 #include "platform/alert.h"
 #include "platform/format.h"
+#include "platform/image_rep.h"
 #include "platform/pasteboard.h"
 #include "platform/print_operation.h"
+#include "platform/ps_context.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 #include "product/document_typhra.h"
 #include "product/ps_text.h"
+#include "product/user_code_server.h"
 #include "product/yap_output.h"
 
+#include <QApplication>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -48,13 +53,41 @@ int truncated(double value)
     return int(std::trunc(std::clamp(value, -1e9, 1e9)));
 }
 
-QString asciiOnly(const QString& text)
+// The PostScript data of the code: ASCII, what the pasteboard carries.
+QByteArray postScriptData(const QString& code)
 {
-    QString ascii = text;
+    QString ascii = code;
     for (QChar& c : ascii)
         if (c.unicode() > 127)
             c = QLatin1Char('?');
-    return ascii;
+    return ascii.toLatin1();
+}
+
+void putOnPasteboard(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+    const QString postScript = QString::fromLatin1(kPostScriptPboardType);
+    const QString plain = QString::fromLatin1(kStringPboardType);
+    pasteboard.declareTypesOwner({postScript, plain});
+    pasteboard.setDataForType(postScriptData(code), postScript);
+    pasteboard.setDataForType(code.toUtf8(), plain);
+}
+
+// The code drawn as a page first draws a picture: small, at most 256
+// pixels a side, within `timeLimitMs`.
+UserCodeServer::Request graphicCheck(const EPSImageRep& eps, int timeLimitMs)
+{
+    const Size size = eps.size();
+    const float zoom = std::min(1.0f, 256.0f / std::max(size.width, size.height));
+    UserCodeServer::Request request;
+    request.pageSize = QSizeF(std::max(1.0, std::ceil(double(size.width * zoom))),
+                              std::max(1.0, std::ceil(double(size.height * zoom))));
+    request.postScript = PSSequence().real(zoom).real(zoom).op("scale").text() + psEmbeddedEPS(eps, size, true);
+    request.startTimeoutMs = YapOutput::serverStartTimeoutMs();
+    request.timeLimitMs = timeLimitMs;
+    return request;
 }
 
 } // namespace
@@ -81,15 +114,7 @@ bool YapDocument::hasHeader()
 
 void YapDocument::copyToPS(Object*)
 {
-    const QString code = string();
-    if (!code.isEmpty()) {
-        Pasteboard& pasteboard = Pasteboard::generalPasteboard();
-        const QString postScript = QString::fromLatin1(kPostScriptPboardType);
-        const QString plain = QString::fromLatin1(kStringPboardType);
-        pasteboard.declareTypesOwner({postScript, plain});
-        pasteboard.setDataForType(asciiOnly(code).toLatin1(), postScript);
-        pasteboard.setDataForType(code.toUtf8(), plain);
-    }
+    putOnPasteboard(string());
     makeDocFirstResponder();
 }
 
@@ -99,7 +124,38 @@ void YapDocument::makeGraphic(Object*)
         makeDocFirstResponder();
         return;
     }
-    copyToPS(this);
+    // The code becomes a picture only when it draws. The windows' own
+    // server draws it first, as a page first draws a picture, on its own
+    // thread: the windows answer meanwhile, and code that does not draw is
+    // refused with the server's reason, never pasted as something else.
+    const QString code = string();
+    QString why;
+    const std::shared_ptr<EPSImageRep> eps = readEPSData(postScriptData(code), &why);
+    if (!eps) {
+        refuseGraphic(why);
+        return;
+    }
+    UserCodeServer& server = UserCodeServer::shared();
+    const int timeLimit = std::min(kEPSTimeLimitMs, server.timeLimitMs());
+    const std::weak_ptr<Object> weak = weak_from_this();
+    const bool started = server.run(graphicCheck(*eps, timeLimit), text_,
+        [weak, code, timeLimit](const UserCodeServer::Outcome& outcome) {
+            const auto self = std::dynamic_pointer_cast<YapDocument>(weak.lock());
+            if (!self || outcome.ending == UserCodeServer::Ending::Stopped)
+                return;
+            if (outcome.ending == UserCodeServer::Ending::Finished)
+                self->placeGraphic(code);
+            else
+                self->refuseGraphic(yapTexts::runEnding(outcome, timeLimit));
+        });
+    // One run at a time.
+    if (!started)
+        QApplication::beep();
+}
+
+void YapDocument::placeGraphic(const QString& code)
+{
+    putOnPasteboard(code);
     AppTyphra* app = AppTyphra::shared();
     if (!app)
         return;
@@ -113,6 +169,14 @@ void YapDocument::makeGraphic(Object*)
     if (Object* canvas = document->view())
         canvas->performAction("paste:", this);
     document->setCurrentGraphic(nullptr);
+}
+
+void YapDocument::refuseGraphic(const QString& reason)
+{
+    runAlert(appTexts::moldra("User Generated Graphic"),
+        stringWithFormat(appTexts::moldra("No graphic was made of the code. %@"), reason),
+        appTexts::kestrinLib(QStringLiteral("OK")));
+    makeDocFirstResponder();
 }
 
 void YapDocument::emitHeader(Object*)

@@ -7,7 +7,6 @@ namespace moldra::yap {
 
 namespace {
 
-const char kTimeMarker[] = "\n%%yaptime ";
 const char kPrologueFormat[] = "/yaptime usertime def /yapsave save def /yapwidth %f def /yapheight %f def "
                                "/showpage {} def\n";
 const char kEpilogue[] = "\nyapsave restore /yaptime usertime yaptime sub def\n";
@@ -62,25 +61,6 @@ QByteArray drawGrid(double width, double height, double step)
         + " { 0 exch moveto " + w + " 0 rlineto stroke } for\n";
 }
 
-QByteArray yapTimeReport()
-{
-    return "(\\n%%yaptime ) print yaptime =\n";
-}
-
-std::optional<int> yapTimeFromOutput(const QByteArray& output)
-{
-    const qsizetype at = output.lastIndexOf(kTimeMarker);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype start = at + qsizetype(sizeof kTimeMarker) - 1;
-    const qsizetype end = output.indexOf('\n', start);
-    bool ok = false;
-    const int value = output.mid(start, end < 0 ? -1 : end - start).trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 QByteArray pictureAsImage(const QImage& picture, double pageHeight)
 {
     const QByteArray w = QByteArray::number(picture.width());
@@ -101,7 +81,6 @@ QByteArray runJob(const QByteArray& code, QSizeF page, bool grid, const QImage* 
     job += prologue(page);
     job += code;
     job += epilogue();
-    job += yapTimeReport();
     return job;
 }
 

@@ -4,8 +4,11 @@
 // epilogue: the prologue notes the user time, saves the state, gives the
 // size of the output page in `yapwidth` and `yapheight` and makes
 // `showpage` do nothing; the epilogue restores the state and leaves the
-// milliseconds the code took in `yaptime`, which the same job then prints
-// after a marker of its own (yapTimeFromOutput reads it back).
+// milliseconds of user time the code took in `yaptime`, for code that reads
+// it. The output window's title gives the time the server took for the
+// whole run (product/user_code_server.h) instead: the interpreter's user
+// time counts in steps of 10 ms and misses what the interpreter does for
+// the code outside prologue and epilogue (reading the code in, for one).
 //
 // Before the prologue come, when asked for, the last picture (so that a run
 // that does not clear draws over it) and the grid, each inside its own
@@ -15,8 +18,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
-
-#include <optional>
 
 namespace moldra::yap {
 
@@ -28,11 +29,6 @@ QByteArray epilogue();
 // Grey lines every `step` points from the origin over width x height, in
 // the context's current line width.
 QByteArray drawGrid(double width, double height, double step);
-// Prints the value of `yaptime` after a marker.
-QByteArray yapTimeReport();
-// The value the report printed last in `output`; none when it is missing.
-std::optional<int> yapTimeFromOutput(const QByteArray& output);
-
 // An opaque picture (one pixel a point, row 0 at the top) as an image of
 // its own size in points whose top edge lies at `pageHeight`. Its data are
 // hexadecimal strings in the text, one a row, so that it draws the same
@@ -42,8 +38,7 @@ std::optional<int> yapTimeFromOutput(const QByteArray& output);
 QByteArray pictureAsImage(const QImage& picture, double pageHeight);
 
 // The whole job of a run: the picture drawn first when one is given, then
-// the grid of 72 points when `grid`, then prologue, code and epilogue and
-// the time's report.
+// the grid of 72 points when `grid`, then prologue, code and epilogue.
 QByteArray runJob(const QByteArray& code, QSizeF page, bool grid, const QImage* background);
 
 } // namespace moldra::yap

@@ -68,6 +68,32 @@ QString executionTime(int milliseconds)
     return stringWithFormat(appTexts::moldra("Postscript Output (Execution Time %d ms)"), milliseconds);
 }
 
+QString runEnding(const UserCodeServer::Outcome& outcome, int timeLimitMs)
+{
+    using Ending = UserCodeServer::Ending;
+    switch (outcome.ending) {
+    case Ending::Finished:
+        return executionTime(outcome.runMs);
+    case Ending::PostScriptError:
+        if (outcome.errorName == u"VMerror")
+            return stringWithFormat(appTexts::moldra("PostScript error: VMerror (the code may use at most %d MB)"),
+                                    UserCodeServer::memoryLimitMB);
+        if (outcome.offendingCommand.isEmpty())
+            return stringWithFormat(appTexts::moldra("PostScript error: %@"), outcome.errorName);
+        return stringWithFormat(appTexts::moldra("PostScript error: %@; OffendingCommand: %@"), outcome.errorName,
+                                outcome.offendingCommand);
+    case Ending::Stopped:
+        return appTexts::moldra("Stopped");
+    case Ending::TimeLimit:
+        return stringWithFormat(appTexts::moldra("Stopped at the time limit of %d seconds"), timeLimitMs / 1000);
+    case Ending::NoServer:
+        return couldNotConnect();
+    case Ending::ServerFailed:
+        return appTexts::moldra("The PostScript server ended during the run");
+    }
+    return QString();
+}
+
 } // namespace yapTexts
 
 YapOutput::YapOutput(const Rect& frame, QWidget* parent)
@@ -241,34 +267,7 @@ void YapOutput::stopExecution(Object*)
 void YapOutput::finishRun(const UserCodeServer::Outcome& outcome)
 {
     using Ending = UserCodeServer::Ending;
-    QString title;
-    switch (outcome.ending) {
-    case Ending::Finished:
-        if (const std::optional<int> time = yap::yapTimeFromOutput(outcome.output))
-            title = yapTexts::executionTime(*time);
-        else
-            title = appTexts::moldra("Postscript Output (no execution time: the code replaced what reports it)");
-        break;
-    case Ending::PostScriptError:
-        title = outcome.errorName == u"VMerror"
-            ? stringWithFormat(appTexts::moldra("PostScript error: VMerror (the code may use at most %d MB)"),
-                               UserCodeServer::memoryLimitMB)
-            : stringWithFormat(appTexts::moldra("PostScript error: %@"), outcome.errorName);
-        break;
-    case Ending::Stopped:
-        title = appTexts::moldra("Stopped");
-        break;
-    case Ending::TimeLimit:
-        title = stringWithFormat(appTexts::moldra("Stopped at the time limit of %d seconds"),
-                                 UserCodeServer::shared().timeLimitMs() / 1000);
-        break;
-    case Ending::NoServer:
-        title = yapTexts::couldNotConnect();
-        break;
-    case Ending::ServerFailed:
-        title = appTexts::moldra("The PostScript server ended during the run");
-        break;
-    }
+    const QString title = yapTexts::runEnding(outcome, UserCodeServer::shared().timeLimitMs());
     if ((outcome.ending == Ending::Finished || outcome.ending == Ending::PostScriptError)
         && outcome.picture.size() == picture_.size())
         picture_ = outcome.picture.convertToFormat(QImage::Format_RGB32);

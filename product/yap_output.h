@@ -37,6 +37,10 @@ namespace yapTexts {
 QString busy();
 QString couldNotConnect();
 QString executionTime(int milliseconds);
+// How a run ended, in words: the execution time, or what ended it (the
+// server's error with the command that raised it, the time limit of
+// `timeLimitMs`, ...).
+QString runEnding(const UserCodeServer::Outcome& outcome, int timeLimitMs);
 } // namespace yapTexts
 
 class YapOutput : public QWidget, public Responder {

@@ -140,11 +140,21 @@ const char* const kBaseDefinitions = R"PS(
     //$error /newerror false put }
   { null } ifelse
 } bind executeonly def
+/moldra$text {
+  dup type /stringtype ne {
+    300 string { cvs } stopped { pop pop (--nostringval--) } if
+  } if
+  dup length 200 gt { 0 200 getinterval } if
+} bind executeonly def
 /moldra$report {
   {
     2 eq {
       (\n%%moldra-stack\n) print
       count 1 sub 0 1 3 -1 roll 1 sub { 1 add index //== exec } for
+    } if
+    dup dup null ne exch /stop ne and {
+      (\n%%moldra-command ) print
+      mark { //$error /command get //moldra$text exec print } stopped cleartomark
     } if
     (\n%%moldra-error ) print
     dup null eq { pop () } if //= exec
@@ -198,6 +208,7 @@ userdict /moldra$S undef
 
 const char* const kStackMarker = "\n%%moldra-stack\n";
 const char* const kErrorMarker = "\n%%moldra-error ";
+const char* const kCommandMarker = "\n%%moldra-command ";
 const char* const kEndMarker = "\n%%moldra-end\n";
 
 std::string formatNumber(double value)
@@ -445,9 +456,19 @@ RunOutcome Interpreter::runWrapped(const std::string& text, Mode mode)
         name.pop_back();
     outcome.errorName = name;
 
+    // An error comes with the command that raised it, printed just before
+    // the error's name.
     std::size_t outputEnd = error;
+    if (!name.empty() && name != "stop") {
+        const std::size_t command = all.rfind(kCommandMarker, error);
+        if (command != std::string::npos) {
+            const std::size_t commandStart = command + std::strlen(kCommandMarker);
+            outcome.offendingCommand = all.substr(commandStart, error - commandStart);
+            outputEnd = command;
+        }
+    }
     if (mode == Mode::QueryWithStack) {
-        const std::size_t stack = all.rfind(kStackMarker, error);
+        const std::size_t stack = all.rfind(kStackMarker, outputEnd);
         if (stack != std::string::npos) {
             const std::size_t stackStart = stack + std::strlen(kStackMarker);
             outcome.operandStack = all.substr(stackStart, error - stackStart);

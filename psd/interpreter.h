@@ -32,6 +32,9 @@ struct RunOutcome {
     bool fatal = false;
     // Name of the PostScript error the text raised; empty when none.
     std::string errorName;
+    // The command that raised it, as the interpreter writes it (at most 200
+    // characters); empty when none.
+    std::string offendingCommand;
     // What the text printed (flushed or not), without the wrapper's trailer.
     std::string output;
     // The operand stack the text left, topmost first, one object a line

@@ -50,18 +50,21 @@ Server::Reply Server::fromOutcome(const RunOutcome& outcome) const
     reply.errorName = outcome.errorName;
     reply.output = outcome.output;
     reply.stack = outcome.operandStack;
+    reply.command = outcome.offendingCommand;
     return reply;
 }
 
 bool Server::send(MessageType type, const Reply& reply, const std::string& raster, int passFd)
 {
     ReplyPayload head{std::int32_t(reply.status), std::uint32_t(reply.errorName.size()),
-                      std::uint32_t(reply.output.size()), std::uint32_t(reply.stack.size())};
+                      std::uint32_t(reply.output.size()), std::uint32_t(reply.stack.size()),
+                      std::uint32_t(reply.command.size()), 0};
     std::string payload = bytesOf(head);
     payload += raster;
     payload += reply.errorName;
     payload += reply.output;
     payload += reply.stack;
+    payload += reply.command;
     return writeFrame(fd_, type, payload, passFd);
 }
 

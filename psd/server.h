@@ -25,6 +25,7 @@ private:
         std::string errorName;
         std::string output;
         std::string stack;
+        std::string command;
     };
 
     bool send(psd_protocol::MessageType type, const Reply& reply, const std::string& raster = {}, int passFd = -1);

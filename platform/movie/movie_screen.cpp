@@ -9,6 +9,7 @@
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -39,16 +40,18 @@ public:
     long long painted = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
         if (!screen_)
             return;
-        if (!screen_->currentFrame_.isNull()) {
+        const QImage& shown = screen_->currentFrame_.isNull() ? screen_->poster_ : screen_->currentFrame_;
+        if (!shown.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(screen_->movieRectInView(size()), screen_->currentFrame_);
-            ++painted;
+            painter.drawImage(screen_->movieRectInView(size()), shown);
+            if (&shown == &screen_->currentFrame_)
+                ++painted;
         }
         if (screen_->bezeled_) {
             painter.setPen(QPen(Qt::white, 1));
@@ -60,6 +63,11 @@ protected:
         } else if (screen_->bordered_) {
             painter.setPen(QPen(Qt::black, 1));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        if (screen_->overlay_) {
+            painter.save();
+            screen_->overlay_(painter, event->rect());
+            painter.restore();
         }
     }
     void mousePressEvent(QMouseEvent* event) override
@@ -205,6 +213,13 @@ void MovieScreen::setBordered(bool bordered)
 {
     bordered_ = bordered;
     if (view_)
+        view_->update();
+}
+
+void MovieScreen::setPoster(const QImage& poster)
+{
+    poster_ = poster;
+    if (view_ && currentFrame_.isNull())
         view_->update();
 }
 

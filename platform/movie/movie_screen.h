@@ -31,6 +31,7 @@
 
 class QMediaPlayer;
 class QMouseEvent;
+class QPainter;
 class QVideoFrame;
 class QVideoSink;
 
@@ -104,6 +105,13 @@ public:
 
     // What a mouse press on the view does (the video graphic's own press).
     void setMousePressHandler(std::function<void(QMouseEvent*)> handler) { pressHandler_ = std::move(handler); }
+    // What the view paints over the movie in the area it repaints (widget
+    // pixels): the video graphic's knobs, which the page under the view
+    // cannot show.
+    void setOverlayPainter(std::function<void(QPainter&, const QRect&)> painter) { overlay_ = std::move(painter); }
+    // The picture the view shows until the movie gives a frame (the video
+    // graphic's still): a movie read from a document has shown none yet.
+    void setPoster(const QImage& poster);
 
     // The rectangle of the view the movie's picture covers, for a view of
     // `viewSize` (widget pixels).
@@ -131,6 +139,8 @@ private:
     std::unique_ptr<QVideoSink> sink_;
     QPointer<MovieView> view_;
     std::function<void(QMouseEvent*)> pressHandler_;
+    std::function<void(QPainter&, const QRect&)> overlay_;
+    QImage poster_;
 };
 
 } // namespace moldra

@@ -21,6 +21,7 @@
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/ps_context.h"
+#include "platform/ps_painter_context.h"
 #include "platform/services.h"
 #include "platform/string_table.h"
 #include "platform/tiff_writer.h"
@@ -196,14 +197,41 @@ void Video::takeScreen(std::shared_ptr<MovieScreen> screen)
         screen_->setMousePressHandler([this](QMouseEvent* event) {
             // A press on the playing movie is a press on the page: it
             // selects and drags the video.
+            // The movie view lies on the canvas: its points map up to it.
             GraphicView* canvas = gv_;
             QWidget* view = screen_ ? screen_->view() : nullptr;
-            if (!canvas || !view)
+            if (!canvas || !view || !canvas->isAncestorOf(view))
                 return;
-            QMouseEvent onPage(event->type(), canvas->mapFrom(view, event->position()), event->globalPosition(),
+            QMouseEvent onPage(event->type(), view->mapTo(canvas, event->position()), event->globalPosition(),
                 event->button(), event->buttons(), event->modifiers());
             QCoreApplication::sendEvent(canvas, &onPage);
         });
+    if (screen_)
+        screen_->setOverlayPainter([this](QPainter& painter, const QRect&) { paintKnobsOverWell(painter); });
+    showStillInWell();
+}
+
+void Video::showStillInWell()
+{
+    const BitmapImageRep* bitmap = image_ ? image_->bitmap() : nullptr;
+    if (screen_)
+        screen_->setPoster(bitmap ? bitmap->pixels() : QImage());
+}
+
+void Video::paintKnobsOverWell(QPainter& painter)
+{
+    // The page paints the knobs of the selection over its picture, under
+    // the movie view: the view paints the video's own over the movie, in
+    // the page's coordinates moved to the view's corner.
+    GraphicView* canvas = gv_;
+    QWidget* view = videoWell();
+    if (!canvas || !view || !canvas->isAncestorOf(view) || !isSelected() || !isActive() || !isVisible())
+        return;
+    const QPointF origin = canvas->widgetPointFromPage(Point(0, 0)) - QPointF(view->mapTo(canvas, QPoint(0, 0)));
+    const QPointF unit = canvas->widgetPointFromPage(Point(1, 1)) - canvas->widgetPointFromPage(Point(0, 0));
+    PSPainterContext context(painter, QTransform(unit.x(), 0, 0, unit.y(), origin.x(), origin.y()));
+    PSContextScope scope(context);
+    drawHandlesOnly();
 }
 
 void Video::wasAddedTo(GraphicView* view)
@@ -573,6 +601,7 @@ void Video::getNewImageFromWell()
 {
     const QImage frame = screen_ ? screen_->imageForCurrentFrame() : QImage();
     image_ = frame.isNull() ? fauxImage() : RotImage::initWithPixels(frame);
+    showStillInWell();
     if (GraphicView* canvas = gv_)
         canvas->cacheAndFlush(extendedBounds());
 }

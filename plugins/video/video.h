@@ -24,6 +24,7 @@
 #include <memory>
 
 class QObject;
+class QPainter;
 class QWidget;
 
 namespace moldra {
@@ -161,6 +162,9 @@ private:
     void sizeToMovieRatioCore(float ratio);
     void drawRectsIfNeeded(const Rect& oldRect, const Rect& newRect);
     void takeScreen(std::shared_ptr<MovieScreen> screen);
+    // The still, shown by the movie view until the movie gives a frame.
+    void showStillInWell();
+    void paintKnobsOverWell(QPainter& painter);
 
     std::shared_ptr<MovieScreen> screen_;
     Size movieSize_;

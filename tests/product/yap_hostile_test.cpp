@@ -254,9 +254,9 @@ TEST_F(YapHostileTest, ARunThatLeavesItsServerChangedReachesNeitherTheNextRunNor
     setCode(*source, QStringLiteral("true 0 startjob pop"));
     EXPECT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
     setCode(*source, QStringLiteral("serverdict /exitserver get 0 exch exec"));
-    EXPECT_EQ(run(*source), QStringLiteral("PostScript error: invalidaccess"));
+    EXPECT_EQ(run(*source).toStdString(), "PostScript error: invalidaccess; OffendingCommand: exitserver");
     setCode(*source, QStringLiteral("yapsave restore"));
-    EXPECT_EQ(run(*source), QStringLiteral("PostScript error: undefined"));
+    EXPECT_EQ(run(*source).toStdString(), "PostScript error: undefined; OffendingCommand: yapsave");
     setCode(*source, QStringLiteral("quit"));
     EXPECT_EQ(run(*source), QStringLiteral("The PostScript server ended during the run"));
     setCode(*source, QStringLiteral("0 setgray 0 0 10 10 rectfill"));

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -52,15 +53,11 @@ TEST(YapJobTest, PrologueAndEpilogueAreSentByteForByteAroundTheCodeUnchanged)
     const QByteArray job = yap::runJob(code, QSizeF(100, 50), false, nullptr);
     EXPECT_TRUE(job.startsWith(yap::prologue(QSizeF(100, 50))));
     EXPECT_EQ(job.mid(yap::prologue(QSizeF(100, 50)).size(), code.size()), code);
-    EXPECT_TRUE(job.contains(code + yap::epilogue() + yap::yapTimeReport()));
+    EXPECT_TRUE(job.endsWith(code + yap::epilogue()));
     // The grid comes first, in a state of its own.
     const QByteArray withGrid = yap::runJob(code, QSizeF(100, 50), true, nullptr);
     EXPECT_TRUE(withGrid.startsWith("gsave\n5 6 div setgray\n0 72 100 { 0 moveto 0 50 rlineto stroke } for\n"
                                     "0 72 50 { 0 exch moveto 100 0 rlineto stroke } for\ngrestore\n"));
-
-    EXPECT_EQ(yap::yapTimeFromOutput("(x)\n%%yaptime 12\n"), 12);
-    EXPECT_EQ(yap::yapTimeFromOutput("\n%%yaptime 3\n\n%%yaptime 7\n"), 7);
-    EXPECT_FALSE(yap::yapTimeFromOutput("nothing"));
 }
 
 TEST_F(YapRunTest, TypedCodeRunsAndTheTitleGivesItsTime)
@@ -94,6 +91,29 @@ TEST_F(YapRunTest, TypedCodeRunsAndTheTitleGivesItsTime)
     // An empty text runs the prologue and epilogue alone.
     setCode(*source, QString());
     EXPECT_TRUE(timeTitle.match(run(*source)).hasMatch()) << outputTitle().toStdString();
+}
+
+// The title gives the time the run took in the server, also where the
+// interpreter's user time, which counts in steps of 10 ms, saw none: a run
+// of nothing, a 3000 x 3000 image scaled down. Never longer than the run
+// took here.
+TEST_F(YapRunTest, TheTitleGivesTheTimeTheRunTook)
+{
+    std::shared_ptr<YapDocument> source = openCodeWindow();
+    ASSERT_TRUE(source);
+    const QRegularExpression milliseconds(QStringLiteral(R"(\(Execution Time (\d+) ms\)$)"));
+    for (const char* code : {"", "/s 9000 string def 500 500 scale "
+                                 "3000 3000 8 [3000 0 0 -3000 0 3000] { s } false 3 colorimage"}) {
+        SCOPED_TRACE(code);
+        setCode(*source, QString::fromLatin1(code));
+        QElapsedTimer clock;
+        clock.start();
+        const QRegularExpressionMatch title = milliseconds.match(run(*source));
+        const qint64 wall = clock.elapsed();
+        ASSERT_TRUE(title.hasMatch()) << outputTitle().toStdString();
+        EXPECT_GT(title.captured(1).toInt(), 0);
+        EXPECT_LE(title.captured(1).toInt(), wall);
+    }
 }
 
 TEST_F(YapRunTest, ShowpageDrawsAndTheGridFollowsItsDefault)
@@ -143,8 +163,9 @@ TEST_F(YapRunTest, AnErrorNamesItselfKeepsWhatWasDrawnAndTheNextRunWorks)
 {
     std::shared_ptr<YapDocument> source = openCodeWindow();
     ASSERT_TRUE(source);
+    // The server's report: the error and the command that raised it.
     setCode(*source, QStringLiteral("0 setgray 0 0 50 50 rectfill moldraNoSuchName 0 0 1 setrgbcolor 100 100 50 50 rectfill"));
-    EXPECT_EQ(run(*source), QStringLiteral("PostScript error: undefined"));
+    EXPECT_EQ(run(*source).toStdString(), "PostScript error: undefined; OffendingCommand: moldraNoSuchName");
     EXPECT_EQ(pixelAt(25, 25), qRgb(0, 0, 0));
     EXPECT_EQ(pixelAt(125, 125), qRgb(255, 255, 255));
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -414,6 +415,7 @@ TEST_F(YapWindowsTest, MakeGraphicPlacesTheCodeAsAnEPSImageInOneUndoStep)
     setCode(*source, QStringLiteral("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 30\n"
                                     "0 0 1 setrgbcolor 0 0 40 30 rectfill\n"));
     click(*source, "MakeGraphicButton");
+    ASSERT_TRUE(waitForRunEnd());
     QApplication::processEvents();
     std::vector<Image*> placed = epsImages(*drawing);
     ASSERT_EQ(placed.size(), 1u);
@@ -430,6 +432,7 @@ TEST_F(YapWindowsTest, MakeGraphicPlacesTheCodeAsAnEPSImageInOneUndoStep)
     Menu* tools = typhra->mainMenu()->submenuOfItem(typhra->mainMenu()->itemWithTitle(QStringLiteral("Tools")));
     Menu* code = tools->submenuOfItem(tools->itemWithTitle(QStringLiteral("PostScript")));
     code->actionForItem(code->itemWithTitle(QStringLiteral("Make Graphic")))->trigger();
+    ASSERT_TRUE(waitForRunEnd());
     QApplication::processEvents();
     EXPECT_EQ(epsImages(*drawing).size(), 2u);
     drawing->undoChange(nullptr);
@@ -441,6 +444,81 @@ TEST_F(YapWindowsTest, MakeGraphicPlacesTheCodeAsAnEPSImageInOneUndoStep)
     click(*source, "MakeGraphicButton");
     QApplication::processEvents();
     EXPECT_EQ(epsImages(*drawing).size(), 1u);
+}
+
+// Code that does not draw makes no graphic, with the server's reason, and
+// the windows answer while the server tries it: a loop ends at the time
+// limit, not the program.
+TEST_F(YapWindowsTest, MakeGraphicOfCodeThatDoesNotDrawSaysWhyAndMakesNothing)
+{
+    UserCodeServer::shared().setTimeLimitMsForTests(2000);
+    std::shared_ptr<DocumentTyphra> drawing = newDocument();
+    drawing->window()->makeKeyAndOrderFront();
+    std::shared_ptr<YapDocument> source = openCodeWindow();
+    ASSERT_TRUE(source);
+    const QString header = QStringLiteral("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 30\n");
+    const struct {
+        QString code;
+        const char* reason;
+    } refused[] = {
+        {header + QStringLiteral("0 0 moveto moldraNoSuchName"), "PostScript error: undefined; OffendingCommand: moldraNoSuchName"},
+        {header + QStringLiteral("1 0 div"), "PostScript error: undefinedresult; OffendingCommand: div"},
+        {header + QStringLiteral("(/etc/passwd) (r) file"), "PostScript error: invalidfileaccess; OffendingCommand: file"},
+        {header + QStringLiteral("{} loop"), "Stopped at the time limit of 2 seconds"},
+        {header + QStringLiteral("quit"), "The PostScript server ended during the run"},
+        {QStringLiteral("%!PS-Adobe-3.0\n0 0 moveto"), "The PostScript file has no bounding box."},
+    };
+    for (const auto& [code, reason] : refused) {
+        SCOPED_TRACE(code.toStdString());
+        source->window()->makeKeyAndOrderFront();
+        setCode(*source, code);
+        const int answered = alertsAnswered;
+        answerAlert("AlertDefaultButton");
+        click(*source, "MakeGraphicButton");
+        // Meanwhile the source window takes typing.
+        QTest::keyClick(source->text(), Qt::Key_End, Qt::ControlModifier);
+        typeCode(*source, QStringLiteral(" "));
+        EXPECT_TRUE(source->string().endsWith(QLatin1Char(' ')));
+        ASSERT_TRUE(waitForRunEnd(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alertsAnswered > answered; }, 5000));
+        EXPECT_EQ(alertTitle, QStringLiteral("User Generated Graphic"));
+        EXPECT_TRUE(alertMessage.endsWith(QString::fromLatin1(reason))) << alertMessage.toStdString();
+        EXPECT_TRUE(drawing->currentPage()->graphics().empty()) << "neither a picture nor a text";
+    }
+}
+
+// Titles with "&" show it: Qt would read "& E" as a mnemonic, showing
+// "Clear _Execute" and running the code on Alt+E.
+TEST_F(YapWindowsTest, ButtonTitlesShowTheirAmpersandAndMakeNoMnemonic)
+{
+    std::shared_ptr<YapDocument> source = openCodeWindow();
+    ASSERT_TRUE(source);
+    source->findPanel(nullptr);
+    const auto button = [](const char* name) -> QAbstractButton* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = top->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                return found;
+        return nullptr;
+    };
+    for (const auto& [name, title] : {std::pair{"ClearAndExecuteButton", "Clear & Execute"},
+                                      std::pair{"ReplaceAndFindButton", "Replace & Find"}}) {
+        SCOPED_TRACE(name);
+        QAbstractButton* shown = button(name);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(QKeySequence::mnemonic(shown->text()).isEmpty());
+        // What the button draws: its text with the mnemonic marks read.
+        QString drawn = shown->text();
+        drawn.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        EXPECT_EQ(drawn.toStdString(), title);
+    }
+
+    source->window()->makeKeyAndOrderFront();
+    setCode(*source, QStringLiteral("0 0 1 setrgbcolor 0 0 10 10 rectfill"));
+    const QString before = outputTitle();
+    QTest::keyClick(source->text(), Qt::Key_E, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(YapOutput::isExecuting());
+    EXPECT_EQ(outputTitle(), before);
 }
 
 TEST_F(YapWindowsTest, TheFindPanelSearchesTheCode)

@@ -6,6 +6,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "inspectors/tool_manager.h"
 #include "platform/accessors.h"
+#include "platform/image_rep.h"
 #include "plugins/video/power_of_two.h"
 #include "platform/matrix.h"
 #include "platform/text_field.h"
@@ -13,6 +14,8 @@
 #include "product/tool_bar.h"
 #include "platform/desktop_opener.h"
 #include "platform/files.h"
+#include "support/mouse_events.h"
+#include "support/ps_interpreter.h"
 #include "webexport/html_exporter.h"
 
 #include <QAbstractButton>
@@ -39,7 +42,8 @@ public:
         static Movies movies;
         return movies;
     }
-    QString make(const QString& name, int width, int height)
+    // ffmpeg's test pattern, or `source` ("color=c=blue") when given.
+    QString make(const QString& name, int width, int height, const QString& source = QStringLiteral("testsrc"))
     {
         const QString path = folder.filePath(name);
         if (QFileInfo::exists(path))
@@ -47,8 +51,12 @@ public:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
             { "-v", "error", "-y", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=1:size=%1x%2:rate=10").arg(width).arg(height), "-c:v", "mpeg4",
-                "-pix_fmt", "yuv420p", path });
+                QStringLiteral("%1%2duration=1:size=%3x%4:rate=10")
+                    .arg(source, source.contains(QLatin1Char('=')) ? QStringLiteral(":") : QStringLiteral("="))
+                    .arg(width)
+                    .arg(height),
+                "-c:v",
+                "mpeg4", "-pix_fmt", "yuv420p", path });
         EXPECT_TRUE(ffmpeg.waitForFinished(30000));
         EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
         return path;
@@ -201,6 +209,138 @@ TEST_F(VideoTest, MadeWithTheToolPlaysOnThePageAndSnapsToAPowerOfTwoByItsKnob)
     setAttribute(*video, "setRotation:", 30.0f);
     EXPECT_EQ(video->rotation(), 0.0f);
     EXPECT_FALSE(video->canBeGrouped());
+}
+
+// A press on the playing movie lands on its view, a child of the page: it
+// selects the video and drags it as a press on the page would.
+TEST_F(VideoTest, APressOnThePlayingMovieSelectsAndDragsTheVideo)
+{
+    const GraphicPtr video = makeVideo(movie);
+    ASSERT_TRUE(video);
+    clickPage(Point(500, 100));
+    ASSERT_FALSE(video->isSelected());
+
+    // The widget a press at a point of the video reaches, as Qt routes it:
+    // the movie view, which then has the press, the moves and the release.
+    const QPointF from = page()->widgetPointFromPage(Point(200, 500));
+    QWidget* target = page()->childAt(from.toPoint());
+    ASSERT_TRUE(target);
+    ASSERT_EQ(target, movieView());
+    const QPointF delta = page()->widgetPointFromPage(Point(240, 470)) - from;
+    postDrag(target, target->mapFrom(page(), from), target->mapFrom(page(), from) + delta, Qt::NoModifier, time += 10'000);
+    QTest::qWait(600);
+    EXPECT_TRUE(video->isSelected());
+    EXPECT_EQ(video->bounds(), Rect(140, 370, 320, 240));
+    EXPECT_EQ(movieView()->geometry(), page()->widgetRectFromPage(video->bounds()).toAlignedRect());
+    EXPECT_TRUE(movieView()->isVisible());
+}
+
+// The movie view covers the page where the video is: what the page shows
+// there (the still, the knobs of the selected video) the view shows too,
+// also for a video read from a document, whose movie has shown no frame.
+TEST_F(VideoTest, TheMovieViewShowsTheStillAndTheKnobsThePageHasUnderIt)
+{
+    const GraphicPtr made = makeVideo(movie);
+    ASSERT_TRUE(made);
+    clickPage(Point(500, 100));
+    std::shared_ptr<DocumentTyphra> reopened = savedAndReopened(*document, QStringLiteral("Still"));
+    ASSERT_TRUE(reopened);
+    GraphicViewKestrin* again = reopened->currentPage();
+    ASSERT_EQ(again->glist().size(), 1u);
+    const GraphicPtr video = again->glist().front();
+    QWidget* view = again->findChild<QWidget*>(QStringLiteral("MovieView"));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+    ASSERT_EQ(view->geometry(), again->widgetRectFromPage(video->bounds()).toAlignedRect());
+
+    // The view's pixels against the page under it: the same still, then,
+    // once the video is selected by a click on the page, the knob the page
+    // paints over it.
+    const QPoint corner = view->mapTo(again, QPoint(0, 0));
+    const auto same = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
+    };
+    const QImage still = again->cacheImage().convertToFormat(QImage::Format_RGB32);
+    QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += !same(shown.pixel(x, y), still.pixel(corner + QPoint(x, y)));
+    EXPECT_LT(differing, shown.width() * shown.height() / 100) << "the still, not a black box";
+
+    post(*reopened, { { { Point(250, 450) } } });
+    QTest::qWait(300);
+    ASSERT_TRUE(video->isSelected());
+    const QImage withKnobs = again->withKnobsOver(again->cacheImage());
+    shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int knobPixels = 0, knobPixelsShown = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint onPage = corner + QPoint(x, y);
+            if (withKnobs.pixel(onPage) == still.pixel(onPage))
+                continue;
+            ++knobPixels;
+            knobPixelsShown += same(shown.pixel(x, y), withKnobs.pixel(onPage));
+        }
+    ASSERT_GT(knobPixels, 0) << "the upper-right knob reaches over the view";
+    EXPECT_EQ(knobPixelsShown, knobPixels) << "the knob shows over the movie";
+}
+
+// The still fills the video's bounds and nothing past them, on the page and
+// in EPS and TIFF, at the movie's size and at half of it. (ffmpeg's test
+// pattern, which the other tests play, ends its colour bars short of its
+// right edge: that is the pattern, not the still spilling.)
+TEST_F(VideoTest, TheStillFillsItsBoundsAndNothingPastThem)
+{
+    const QString blue = Movies::shared().make(QStringLiteral("blue.mp4"), 320, 240, QStringLiteral("color=c=blue"));
+    const GraphicPtr video = makeVideo(blue);
+    ASSERT_TRUE(video);
+    const auto isBlue = [](QColor c) { return c.blue() > 180 && c.red() < 60 && c.green() < 60; };
+    const auto isWhite = [](QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; };
+    for (const Size size : { Size(320, 240), Size(160, 120) }) {
+        SCOPED_TRACE(size.width);
+        if (size.width == 160)
+            clickCell(control<Matrix>("buttonMatrix"), 0);
+        QTest::qWait(300);
+        ASSERT_EQ(video->bounds(), Rect(Point(100, 400), size));
+        const Rect b = video->bounds();
+        // Just inside and just outside each edge, at the middle of the other side.
+        const std::pair<Point, Point> edges[] = { { Point(b.maxX() - 2, b.midY()), Point(b.maxX() + 2, b.midY()) },
+            { Point(b.minX() + 2, b.midY()), Point(b.minX() - 2, b.midY()) },
+            { Point(b.midX(), b.maxY() - 2), Point(b.midX(), b.maxY() + 2) },
+            { Point(b.midX(), b.minY() + 2), Point(b.midX(), b.minY() - 2) } };
+
+        clickPage(Point(550, 100));
+        for (const auto& [inside, outside] : edges) {
+            EXPECT_TRUE(isBlue(pagePixel(inside))) << "page " << inside.x << "," << inside.y;
+            EXPECT_TRUE(isWhite(pagePixel(outside))) << "page " << outside.x << "," << outside.y;
+        }
+
+        select(video);
+        const QImage eps = renderPostScript(page()->copySelectionAsPS(), 612, 792);
+        ASSERT_FALSE(eps.isNull());
+        const auto epsGray = [&eps](Point p) { return qGray(eps.pixel(int(p.x), int(792 - p.y))); };
+        for (const auto& [inside, outside] : edges) {
+            EXPECT_LT(epsGray(inside), 128) << "EPS " << inside.x << "," << inside.y;
+            EXPECT_GT(epsGray(outside), 240) << "EPS " << outside.x << "," << outside.y;
+        }
+
+        const std::shared_ptr<BitmapImageRep> tiff = readTIFFData(page()->copySelectionAsTIFF());
+        ASSERT_TRUE(tiff);
+        const QImage pixels = tiff->pixels();
+        // The TIFF is the still itself at the movie's size, else a picture
+        // of the selection (knobs not included) at one pixel a point.
+        const int margin = (pixels.width() - int(b.size.width)) / 2;
+        ASSERT_GE(margin, 0);
+        EXPECT_EQ(pixels.height() - 2 * margin, int(b.size.height));
+        for (const auto& [inside, outside] : edges) {
+            const auto at = [&](Point p) { return QPoint(margin + int(p.x - b.minX()), margin + int(b.maxY() - p.y)); };
+            EXPECT_TRUE(isBlue(pixels.pixelColor(at(inside)))) << "TIFF " << inside.x << "," << inside.y;
+            if (margin > 2)
+                EXPECT_TRUE(isWhite(pixels.pixelColor(at(outside))) || pixels.pixelColor(at(outside)).alpha() == 0)
+                    << "TIFF " << outside.x << "," << outside.y;
+        }
+    }
 }
 
 TEST_F(VideoTest, ACancelledOrUnreadableMovieMakesNoVideo)

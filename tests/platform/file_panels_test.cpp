@@ -37,9 +37,28 @@ void typeNameAndAccept(QWidget* dialog, const QString& name)
         static_cast<QDialog*>(dialog)->reject();
         return;
     }
+    // The panel writes the names picked in its list into the name field
+    // while the field has no keyboard focus, and its list fills in the
+    // background: typed into as a user does, with the focus.
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 2000));
+    edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Answers the question the panel asks, the next modal window over it: the
+// panel itself stays the one in front until the question is up.
+void whenQuestionOver(QWidget* panel, std::function<void(QMessageBox*)> answer, QObject* context)
+{
+    test::whenModal([=](QWidget* modal) {
+        if (modal == panel) {
+            whenQuestionOver(panel, answer, context);
+            return;
+        }
+        answer(static_cast<QMessageBox*>(modal));
+    }, 5000, context);
 }
 
 class FilePanels : public ::testing::Test {
@@ -112,12 +131,12 @@ TEST_F(FilePanels, AFolderWithTheDocumentTypeCountsAsAFile)
     SavePanel save;
     save.setRequiredFileType(QStringLiteral("moldra"));
     bool asked = false;
+    QObject questionWait;
     test::whenModal([&](QWidget* dialog) {
-        test::whenModal([&](QWidget* question) {
-            asked = question != dialog;
-            if (auto* box = qobject_cast<QMessageBox*>(question))
-                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-        });
+        whenQuestionOver(dialog, [&](QMessageBox* question) {
+            asked = true;
+            QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+        }, &questionWait);
         typeNameAndAccept(dialog, QStringLiteral("Old"));
     });
     ASSERT_EQ(save.runModalForDirectoryFile(dir.path(), {}), PanelOKButton);
@@ -173,20 +192,11 @@ TEST_F(FilePanels, TheFolderTypedBeforeTheNameIsKept)
         panel.setRequiredFileType(type);
         QStringList questions;
         QObject questionWait; // ends with the case
-        // The question, when one comes, is the next modal window: the panel
-        // itself may still be the one in front for a while.
-        std::function<void(QWidget*)> answerQuestion = [&](QWidget* dialog) {
-            test::whenModal([&, dialog](QWidget* question) {
-                if (question == dialog) {
-                    answerQuestion(dialog);
-                    return;
-                }
-                questions << static_cast<QMessageBox*>(question)->text();
-                QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes), Qt::LeftButton);
-            }, 5000, &questionWait);
-        };
         test::whenModal([&](QWidget* dialog) {
-            answerQuestion(dialog);
+            whenQuestionOver(dialog, [&](QMessageBox* question) {
+                questions << question->text();
+                QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+            }, &questionWait);
             typeNameAndAccept(dialog, c.typed);
         });
         ASSERT_EQ(panel.runModalForDirectoryFile(dir.path(), {}), PanelOKButton);

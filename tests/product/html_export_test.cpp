@@ -804,6 +804,63 @@ TEST_F(HTMLExportTest, StopWhileTheContentsAreMadeEndsTheExportToo)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(HTMLExportTest, StopPressedInAnyTurnOfTheProgressWindowEndsTheExport)
+{
+    // The window handles its events in turns between the pieces of work; a
+    // Stop clicked in a turn must end the export whichever turn it is, the
+    // last ones (after the last page, while the contents are made) included.
+    emptyDocument(2);
+    for (int page = 1; page <= 2; ++page) {
+        document->goToPage(page);
+        draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+        draw(QStringLiteral("MCircle"), Point(300, 500), Point(380, 580));
+    }
+    document->currentPage()->deselectAll(nullptr);
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    for (const int style : { 0, 2 }) {
+        SCOPED_TRACE(style == 0 ? "one file" : "a file a page");
+        bool finishedUnstopped = false;
+        for (int turn = 1; turn <= 60 && !finishedUnstopped; ++turn) {
+            SCOPED_TRACE(turn);
+            const QString site = path(QStringLiteral("Site_%1_%2").arg(style).arg(turn));
+            // Fires once in each turn of the event loop; counts the turns
+            // the progress window is in front and clicks its Stop in the
+            // chosen one.
+            QTimer turns;
+            turns.setInterval(0);
+            int seen = 0;
+            bool pressed = false;
+            QObject::connect(&turns, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (pressed || !modal || !modal->isVisible() || modal->objectName() != QLatin1String("TimeMonitor"))
+                    return;
+                if (++seen < turn)
+                    return;
+                auto* stop = modal->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+                ASSERT_TRUE(stop);
+                QTest::mouseClick(stop, Qt::LeftButton);
+                pressed = true;
+            });
+            turns.start();
+            exportAs(style, QDir(site).filePath(QStringLiteral("x.html")));
+            turns.stop();
+            if (!pressed) {
+                // Fewer turns than this: the export went to its end.
+                finishedUnstopped = true;
+                EXPECT_EQ(opened().size(), 1u);
+                break;
+            }
+            EXPECT_TRUE(opened().isEmpty()) << opened().join(u' ').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QDir(site).filePath(QLatin1String(kTOCFileName))));
+            if (style == 0)
+                EXPECT_TRUE(QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files | QDir::System).isEmpty());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        EXPECT_TRUE(finishedUnstopped) << "every turn had its Stop";
+        QFile::remove(log);
+    }
+}
+
 TEST_F(HTMLExportTest, EncodingsWriteTheirBytesAndNameTheirCharset)
 {
     emptyDocument(1);

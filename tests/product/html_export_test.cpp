@@ -228,14 +228,14 @@ TEST_F(HTMLExportTest, APlainTextAfterACentredLinkedOneIsWrittenPlain)
     const QString html = read(QDir(site).filePath(QStringLiteral("One.html")));
     ASSERT_FALSE(html.isEmpty()) << QDir(site).entryList().join(u' ').toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><CENTER><B><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, "
-                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\"><A HREF=\"Two.html\">to "
-                                             "two</A></FONT><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" "
-                                             "COLOR=\"#FF0000\"><A HREF=\"http://example.org/\"> away</A></FONT></B>"
-                                             "</CENTER></TD>")))
+                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\" STYLE=\"font-size:24px\"><A "
+                                             "HREF=\"Two.html\">to two</A></FONT><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, "
+                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\" STYLE=\"font-size:24px\"><A "
+                                             "HREF=\"http://example.org/\"> away</A></FONT></B></CENTER></TD>")))
         << html.toStdString();
     for (const char* plain : { "first plain", "last plain" })
         EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><FONT SIZE=\"3\" FACE=\"Nimbus Sans, Helvetica, "
-                                                 "Arial, Helvetica\" COLOR=\"#000000\">%1</FONT></TD>")
+                                                 "Arial, Helvetica\" COLOR=\"#000000\" STYLE=\"font-size:14px\">%1</FONT></TD>")
                                       .arg(QLatin1String(plain))))
             << plain << html.toStdString();
 }

@@ -97,6 +97,9 @@ public:
     virtual int bitDepth() const;
     // Hook: whether TIFF output keeps alpha (default "TIFFHasAlpha").
     virtual bool wantsAlpha() const;
+    // Hook: whether a picture for a web page (a GIF or a JPEG) is being
+    // drawn; none here.
+    virtual bool isMakingWebPicture() const { return false; }
     // Default "LockDrawsMinimum".
     static bool lockDrawsMinimum();
     // The inspector controller, or none before one is made or registered.

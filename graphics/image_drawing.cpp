@@ -4,6 +4,7 @@
 
 #include "graphics/picture_postscript.h"
 
+#include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 
 #include "platform/logging.h"
@@ -325,11 +326,19 @@ QByteArray Image::dataForEPS() const
 
 bool Image::wantsAlpha() const
 {
-    return KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
+    // While a picture for a web page is drawn, the application answers what
+    // that picture needs.
+    const AppKestrin* app = AppKestrin::shared();
+    return app ? app->wantsAlpha() : KNGetDefaultBoolValue(QStringLiteral("TIFFHasAlpha"));
 }
 
 bool Image::canEmitTIFF() const
 {
+    // A picture for a web page is always drawn: it is laid on the page's
+    // ground and made the size and depth the page needs.
+    const AppKestrin* app = AppKestrin::shared();
+    if (app && app->isMakingWebPicture())
+        return false;
     const BitmapImageRep* bitmap = image_ ? image_->bitmap() : nullptr;
     return bitmap && bounds_.size == originalSize_ && bitmap->hasAlpha() == wantsAlpha();
 }

@@ -249,6 +249,7 @@ public:
     bool isExportingHTML() const { return isExportingHTML_; }
     void setIsExportingHTML(bool flag) { isExportingHTML_ = flag; }
     void setWantsAlpha(bool flag) { wantsAlpha_ = flag; }
+    bool isMakingWebPicture() const override { return makingGIF_ || isMakingJPEG_; }
     // While a GIF or JPEG is made: the flag; else "TIFFHasAlpha".
     bool wantsAlpha() const override;
     // 520 while a GIF or JPEG is made or HTML exported; else "TIFFBitDepth".

@@ -186,4 +186,26 @@ QImage pictureOnBackground(const QImage& picture, const QColor& background)
     return flat;
 }
 
+QImage pictureMattedOnBackground(const QImage& picture, const QColor& background)
+{
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage matted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb ground = background.rgb();
+    // Premultiplied: what shows of the ground is added to the colour.
+    const auto laid = [](int colour, int ground, int clear) { return colour + (ground * clear + 127) / 255; };
+    for (int y = 0; y < matted.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(matted.scanLine(y));
+        for (int x = 0; x < matted.width(); ++x) {
+            const QRgb pixel = row[x];
+            const int clear = 255 - qAlpha(pixel);
+            if (clear == 0 || clear == 255)
+                continue;
+            row[x] = qRgba(laid(qRed(pixel), qRed(ground), clear), laid(qGreen(pixel), qGreen(ground), clear),
+                laid(qBlue(pixel), qBlue(ground), clear), 255);
+        }
+    }
+    return matted;
+}
+
 } // namespace moldra

@@ -74,5 +74,9 @@ private:
 
 // A picture flattened onto an opaque colour (alpha composited away).
 QImage pictureOnBackground(const QImage& picture, const QColor& background);
+// For a GIF, whose pixels are either clear or opaque: the picture's partly
+// clear pixels laid on the colour it will be shown on, its wholly clear
+// ones left clear.
+QImage pictureMattedOnBackground(const QImage& picture, const QColor& background);
 
 } // namespace moldra

@@ -57,9 +57,10 @@ public:
     MakingPicture& operator=(const MakingPicture&) = delete;
 };
 
-// The ground a JPEG of the page is drawn on: the record's background colour
-// unless the page's own colour is asked for.
-Color jpegGround(const GraphicViewKestrin& view, const PageHtmlRecord& record)
+// The ground the page's pictures are shown on: the record's background
+// colour unless the page's own colour is asked for. A JPEG is laid on it, a
+// GIF's partly clear pixels too.
+Color pageGround(const GraphicViewKestrin& view, const PageHtmlRecord& record)
 {
     if (!record.bgColorFromView() && record.bgColor())
         return *record.bgColor();
@@ -257,11 +258,14 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
         return nullptr;
     }
     const QSize size = picture.paint ? picture.size : picture.picture.size();
-    // A JPEG is laid on its ground with the encoding, away from the drawing.
-    const std::optional<QColor> ground = gif ? std::nullopt : std::optional(jpegGround(view, record).toQColor());
+    // Laid on its ground with the encoding, away from the drawing: a GIF
+    // keeps only its wholly clear pixels clear, so that a half clear part
+    // shows the page through as it does on the page.
+    const QColor ground = pageGround(view, record).toQColor();
     const int quality = record.compressionFactor();
     const auto encoded = [gif, ground, quality](const QImage& drawn, QString* why) {
-        return imageData(ground ? pictureOnBackground(drawn, *ground) : drawn, gif, quality, why);
+        return imageData(gif ? pictureMattedOnBackground(drawn, ground) : pictureOnBackground(drawn, ground), gif,
+            quality, why);
     };
     BackgroundFileWrites::Maker make = cell->makerOf(std::move(picture), encoded,
         [&view, shared, gif] { return pictureDrawnNow(view, shared, gif); }, *file);

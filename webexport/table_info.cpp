@@ -133,7 +133,9 @@ bool TableInfo::layOutViewWritingImages(GraphicViewKestrin& view, const CellExpo
     }
     std::vector<std::shared_ptr<TableData>> cells = made.settle();
     std::erase(cells, nullptr);
-    layOut(std::move(cells), view.bounds().height(), settings, false);
+    TableLayoutSettings written = settings;
+    written.mergeStarts = false;
+    layOut(std::move(cells), view.bounds().height(), written, false);
     // A graphic whose image failed is gone from the table, and the edges of
     // the others may merge otherwise: one that now has no place of its own
     // is named too, and its image taken back.
@@ -162,7 +164,7 @@ void TableInfo::layOut(std::vector<std::shared_ptr<TableData>> cells, float view
     const int height = int(viewHeight - float(settings.topMargin));
     const int fudge = std::max(0, settings.gridSize);
     for (const auto& cell : cells_)
-        findStartsAndStops(*cell, height, settings.leftMargin, moveThem, fudge);
+        findStartsAndStops(*cell, height, settings.leftMargin, moveThem, fudge, settings.mergeStarts || moveThem);
 
     for (size_t i = 0; i < columns_.size(); ++i)
         columns_[i].setStartsToIsColumn(int(i), true);
@@ -214,7 +216,8 @@ TableData* TableInfo::writtenCellAt(const TableData& cell) const
     return nullptr;
 }
 
-void TableInfo::findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge)
+void TableInfo::findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge,
+    bool mergeStarts)
 {
     const Rect& r = cell.gRect();
     float columnStart = r.minX() - float(leftMargin);
@@ -225,8 +228,8 @@ void TableInfo::findStartsAndStops(TableData& cell, int height, int leftMargin, 
     if (!(rowStart > 0))
         rowStart = 0;
     const float rowEnd = float(height) - r.minY();
-    const int dx = startsAndStopsIntoList(&cell, columns_, int(columnStart), int(columnEnd), fudge);
-    const int dy = -startsAndStopsIntoList(&cell, rows_, int(rowStart), int(rowEnd), fudge);
+    const int dx = startsAndStopsIntoList(&cell, columns_, int(columnStart), int(columnEnd), fudge, mergeStarts);
+    const int dy = -startsAndStopsIntoList(&cell, rows_, int(rowStart), int(rowEnd), fudge, mergeStarts);
     if (move && (dx != 0 || dy != 0) && cell.graphic()) {
         const Point delta { float(dx), float(dy) };
         Graphic::ExactMoves exact;
@@ -235,16 +238,17 @@ void TableInfo::findStartsAndStops(TableData& cell, int height, int leftMargin, 
 }
 
 int TableInfo::startsAndStopsIntoList(TableData* cell, std::vector<TableCellInfo>& list, int start, int end,
-    int coalesce)
+    int coalesce, bool mergeStart)
 {
     if (end - start < 2 * coalesce)
         coalesce = 0;
+    const int startReach = mergeStart ? coalesce : 0;
     int offset = 0;
     auto at = std::find_if(list.begin(), list.end(),
-        [&](const TableCellInfo& boundary) { return boundary.value() >= start - coalesce; });
+        [&](const TableCellInfo& boundary) { return boundary.value() >= start - startReach; });
     if (at == list.end()) {
         list.emplace_back(start, cell, true);
-    } else if (at->value() > start + coalesce) {
+    } else if (at->value() > start + startReach) {
         list.insert(at, TableCellInfo(start, cell, true));
     } else {
         at->addTableDataStartsHere(cell, true);
@@ -367,12 +371,21 @@ bool TableInfo::outputToStreamReadable(QString& stream, bool readable, EmptyCell
                 stream += QStringLiteral("\n\n");
             continue;
         }
-        if (lastColumn[size_t(row)] < 0) {
+        // A row where no cell starts (a taller cell beside it ends lower
+        // than one in front of it) still holds its empty places: a row
+        // without a cell is no row to a validator.
+        int lastPlace = lastColumn[size_t(row)];
+        if (lastPlace < 0) {
+            for (int c = 0; c < columns; ++c)
+                if (!covered[rowStart + size_t(c)])
+                    lastPlace = c;
+        }
+        if (lastPlace < 0) {
             stream += QStringLiteral("<TR></TR>");
             continue;
         }
         stream += QStringLiteral("<TR VALIGN=\"top\" ALIGN=\"left\">");
-        for (int c = 0; c <= lastColumn[size_t(row)]; ++c) {
+        for (int c = 0; c <= lastPlace; ++c) {
             if (const TableData* cell = starts[rowStart + size_t(c)]) {
                 if (readable && cell->graphic()) {
                     const Graphic* graphic = cell->graphic();

@@ -54,6 +54,12 @@ struct TableLayoutSettings {
     int topMargin = 10;
     // The distance within which edges merge; never negative.
     int gridSize = 3;
+    // Whether a start edge merges too. The table an export writes keeps
+    // each start where its graphic starts: a cell's picture stands at its
+    // cell's start, and a start merged a few points away would show the
+    // graphic that far from its place. Which graphics share a place is
+    // decided with starts merged.
+    bool mergeStarts = true;
 };
 
 class GraphicView;
@@ -116,9 +122,12 @@ public:
     void drawTableCellsTopLeft(int top, int left) const;
 
 private:
-    void findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge);
+    void findStartsAndStops(TableData& cell, int height, int leftMargin, bool move, int fudge, bool mergeStarts);
+    // Enters a cell's start and end on one axis; answers how far its start
+    // moved. An end merges onto a boundary up to `coalesce` beyond it; a
+    // start onto one within `coalesce` either way only with `mergeStart`.
     static int startsAndStopsIntoList(TableData* cell, std::vector<TableCellInfo>& list, int start, int end,
-        int coalesce);
+        int coalesce, bool mergeStart);
     void outputTopRow(QString& stream, bool readable, int height) const;
 
     std::vector<std::shared_ptr<TableData>> cells_;

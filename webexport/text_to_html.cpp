@@ -251,9 +251,7 @@ private:
         if (!lastFont_ || !(*lastFont_ == font)) {
             toggle(Writer::Tag::Bold, TextToHTML::isBold(font), QStringLiteral("<B>"));
             toggle(Writer::Tag::Italic, TextToHTML::isOblique(font), QStringLiteral("<I>"));
-            fontChanged = !lastFont_
-                || TextToHTML::htmlFontSizeForPointSize(float(lastFont_->pointSize()))
-                    != TextToHTML::htmlFontSizeForPointSize(float(font.pointSize()))
+            fontChanged = !lastFont_ || lastFont_->pointSize() != font.pointSize()
                 || familyOf(*lastFont_) != familyOf(font);
             lastFont_ = font;
         }
@@ -296,9 +294,13 @@ private:
     void startFont(const Font& font, const QString& colour)
     {
         writer_.close(Writer::Tag::Font);
-        writer_.open(Writer::Tag::Font, QStringLiteral("<FONT SIZE=\"%1\" FACE=\"%2\" COLOR=\"%3\">")
-                                            .arg(QString::number(TextToHTML::htmlFontSizeForPointSize(float(font.pointSize()))),
-                                                htmlEscaped(TextToHTML::faceStringForFont(font)), colour));
+        // SIZE is one of seven steps (12 points are a browser's 13 pixels);
+        // the style gives the size itself, a pixel a point as the page's
+        // pictures have it, so that lines break where the page breaks them.
+        writer_.open(Writer::Tag::Font,
+            QStringLiteral("<FONT SIZE=\"%1\" FACE=\"%2\" COLOR=\"%3\" STYLE=\"font-size:%4px\">")
+                .arg(QString::number(TextToHTML::htmlFontSizeForPointSize(float(font.pointSize()))),
+                    htmlEscaped(TextToHTML::faceStringForFont(font)), colour, QString::number(font.pointSize())));
     }
 
     const TextToHTMLSettings& settings_;

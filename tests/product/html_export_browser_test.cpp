@@ -1,14 +1,17 @@
 // Exported pages as a browser and a validator read them: a document of
 // three titled pages (paragraph text in several fonts, styles, colours and
 // scripts, Greek and mathematics in the Symbol font, dashes and curly
-// quotes, with links to an address and to a page; a purple circle whose
-// corners are clear; a shape standing for an alternate image; hostile
-// titles and comments), saved and reopened, then exported through the HTML
-// menu in both styles, as GIFs and as JPEGs, readable and compact. Headless
-// Chromium reads every page: text stays text, every image and link names a
-// file of the folder, bars and contents follow the pages, each graphic sits
-// at its place on the page (graphics with nothing to their left, and one
-// below a wider box shifted right, included); its screenshot shows the
+// quotes, with links to an address and to a page; prose wrapped over
+// several lines; a purple circle whose corners are clear; a shape standing
+// for an alternate image; a label stacked on a box; hostile titles and
+// comments; the default grid), saved and reopened, then exported through
+// the HTML menu in both styles, as GIFs and as JPEGs, readable and compact.
+// Headless Chromium reads every page: text stays text and reads on the
+// lines it had on the page, every image and link names a file of the
+// folder, bars and contents follow the pages, every graphic is in its page
+// or named in the export's alert, each graphic sits at its place on the
+// page (graphics with nothing to their left, and one below a wider box
+// shifted right, included); its screenshot shows the
 // page's colour through the clear corners and the circle's own purple. tidy
 // finds no error and only the warnings listed here. Links as a user makes
 // them (the HTML sample's, the URL inspector's, an HTML file dropped, and
@@ -34,7 +37,9 @@
 #include "inspectors/text_url_inspector.h"
 
 #include <QDirIterator>
+#include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -77,9 +82,22 @@ bool isOutside(const QString& address)
 
 class HTMLExportBrowserTest : public HTMLExportTest {
 protected:
-    // A paragraph text of two paragraphs: a centred heading in a bold face,
-    // then a line of several fonts, a tab, a link to an address and one to
-    // page 2, accents, Greek and CJK.
+    // The rich text as a paragraph text of those bounds on the current page.
+    void insertText(const QTextDocument& rich, const Rect& bounds)
+    {
+        auto graphic = std::make_shared<TextGraphic>();
+        graphic->init();
+        graphic->setBounds(bounds);
+        graphic->setRichTextData(writeRTF(rich));
+        graphic->setBounds(bounds);
+        document->currentPage()->insertGraphic(graphic);
+        document->currentPage()->deselectAll(nullptr);
+    }
+
+    // A paragraph text of three paragraphs: a centred heading in a bold
+    // face, then a line of several fonts, a tab, a link to an address and
+    // one to page 2 and accents, then Greek, mathematics, dashes and quotes;
+    // CJK in the heading.
     void addParagraphs(const Rect& bounds)
     {
         std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
@@ -108,17 +126,60 @@ protected:
             { "Helvetica", 12, QString::fromUtf8(" \u2014 \u201cq\u201d \u2018s\u2019 \u2013"), QString() },
         };
         for (const Run& run : runs) {
+            // Greek and mathematics begin a paragraph of their own: the page
+            // lays Symbol characters a blank wide, narrower than they show.
+            if (QLatin1String(run.font) == QLatin1String("Symbol"))
+                cursor.insertBlock(left);
             QTextCharFormat format = charFormatForFont(*Font::fontWithNameSize(QString::fromLatin1(run.font), float(run.size)));
             setTextLink(format, run.link);
             cursor.insertText(run.text, format);
         }
-        auto graphic = std::make_shared<TextGraphic>();
-        graphic->init();
-        graphic->setBounds(bounds);
-        graphic->setRichTextData(writeRTF(*rich));
-        graphic->setBounds(bounds);
-        document->currentPage()->insertGraphic(graphic);
-        document->currentPage()->deselectAll(nullptr);
+        insertText(*rich, bounds);
+    }
+
+    // A paragraph text of prose in runs of several faces and sizes.
+    void addProse(const Rect& bounds)
+    {
+        std::unique_ptr<QTextDocument> rich = makeRichTextDocument();
+        QTextCursor cursor(rich.get());
+        const std::pair<const char*, int> faces[] = { { "Helvetica", 12 }, { "Times-Roman", 14 }, { "Courier", 10 },
+            { "Helvetica-Bold", 12 }, { "Times-Italic", 12 }, { "Symbol", 12 } };
+        const QString words[] = { QStringLiteral("The quick brown fox jumps over the lazy dog, "),
+            QStringLiteral("and then it rests beside the old stone wall "), QStringLiteral("where the garden ends. "),
+            QStringLiteral("Every line of this paragraph "), QStringLiteral("should break where the page broke it: "),
+            QString::fromUtf8("\u03b1\u03b2\u03b3 \u2264 \u221e") };
+        for (size_t i = 0; i < std::size(faces); ++i)
+            cursor.insertText(words[i],
+                charFormatForFont(*Font::fontWithNameSize(QString::fromLatin1(faces[i].first), float(faces[i].second))));
+        insertText(*rich, bounds);
+    }
+
+    // The lines each paragraph text of the document was drawn in on its
+    // page, blanks run together.
+    std::vector<QStringList> linesOnThePages() const
+    {
+        std::vector<QStringList> texts;
+        for (int i = 0; i < document->numberPages(); ++i) {
+            GraphicViewKestrin* page = document->pageAt(i);
+            page->renderPageArea(page->bounds(), false);
+            for (const GraphicPtr& graphic : page->glist()) {
+                const auto* text = dynamic_cast<const TextGraphic*>(graphic.get());
+                if (!text)
+                    continue;
+                const QTextDocument* drawn = text->wholeTextAsDrawn();
+                EXPECT_TRUE(drawn) << "the text is drawn whole";
+                if (!drawn)
+                    continue;
+                QStringList lines;
+                for (QTextBlock block = drawn->begin(); block.isValid(); block = block.next())
+                    for (int l = 0; block.layout() && l < block.layout()->lineCount(); ++l) {
+                        const QTextLine line = block.layout()->lineAt(l);
+                        lines << block.text().mid(line.textStart(), line.textLength()).simplified();
+                    }
+                texts.push_back(lines);
+            }
+        }
+        return texts;
     }
 
     // The document: three pages with hostile titles, each graphic's place
@@ -134,9 +195,6 @@ protected:
         master.setUseNavigationBarBelow(true);
         master.setBGColor(Color::calibratedRGB(1, 1, 0.8f));
         master.setBgColorFromView(false);
-        // No edges merged: each graphic at its own place to the pixel (a
-        // grid moves edges onto one another by design).
-        master.setGridSize(0);
 
         document->goToPage(1);
         const GraphicPtr circle = draw(QStringLiteral("MCircle"), Point(300, 620), Point(381, 701));
@@ -167,11 +225,19 @@ protected:
         // The other kinds the tool bar draws with a drag, below them.
         for (const auto& [tool, x] : { std::pair { "MLine", 100.0f }, { "MRoundBox", 260.0f }, { "MCurve", 420.0f } })
             ASSERT_TRUE(draw(QString::fromLatin1(tool), Point(x, 150), Point(x + 100, 220))) << tool;
+        // Prose in several faces and sizes, Greek and mathematics among it,
+        // wrapped on the page.
+        addProse(Rect(100, 420, 250, 120));
 
         document->goToPage(3);
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700)));
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left + 100, 560), Point(left + 300, 610)));
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 470), Point(left + 100, 520)));
+        // A text label on a box, aligned left and top, in front of it.
+        const GraphicPtr labelled = draw(QStringLiteral("MRectangle"), Point(left + 350, 650), Point(left + 500, 700));
+        ASSERT_TRUE(labelled);
+        const Rect box = GraphicView::getBestBBoxOfArray(GraphicList { labelled });
+        addText(Rect(box.origin.x, box.origin.y + box.size.height - 24, 120, 24), { { QStringLiteral("Label"), QString() } });
         document->currentPage()->deselectAll(nullptr);
         document->goToPage(1);
 
@@ -184,6 +250,8 @@ protected:
         document->window()->makeKeyAndOrderFront();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
     }
+
+    std::map<QString, QString> graphicNames(bool gif) const;
 
     // Where each graphic's picture must land from the table's corner, by
     // the picture's file name ("..._<page index>_<identifier>.<type>") or
@@ -211,6 +279,19 @@ protected:
     }
 };
 
+// Each graphic that is drawn as a picture: by its picture's name as in
+// expectedPlaces, the name the export's alert gives it.
+std::map<QString, QString> HTMLExportBrowserTest::graphicNames(bool gif) const
+{
+    std::map<QString, QString> names;
+    for (int i = 0; i < document->numberPages(); ++i)
+        for (const GraphicPtr& graphic : document->pageAt(i)->glist())
+            if (!dynamic_cast<TextGraphic*>(graphic.get()) && !(graphic->htmlRecord() && !graphic->htmlRecord()->altImageURL().isEmpty()))
+                names[QStringLiteral("_%1_%2.%3").arg(i).arg(graphic->identifier()).arg(gif ? "gif" : "jpg")] =
+                    QStringLiteral("%1 %2").arg(graphic->title()).arg(graphic->identifier());
+    return names;
+}
+
 TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
 {
     makeDocument();
@@ -233,14 +314,22 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
     const std::set<QString> before = filesUnder(path(QString()), root);
     QStringList files;
     std::map<QString, const Export*> exportOf;
+    // The label on its box is an overlap: the export goes on, and names
+    // what it leaves out.
+    answerAlerts({ { QStringLiteral("Graphics Overlap!"), "AlertAlternateButton" } });
+    std::map<const Export*, QString> toldOf;
     for (const Export& e : exports) {
         SCOPED_TRACE(e.name);
+        const size_t alertsBefore = alerts.size();
         KNWriteDefaultBoolValue(QStringLiteral("useGifs"), e.gif);
         KNWriteDefaultBoolValue(QStringLiteral("HTMLCompactOutput"), e.compact);
         document->pageHtmlManager()->masterRecord()->setTextTOC(e.textTOC);
         const QString site = QDir(root).filePath(QLatin1String(e.name));
         QDir().mkpath(site);
         exportAs(e.style, QDir(site).filePath(QStringLiteral("x.html")));
+        for (size_t a = alertsBefore; a < alerts.size(); ++a)
+            if (alerts[a].title == QLatin1String("Export as HTML"))
+                toldOf[&e] += alerts[a].text;
         const QStringList pages = QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files, QDir::Name);
         ASSERT_EQ(pages.size(), e.style == 2 ? 5 : 1) << pages.join(u' ').toStdString();
         for (const QString& page : pages) {
@@ -274,7 +363,9 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
     ASSERT_TRUE(read) << why.toStdString();
     std::map<QString, std::map<QString, QPointF>> places { { "gif", expectedPlaces(true) },
         { "jpg", expectedPlaces(false) } };
-    std::map<const Export*, int> placed;
+    std::map<const Export*, std::set<QString>> placed;
+    const std::vector<QStringList> linesOnPages = linesOnThePages();
+    std::map<const Export*, int> textsOnTheirLines;
     for (const BrowserPage& page : *read) {
         SCOPED_TRACE(page.file.toStdString());
         const QString site = QFileInfo(page.file).absolutePath();
@@ -304,6 +395,20 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
                 << "Greek and mathematics as typed";
             EXPECT_TRUE(page.text.contains(QString::fromUtf8("\u2014 \u201cq\u201d \u2018s\u2019 \u2013")));
         }
+        // The faces named are the browser's; each text on the lines it had
+        // on its page.
+        EXPECT_TRUE(page.missingFaces.isEmpty()) << page.missingFaces.join(u',').toStdString();
+        for (const BrowserText& shown : page.texts) {
+            QStringList lines;
+            for (const QString& line : shown.lines)
+                lines << line.simplified();
+            const QString words = lines.join(QString()).remove(u' ');
+            for (const QStringList& drawn : linesOnPages)
+                if (drawn.join(QString()).remove(u' ') == words) {
+                    EXPECT_EQ(lines.join(u'|').toStdString(), drawn.join(u'|').toStdString()) << "the browser, then the page";
+                    textsOnTheirLines[&e] += e.style == 2;
+                }
+        }
         // Each graphic at its place from the table's corner (a file per
         // page: one table a page).
         if (e.style == 2 && !contents) {
@@ -312,7 +417,7 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
                 for (const auto& [suffix, place] : wanted)
                     if (image.src.endsWith(suffix)) {
                         SCOPED_TRACE(image.src.toStdString());
-                        ++placed[&e];
+                        placed[&e].insert(suffix);
                         EXPECT_NEAR(image.box.x() - image.table.x(), place.x(), 1);
                         EXPECT_NEAR(image.box.y() - image.table.y(), place.y(), 1);
                     }
@@ -320,11 +425,18 @@ TEST_F(HTMLExportBrowserTest, PagesReadInTheBrowserAsTheyWereDrawn)
         }
     }
 
-    for (const Export& e : exports)
-        if (e.style == 2)
-            EXPECT_EQ(placed[&e], 9) << e.name
-                                     << ": the circle, the square, the alternate image, the line, round box and curve "
-                                        "and page 3's boxes";
+    // Every graphic in its page, or named in the alert.
+    for (const Export& e : exports) {
+        if (e.style != 2)
+            continue;
+        SCOPED_TRACE(e.name);
+        for (const auto& [suffix, name] : graphicNames(e.gif))
+            EXPECT_TRUE(placed[&e].count(suffix) || toldOf[&e].contains(name + QStringLiteral(" on page")))
+                << name.toStdString() << " is neither in its page nor named: " << toldOf[&e].toStdString();
+        EXPECT_GE(placed[&e].size(), 9u) << "the circle, the square, the alternate image, the line, round box and "
+                                            "curve and page 3's boxes";
+        EXPECT_EQ(textsOnTheirLines[&e], int(linesOnPages.size())) << "every paragraph text read in the browser";
+    }
 
     // Bars and contents follow the pages.
     for (const BrowserPage& page : *read) {

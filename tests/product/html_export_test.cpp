@@ -228,14 +228,14 @@ TEST_F(HTMLExportTest, APlainTextAfterACentredLinkedOneIsWrittenPlain)
     const QString html = read(QDir(site).filePath(QStringLiteral("One.html")));
     ASSERT_FALSE(html.isEmpty()) << QDir(site).entryList().join(u' ').toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><CENTER><B><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, "
-                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\"><A HREF=\"Two.html\">to "
-                                             "two</A></FONT><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" "
-                                             "COLOR=\"#FF0000\"><A HREF=\"http://example.org/\"> away</A></FONT></B>"
-                                             "</CENTER></TD>")))
+                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\" STYLE=\"font-size:24px\"><A "
+                                             "HREF=\"Two.html\">to two</A></FONT><FONT SIZE=\"5\" FACE=\"Nimbus Roman, Times, "
+                                             "Times-Roman, Times New Roman\" COLOR=\"#FF0000\" STYLE=\"font-size:24px\"><A "
+                                             "HREF=\"http://example.org/\"> away</A></FONT></B></CENTER></TD>")))
         << html.toStdString();
     for (const char* plain : { "first plain", "last plain" })
         EXPECT_TRUE(html.contains(QStringLiteral("<TD ROWSPAN=1 COLSPAN=1><FONT SIZE=\"3\" FACE=\"Nimbus Sans, Helvetica, "
-                                                 "Arial, Helvetica\" COLOR=\"#000000\">%1</FONT></TD>")
+                                                 "Arial, Helvetica\" COLOR=\"#000000\" STYLE=\"font-size:14px\">%1</FONT></TD>")
                                       .arg(QLatin1String(plain))))
             << plain << html.toStdString();
 }
@@ -802,6 +802,63 @@ TEST_F(HTMLExportTest, StopWhileTheContentsAreMadeEndsTheExportToo)
     EXPECT_FALSE(QFileInfo::exists(QDir(site).filePath(QLatin1String(kTOCFileName))));
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(HTMLExportTest, StopPressedInAnyTurnOfTheProgressWindowEndsTheExport)
+{
+    // The window handles its events in turns between the pieces of work; a
+    // Stop clicked in a turn must end the export whichever turn it is, the
+    // last ones (after the last page, while the contents are made) included.
+    emptyDocument(2);
+    for (int page = 1; page <= 2; ++page) {
+        document->goToPage(page);
+        draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
+        draw(QStringLiteral("MCircle"), Point(300, 500), Point(380, 580));
+    }
+    document->currentPage()->deselectAll(nullptr);
+    document->pageHtmlManager()->masterRecord()->setTextTOC(0);
+    for (const int style : { 0, 2 }) {
+        SCOPED_TRACE(style == 0 ? "one file" : "a file a page");
+        bool finishedUnstopped = false;
+        for (int turn = 1; turn <= 60 && !finishedUnstopped; ++turn) {
+            SCOPED_TRACE(turn);
+            const QString site = path(QStringLiteral("Site_%1_%2").arg(style).arg(turn));
+            // Fires once in each turn of the event loop; counts the turns
+            // the progress window is in front and clicks its Stop in the
+            // chosen one.
+            QTimer turns;
+            turns.setInterval(0);
+            int seen = 0;
+            bool pressed = false;
+            QObject::connect(&turns, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (pressed || !modal || !modal->isVisible() || modal->objectName() != QLatin1String("TimeMonitor"))
+                    return;
+                if (++seen < turn)
+                    return;
+                auto* stop = modal->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+                ASSERT_TRUE(stop);
+                QTest::mouseClick(stop, Qt::LeftButton);
+                pressed = true;
+            });
+            turns.start();
+            exportAs(style, QDir(site).filePath(QStringLiteral("x.html")));
+            turns.stop();
+            if (!pressed) {
+                // Fewer turns than this: the export went to its end.
+                finishedUnstopped = true;
+                EXPECT_EQ(opened().size(), 1u);
+                break;
+            }
+            EXPECT_TRUE(opened().isEmpty()) << opened().join(u' ').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QDir(site).filePath(QLatin1String(kTOCFileName))));
+            if (style == 0)
+                EXPECT_TRUE(QDir(site).entryList({ QStringLiteral("*.html") }, QDir::Files | QDir::System).isEmpty());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        EXPECT_TRUE(finishedUnstopped) << "every turn had its Stop";
+        QFile::remove(log);
+    }
 }
 
 TEST_F(HTMLExportTest, EncodingsWriteTheirBytesAndNameTheirCharset)

@@ -123,8 +123,52 @@ window.addEventListener('load', function () {
                    link: i.closest('a[href]') ? i.closest('a[href]').getAttribute('href') : ''});
     var links = [];
     for (const a of d.querySelectorAll('a[href]')) links.push({href: a.getAttribute('href'), text: a.textContent});
+    // Each table cell of text: its lines as laid, a line ending where the
+    // next character goes back left on a lower line.
+    var texts = [];
+    for (const cell of d.querySelectorAll('td')) {
+      if (cell.querySelector('img, td') || !cell.innerText.trim()) continue;
+      var lines = [], line = '', last = null;
+      var walk = d.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+      for (var node = walk.nextNode(); node; node = walk.nextNode()) {
+        for (var i = 0; i < node.data.length; ++i) {
+          var range = d.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          var rects = range.getClientRects();
+          if (!rects.length || !rects[0].width) continue;
+          var r = rects[0];
+          if (last && r.left < last.right - 0.5 && r.top > last.top + 0.5) {
+            lines.push(line);
+            line = '';
+          }
+          line += node.data[i];
+          last = r;
+        }
+      }
+      if (line) lines.push(line);
+      texts.push({box: box(cell), lines: lines, faces: Array.from(cell.querySelectorAll('font[face]'), function (f) {
+        return f.getAttribute('face').split(',')[0].trim(); })});
+    }
+    // The first face each FONT tag of a text names that the browser has no
+    // font for.
+    var measure = document.createElement('canvas').getContext('2d');
+    var has = function (face) {
+      var sample = 'mmmmmmmmmmlliWW 0123456789';
+      for (const base of ['monospace', 'serif', 'sans-serif']) {
+        measure.font = '72px ' + base;
+        var plain = measure.measureText(sample).width;
+        measure.font = '72px "' + face + '", ' + base;
+        if (measure.measureText(sample).width != plain) return true;
+      }
+      return false;
+    };
+    var missing = [];
+    for (const text of texts)
+      for (const first of text.faces)
+        if (first && !has(first) && missing.indexOf(first) < 0) missing.push(first);
     out.push({dom: d.documentElement.outerHTML, text: d.body ? d.body.innerText : '', scripts: scripts,
-              table: table ? box(table) : null, images: images, links: links});
+              table: table ? box(table) : null, images: images, links: links, texts: texts, missingFaces: missing});
   }
   var json = new TextEncoder().encode(JSON.stringify(out));
   var binary = '';
@@ -191,6 +235,14 @@ std::optional<std::vector<BrowserPage>> loadPagesInBrowser(const QStringList& fi
         for (const QJsonValue& link : page.value(QLatin1String("links")).toArray())
             made.links.push_back(
                 BrowserLink { link[QLatin1String("href")].toString(), link[QLatin1String("text")].toString() });
+        for (const QJsonValue& text : page.value(QLatin1String("texts")).toArray()) {
+            BrowserText cell { rectOf(text[QLatin1String("box")]), {} };
+            for (const QJsonValue& line : text[QLatin1String("lines")].toArray())
+                cell.lines << line.toString();
+            made.texts.push_back(std::move(cell));
+        }
+        for (const QJsonValue& face : page.value(QLatin1String("missingFaces")).toArray())
+            made.missingFaces << face.toString();
         read.push_back(std::move(made));
     }
     return read;

@@ -45,6 +45,13 @@ struct BrowserLink {
     QString text;
 };
 
+// A table cell holding text (no picture): its lines as the browser laid
+// them, each line's characters as shown.
+struct BrowserText {
+    QRectF box;
+    QStringList lines;
+};
+
 struct BrowserPage {
     QString file;
     // The page as the browser parsed it (the root element's outer HTML).
@@ -57,6 +64,10 @@ struct BrowserPage {
     QRectF table;
     std::vector<BrowserImage> images;
     std::vector<BrowserLink> links;
+    std::vector<BrowserText> texts;
+    // The first faces the FONT tags of those texts name for which the
+    // browser has no font (it shows their text in another).
+    QStringList missingFaces;
 };
 
 // Each page loaded in a window of `viewport` pixels (wide enough and tall

@@ -115,6 +115,22 @@ TEST_F(TableLayoutTest, EdgesMergeWithinTheGridSize)
     EXPECT_EQ(zero.cells()[0]->colSpan(), 2);
 }
 
+TEST_F(TableLayoutTest, TheTableAnExportWritesKeepsEachStartWhereItsGraphicStarts)
+{
+    // Left edges 2 apart, tops 2 apart: each cell starts where its graphic
+    // does; the second's right edge, 1 short of the first's, still merges.
+    std::vector<std::shared_ptr<TableData>> cells;
+    for (const Rect& r : { Rect(10, top - 50, 50, 50), Rect(12, top - 2 - 60, 47, 60) })
+        cells.push_back(std::make_shared<TableData>(nullptr, r, Rect(0, 0, 612, pageHeight)));
+    TableLayoutSettings settings { 10, 10, 3 };
+    settings.mergeStarts = false;
+    TableInfo table;
+    table.layOut(std::move(cells), pageHeight, settings, false);
+    EXPECT_EQ(values(table.columnList()), (std::vector<int> { 0, 2, 50 }));
+    EXPECT_EQ(values(table.rowList()), (std::vector<int> { 0, 2, 50, 62 }));
+    EXPECT_TRUE(table.leftOutOfTable().empty());
+}
+
 TEST_F(TableLayoutTest, TheMoveFlagPutsEachGraphicOnTheMergedEdges)
 {
     std::vector<std::shared_ptr<Graphic>> graphics;

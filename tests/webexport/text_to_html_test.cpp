@@ -60,7 +60,8 @@ QString html(const std::vector<TextRun>& runs, int encoding = 2)
     return TextToHTML::HTMLForDocument(*textOf(runs), settings);
 }
 
-const QString helvetica12 = QStringLiteral("<FONT SIZE=\"2\" FACE=\"Nimbus Sans, Helvetica, Arial, Helvetica\" COLOR=\"%1\">");
+const QString helvetica12 = QStringLiteral(
+    "<FONT SIZE=\"2\" FACE=\"Nimbus Sans, Helvetica, Arial, Helvetica\" COLOR=\"%1\" STYLE=\"font-size:12px\">");
 
 // Every tag closed in the reverse order of opening, none left open.
 bool properlyNested(const QString& markup)
@@ -97,8 +98,10 @@ TEST(TextToHTML, TheMarkupOfRunsByteForByte)
         { "bold to plain", { { "ab", "Helvetica-Bold" }, { "cd" } },
             "<B>" + black + "ab</FONT></B>" + black + "cd</FONT>" },
         { "italic inside bold", { { "a", "Times-Bold" }, { "b", "Times-BoldItalic" }, { "c", "Times-Roman" } },
-            "<B><FONT SIZE=\"2\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" COLOR=\"#000000\">a<I>b</I></FONT></B>"
-            "<FONT SIZE=\"2\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" COLOR=\"#000000\">c</FONT>" },
+            "<B><FONT SIZE=\"2\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" COLOR=\"#000000\" "
+            "STYLE=\"font-size:12px\">a<I>b</I></FONT></B>"
+            "<FONT SIZE=\"2\" FACE=\"Nimbus Roman, Times, Times-Roman, Times New Roman\" COLOR=\"#000000\" "
+            "STYLE=\"font-size:12px\">c</FONT>" },
         { "centred then left", { { "ab\n", "Helvetica", 12, {}, {}, Qt::AlignHCenter }, { "cd" } },
             "<CENTER>" + black + "ab<BR>\n</FONT></CENTER>" + black + "cd</FONT>" },
         { "a link to an address", { { "x" }, { "yz", "Helvetica", 12, {}, "http://a.example/?q=1&r=\"2\"" }, { "w" } },
@@ -109,8 +112,15 @@ TEST(TextToHTML, TheMarkupOfRunsByteForByte)
         { "colour change", { { "a" }, { "b", "Helvetica", 12, QColor(255, 0, 0) } },
             black + "a</FONT>" + helvetica12.arg(QLatin1String("#FF0000")) + "b</FONT>" },
         { "size and family", { { "a", "Courier", 33 }, { "b", "Palatino-Roman", 10.5 } },
-            "<FONT SIZE=\"7\" FACE=\"Nimbus Mono PS, Courier, Courier, Elite\" COLOR=\"#000000\">a</FONT>"
-            "<FONT SIZE=\"2\" FACE=\"P052, Palatino, Palatino, Book Antigua\" COLOR=\"#000000\">b</FONT>" },
+            "<FONT SIZE=\"7\" FACE=\"Nimbus Mono PS, Courier, Courier, Elite\" COLOR=\"#000000\" "
+            "STYLE=\"font-size:33px\">a</FONT>"
+            "<FONT SIZE=\"2\" FACE=\"P052, Palatino, Palatino, Book Antigua\" COLOR=\"#000000\" "
+            "STYLE=\"font-size:10.5px\">b</FONT>" },
+        // One of the seven sizes for both, yet each laid at its own size.
+        { "sizes of one HTML size", { { "a" }, { "b", "Helvetica", 11 } },
+            black + "a</FONT>"
+                + "<FONT SIZE=\"2\" FACE=\"Nimbus Sans, Helvetica, Arial, Helvetica\" COLOR=\"#000000\" "
+                  "STYLE=\"font-size:11px\">b</FONT>" },
         { "tab and line break", { { QStringLiteral("a\tb") + QChar(QChar::LineSeparator) + "c" } },
             black + "a&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;b<BR>\nc</FONT>" },
     };
@@ -200,7 +210,7 @@ TEST(TextToHTML, TextsConvertedOneAfterAnotherEachComeOutAsAlone)
     // The first text's markup, as a check on what "alone" gives.
     EXPECT_TRUE(TextToHTML::HTMLForTextGraphic(*texts[0], record, nullptr)
                     .startsWith(QStringLiteral("<CENTER><B><FONT SIZE=\"5\" FACE=\"Nimbus Sans, Helvetica, Arial, Helvetica\" "
-                                               "COLOR=\"#FF0000\"><A HREF=\"http://a.example/\">a centred link<BR>\n")));
+                                               "COLOR=\"#FF0000\" STYLE=\"font-size:24px\"><A HREF=\"http://a.example/\">a centred link<BR>\n")));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 //                    in the progress window after 50 ms: cancel_ms from the
 //                    press until the trace has returned.
 #include "bench/benchmark_main.h"
+#include "bench/traced_page.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/time_monitor.h"
@@ -45,8 +46,13 @@
 namespace moldra {
 namespace {
 
+using bench::Bitmap;
 using bench::Clock;
 using bench::fail;
+using bench::greyBitmap;
+using bench::kFifteenDegrees;
+using bench::pageWithPicture;
+using bench::TracedPage;
 
 double ms(Clock::duration d)
 {
@@ -104,34 +110,6 @@ QImage photograph(int w, int h)
         }
     }
     return image;
-}
-
-// A bitmap of the picture's grey in one of the reader's own layouts.
-struct Bitmap {
-    std::vector<std::uint8_t> data;
-    TraceBitmap bitmap;
-};
-
-Bitmap greyBitmap(const QImage& image, int bits)
-{
-    Bitmap out;
-    const int w = image.width(), h = image.height();
-    const int bytesPerRow = (w * bits + 7) / 8;
-    out.data.assign(std::size_t(bytesPerRow) * std::size_t(h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int grey = qGray(image.pixel(x, y));
-            if (bits == 8)
-                out.data[std::size_t(y) * bytesPerRow + x] = std::uint8_t(grey);
-            else if (grey >= 128)
-                out.data[std::size_t(y) * bytesPerRow + x / 8] |= std::uint8_t(0x80 >> (x % 8));
-        }
-    out.bitmap.pixelsWide = w;
-    out.bitmap.pixelsHigh = h;
-    out.bitmap.bitsPerSample = bits;
-    out.bitmap.bytesPerRow = bytesPerRow;
-    out.bitmap.data = out.data;
-    return out;
 }
 
 Bitmap rgbBitmap(const QImage& image)
@@ -192,8 +170,6 @@ private:
     Clock::time_point last_;
 };
 
-constexpr float kFifteenDegrees = float(15 * 0.017453277777777776);
-
 void traceAlone(benchmark::State& state, const TraceBitmap& bitmap)
 {
     CountingOwner last;
@@ -236,30 +212,6 @@ void BM_TraceScan(benchmark::State& state)
 BENCHMARK(BM_TraceScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ----- Through the panel, on a page ------------------------------------------------------------
-
-struct TracedPage {
-    std::shared_ptr<DocumentTyphra> document;
-    GraphicViewKestrin* page = nullptr;
-    std::shared_ptr<Image> image;
-};
-
-TracedPage pageWithPicture(const QImage& picture)
-{
-    TracedPage made;
-    made.document = DocumentTyphra::createDoc();
-    made.document->window()->makeKeyAndOrderFront();
-    QApplication::processEvents();
-    made.page = made.document->currentPage();
-    TIFFSettings settings;
-    settings.alpha = false;
-    auto image = std::make_shared<Image>();
-    if (!image->initWithData(tiffRepresentation(picture, settings)))
-        return made;
-    made.image = image;
-    made.page->insertGraphic(image);
-    made.page->selectGraphic(image);
-    return made;
-}
 
 void BM_AutotracePage(benchmark::State& state)
 {

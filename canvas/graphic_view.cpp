@@ -296,11 +296,13 @@ void GraphicView::getSelection()
 {
     slist_.clear();
     setGroupInSlist(false);
-    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
-        if (!(*it)->isSelected())
+    // In the page's order, front to back, appended: a page of many
+    // selected graphics costs one walk.
+    for (const GraphicPtr& g : glist_) {
+        if (!g->isSelected())
             continue;
-        slist_.insert(slist_.begin(), *it);
-        if (!groupInSlist() && isGroupLike(it->get()))
+        slist_.push_back(g);
+        if (!groupInSlist() && isGroupLike(g.get()))
             setGroupInSlist(true);
     }
 }

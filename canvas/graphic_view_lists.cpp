@@ -6,6 +6,7 @@
 #include "graphics/graphic.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace moldra {
 
@@ -27,24 +28,26 @@ void GraphicView::addGraphicsReverseOrder(const GraphicList& list, bool reverseO
 {
     Rect oldBox;
     const bool hadSelection = deselectSlist(&oldBox);
-    auto add = [this](const GraphicPtr& g) {
-        if (!g)
-            return;
-        g->select();
-        glist_.insert(glist_.begin(), g);
-        slist_.push_back(g);
-        g->wasAddedTo(this);
+    // The graphics go in front of the page in one splice, frontmost first,
+    // and they alone are the selection, in the page's order: that is the
+    // order they have at the front.
+    GraphicList front;
+    front.reserve(list.size());
+    const auto take = [&front](const GraphicPtr& g) {
+        if (g)
+            front.push_back(g);
     };
     if (reverseOrder)
-        std::for_each(list.begin(), list.end(), add);
+        std::for_each(list.rbegin(), list.rend(), take);
     else
-        std::for_each(list.rbegin(), list.rend(), add);
-    // The selection keeps the page's order.
-    GraphicList ordered;
-    for (const GraphicPtr& g : glist_)
-        if (std::find(slist_.begin(), slist_.end(), g) != slist_.end())
-            ordered.push_back(g);
-    slist_ = std::move(ordered);
+        std::for_each(list.begin(), list.end(), take);
+    glist_.insert(glist_.begin(), front.begin(), front.end());
+    // Told in the order they are added, the backmost first.
+    for (auto it = front.rbegin(); it != front.rend(); ++it) {
+        (*it)->select();
+        (*it)->wasAddedTo(this);
+    }
+    slist_ = std::move(front);
     resetGroupInSlist();
     if (!list.empty())
         cache(getBBoxOfArray(list));
@@ -60,11 +63,19 @@ void GraphicView::removeGraphics(const GraphicList& list)
     // The graphics are held while they leave: the list may be the page's own.
     const GraphicList leaving = list;
     const Rect box = getBBoxOfArray(leaving);
-    for (const GraphicPtr& g : leaving) {
-        std::erase(glist_, g);
+    // Each list is walked once, whatever the number leaving.
+    const std::unordered_set<const Graphic*> gone = [&leaving] {
+        std::unordered_set<const Graphic*> set;
+        set.reserve(leaving.size());
+        for (const GraphicPtr& g : leaving)
+            set.insert(g.get());
+        return set;
+    }();
+    const auto isLeaving = [&gone](const GraphicPtr& g) { return gone.contains(g.get()); };
+    std::erase_if(glist_, isLeaving);
+    std::erase_if(slist_, isLeaving);
+    for (const GraphicPtr& g : leaving)
         g->wasRemovedFrom(this);
-        std::erase(slist_, g);
-    }
     resetGroupInSlist();
     cache(box);
     flushWindow();

@@ -199,6 +199,9 @@ public:
     // The picture's own coordinates (its natural size, y up, the origin at
     // the lower-left corner) to the page.
     QTransform pictureToPage() const;
+    // How many device pixels the picture spans along its own width and
+    // height at the zoom: what its bitmap is decoded for.
+    QSize pixelsShownAt(float zoom) const;
     void freeCache() override;
     void getReadyToDisplay() override { }
     void zoomGraphicToFrom(const float* newZoom, const float* oldZoom) override;

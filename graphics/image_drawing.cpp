@@ -13,6 +13,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -34,6 +35,28 @@ bool finite(const Rect& r)
 {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
         && std::isfinite(r.size.height);
+}
+
+// A bitmap whose pixels were not decoded (too large for the memory kept
+// for pictures, or damaged) shows as a grey box crossed corner to corner,
+// in the picture's own coordinates (its natural size, y up).
+void paintPlaceholder(QPainter& painter, Size size)
+{
+    const QRectF box(0, 0, size.width, size.height);
+    painter.fillRect(box, QColor(217, 217, 217));
+    QPen pen(QColor(128, 128, 128));
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.bottomLeft(), box.topRight());
+}
+
+QByteArray placeholderPostScript()
+{
+    return "0.85 setgray 0 0 1 1 rectfill 0.5 setgray 0 setlinewidth 0 0 1 1 rectstroke "
+           "0 0 moveto 1 1 lineto 0 1 moveto 1 0 lineto stroke\n";
 }
 
 } // namespace
@@ -86,6 +109,16 @@ QTransform Image::pictureToRaster(float zoom, const Rect& where) const
     const QTransform pageToRaster(zoom, 0, 0, -zoom, -double(where.origin.x) * zoom,
         (double(where.origin.y) + where.size.height) * zoom);
     return pictureToPage() * pageToRaster;
+}
+
+QSize Image::pixelsShownAt(float zoom) const
+{
+    // The picture's sides as the page shows them, turned or slanted.
+    const QTransform toPage = pictureToPage();
+    const double wide = std::hypot(toPage.m11(), toPage.m12()) * originalSize_.width * zoom;
+    const double high = std::hypot(toPage.m21(), toPage.m22()) * originalSize_.height * zoom;
+    const auto side = [](double pixels) { return std::isfinite(pixels) ? int(std::min(std::ceil(pixels), 1e9)) : 0; };
+    return QSize(side(wide), side(high));
 }
 
 // ----- The picture at the zoom -----------------------------------------------------------
@@ -150,26 +183,32 @@ QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
         return picture_;
     }
     if (const BitmapImageRep* bitmap = image_->bitmap()) {
-        const QImage& source = bitmap->pixels();
-        if (width * height > double(source.width()) * source.height()) {
-            // Enlarged: painted from the bitmap itself, which costs no more
-            // than the area painted, so a page zoomed in keeps no picture
-            // larger than its bitmaps.
+        // Enlarged: painted from the bitmap itself, which costs no more
+        // than the area painted, so a page zoomed in keeps no picture
+        // larger than its bitmaps.
+        if (width * height > double(bitmap->layout().pixelsWide) * bitmap->layout().pixelsHigh) {
             picture_ = QImage();
             return {};
         }
+        // Reduced as far as the picture is shown smaller.
+        const QImage source = bitmap->pixelsShownAt(pixelsShownAt(zoom));
         QImage made(pixels, QImage::Format_ARGB32_Premultiplied);
         made.fill(Qt::transparent);
         {
             QPainter painter(&made);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setOpacity(opacity);
-            // Bitmap pixels to the picture's own coordinates (y up).
-            const QTransform fromPixels = QTransform::fromScale(originalSize_.width / source.width(),
-                                              -originalSize_.height / source.height())
-                * QTransform::fromTranslate(0, originalSize_.height);
-            painter.setTransform(fromPixels * matrix);
-            painter.drawImage(QPointF(0, 0), source);
+            if (source.isNull()) {
+                painter.setTransform(matrix);
+                paintPlaceholder(painter, originalSize_);
+            } else {
+                // Bitmap pixels to the picture's own coordinates (y up).
+                const QTransform fromPixels = QTransform::fromScale(originalSize_.width / source.width(),
+                                                  -originalSize_.height / source.height())
+                    * QTransform::fromTranslate(0, originalSize_.height);
+                painter.setTransform(fromPixels * matrix);
+                painter.drawImage(QPointF(0, 0), source);
+            }
         }
         ++picturesMade_;
         picture_ = made;
@@ -253,12 +292,17 @@ void Image::paintDirectly(QPainter& painter, float)
     const BitmapImageRep* bitmap = image_ ? image_->bitmap() : nullptr;
     if (!bitmap)
         return;
-    const QImage& source = bitmap->pixels();
+    const QImage source = bitmap->pixels();
+    painter.setOpacity(pictureOpacity());
+    if (source.isNull()) {
+        painter.setTransform(pictureToPage() * painter.transform());
+        paintPlaceholder(painter, originalSize_);
+        return;
+    }
     const QTransform fromPixels
         = QTransform::fromScale(originalSize_.width / source.width(), -originalSize_.height / source.height())
         * QTransform::fromTranslate(0, originalSize_.height);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(pictureOpacity());
     painter.setTransform(fromPixels * pictureToPage() * painter.transform());
     painter.drawImage(QPointF(0, 0), source);
 }
@@ -303,7 +347,8 @@ bool Image::draw()
     text += psConcat(pictureToPage());
     if (const BitmapImageRep* bitmap = image_->bitmap()) {
         text += PSSequence().real(originalSize_.width).real(originalSize_.height).op("scale").text();
-        text += psImage(bitmap->pixels(), bitmap->hasAlpha());
+        const QImage pixels = bitmap->pixels();
+        text += pixels.isNull() ? placeholderPostScript() : psImage(pixels, bitmap->hasAlpha());
     } else if (const EPSImageRep* eps = image_->eps()) {
         text += psEmbeddedEPS(*eps, originalSize_);
     }
@@ -346,7 +391,7 @@ bool Image::canEmitTIFF() const
 QByteArray Image::dataForTIFF() const
 {
     const BitmapImageRep* bitmap = image_ ? image_->bitmap() : nullptr;
-    if (!bitmap)
+    if (!bitmap || bitmap->pixels().isNull())
         return {};
     TIFFSettings settings;
     settings.alpha = bitmap->hasAlpha();

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <sys/mman.h>
@@ -115,6 +116,13 @@ void convertRow(const RowSink& sink, unsigned y, unsigned width)
     }
 }
 
+// The rows of the picture as decoded (scaled or not) that one band of the
+// file's blocks gives.
+unsigned outputBandRows(const Decoder& d)
+{
+    return unsigned(std::max(d.info.max_v_samp_factor, 1)) * unsigned(std::max(d.info.min_DCT_scaled_size, 1));
+}
+
 // Reads the rows into the sink, each converted as it comes. Answers the
 // rows read (all of them, or fewer when the data of a picture of one scan
 // stopped for good: the band of rows being decoded then and the next are
@@ -126,7 +134,7 @@ long readRows(Decoder& d, const RowSink& sink, unsigned* stoppedAt)
         return -1;
     const unsigned width = d.info.output_width, height = d.info.output_height;
     const bool oneScan = !jpeg_has_multiple_scans(&d.info);
-    const unsigned band = unsigned(std::max(d.info.max_v_samp_factor, 1)) * DCTSIZE;
+    const unsigned band = outputBandRows(d);
     unsigned last = height;
     *stoppedAt = height;
     while (d.info.output_scanline < last) {
@@ -208,54 +216,100 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
-std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma, QString* error)
+namespace {
+
+// Pictures up to this many decoded bytes are decoded as they are read, so
+// that damaged data is found at once; larger ones when first drawn.
+constexpr qint64 kDecodedWhenReadBytes = qint64(64) << 20;
+
+void createDecoder(Decoder& d)
 {
-    Decoder d;
     std::memset(&d, 0, sizeof d);
     d.info.err = jpeg_std_error(&d.error.library);
     d.error.library.error_exit = jpegErrorExit;
     d.error.library.emit_message = emitNothing;
     d.error.library.output_message = jpegOutputNothing;
     jpeg_create_decompress(&d.info);
-    const auto fail = [&](const QString& why) -> std::shared_ptr<BitmapImageRep> {
-        const QString detail = QString::fromLocal8Bit(d.error.message);
-        setError(error, detail.isEmpty() ? why : why + QStringLiteral(" (") + detail + QLatin1Char(')'));
-        jpeg_destroy_decompress(&d.info);
-        return nullptr;
-    };
-    if (!readHeader(d, data))
-        return fail(QStringLiteral("The JPEG file is damaged."));
-    const unsigned width = d.info.image_width, height = d.info.image_height;
-    if (width == 0 || height == 0)
-        return fail(QStringLiteral("The JPEG picture has no pixels."));
-    if (width > unsigned(kMaxImageSide) || height > unsigned(kMaxImageSide)
-        || qint64(width) * qint64(height) > kMaxImagePixels)
-        return fail(QStringLiteral("The JPEG picture is too large (%1 x %2 pixels).").arg(width).arg(height));
+}
 
+// The reason, with the library's own message when it gave one.
+QString failure(const Decoder& d, const QString& why)
+{
+    const QString detail = QString::fromLocal8Bit(d.error.message);
+    return detail.isEmpty() ? why : why + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
+// The header's checks and what it tells: the layout, and the colours the
+// rows are asked in.
+struct Header {
     BitmapLayout layout;
+    J_COLOR_SPACE out = JCS_EXT_BGRA;
+};
+
+std::optional<Header> readLayout(Decoder& d, const QByteArray& data, QString* error)
+{
+    if (!readHeader(d, data)) {
+        setError(error, failure(d, QStringLiteral("The JPEG file is damaged.")));
+        return std::nullopt;
+    }
+    const unsigned width = d.info.image_width, height = d.info.image_height;
+    if (width == 0 || height == 0) {
+        setError(error, QStringLiteral("The JPEG picture has no pixels."));
+        return std::nullopt;
+    }
+    if (width > unsigned(kMaxImageSide) || height > unsigned(kMaxImageSide)
+        || qint64(width) * qint64(height) > kMaxImagePixels) {
+        setError(error, QStringLiteral("The JPEG picture is too large (%1 x %2 pixels).").arg(width).arg(height));
+        return std::nullopt;
+    }
+    Header header;
+    BitmapLayout& layout = header.layout;
     layout.pixelsWide = int(width);
     layout.pixelsHigh = int(height);
     layout.compression = 6;
     layout.compressionFactor = estimatedQuality(d.info);
-    J_COLOR_SPACE out = JCS_EXT_BGRA;
     if (d.info.jpeg_color_space == JCS_GRAYSCALE) {
-        out = JCS_GRAYSCALE;
+        header.out = JCS_GRAYSCALE;
         layout.samplesPerPixel = 1;
         layout.colorSpace = QStringLiteral("Gray");
     } else if (d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK) {
-        out = JCS_CMYK;
+        header.out = JCS_CMYK;
         layout.samplesPerPixel = 4;
         layout.colorSpace = QStringLiteral("CMYK");
     } else {
         layout.samplesPerPixel = 3;
         layout.colorSpace = QStringLiteral("RGB");
     }
+    return header;
+}
+
+// The pixels, each side divided by `reduction`: libjpeg scales by up to an
+// eighth as it decodes; a further reduction is made from that.
+QImage decodeJPEGPixels(const QByteArray& data, float gamma, int reduction, QString* error)
+{
+    Decoder d;
+    createDecoder(d);
+    const auto fail = [&](const QString& why) -> QImage {
+        setError(error, failure(d, why));
+        jpeg_destroy_decompress(&d.info);
+        return {};
+    };
+    const std::optional<Header> header = readLayout(d, data, error);
+    if (!header) {
+        jpeg_destroy_decompress(&d.info);
+        return {};
+    }
+    const J_COLOR_SPACE out = header->out;
+    reduction = std::max(reduction, 1);
+    d.info.scale_num = 1;
+    d.info.scale_denom = unsigned(std::min(reduction, 8));
     // Files written by some programs store CMYK inverted, which their
     // Adobe marker tells.
     const bool inverted = out == JCS_CMYK && d.info.saw_Adobe_marker;
     if (!start(d, out))
         return fail(QStringLiteral("The JPEG file is damaged."));
 
+    const unsigned width = d.info.output_width, height = d.info.output_height;
     QImage pixels = newPixels(int(width), int(height));
     if (pixels.isNull())
         return fail(QStringLiteral("There is not enough memory for the JPEG picture."));
@@ -269,7 +323,7 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
     if (read < 0)
         return fail(QStringLiteral("The JPEG picture's data is damaged."));
     // Nothing but a strip at the top is not worth keeping.
-    if (stoppedAt < unsigned(std::max(d.info.max_v_samp_factor, 1)) * DCTSIZE)
+    if (stoppedAt < outputBandRows(d))
         return fail(QStringLiteral("The JPEG picture's data ends within its first rows."));
     if (unsigned(read) < height) {
         jpeg_abort_decompress(&d.info);
@@ -279,9 +333,44 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
         qCWarning(lcGraphicFiles, "A JPEG picture's data ends early: %ld of its %u rows shown", read, height);
     }
     jpeg_destroy_decompress(&d.info);
+    if (reduction <= 8)
+        return pixels;
+    const auto side = [reduction](int full) { return (full + reduction - 1) / reduction; };
+    return pixels.scaled(side(header->layout.pixelsWide), side(header->layout.pixelsHigh), Qt::IgnoreAspectRatio,
+        Qt::SmoothTransformation);
+}
 
-    return std::make_shared<BitmapImageRep>(ImageFormat::JPEG, data, Size(float(width), float(height)), gamma,
-        std::move(pixels), std::move(layout));
+} // namespace
+
+std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma, QString* error)
+{
+    BitmapLayout layout;
+    {
+        Decoder d;
+        createDecoder(d);
+        std::optional<Header> header = readLayout(d, data, error);
+        jpeg_destroy_decompress(&d.info);
+        if (!header)
+            return nullptr;
+        layout = std::move(header->layout);
+    }
+    const Size size(float(layout.pixelsWide), float(layout.pixelsHigh));
+    const qint64 decoded = qint64(layout.pixelsWide) * layout.pixelsHigh * 4;
+    if (decoded > kDecodedWhenReadBytes) {
+        // A large picture is decoded when first asked for, within the
+        // budget; its data is checked as it is read, decoded at an eighth
+        // (of its memory, a 64th), so that damaged data is refused at once.
+        if (decodeJPEGPixels(data, gamma, 8, error).isNull())
+            return nullptr;
+        return std::make_shared<BitmapImageRep>(ImageFormat::JPEG, data, size, gamma, std::move(layout),
+            [gamma](const QByteArray& bytes, int reduction, QString* why) {
+                return decodeJPEGPixels(bytes, gamma, reduction, why);
+            });
+    }
+    QImage pixels = decodeJPEGPixels(data, gamma, 1, error);
+    if (pixels.isNull())
+        return nullptr;
+    return std::make_shared<BitmapImageRep>(ImageFormat::JPEG, data, size, gamma, std::move(pixels), std::move(layout));
 }
 
 } // namespace moldra

@@ -4,6 +4,7 @@
 #include "platform/image_rep.h"
 
 #include "platform/files.h"
+#include "platform/image_budget.h"
 
 #include <QFileInfo>
 
@@ -18,9 +19,117 @@ ImageRep::~ImageRep() = default;
 BitmapImageRep::BitmapImageRep(ImageFormat format, QByteArray data, Size size, float gamma, QImage pixels,
     BitmapLayout layout)
     : ImageRep(format, std::move(data), size, gamma)
-    , pixels_(std::move(pixels))
     , layout_(std::move(layout))
+    , pixels_(std::move(pixels))
 {
+    if (!pixels_.isNull()) {
+        DecodedPictureBudget::shared().charge(decodedBytes());
+        charged_ = true;
+    }
+}
+
+BitmapImageRep::BitmapImageRep(ImageFormat format, QByteArray data, Size size, float gamma, BitmapLayout layout,
+    Decoder decoder)
+    : ImageRep(format, std::move(data), size, gamma)
+    , layout_(std::move(layout))
+    , decoder_(std::move(decoder))
+{
+}
+
+BitmapImageRep::~BitmapImageRep()
+{
+    if (charged_)
+        DecodedPictureBudget::shared().release(decodedBytes());
+    if (!reduced_.isNull())
+        DecodedPictureBudget::shared().release(decodedBytes(reducedBy_));
+}
+
+qint64 BitmapImageRep::decodedBytes(int reduction) const
+{
+    const auto side = [reduction](int pixels) { return qint64((pixels + reduction - 1) / reduction); };
+    return side(layout_.pixelsWide) * side(layout_.pixelsHigh) * 4;
+}
+
+QImage BitmapImageRep::pixels() const
+{
+    std::lock_guard lock(mutex_);
+    if (!pixels_.isNull() || damaged_ || !decoder_)
+        return pixels_;
+    return decodeLocked(1);
+}
+
+QImage BitmapImageRep::pixelsShownAt(QSize shown) const
+{
+    // Halved while the half still has as many pixels as shown (and an
+    // average of no more than 256 x 256 pixels stays exact in 32 bits).
+    int reduction = 1;
+    while (reduction < 256 && layout_.pixelsWide / (2 * reduction) >= std::max(shown.width(), 1)
+        && layout_.pixelsHigh / (2 * reduction) >= std::max(shown.height(), 1))
+        reduction *= 2;
+    std::lock_guard lock(mutex_);
+    if (!pixels_.isNull() || damaged_ || !decoder_)
+        return pixels_;
+    if (!reduced_.isNull() && reducedBy_ <= reduction)
+        return reduced_;
+    return decodeLocked(reduction);
+}
+
+QImage BitmapImageRep::decodeLocked(int reduction) const
+{
+    DecodedPictureBudget& budget = DecodedPictureBudget::shared();
+    const qint64 bytes = decodedBytes(reduction);
+    if (!budget.reserve(bytes)) {
+        reason_ = QStringLiteral("The picture of %1 x %2 pixels (%3 MB decoded at the size shown) does not fit in "
+                                 "the memory kept for pictures (%4 MB, %5 MB of it in use).")
+                      .arg(layout_.pixelsWide)
+                      .arg(layout_.pixelsHigh)
+                      .arg(QString::number(double(bytes) / (1 << 20), 'f', 1))
+                      .arg(budget.limit() >> 20)
+                      .arg(budget.inUse() >> 20);
+        return {};
+    }
+    QString error;
+    QImage decoded = decoder_(data(), reduction, &error);
+    if (decoded.isNull()) {
+        budget.release(bytes);
+        // Damaged data stays damaged: it is not decoded again.
+        damaged_ = true;
+        reason_ = error.isEmpty() ? QStringLiteral("The picture's data is damaged.") : error;
+        return {};
+    }
+    reason_.clear();
+    // Only the largest pixels decoded are kept.
+    if (!reduced_.isNull()) {
+        budget.release(decodedBytes(reducedBy_));
+        reduced_ = QImage();
+        reducedBy_ = 0;
+    }
+    if (reduction == 1) {
+        pixels_ = std::move(decoded);
+        charged_ = true;
+        return pixels_;
+    }
+    reduced_ = std::move(decoded);
+    reducedBy_ = reduction;
+    return reduced_;
+}
+
+bool BitmapImageRep::isDecoded() const
+{
+    std::lock_guard lock(mutex_);
+    return !pixels_.isNull() || !reduced_.isNull();
+}
+
+bool BitmapImageRep::isDamaged() const
+{
+    std::lock_guard lock(mutex_);
+    return damaged_;
+}
+
+QString BitmapImageRep::notDecodedReason() const
+{
+    std::lock_guard lock(mutex_);
+    return reason_;
 }
 
 EPSImageRep::EPSImageRep(QByteArray data, QByteArray postScript, Rect boundingBox)
@@ -183,8 +292,12 @@ std::shared_ptr<ImageRep> readImageFile(const QString& path, QString* error, flo
 QImage readBitmapFile(const QString& path, QString* error)
 {
     const std::shared_ptr<ImageRep> rep = readImageFile(path, error);
-    if (const auto* bitmap = dynamic_cast<const BitmapImageRep*>(rep.get()))
-        return bitmap->pixels();
+    if (const auto* bitmap = dynamic_cast<const BitmapImageRep*>(rep.get())) {
+        QImage pixels = bitmap->pixels();
+        if (pixels.isNull())
+            setError(error, bitmap->notDecodedReason());
+        return pixels;
+    }
     if (rep)
         setError(error, QStringLiteral("The file holds no bitmap."));
     return QImage();

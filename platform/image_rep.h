@@ -16,7 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace moldra {
 
@@ -81,19 +83,60 @@ private:
     float gamma_;
 };
 
+// A bitmap's pixels are decoded when first asked for, within the budget of
+// decoded pictures (image_budget.h), and kept while the representation
+// lives; its size and layout are known from the file's header alone. A
+// picture shown smaller than its pixels is decoded reduced, at the size
+// shown. A picture that does not fit the budget, or whose data turns out
+// damaged, answers a null picture and says why.
 class BitmapImageRep : public ImageRep {
 public:
+    // Decodes the pixels from the bytes, each side divided by `reduction`
+    // (rounded up, a pixel the average of those it stands for); a null
+    // picture with the reason.
+    using Decoder = std::function<QImage(const QByteArray& data, int reduction, QString* error)>;
+
+    // Pixels already in memory (counted in the budget, never refused).
     BitmapImageRep(ImageFormat format, QByteArray data, Size size, float gamma, QImage pixels, BitmapLayout layout);
+    // Pixels decoded from `data` by `decoder` when first asked for.
+    BitmapImageRep(ImageFormat format, QByteArray data, Size size, float gamma, BitmapLayout layout, Decoder decoder);
+    ~BitmapImageRep() override;
     bool isBitmap() const override { return true; }
     // The pixels ready to draw: RGB32, or premultiplied ARGB32 when the
-    // picture has alpha.
-    const QImage& pixels() const { return pixels_; }
+    // picture has alpha. Null when they could not be decoded (see
+    // notDecodedReason); a refused picture is tried again on the next ask.
+    QImage pixels() const;
+    // Pixels enough to show the picture `shown` device pixels wide and high
+    // (along its own sides): all of them, or a reduction by a power of two
+    // that still has as many as shown. Null as pixels() is.
+    QImage pixelsShownAt(QSize shown) const;
+    // Whether the pixels, all or reduced, are in memory.
+    bool isDecoded() const;
+    // Whether decoding found the data damaged (it is not tried again).
+    bool isDamaged() const;
+    // Why the pixels are not there: empty when they are, or when they were
+    // never asked for.
+    QString notDecodedReason() const;
+    // The bytes the decoded pixels take.
+    qint64 decodedBytes() const { return decodedBytes(1); }
     const BitmapLayout& layout() const { return layout_; }
     bool hasAlpha() const { return layout_.hasAlpha; }
 
 private:
-    QImage pixels_;
+    qint64 decodedBytes(int reduction) const;
+    // Decodes at `reduction` into pixels_ (1) or reduced_, within the budget.
+    QImage decodeLocked(int reduction) const;
+
     BitmapLayout layout_;
+    Decoder decoder_;
+    mutable std::mutex mutex_;
+    mutable QImage pixels_;
+    mutable bool charged_ = false;
+    // The reduced pixels decoded last, and by how much.
+    mutable QImage reduced_;
+    mutable int reducedBy_ = 0;
+    mutable bool damaged_ = false;
+    mutable QString reason_;
 };
 
 class EPSImageRep : public ImageRep {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace moldra {
 
@@ -117,22 +118,176 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
+namespace {
+
+// libtiff opened on the bytes, closed when it goes.
+class OpenTIFF {
+public:
+    explicit OpenTIFF(const QByteArray& data)
+    {
+        file_.data = &data;
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetErrorHandlerExtR(options, keepError, &file_);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, &file_);
+        // libtiff itself allocates no more than a picture of the largest size.
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImagePixels) * 4);
+        tiff_ = TIFFClientOpenExt("picture", "rm", &file_, readMemory, writeNothing, seekMemory, closeNothing,
+            sizeOfMemory, mapNothing, unmapNothing, options);
+        TIFFOpenOptionsFree(options);
+    }
+    ~OpenTIFF()
+    {
+        if (tiff_)
+            TIFFClose(tiff_);
+    }
+    OpenTIFF(const OpenTIFF&) = delete;
+    OpenTIFF& operator=(const OpenTIFF&) = delete;
+
+    TIFF* tiff() const { return tiff_; }
+    // The reason, with libtiff's own message when it gave one.
+    QString failure(const QString& why) const
+    {
+        return file_.message.isEmpty() ? why : why + QStringLiteral(" (") + file_.message + QLatin1Char(')');
+    }
+
+private:
+    MemoryFile file_;
+    TIFF* tiff_ = nullptr;
+};
+
+// Pictures up to this many decoded bytes are decoded as they are read, so
+// that damaged data is found at once; larger ones when first drawn.
+constexpr qint64 kDecodedWhenReadBytes = qint64(64) << 20;
+
+// libtiff's RGBA word (red in the low byte) as Qt's (red in the third).
+inline uint32_t qtWord(uint32_t v)
+{
+    return (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+}
+
+// The rows of a band read at once when reducing: a strip's or a tile's
+// rows, so that libtiff decodes each once, a multiple of the reduction,
+// and no more than about this many bytes of RGBA words.
+constexpr qint64 kMostBandBytes = qint64(64) << 20;
+
+int bandRows(TIFF* tiff, uint32_t width, int reduction)
+{
+    uint32_t rows = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    const qint64 most = std::max<qint64>(reduction, kMostBandBytes / (qint64(width) * 4) / reduction * reduction);
+    const qint64 wanted = (qint64(std::max<uint32_t>(rows, 1)) + reduction - 1) / reduction * reduction;
+    return int(std::min(wanted, most));
+}
+
+// The picture reduced as it is read, band by band: each output pixel is
+// the average of the `reduction` x `reduction` pixels it stands for (fewer
+// at the right and bottom edges), so the picture at full size never
+// stands in memory.
+bool readReduced(TIFFRGBAImage& reader, TIFF* tiff, int reduction, QImage& out)
+{
+    const uint32_t width = reader.width, height = reader.height;
+    const int band = bandRows(tiff, width, reduction);
+    // libtiff turns a picture stored bottom up within each band it reads:
+    // the bands then come bottom first.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    const bool bottomUp = orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT
+        || orientation == ORIENTATION_LEFTBOT || orientation == ORIENTATION_RIGHTBOT;
+    std::vector<uint32_t> raster(std::size_t(width) * std::size_t(band));
+    std::vector<uint32_t> sums(std::size_t(out.width()) * 4);
+    for (uint32_t top = 0; top < height; top += uint32_t(band)) {
+        const uint32_t rows = std::min<uint32_t>(uint32_t(band), height - top);
+        // The file's rows this band holds, and where they go in the picture.
+        reader.row_offset = int(bottomUp ? height - top - rows : top);
+        if (!TIFFRGBAImageGet(&reader, raster.data(), width, rows))
+            return false;
+        for (uint32_t first = 0; first < rows; first += uint32_t(reduction)) {
+            const uint32_t count = std::min<uint32_t>(uint32_t(reduction), rows - first);
+            std::fill(sums.begin(), sums.end(), 0);
+            for (uint32_t r = first; r < first + count; ++r) {
+                const uint32_t* word = raster.data() + std::size_t(r) * width;
+                uint32_t* sum = sums.data();
+                for (uint32_t x = 0; x < width; sum += 4) {
+                    for (const uint32_t end = std::min(x + uint32_t(reduction), width); x < end; ++x) {
+                        const uint32_t v = word[x];
+                        sum[0] += v & 0xFFu;
+                        sum[1] += (v >> 8) & 0xFFu;
+                        sum[2] += (v >> 16) & 0xFFu;
+                        sum[3] += v >> 24;
+                    }
+                }
+            }
+            auto* line = reinterpret_cast<uint32_t*>(out.scanLine(int((top + first) / uint32_t(reduction))));
+            for (int x = 0; x < out.width(); ++x) {
+                const uint32_t columns = std::min<uint32_t>(uint32_t(reduction), width - uint32_t(x) * uint32_t(reduction));
+                const uint32_t n = columns * count;
+                const uint32_t* sum = sums.data() + std::size_t(x) * 4;
+                const auto average = [n](uint32_t total) { return (total + n / 2) / n; };
+                line[x] = qtWord(average(sum[0]) | average(sum[1]) << 8 | average(sum[2]) << 16 | average(sum[3]) << 24);
+            }
+        }
+    }
+    return true;
+}
+
+// The pixels of the file's first picture, each side divided by
+// `reduction`. At full size they are decoded straight into the picture's
+// own memory, libtiff's premultiplied RGBA words turned into Qt's ARGB
+// words in place, so the picture never stands twice in memory.
+QImage decodeTIFFPixels(const QByteArray& data, int reduction, QString* error)
+{
+    const OpenTIFF open(data);
+    TIFF* tiff = open.tiff();
+    if (!tiff) {
+        setError(error, open.failure(QStringLiteral("The TIFF file is damaged.")));
+        return {};
+    }
+    char message[1024] = "";
+    TIFFRGBAImage reader;
+    if (!TIFFRGBAImageBegin(&reader, tiff, 0, message)) {
+        setError(error, open.failure(QStringLiteral("The TIFF picture cannot be read: %1").arg(QString::fromLocal8Bit(message))));
+        return {};
+    }
+    reader.req_orientation = ORIENTATION_TOPLEFT;
+    const uint32_t width = reader.width, height = reader.height;
+    reduction = std::max(reduction, 1);
+    const QImage::Format format = reader.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage pixels(int((width + uint32_t(reduction) - 1) / uint32_t(reduction)),
+        int((height + uint32_t(reduction) - 1) / uint32_t(reduction)), format);
+    bool ok = !pixels.isNull();
+    if (ok && reduction > 1) {
+        ok = readReduced(reader, tiff, reduction, pixels);
+    } else if (ok) {
+        // Rows of the picture lie one after another in the image: QImage's
+        // rows of 32-bit formats have no padding.
+        ok = pixels.bytesPerLine() == qsizetype(width) * 4
+            && TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(pixels.bits()), width, height);
+        if (ok) {
+            auto* word = reinterpret_cast<uint32_t*>(pixels.bits());
+            for (const auto* end = word + qsizetype(width) * height; word != end; ++word)
+                *word = qtWord(*word);
+        }
+    }
+    TIFFRGBAImageEnd(&reader);
+    if (!ok) {
+        setError(error, pixels.isNull() ? QStringLiteral("There is not enough memory for the TIFF picture.")
+                                        : open.failure(QStringLiteral("The TIFF picture's data is damaged.")));
+        return {};
+    }
+    return pixels;
+}
+
+} // namespace
+
 std::shared_ptr<BitmapImageRep> readTIFFData(const QByteArray& data, QString* error)
 {
-    MemoryFile file;
-    file.data = &data;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, keepError, &file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, &file);
-    // libtiff itself allocates no more than a picture of the largest size.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImagePixels) * 4);
-    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &file, readMemory, writeNothing, seekMemory, closeNothing,
-        sizeOfMemory, mapNothing, unmapNothing, options);
-    TIFFOpenOptionsFree(options);
+    const OpenTIFF open(data);
+    TIFF* tiff = open.tiff();
     const auto fail = [&](const QString& why) -> std::shared_ptr<BitmapImageRep> {
-        setError(error, file.message.isEmpty() ? why : why + QStringLiteral(" (") + file.message + QLatin1Char(')'));
-        if (tiff)
-            TIFFClose(tiff);
+        setError(error, open.failure(why));
         return nullptr;
     };
     if (!tiff)
@@ -157,25 +312,12 @@ std::shared_ptr<BitmapImageRep> readTIFFData(const QByteArray& data, QString* er
     char message[1024] = "";
     if (!TIFFRGBAImageOK(tiff, message))
         return fail(QStringLiteral("Moldra cannot read this kind of TIFF picture: %1").arg(QString::fromLocal8Bit(message)));
+    // Whether the picture has alpha, as the RGBA reader sees it.
     TIFFRGBAImage reader;
     if (!TIFFRGBAImageBegin(&reader, tiff, 0, message))
         return fail(QStringLiteral("The TIFF picture cannot be read: %1").arg(QString::fromLocal8Bit(message)));
-    reader.req_orientation = ORIENTATION_TOPLEFT;
     const bool hasAlpha = reader.alpha != 0;
-    // libtiff delivers premultiplied RGBA bytes, which QImage takes as they
-    // are.
-    QImage raw(int(width), int(height), QImage::Format_RGBA8888_Premultiplied);
-    if (raw.isNull()) {
-        TIFFRGBAImageEnd(&reader);
-        return fail(QStringLiteral("There is not enough memory for the TIFF picture."));
-    }
-    // Rows of the picture lie one after another in the image: QImage's rows
-    // of this format have no padding.
-    const bool ok = raw.bytesPerLine() == qsizetype(width) * 4
-        && TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(raw.bits()), width, height);
     TIFFRGBAImageEnd(&reader);
-    if (!ok)
-        return fail(QStringLiteral("The TIFF picture's data is damaged."));
 
     // The picture's size in points, from its resolution when it states a
     // sensible one.
@@ -201,11 +343,16 @@ std::shared_ptr<BitmapImageRep> readTIFFData(const QByteArray& data, QString* er
     layout.planar = planar == PLANARCONFIG_SEPARATE && samples > 1;
     layout.colorSpace = colorSpaceOf(photometric, samples - (hasAlpha ? 1 : 0));
     layout.compression = inspectorCompressionCode(compression);
-    TIFFClose(tiff);
 
-    QImage pixels = raw.convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return std::make_shared<BitmapImageRep>(ImageFormat::TIFF, data, Size(points(width, xres), points(height, yres)),
-        1.0f, std::move(pixels), std::move(layout));
+    auto rep = std::make_shared<BitmapImageRep>(ImageFormat::TIFF, data,
+        Size(points(width, xres), points(height, yres)), 1.0f, std::move(layout), decodeTIFFPixels);
+    // Damaged data is refused as it is read; a picture the budget has no
+    // room for now is kept, to be decoded when there is.
+    if (rep->decodedBytes() <= kDecodedWhenReadBytes && rep->pixels().isNull() && rep->isDamaged()) {
+        setError(error, rep->notDecodedReason());
+        return nullptr;
+    }
+    return rep;
 }
 
 } // namespace moldra

@@ -3,6 +3,7 @@
 #include "product/document_typhra.h"
 
 #include "platform/data_link.h"
+#include "product/document_pictures.h"
 #include "product/zoom_multi_page_accessory.h"
 
 #include "canvas/graphic_view_typhra.h"
@@ -10,6 +11,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "platform/alert.h"
 #include "platform/application.h"
 #include "platform/print_info.h"
 #include "platform/window.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -116,12 +119,21 @@ void DocumentTyphra::initThings()
     updatePages();
 }
 
-void DocumentTyphra::initThingForLoadingWithTitle(const QString&)
+void DocumentTyphra::initThingForLoadingWithTitle(const QString& title)
 {
     updatePages();
     updateInspector();
     if (GraphicViewKestrin* page = currentPage())
         page->updateLinksPanel();
+    // The pictures are decoded before the page is first drawn; the user
+    // hears of those that did not fit once the document is open.
+    const QFileInfo file(title);
+    const QString name = file.fileName() == QLatin1String(documentFileName) ? QFileInfo(file.path()).fileName()
+                                                                           : file.fileName();
+    const QString message = picturesNotDecodedMessage(name, decodePicturesOfPages(pageList_));
+    if (!message.isEmpty() && window())
+        QTimer::singleShot(0, window()->widget(),
+            [message] { runAlert(QStringLiteral("Open"), message, QStringLiteral("OK")); });
 }
 
 void DocumentTyphra::close()

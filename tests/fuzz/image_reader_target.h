@@ -14,10 +14,15 @@
 
 namespace moldra {
 
-// A bitmap read holds pixels of the size its layout states.
+// A bitmap read holds pixels of the size its layout states; a large one,
+// decoded only when asked, may instead hold none and say why (its data
+// turned out damaged).
 inline bool pixelsAsStated(const auto& rep)
 {
-    return rep->pixels().width() == rep->layout().pixelsWide && rep->pixels().height() == rep->layout().pixelsHigh;
+    const QImage pixels = rep->pixels();
+    if (pixels.isNull())
+        return !rep->notDecodedReason().isEmpty();
+    return pixels.width() == rep->layout().pixelsWide && pixels.height() == rep->layout().pixelsHigh;
 }
 
 inline int fuzzPictureReader(const std::uint8_t* data, std::size_t size, auto read, auto asStated)

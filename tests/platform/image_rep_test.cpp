@@ -1,6 +1,7 @@
 // The picture readers: every kind of TIFF, JPEG and GIF the program reads
 // gives the pixels written into it; EPS files give their bounding box;
 // damaged and oversized files are refused with a reason.
+#include "platform/image_budget.h"
 #include "platform/image_rep.h"
 
 #include "support/picture_files.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <vector>
 
 namespace moldra {
 namespace {
@@ -237,6 +241,154 @@ TEST(ImageReaders, FilesAreReadByTheirSignature)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(isImageFileType(QStringLiteral("TIFF")));
     EXPECT_FALSE(isImageFileType(QStringLiteral("jpg")));
+}
+
+// A large picture is decoded when first asked for, within the budget of
+// decoded pictures: refused (with the reason) while it does not fit, decoded
+// once it does, its bytes given back when it goes.
+TEST(ImageReaders, LargePicturesAreDecodedWhenAskedWithinTheBudget)
+{
+    DecodedPictureBudget& budget = DecodedPictureBudget::shared();
+    const qint64 previousLimit = budget.limit();
+    const qint64 base = budget.inUse();
+    const int side = 4200;
+    const qint64 decoded = qint64(side) * side * 4;
+    const QByteArray bomb = test::tiffPicture(TIFFKind::Gray8, side, side, 8);
+    budget.setLimit(base + decoded - 1);
+    {
+        QString error;
+        const std::shared_ptr<ImageRep> rep = readImageData(bomb, &error);
+        ASSERT_TRUE(rep) << error.toStdString();
+        const auto* bitmap = dynamic_cast<const BitmapImageRep*>(rep.get());
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->layout().pixelsWide, side);
+        EXPECT_FALSE(bitmap->isDecoded()) << "not decoded as it is read";
+        const long long refusals = budget.refusals();
+        EXPECT_TRUE(bitmap->pixels().isNull());
+        EXPECT_EQ(budget.refusals(), refusals + 1);
+        EXPECT_TRUE(bitmap->notDecodedReason().contains(QStringLiteral("memory kept for pictures")));
+        EXPECT_EQ(budget.inUse(), base);
+
+        budget.setLimit(base + decoded);
+        const QImage pixels = bitmap->pixels();
+        ASSERT_EQ(pixels.size(), QSize(side, side));
+        EXPECT_EQ(budget.inUse(), base + decoded);
+        EXPECT_TRUE(bitmap->notDecodedReason().isEmpty());
+    }
+    EXPECT_EQ(budget.inUse(), base) << "given back with the picture";
+
+    budget.setLimit(previousLimit);
+}
+
+// A large picture shown at an eighth of its size is decoded at that size,
+// each pixel the average of the block it stands for (the last blocks of a
+// side narrower), and counted in the budget at that size; asked for at full
+// size it is decoded whole and the reduced pixels are given back.
+TEST(ImageReaders, LargePicturesShownSmallerAreDecodedReducedToTheAverageOfTheirBlocks)
+{
+    const int side = 4203;
+    const int reduced = (side + 7) / 8;
+    struct Case {
+        const char* name;
+        QByteArray data;
+        bool alpha;
+        int tolerance;
+    };
+    const Case cases[] = {
+        { "TIFF", test::tiffPicture(TIFFKind::RGB8, side, side, 8), false, 2 },
+        { "TIFF with alpha", test::tiffPicture(TIFFKind::RGBA8, side, side, 8), true, 2 },
+        // Scaled by the JPEG decoder, from lossy data.
+        { "JPEG", test::jpegPicture(JPEGKind::RGB, side, side), false, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedPictureBudget& budget = DecodedPictureBudget::shared();
+        const qint64 base = budget.inUse();
+        QString error;
+        const auto rep = readImageData(c.data, &error);
+        ASSERT_TRUE(rep) << error.toStdString();
+        const auto* bitmap = dynamic_cast<const BitmapImageRep*>(rep.get());
+        ASSERT_TRUE(bitmap);
+        ASSERT_FALSE(bitmap->isDecoded());
+
+        const QImage shown = bitmap->pixelsShownAt(QSize(520, 500));
+        ASSERT_EQ(shown.size(), QSize(reduced, reduced));
+        EXPECT_EQ(shown.format(), c.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        EXPECT_EQ(budget.inUse() - base, qint64(reduced) * reduced * 4);
+        int largest = 0;
+        for (int y = 0; y < reduced; y += 7) {
+            for (int x = 0; x < reduced; x += 5) {
+                const auto middle = [](int block) {
+                    const int first = block * 8;
+                    return (first + std::min(first + 7, side - 1)) / 2;
+                };
+                // A block across the middle mixes the opaque and the half
+                // transparent halves.
+                if (c.alpha && middle(x) > side / 2 - 8 && middle(x) < side / 2 + 8)
+                    continue;
+                const QColor want = test::patternColor(middle(x), middle(y), side, side, c.alpha);
+                const QColor got = QColor::fromRgba(qUnpremultiply(shown.pixel(x, y)));
+                largest = std::max({ largest, std::abs(want.red() - got.red()), std::abs(want.green() - got.green()),
+                    std::abs(want.blue() - got.blue()), std::abs(want.alpha() - got.alpha()) });
+            }
+        }
+        EXPECT_LE(largest, c.tolerance);
+        EXPECT_EQ(bitmap->pixelsShownAt(QSize(300, 300)).size(), QSize(reduced, reduced)) << "kept, not made smaller";
+
+        EXPECT_EQ(bitmap->pixels().size(), QSize(side, side));
+        EXPECT_EQ(budget.inUse() - base, qint64(side) * side * 4);
+        EXPECT_EQ(bitmap->pixelsShownAt(QSize(520, 500)).size(), QSize(side, side));
+    }
+}
+
+// A grey TIFF stored bottom up (its first row the picture's bottom), each
+// row a shade from black at the bottom to white at the top.
+QByteArray bottomUpGreyRamp(int width, int height)
+{
+    QTemporaryDir folder;
+    const QByteArray path = folder.filePath(QStringLiteral("ramp.tiff")).toLocal8Bit();
+    TIFF* tiff = TIFFOpen(path.constData(), "w");
+    if (!tiff)
+        return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_BOTLEFT));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(12));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    std::vector<uint8_t> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), uint8_t(y * 255 / (height - 1)));
+        TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(tiff);
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture stored bottom up is reduced band by band in the picture's own
+// order: each reduced row is the average of the rows of the full picture
+// it stands for.
+TEST(ImageReaders, APictureStoredBottomUpIsReducedInItsOwnOrder)
+{
+    const int width = 8200, height = 2100;
+    QString error;
+    const auto reduced = readTIFFData(bottomUpGreyRamp(width, height), &error);
+    ASSERT_TRUE(reduced) << error.toStdString();
+    const QImage shown = reduced->pixelsShownAt(QSize(width / 8, height / 8));
+    ASSERT_EQ(shown.size(), QSize(width / 8, (height + 7) / 8));
+    const auto full = readTIFFData(reduced->data(), &error);
+    const QImage pixels = full->pixels();
+    ASSERT_EQ(pixels.size(), QSize(width, height));
+    EXPECT_GE(qGray(pixels.pixel(0, 0)), 254) << "white at the top";
+    for (int y = 0; y < shown.height(); ++y) {
+        int sum = 0, rows = 0;
+        for (int r = y * 8; r < std::min(y * 8 + 8, height); ++r, ++rows)
+            sum += qGray(pixels.pixel(100, r));
+        ASSERT_NEAR(qGray(shown.pixel(100, y)), double(sum) / rows, 1) << "row " << y;
+    }
 }
 
 } // namespace

@@ -96,22 +96,7 @@ protected:
     // first).
     void whenModalOf(std::function<bool(QWidget*)> wanted, std::function<void(QWidget*)> action)
     {
-        auto* timer = new QTimer(&modalWaits);
-        auto waited = std::make_shared<int>(0);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, wanted, action] {
-            *waited += 10;
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() && wanted(modal)) {
-                timer->stop();
-                timer->deleteLater();
-                action(modal);
-            } else if (*waited > 10000) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
+        test::whenModalOf(std::move(wanted), std::move(action), 10000, &modalWaits);
     }
 
     // Answers the next alert with the button, keeping its title and text.

@@ -429,5 +429,47 @@ TEST_F(AutotracePanelTest, AKeptScanTracesToItsKeptPictureAndTheGraphicsSurviveS
     }
 }
 
+// A picture of many dots placed in one step: the paths go in front of the
+// page, the last traced frontmost, and they alone are selected in the
+// page's order; Undo takes all of them off and Redo puts them back in the
+// same order and selection, the page drawn as a full render draws it each
+// time.
+TEST_F(AutotracePanelTest, ManyTracedPathsArePlacedInFrontSelectedAndUndoneAndRedoneWhole)
+{
+    std::vector<QRect> dots;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 8; ++column)
+            dots.emplace_back(6 + column * 14, 6 + row * 14, 6, 6);
+    const GraphicPtr before = rectangle(Rect(20, 20, 30, 30));
+    page->insertGraphic(before);
+    Image* image = placeAndSelect(file("dots.tiff", shapesPicture(120, 90, dots)));
+    ASSERT_TRUE(image);
+    const GraphicList pageBefore = page->graphics();
+    TracerControl* tracer = openPanel();
+    click(tracer->doTraceCell());
+
+    const GraphicList& graphics = page->graphics();
+    ASSERT_EQ(graphics.size(), pageBefore.size() + dots.size());
+    const GraphicList paths(graphics.begin(), graphics.begin() + std::ptrdiff_t(dots.size()));
+    EXPECT_EQ(GraphicList(graphics.begin() + std::ptrdiff_t(dots.size()), graphics.end()), pageBefore);
+    EXPECT_EQ(page->selectedGraphics(), paths);
+    EXPECT_EQ(traced(), paths);
+    EXPECT_FALSE(image->isSelected());
+    // The picture's rows run down the page and are traced from the top:
+    // the last traced, frontmost, lies lowest.
+    EXPECT_LT(paths.front()->bounds().midY(), paths.back()->bounds().midY());
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    undo();
+    EXPECT_EQ(page->graphics(), pageBefore);
+    EXPECT_TRUE(page->selectedGraphics().empty());
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+
+    redo();
+    EXPECT_EQ(GraphicList(graphics.begin(), graphics.begin() + std::ptrdiff_t(dots.size())), paths);
+    EXPECT_EQ(page->selectedGraphics(), paths);
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+}
+
 } // namespace
 } // namespace moldra::test

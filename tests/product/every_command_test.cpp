@@ -58,8 +58,6 @@ struct KnownFault {
     const char* fault;
 };
 const std::vector<KnownFault> knownFaults {
-    { "Straight line", "Edit > Remove Stray Graphics", "lost 1 of the 2 graphics",
-        "the straight line, a visible graphic, is removed as a stray" },
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
     { "Link destination", "Page > Duplicate Page", "undo leaves the document changed",

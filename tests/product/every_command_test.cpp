@@ -60,12 +60,6 @@ struct KnownFault {
 const std::vector<KnownFault> knownFaults {
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
-    { "Link destination", "Page > Duplicate Page", "undo leaves the document changed",
-        "a page copy's links take themselves for a document just opened and read their source again: the "
-        "picture's creation date changes" },
-    { "Link destination", "Page > Paste Page", "undo leaves the document changed",
-        "a page copy's links take themselves for a document just opened and read their source again: the "
-        "picture's creation date changes" },
     { "", "Page > Duplicate Page", "the page differs from a full render",
         "the copy shows the original's page cache, made with kept pictures, which differ from the same graphics "
         "painted anew by more than a step" },

@@ -60,9 +60,6 @@ struct KnownFault {
 const std::vector<KnownFault> knownFaults {
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
-    { "", "Page > Duplicate Page", "the page differs from a full render",
-        "the copy shows the original's page cache, made with kept pictures, which differ from the same graphics "
-        "painted anew by more than a step" },
     { "Brush stroke", "Arrange > Path > Make Spline", "lost ink",
         "the spline follows the stroke's middle with a thin line: the painted width is gone" },
     { "Brush stroke", "Arrange > Path > Join Paths", "lost ink",

@@ -60,10 +60,6 @@ struct KnownFault {
 const std::vector<KnownFault> knownFaults {
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
-    { "Brush stroke", "Arrange > Path > Make Spline", "lost ink",
-        "the spline follows the stroke's middle with a thin line: the painted width is gone" },
-    { "Brush stroke", "Arrange > Path > Join Paths", "lost ink",
-        "the joined path follows the stroke's middle with a thin line: the painted width is gone" },
     { "Smoothed freehand curve", "Arrange > Flip ", "undo ", "undone by flipping again: points off in the last bit" },
     { "Smoothed freehand curve", "Arrange > Flip ", "redo ", "undone by flipping again: points off in the last bit" },
     { "Star", "Arrange > Flip ", "undo ", "undone by flipping again: points off in the last bit" },

@@ -60,9 +60,6 @@ struct KnownFault {
 const std::vector<KnownFault> knownFaults {
     { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
     { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
-    { "Smoothed freehand curve", "Arrange > Flip ", "undo ", "undone by flipping again: points off in the last bit" },
-    { "Smoothed freehand curve", "Arrange > Flip ", "redo ", "undone by flipping again: points off in the last bit" },
-    { "Star", "Arrange > Flip ", "undo ", "undone by flipping again: points off in the last bit" },
     { "Pattern-filled rectangle", "Arrange > Group", "undo ",
         "undone, the rectangle has lost its don't-cache flag" },
     { "Pattern-filled rectangle", "Arrange > Box Group", "undo ",

@@ -58,8 +58,6 @@ struct KnownFault {
     const char* fault;
 };
 const std::vector<KnownFault> knownFaults {
-    { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
-    { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
     { "Pattern-filled rectangle", "Arrange > Group", "undo ",
         "undone, the rectangle has lost its don't-cache flag" },
     { "Pattern-filled rectangle", "Arrange > Box Group", "undo ",

@@ -58,12 +58,6 @@ struct KnownFault {
     const char* fault;
 };
 const std::vector<KnownFault> knownFaults {
-    { "Pattern-filled rectangle", "Arrange > Group", "undo ",
-        "undone, the rectangle has lost its don't-cache flag" },
-    { "Pattern-filled rectangle", "Arrange > Box Group", "undo ",
-        "undone, the rectangle has lost its don't-cache flag" },
-    { "Pattern-filled rectangle", "Arrange > Mask Group", "undo ",
-        "undone, the rectangle has lost its don't-cache flag" },
     { "Group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
         "the group's own look takes the effects and no undo step is recorded" },
     { "Box group", "Edit > Paste Effects", "the document changed and no undo step was recorded",

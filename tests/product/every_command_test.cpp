@@ -57,18 +57,7 @@ struct KnownFault {
     const char* failure;
     const char* fault;
 };
-const std::vector<KnownFault> knownFaults {
-    { "Group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
-        "the group's own look takes the effects and no undo step is recorded" },
-    { "Box group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
-        "the group's own look takes the effects and no undo step is recorded" },
-    { "Mask group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
-        "the group's own look takes the effects and no undo step is recorded" },
-    { "Date marker", "Edit > Paste Effects", "undo ", "undone, the marker's text is not what it was" },
-    { "Date marker", "Edit > Paste Effects", "redo ", "undone, the marker's text is not what it was" },
-    { "Pattern-filled rectangle", "Edit > Paste Effects", "redo ",
-        "redone, the rectangle's must-redraw-picture flag is set where the paste left it clear" },
-};
+const std::vector<KnownFault> knownFaults {};
 
 const KnownFault* knownFault(const std::string& kind, const std::string& command, const std::string& failure)
 {

@@ -50,6 +50,9 @@ EffectAttributes EffectsAttribute::read(const Graphic& graphic)
     a.lineWidth = g.lineWidth();
     a.color = g.color();
     a.borderColor = g.borderColor();
+    a.storedLineWidth = g.Graphic::lineWidth();
+    a.storedColor = g.Graphic::fillColor();
+    a.storedBorderColor = g.Graphic::lineColor();
     if (meta) {
         a.tyFlags = meta->tyFlags();
         a.ty2Flags = meta->ty2Flags();
@@ -97,22 +100,29 @@ EffectAttributes EffectsAttribute::read(const Graphic& graphic)
     return a;
 }
 
-void EffectsAttribute::write(Graphic& g, const EffectAttributes& a)
+namespace {
+
+// What a paste copies into every graphic: its flag words, line width and
+// colours as it stores them. The selection is the page's: the mark stays
+// as the page has it now.
+void writeStoredLook(Graphic& g, const EffectAttributes& a)
 {
-    auto* meta = dynamic_cast<MetaGraphic*>(&g);
-    // The selection is the page's: the mark stays as the page has it now.
     GFlags flags = GFlags::fromWord(a.gFlags);
     flags.selected = g.isSelected() ? 1 : 0;
     g.setGFlags(flags.word());
     g.setG2Flags(a.g2Flags);
     g.setG3Flags(a.g3Flags);
+    g.Graphic::setLineWidth(&a.storedLineWidth);
+    g.Graphic::changeColor(a.storedColor);
+    g.Graphic::changeBorderColor(a.storedBorderColor);
+}
+
+// The effects an effect graphic takes from a paste, through its setters.
+void writeEffects(MetaGraphic& g, const EffectAttributes& a)
+{
     g.setLineWidth(&a.lineWidth);
     g.changeColor(a.color);
     g.changeBorderColor(a.borderColor);
-    if (meta && a.isMetaGraphic) {
-        meta->setTyFlags(a.tyFlags);
-        meta->setTy2Flags(a.ty2Flags);
-    }
     g.changeMiterLimit(&a.miterLimit);
     g.changeFlat(&a.flat);
     g.setTextColor(a.textColor);
@@ -152,12 +162,33 @@ void EffectsAttribute::write(Graphic& g, const EffectAttributes& a)
     g.changeRoseEndColor(a.roseEndColor);
     g.changeRadius(&a.radius);
     g.setPatternNameOnly(patternToWrite(a.pattern));
-    // The flag words put back the marks of the picture as they were when
-    // they were read; the picture shows other settings now.
-    if (meta) {
-        meta->setMustResizeCache(true);
-        meta->getReadyToDisplay();
+}
+
+} // namespace
+
+void EffectsAttribute::write(Graphic& g, const EffectAttributes& a)
+{
+    // A graphic of another kind takes only its stored look from a paste;
+    // its own setters would reach further (a text's colour setter rewrites
+    // its text).
+    auto* meta = dynamic_cast<MetaGraphic*>(&g);
+    if (!meta || !a.isMetaGraphic) {
+        writeStoredLook(g, a);
+        return;
     }
+    // The flag words before the setters, which read them, and again after,
+    // since the setters raise the picture's marks and switch effects on: the
+    // graphic is then exactly as recorded. Its picture shows other settings
+    // and is dropped, to be made anew when next drawn.
+    writeStoredLook(g, a);
+    meta->setTyFlags(a.tyFlags);
+    meta->setTy2Flags(a.ty2Flags);
+    writeEffects(*meta, a);
+    writeStoredLook(g, a);
+    meta->setTyFlags(a.tyFlags);
+    meta->setTy2Flags(a.ty2Flags);
+    meta->freeCache();
+    meta->getReadyToDisplay();
 }
 
 PatternState PatternAttribute::read(const Graphic& graphic)

@@ -10,10 +10,11 @@
 //   pattern switch and the fill switch.
 //
 // Neither merges a following change of its class; a group's members get a
-// detail each. Writing back leaves an effect graphic's picture marked to be
-// made anew (the setters only mark it when their effect is on, and the flag
-// words written first carry the old marks), and a graphic keeps its current
-// selection mark.
+// detail each. Writing back gives an effect graphic every recorded value,
+// its flag words last and whole (the setters raise the picture's marks),
+// and drops its picture, which is made anew when next drawn; a graphic of
+// another kind gets only what a paste copies into it, its stored line width,
+// colours and flag words. A graphic keeps its current selection mark.
 #pragma once
 
 #include "canvas/attribute_change.h"
@@ -34,6 +35,11 @@ struct EffectAttributes {
     std::uint32_t gFlags = 0, g2Flags = 0, g3Flags = 0;
     float lineWidth = 0;
     Color color, borderColor;
+    // The graphic's own line width and colours as it stores them: an effect
+    // graphic or a text answers the getters above with its outline's or its
+    // text's, and a paste copies these too.
+    float storedLineWidth = 0;
+    Color storedColor, storedBorderColor;
     std::uint16_t tyFlags = 0, ty2Flags = 0;
     float miterLimit = 0, flat = 0;
     Color textColor, bgColor;

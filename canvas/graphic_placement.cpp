@@ -2,6 +2,7 @@
 
 #include "effects/effect_lines.h"
 #include "effects/meta_graphic.h"
+#include "effects/mpoly.h"
 
 namespace moldra {
 
@@ -25,7 +26,10 @@ std::optional<EffectOutline> effectOutlineOf(const Graphic& graphic)
 
 GraphicPlacement placementOf(const Graphic& graphic)
 {
-    return { graphic.bounds(), effectOutlineOf(graphic) };
+    GraphicPlacement placement { graphic.bounds(), effectOutlineOf(graphic), std::nullopt };
+    if (const auto* path = dynamic_cast<const MPoly*>(&graphic))
+        placement.path = PathPlacement { PathPoints::of(*path), path->translation() };
+    return placement;
 }
 
 bool restoreEffectOutline(Graphic& graphic, const EffectOutline& outline)
@@ -41,7 +45,25 @@ bool restoreEffectOutline(Graphic& graphic, const EffectOutline& outline)
 
 bool restoreEffectOutline(Graphic& graphic, const GraphicPlacement& placement)
 {
-    return placement.outline && restoreEffectOutline(graphic, *placement.outline);
+    if (!placement.outline || !restoreEffectOutline(graphic, *placement.outline))
+        return false;
+    if (auto* path = dynamic_cast<MPoly*>(&graphic); path && placement.path) {
+        // The points lay the bounds out from the translation; the bounds as
+        // they were kept may be a move's sum a rounding step away from that,
+        // and are set as kept, the translation after them, since setting the
+        // bounds moves it along.
+        path->setTranslation(placement.path->translation);
+        placement.path->points.putBackInto(*path);
+        path->setBounds(placement.bounds);
+        path->setTranslation(placement.path->translation);
+    } else if (!(graphic.bounds() == placement.bounds)) {
+        // Some stand where their bounds are and lay their outline out from
+        // them (a Super Text placed on its text from the bounds' centre, an
+        // arc in its square): the bounds go back as kept.
+        graphic.Graphic::setBounds(placement.bounds);
+        graphic.getReadyToDisplay();
+    }
+    return true;
 }
 
 } // namespace moldra

@@ -3,8 +3,12 @@
 // through its bounds scales the outline while the offsets of its shadow and
 // copies stay as they are, so its old bounds sized back do not give the old
 // outline. Putting the outline and scales back does, exactly. A line with
-// effects is kept by its bounds, from which it takes its end points.
+// effects is kept by its bounds, from which it takes its end points. A path
+// stands where its points and its translation put it, which moves and sizes
+// change and its outline's rectangle follows: both are kept as well.
 #pragma once
+
+#include "canvas/path_points.h"
 
 #include "platform/geometry.h"
 
@@ -20,9 +24,16 @@ struct EffectOutline {
     bool operator==(const EffectOutline&) const = default;
 };
 
+struct PathPlacement {
+    PathPoints points;
+    Point translation;
+    bool operator==(const PathPlacement&) const = default;
+};
+
 struct GraphicPlacement {
     Rect bounds;
     std::optional<EffectOutline> outline; // effect graphics but lines
+    std::optional<PathPlacement> path;    // paths
     bool operator==(const GraphicPlacement&) const = default;
 };
 
@@ -30,7 +41,8 @@ std::optional<EffectOutline> effectOutlineOf(const Graphic& graphic);
 GraphicPlacement placementOf(const Graphic& graphic);
 
 // Gives an effect graphic the outline and scales back and lays it out for
-// them; false (nothing done) for a graphic that has no outline kept.
+// them, and a path its points, translation and bounds; false (nothing done)
+// for a graphic that has no outline kept.
 bool restoreEffectOutline(Graphic& graphic, const EffectOutline& outline);
 bool restoreEffectOutline(Graphic& graphic, const GraphicPlacement& placement);
 

@@ -331,11 +331,14 @@ void alignEdges(GraphicView& view, int topBottom, int leftRight)
 {
     if (view.selectedGraphics().size() < 2)
         return;
-    // Where the selection was and where it is now are drawn anew.
-    const Rect before = GraphicView::getBBoxOfArray(view.selectedGraphics());
-    recorded(std::make_shared<AlignGraphicsChange>(&view),
-        [&view, topBottom, leftRight] { view.alignSelectionToFirst(topBottom, leftRight); });
-    view.cacheAndFlush(unionRect(before, GraphicView::getBBoxOfArray(view.selectedGraphics())));
+    // As the step's undo and redo do it: the graphics laid out again after
+    // the move (a path's bounds are then taken from its points, not the
+    // move's sum), and where they were and are drawn anew.
+    recorded(std::make_shared<AlignGraphicsChange>(&view), [&view, topBottom, leftRight] {
+        view.redrawGraphicsAfterChangeAgentPerforms(view.selectedGraphics(),
+            [&view, topBottom, leftRight] { view.alignSelectionToFirst(topBottom, leftRight); });
+    });
+    view.cacheAndFlush(Rect());
 }
 
 } // namespace

@@ -98,11 +98,6 @@ public:
     // and rendered again.
     void releaseCache();
     void remakeCacheIfNeeded();
-    // The page takes the other page's cache as its own: a copy of that page
-    // at its zoom draws the same, so it need not be rendered when shown.
-    // Whatever replaces or releases the cache ends that.
-    void adoptCacheOf(const GraphicViewKestrin& other);
-    bool cacheIsAdopted() const { return cacheAdopted_; }
     void displayAnyway() override;
     bool displayDisabled() const { return gvknFlags_.displayDisabled; }
     void setDisplayDisabled(bool disabled);
@@ -405,8 +400,6 @@ protected:
 
     // Graphics embedded in EPS are left out while set.
     static inline bool shouldNotEmbed_ = false;
-    // The cache came whole from the page this one is a copy of.
-    bool cacheAdopted_ = false;
 
     static inline bool inPaste_ = false;
 };

@@ -11,8 +11,8 @@
 #include "canvas/align_graphics_change.h"
 #include "canvas/alignment_keys.h"
 #include "canvas/distribute_graphics_change.h"
+#include "canvas/flip_change.h"
 #include "canvas/group_graphics_change.h"
-#include "canvas/selector_change.h"
 
 #include "graphics/box_group.h"
 #include "graphics/clip_group.h"
@@ -190,7 +190,7 @@ void flipSelection(GraphicViewKestrin& view, const char* getter, const char* set
 {
     if (view.selectedGraphics().empty())
         return;
-    const auto change = std::make_shared<SelectorChange>(&view, getter, setter, 3, QString::fromLatin1(name));
+    const auto change = std::make_shared<FlipChange>(&view, getter, setter, QString::fromLatin1(name));
     change->startChange();
     view.graphicsPerformAndDraw(setter, true);
     view.cacheAndFlush(Rect());

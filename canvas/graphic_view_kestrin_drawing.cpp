@@ -67,7 +67,6 @@ void GraphicViewKestrin::changeCacheFrom(float oldZoom)
 {
     for (const GraphicPtr& graphic : glist_)
         graphic->freeCache(&oldZoom);
-    cacheAdopted_ = false;
     cacheImage_ = QImage();
     directImage_ = QImage();
     directWindow_ = QRect();
@@ -77,7 +76,6 @@ void GraphicViewKestrin::changeCacheFrom(float oldZoom)
 
 void GraphicViewKestrin::releaseCache()
 {
-    cacheAdopted_ = false;
     cacheImage_ = QImage();
     directImage_ = QImage();
     directWindow_ = QRect();
@@ -87,17 +85,6 @@ void GraphicViewKestrin::remakeCacheIfNeeded()
 {
     if (cacheImage_.isNull() && !dontCache())
         cacheImage_ = createCacheWithSize(bounds_.size);
-}
-
-void GraphicViewKestrin::adoptCacheOf(const GraphicViewKestrin& other)
-{
-    const bool same = other.zoom_ == zoom_ && other.bounds_ == bounds_ && !other.dontCache() && !dontCache()
-        && !other.cacheImage_.isNull() && other.glist_.size() == glist_.size();
-    if (!same)
-        return;
-    cacheImage_ = other.cacheImage_;
-    cacheInProcess_ = other.cacheInProcess_;
-    cacheAdopted_ = true;
 }
 
 void GraphicViewKestrin::cacheAndUpdateLinks(const Rect& rect, bool updateLinks)

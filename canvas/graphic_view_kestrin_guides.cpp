@@ -205,8 +205,6 @@ void GraphicViewKestrin::setFrameSize(Size size)
         for (const std::shared_ptr<Guide>& guide : guideList_)
             guide->updateSize(&pageSize);
     }
-    if (!gv2Flags_.isZooming && !(size == frameSize_))
-        cacheAdopted_ = false;
     GraphicView::setFrameSize(size);
 }
 

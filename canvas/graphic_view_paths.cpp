@@ -14,6 +14,7 @@
 
 #include "effects/mbezier.h"
 #include "effects/mpoly_bez.h"
+#include "effects/paint_brush.h"
 #include "effects/path_text.h"
 #include "effects/ty_graphic.h"
 
@@ -122,6 +123,13 @@ void GraphicViewKestrin::joinPaths(Object* sender)
     const auto* secondText = dynamic_cast<const PathText*>(second.get());
     if (firstText && secondText) {
         refuse("Join Paths", "Two paths that both carry text cannot be joined: one text would be lost.");
+        return;
+    }
+    // A joined path has one line width: a brush stroke's would be lost.
+    if (dynamic_cast<const PaintBrush*>(first.get()) || dynamic_cast<const PaintBrush*>(second.get())) {
+        refuse("Join Paths",
+            "A brush stroke cannot be joined: its changing width would be lost. Make Spline turns it into its "
+            "outline, which can be joined.");
         return;
     }
     const PathText* carried = firstText ? firstText : secondText;

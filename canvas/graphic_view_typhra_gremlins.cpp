@@ -54,8 +54,16 @@ bool GraphicViewTyphra::isGremlinAt(const Graphic& graphic, const Rect& onPage) 
     const bool low = onPage.height() <= 1;
     if (narrow && low)
         return true;
-    if (narrow != low)
-        return !graphic.isKindOf("MLine");
+    if (narrow != low) {
+        // A line of either family drawn straight across or down is that thin
+        // and still drawn (a plain straight line's bounds are 1 point
+        // across); it is a stray only off the page, where a bounds without
+        // area never overlaps, so its edges are compared.
+        if (!graphic.isKindOf("MLine") && !graphic.isKindOf("Line"))
+            return true;
+        return onPage.maxX() < bounds_.minX() || onPage.minX() > bounds_.maxX() || onPage.maxY() < bounds_.minY()
+            || onPage.minY() > bounds_.maxY();
+    }
     return isEmptyRect(intersectionRect(onPage, bounds_));
 }
 

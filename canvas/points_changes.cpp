@@ -23,24 +23,16 @@ MPoly* PointsDetail::path() const
     return dynamic_cast<MPoly*>(graphic());
 }
 
-PointsDetail::State PointsDetail::read() const
+PathPoints PointsDetail::read() const
 {
-    State state;
-    if (const MPoly* p = path()) {
-        p->copyLengthPointsOps(&state.length, &state.points, &state.ops);
-        state.values = p->pointValues();
-    }
-    return state;
+    const MPoly* p = path();
+    return p ? PathPoints::of(*p) : PathPoints();
 }
 
-void PointsDetail::write(const State& state)
+void PointsDetail::write(const PathPoints& state)
 {
-    MPoly* p = path();
-    if (!p || state.length < 0)
-        return;
-    p->setLengthPointsOps(state.length, state.points.data(), state.ops.data());
-    if (!state.values.empty())
-        p->setPointValues(state.values);
+    if (MPoly* p = path())
+        state.putBackInto(*p);
 }
 
 void PointsDetail::recordIt()

@@ -10,6 +10,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphics_change.h"
+#include "canvas/path_points.h"
 
 #include "platform/geometry.h"
 
@@ -31,19 +32,12 @@ public:
     void redoIt() override;
 
 private:
-    struct State {
-        int length = -1;
-        std::vector<float> points;
-        std::vector<std::uint8_t> ops;
-        // What the path keeps one per point beside them (a brush's widths).
-        std::vector<float> values;
-    };
     MPoly* path() const;
-    State read() const;
-    void write(const State& state);
+    PathPoints read() const;
+    void write(const PathPoints& state);
 
-    State old_;
-    State new_;
+    PathPoints old_;
+    PathPoints new_;
 };
 
 // Shows on the page what an edit that set the points of `paths` anew

@@ -1,6 +1,6 @@
 // MBezier: making a Bézier path of another effect graphic (Make Spline),
 // and smoothing the points of a freehand line or polyline into a few
-// anchors with smooth handles.
+// anchors with smooth handles. A brush stroke becomes its outline's spline.
 //
 // A shape's outline is taken as it is drawn: the points are built in the
 // shape's own coordinates and placed on the page by the shape's own
@@ -12,12 +12,14 @@
 #include "effects/effect_shapes.h"
 #include "effects/mbezier.h"
 #include "effects/mpoly_line.h"
+#include "effects/paint_brush.h"
 #include "effects/point_vector.h"
 
 #include "graphics/line_geometry.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace moldra {
@@ -74,6 +76,20 @@ MBezier* MBezier::initFromGraphic(const Graphic* graphic)
     becomeLike(graphic);
     gFlags_.initialized = 1;
 
+    // A brush stroke's width changes from point to point, which a path's
+    // one line width cannot follow: the spline is made of the stroke's
+    // outline, filled as the stroke was inked.
+    if (const auto* brush = dynamic_cast<const PaintBrush*>(graphic)) {
+        auto outline = std::make_shared<MScribble>();
+        outline->init();
+        brush->transformIntoScribble(*outline);
+        becomeLike(outline.get());
+        if (!interpolateBezierFrom(*outline))
+            return nullptr;
+        g2Flags_.closepath = 1;
+        updateAllRects();
+        return this;
+    }
     if (const auto* polyline = dynamic_cast<const MPolyLine*>(graphic))
         return interpolateBezierFrom(*polyline);
 

@@ -243,7 +243,9 @@ bool MetaGraphic::isCacheable() const
 
 void MetaGraphic::setCacheable(bool cacheable)
 {
-    ty2Flags_.dontCache = cacheable ? 0 : 1;
+    // A pattern-filled graphic never keeps a picture, whoever allows it one
+    // (a group giving its members back, an ungroup).
+    ty2Flags_.dontCache = cacheable && !ty2Flags_.usePattern ? 0 : 1;
     if (!cacheable)
         freeCache();
 }

@@ -348,6 +348,13 @@ void Group::patternWillBeRemoved(const QString& name)
     makeGraphicsPerformWith("patternWillBeRemoved:", name);
 }
 
+void Group::takeEffectsFrom(const Graphic* other)
+{
+    for (const auto& c : components_)
+        c->takeEffectsFrom(other);
+    dropCache();
+}
+
 void Group::lockGraphic()
 {
     Graphic::lockGraphic();

@@ -163,6 +163,10 @@ public:
     void changeFlat(const float* flat) override;
     void changeMiterLimit(const float* limit) override;
     void patternWillBeRemoved(const QString& name) override;
+    // Pasted effects are the components' look: each component takes them,
+    // as a graphic on the page would; the group's own look stays (what the
+    // undo of a paste records are the components). The picture is dropped.
+    void takeEffectsFrom(const Graphic* other) override;
 
     // Graphic's version on the group, then the same on every component.
     void lockGraphic() override;

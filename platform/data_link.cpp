@@ -446,6 +446,8 @@ bool DataLinkManager::addLinkAt(const std::shared_ptr<DataLink>& link, const QBy
     link->destinationManager_ = std::dynamic_pointer_cast<DataLinkManager>(weak_from_this().lock());
     if (std::find(links_.begin(), links_.end(), link) == links_.end())
         links_.push_back(link);
+    if (openingUpdated_)
+        link->awaitsOpeningUpdate_ = false;
     link->broken_ = false;
     if (DataLinkManager* source = link->sourceManager())
         source->connectSourceLink(link);
@@ -583,6 +585,7 @@ void DataLinkManager::updateFromSavedSources()
         if (link->sourceChanged() || editedMeanwhile)
             link->updateDestination();
     }
+    openingUpdated_ = true;
 }
 
 void DataLinkManager::noteDocumentClosed(Object*)

@@ -159,7 +159,8 @@ private:
     bool broken_ = false;
     SourceReading lastReading_ = SourceReading::Read;
     // Read from a document and not yet brought up to date with its source
-    // (updateFromSavedSources).
+    // (updateFromSavedSources); cleared when the link joins a manager whose
+    // document has had that update already.
     bool awaitsOpeningUpdate_ = false;
 };
 
@@ -242,6 +243,9 @@ private:
     std::vector<std::weak_ptr<DataLink>> sourceLinks_;
     bool outlinesVisible_ = false;
     bool editedSinceSaved_ = false;
+    // The update after the document's opening is done: links read later (a
+    // page copied within the document) are no document just opened.
+    bool openingUpdated_ = false;
 };
 
 } // namespace moldra

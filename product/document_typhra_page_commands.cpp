@@ -69,13 +69,8 @@ void DocumentTyphra::goToPage(int n)
     if (shown && shown != next)
         shown->releaseCache();
     scrollToTop();
-    // A copy that took its original's picture shows it as it is.
-    if (next->cacheIsAdopted()) {
-        next->cacheAndFlush(Rect());
-    } else {
-        next->cleanUpDirt(this);
-        next->recacheSelection();
-    }
+    next->cleanUpDirt(this);
+    next->recacheSelection();
     updatePages();
     if (window_)
         window_->makeFirstResponder(next);
@@ -221,10 +216,9 @@ void DocumentTyphra::duplicatePages(int count)
         [this, &data, n](int i) { duplicateAPageAt(data, n + i); });
     if (count < 1)
         return;
-    // The copy shown draws as its original does, unless it shows a page
-    // number, which is its own.
-    if (GraphicViewKestrin* last = pageAt(n + count - 1); last && last != page && !pageMarkerFor(page))
-        last->adoptCacheOf(*page);
+    // The copy shown is rendered as any page shown is: its original's cache
+    // was made with the pictures its graphics keep, which the copy's
+    // graphics do not have yet and which differ from painting them anew.
     goToPage(n + count);
 }
 

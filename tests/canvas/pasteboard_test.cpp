@@ -15,6 +15,7 @@
 #include "graphics/graphics_list.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
+#include "graphics/straight_line.h"
 #include "graphics/text_graphic.h"
 
 #include "platform/menu_item.h"
@@ -335,7 +336,13 @@ TEST_F(PasteboardTest, StrayGraphicsLeaveThePageAndTheirGroupsAsOneStep)
             EXPECT_EQ(group->subGraphics().size(), undone ? 1u : 0u);
         },
         "the clean-up");
+    // Lines of both families may be that thin and still be seen (a plain
+    // straight line is always 1 point across); off the page they are strays.
     EXPECT_FALSE(page->isGremlin(*made<MLine>(Rect(20, 20, 0.5f, 40))));
+    EXPECT_FALSE(page->isGremlin(*made<StraightLine>(Rect(20, 20, 100, 1))));
+    EXPECT_FALSE(page->isGremlin(*made<Line>(Rect(20, 20, 0.5f, 40))));
+    EXPECT_TRUE(page->isGremlin(*made<StraightLine>(Rect(-300, 20, 100, 1))));
+    EXPECT_TRUE(page->isGremlin(*made<MLine>(Rect(20, -300, 0.5f, 40))));
 }
 
 } // namespace

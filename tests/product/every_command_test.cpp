@@ -57,44 +57,7 @@ struct KnownFault {
     const char* failure;
     const char* fault;
 };
-const std::vector<KnownFault> knownFaults {
-    { "Straight line", "Edit > Remove Stray Graphics", "lost 1 of the 2 graphics",
-        "the straight line, a visible graphic, is removed as a stray" },
-    { "", "Arrange > Align Edges > ", "undo ", "undo leaves the graphics the command moved where it moved them" },
-    { "", "Arrange > Align Edges > ", "redo ", "undo leaves the graphics the command moved where it moved them" },
-    { "Link destination", "Page > Duplicate Page", "undo leaves the document changed",
-        "a page copy's links take themselves for a document just opened and read their source again: the "
-        "picture's creation date changes" },
-    { "Link destination", "Page > Paste Page", "undo leaves the document changed",
-        "a page copy's links take themselves for a document just opened and read their source again: the "
-        "picture's creation date changes" },
-    { "", "Page > Duplicate Page", "the page differs from a full render",
-        "the copy shows the original's page cache, made with kept pictures, which differ from the same graphics "
-        "painted anew by more than a step" },
-    { "Brush stroke", "Arrange > Path > Make Spline", "lost ink",
-        "the spline follows the stroke's middle with a thin line: the painted width is gone" },
-    { "Brush stroke", "Arrange > Path > Join Paths", "lost ink",
-        "the joined path follows the stroke's middle with a thin line: the painted width is gone" },
-    { "Smoothed freehand curve", "Arrange > Flip ", "undo ", "undone by flipping again: points off in the last bit" },
-    { "Smoothed freehand curve", "Arrange > Flip ", "redo ", "undone by flipping again: points off in the last bit" },
-    { "Star", "Arrange > Flip ", "undo ", "undone by flipping again: points off in the last bit" },
-    { "Pattern-filled rectangle", "Arrange > Group", "undo ",
-        "undone, the rectangle has lost its don't-cache flag" },
-    { "Pattern-filled rectangle", "Arrange > Box Group", "undo ",
-        "undone, the rectangle has lost its don't-cache flag" },
-    { "Pattern-filled rectangle", "Arrange > Mask Group", "undo ",
-        "undone, the rectangle has lost its don't-cache flag" },
-    { "Group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
-        "the group's own look takes the effects and no undo step is recorded" },
-    { "Box group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
-        "the group's own look takes the effects and no undo step is recorded" },
-    { "Mask group", "Edit > Paste Effects", "the document changed and no undo step was recorded",
-        "the group's own look takes the effects and no undo step is recorded" },
-    { "Date marker", "Edit > Paste Effects", "undo ", "undone, the marker's text is not what it was" },
-    { "Date marker", "Edit > Paste Effects", "redo ", "undone, the marker's text is not what it was" },
-    { "Pattern-filled rectangle", "Edit > Paste Effects", "redo ",
-        "redone, the rectangle's must-redraw-picture flag is set where the paste left it clear" },
-};
+const std::vector<KnownFault> knownFaults {};
 
 const KnownFault* knownFault(const std::string& kind, const std::string& command, const std::string& failure)
 {

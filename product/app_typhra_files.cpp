@@ -11,12 +11,14 @@
 #include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
+#include "platform/data_link.h"
 #include "platform/file_panels.h"
 #include "platform/logging.h"
 #include "platform/string_table.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
+#include "product/effects.h"
 
 #include "canvas/graphic_view_kestrin.h"
 
@@ -234,13 +236,20 @@ QString AppTyphra::templateDirectory(bool shared)
         return *userTemplates_;
     }
     if (!sharedTemplates_) {
+        // The shared folder belongs to whoever keeps the system's shared
+        // files: the program makes its levels only inside the user's own
+        // home, and answers none when it is not there.
         QString path = sharedLibraryDirectory();
-        makeFolder(path);
+        const QString home = QDir::homePath();
+        const bool ours = home.size() > 1 && QDir::cleanPath(path).startsWith(QDir::cleanPath(home) + u'/');
+        if (ours)
+            makeFolder(path);
         for (const char* component : {"Kestrin", "Moldra", "Templates"}) {
             path = QDir(path).filePath(QString::fromLatin1(component));
-            makeFolder(path);
+            if (ours)
+                makeFolder(path);
         }
-        sharedTemplates_ = path;
+        sharedTemplates_ = QFileInfo(path).isDir() ? path : QString();
     }
     return *sharedTemplates_;
 }
@@ -358,6 +367,11 @@ SavePanel& AppTyphra::saveToPanelEff()
     }
     // The shared panel also serves Save and Save To, so what this panel
     // needs is put back every time.
+    // Without a folder of the user's art there is no menu to add to.
+    const bool canAdd = userEffects_ && !userEffects_->folder().isEmpty();
+    spaAddImageToMenuSwitch_->setEnabled(canAdd);
+    if (!canAdd)
+        spaAddImageToMenuSwitch_->setChecked(false);
     panel.setTitle(appTexts::moldra(QStringLiteral("Save Image")));
     panel.setAccessoryView(savePanelAccessoryEff_.get());
     panel.setRequiredFileType(QStringLiteral("moldraImage"));
@@ -366,7 +380,7 @@ SavePanel& AppTyphra::saveToPanelEff()
 
 bool AppTyphra::autoAddImage() const
 {
-    return spaAddImageToMenuSwitch_ && spaAddImageToMenuSwitch_->isChecked();
+    return spaAddImageToMenuSwitch_ && spaAddImageToMenuSwitch_->isEnabled() && spaAddImageToMenuSwitch_->isChecked();
 }
 
 } // namespace moldra

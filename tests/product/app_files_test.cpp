@@ -205,21 +205,17 @@ TEST_F(AppFilesTest, TheUserTemplateFolderNeverLiesInTheFolderTheProgramStartedI
     const QString started = QDir::currentPath();
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("cwd"))));
     ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("cwd"))));
-    // No library folder (the home has no "Library"), then a relative one.
-    QStringList answers;
-    for (const QString& saved : {QString(), QStringLiteral(".")}) {
-        UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), saved);
-        installProductApplication();
-        answers << typhra->templateDirectory(false);
-    }
-    // The library folder in the home.
+    // A relative library folder gives none.
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QStringLiteral("."));
+    installProductApplication();
+    const QString relative = typhra->templateDirectory(false);
+    // The library folder in the home, made whole (the home has no "Library").
     UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Library"))));
     installProductApplication();
     const QString inLibrary = typhra->templateDirectory(false);
     QDir::setCurrent(started);
 
-    EXPECT_EQ(answers, QStringList({QString(), QString()}));
+    EXPECT_EQ(relative, QString());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cwd/Templates"))));
     EXPECT_TRUE(QDir::isAbsolutePath(inLibrary));
     EXPECT_EQ(inLibrary, QDir(AppKestrin::libraryDirectory()).filePath(QStringLiteral("Templates")));

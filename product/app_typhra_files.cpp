@@ -110,9 +110,20 @@ ObjectPtr AppTyphra::importIntoNewDocument(const QString& path)
     std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newDocument();
     if (!document)
         return nullptr;
-    if (GraphicViewKestrin* page = document->currentPage())
-        page->loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), false, Point());
-    return document;
+    GraphicViewKestrin* page = document->currentPage();
+    const int placed = page ? page->loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), false, Point()) : 0;
+    if (placed > 0)
+        return document;
+    // Nothing placed: no empty document stays behind. A refusal the page
+    // gave already (-1) is not said twice.
+    if (placed == 0)
+        runAlert(appTexts::kestrinLib(QStringLiteral("Open")),
+            QString(appTexts::moldra(QStringLiteral("Can't open %@: Moldra reads no file of this kind.")))
+                .replace(QStringLiteral("%@"), QFileInfo(path).fileName()),
+            appTexts::kestrinLib(QStringLiteral("OK")));
+    if (Window* window = document->window())
+        window->close();
+    return nullptr;
 }
 
 bool AppTyphra::applicationOpenFile(Object*, const QString& filename)
@@ -156,8 +167,9 @@ ObjectPtr AppTyphra::openTutorial(const QString& name)
 
 void AppTyphra::open(Object*)
 {
-    // The earlier product's documents are left out until they can be read.
-    const QStringList types {QStringLiteral("moldraImage"), QString::fromLatin1(DocumentKestrin::documentExtension)};
+    // Clip art, documents, the earlier product's documents and saved links.
+    const QStringList types {QStringLiteral("moldraImage"), QString::fromLatin1(DocumentKestrin::documentExtension),
+        QStringLiteral("typhra"), QString::fromLatin1(DataLink::kLinkFileExtension)};
     QString start;
     if (!openPanel_) {
         // The shared panel: the folder it ends in is the current folder.

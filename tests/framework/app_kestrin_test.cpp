@@ -588,8 +588,7 @@ TEST_F(AppKestrinTest, LibraryDirectoryIsMadeInANewHomeAndHonoursAFolderDefault)
     EnvironmentVariable homeVariable("HOME", QFile::encodeName(home));
 
     // A new account's home, without "Library": the whole path is made.
-    KNWriteDefaultStringValue(QStringLiteral("DefaultSavePath"), QString());
-    const QString library = AppKestrin::libraryDirectory();
+    const QString library = AppKestrin::defaultLibraryDirectory();
     ASSERT_FALSE(library.isEmpty());
     EXPECT_TRUE(library.startsWith(home + QStringLiteral("/Library/Kestrin/")));
     EXPECT_TRUE(QFileInfo(library).isDir());

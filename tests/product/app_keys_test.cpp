@@ -18,17 +18,26 @@
 namespace moldra::test {
 namespace {
 
-class AppKeysTest : public AppTyphraTest {};
+class AppKeysTest : public AppTyphraTest {
+protected:
+    // A new document in front with a rectangle drawn by the tool bar, the
+    // pointer tool chosen again.
+    DocumentTyphra* documentWithADrawnRectangle()
+    {
+        typhra->newDocument(nullptr);
+        DocumentTyphra* document = openDocuments().front();
+        document->window()->makeKeyAndOrderFront();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
+        clickTool(*document, QStringLiteral("MRectangle"));
+        drag(*document, Point(100, 100), Point(200, 160));
+        clickTool(*document, QStringLiteral("pointer"));
+        return document;
+    }
+};
 
 TEST_F(AppKeysTest, CommandZTypedAsADragEndsUndoesTheDrag)
 {
-    typhra->newDocument(nullptr);
-    DocumentTyphra* document = openDocuments().front();
-    document->window()->makeKeyAndOrderFront();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
-    clickTool(*document, QStringLiteral("MRectangle"));
-    drag(*document, Point(100, 100), Point(200, 160));
-    clickTool(*document, QStringLiteral("pointer"));
+    DocumentTyphra* document = documentWithADrawnRectangle();
     GraphicViewKestrin* page = document->currentPage();
     ASSERT_EQ(page->graphics().size(), 1u);
     const Rect drawn = page->graphics().front()->bounds();
@@ -66,14 +75,8 @@ TEST_F(AppKeysTest, CommandZTypedAsADragEndsUndoesTheDrag)
 // document holds. Meanwhile the File menu serves the document.
 TEST_F(AppKeysTest, CommandZInAnInspectorFieldUndoesTheDocumentsChange)
 {
-    typhra->newDocument(nullptr);
-    DocumentTyphra* document = openDocuments().front();
-    document->window()->makeKeyAndOrderFront();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()->widget()));
     // A page with a drawing on it (Save As... asks for one).
-    clickTool(*document, QStringLiteral("MRectangle"));
-    drag(*document, Point(100, 100), Point(200, 160));
-    clickTool(*document, QStringLiteral("pointer"));
+    DocumentTyphra* document = documentWithADrawnRectangle();
     choose("Tools", "Inspector...");
     auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
     ASSERT_TRUE(controller && controller->viewButton());

@@ -47,6 +47,18 @@ protected:
         return source;
     }
     // Saved as File > Save leaves it: written, and not edited since.
+    // A link to the source saved through File > Save Link... as "Corner";
+    // the link file's path.
+    QString savedLinkTo(DocumentTyphra& source)
+    {
+        front(source);
+        answerSavePanel(QStringLiteral("Corner"));
+        choose("File", "Save Link...");
+        const QString linkFile = path(QStringLiteral("Corner.moldralink"));
+        EXPECT_TRUE(QFileInfo(linkFile).isFile());
+        return linkFile;
+    }
+
     void saveUnder(DocumentTyphra& document, const char* name)
     {
         document.setName(path(QString::fromLatin1(name)));
@@ -58,11 +70,7 @@ protected:
 TEST_F(LinkFilesTest, ASavedLinkFileDropsAsALinkedPictureThatFollowsItsSourceOpenOrSaved)
 {
     DocumentTyphra* source = savedSource("Source.moldra");
-    front(*source);
-    answerSavePanel(QStringLiteral("Corner"));
-    choose("File", "Save Link...");
-    const QString linkFile = path(QStringLiteral("Corner.moldralink"));
-    ASSERT_TRUE(QFileInfo(linkFile).isFile());
+    const QString linkFile = savedLinkTo(*source);
 
     DocumentTyphra* destination = emptyDocument();
     GraphicViewKestrin* page = destination->currentPage();
@@ -127,11 +135,7 @@ TEST_F(LinkFilesTest, ASavedLinkFileDropsAsALinkedPictureThatFollowsItsSourceOpe
 TEST_F(LinkFilesTest, ASavedLinkFileOpenedFromTheOpenPanelOrTheCommandLineHoldsTheLink)
 {
     DocumentTyphra* source = savedSource("Source.moldra");
-    front(*source);
-    answerSavePanel(QStringLiteral("Corner"));
-    choose("File", "Save Link...");
-    const QString linkFile = path(QStringLiteral("Corner.moldralink"));
-    ASSERT_TRUE(QFileInfo(linkFile).isFile());
+    const QString linkFile = savedLinkTo(*source);
 
     for (const bool commandLine : { false, true }) {
         SCOPED_TRACE(commandLine ? "command line" : "Open panel");

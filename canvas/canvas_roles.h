@@ -38,7 +38,8 @@ public:
     virtual void loadInspectorObject(Object* inspector) { (void)inspector; }
     // The panel shows the canvas and its selection.
     virtual void updateForView(GraphicView* view) { (void)view; }
-    // Reloads the grid controls of the page inspector.
+    // Reloads the page inspector's controls (the grid's among them) while
+    // it shows.
     virtual void updateGridInspectorForView(GraphicView* view) { (void)view; }
     // Gives a new graphic the attributes the inspectors show.
     virtual void initializeGraphic(Graphic* graphic) { (void)graphic; }

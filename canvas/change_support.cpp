@@ -48,4 +48,10 @@ void reloadInspectorFrom(GraphicView* view)
         inspector->loadGraphic(view ? view->selectedGraphic() : nullptr);
 }
 
+void reloadPageInspectorOf(GraphicView& view)
+{
+    if (CanvasInspectorRole* inspector = canvasInspector())
+        inspector->updateGridInspectorForView(&view);
+}
+
 } // namespace moldra

@@ -42,4 +42,7 @@ void flushCanvasWindow(GraphicView* view);
 // selected graphic (none when the selection is empty or holds several).
 void reloadInspectorFrom(GraphicView* view);
 
+// The page inspector, while it shows, reads the canvas's own settings again.
+void reloadPageInspectorOf(GraphicView& view);
+
 } // namespace moldra

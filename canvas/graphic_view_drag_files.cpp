@@ -115,6 +115,9 @@ bool GraphicView::isTextFile(const QString& path)
 
 int GraphicView::loadFileExtensionDoLinkAtIcon(const QString& path, const QString& extension, bool doLink, Point p)
 {
+    // A saved link is placed as the link it holds, never as its text.
+    if (isLinkFile(path))
+        return createGraphicForDraggedLinkAt(path, p);
     if (extension == QLatin1String(kClipArtExtension))
         return createImageForDraggedFileAtAndLinkType(path, p, doLink, 1);
     if (extension == u"TYimage")

@@ -11,10 +11,12 @@
 #include "graphics/graphic.h"
 #include "graphics/graphics_list.h"
 
+#include "platform/alert.h"
 #include "platform/archiver.h"
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/ps_context.h"
+#include "platform/string_table.h"
 
 #include <QFileInfo>
 
@@ -37,9 +39,15 @@ void GraphicViewKestrin::encodeSelection()
     coreWriteListView(coder, glist_, this);
     QString error;
     encodedBlock() = encodeEmbedded(coder.archiverData(), &error);
-    // The output is made all the same, without the block.
-    if (encodedBlock().isEmpty())
-        qCWarning(lcCanvas, "Graphics not embedded in the PostScript output: %s", qUtf8Printable(error));
+    if (!encodedBlock().isEmpty())
+        return;
+    // The output is made all the same, without the block; the user, who
+    // asked for it, is told that it will not reopen as graphics.
+    qCWarning(lcCanvas, "Graphics not embedded in the PostScript output: %s", qUtf8Printable(error));
+    QString message = localizedString(QStringLiteral("Moldra"), QStringLiteral("Unable to exec system command."));
+    if (!error.isEmpty())
+        message += QStringLiteral("\n\n") + error;
+    runAlert(QString(), message, localizedString(QStringLiteral("kestrinLib"), QStringLiteral("OK")));
 }
 
 void GraphicViewKestrin::writeEncodedObjects()

@@ -81,8 +81,13 @@ public:
 private:
     void write(const State& state)
     {
-        if (GraphicView* view = graphicView())
-            writeUnrecorded(*this, [&] { Setting::write(*view, state); });
+        GraphicView* view = graphicView();
+        if (!view)
+            return;
+        writeUnrecorded(*this, [&] { Setting::write(*view, state); });
+        // The page's inspector shows the setting as the step left it, not
+        // as it was typed there.
+        reloadPageInspectorOf(*view);
     }
 
     QPointer<GraphicView> graphicView_;

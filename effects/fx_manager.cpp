@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -167,7 +168,9 @@ void FXManager::reallyLoadMatrix()
         return;
     const int columns = std::max(1, m->numberOfColumns());
     const int count = int(fxArray_.size());
-    m->renewRowsColumns(rowsFor(count, columns), columns);
+    // Without effects a row of empty wells stays: a matrix of no cells has
+    // no size, so the panel would show nothing and take no drop.
+    m->renewRowsColumns(std::max(1, rowsFor(count, columns)), columns);
     for (int i = 0; i < m->cellCount(); ++i) {
         ButtonCell* cell = m->cellAtRowColumn(i / columns, i % columns);
         fillCellWithPathAt(*cell, i < count ? fxArray_[i] : QString(), i);

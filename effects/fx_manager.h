@@ -62,7 +62,8 @@ public:
     // The list from the three folders in order.
     void buildListOfFXs();
     const QStringList& fxArray() const { return fxArray_; }
-    // The matrix keeps its columns and gets the rows the list needs; cell i
+    // The matrix keeps its columns and gets the rows the list needs (one at
+    // least, so that an empty panel shows wells to drop on); cell i
     // shows entry i with tag i; the rest are empty, disabled and tagged with
     // their index.
     void reallyLoadMatrix();

@@ -13,7 +13,7 @@ namespace moldra {
 
 namespace {
 
-// A folder at `path`, made (that one level only, private) when missing.
+// A folder at `path`, made (private) when missing.
 bool folderOK(const QString& path)
 {
     QFileInfo info(path);
@@ -35,14 +35,16 @@ QString userLibraryDirectoryFor(const QString& home, const QString& process)
 {
     if (home.size() <= 1 || process.isEmpty() || process.contains(u'/') || process == u"." || process == u"..")
         return {};
-    // The Windows build keeps it in ".OpenStep" instead.
-    QString path = home + (buildVariant().isWindows() ? QStringLiteral("/.OpenStep") : QStringLiteral("/Library"))
-        + QStringLiteral("/Kestrin");
-    if (!folderOK(path))
-        return {};
-    path += u'/' + process;
-    if (!folderOK(path))
-        return {};
+    // The Windows build keeps it in ".OpenStep" instead. Every level is made
+    // when missing: a new account has no "Library" folder yet, and without
+    // one it could keep no art, patterns or templates.
+    QString path = home;
+    for (const QString& level : {buildVariant().isWindows() ? QStringLiteral(".OpenStep") : QStringLiteral("Library"),
+             QStringLiteral("Kestrin"), process}) {
+        path += u'/' + level;
+        if (!folderOK(path))
+            return {};
+    }
     return path;
 }
 

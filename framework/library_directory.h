@@ -1,9 +1,9 @@
 // The per-user library folder: <home>/Library/Kestrin/<process name>.
 //
-// The "Library" folder must already exist; the two levels below it are made
-// when missing, mode 0700. Answers the empty text when the home folder is
-// the root or a level cannot be made (or exists as something other than a
-// folder). The registered value of the default "DefaultSavePath".
+// Each level, "Library" included, is made when missing, mode 0700. Answers
+// the empty text when the home folder is the root or a level cannot be made
+// (or exists as something other than a folder). The registered value of the
+// default "DefaultSavePath".
 #pragma once
 
 #include <QString>

@@ -46,6 +46,10 @@ Rect framePlacedBeside(Size size, const Rect& document, const std::vector<Rect>&
     const Rect usable(visible.minX(), visible.minY(), visible.width(), screenTop - visible.minY());
     const bool hasDocument = !isEmptyRect(document);
 
+    // Beside the document first, then at the screen's sides, then beside
+    // each panel. A free place, where there is one, can be slid left until
+    // it meets a panel or the screen's edge, and down likewise: trying every
+    // such edge finds one whenever the screen has room.
     std::vector<float> columns;
     if (hasDocument) {
         columns.push_back(document.maxX() + gap);
@@ -53,12 +57,19 @@ Rect framePlacedBeside(Size size, const Rect& document, const std::vector<Rect>&
     }
     columns.push_back(visible.maxX() - size.width);
     columns.push_back(visible.minX());
+    for (const Rect& panel : panels) {
+        columns.push_back(panel.maxX() + gap);
+        columns.push_back(panel.minX() - size.width - gap);
+    }
 
-    // The document's top first, then from the screen's top down, just below
-    // each panel (its title bar above it counted in).
-    std::vector<float> lower { screenTop };
-    for (const Rect& panel : panels)
+    // The document's top first, then from the screen's top down: just below
+    // each panel (its title bar above it counted in), just above each one,
+    // and on the screen's bottom.
+    std::vector<float> lower { screenTop, visible.minY() + size.height };
+    for (const Rect& panel : panels) {
         lower.push_back(panel.minY() - gap - titleBarHeight);
+        lower.push_back(panel.maxY() + gap + size.height);
+    }
     std::sort(lower.begin(), lower.end(), std::greater<>());
     std::vector<float> tops;
     if (hasDocument)

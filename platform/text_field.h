@@ -3,6 +3,9 @@
 // remembers how editing ended (Return, Tab or otherwise), so a panel can
 // let Return in a field confirm the panel.
 //
+// Undo and Redo keys are left to the menu (the document's undo), never
+// taken for the field's own undo.
+//
 // A subclass may check the text when editing ends (NumberField): a text it
 // refuses sends nothing and keeps Return from reaching anyone else, so a
 // typing mistake confirms nothing.
@@ -44,10 +47,13 @@ public:
     bool sendAction() { return sendActionFrom(this); }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    static bool isUndoKey(const QKeyEvent& event);
+
     TextMovement lastMovement_ = OtherTextMovement;
 };
 

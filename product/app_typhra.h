@@ -126,11 +126,12 @@ public:
     // The template accessory's "empty document" choice.
     void noFileSelected() { none_ = true; }
     // "Templates" in the user's library folder (shared false), or the
-    // shared template folder (shared true, see sharedTemplateDirectory).
-    // Made when missing ("Couldn't create %@" logged on failure); each
-    // computed once. Always an absolute path: without a library folder (or
-    // with a relative one) the user's answer is empty, never a folder
-    // relative to where the program started.
+    // shared template folder (shared true, see sharedLibraryDirectory).
+    // Made when missing ("Couldn't create %@" logged on failure), the
+    // shared one only inside the user's home: elsewhere it is answered when
+    // it exists, else empty. Each computed once. Always an absolute path:
+    // without a library folder (or with a relative one) the user's answer
+    // is empty, never a folder relative to where the program started.
     QString templateDirectory(bool shared);
     // The user's answer of templateDirectory, computed (and the folder made)
     // anew on every call.

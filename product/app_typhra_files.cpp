@@ -11,12 +11,14 @@
 #include "framework/build_variant.h"
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
+#include "platform/data_link.h"
 #include "platform/file_panels.h"
 #include "platform/logging.h"
 #include "platform/string_table.h"
 #include "platform/window.h"
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
+#include "product/effects.h"
 
 #include "canvas/graphic_view_kestrin.h"
 
@@ -108,9 +110,20 @@ ObjectPtr AppTyphra::importIntoNewDocument(const QString& path)
     std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newDocument();
     if (!document)
         return nullptr;
-    if (GraphicViewKestrin* page = document->currentPage())
-        page->loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), false, Point());
-    return document;
+    GraphicViewKestrin* page = document->currentPage();
+    const int placed = page ? page->loadFileExtensionDoLinkAtIcon(path, QFileInfo(path).suffix(), false, Point()) : 0;
+    if (placed > 0)
+        return document;
+    // Nothing placed: no empty document stays behind. A refusal the page
+    // gave already (-1) is not said twice.
+    if (placed == 0)
+        runAlert(appTexts::kestrinLib(QStringLiteral("Open")),
+            QString(appTexts::moldra(QStringLiteral("Can't open %@: Moldra reads no file of this kind.")))
+                .replace(QStringLiteral("%@"), QFileInfo(path).fileName()),
+            appTexts::kestrinLib(QStringLiteral("OK")));
+    if (Window* window = document->window())
+        window->close();
+    return nullptr;
 }
 
 bool AppTyphra::applicationOpenFile(Object*, const QString& filename)
@@ -154,8 +167,9 @@ ObjectPtr AppTyphra::openTutorial(const QString& name)
 
 void AppTyphra::open(Object*)
 {
-    // The earlier product's documents are left out until they can be read.
-    const QStringList types {QStringLiteral("moldraImage"), QString::fromLatin1(DocumentKestrin::documentExtension)};
+    // Clip art, documents, the earlier product's documents and saved links.
+    const QStringList types {QStringLiteral("moldraImage"), QString::fromLatin1(DocumentKestrin::documentExtension),
+        QStringLiteral("typhra"), QString::fromLatin1(DataLink::kLinkFileExtension)};
     QString start;
     if (!openPanel_) {
         // The shared panel: the folder it ends in is the current folder.
@@ -234,13 +248,20 @@ QString AppTyphra::templateDirectory(bool shared)
         return *userTemplates_;
     }
     if (!sharedTemplates_) {
+        // The shared folder belongs to whoever keeps the system's shared
+        // files: the program makes its levels only inside the user's own
+        // home, and answers none when it is not there.
         QString path = sharedLibraryDirectory();
-        makeFolder(path);
+        const QString home = QDir::homePath();
+        const bool ours = home.size() > 1 && QDir::cleanPath(path).startsWith(QDir::cleanPath(home) + u'/');
+        if (ours)
+            makeFolder(path);
         for (const char* component : {"Kestrin", "Moldra", "Templates"}) {
             path = QDir(path).filePath(QString::fromLatin1(component));
-            makeFolder(path);
+            if (ours)
+                makeFolder(path);
         }
-        sharedTemplates_ = path;
+        sharedTemplates_ = QFileInfo(path).isDir() ? path : QString();
     }
     return *sharedTemplates_;
 }
@@ -358,6 +379,11 @@ SavePanel& AppTyphra::saveToPanelEff()
     }
     // The shared panel also serves Save and Save To, so what this panel
     // needs is put back every time.
+    // Without a folder of the user's art there is no menu to add to.
+    const bool canAdd = userEffects_ && !userEffects_->folder().isEmpty();
+    spaAddImageToMenuSwitch_->setEnabled(canAdd);
+    if (!canAdd)
+        spaAddImageToMenuSwitch_->setChecked(false);
     panel.setTitle(appTexts::moldra(QStringLiteral("Save Image")));
     panel.setAccessoryView(savePanelAccessoryEff_.get());
     panel.setRequiredFileType(QStringLiteral("moldraImage"));
@@ -366,7 +392,7 @@ SavePanel& AppTyphra::saveToPanelEff()
 
 bool AppTyphra::autoAddImage() const
 {
-    return spaAddImageToMenuSwitch_ && spaAddImageToMenuSwitch_->isChecked();
+    return spaAddImageToMenuSwitch_ && spaAddImageToMenuSwitch_->isEnabled() && spaAddImageToMenuSwitch_->isChecked();
 }
 
 } // namespace moldra

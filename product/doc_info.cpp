@@ -32,8 +32,10 @@ std::shared_ptr<DocInfo> DocInfo::newPathNameMenuFrom(const QString& path, const
 
 void DocInfo::removeSelfAt(int index)
 {
+    // The entry's own item goes, wherever it stands: an index counted in a
+    // list that is out of step with the menu would take a fixed item.
     if (menu_)
-        if (MenuItem* item = menu_->itemAtIndex(index))
+        if (MenuItem* item = menuCell_ ? menuCell_ : menu_->itemAtIndex(index))
             menu_->removeItem(item);
     menuCell_ = nullptr;
 }

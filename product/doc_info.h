@@ -33,7 +33,8 @@ public:
     // The same with the menu's item count as the index.
     static std::shared_ptr<DocInfo> newPathNameMenuFrom(const QString& path, const QString& name, Menu* menu, Object* target);
 
-    // Takes the menu's item at `index` out of the menu.
+    // Takes the entry's item (or, for an entry without one, the menu's item
+    // at `index`) out of the menu.
     void removeSelfAt(int index);
 
     const QString& path() const { return path_; }

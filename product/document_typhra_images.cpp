@@ -12,6 +12,8 @@
 #include "platform/alert.h"
 #include "platform/file_panels.h"
 
+#include <QFileInfo>
+
 namespace moldra {
 
 namespace {
@@ -66,8 +68,21 @@ bool DocumentTyphra::openImage(Object*)
     panel.setAllowsMultipleSelection(false);
     clearEditor();
     panel.setTitle(appTexts::moldra(QStringLiteral("Open Image")));
-    if (panel.runModalForTypes({ QStringLiteral("moldraImage") }) == PanelOKButton)
-        readImage(panel.filename());
+    const QString clipArt = QStringLiteral("moldraImage");
+    if (panel.runModalForTypes({ clipArt }) != PanelOKButton)
+        return true;
+    // A name typed in the panel may be any file: pictures are placed by
+    // Import..., which this command does not stand in for.
+    const QString chosen = panel.filename();
+    if (QFileInfo(chosen).suffix().compare(clipArt, Qt::CaseInsensitive) != 0) {
+        runAlert(appTexts::moldra(QStringLiteral("Open Image")),
+            QString(appTexts::moldra(QStringLiteral("%@ is not clip art: Open Image opens clip art (.moldraImage files) "
+                                                    "only. To place a picture, use Import... in the File menu.")))
+                .replace(QStringLiteral("%@"), QFileInfo(chosen).fileName()),
+            appTexts::kestrinLib(QStringLiteral("OK")));
+        return true;
+    }
+    readImage(chosen);
     return true;
 }
 

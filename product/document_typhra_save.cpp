@@ -476,7 +476,9 @@ void DocumentTyphra::saveTemplate(Object*)
         return made;
     }();
     clearEditor();
-    accessory.updatePath(*panel);
+    // Without a template folder (said) nothing is saved.
+    if (!accessory.updatePath(*panel))
+        return;
     if (panel->runModalForDirectoryFile({}, deletingPathExtension(name_)) != PanelOKButton)
         return;
     saveToFile(panel->filename());

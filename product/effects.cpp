@@ -100,9 +100,11 @@ Effects* Effects::buildEffectsListInKindUsing(Object*, const QString& where, con
         return nullptr;
     }
     const bool isPath = where.startsWith(QLatin1Char('/')) || (where.size() > 1 && where.at(1) == QLatin1Char(':'));
-    folder_ = isPath ? where : QDir(resourceDirectory()).filePath(where);
-    if (!somethingAt(folder_) && !QDir().mkpath(folder_))
+    const QString folder = isPath ? where : QDir(resourceDirectory()).filePath(where);
+    // Without its folder the menu copies nothing in: Add... stays disabled.
+    if (!somethingAt(folder) && !QDir().mkpath(folder))
         return nullptr;
+    folder_ = folder;
 
     // Built again (the same menu): the files listed before go first, so
     // that they are neither taken for fixed items nor listed twice.
@@ -216,6 +218,8 @@ void Effects::copyIn(const QString& source, const QString& name)
 
 void Effects::addEffect(Object*)
 {
+    if (folder_.isEmpty())
+        return;
     OpenPanel& panel = OpenPanel::shared();
     panel.setTitle(appTexts::moldra(QStringLiteral("Add Image")));
     panel.setAllowsMultipleSelection(true);
@@ -234,6 +238,9 @@ void Effects::addEffect(Object*)
 
 void Effects::addEffectNamed(const QString& path)
 {
+    // A menu without a folder has nowhere to keep a copy.
+    if (folder_.isEmpty())
+        return;
     const QString name = QFileInfo(path).fileName();
     const QString target = QDir(folder_).filePath(name);
     if (addEffectToList(target, withoutExtension(name))) {

@@ -3,6 +3,7 @@
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 
+#include "platform/alert.h"
 #include "platform/file_panels.h"
 
 #include <QButtonGroup>
@@ -92,8 +93,25 @@ QString OpenTemplateAccessory::chosenFolder() const
 {
     const bool shared = pathTag() != 0;
     AppTyphra* app = AppTyphra::shared();
-    const QString folder = app ? app->templateDirectory(shared) : shared ? QString() : AppTyphra::userTemplateFolder();
-    return folder.isEmpty() ? QDir::homePath() : folder;
+    return app ? app->templateDirectory(shared) : shared ? QString() : AppTyphra::userTemplateFolder();
+}
+
+QString OpenTemplateAccessory::existingChosenFolder()
+{
+    QString folder = chosenFolder();
+    if (!folder.isEmpty() || !pathMatrix_)
+        return folder;
+    // Said, never replaced by some other folder (templates saved into the
+    // home folder itself): the choice goes back to the personal folder.
+    const bool shared = pathTag() != 0;
+    runAlert(appTexts::moldra("Templates"),
+        appTexts::moldra(shared ? "There is no folder of shared templates." : "There is no folder for your templates."),
+        appTexts::kestrinLib(QStringLiteral("OK")));
+    if (shared) {
+        pathMatrix_->button(0)->setChecked(true);
+        folder = chosenFolder();
+    }
+    return folder;
 }
 
 void OpenTemplateAccessory::changeTemplatePath(Object*)
@@ -101,14 +119,21 @@ void OpenTemplateAccessory::changeTemplatePath(Object*)
     SavePanel* panel = SavePanel::containing(accView_.data());
     if (!panel)
         return;
-    panel->setDirectory(chosenFolder());
+    const QString folder = existingChosenFolder();
+    if (folder.isEmpty())
+        return;
+    panel->setDirectory(folder);
     if (QFileDialog* dialog = panel->dialog())
         dialog->setDirectory(panel->directory());
 }
 
-void OpenTemplateAccessory::updatePath(SavePanel& panel)
+bool OpenTemplateAccessory::updatePath(SavePanel& panel)
 {
-    panel.setDirectory(chosenFolder());
+    const QString folder = existingChosenFolder();
+    if (folder.isEmpty())
+        return false;
+    panel.setDirectory(folder);
+    return true;
 }
 
 void OpenTemplateAccessory::justOpenANewOne(Object*)

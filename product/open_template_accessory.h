@@ -32,8 +32,9 @@ public:
     int pathTag() const;
     // The panel running with the accessory shows the chosen folder.
     void changeTemplatePath(Object* sender);
-    // The panel's folder set from the choice, before the panel runs.
-    void updatePath(SavePanel& panel);
+    // The panel's folder set from the choice, before the panel runs; false
+    // (said to the user) when there is no template folder to show.
+    bool updatePath(SavePanel& panel);
     // No template: the application opens a plain new document, and the
     // panel stops.
     void justOpenANewOne(Object* sender);
@@ -42,6 +43,9 @@ protected:
     // Builds the view; the open accessory also offers the plain document.
     void loadNib(bool offersPlainDocument);
     QString chosenFolder() const;
+    // The chosen folder; when it does not exist the user is told, and a
+    // shared choice falls back to the personal folder.
+    QString existingChosenFolder();
 
 private:
     QPointer<QWidget> accView_;

@@ -128,6 +128,31 @@ TEST_F(EffectsPanelTest, TheFilesShowAsNamedPreviewsThreeToARow)
     EXPECT_EQ(manager->windowWillResizeToSize(*manager->panel(), Size(100, 300)), Size(265, 300));
 }
 
+// With no effect files the panel shows a row of empty wells, and a file
+// dropped where the panel shows them is added.
+TEST_F(EffectsPanelTest, AnEmptyPanelShowsWellsThatTakeADrop)
+{
+    ASSERT_TRUE(QDir(FXManager::applicationDirectory()).entryList({ QStringLiteral("*.moldraFX") }, QDir::Files).isEmpty());
+    manager->loadFXPanel();
+    ASSERT_TRUE(manager->panel() && matrix());
+    Matrix& m = *matrix();
+    ASSERT_EQ(m.numberOfRows(), 1);
+    for (int i = 0; i < m.numberOfColumns(); ++i)
+        EXPECT_FALSE(m.cellAtRowColumn(0, i)->isEnabled()) << i;
+    QWidget* content = manager->panel()->contentView();
+    const QPoint well = m.mapTo(content, m.cellFrameAtRowColumn(0, 0).center());
+    QWidget* under = content->childAt(well);
+    ASSERT_EQ(under, &m) << "nothing to drop on where the panel shows its wells";
+
+    ASSERT_TRUE(saveGraphicToFXFile(effects(Color::blue()), temp.path() + "/Glow.moldraFX"));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(temp.path() + "/Glow.moldraFX") });
+    ASSERT_TRUE(dropOn(under, data, under->mapFrom(content, well)));
+    EXPECT_EQ(m.numberOfRows(), 1);
+    EXPECT_EQ(m.cellAtRowColumn(0, 0)->title(), "Glow");
+    EXPECT_TRUE(m.cellAtRowColumn(0, 0)->isEnabled());
+}
+
 TEST_F(EffectsPanelTest, ACellDraggedOntoAGraphicAppliesItsEffectsAsOneStep)
 {
     fill(1);

@@ -581,17 +581,13 @@ TEST_F(AppKestrinTest, TemporaryDirectoryIsAPrivateFolderOfTheUsers)
     EXPECT_EQ(AppKestrin::temporaryDirectory(), base);
 }
 
-TEST_F(AppKestrinTest, LibraryDirectoryNeedsTheLibraryFolderAndHonoursAFolderDefault)
+TEST_F(AppKestrinTest, LibraryDirectoryIsMadeInANewHomeAndHonoursAFolderDefault)
 {
     const QString home = temp.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkdir(home));
     EnvironmentVariable homeVariable("HOME", QFile::encodeName(home));
 
-    EXPECT_EQ(AppKestrin::defaultLibraryDirectory(), QString()); // no "Library" folder
-    KNWriteDefaultStringValue(QStringLiteral("DefaultSavePath"), QString());
-    EXPECT_EQ(AppKestrin::libraryDirectory(), QString());
-
-    ASSERT_TRUE(QDir().mkdir(home + QStringLiteral("/Library")));
+    // A new account's home, without "Library": the whole path is made.
     const QString library = AppKestrin::defaultLibraryDirectory();
     ASSERT_FALSE(library.isEmpty());
     EXPECT_TRUE(library.startsWith(home + QStringLiteral("/Library/Kestrin/")));

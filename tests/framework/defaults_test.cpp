@@ -84,13 +84,9 @@ TEST_F(DefaultsTest, TableHoldsTheFrameworkKeysInOrder)
     EXPECT_EQ(d.objectForKey("FastZoomAbove"), QVariant("6."));
     EXPECT_EQ(d.objectForKey("LineWidth"), QVariant(".5"));
     EXPECT_EQ(d.objectForKey("ExtraZooms"), QVariant(""));
-    EXPECT_EQ(d.objectForKey("DefaultSavePath"), QVariant("")); // no Library folder in this home
-
-    ASSERT_TRUE(QDir(dir.path()).mkdir("Library"));
-    DefaultsDictionary again;
-    DefaultsKN::loadDictionary(again);
-    EXPECT_EQ(again.objectForKey("DefaultSavePath"), QVariant(dir.path() + "/Library/Kestrin/" + processName()));
-    EXPECT_TRUE(QFileInfo(again.objectForKey("DefaultSavePath").toString()).isDir());
+    // A new account's home has no "Library" folder: the whole path is made.
+    EXPECT_EQ(d.objectForKey("DefaultSavePath"), QVariant(dir.path() + "/Library/Kestrin/" + processName()));
+    EXPECT_TRUE(QFileInfo(d.objectForKey("DefaultSavePath").toString()).isDir());
 }
 
 TEST_F(DefaultsTest, FreshUserReadsTheRegisteredValues)
@@ -318,19 +314,19 @@ TEST_F(DefaultsTest, WithoutTheHookFinalInitDoesNothing)
     EXPECT_EQ(app.newCalls, 0);
 }
 
-TEST(LibraryDirectory, IsMadeUnderAnExistingLibraryFolder)
+TEST(LibraryDirectory, IsMadeWholeInANewHomeFolder)
 {
     QTemporaryDir home;
-    EXPECT_EQ(userLibraryDirectoryFor(home.path(), "moldra"), ""); // no "Library" folder
-    EXPECT_FALSE(QFileInfo::exists(home.path() + "/Library"));
     EXPECT_EQ(userLibraryDirectoryFor("/", "moldra"), "");
 
-    ASSERT_TRUE(QDir(home.path()).mkdir("Library"));
+    // No "Library" folder yet: every level is made, private.
     const QString expected = home.path() + "/Library/Kestrin/moldra";
     EXPECT_EQ(userLibraryDirectoryFor(home.path(), "moldra"), expected);
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(expected).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const QString& level : {home.path() + "/Library", home.path() + "/Library/Kestrin", expected}) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(level).constData(), &st), 0) << level.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << level.toStdString();
+    }
     EXPECT_EQ(userLibraryDirectoryFor(home.path(), "moldra"), expected); // found the second time
 
     QFile plain(home.path() + "/Library/Kestrin/blocked");

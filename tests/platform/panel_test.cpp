@@ -169,5 +169,20 @@ TEST(PanelPlacementRule, WithoutRoomBesideTheDocumentCoversLeast)
     EXPECT_EQ(huge, Rect(0, 0, 800, 580));
 }
 
+// A free place between panels, away from the document's sides and the
+// screen's, is found beside a panel.
+TEST(PanelPlacementRule, FindsTheRoomLeftBetweenPanels)
+{
+    const Rect screen(0, 0, 1000, 800);
+    // Columns at both sides of the screen: the room is between them.
+    const std::vector<Rect> panels { Rect(0, 0, 300, 800), Rect(700, 0, 300, 800) };
+    const Rect placed = framePlacedBeside(Size(200, 250), Rect(), panels, screen, 20);
+    EXPECT_TRUE(containsRect(Rect(0, 0, 1000, 780), placed));
+    const Rect withTitle(placed.origin, Size(placed.width(), placed.height() + 20));
+    for (const Rect& panel : panels)
+        EXPECT_FALSE(intersectsRect(withTitle, panel))
+            << placed.minX() << "," << placed.minY() << " " << placed.width() << "x" << placed.height();
+}
+
 } // namespace
 } // namespace moldra

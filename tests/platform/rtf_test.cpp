@@ -1,3 +1,4 @@
+#include "platform/font_table.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 
@@ -118,6 +119,26 @@ TEST(RTFTest, RoundTripsTheAttributesTheProgramUses)
     EXPECT_EQ(describe(*back), describe(*document)) << rtf.constData();
     EXPECT_EQ(back->toPlainText(), document->toPlainText());
     EXPECT_EQ(writeRTF(*back), rtf);
+}
+
+// A character no code page of the font holds (the menu arrow of the help
+// texts, "File \u25b8 Open") comes back itself in each of the standard fonts,
+// never as the "?" written after its \u escape for readers without Unicode.
+TEST(RTFTest, ACharacterNoCodePageHoldsRoundTripsInEveryFont)
+{
+    const QString text = QStringLiteral("File \u25b8 Open");
+    for (const StandardFont& standard : standardFonts()) {
+        SCOPED_TRACE(standard.postScriptName);
+        auto document = makeRichTextDocument();
+        QTextCursor cursor(document.get());
+        cursor.insertText(text, charFormatForFont(*Font::fontWithNameSize(QString::fromLatin1(standard.postScriptName), 12)));
+        const QByteArray rtf = writeRTF(*document);
+        EXPECT_TRUE(rtf.contains("\\u9656?")) << rtf.constData();
+        auto back = makeRichTextDocument();
+        EXPECT_TRUE(readRTF(rtf, *back).ok);
+        EXPECT_EQ(back->toPlainText(), text) << rtf.constData();
+        EXPECT_EQ(writeRTF(*back), rtf);
+    }
 }
 
 // A paragraph's lengths land where the RTF puts them, in points times the

@@ -88,8 +88,8 @@ TEST_F(AppFilesTest, AFileOfAnyOtherKindOpensAsANewDocumentThatImportsIt)
         const char* contents;
         std::size_t graphics;
     };
-    // A text file becomes a text graphic; a file the page cannot show
-    // still makes its document, empty, and says nothing.
+    // A text file becomes a text graphic; a file the page cannot show is
+    // refused with an alert and leaves no document behind.
     for (const Case& c : { Case { "README", "Some words\n", 1 }, Case { "photo.png", "data", 0 } }) {
         SCOPED_TRACE(c.name);
         const QString file = path(QString::fromLatin1(c.name));
@@ -98,13 +98,21 @@ TEST_F(AppFilesTest, AFileOfAnyOtherKindOpensAsANewDocumentThatImportsIt)
         made.write(c.contents);
         made.close();
         const std::size_t before = openDocuments().size();
+        alertsAnswered = 0;
+        if (c.graphics == 0)
+            answerAlert("AlertDefaultButton");
         ObjectPtr opened = typhra->documentFromFile(file);
-        ASSERT_TRUE(opened);
+        QApplication::processEvents();
+        EXPECT_EQ(alertsAnswered, c.graphics == 0 ? 1 : 0);
+        if (c.graphics == 0) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(openDocuments().size(), before);
+            continue;
+        }
         EXPECT_EQ(openDocuments().size(), before + 1);
         DocumentTyphra* document = asDocument(opened);
         ASSERT_TRUE(document);
         EXPECT_EQ(document->currentPage()->graphics().size(), c.graphics);
-        EXPECT_EQ(alertsAnswered, 0);
     }
 }
 
@@ -205,21 +213,17 @@ TEST_F(AppFilesTest, TheUserTemplateFolderNeverLiesInTheFolderTheProgramStartedI
     const QString started = QDir::currentPath();
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("cwd"))));
     ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("cwd"))));
-    // No library folder (the home has no "Library"), then a relative one.
-    QStringList answers;
-    for (const QString& saved : {QString(), QStringLiteral(".")}) {
-        UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), saved);
-        installProductApplication();
-        answers << typhra->templateDirectory(false);
-    }
-    // The library folder in the home.
+    // A relative library folder gives none.
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QStringLiteral("."));
+    installProductApplication();
+    const QString relative = typhra->templateDirectory(false);
+    // The library folder in the home, made whole (the home has no "Library").
     UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Library"))));
     installProductApplication();
     const QString inLibrary = typhra->templateDirectory(false);
     QDir::setCurrent(started);
 
-    EXPECT_EQ(answers, QStringList({QString(), QString()}));
+    EXPECT_EQ(relative, QString());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cwd/Templates"))));
     EXPECT_TRUE(QDir::isAbsolutePath(inLibrary));
     EXPECT_EQ(inLibrary, QDir(AppKestrin::libraryDirectory()).filePath(QStringLiteral("Templates")));
@@ -259,8 +263,8 @@ TEST_F(AppFilesTest, OpenPanelOpensTheChosenDocument)
         typeIntoSavePanel(dialog, QStringLiteral("A.moldra"));
     });
     typhra->open(typhra);
-    // Clip art and documents open today: the filter offers nothing else.
-    EXPECT_EQ(filters, QStringList({QStringLiteral("*.moldraImage *.moldra")}));
+    // Clip art, documents, the earlier product's documents and saved links.
+    EXPECT_EQ(filters, QStringList({QStringLiteral("*.moldraImage *.moldra *.typhra *.moldralink")}));
     EXPECT_EQ(openDocuments().size(), 1u);
     EXPECT_TRUE(docForName(a));
     EXPECT_TRUE(typhra->haveOpenedDocument());

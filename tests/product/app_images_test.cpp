@@ -164,16 +164,16 @@ TEST_F(AppImagesTest, PicturesOpenedByNameBecomeNewDocumentsAndADamagedOneIsSaid
         ASSERT_EQ(images(*document->currentPage()).size(), 1u);
         EXPECT_EQ(images(*document->currentPage()).front()->originalSize(), c.size);
     }
-    // A damaged picture: the page says so, and its new document stays
-    // empty (as for any file a page cannot show).
+    // A damaged picture: the page says so, once, and no empty document
+    // stays behind (as for any file a page cannot show).
     alertsAnswered = 0;
     answerAlert("AlertDefaultButton");
-    ASSERT_TRUE(typhra->applicationOpenFile(typhra, file("damaged.jpg", "\xff\xd8\xff\xe0 cut short")));
+    EXPECT_FALSE(typhra->applicationOpenFile(typhra, file("damaged.jpg", "\xff\xd8\xff\xe0 cut short")));
+    QApplication::processEvents();
     EXPECT_EQ(alertsAnswered, 1);
     EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Unable to import that image into Moldra.\n\nThe JPEG")))
         << alertMessage.toStdString();
-    ASSERT_EQ(openDocuments().size(), documents + 1);
-    EXPECT_TRUE(openDocuments().front()->currentPage()->graphics().empty());
+    EXPECT_EQ(openDocuments().size(), documents);
 }
 
 // A picture that cannot be read, imported through File > Import... or
@@ -442,6 +442,69 @@ TEST_F(AppImagesTest, AnOlderPagesTemplateImageThatIsGoneIsSaidAtOpeningAndTheDo
         EXPECT_FALSE(page->backgroundImage());
         EXPECT_TRUE(document->window()->isDocumentEdited());
     }
+}
+
+
+// File > Open... lists the earlier product's documents beside the program's
+// own, and opens one chosen there.
+TEST_F(AppImagesTest, TheOpenPanelListsTheEarlierProductsDocumentsAndOpensThem)
+{
+    ArchiveFixtureWriter w;
+    w.encodeValuesOfObjCTypes("i", 3);
+    w.encodeRootObject(std::make_shared<PrintInfo>());
+    w.encodeRect(Rect(100, 100, 500, 400));
+    w.encodeRootObject(earlierPage({}));
+    const QString old = file("Letter.typhra", w.archiverData());
+    bool listed = false;
+    whenModal([&](QWidget* dialog) {
+        static_cast<QFileDialog*>(dialog)->setDirectory(temp.path());
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(list);
+        listed = QTest::qWaitFor([list] {
+            QAbstractItemModel* model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                if (model->index(row, 0, list->rootIndex()).data().toString() == QLatin1String("Letter.typhra"))
+                    return true;
+            return false;
+        }, 3000);
+        typeIntoSavePanel(dialog, old);
+    }, 5000, &modalWaits);
+    choose("File", "Open...");
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(openDocuments().size(), 1u);
+    EXPECT_EQ(openDocuments().front()->filename(), path(QStringLiteral("Letter")));
+}
+
+// A file that is no picture, opened from the command line, is refused with
+// an alert and leaves no empty document behind. Open Image... opens clip art
+// only: a picture chosen there is refused, and the alert names Import....
+TEST_F(AppImagesTest, AFileThatIsNoPictureLeavesNoDocumentAndOpenImageNamesImportForPictures)
+{
+    QByteArray noise(64, '\0');
+    noise[10] = '\x7f';
+    const QString kinds[] = { file("data.bin", noise), file("broken.gif", QByteArray("GIF89a") + noise) };
+    for (const QString& f : kinds) {
+        SCOPED_TRACE(f.toStdString());
+        alertsAnswered = 0;
+        answerAlert("AlertDefaultButton");
+        EXPECT_FALSE(typhra->applicationOpenFile(nullptr, f));
+        EXPECT_EQ(alertsAnswered, 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(openDocuments().empty());
+    }
+
+    std::shared_ptr<DocumentTyphra> document = shownDocument();
+    const QString picture = file("logo.gif", gifPicture(30, 30, true));
+    alertsAnswered = 0;
+    whenModal([&](QWidget* dialog) {
+        typeIntoSavePanel(dialog, picture);
+        answerAlert("AlertDefaultButton");
+    }, 5000, &modalWaits);
+    choose("File", "Open Image...");
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("clip art"))) << alertMessage.toStdString();
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("Import..."))) << alertMessage.toStdString();
+    EXPECT_TRUE(document->currentPage()->graphics().empty());
 }
 
 } // namespace

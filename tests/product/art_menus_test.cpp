@@ -562,5 +562,84 @@ TEST_F(ArtMenusTest, AShippedDocumentOpensAsAnUntitledCopy)
     EXPECT_EQ(contents(QDir(shipped).filePath(QStringLiteral("document.moldra"))), original);
 }
 
+// A new account: no "Library" folder in the home and no folder set in the
+// preferences. My Art's folder is made whole, and Add... and the delete
+// commands work through the menu, which keeps its fixed items.
+TEST_F(ArtMenusTest, ANewAccountAddsToMyArtAndDeletesFromIt)
+{
+    ASSERT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Library"))).removeRecursively());
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
+    installProductApplication();
+    launchMenus();
+    const QString mine = typhra->imageDirectory();
+    EXPECT_TRUE(mine.startsWith(QDir::home().filePath(QStringLiteral("Library/Kestrin/")))) << mine.toStdString();
+    EXPECT_TRUE(QFileInfo(mine).isDir());
+    ASSERT_TRUE(artEnabled("File", "My Art", "Add..."));
+
+    clipArt(QDir(elsewhere).filePath(QStringLiteral("Rose.moldraImage")));
+    answerOpenPanel(elsewhere, {QStringLiteral("Rose.moldraImage")});
+    chooseArt("File", "My Art", QStringLiteral("Add..."));
+    EXPECT_EQ(listed("File", "My Art", typhra->userEffects()), QStringList({"Rose"}));
+    EXPECT_TRUE(QFile::exists(QDir(mine).filePath(QStringLiteral("Rose.moldraImage"))));
+    EXPECT_TRUE(artEnabled("File", "My Art", "Delete..."));
+    ASSERT_TRUE(artEnabled("File", "My Art", "Delete Files..."));
+
+    answerOpenPanel(mine, {QStringLiteral("Rose.moldraImage")});
+    chooseArt("File", "My Art", QStringLiteral("Delete Files..."));
+    EXPECT_FALSE(QFile::exists(QDir(mine).filePath(QStringLiteral("Rose.moldraImage"))));
+    EXPECT_EQ(listed("File", "My Art", typhra->userEffects()), QStringList());
+    Menu* menu = artMenu("File", "My Art");
+    ASSERT_TRUE(menu && menu->numberOfItems() >= 3);
+    EXPECT_EQ(menu->itemAtIndex(0)->title(), QStringLiteral("Add..."));
+    EXPECT_EQ(menu->itemAtIndex(2)->title(), QStringLiteral("Delete Files..."));
+    EXPECT_TRUE(artEnabled("File", "My Art", "Add..."));
+    EXPECT_FALSE(artEnabled("File", "My Art", "Delete..."));
+}
+
+// Where no folder for My Art can be made (a file stands where "Library"
+// would be), Save Image... cannot add to My Art: its switch is off and
+// disabled, and nothing is copied anywhere else (such as the folder the
+// program runs in). The menu keeps its fixed items.
+TEST_F(ArtMenusTest, WithoutAFolderForMyArtSaveImageCannotAddToIt)
+{
+    ASSERT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Library"))).removeRecursively());
+    QFile blocker(QDir::home().filePath(QStringLiteral("Library")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
+    installProductApplication();
+    launchMenus();
+    EXPECT_EQ(typhra->imageDirectory(), QString());
+    EXPECT_FALSE(artEnabled("File", "My Art", "Add..."));
+    const int items = artMenu("File", "My Art")->numberOfItems();
+
+    const QString started = QDir::currentPath();
+    const QString running = temp.filePath(QStringLiteral("running"));
+    ASSERT_TRUE(QDir().mkpath(running) && QDir::setCurrent(running));
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    document->currentPage()->insertGraphic(rectangle(Rect(5, 5, 10, 10)));
+    document->window()->makeKeyAndOrderFront();
+    QApplication::processEvents();
+    choose("Edit", "Select All");
+    bool switchEnabled = true;
+    whenModal([&](QWidget* dialog) {
+        auto* addSwitch = dialog->findChild<QAbstractButton*>(QStringLiteral("AddImageToMenuSwitch"));
+        ASSERT_TRUE(addSwitch);
+        switchEnabled = addSwitch->isEnabled();
+        QTest::mouseClick(addSwitch, Qt::LeftButton);
+        typeIntoSavePanel(dialog, QDir(elsewhere).filePath(QStringLiteral("Square.moldraImage")));
+    }, 5000, &modalWaits);
+    choose("File", "Save Image...");
+    QDir::setCurrent(started);
+
+    EXPECT_FALSE(switchEnabled);
+    EXPECT_TRUE(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("Square.moldraImage"))));
+    EXPECT_EQ(QDir(running).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    Menu* menu = artMenu("File", "My Art");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->itemAtIndex(0)->title(), QStringLiteral("Add..."));
+    EXPECT_EQ(menu->numberOfItems(), items);
+}
+
 } // namespace
 } // namespace moldra::test

@@ -14,6 +14,7 @@
 
 #include "framework/app_kestrin.h"
 #include "graphics/text_graphic.h"
+#include "tests/platform/modal_driver.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,6 +47,18 @@ protected:
         return source;
     }
     // Saved as File > Save leaves it: written, and not edited since.
+    // A link to the source saved through File > Save Link... as "Corner";
+    // the link file's path.
+    QString savedLinkTo(DocumentTyphra& source)
+    {
+        front(source);
+        answerSavePanel(QStringLiteral("Corner"));
+        choose("File", "Save Link...");
+        const QString linkFile = path(QStringLiteral("Corner.moldralink"));
+        EXPECT_TRUE(QFileInfo(linkFile).isFile());
+        return linkFile;
+    }
+
     void saveUnder(DocumentTyphra& document, const char* name)
     {
         document.setName(path(QString::fromLatin1(name)));
@@ -57,11 +70,7 @@ protected:
 TEST_F(LinkFilesTest, ASavedLinkFileDropsAsALinkedPictureThatFollowsItsSourceOpenOrSaved)
 {
     DocumentTyphra* source = savedSource("Source.moldra");
-    front(*source);
-    answerSavePanel(QStringLiteral("Corner"));
-    choose("File", "Save Link...");
-    const QString linkFile = path(QStringLiteral("Corner.moldralink"));
-    ASSERT_TRUE(QFileInfo(linkFile).isFile());
+    const QString linkFile = savedLinkTo(*source);
 
     DocumentTyphra* destination = emptyDocument();
     GraphicViewKestrin* page = destination->currentPage();
@@ -118,6 +127,32 @@ TEST_F(LinkFilesTest, ASavedLinkFileDropsAsALinkedPictureThatFollowsItsSourceOpe
     EXPECT_EQ(alertMessage, QStringLiteral("Unable to import that image into Moldra."));
     EXPECT_EQ(page->glist().size(), 1u);
     EXPECT_EQ(undoTitle(), stepBefore);
+}
+
+// A saved link file opened through File > Open... or named on the command
+// line opens a new document holding the link, as a drop of it does, not its
+// text.
+TEST_F(LinkFilesTest, ASavedLinkFileOpenedFromTheOpenPanelOrTheCommandLineHoldsTheLink)
+{
+    DocumentTyphra* source = savedSource("Source.moldra");
+    const QString linkFile = savedLinkTo(*source);
+
+    for (const bool commandLine : { false, true }) {
+        SCOPED_TRACE(commandLine ? "command line" : "Open panel");
+        const std::size_t before = openDocuments().size();
+        if (commandLine) {
+            EXPECT_TRUE(typhra->applicationOpenFile(nullptr, linkFile));
+        } else {
+            whenModal([&](QWidget* dialog) { typeIntoSavePanel(dialog, linkFile); }, 5000, &modalWaits);
+            choose("File", "Open...");
+        }
+        ASSERT_EQ(openDocuments().size(), before + 1);
+        GraphicViewKestrin* page = openDocuments().front()->currentPage();
+        ASSERT_EQ(page->graphics().size(), 1u);
+        ASSERT_EQ(linkedImages(*page).size(), 1u);
+        EXPECT_EQ(QDir::cleanPath(linkOf(linkedImages(*page).front())->sourceFilename()),
+            QDir::cleanPath(source->filename()));
+    }
 }
 
 TEST_F(LinkFilesTest, ADocumentDroppedWithTheLinkWishBecomesALinkOpenedHereAndAFifoIsRefused)

@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -234,6 +235,50 @@ TEST_F(PasteboardCommandsTest, AnEPSWrittenWithTheGraphicsInsideOpensAsThoseGrap
     ASSERT_EQ(opened->glist().size(), 1u);
     EXPECT_TRUE(opened->glist().front()->isKindOf("MRectangle"));
     EXPECT_EQ(opened->glist().front()->bounds().size, drawn.size);
+}
+
+// Without a working compress (none on the PATH, or one that fails) the EPS
+// is still written, without the graphics, and the user is told why.
+TEST_F(PasteboardCommandsTest, AnEPSThatCannotCarryItsGraphicsSaysSo)
+{
+    KNWriteDefaultBoolValue(QStringLiteral("EmbedMoldraObjectsInEPS"), true);
+    const QString failing = temp.filePath(QStringLiteral("failing"));
+    ASSERT_TRUE(QDir().mkpath(failing));
+    QFile script(QDir(failing).filePath(QStringLiteral("compress")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'compress: out of memory' >&2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString empty = temp.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    const QByteArray savedPath = qgetenv("PATH");
+    documentWithRectangle();
+    const struct {
+        QString path;
+        const char* name;
+        const char* reason;
+    } cases[] = { { empty, "Missing", "Cannot run compress" }, { failing + u':' + QString::fromUtf8(savedPath), "Failing",
+                                                                  "compress ended with status 1" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("PATH", c.path.toUtf8());
+        alertsAnswered = 0;
+        whenModal([this, &c](QWidget* dialog) {
+            for (QAbstractButton* button : { typhra->saveTypeMatrix()->button(1), typhra->docSelectionMatrix()->button(0) })
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+            typeIntoSavePanel(dialog, QString::fromLatin1(c.name));
+            // The alert comes once the panel has gone.
+            answerAlert("AlertDefaultButton");
+        });
+        choose("File", "Save To...");
+        qputenv("PATH", savedPath);
+        EXPECT_EQ(alertsAnswered, 1);
+        EXPECT_TRUE(alertMessage.startsWith(QStringLiteral("Unable to exec system command."))) << alertMessage.toStdString();
+        EXPECT_TRUE(alertMessage.contains(QString::fromLatin1(c.reason))) << alertMessage.toStdString();
+        const QByteArray eps = readFile(temp.filePath(QString::fromLatin1(c.name) + QStringLiteral(".eps")));
+        EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+        EXPECT_FALSE(eps.contains(kEmbeddedGraphicsMarker));
+    }
 }
 
 } // namespace

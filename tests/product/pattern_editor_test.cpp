@@ -30,6 +30,7 @@
 #include "platform/matrix.h"
 #include "platform/panel.h"
 #include "platform/modal_driver.h"
+#include "platform/user_defaults.h"
 #include "platform/pasteboard.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
@@ -694,6 +695,25 @@ TEST_F(PatternEditorTest, APictureIsRefusedWhenPastedEvenInsideGroups)
     // The page's own rectangle comes; the group is left out.
     ASSERT_EQ(canvas(editor).glist().size(), before + 1);
     EXPECT_FALSE(dynamic_cast<Group*>(canvas(editor).glist().front().get()));
+}
+
+// A new account: no "Library" folder in the home and no folder set in the
+// preferences. The editor's Save makes the pattern folder and writes the
+// pattern there, without an alert.
+TEST_F(PatternEditorTest, ANewAccountSavesAPatternIntoAFolderMadeForIt)
+{
+    ASSERT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Library"))).removeRecursively());
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
+    MakePattern& editor = openEditor();
+    drawTile(editor);
+    typeName(editor, QStringLiteral("Tiles"));
+    const int answered = alertsAnswered;
+    answerAlert("AlertDefaultButton");
+    click(editor, "SavePatternButton");
+    EXPECT_EQ(alertsAnswered, answered) << alertTitle.toStdString() << ": " << alertMessage.toStdString();
+    EXPECT_TRUE(Pattern::patternExists(QStringLiteral("Tiles")));
+    EXPECT_TRUE(Pattern::getPatternDir().startsWith(QDir::home().filePath(QStringLiteral("Library/Kestrin/"))));
+    EXPECT_TRUE(userFiles().contains(QStringLiteral("Tiles.pattern")));
 }
 
 } // namespace

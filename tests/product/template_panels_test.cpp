@@ -7,14 +7,17 @@
 #include "product/open_template_accessory.h"
 
 #include "framework/app_kestrin.h"
+#include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "tests/platform/modal_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +139,49 @@ TEST_F(TemplatePanelsTest, SaveToTemplateWritesIntoTheFolderItsOwnAccessoryChoos
         // The save panel's choice is its own: the open panel keeps its folder.
         EXPECT_EQ(OpenTemplateAccessory::instance().pathTag(), openTag);
     }
+}
+
+// A new account (no "Library" folder, no folder set in the preferences):
+// Save To Template writes into the personal template folder, made whole,
+// never into the home folder itself. With no shared folder, and none the
+// program may make (it lies outside the home), choosing Shared Templates
+// says so and makes nothing; the choice goes back to the personal folder.
+TEST_F(TemplatePanelsTest, ANewAccountSavesTemplatesIntoItsOwnFolderAndIsToldThereIsNoSharedOne)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString sharedRoot = QDir(outside.path()).filePath(QStringLiteral("share"));
+    qputenv("MOLDRA_SHARED_LIBRARY", sharedRoot.toUtf8());
+    ASSERT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Library"))).removeRecursively());
+    UserDefaults::standard().setObject(QStringLiteral("DefaultSavePath"), QString());
+    installProductApplication();
+
+    std::shared_ptr<DocumentTyphra> document = newDocument();
+    document->currentPage()->insertGraphic(rectangle(Rect(5, 5, 10, 10)));
+    document->window()->makeKeyAndOrderFront();
+    QApplication::processEvents();
+
+    bool personalAfter = false;
+    whenModal([&](QWidget* dialog) {
+        answerAlert("AlertDefaultButton");
+        clickIn(dialog, "SharedTemplates");
+        personalAfter = dialog->findChild<QAbstractButton*>(QStringLiteral("PersonalTemplates"))->isChecked();
+        typeIntoSavePanel(dialog, QStringLiteral("Memo"));
+    }, 5000, &modalWaits);
+    choose("File", "Save To Template...");
+
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_EQ(alertMessage, QStringLiteral("There is no folder of shared templates."));
+    EXPECT_FALSE(QFileInfo::exists(sharedRoot));
+    EXPECT_TRUE(personalAfter);
+    const QString mine = QDir::home().filePath(QStringLiteral("Library/Kestrin"));
+    QStringList written;
+    for (QDirIterator it(mine, {QStringLiteral("Memo.moldra")}, QDir::Dirs, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.front().endsWith(QStringLiteral("/Templates/Memo.moldra"))) << written.front().toStdString();
+    EXPECT_EQ(versionOf(archiveAt(written.front())), 6);
+    EXPECT_FALSE(QFileInfo::exists(QDir::home().filePath(QStringLiteral("Memo.moldra"))));
 }
 
 } // namespace

@@ -269,11 +269,9 @@ TEST_F(WindowsBranchesTest, TheLibraryFolderIsInOpenStepAndNoErrorIsNamed)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Library")));
-    EXPECT_EQ(userLibraryDirectoryFor(home.path(), QStringLiteral("moldra")), QString());
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".OpenStep")));
     EXPECT_EQ(userLibraryDirectoryFor(home.path(), QStringLiteral("moldra")),
         home.filePath(QStringLiteral(".OpenStep/Kestrin/moldra")));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Library"))));
     for (int number : { 0, EPERM, ENOENT, ENOSPC, ENAMETOOLONG })
         EXPECT_EQ(AppKestrin::unixError(number), QStringLiteral("Unknown error")) << number;
 }

@@ -18,7 +18,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
@@ -118,7 +121,10 @@ std::vector<std::pair<QString, QString>> filesInTree()
 
 class ArchiveRewriteTest : public TyphraDocumentTest { };
 
-TEST_F(ArchiveRewriteTest, ShippedDocumentsAndSeedsAreWrittenAgainByteForByte)
+// The rewriting itself, in a process of its own (the test below starts it):
+// what a document records depends on state the other tests of a run leave
+// behind, such as the graphic identifier counter.
+void checkRewrittenArchives()
 {
     if (const QByteArray target = qgetenv("MOLDRA_WRITE_REWRITE_TABLE"); !target.isEmpty()) {
         QSaveFile out(QString::fromLocal8Bit(target));
@@ -139,6 +145,24 @@ TEST_F(ArchiveRewriteTest, ShippedDocumentsAndSeedsAreWrittenAgainByteForByte)
     }
     // The table is no list of refusals: the shipped documents read.
     EXPECT_GE(documentsRead, 8);
+}
+
+TEST_F(ArchiveRewriteTest, ShippedDocumentsAndSeedsAreWrittenAgainByteForByte)
+{
+    if (qEnvironmentVariableIsSet("MOLDRA_REWRITE_CHILD")) {
+        checkRewrittenArchives();
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOLDRA_REWRITE_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=ArchiveRewriteTest.ShippedDocumentsAndSeedsAreWrittenAgainByteForByte") });
+    ASSERT_TRUE(child.waitForFinished(600000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "framework/app_kestrin.h"
 #include "framework/change_manager.h"
 #include "framework/defaults_helpers.h"
+#include "framework/flag_words.h"
 #include "framework/font_manager.h"
 #include "framework/tiled_scroll_view.h"
 
@@ -87,60 +88,48 @@ CanvasInspectorRole* canvasInspector()
 // ---------------------------------------------------------------------------
 // Flag words
 
-std::uint16_t GVFlags::word() const
-{
-    return std::uint16_t(groupInSlist | cacheing << 1 | suspendLinkUpdate << 2 | grid << 3 | showGrid << 11
-        | locked << 12 | gridDisabled << 13 | readAnotherFlag << 14 | unused << 15);
-}
+namespace {
 
-GVFlags GVFlags::fromWord(std::uint16_t w)
-{
-    GVFlags f;
-    f.groupInSlist = w & 1;
-    f.cacheing = (w >> 1) & 1;
-    f.suspendLinkUpdate = (w >> 2) & 1;
-    f.grid = (w >> 3) & 0xff;
-    f.showGrid = (w >> 11) & 1;
-    f.locked = (w >> 12) & 1;
-    f.gridDisabled = (w >> 13) & 1;
-    f.readAnotherFlag = (w >> 14) & 1;
-    f.unused = (w >> 15) & 1;
-    return f;
-}
+constexpr FlagLayout<GVFlags, 9> gvFlagsLayout { {
+    MOLDRA_FLAG_FIELD(groupInSlist, 0, 1),
+    MOLDRA_FLAG_FIELD(cacheing, 1, 1),
+    MOLDRA_FLAG_FIELD(suspendLinkUpdate, 2, 1),
+    MOLDRA_FLAG_FIELD(grid, 3, 8),
+    MOLDRA_FLAG_FIELD(showGrid, 11, 1),
+    MOLDRA_FLAG_FIELD(locked, 12, 1),
+    MOLDRA_FLAG_FIELD(gridDisabled, 13, 1),
+    MOLDRA_FLAG_FIELD(readAnotherFlag, 14, 1),
+    MOLDRA_FLAG_FIELD(unused, 15, 1),
+} };
+static_assert(flagLayoutFillsWord<std::uint16_t>(gvFlagsLayout));
 
-std::uint16_t GV2Flags::word() const
-{
-    return std::uint16_t(selectAll | dragCopyOk << 1 | dragLinkOk << 2 | didPrintCustomDefs << 3
-        | serviceActsOnSelection << 4 | isZooming << 5 | hasFXFile << 6 | unused << 7);
-}
+constexpr FlagLayout<GV2Flags, 8> gv2FlagsLayout { {
+    MOLDRA_FLAG_FIELD(selectAll, 0, 1),
+    MOLDRA_FLAG_FIELD(dragCopyOk, 1, 1),
+    MOLDRA_FLAG_FIELD(dragLinkOk, 2, 1),
+    MOLDRA_FLAG_FIELD(didPrintCustomDefs, 3, 1),
+    MOLDRA_FLAG_FIELD(serviceActsOnSelection, 4, 1),
+    MOLDRA_FLAG_FIELD(isZooming, 5, 1),
+    MOLDRA_FLAG_FIELD(hasFXFile, 6, 1),
+    MOLDRA_FLAG_FIELD(unused, 7, 9),
+} };
+static_assert(flagLayoutFillsWord<std::uint16_t>(gv2FlagsLayout));
 
-GV2Flags GV2Flags::fromWord(std::uint16_t w)
-{
-    GV2Flags f;
-    f.selectAll = w & 1;
-    f.dragCopyOk = (w >> 1) & 1;
-    f.dragLinkOk = (w >> 2) & 1;
-    f.didPrintCustomDefs = (w >> 3) & 1;
-    f.serviceActsOnSelection = (w >> 4) & 1;
-    f.isZooming = (w >> 5) & 1;
-    f.hasFXFile = (w >> 6) & 1;
-    f.unused = (w >> 7) & 0x1ff;
-    return f;
-}
+constexpr FlagLayout<GV3Flags, 3> gv3FlagsLayout { {
+    MOLDRA_FLAG_FIELD(hasGuides, 0, 1),
+    MOLDRA_FLAG_FIELD(hasLayers, 1, 1),
+    MOLDRA_FLAG_FIELD(unused, 2, 30),
+} };
+static_assert(flagLayoutFillsWord<std::uint32_t>(gv3FlagsLayout));
 
-std::uint32_t GV3Flags::word() const
-{
-    return hasGuides | hasLayers << 1 | unused << 2;
-}
+} // namespace
 
-GV3Flags GV3Flags::fromWord(std::uint32_t w)
-{
-    GV3Flags f;
-    f.hasGuides = w & 1;
-    f.hasLayers = (w >> 1) & 1;
-    f.unused = w >> 2;
-    return f;
-}
+std::uint16_t GVFlags::word() const { return packFlags<std::uint16_t>(*this, gvFlagsLayout); }
+GVFlags GVFlags::fromWord(std::uint16_t w) { return unpackFlags(w, gvFlagsLayout); }
+std::uint16_t GV2Flags::word() const { return packFlags<std::uint16_t>(*this, gv2FlagsLayout); }
+GV2Flags GV2Flags::fromWord(std::uint16_t w) { return unpackFlags(w, gv2FlagsLayout); }
+std::uint32_t GV3Flags::word() const { return packFlags<std::uint32_t>(*this, gv3FlagsLayout); }
+GV3Flags GV3Flags::fromWord(std::uint32_t w) { return unpackFlags(w, gv3FlagsLayout); }
 
 // ---------------------------------------------------------------------------
 // Lifecycle

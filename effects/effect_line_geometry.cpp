@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace moldra {
 
@@ -201,9 +202,7 @@ bool MLine::scaleWhenCornerMoved() const
 
 int MLine::followCornerChange(int moved, int now)
 {
-    bool downhill = gFlags_.downhill;
-    lineFollowCornerChange(moved, now, downhill, startCorner_);
-    gFlags_.downhill = downhill ? 1 : 0;
+    gFlags_.downhill = lineFollowCornerChange(moved, now, gFlags_.downhill, startCorner_) ? 1 : 0;
     return now;
 }
 
@@ -262,33 +261,24 @@ void MLine::sizeTo(Size size)
 
 // ----- Rotation and scale of the end points -------------------------------------------
 
-void MLine::endPoints(Point* first, Point* second, int* firstCode) const
+LineEndPoints MLine::endPoints() const
 {
-    const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
-    if (cornerMask() & (1 << KnobLowerLeft)) {
-        *first = Point(x, y);
-        *second = Point(x + w, y + h);
-        *firstCode = KnobLowerLeft;
-    } else {
-        *first = Point(x, y + h);
-        *second = Point(x + w, y);
-        *firstCode = KnobUpperLeft;
+    return lineEndPoints(bounds_, (cornerMask() & (1 << KnobLowerLeft)) != 0);
+}
+
+void MLine::moveEnds(const LineEndPoints& ends, Point factors, float degrees)
+{
+    const bool flipH = g2Flags_.flipH, flipV = g2Flags_.flipV;
+    if (const std::optional<LineSpan> span = lineEndsMoved(ends, startCorner_, factors, degrees, flipH, flipV)) {
+        bounds_ = span->frame;
+        startCorner_ = span->startCorner;
+        gFlags_.downhill = span->downhill ? 1 : 0;
+        frameChanged();
     }
 }
 
-int MLine::seenCorner(int corner) const
+void MLine::frameChanged()
 {
-    return lineSeenCorner(corner, g2Flags_.flipH, g2Flags_.flipV);
-}
-
-void MLine::spanEndPoints(Point first, Point second, bool firstIsStart)
-{
-    const std::optional<LineSpan> span = lineSpanning(first, second, firstIsStart, g2Flags_.flipH, g2Flags_.flipV);
-    if (!span)
-        return;
-    bounds_ = span->frame;
-    startCorner_ = span->startCorner;
-    gFlags_.downhill = span->downhill ? 1 : 0;
     ty2Flags_.mustResizeCache = 1;
     updateRects();
 }
@@ -302,18 +292,15 @@ void MLine::setRotation(float angle)
 {
     if (!std::isfinite(angle))
         return;
-    Point first, second;
-    int firstCode = 0;
-    endPoints(&first, &second, &firstCode);
-    const float delta = angle - rotation_;
-    rotation_ = angle;
+    // The ends as they lie before the turn: a straight line turned for the
+    // first time turns from its axis.
+    const LineEndPoints ends = endPoints();
+    const float delta = angle - std::exchange(rotation_, angle);
+    // Once turned, a straight line stays a line even when turned back.
     if (angle != 0)
         g2Flags_.rotationSet = 1;
-    if (delta == 0)
-        return;
-    Point points[2] = { first, second };
-    transformPointsLengthScaleRotationTranslation(points, 2, 1, 1, delta, 0, 0);
-    spanEndPoints(points[0], points[1], seenCorner(startCorner_) == firstCode);
+    if (delta != 0)
+        moveEnds(ends, Point(1, 1), delta);
 }
 
 void MLine::changeRotation(const float* angle)
@@ -324,53 +311,32 @@ void MLine::changeRotation(const float* angle)
 
 void MLine::changeXscaleAndYscale(Point scales)
 {
-    if (!finitePoint(scales) || scales.x == 0 || scales.y == 0)
-        return;
-    // The factors are new over old; an old scale of 0 (only a damaged file
-    // gives one) scales nothing.
-    const float fx = xscale_ != 0 ? scales.x / xscale_ : 1;
-    const float fy = yscale_ != 0 ? scales.y / yscale_ : 1;
-    xscale_ = scales.x;
-    yscale_ = scales.y;
-    if (!std::isfinite(fx) || !std::isfinite(fy))
-        return;
-    Point first, second;
-    int firstCode = 0;
-    endPoints(&first, &second, &firstCode);
-    Point points[2] = { first, second };
-    transformPointsLengthScaleRotationTranslation(points, 2, fx, fy, 0, 0, 0);
-    spanEndPoints(points[0], points[1], seenCorner(startCorner_) == firstCode);
+    if (const std::optional<Point> factors = lineChangeScales(xscale_, yscale_, scales))
+        moveEnds(endPoints(), *factors, 0);
 }
 
 void MLine::changeXscale(const float* scale)
 {
-    if (scale && *scale != 0)
-        changeXscaleAndYscale(Point(*scale, yscale_));
+    if (const std::optional<Point> scales = lineScalesWithX(Point(xscale_, yscale_), scale))
+        changeXscaleAndYscale(*scales);
 }
 
 void MLine::changeYscale(const float* scale)
 {
-    if (scale && *scale != 0)
-        changeXscaleAndYscale(Point(xscale_, *scale));
+    if (const std::optional<Point> scales = lineScalesWithY(Point(xscale_, yscale_), scale))
+        changeXscaleAndYscale(*scales);
 }
 
 void MLine::scaleBy(const float* factor)
 {
-    if (!factor || *factor == 0 || !std::isfinite(*factor))
-        return;
-    changeXscaleAndYscale(Point(xscale_ * *factor, yscale_ * *factor));
+    if (const std::optional<Point> scales = lineScalesTimes(Point(xscale_, yscale_), factor))
+        changeXscaleAndYscale(*scales);
 }
 
 void MLine::setXscaleYScale(float x, float y)
 {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return;
-    bounds_ = lineFrameRescaled(bounds_, Point(xscale_, yscale_), Point(x, y));
-    drawRect_ = bounds_;
-    xscale_ = x;
-    yscale_ = y;
-    ty2Flags_.mustResizeCache = 1;
-    updateRects();
+    if (lineSetScales(bounds_, xscale_, yscale_, Point(x, y)))
+        frameChanged();
 }
 
 // ----- Copy offsets -------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "effects/meta_graphic.h"
+#include "graphics/line_geometry.h"
 
 #include <cstdint>
 
@@ -168,17 +169,16 @@ protected:
     // The area getCopyRect stores, computed without storing it.
     Rect copyArea() const;
     // The two end points as the corner mask gives them (the first has code
-    // 16 when the mask holds knob 16, else 3), and whether the first is the
-    // start.
-    virtual void endPoints(Point* first, Point* second, int* firstCode) const;
-    // The bounds spanning two points, and the start corner and the diagonal
-    // taken from where the points now lie.
-    void spanEndPoints(Point first, Point second, bool firstIsStart);
+    // 16 when the mask holds knob 16, else 3), and the first one's corner.
+    virtual LineEndPoints endPoints() const;
+    // The end points `ends` scaled by `factors` and turned by `degrees`
+    // about their middle; the bounds, the start corner and the diagonal follow,
+    // seen through the flips.
+    void moveEnds(const LineEndPoints& ends, Point factors, float degrees);
+    // What follows a change of the bounds: the picture is made again.
+    void frameChanged();
     // The downhill bit's and start corner's part of a corner move.
     int followCornerChange(int moved, int now);
-    // Where a stored corner is seen on the page once the flips mirror the
-    // drawing, and back.
-    int seenCorner(int corner) const;
 
     std::int32_t startCorner_ = KnobLowerLeft;
     std::shared_ptr<MLine> substitute_;
@@ -256,7 +256,7 @@ public:
 
 protected:
     // From the origin to the far end while not turned.
-    void endPoints(Point* first, Point* second, int* firstCode) const override;
+    LineEndPoints endPoints() const override;
 
 private:
     bool turned() const { return g2Flags_.rotationSet; }

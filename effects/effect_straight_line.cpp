@@ -39,16 +39,9 @@ Point MStraightLine::farEnd() const
     return w > h ? Point(w, 0) : Point(0, h);
 }
 
-void MStraightLine::endPoints(Point* first, Point* second, int* firstCode) const
+LineEndPoints MStraightLine::endPoints() const
 {
-    if (turned()) {
-        MLine::endPoints(first, second, firstCode);
-        return;
-    }
-    const Point e = farEnd();
-    *first = bounds_.origin;
-    *second = Point(bounds_.origin.x + e.x, bounds_.origin.y + e.y);
-    *firstCode = KnobLowerLeft;
+    return turned() ? MLine::endPoints() : straightLineEndPoints(bounds_);
 }
 
 int MStraightLine::cornerMask() const

@@ -8,6 +8,7 @@
 
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
+#include "framework/flag_words.h"
 
 namespace moldra {
 
@@ -15,63 +16,51 @@ MOLDRA_DEFINE_CLASS(MetaGraphic, Graphic, 420)
 
 // ----- Flag words ----------------------------------------------------------------
 
-std::uint16_t TyFlags::word() const
-{
-    return std::uint16_t(RESERVED0 | useOutline << 1 | useFill << 2 | useMultiple << 3 | useSkew << 4
-        | useShadow << 5 | useShadowOffset << 6 | shadowTopCopy << 7 | useKern << 8 | useNeon << 9
-        | fillIfNeeded << 10 | outlineTopCopy << 11 | fillTopCopy << 12 | RESERVED1 << 13 | useDefaultRadius << 14
-        | autoCenter << 15);
-}
+namespace {
 
-TyFlags TyFlags::fromWord(std::uint16_t w)
-{
-    TyFlags f;
-    auto bit = [w](int i) { return std::uint16_t((w >> i) & 1); };
-    f.RESERVED0 = bit(0);
-    f.useOutline = bit(1);
-    f.useFill = bit(2);
-    f.useMultiple = bit(3);
-    f.useSkew = bit(4);
-    f.useShadow = bit(5);
-    f.useShadowOffset = bit(6);
-    f.shadowTopCopy = bit(7);
-    f.useKern = bit(8);
-    f.useNeon = bit(9);
-    f.fillIfNeeded = bit(10);
-    f.outlineTopCopy = bit(11);
-    f.fillTopCopy = bit(12);
-    f.RESERVED1 = bit(13);
-    f.useDefaultRadius = bit(14);
-    f.autoCenter = bit(15);
-    return f;
-}
+constexpr FlagLayout<TyFlags, 16> tyFlagsLayout { {
+    MOLDRA_FLAG_FIELD(RESERVED0, 0, 1),
+    MOLDRA_FLAG_FIELD(useOutline, 1, 1),
+    MOLDRA_FLAG_FIELD(useFill, 2, 1),
+    MOLDRA_FLAG_FIELD(useMultiple, 3, 1),
+    MOLDRA_FLAG_FIELD(useSkew, 4, 1),
+    MOLDRA_FLAG_FIELD(useShadow, 5, 1),
+    MOLDRA_FLAG_FIELD(useShadowOffset, 6, 1),
+    MOLDRA_FLAG_FIELD(shadowTopCopy, 7, 1),
+    MOLDRA_FLAG_FIELD(useKern, 8, 1),
+    MOLDRA_FLAG_FIELD(useNeon, 9, 1),
+    MOLDRA_FLAG_FIELD(fillIfNeeded, 10, 1),
+    MOLDRA_FLAG_FIELD(outlineTopCopy, 11, 1),
+    MOLDRA_FLAG_FIELD(fillTopCopy, 12, 1),
+    MOLDRA_FLAG_FIELD(RESERVED1, 13, 1),
+    MOLDRA_FLAG_FIELD(useDefaultRadius, 14, 1),
+    MOLDRA_FLAG_FIELD(autoCenter, 15, 1),
+} };
+static_assert(flagLayoutFillsWord<std::uint16_t>(tyFlagsLayout));
 
-std::uint16_t Ty2Flags::word() const
-{
-    return std::uint16_t(clipWithLines | fillUnderLines << 1 | mustResizeCache << 2 | mustRedrawCache << 3
-        | useLittle << 4 | wasResized << 5 | useBgColor << 6 | radiusIsRelative << 7 | dontCache << 8 | dash << 9
-        | usePattern << 12 | creating << 13 | unused << 14);
-}
+constexpr FlagLayout<Ty2Flags, 13> ty2FlagsLayout { {
+    MOLDRA_FLAG_FIELD(clipWithLines, 0, 1),
+    MOLDRA_FLAG_FIELD(fillUnderLines, 1, 1),
+    MOLDRA_FLAG_FIELD(mustResizeCache, 2, 1),
+    MOLDRA_FLAG_FIELD(mustRedrawCache, 3, 1),
+    MOLDRA_FLAG_FIELD(useLittle, 4, 1),
+    MOLDRA_FLAG_FIELD(wasResized, 5, 1),
+    MOLDRA_FLAG_FIELD(useBgColor, 6, 1),
+    MOLDRA_FLAG_FIELD(radiusIsRelative, 7, 1),
+    MOLDRA_FLAG_FIELD(dontCache, 8, 1),
+    MOLDRA_FLAG_FIELD(dash, 9, 3),
+    MOLDRA_FLAG_FIELD(usePattern, 12, 1),
+    MOLDRA_FLAG_FIELD(creating, 13, 1),
+    MOLDRA_FLAG_FIELD(unused, 14, 2),
+} };
+static_assert(flagLayoutFillsWord<std::uint16_t>(ty2FlagsLayout));
 
-Ty2Flags Ty2Flags::fromWord(std::uint16_t w)
-{
-    Ty2Flags f;
-    auto bit = [w](int i) { return std::uint16_t((w >> i) & 1); };
-    f.clipWithLines = bit(0);
-    f.fillUnderLines = bit(1);
-    f.mustResizeCache = bit(2);
-    f.mustRedrawCache = bit(3);
-    f.useLittle = bit(4);
-    f.wasResized = bit(5);
-    f.useBgColor = bit(6);
-    f.radiusIsRelative = bit(7);
-    f.dontCache = bit(8);
-    f.dash = std::uint16_t((w >> 9) & 7);
-    f.usePattern = bit(12);
-    f.creating = bit(13);
-    f.unused = std::uint16_t((w >> 14) & 3);
-    return f;
-}
+} // namespace
+
+std::uint16_t TyFlags::word() const { return packFlags<std::uint16_t>(*this, tyFlagsLayout); }
+TyFlags TyFlags::fromWord(std::uint16_t w) { return unpackFlags(w, tyFlagsLayout); }
+std::uint16_t Ty2Flags::word() const { return packFlags<std::uint16_t>(*this, ty2FlagsLayout); }
+Ty2Flags Ty2Flags::fromWord(std::uint16_t w) { return unpackFlags(w, ty2FlagsLayout); }
 
 // ----- Life ------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "framework/bit_order.h"
 #include "framework/date_library.h"
+#include "framework/flag_words.h"
 
 #include "platform/archiver.h"
 #include "platform/string_table.h"
@@ -22,21 +23,17 @@ std::function<int()>& dayClock()
     return clock;
 }
 
+constexpr FlagLayout<DateFlags, 3> dateFlagsLayout { {
+    MOLDRA_FLAG_FIELD(updateDate, 0, 1),
+    MOLDRA_FLAG_FIELD(needsUpdate, 1, 1),
+    MOLDRA_FLAG_FIELD(unused, 2, 14),
+} };
+static_assert(flagLayoutFillsWord<std::uint16_t>(dateFlagsLayout));
+
 } // namespace
 
-std::uint16_t DateFlags::word() const
-{
-    return std::uint16_t(updateDate | (needsUpdate << 1) | (unused << 2));
-}
-
-DateFlags DateFlags::fromWord(std::uint16_t word)
-{
-    DateFlags flags;
-    flags.updateDate = word & 1;
-    flags.needsUpdate = (word >> 1) & 1;
-    flags.unused = word >> 2;
-    return flags;
-}
+std::uint16_t DateFlags::word() const { return packFlags<std::uint16_t>(*this, dateFlagsLayout); }
+DateFlags DateFlags::fromWord(std::uint16_t word) { return unpackFlags(word, dateFlagsLayout); }
 
 bool isEuroFormat(int format)
 {

@@ -10,6 +10,7 @@
 #include "framework/app_kestrin.h"
 #include "framework/bit_order.h"
 #include "framework/defaults_helpers.h"
+#include "framework/flag_words.h"
 
 #include "platform/archive_objects.h"
 #include "platform/archiver.h"
@@ -31,77 +32,63 @@ MOLDRA_DEFINE_CLASS(Graphic, Object, 421, registerGraphicAccessors(info);
 
 // ----- Flag words ------------------------------------------------------------
 
-std::uint32_t GFlags::word() const
-{
-    return selected | active << 1 | eofill << 2 | isFramed << 3 | downhill << 4 | initialized << 5
-        | linewidthSet << 6 | graySet << 7 | linejoin << 8 | linecap << 10 | fill << 12 | locked << 13 | arrow << 14
-        | unused << 16;
-}
+namespace {
 
-GFlags GFlags::fromWord(std::uint32_t w)
-{
-    GFlags f;
-    f.selected = w & 1;
-    f.active = (w >> 1) & 1;
-    f.eofill = (w >> 2) & 1;
-    f.isFramed = (w >> 3) & 1;
-    f.downhill = (w >> 4) & 1;
-    f.initialized = (w >> 5) & 1;
-    f.linewidthSet = (w >> 6) & 1;
-    f.graySet = (w >> 7) & 1;
-    f.linejoin = (w >> 8) & 3;
-    f.linecap = (w >> 10) & 3;
-    f.fill = (w >> 12) & 1;
-    f.locked = (w >> 13) & 1;
-    f.arrow = (w >> 14) & 3;
-    f.unused = (w >> 16) & 0xffff;
-    return f;
-}
+constexpr FlagLayout<GFlags, 14> gFlagsLayout { {
+    MOLDRA_FLAG_FIELD(selected, 0, 1),
+    MOLDRA_FLAG_FIELD(active, 1, 1),
+    MOLDRA_FLAG_FIELD(eofill, 2, 1),
+    MOLDRA_FLAG_FIELD(isFramed, 3, 1),
+    MOLDRA_FLAG_FIELD(downhill, 4, 1),
+    MOLDRA_FLAG_FIELD(initialized, 5, 1),
+    MOLDRA_FLAG_FIELD(linewidthSet, 6, 1),
+    MOLDRA_FLAG_FIELD(graySet, 7, 1),
+    MOLDRA_FLAG_FIELD(linejoin, 8, 2),
+    MOLDRA_FLAG_FIELD(linecap, 10, 2),
+    MOLDRA_FLAG_FIELD(fill, 12, 1),
+    MOLDRA_FLAG_FIELD(locked, 13, 1),
+    MOLDRA_FLAG_FIELD(arrow, 14, 2),
+    MOLDRA_FLAG_FIELD(unused, 16, 16),
+} };
+static_assert(flagLayoutFillsWord<std::uint32_t>(gFlagsLayout));
 
-std::uint32_t G2Flags::word() const
-{
-    return rotationSet | borderGraySet << 1 | colorSet << 2 | borderColorSet << 3 | xscaleSet << 4 | yscaleSet << 5
-        | closepath << 6 | hasMiter << 7 | hasFlat << 8 | flipV << 9 | flipH << 10 | hidden << 11
-        | layerNotZero << 12 | drawMode << 13 | cantMove << 14 | lockDrawsMinimum << 15 | unused << 16;
-}
+constexpr FlagLayout<G2Flags, 17> g2FlagsLayout { {
+    MOLDRA_FLAG_FIELD(rotationSet, 0, 1),
+    MOLDRA_FLAG_FIELD(borderGraySet, 1, 1),
+    MOLDRA_FLAG_FIELD(colorSet, 2, 1),
+    MOLDRA_FLAG_FIELD(borderColorSet, 3, 1),
+    MOLDRA_FLAG_FIELD(xscaleSet, 4, 1),
+    MOLDRA_FLAG_FIELD(yscaleSet, 5, 1),
+    MOLDRA_FLAG_FIELD(closepath, 6, 1),
+    MOLDRA_FLAG_FIELD(hasMiter, 7, 1),
+    MOLDRA_FLAG_FIELD(hasFlat, 8, 1),
+    MOLDRA_FLAG_FIELD(flipV, 9, 1),
+    MOLDRA_FLAG_FIELD(flipH, 10, 1),
+    MOLDRA_FLAG_FIELD(hidden, 11, 1),
+    MOLDRA_FLAG_FIELD(layerNotZero, 12, 1),
+    MOLDRA_FLAG_FIELD(drawMode, 13, 1),
+    MOLDRA_FLAG_FIELD(cantMove, 14, 1),
+    MOLDRA_FLAG_FIELD(lockDrawsMinimum, 15, 1),
+    MOLDRA_FLAG_FIELD(unused, 16, 16),
+} };
+static_assert(flagLayoutFillsWord<std::uint32_t>(g2FlagsLayout));
 
-G2Flags G2Flags::fromWord(std::uint32_t w)
-{
-    G2Flags f;
-    f.rotationSet = w & 1;
-    f.borderGraySet = (w >> 1) & 1;
-    f.colorSet = (w >> 2) & 1;
-    f.borderColorSet = (w >> 3) & 1;
-    f.xscaleSet = (w >> 4) & 1;
-    f.yscaleSet = (w >> 5) & 1;
-    f.closepath = (w >> 6) & 1;
-    f.hasMiter = (w >> 7) & 1;
-    f.hasFlat = (w >> 8) & 1;
-    f.flipV = (w >> 9) & 1;
-    f.flipH = (w >> 10) & 1;
-    f.hidden = (w >> 11) & 1;
-    f.layerNotZero = (w >> 12) & 1;
-    f.drawMode = (w >> 13) & 1;
-    f.cantMove = (w >> 14) & 1;
-    f.lockDrawsMinimum = (w >> 15) & 1;
-    f.unused = (w >> 16) & 0xffff;
-    return f;
-}
+constexpr FlagLayout<G3Flags, 4> g3FlagsLayout { {
+    MOLDRA_FLAG_FIELD(screen, 0, 5),
+    MOLDRA_FLAG_FIELD(transfer, 5, 5),
+    MOLDRA_FLAG_FIELD(isSavingTiff, 10, 1),
+    MOLDRA_FLAG_FIELD(unused, 11, 21),
+} };
+static_assert(flagLayoutFillsWord<std::uint32_t>(g3FlagsLayout));
 
-std::uint32_t G3Flags::word() const
-{
-    return screen | transfer << 5 | isSavingTiff << 10 | unused << 11;
-}
+} // namespace
 
-G3Flags G3Flags::fromWord(std::uint32_t w)
-{
-    G3Flags f;
-    f.screen = w & 0x1f;
-    f.transfer = (w >> 5) & 0x1f;
-    f.isSavingTiff = (w >> 10) & 1;
-    f.unused = (w >> 11) & 0x1fffff;
-    return f;
-}
+std::uint32_t GFlags::word() const { return packFlags<std::uint32_t>(*this, gFlagsLayout); }
+GFlags GFlags::fromWord(std::uint32_t w) { return unpackFlags(w, gFlagsLayout); }
+std::uint32_t G2Flags::word() const { return packFlags<std::uint32_t>(*this, g2FlagsLayout); }
+G2Flags G2Flags::fromWord(std::uint32_t w) { return unpackFlags(w, g2FlagsLayout); }
+std::uint32_t G3Flags::word() const { return packFlags<std::uint32_t>(*this, g3FlagsLayout); }
+G3Flags G3Flags::fromWord(std::uint32_t w) { return unpackFlags(w, g3FlagsLayout); }
 
 // ----- Class-wide state --------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "platform/unarchiver.h"
 
 #include <cmath>
+#include <utility>
 
 namespace moldra {
 
@@ -103,28 +104,23 @@ bool Line::hit(Point p) const
 
 // ----- Turning and scaling: the end points move -------------------------------------------
 
-void Line::endPoints(Point* first, Point* second, int* firstCode) const
+LineEndPoints Line::endPoints() const
 {
-    const float x = bounds_.origin.x, y = bounds_.origin.y, w = bounds_.size.width, h = bounds_.size.height;
-    if (cornerMask() & (1 << KnobLowerLeft)) {
-        *first = Point(x, y);
-        *second = Point(x + w, y + h);
-        *firstCode = KnobLowerLeft;
-    } else {
-        *first = Point(x, y + h);
-        *second = Point(x + w, y);
-        *firstCode = KnobUpperLeft;
+    return lineEndPoints(bounds_, (cornerMask() & knobBit(KnobLowerLeft)) != 0);
+}
+
+void Line::moveEnds(const LineEndPoints& ends, Point factors, float degrees)
+{
+    if (const std::optional<LineSpan> span = lineEndsMoved(ends, startCorner_, factors, degrees, false, false)) {
+        bounds_ = span->frame;
+        startCorner_ = span->startCorner;
+        gFlags_.downhill = span->downhill ? 1 : 0;
+        frameChanged();
     }
 }
 
-void Line::spanEndPoints(Point first, Point second, bool firstIsStart)
+void Line::frameChanged()
 {
-    const std::optional<LineSpan> span = lineSpanning(first, second, firstIsStart, false, false);
-    if (!span)
-        return;
-    bounds_ = span->frame;
-    startCorner_ = span->startCorner;
-    gFlags_.downhill = span->downhill ? 1 : 0;
     recalcOuterBounds();
     freeCache();
 }
@@ -133,66 +129,43 @@ void Line::setRotation(float angle)
 {
     if (!std::isfinite(angle))
         return;
-    Point first, second;
-    int firstCode = 0;
-    endPoints(&first, &second, &firstCode);
-    const float delta = angle - rotation_;
-    rotation_ = angle;
+    // The ends as they lie before the turn: a straight line turned for the
+    // first time turns from its axis.
+    const LineEndPoints ends = endPoints();
+    const float delta = angle - std::exchange(rotation_, angle);
     g2Flags_.rotationSet = angle != 0 ? 1 : 0;
-    if (delta == 0)
-        return;
-    Point points[2] = { first, second };
-    transformPointsLengthScaleRotationTranslation(points, 2, 1, 1, delta, 0, 0);
-    spanEndPoints(points[0], points[1], startCorner_ == firstCode);
+    if (delta != 0)
+        moveEnds(ends, Point(1, 1), delta);
 }
 
 void Line::changeXscaleAndYscale(Point scales)
 {
-    if (!std::isfinite(scales.x) || !std::isfinite(scales.y) || scales.x == 0 || scales.y == 0)
-        return;
-    // The factors are new over old; an old scale of 0 (only a damaged file
-    // gives one) scales nothing.
-    const float fx = xscale_ != 0 ? scales.x / xscale_ : 1;
-    const float fy = yscale_ != 0 ? scales.y / yscale_ : 1;
-    xscale_ = scales.x;
-    yscale_ = scales.y;
-    if (!std::isfinite(fx) || !std::isfinite(fy))
-        return;
-    Point first, second;
-    int firstCode = 0;
-    endPoints(&first, &second, &firstCode);
-    Point points[2] = { first, second };
-    transformPointsLengthScaleRotationTranslation(points, 2, fx, fy, 0, 0, 0);
-    spanEndPoints(points[0], points[1], startCorner_ == firstCode);
+    if (const std::optional<Point> factors = lineChangeScales(xscale_, yscale_, scales))
+        moveEnds(endPoints(), *factors, 0);
 }
 
 void Line::changeXscale(const float* scale)
 {
-    if (scale && *scale != 0)
-        changeXscaleAndYscale(Point(*scale, yscale_));
+    if (const std::optional<Point> scales = lineScalesWithX(Point(xscale_, yscale_), scale))
+        changeXscaleAndYscale(*scales);
 }
 
 void Line::changeYscale(const float* scale)
 {
-    if (scale && *scale != 0)
-        changeXscaleAndYscale(Point(xscale_, *scale));
+    if (const std::optional<Point> scales = lineScalesWithY(Point(xscale_, yscale_), scale))
+        changeXscaleAndYscale(*scales);
 }
 
 void Line::scaleBy(const float* factor)
 {
-    if (factor && *factor != 0 && std::isfinite(*factor))
-        changeXscaleAndYscale(Point(xscale_ * *factor, yscale_ * *factor));
+    if (const std::optional<Point> scales = lineScalesTimes(Point(xscale_, yscale_), factor))
+        changeXscaleAndYscale(*scales);
 }
 
 void Line::setXscaleYScale(float x, float y)
 {
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return;
-    bounds_ = lineFrameRescaled(bounds_, Point(xscale_, yscale_), Point(x, y));
-    xscale_ = x;
-    yscale_ = y;
-    recalcOuterBounds();
-    freeCache();
+    if (lineSetScales(bounds_, xscale_, yscale_, Point(x, y)))
+        frameChanged();
 }
 
 void Line::recalcOuterBounds()
@@ -222,9 +195,7 @@ int Line::oppositeCorner(int corner)
 
 int Line::followCornerChange(int moved, int now)
 {
-    bool downhill = gFlags_.downhill;
-    lineFollowCornerChange(moved, now, downhill, startCorner_);
-    gFlags_.downhill = downhill ? 1 : 0;
+    gFlags_.downhill = lineFollowCornerChange(moved, now, gFlags_.downhill, startCorner_) ? 1 : 0;
     return now;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "graphics/graphic.h"
+#include "graphics/line_geometry.h"
 
 #include <cstdint>
 
@@ -96,10 +97,12 @@ public:
 protected:
     // The two end points as the knobs show them (the first at corner 16
     // when the mask holds it, else 3), and the first one's corner.
-    virtual void endPoints(Point* first, Point* second, int* firstCode) const;
-    // The frame spanning two points, with the start corner and the
-    // diagonal taken from where the points now lie.
-    void spanEndPoints(Point first, Point second, bool firstIsStart);
+    virtual LineEndPoints endPoints() const;
+    // The end points `ends` scaled by `factors` and turned by `degrees`
+    // about their middle; the frame, the start corner and the diagonal follow.
+    void moveEnds(const LineEndPoints& ends, Point factors, float degrees);
+    // What follows a change of the frame: the outer bounds and the cache.
+    void frameChanged();
 
     // Steps 2 to 5 of a corner move once the bounds have moved: the downhill
     // bit and the start corner after `moved` became `now`.

@@ -110,17 +110,15 @@ std::array<int, 2> lineArrowCorners(bool downhill, int startCorner, int arrow)
     return { (arrow & 1) ? start : 0, (arrow & 2) ? lineOppositeCorner(start) : 0 };
 }
 
-int lineFollowCornerChange(int moved, int now, bool& downhill, std::int32_t& startCorner)
+bool lineFollowCornerChange(int moved, int now, bool downhill, std::int32_t& startCorner)
 {
     if (now == moved)
-        return now;
+        return downhill;
     const bool sameDiagonal = (moved == KnobLowerLeft && now == KnobUpperRight)
         || (moved == KnobUpperRight && now == KnobLowerLeft) || (moved == KnobLowerRight && now == KnobUpperLeft)
         || (moved == KnobUpperLeft && now == KnobLowerRight);
-    if (!sameDiagonal)
-        downhill = !downhill;
     startCorner = moved == startCorner ? now : lineOppositeCorner(now);
-    return now;
+    return sameDiagonal ? downhill : !downhill;
 }
 
 int lineMoveCorner(Rect& frame, int corner, Point p, bool* crossedVertically)
@@ -271,6 +269,70 @@ std::optional<LineSpan> lineSpanning(Point first, Point second, bool firstIsStar
     span.startCorner = lineSeenCorner(seenStart, flipH, flipV);
     span.downhill = seenDownhill != (flipH != flipV);
     return span;
+}
+
+LineEndPoints lineEndPoints(const Rect& frame, bool fromLowerLeft)
+{
+    const float x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
+    if (fromLowerLeft)
+        return { Point(x, y), Point(x + w, y + h), KnobLowerLeft };
+    return { Point(x, y + h), Point(x + w, y), KnobUpperLeft };
+}
+
+std::optional<LineSpan> lineEndsMoved(const LineEndPoints& ends, int startCorner, Point factors, float degrees,
+    bool flipH, bool flipV)
+{
+    Point points[2] = { ends.first, ends.second };
+    Graphic::transformPointsLengthScaleRotationTranslation(points, 2, factors.x, factors.y, degrees, 0, 0);
+    const bool firstIsStart = lineSeenCorner(startCorner, flipH, flipV) == ends.firstCode;
+    return lineSpanning(points[0], points[1], firstIsStart, flipH, flipV);
+}
+
+std::optional<Point> lineChangeScales(float& xscale, float& yscale, Point to)
+{
+    if (!std::isfinite(to.x) || !std::isfinite(to.y) || to.x == 0 || to.y == 0)
+        return std::nullopt;
+    const Point factors(xscale != 0 ? to.x / xscale : 1, yscale != 0 ? to.y / yscale : 1);
+    xscale = to.x;
+    yscale = to.y;
+    if (!std::isfinite(factors.x) || !std::isfinite(factors.y))
+        return std::nullopt;
+    return factors;
+}
+
+namespace {
+
+// A scale or factor a changer may take: present, finite and not 0.
+bool usableScaleValue(const float* value)
+{
+    return value && *value != 0 && std::isfinite(*value);
+}
+
+} // namespace
+
+std::optional<Point> lineScalesWithX(Point scales, const float* x)
+{
+    return usableScaleValue(x) ? std::optional(Point(*x, scales.y)) : std::nullopt;
+}
+
+std::optional<Point> lineScalesWithY(Point scales, const float* y)
+{
+    return usableScaleValue(y) ? std::optional(Point(scales.x, *y)) : std::nullopt;
+}
+
+std::optional<Point> lineScalesTimes(Point scales, const float* factor)
+{
+    return usableScaleValue(factor) ? std::optional(Point(scales.x * *factor, scales.y * *factor)) : std::nullopt;
+}
+
+bool lineSetScales(Rect& frame, float& xscale, float& yscale, Point to)
+{
+    if (!std::isfinite(to.x) || !std::isfinite(to.y))
+        return false;
+    frame = lineFrameRescaled(frame, Point(xscale, yscale), to);
+    xscale = to.x;
+    yscale = to.y;
+    return true;
 }
 
 } // namespace moldra

@@ -50,8 +50,8 @@ std::array<int, 2> lineArrowCorners(bool downhill, int startCorner, int arrow);
 
 // After a corner move turned `moved` into `now`: the downhill bit turns over
 // when the line went to the other diagonal, and the start corner follows the
-// end it belongs to. Answers `now`.
-int lineFollowCornerChange(int moved, int now, bool& downhill, std::int32_t& startCorner);
+// end it belongs to. Answers the downhill bit.
+bool lineFollowCornerChange(int moved, int now, bool downhill, std::int32_t& startCorner);
 
 // The corner arithmetic of the line family: the horizontal side of the
 // corner follows the pointer and swaps sides when the width becomes 0 or
@@ -79,6 +79,41 @@ struct LineSpan {
 };
 // None when a point is no finite number.
 std::optional<LineSpan> lineSpanning(Point first, Point second, bool firstIsStart, bool flipH, bool flipV);
+
+// The two end points of a line as its knobs show them, and the corner of
+// the first.
+struct LineEndPoints {
+    Point first;
+    Point second;
+    int firstCode = 16;
+};
+// The ends of the diagonal from the lower-left corner (16) when
+// `fromLowerLeft`, else of the one from the upper-left corner (3).
+LineEndPoints lineEndPoints(const Rect& frame, bool fromLowerLeft);
+
+// Turning and scaling move a line's two end points about their middle (the
+// frame of a line never turns): the line spanned again once its ends are
+// scaled by `factors` and turned by `degrees`, its stored start corner
+// (seen through the flips) kept at the end it belongs to. None when a point
+// comes out no finite number.
+std::optional<LineSpan> lineEndsMoved(const LineEndPoints& ends, int startCorner, Point factors, float degrees,
+    bool flipH, bool flipV);
+
+// A line's scales changed to `to`, when both are finite and neither is 0
+// (otherwise nothing changes): the factors its ends then scale by, new over
+// old, 1 where an old scale is 0 (only a damaged file gives one). None when
+// the ends stay: nothing was taken, or a factor is no finite number.
+std::optional<Point> lineChangeScales(float& xscale, float& yscale, Point to);
+// The scales the changers of one scale or of both ask for: `x` or `y` in
+// place of one of `scales`, or both times `factor`. None when the value is
+// missing, 0 or no finite number.
+std::optional<Point> lineScalesWithX(Point scales, const float* x);
+std::optional<Point> lineScalesWithY(Point scales, const float* y);
+std::optional<Point> lineScalesTimes(Point scales, const float* factor);
+// Scales set outright (undo and redo of a scale): the frame rescaled about
+// its centre as lineFrameRescaled says and the scales taken. False, and
+// nothing changed, when a scale is no finite number.
+bool lineSetScales(Rect& frame, float& xscale, float& yscale, Point to);
 
 // The quarter-curve from one end to the other with both control points on
 // the corner `up` picks: start, first control point, second control point,

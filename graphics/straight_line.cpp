@@ -20,16 +20,9 @@ int StraightLine::cornerMask() const
     return (1 << KnobUpperRight) | (1 << KnobLowerLeft);
 }
 
-void StraightLine::endPoints(Point* first, Point* second, int* firstCode) const
+LineEndPoints StraightLine::endPoints() const
 {
-    if (turned()) {
-        Line::endPoints(first, second, firstCode);
-        return;
-    }
-    const float w = bounds_.size.width, h = bounds_.size.height;
-    *first = bounds_.origin;
-    *second = w > h ? Point(bounds_.origin.x + w, bounds_.origin.y) : Point(bounds_.origin.x, bounds_.origin.y + h);
-    *firstCode = KnobLowerLeft;
+    return turned() ? Line::endPoints() : straightLineEndPoints(bounds_);
 }
 
 float StraightLine::arrowAngle(int corner) const
@@ -147,6 +140,13 @@ void StraightLine::sizeTo(Size size)
     }
     bounds_.size = straightLineSize(size, true);
     recalcOuterBounds();
+}
+
+LineEndPoints straightLineEndPoints(const Rect& frame)
+{
+    const Point o = frame.origin;
+    const float w = frame.size.width, h = frame.size.height;
+    return { o, w > h ? Point(o.x + w, o.y) : Point(o.x, o.y + h), KnobLowerLeft };
 }
 
 } // namespace moldra

@@ -34,7 +34,7 @@ public:
 
 protected:
     // The origin and the far end while not turned.
-    void endPoints(Point* first, Point* second, int* firstCode) const override;
+    LineEndPoints endPoints() const override;
 };
 
 // What the straight lines share (this one and the one with effects): the
@@ -44,6 +44,9 @@ protected:
 // the longer side rounded down to whole points when asked.
 int moveStraightLineCorner(Rect& frame, std::int32_t& startCorner, int corner, Point p);
 Size straightLineSize(Size size, bool wholePoints);
+// A straight line's ends while it is not turned: from the frame's origin
+// (corner 16) along its longer side (a tie is vertical).
+LineEndPoints straightLineEndPoints(const Rect& frame);
 // Which ends of a straight line get arrow heads: arrow bit 1 marks the
 // start, bit 2 the end; the start is the origin's end for start corner 16,
 // the far end for 15.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -124,6 +125,14 @@ struct GroupState {
     bool fieldInstructionGroup = false; // the group that holds a field's instruction
 };
 
+// A control word's parameter, and the value a switch takes from it: 1 when
+// none is given (\b alone turns bold on).
+struct ControlParameter {
+    bool given = false;
+    int value = 0;
+    int on() const { return given ? value : 1; }
+};
+
 struct FontEntry {
     QString name;
     FontFamilyClass familyClass = FontFamilyClass::Unknown;
@@ -164,7 +173,25 @@ private:
 
     // ---- tokens ----
     void readControl();
+    // A control word, by what it belongs to: a destination, the font or
+    // colour table, or the text (its characters, settings and formats).
     void controlWord(Word word, bool hasParameter, int parameter);
+    // Opens or leaves a destination: answers whether the word did.
+    bool destinationWord(GroupState& s, Word word, bool starred);
+    void fontTableWord(Word word, int parameter);
+    void colorTableWord(Word word, int parameter);
+    void textWord(GroupState& s, Word word, ControlParameter parameter);
+    // What each word of the text does; `changesFormat`: the characters'
+    // format is made again after it.
+    struct WordAction {
+        void (*act)(RTFReader& reader, GroupState& s, ControlParameter parameter);
+        bool changesFormat = false;
+    };
+    static const std::unordered_map<Word, WordAction>& textWordActions();
+    // \uN: the character, then the fallback bytes are skipped.
+    void unicodeCharacter(GroupState& s, int parameter);
+    // \txN: a stop of the kind the \tq words set, at N twips.
+    static void addTabStop(ParaState& para, int twips);
     void controlSymbol(char symbol);
     void textByte(unsigned char byte);
     void skipBinary(int count);
@@ -448,199 +475,215 @@ void RTFReader::controlWord(Word word, bool hasParameter, int parameter)
     if (stack_.empty())
         return;
     GroupState& s = state();
-    const bool starred = s.starred;
-    s.starred = false;
-    const int on = hasParameter ? parameter : 1;
-
-    // Destinations.
-    if (word == Word::fonttbl) {
-        s.destination = Destination::FontTable;
+    const bool starred = std::exchange(s.starred, false);
+    if (destinationWord(s, word, starred) || s.destination == Destination::Skip)
         return;
-    }
-    if (word == Word::colortbl) {
+    if (s.destination == Destination::FontTable)
+        fontTableWord(word, parameter);
+    else if (s.destination == Destination::ColorTable)
+        colorTableWord(word, parameter);
+    else
+        textWord(s, word, { hasParameter, parameter });
+}
+
+bool RTFReader::destinationWord(GroupState& s, Word word, bool starred)
+{
+    switch (word) {
+    case Word::fonttbl:
+        s.destination = Destination::FontTable;
+        return true;
+    case Word::colortbl:
         s.destination = Destination::ColorTable;
         colors_.clear();
         colorComponentSeen_ = false;
         red_ = green_ = blue_ = 0;
-        return;
-    }
-    if (word == Word::fldinst) {
+        return true;
+    case Word::fldinst:
         if (s.destination != Destination::Skip) {
             flushText();
             s.destination = Destination::FieldInstruction;
             s.fieldInstructionGroup = true;
             fieldInstruction_.clear();
         }
-        return;
-    }
-    if (word == Word::fldrslt || word == Word::field)
-        return; // their text is the document's
-    if (word == Word::SkippedDestination) {
+        return true;
+    case Word::fldrslt:
+    case Word::field:
+        return true; // their text is the document's
+    case Word::SkippedDestination:
         s.destination = Destination::Skip;
-        return;
+        return true;
+    default:
+        break;
     }
     if (starred && s.destination != Destination::Skip) {
         // An optional destination this reader does not know.
         flushText();
         s.destination = Destination::Skip;
+        return true;
+    }
+    return false;
+}
+
+void RTFReader::fontTableWord(Word word, int parameter)
+{
+    static const std::unordered_map<Word, FontFamilyClass> families {
+        { Word::froman, FontFamilyClass::Roman },
+        { Word::fswiss, FontFamilyClass::Swiss },
+        { Word::fmodern, FontFamilyClass::Modern },
+        { Word::fscript, FontFamilyClass::Script },
+        { Word::fdecor, FontFamilyClass::Decorative },
+        { Word::ftech, FontFamilyClass::Technical },
+    };
+    if (word == Word::f) {
+        fontEntryNumber_ = parameter;
+        fontEntry_ = FontEntry();
+        fontNameBytes_.clear();
+    } else if (word == Word::fcharset) {
+        fontEntry_.charset = parameter;
+    } else if (const auto family = families.find(word); family != families.end()) {
+        fontEntry_.familyClass = family->second;
+    }
+}
+
+void RTFReader::colorTableWord(Word word, int parameter)
+{
+    if (word != Word::red && word != Word::green && word != Word::blue)
+        return;
+    const int value = std::clamp(parameter, 0, 255);
+    (word == Word::red ? red_ : word == Word::green ? green_ : blue_) = value;
+    colorComponentSeen_ = true;
+}
+
+void RTFReader::textWord(GroupState& s, Word word, ControlParameter parameter)
+{
+    // The words that stand for one character.
+    static const std::unordered_map<Word, char16_t> characters {
+        { Word::line, QChar::LineSeparator },
+        { Word::tab, u'\t' },
+        { Word::cell, u'\t' },
+        { Word::emdash, 0x2014 },
+        { Word::endash, 0x2013 },
+        { Word::emspace, 0x2003 },
+        { Word::enspace, 0x2002 },
+        { Word::bullet, 0x2022 },
+        { Word::lquote, 0x2018 },
+        { Word::rquote, 0x2019 },
+        { Word::ldblquote, 0x201C },
+        { Word::rdblquote, 0x201D },
+    };
+    if (const auto character = characters.find(word); character != characters.end()) {
+        emitCharacter(character->second);
         return;
     }
-    if (s.destination == Destination::Skip)
+    const auto& actions = textWordActions();
+    const auto action = actions.find(word);
+    if (action == actions.end())
         return;
+    action->second.act(*this, s, parameter);
+    if (action->second.changesFormat)
+        markFormatChanged();
+}
 
-    // The font table's own words.
-    if (s.destination == Destination::FontTable) {
-        if (word == Word::f) {
-            fontEntryNumber_ = parameter;
-            fontEntry_ = FontEntry();
-            fontNameBytes_.clear();
-        } else if (word == Word::froman) {
-            fontEntry_.familyClass = FontFamilyClass::Roman;
-        } else if (word == Word::fswiss) {
-            fontEntry_.familyClass = FontFamilyClass::Swiss;
-        } else if (word == Word::fmodern) {
-            fontEntry_.familyClass = FontFamilyClass::Modern;
-        } else if (word == Word::fscript) {
-            fontEntry_.familyClass = FontFamilyClass::Script;
-        } else if (word == Word::fdecor) {
-            fontEntry_.familyClass = FontFamilyClass::Decorative;
-        } else if (word == Word::ftech) {
-            fontEntry_.familyClass = FontFamilyClass::Technical;
-        } else if (word == Word::fcharset) {
-            fontEntry_.charset = parameter;
-        }
-        return;
-    }
-    if (s.destination == Destination::ColorTable) {
-        if (word == Word::red || word == Word::green || word == Word::blue) {
-            const int value = std::clamp(parameter, 0, 255);
-            (word == Word::red ? red_ : word == Word::green ? green_ : blue_) = value;
-            colorComponentSeen_ = true;
-        }
-        return;
-    }
+const std::unordered_map<Word, RTFReader::WordAction>& RTFReader::textWordActions()
+{
+    using P = ControlParameter;
+    using R = RTFReader;
+    // One action serves several words.
+    const WordAction endsParagraph { [](R& r, GroupState&, P) { r.endParagraph(); } };
+    const WordAction underline { [](R&, GroupState& s, P p) { s.chars.underline = p.on() != 0; }, true };
+    const WordAction nextStep { [](R& r, GroupState&, P) { r.codePage_ = PSEncoding::NextStep; } };
+    static const std::unordered_map<Word, WordAction> actions {
+        // Document settings.
+        { Word::ansi, { [](R& r, GroupState&, P) { r.codePage_ = PSEncoding::WindowsLatin1; } } },
+        { Word::mac, { [](R& r, GroupState&, P) { r.codePage_ = PSEncoding::MacRoman; } } },
+        { Word::next, nextStep },
+        { Word::NeXT, nextStep },
+        { Word::ansicpg,
+            { [](R& r, GroupState&, P p) {
+                r.codePage_ = p.value == 10000 ? PSEncoding::MacRoman : PSEncoding::WindowsLatin1;
+            } } },
+        { Word::deff, { [](R& r, GroupState&, P p) { r.defaultFont_ = p.value; } } },
+        { Word::uc, { [](R&, GroupState& s, P p) { s.unicodeSkip = std::clamp(p.value, 0, 16); } } },
 
-    // Document settings.
-    if (word == Word::ansi) {
-        codePage_ = PSEncoding::WindowsLatin1;
-    } else if (word == Word::mac) {
-        codePage_ = PSEncoding::MacRoman;
-    } else if (word == Word::next || word == Word::NeXT) {
-        codePage_ = PSEncoding::NextStep;
-    } else if (word == Word::ansicpg) {
-        codePage_ = parameter == 10000 ? PSEncoding::MacRoman : PSEncoding::WindowsLatin1;
-    } else if (word == Word::deff) {
-        defaultFont_ = parameter;
-    } else if (word == Word::uc) {
-        s.unicodeSkip = std::clamp(parameter, 0, 16);
-
-        // Characters.
-    } else if (word == Word::u) {
-        int unit = parameter;
-        if (unit < 0)
-            unit += 65536;
-        if (unit >= 0 && unit <= 0xFFFF) {
-            char16_t c = static_cast<char16_t>(unit);
-            // Symbol fonts written elsewhere put their codes at U+F020..U+F0FF.
-            if (c >= 0xF020 && c <= 0xF0FF && currentEncoding() == PSEncoding::Symbol)
-                c = static_cast<char16_t>(unicodeForCode(PSEncoding::Symbol, static_cast<unsigned char>(c - 0xF000)));
-            if (c != 0)
-                emitCharacter(c);
-        }
-        bytesToSkip_ = s.unicodeSkip;
-    } else if (word == Word::par || word == Word::page || word == Word::sect || word == Word::row) {
-        endParagraph();
-    } else if (word == Word::line) {
-        emitCharacter(QChar::LineSeparator);
-    } else if (word == Word::tab || word == Word::cell) {
-        emitCharacter(u'\t');
-    } else if (word == Word::emdash) {
-        emitCharacter(0x2014);
-    } else if (word == Word::endash) {
-        emitCharacter(0x2013);
-    } else if (word == Word::emspace) {
-        emitCharacter(0x2003);
-    } else if (word == Word::enspace) {
-        emitCharacter(0x2002);
-    } else if (word == Word::bullet) {
-        emitCharacter(0x2022);
-    } else if (word == Word::lquote) {
-        emitCharacter(0x2018);
-    } else if (word == Word::rquote) {
-        emitCharacter(0x2019);
-    } else if (word == Word::ldblquote) {
-        emitCharacter(0x201C);
-    } else if (word == Word::rdblquote) {
-        emitCharacter(0x201D);
+        // Characters and breaks.
+        { Word::u, { [](R& r, GroupState& s, P p) { r.unicodeCharacter(s, p.value); } } },
+        { Word::par, endsParagraph },
+        { Word::page, endsParagraph },
+        { Word::sect, endsParagraph },
+        { Word::row, endsParagraph },
 
         // Character formatting.
-    } else if (word == Word::plain) {
-        const QString link = s.chars.link;
-        s.chars = CharState();
-        s.chars.link = link;
-        markFormatChanged();
-    } else if (word == Word::f) {
-        s.chars.font = parameter;
-        markFormatChanged();
-    } else if (word == Word::fs) {
-        s.chars.halfPoints = hasParameter ? std::clamp(parameter, 2, 2000) : 24;
-        markFormatChanged();
-    } else if (word == Word::b) {
-        s.chars.bold = on != 0;
-        markFormatChanged();
-    } else if (word == Word::i) {
-        s.chars.italic = on != 0;
-        markFormatChanged();
-    } else if (word == Word::ul || word == Word::uld || word == Word::uldb || word == Word::ulw || word == Word::uldash
-        || word == Word::ulth) {
-        s.chars.underline = on != 0;
-        markFormatChanged();
-    } else if (word == Word::ulnone) {
-        s.chars.underline = false;
-        markFormatChanged();
-    } else if (word == Word::cf) {
-        s.chars.color = std::max(parameter, 0);
-        markFormatChanged();
-    } else if (word == Word::v) {
-        flushText();
-        s.chars.hidden = on != 0;
+        { Word::plain,
+            { [](R&, GroupState& s, P) {
+                 const QString link = s.chars.link;
+                 s.chars = CharState();
+                 s.chars.link = link;
+             },
+                true } },
+        { Word::f, { [](R&, GroupState& s, P p) { s.chars.font = p.value; }, true } },
+        { Word::fs,
+            { [](R&, GroupState& s, P p) { s.chars.halfPoints = p.given ? std::clamp(p.value, 2, 2000) : 24; },
+                true } },
+        { Word::b, { [](R&, GroupState& s, P p) { s.chars.bold = p.on() != 0; }, true } },
+        { Word::i, { [](R&, GroupState& s, P p) { s.chars.italic = p.on() != 0; }, true } },
+        { Word::ul, underline },
+        { Word::uld, underline },
+        { Word::uldb, underline },
+        { Word::ulw, underline },
+        { Word::uldash, underline },
+        { Word::ulth, underline },
+        { Word::ulnone, { [](R&, GroupState& s, P) { s.chars.underline = false; }, true } },
+        { Word::cf, { [](R&, GroupState& s, P p) { s.chars.color = std::max(p.value, 0); }, true } },
+        { Word::v,
+            { [](R& r, GroupState& s, P p) {
+                r.flushText();
+                s.chars.hidden = p.on() != 0;
+            } } },
 
         // Paragraph formatting.
-    } else if (word == Word::pard) {
-        s.para = ParaState();
-    } else if (word == Word::ql) {
-        s.para.alignment = Qt::AlignLeft;
-    } else if (word == Word::qr) {
-        s.para.alignment = Qt::AlignRight;
-    } else if (word == Word::qc) {
-        s.para.alignment = Qt::AlignHCenter;
-    } else if (word == Word::qj) {
-        s.para.alignment = Qt::AlignJustify;
-    } else if (word == Word::li) {
-        s.para.leftIndent = parameter;
-    } else if (word == Word::ri) {
-        s.para.rightIndent = parameter;
-    } else if (word == Word::fi) {
-        s.para.firstIndent = parameter;
-    } else if (word == Word::sb) {
-        s.para.spaceBefore = parameter;
-    } else if (word == Word::sa) {
-        s.para.spaceAfter = parameter;
-    } else if (word == Word::tqr) {
-        s.para.nextTabType = QTextOption::RightTab;
-    } else if (word == Word::tqc) {
-        s.para.nextTabType = QTextOption::CenterTab;
-    } else if (word == Word::tqdec) {
-        s.para.nextTabType = QTextOption::DelimiterTab;
-    } else if (word == Word::tx) {
-        if (s.para.tabs.size() < kMaximumTabStops && parameter >= 0) {
-            QTextOption::Tab tab(parameter / 20.0, s.para.nextTabType);
-            if (tab.type == QTextOption::DelimiterTab)
-                tab.delimiter = QLatin1Char('.');
-            s.para.tabs.append(tab);
-        }
-        s.para.nextTabType = QTextOption::LeftTab;
+        { Word::pard, { [](R&, GroupState& s, P) { s.para = ParaState(); } } },
+        { Word::ql, { [](R&, GroupState& s, P) { s.para.alignment = Qt::AlignLeft; } } },
+        { Word::qr, { [](R&, GroupState& s, P) { s.para.alignment = Qt::AlignRight; } } },
+        { Word::qc, { [](R&, GroupState& s, P) { s.para.alignment = Qt::AlignHCenter; } } },
+        { Word::qj, { [](R&, GroupState& s, P) { s.para.alignment = Qt::AlignJustify; } } },
+        { Word::li, { [](R&, GroupState& s, P p) { s.para.leftIndent = p.value; } } },
+        { Word::ri, { [](R&, GroupState& s, P p) { s.para.rightIndent = p.value; } } },
+        { Word::fi, { [](R&, GroupState& s, P p) { s.para.firstIndent = p.value; } } },
+        { Word::sb, { [](R&, GroupState& s, P p) { s.para.spaceBefore = p.value; } } },
+        { Word::sa, { [](R&, GroupState& s, P p) { s.para.spaceAfter = p.value; } } },
+        { Word::tqr, { [](R&, GroupState& s, P) { s.para.nextTabType = QTextOption::RightTab; } } },
+        { Word::tqc, { [](R&, GroupState& s, P) { s.para.nextTabType = QTextOption::CenterTab; } } },
+        { Word::tqdec, { [](R&, GroupState& s, P) { s.para.nextTabType = QTextOption::DelimiterTab; } } },
+        { Word::tx, { [](R&, GroupState& s, P p) { addTabStop(s.para, p.value); } } },
+    };
+    return actions;
+}
+
+void RTFReader::unicodeCharacter(GroupState& s, int parameter)
+{
+    int unit = parameter;
+    if (unit < 0)
+        unit += 65536;
+    if (unit >= 0 && unit <= 0xFFFF) {
+        char16_t c = static_cast<char16_t>(unit);
+        // Symbol fonts written elsewhere put their codes at U+F020..U+F0FF.
+        if (c >= 0xF020 && c <= 0xF0FF && currentEncoding() == PSEncoding::Symbol)
+            c = static_cast<char16_t>(unicodeForCode(PSEncoding::Symbol, static_cast<unsigned char>(c - 0xF000)));
+        if (c != 0)
+            emitCharacter(c);
     }
+    bytesToSkip_ = s.unicodeSkip;
+}
+
+void RTFReader::addTabStop(ParaState& para, int twips)
+{
+    if (para.tabs.size() < kMaximumTabStops && twips >= 0) {
+        QTextOption::Tab tab(twips / 20.0, para.nextTabType);
+        if (tab.type == QTextOption::DelimiterTab)
+            tab.delimiter = QLatin1Char('.');
+        para.tabs.append(tab);
+    }
+    para.nextTabType = QTextOption::LeftTab;
 }
 
 void RTFReader::textByte(unsigned char byte)

@@ -17,6 +17,7 @@
 #include "platform/ps_server_pool.h"
 
 #include "support/grouped.h"
+#include "support/kept_pictures.h"
 #include "support/on_server_only.h"
 #include "support/ps_interpreter.h"
 
@@ -291,10 +292,8 @@ TEST_F(GroupPicturesTest, UngroupingLeavesThePageAsItLooked)
     EXPECT_NEAR(a->deltaX(), offset.x * group->xscale(), 1e-3);
     EXPECT_TRUE(a->hFlip());
     const QImage after = direct(GraphicList(page.rbegin(), page.rend()), 200, 160, 2);
-    if (qEnvironmentVariableIsSet("GROUP_DEBUG")) {
-        before.save("/tmp/i33/ungroup_before.png");
-        after.save("/tmp/i33/ungroup_after.png");
-    }
+    if (qEnvironmentVariableIsSet("GROUP_DEBUG"))
+        keepPictures({ { QStringLiteral("ungroup_before.png"), before }, { QStringLiteral("ungroup_after.png"), after } });
     // Edges may fall a little differently once the turn is the component's
     // own: no more than a few pixels of edge differ by much.
     int off = 0;

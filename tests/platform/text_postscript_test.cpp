@@ -2,6 +2,7 @@
 #include "platform/rich_text.h"
 #include "platform/text_postscript.h"
 
+#include "support/kept_pictures.h"
 #include "support/ps_interpreter.h"
 
 #include <QPainter>
@@ -174,10 +175,8 @@ TEST(TextPostScriptTest, GlyphsLieWhereTheLayoutPutThem)
     const QImage printed = renderedPostScript(*document);
     const QImage painted = paintedByQt(*document);
     ASSERT_FALSE(printed.isNull());
-    if (qEnvironmentVariableIsSet("MOLDRA_KEEP_TEXT_PICTURES")) {
-        printed.save(QStringLiteral("/tmp/moldra-text-printed.png"));
-        painted.save(QStringLiteral("/tmp/moldra-text-painted.png"));
-    }
+    if (qEnvironmentVariableIsSet("MOLDRA_KEEP_TEXT_PICTURES"))
+        test::keepPictures({ { QStringLiteral("text-printed.png"), printed }, { QStringLiteral("text-painted.png"), painted } });
     const std::vector<InkBand> a = inkBands(printed);
     const std::vector<InkBand> b = inkBands(painted);
     auto rows = [](const std::vector<InkBand>& bands) {

@@ -8,6 +8,7 @@
 #include "product/object_links_fixture.h"
 
 #include "support/full_render.h"
+#include "support/kept_pictures.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/link_selection.h"
@@ -121,7 +122,7 @@ TEST_F(ObjectLinksTest, PasteLinkPlacesAButtonThatOpensItsSourceFramed)
     EXPECT_EQ(framed, source->currentPage()->glist().front()->bounds());
     // The source as it shows, to be looked at by eye.
     if (qEnvironmentVariableIsSet("MOLDRA_KEEP_LINK_PICTURES"))
-        source->window()->widget()->grab().save(QStringLiteral("/tmp/moldra-link-source-shown.png"));
+        keepPictures({ { QStringLiteral("link-source-shown.png"), source->window()->widget()->grab().toImage() } });
 }
 
 TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)

@@ -10,6 +10,7 @@
 
 #include "support/bars_pattern.h"
 #include "support/full_disk.h"
+#include "support/kept_pictures.h"
 #include "support/picture_files.h"
 #include "support/typing.h"
 
@@ -279,9 +280,9 @@ TEST_F(PatternEditorTest, ATileDrawnInTheEditorIsSavedIntoTheLibraryAndTheClashA
 
     // The editor and the palette as they show, to be looked at by eye.
     if (qEnvironmentVariableIsSet("MOLDRA_KEEP_PATTERN_PICTURES")) {
-        editor.window()->widget()->grab().save(QStringLiteral("/tmp/moldra-pattern-editor.png"));
-        if (PatternPalette* palette = PatternPalette::existing())
-            palette->window()->widget()->grab().save(QStringLiteral("/tmp/moldra-pattern-palette.png"));
+        PatternPalette* palette = PatternPalette::existing();
+        keepPictures({ { QStringLiteral("pattern-editor.png"), editor.window()->widget()->grab().toImage() },
+            { QStringLiteral("pattern-palette.png"), palette ? palette->window()->widget()->grab().toImage() : QImage() } });
     }
 }
 

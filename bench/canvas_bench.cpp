@@ -4,6 +4,11 @@
 //   CanvasPage        the whole page rendered into the page cache through the
 //                     server pool, at 100 % and 200 % (arguments: graphics,
 //                     zoom in per cent);
+//   MarkedPageFirst-  a new page of 1,000 graphics rendered the first time
+//   Render            with a new pool of two servers (none running): plain
+//                     (0), with a date marker (1), with a date marker and a
+//                     page number (2); servers_started counts the servers
+//                     the render started;
 //   QPainterPage      the same shapes drawn in-process with QPainter into a
 //                     QImage, anti-aliased, as a yardstick; CanvasPage at
 //                     1,000 graphics and 100 % also reports the ratio
@@ -121,9 +126,11 @@
 #include "inspectors/skew_inspector.h"
 
 #include "graphics/circle.h"
+#include "graphics/date_text.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
+#include "graphics/page_num_text.h"
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 #include "graphics/text_graphic.h"
@@ -484,6 +491,47 @@ BENCHMARK(BM_CanvasPage)
     ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_MarkedPageFirstRender(benchmark::State& state)
+{
+    const int markers = int(state.range(0));
+    PSServerPool& before = GraphicView::serverPool();
+    double started = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PSServerPool pool(2);
+        GraphicView::setServerPool(&pool);
+        auto view = std::make_shared<GraphicViewKestrin>();
+        view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+        GraphicList graphics = makeGraphics(1000);
+        const auto font = Font::fontWithNameSize(u"Helvetica", 12);
+        if (markers >= 1) {
+            auto date = std::make_shared<DateText>();
+            date->initFrameInFont(Rect(kPageWidth - 224, kPageHeight - 48, 200, 24), view.get(), *font);
+            graphics.insert(graphics.begin(), date);
+        }
+        if (markers >= 2) {
+            auto number = std::make_shared<PageNumText>();
+            number->initFrameInFontAlignmentColor(Rect(kPageWidth / 2 - 25, 20, 50, 20), view.get(), *font, 0,
+                Color::black());
+            graphics.insert(graphics.begin(), number);
+        }
+        view->glist() = graphics;
+        for (const GraphicPtr& g : graphics) {
+            g->deselect();
+            g->wasAddedTo(view.get());
+        }
+        state.ResumeTiming();
+        view->cache(view->bounds());
+        state.PauseTiming();
+        started += pool.runningServers();
+        GraphicView::setServerPool(&before);
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["servers_started"] = started / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_MarkedPageFirstRender)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_QPainterPage(benchmark::State& state)
 {

@@ -1128,9 +1128,9 @@ protected:
     GraphicList slist_;
     std::vector<std::shared_ptr<Pattern>> patternList_;
     QImage cacheImage_;
-    // The route the cache was rendered whole by (PageRenderer::
-    // paintsInProcess); unknown until then. A mended area must be painted
-    // as its surroundings were.
+    // Whether the cache was rendered whole in this process or all on the
+    // server (PageRenderer::pagesPaintedHere); unknown until then. A mended
+    // area must be painted as its surroundings were.
     std::optional<bool> cacheInProcess_;
     float gridSpacing_ = 0;
     GVFlags gvFlags_;

@@ -181,11 +181,11 @@ void GraphicView::renderIntoCache(const Rect& area)
     Rect clipped = intersectionRect(area, bounds_);
     if (isEmptyRect(clipped))
         return;
-    // The page's route changed (a graphic the painter is not trusted with
-    // came or went): the two routes' pictures differ at edges within the
+    // The page's route changed (every render sent to the server, or no
+    // longer): the two routes' pictures differ at edges within the
     // tolerance of the comparison, so the page is rendered whole, and no
     // mended area stands out against what lies around it.
-    const bool inProcess = PageRenderer::paintsInProcess(glist_, zoom_);
+    const bool inProcess = PageRenderer::pagesPaintedHere();
     if (cacheInProcess_ != inProcess)
         clipped = bounds_;
     if (clipped == bounds_)
@@ -299,8 +299,8 @@ void GraphicView::cacheGraphic(Graphic* graphic)
     const QRect window = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
     if (!window.isEmpty()) {
         // On top of everything, as a newly made frontmost graphic is.
-        if (cacheInProcess_ != PageRenderer::paintsInProcess(glist_, zoom_)) {
-            // The graphic changed the page's route: all of it again.
+        if (cacheInProcess_ != PageRenderer::pagesPaintedHere()) {
+            // The page's route changed: all of it again.
             renderIntoCache(bounds_);
             updateScreen(area);
             return;
@@ -308,7 +308,6 @@ void GraphicView::cacheGraphic(Graphic* graphic)
         PageRenderer renderer(serverPool(), bounds_, zoom_);
         renderer.setWindow(window);
         renderer.setTransparent(true);
-        renderer.takeRouteOf(glist_);
         const QImage layer = renderer.render({ std::shared_ptr<Graphic>(std::shared_ptr<Graphic>(), graphic) });
         if (!layer.isNull()) {
             QPainter painter(&cacheImage_);

@@ -1,4 +1,5 @@
 #include "canvas/own_picture_role.h"
+#include "canvas/own_picture_job.h"
 
 #include "canvas/graphic_view.h"
 #include "canvas/in_process_render.h"
@@ -112,6 +113,24 @@ QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
 bool OwnPictureRole::drawsPictureAtZoom(float) const
 {
     return true;
+}
+
+OwnPictureJob pictureJobOf(const OwnPictureRole& graphic, QByteArray postScript, bool usesAlpha, QSize pixels,
+    float zoom, const Rect& pageRect, int timeoutMs)
+{
+    OwnPictureJob job;
+    job.postScript = std::move(postScript);
+    job.usesAlpha = usesAlpha;
+    job.pixels = pixels;
+    job.zoom = zoom;
+    job.pageRect = pageRect;
+    job.timeoutMs = timeoutMs;
+    job.mayPaintHere = graphic.pictureMayBePaintedAt(zoom);
+    job.textMayBePaintedHere = graphic.pictureTextMayBePaintedHere(zoom);
+    job.textAlongAPath = graphic.pictureSetsTextAlongAPath();
+    job.thinCurves = graphic.pictureThinCurves();
+    job.sampleWideDashes = graphic.pictureSamplesWideDashes();
+    return job;
 }
 
 QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)

@@ -53,6 +53,9 @@ struct PageRenderer::Item {
     bool asItsPicture = false;
     // Whether its text may be painted here where the page's is.
     bool textAsThePages = true;
+    // Whether it goes to the server alone, by a rule of its own
+    // (servedAlone), without being read here.
+    bool served = false;
     const char* name = "ground";
     // Parts of `text` still to be written (see paintingOf): the text is
     // whole once they are.
@@ -206,25 +209,7 @@ namespace {
 
 std::atomic<bool> everyKindInProcess { false };
 
-// The kinds of graphics the page is painted in process with, for now: those
-// whose pictures keep to the server's within the tolerance of
-// in_process_render_test.cpp whatever their settings (lines thinner than a
-// pixel it draws sample by sample as the server does, along the server's
-// chords of curves; text at the zooms textPaintedAt names): shapes, lines
-// with their arrows, curves, polygons and freehand lines; the effect
-// graphics, Super Text only with its letters shown (each picture is a job of
-// its own, painted here or
-// by the server as OwnPictureRole::pictureMayBePaintedHere and its
-// PostScript say: it costs the page no change of hands), and plain groups
-// whose members all are such kinds (a group drawn as PostScript in place of
-// its picture must draw as its picture does; pictures keep text on the
-// server but where their graphic allows it). Paragraph text at the zooms
-// textPaintedAt names (at other zooms its glyphs differ more), and groups
-// holding it at the same zooms (textGroupInProcess). Not the quarter curve
-// (CurveUp): its ends run almost along the axes, where
-// the server's sampling differs (measured: 1.5 % of a small one's pixels
-// off at 100 %).
-bool inProcessKind(const Graphic& graphic, float zoom);
+bool servedAlone(const Graphic& graphic, float zoom);
 
 // A group holding paragraph text keeps no picture (Group::isCacheable): it
 // is drawn as PostScript at every render, at the page's zoom, read by the
@@ -235,8 +220,8 @@ bool inProcessKind(const Graphic& graphic, float zoom);
 // glyphs are scaled as the server's FreeType scales them turned or
 // mirrored, measured at 100 % and up, custom zooms among them; turned and
 // mirrored at once, or scaled, it is unmeasured and the server's), and
-// holds nothing but paragraph text, the plain kinds and such
-// groups (an effect graphic is painted here only by its picture's rules).
+// holds no effect graphic (one is painted here only by its picture's
+// rules) and nothing its own rule gives the server.
 bool textGroupInProcess(const Group& group, float zoom)
 {
     if (std::type_index(typeid(group)) != typeid(Group)
@@ -246,35 +231,30 @@ bool textGroupInProcess(const Group& group, float zoom)
     return std::all_of(group.subGraphics().begin(), group.subGraphics().end(), [zoom](const GraphicPtr& g) {
         if (const auto* inner = dynamic_cast<const Group*>(g.get()))
             return textGroupInProcess(*inner, zoom);
-        return !dynamic_cast<const OwnPictureRole*>(g.get()) && inProcessKind(*g, zoom);
+        return !dynamic_cast<const OwnPictureRole*>(g.get()) && !servedAlone(*g, zoom);
     });
 }
 
-bool inProcessKind(const Graphic& graphic, float zoom)
+// The route of one graphic drawn as PostScript: whether it goes to the
+// server alone by a rule of its own, whatever the painter knows of its
+// PostScript. The rest of its page is painted here all the same, and every
+// other graphic is painted here as far as the painter knows its PostScript
+// (what it does not know, PostScript from elsewhere above all, goes to the
+// server alone too, in its place in the page's order). The rules are those
+// measured against the server's pictures: paragraph text at the zooms
+// textPaintedAt refuses, groups of text as textGroupInProcess says, and a
+// graphic with a picture of its own that its pictureMayBePaintedHere gives
+// the server. The answer is the graphic's and the zoom's alone, so a page
+// mended area by area takes the routes of its whole render.
+bool servedAlone(const Graphic& graphic, float zoom)
 {
-    // Paragraph text where its glyphs keep to the server's (textPaintedAt).
-    if (std::type_index(typeid(graphic)) == typeid(TextGraphic))
-        return textPaintedAt(zoom);
-    static const std::array<std::type_index, 8> kinds { typeid(Rectangle), typeid(Circle), typeid(RoundBox),
-        typeid(Line), typeid(StraightLine), typeid(Curve), typeid(Polygon), typeid(Scribble) };
-    if (std::find(kinds.begin(), kinds.end(), std::type_index(typeid(graphic))) != kinds.end())
-        return true;
-    if (const auto* group = dynamic_cast<const Group*>(&graphic)) {
-        if (group->hasTextGraphic())
-            return textGroupInProcess(*group, zoom);
-        // No text in it, nothing that depends on the zoom.
-        const GraphicList& members = group->subGraphics();
-        return group->pictureMayBePaintedHere()
-            && std::all_of(members.begin(), members.end(), [](const GraphicPtr& g) { return inProcessKind(*g, 0); });
-    }
-    // Super Text whose letters are shown: its picture, or its PostScript
-    // where no picture is kept, paints its text here where a page's text is
-    // painted and sends it to the server elsewhere; outlined or filled as
-    // paths its letters are the server's (TYGraphic::pictureMayBePaintedHere).
-    // In a group (judged at no zoom) it stays the server's, as text does.
-    if (const auto* superText = dynamic_cast<const TYGraphic*>(&graphic))
-        return zoom > 0 && superText->pictureMayBePaintedHere();
-    return dynamic_cast<const MetaGraphic*>(&graphic) != nullptr;
+    if (dynamic_cast<const TextGraphic*>(&graphic))
+        return !textPaintedAt(zoom);
+    if (const auto* group = dynamic_cast<const Group*>(&graphic); group && group->hasTextGraphic())
+        return !textGroupInProcess(*group, zoom);
+    if (const auto* own = dynamic_cast<const OwnPictureRole*>(&graphic))
+        return !own->pictureMayBePaintedHere();
+    return false;
 }
 
 // Whether a graphic drawn as PostScript is read by its picture's rules,
@@ -294,14 +274,19 @@ void PageRenderer::setEveryKindInProcess(bool every)
     everyKindInProcess = every;
 }
 
+bool PageRenderer::pagesPaintedHere()
+{
+    return !renderingOnServerOnly();
+}
+
 bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
 {
-    return !renderingOnServerOnly()
+    return pagesPaintedHere()
         && (everyKindInProcess
-            || std::all_of(graphics.begin(), graphics.end(), [zoom](const GraphicPtr& g) {
+            || std::none_of(graphics.begin(), graphics.end(), [zoom](const GraphicPtr& g) {
                    // What is not drawn (a graphic deleted, kept for its
                    // undo) takes no part.
-                   return !g->isActive() || !g->isVisible() || inProcessKind(*g, zoom);
+                   return g->isActive() && g->isVisible() && servedAlone(*g, zoom);
                }));
 }
 
@@ -315,7 +300,7 @@ bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
 PageRenderer::Painting PageRenderer::paintingOf(const GraphicList& graphics)
 {
     const PSRenderJob job = geometry();
-    if (groundPainter_ || !chooseRoute(graphics))
+    if (groundPainter_ || !chooseRoute())
         return {};
     auto runs = std::make_shared<std::vector<Run>>(runsOf(graphics, job, true));
     if (std::any_of(runs->begin(), runs->end(), [](const Run& run) { return bool(run.paint); }))
@@ -371,16 +356,16 @@ bool PageRenderer::writePartsLeft(std::vector<Run>& runs) const
     return true;
 }
 
-bool PageRenderer::chooseRoute(const GraphicList& graphics)
+bool PageRenderer::chooseRoute()
 {
-    inProcess_ = routeInProcess_ && !renderingOnServerOnly() ? *routeInProcess_ : paintsInProcess(graphics, zoom_);
+    inProcess_ = pagesPaintedHere();
     return inProcess_;
 }
 
 std::vector<PageRenderer::Run> PageRenderer::runsOf(const GraphicList& graphics, const PSRenderJob& job,
     bool partsLater)
 {
-    chooseRoute(graphics);
+    chooseRoute();
     // What is rendered, in job coordinates: the area, or all the window.
     const QRectF rendered = job.rect ? *job.rect : job.pageArea(QRect(QPoint(0, 0), job.effectiveWindow().size()));
     std::vector<Run> runs = collectRuns(graphics, grown(rendered, reach()), partsLater);
@@ -709,6 +694,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_)
                 && pictureTextPaintedAt(zoom_, own.pictureSetsTextAlongAPath());
         }
+        item.served = !everyKindInProcess && servedAlone(graphic, zoom_);
         item.name = graphic.className().c_str();
         // A text with parts still to be written is looked up once it is whole.
         if (item.later.empty() && leftOut().contains(item.text, zoom_))
@@ -1004,6 +990,8 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
+        if (item->served)
+            return;
         read[k] = paintListOf(prefix, item->text, device, item->name, item->wideDashes, item->thinCurves,
             withText && item->textAsThePages, pixels);
     });

@@ -28,14 +28,10 @@
 // no server. MOLDRA_RENDER_ON_SERVER sends every run to the server, as
 // before (tests and benchmarks).
 //
-// For now a page is painted in process only while every graphic on it is of
-// a kind the painter is trusted with (inProcessKind in page_renderer.cpp:
-// shapes, lines, curves, polygons and freehand lines); any other page
-// renders on the server as before. The
-// choice is made from the whole page, never the area rendered, so a page
-// mended area by area still equals its whole render; and routing graphics
-// one by one on a page where painted and served graphics alternate would
-// cost a server job for each change of hands.
+// The route is each graphic's (servedAlone in page_renderer.cpp): a graphic
+// the painter cannot paint, or that a rule of its own gives the server, is
+// rendered by the server alone and laid in its place; it never sends the
+// rest of its page there.
 //
 // A graphic whose PostScript fails (an error the server reports, or a server
 // that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");
@@ -125,18 +121,21 @@ public:
     // The least size of that picture: the box grown by one point.
     static QSize pictureSizeOf(const Rect& box, float zoom);
 
-    // Whether a page of these graphics rendered at `zoom` is painted in
-    // this process (the others render on the server pool): the route
-    // renderInto takes. Paragraph text is painted here at the zooms
-    // textPaintedAt names, so one page may take both routes at two zooms.
+    // Whether pages are painted in this process, each graphic the painter
+    // cannot paint sent to the server alone: yes but while
+    // MOLDRA_RENDER_ON_SERVER sends every render to the server.
+    static bool pagesPaintedHere();
+    // Whether every graphic of these, rendered at `zoom`, is painted in this
+    // process by its route: none goes to the server by a rule of its own
+    // (servedAlone in page_renderer.cpp: paragraph text at the zooms
+    // textPaintedAt refuses, groups of text at the zooms turnedTextPaintedAt
+    // refuses, a picture its graphic gives the server). Its PostScript may
+    // still hold what the painter does not know.
     static bool paintsInProcess(const GraphicList& graphics, float zoom);
-    // Renders by the route of a page of these graphics, not of those
-    // rendered: a part of a page is painted as the rest of it was.
-    void takeRouteOf(const GraphicList& page) { routeInProcess_ = paintsInProcess(page, zoom_); }
 
-    // Whether every graphic of the page may be painted in process, whatever
-    // its kind (see compose); for the tests that hold each kind's picture to
-    // the server's. Off by default.
+    // Whether every graphic may be painted in process, whatever the rules of
+    // servedAlone say; for the tests that hold each kind's picture to the
+    // server's. Off by default.
     static void setEveryKindInProcess(bool every);
 
     // How far past an area a graphic may still change its pixels, in device
@@ -171,7 +170,7 @@ private:
     bool compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
         bool* needsServer = nullptr) const;
     // Settles whether the render is painted in process (inProcess_).
-    bool chooseRoute(const GraphicList& graphics);
+    bool chooseRoute();
     // The runs renderInto composes.
     std::vector<Run> runsOf(const GraphicList& graphics, const PSRenderJob& job, bool partsLater);
     // Every run on the server pool.
@@ -179,7 +178,6 @@ private:
 
     // Whether the page is painted in process at all (see compose).
     bool inProcess_ = false;
-    std::optional<bool> routeInProcess_;
     PSServerPool& pool_;
     Rect page_;
     float zoom_;

@@ -11,6 +11,8 @@
 // emit the effects directly.
 
 #include "effects/meta_graphic.h"
+
+#include "canvas/own_picture_job.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"
@@ -201,16 +203,8 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
         write(PSSequence().op("grestore"));
         drawingPicture_ = false;
     }
-    job->usesAlpha = context.usesAlpha();
-    job->postScript = context.takeJob();
-    job->pixels = pixels;
-    job->zoom = zoom;
-    job->pageRect = where;
-    job->mayPaintHere = pictureMayBePaintedAt(zoom);
-    job->textMayBePaintedHere = pictureTextMayBePaintedHere(zoom);
-    job->textAlongAPath = pictureSetsTextAlongAPath();
-    job->thinCurves = pictureThinCurves();
-    job->sampleWideDashes = pictureSamplesWideDashes();
+    const bool usesAlpha = context.usesAlpha();
+    *job = pictureJobOf(*this, context.takeJob(), usesAlpha, pixels, zoom, where);
     pendingPictureOffset_ = offset;
     return {};
 }

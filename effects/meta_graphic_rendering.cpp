@@ -287,86 +287,89 @@ void MetaGraphic::clipAndFillRectWith(const Rect& r, const std::vector<Color>& c
     KNnewpath();
     KNsetlinewidth(lines ? fillLineWidth_ : 0);
     const float s = float(steps);
-    bool saved = false;
-    switch (fillDirection_) {
-    case 1: {
-        const float g = w / s;
-        if (lines) {
-            write(PSSequence().op("gsave"));
-            saved = true;
+    // The far corner's distance from the rings' centre (from the outside in).
+    const float cx = fillOffset_.x * w;
+    const float cy = fillOffset_.y * h;
+    const float rx = w / 2 > cx ? w - cx : cx;
+    const float ry = h / 2 > cy ? h - cy : cy;
+    const float radius = std::sqrt(rx * rx + ry * ry);
+    // The quarter turn's reach about the top left corner.
+    const float diagonal = std::sqrt(w * w + h * h);
+
+    // Without lines, step k is filled from where it begins to the far end
+    // of the fill, over the steps before it, and the next step is laid over
+    // it. Steps that merely met would each cover only part of a pixel their
+    // edge crosses, and an anti-aliased render (the screen, or the printed
+    // page rasterised) would show the ground through it: a pale line at
+    // every such edge. Laid over one another, an edge pixel mixes the two
+    // steps' colours alone. A step of the colour of the one before adds
+    // nothing, so one colour to the same colour is a single flat fill.
+    const auto fillFrom = [&](int k) {
+        switch (fillDirection_) {
+        case 1: { // left to right
+            const float from = x + float(k) * (w / s);
+            write(PSSequence().real(from).real(y).real(x + w - from).real(h).op("rectfill"));
+            break;
         }
-        for (int k = 0; k < steps; ++k) {
-            setColor(colors[std::size_t(k)]);
-            if (lines) {
-                const float lx = x + fillLineWidth_ / 2 + float(k) * g;
-                KNmovelinestroke(lx, y, lx, y + h);
-            } else {
-                write(PSSequence().real(x + float(k) * g).real(y).real(g).real(h).op("rectfill"));
-            }
-        }
-        break;
-    }
-    case 2: {
-        const float big = std::sqrt(w * w + h * h);
-        if (lines) {
+        case 2: // a quarter turn about the top left corner
+            write(PSSequence().real(x).real(y + h).op("moveto").real(x).real(y + h).real(diagonal).real(-90)
+                      .real(-float(k) * (90 / s)).op("arc closepath fill"));
+            break;
+        case 3: { // from the outside in
+            const float kg = float(k) * (radius / s);
             write(PSSequence().op("gsave"));
-            saved = true;
-            const float g = float(-(std::numbers::pi / 2) / double(steps));
-            const float cx = x - fillLineWidth_ / 2;
-            const float cy = y + h + fillLineWidth_ / 2;
-            for (int k = 0; k < steps; ++k) {
-                setColor(colors[std::size_t(k)]);
-                const float a = float(k) * g;
-                KNmovelinestroke(cx, cy, cx + big * std::cos(a), cy + big * std::sin(a));
-            }
-        } else {
-            const float g = 90 / s;
-            for (int k = 0; k < steps; ++k) {
-                setColor(colors[std::size_t(k)]);
-                write(PSSequence().real(x).real(y + h).op("moveto").real(x).real(y + h).real(big)
-                          .real(-float(k + 1) * g).real(-float(k) * g).op("arc closepath fill"));
-            }
-        }
-        break;
-    }
-    case 3: {
-        const float cx = fillOffset_.x * w;
-        const float cy = fillOffset_.y * h;
-        const float rx = w / 2 > cx ? w - cx : cx;
-        const float ry = h / 2 > cy ? h - cy : cy;
-        const float big = std::sqrt(rx * rx + ry * ry);
-        const float g = big / s;
-        const Point c(x + cx, y + cy);
-        for (int k = 0; k < steps; ++k) {
-            setColor(colors[std::size_t(k)]);
-            const float kg = float(k) * g;
-            write(PSSequence().op("gsave"));
-            if (lines)
-                PSFramedOval(c.x - big + kg, c.y - big + kg, 2 * big - 2 * kg, 2 * big - 2 * kg);
-            else
-                PSFilledOval(c.x - big + kg, c.y - big + kg, 2 * big - 2 * kg, 2 * big - 2 * kg);
+            PSFilledOval(x + cx - radius + kg, y + cy - radius + kg, 2 * radius - 2 * kg, 2 * radius - 2 * kg);
             write(PSSequence().op("grestore"));
+            break;
         }
-        break;
-    }
-    default: {
-        // Top to bottom; a direction the program does not know fills so too.
-        const float g = h / s;
-        if (lines) {
+        default: // top to bottom; a direction the program does not know fills so too
+            write(PSSequence().real(x).real(y).real(w).real(h - float(k) * (h / s)).op("rectfill"));
+            break;
+        }
+    };
+    // With lines, step k is one line of its colour across the fill.
+    const auto lineOf = [&](int k) {
+        switch (fillDirection_) {
+        case 1: {
+            const float lx = x + fillLineWidth_ / 2 + float(k) * (w / s);
+            KNmovelinestroke(lx, y, lx, y + h);
+            break;
+        }
+        case 2: {
+            const float a = float(k) * float(-(std::numbers::pi / 2) / double(steps));
+            const float ax = x - fillLineWidth_ / 2;
+            const float ay = y + h + fillLineWidth_ / 2;
+            KNmovelinestroke(ax, ay, ax + diagonal * std::cos(a), ay + diagonal * std::sin(a));
+            break;
+        }
+        case 3: {
+            const float kg = float(k) * (radius / s);
             write(PSSequence().op("gsave"));
-            saved = true;
+            PSFramedOval(x + cx - radius + kg, y + cy - radius + kg, 2 * radius - 2 * kg, 2 * radius - 2 * kg);
+            write(PSSequence().op("grestore"));
+            break;
         }
-        for (int k = 0; k < steps; ++k) {
-            setColor(colors[std::size_t(k)]);
-            if (lines) {
-                const float ly = y + h - g / 2 - float(k) * g;
-                KNmovelinestroke(x, ly, x + w, ly);
-            } else {
-                write(PSSequence().real(x).real(y + h - float(k + 1) * g).real(w).real(g).op("rectfill"));
-            }
+        default: {
+            const float g = h / s;
+            const float ly = y + h - g / 2 - float(k) * g;
+            KNmovelinestroke(x, ly, x + w, ly);
+            break;
         }
-        break;
-    }
+        }
+    };
+
+    const bool saved = lines && fillDirection_ != 3;
+    if (saved)
+        write(PSSequence().op("gsave"));
+    for (int k = 0; k < steps; ++k) {
+        const Color& colour = colors[std::size_t(k)];
+        if (!lines && k > 0 && colour == colors[std::size_t(k - 1)])
+            continue;
+        setColor(colour);
+        if (lines)
+            lineOf(k);
+        else
+            fillFrom(k);
     }
     if (saved)
         write(PSSequence().op("grestore"));

@@ -6,6 +6,8 @@
 // unscaled copy offset apart: the points themselves carry scale and turn.
 
 #include "effects/mpoly.h"
+
+#include "canvas/own_picture_job.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"
@@ -285,11 +287,9 @@ QImage MPoly::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
         raiseRedraw();
         return MetaGraphic::preparePicture(zoom, pageRect, job);
     }
-    job->usesAlpha = false;
-    job->postScript = context.takeJob();
-    job->pixels = kept.size();
-    job->zoom = zoom;
-    job->pageRect = where;
+    // Read by the same rules as the whole picture's job: only its pixels
+    // differ.
+    *job = pictureJobOf(*this, context.takeJob(), false, kept.size(), zoom, where);
     pendingPictureOffset_ = pictureOffset_;
     partialPixels_ = pixels;
     return {};

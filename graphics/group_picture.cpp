@@ -26,6 +26,9 @@
 // transparent run for them.
 
 #include "graphics/group.h"
+
+#include "canvas/own_picture_job.h"
+
 #include "graphics/drawing_support.h"
 
 #include "platform/ps_context.h"
@@ -130,13 +133,7 @@ QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
         *pageRect = where;
         return cache_;
     }
-    job->usesAlpha = context.usesAlpha();
-    job->postScript = text;
-    job->mayPaintHere = pictureMayBePaintedHere();
-    job->thinCurves = pictureThinCurves();
-    job->pixels = pixels;
-    job->zoom = zoom;
-    job->pageRect = where;
+    *job = pictureJobOf(*this, text, context.usesAlpha(), pixels, zoom, where);
     pendingOffset_ = offset;
     pendingText_ = std::move(text);
     return {};

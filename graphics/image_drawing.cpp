@@ -2,6 +2,8 @@
 // PostScript of print and EPS output, and the image's own EPS and TIFF.
 #include "graphics/image.h"
 
+#include "canvas/own_picture_job.h"
+
 #include "graphics/picture_postscript.h"
 
 #include "framework/app_kestrin.h"
@@ -229,11 +231,7 @@ QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
     text.writeRaw(psConcat(pictureToPage()));
     text.writeRaw(psEmbeddedEPS(*eps, originalSize_));
     text.writeRaw("grestore\n");
-    job->postScript = text.takeText();
-    job->pixels = pixels;
-    job->zoom = zoom;
-    job->pageRect = where;
-    job->timeoutMs = kEPSTimeLimitMs;
+    *job = pictureJobOf(*this, text.takeText(), false, pixels, zoom, where, kEPSTimeLimitMs);
     pictureMatrix_ = matrix;
     pictureOpacity_ = opacity;
     return {};

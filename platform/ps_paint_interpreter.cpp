@@ -1,4 +1,5 @@
 #include "platform/ps_paint_interpreter.h"
+#include "platform/ps_paint_far_paths.h"
 
 #include "platform/font_metrics.h"
 #include "platform/ps_paint_clip_pixels.h"
@@ -1539,11 +1540,41 @@ void PSPaintInterpreter::pushMatrix(const QTransform& m)
 
 bool PSPaintInterpreter::deviceOk(QPointF p)
 {
+    return coordinatesWithin(p, kMaxDeviceCoordinate);
+}
+
+bool PSPaintInterpreter::pathPointOk(QPointF p)
+{
+    return coordinatesWithin(p, kFarthestDeviceCoordinate);
+}
+
+bool PSPaintInterpreter::coordinatesWithin(QPointF p, double limit)
+{
     if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
         return fail(currentToken_, "undefinedresult");
-    if (std::fabs(p.x()) > kMaxDeviceCoordinate || std::fabs(p.y()) > kMaxDeviceCoordinate)
+    if (std::fabs(p.x()) > limit || std::fabs(p.y()) > limit)
         return fail(currentToken_, "limitcheck");
     return true;
+}
+
+bool PSPaintInterpreter::withinRaster(const QRectF& box)
+{
+    return std::fabs(box.left()) <= kMaxDeviceCoordinate && std::fabs(box.right()) <= kMaxDeviceCoordinate
+        && std::fabs(box.top()) <= kMaxDeviceCoordinate && std::fabs(box.bottom()) <= kMaxDeviceCoordinate;
+}
+
+std::optional<QRectF> PSPaintInterpreter::farPathArea(double reach)
+{
+    if (!drawnArea_ || !std::isfinite(reach)) {
+        fail(currentToken_, "limitcheck");
+        return std::nullopt;
+    }
+    const QRectF area = drawnArea_->adjusted(-reach, -reach, reach, reach);
+    if (!withinRaster(area)) {
+        fail(currentToken_, "limitcheck");
+        return std::nullopt;
+    }
+    return area;
 }
 
 bool PSPaintInterpreter::addElement()
@@ -1555,7 +1586,7 @@ bool PSPaintInterpreter::addElement()
 
 bool PSPaintInterpreter::moveTo(QPointF device)
 {
-    if (!deviceOk(device) || !addElement())
+    if (!pathPointOk(device) || !addElement())
         return false;
     state_->path.moveTo(device);
     state_->currentPoint = device;
@@ -1566,7 +1597,7 @@ bool PSPaintInterpreter::moveTo(QPointF device)
 
 bool PSPaintInterpreter::lineTo(QPointF device)
 {
-    if (!deviceOk(device) || !addElement())
+    if (!pathPointOk(device) || !addElement())
         return false;
     state_->path.lineTo(device);
     state_->currentPoint = device;
@@ -1576,7 +1607,7 @@ bool PSPaintInterpreter::lineTo(QPointF device)
 
 bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
 {
-    if (!deviceOk(c1) || !deviceOk(c2) || !deviceOk(end) || !addElement())
+    if (!pathPointOk(c1) || !pathPointOk(c2) || !pathPointOk(end) || !addElement())
         return false;
     state_->curved = true;
     state_->glyphOutlines = false;
@@ -1717,14 +1748,23 @@ bool PSPaintInterpreter::fillAlongAxes(QPointF from, QPointF to, bool* filled)
         return true;
     // The bounds of the rectangle's corners, as the path of them gives
     // them (controlPointRect).
-    const QRectF box(QPointF(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+    QRectF box(QPointF(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
         QPointF(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-    if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
+    if (!pathPointOk(box.topLeft()) || !pathPointOk(box.bottomRight()))
         return false;
     const QColor color = fillColor();
     if (color.alpha() != 255)
         return true;
     *filled = true;
+    if (!withinRaster(box)) {
+        // Only its part near the pixels drawn can show.
+        const std::optional<QRectF> area = farPathArea(2);
+        if (!area)
+            return false;
+        box = box.intersected(*area);
+        if (box.isEmpty())
+            return true;
+    }
     // Made in the list, as a stepped fill makes thousands of marks a page:
     // no mark made aside, moved in and destroyed.
     if (!roomForMark())
@@ -1739,6 +1779,17 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
 {
     if (devicePath.isEmpty())
         return true;
+    if (!withinRaster(devicePath.controlPointRect())) {
+        // Filled where it can show, near the pixels drawn; letters' outlines
+        // are sampled along their curves, which the cut would lose.
+        const std::optional<QRectF> area = state_->glyphOutlines ? std::nullopt : farPathArea(4);
+        if (!area)
+            return failed_ ? false : fail(currentToken_, "limitcheck");
+        QPainterPath ruled = devicePath;
+        ruled.setFillRule(rule);
+        const QPainterPath cut = pathWithinForFill(ruled, *area);
+        return cut.isEmpty() || fill(cut, rule);
+    }
     PSPaintMark mark = fillMark(devicePath.controlPointRect());
     // A convex shape along curves (an oval, a round box, a pie) filled
     // from the current path, whose curves are known: the widened fill,
@@ -1783,11 +1834,37 @@ bool glyphStrokeKeepsToServer(double width)
 
 } // namespace
 
+bool PSPaintInterpreter::strokeFarPath()
+{
+    State& s = *state_;
+    // Cut near the pixels drawn, past the stroke's reach (its half width
+    // and mitres at most), so that what shows is stroked as before. Dashes
+    // would start elsewhere along a cut path, and letters' outlines are
+    // stroked along their curves: those stay refused.
+    if (!s.dashes.empty() || s.glyphOutlines)
+        return fail(currentToken_, "limitcheck");
+    const QTransform& m = s.ctm;
+    const double widest = s.lineWidth * (std::fabs(m.m11()) + std::fabs(m.m12()) + std::fabs(m.m21()) + std::fabs(m.m22()));
+    const std::optional<QRectF> area = farPathArea(widest * std::max(s.miterLimit, 1.0) + 4);
+    if (!area)
+        return false;
+    const QPainterPath kept = s.path;
+    const QList<ServerCurveSpan> keptCurves = s.curves;
+    s.path = pathWithinForStroke(kept, *area);
+    s.curves.clear();
+    const bool ok = s.path.isEmpty() || stroke();
+    s.path = kept;
+    s.curves = keptCurves;
+    return ok;
+}
+
 bool PSPaintInterpreter::stroke()
 {
-    const State& s = *state_;
-    if (s.path.isEmpty())
+    if (state_->path.isEmpty())
         return true;
+    if (!withinRaster(state_->path.controlPointRect()))
+        return strokeFarPath();
+    const State& s = *state_;
     const QTransform& ctm = s.ctm;
     // Lines under a pixel are drawn as the server draws them (below),
     // along curves only where they are cut as the server cuts them.
@@ -2026,6 +2103,15 @@ bool PSPaintInterpreter::stroke()
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)
 {
+    if (!state_->path.isEmpty() && !withinRaster(state_->path.controlPointRect())) {
+        // As a fill: only its part near the pixels drawn matters.
+        const std::optional<QRectF> area = state_->glyphOutlines ? std::nullopt : farPathArea(4);
+        if (!area)
+            return failed_ ? false : fail(currentToken_, "limitcheck");
+        state_->path.setFillRule(rule);
+        state_->path = pathWithinForFill(state_->path, *area);
+        state_->curves.clear();
+    }
     clipped_ = true;
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
@@ -2324,7 +2410,7 @@ bool PSPaintInterpreter::builtIn(int op)
     };
     const auto rectangleOk = [&](const QPainterPath& path) {
         const QRectF box = path.controlPointRect();
-        return deviceOk(box.topLeft()) && deviceOk(box.bottomRight());
+        return pathPointOk(box.topLeft()) && pathPointOk(box.bottomRight());
     };
     switch (op) {
     case OpAdd:

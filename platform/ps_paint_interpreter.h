@@ -185,6 +185,11 @@ public:
     // makes comes near it, and the rasteriser's fixed point gives out past
     // it.
     static constexpr double kMaxDeviceCoordinate = 4'000'000;
+    // Paths may reach this far, where the pixels drawn are known: a fill,
+    // clip or stroke reaching past kMaxDeviceCoordinate is cut to those
+    // pixels first (ps_paint_far_paths.h), so a huge graphic costs the
+    // painter only what it shows.
+    static constexpr double kFarthestDeviceCoordinate = 1e12;
 
     struct Object;
     struct State;
@@ -223,6 +228,13 @@ private:
     void pushMatrix(const QTransform& m);
 
     bool deviceOk(QPointF p);
+    // deviceOk for the points of a path, which may reach past the raster.
+    bool pathPointOk(QPointF p);
+    bool coordinatesWithin(QPointF p, double limit);
+    static bool withinRaster(const QRectF& box);
+    // The rectangle a path reaching past the raster is cut to: the pixels
+    // drawn grown by `reach`; none (a limitcheck) where they are not known.
+    std::optional<QRectF> farPathArea(double reach);
     bool addElement();
     bool moveTo(QPointF device);
     bool lineTo(QPointF device);
@@ -230,6 +242,8 @@ private:
     bool arc(double cx, double cy, double r, double from, double to, bool clockwise);
     void newPath();
     bool stroke();
+    // A stroke of a path reaching past the raster, cut near the pixels drawn.
+    bool strokeFarPath();
     bool fill(const QPainterPath& path, Qt::FillRule rule);
     // A fill's mark in the current colour and clip, reaching a pixel past
     // `box`, without its path.

@@ -1071,8 +1071,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
 
 // A page holding Super Text keeps to the painter where its letters are
 // shown (its picture paints them here at the zooms they were measured at
-// and sends them to the server at the others) or drawn as paths, and goes
-// to the server where it lies in a group.
+// and sends them to the server at the others) or drawn as paths; in a group
+// the group's picture is the server's, never the rest of its page.
 TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 {
     PageRenderer::setEveryKindInProcess(false);
@@ -1089,7 +1089,7 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
     const float angle = 30;
     turned->changeRotation(&angle);
     EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
-    EXPECT_FALSE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
+    EXPECT_TRUE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
     // Skewed, with a shadow, scaled, flipped across or upside down, its
     // picture paints its letters here wherever a picture's text is painted
     // here: from 35 dpi (48.6 %) up, whole in dpi or not, not at 34.

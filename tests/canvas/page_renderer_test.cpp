@@ -9,6 +9,9 @@
 
 #include "bench/mixed_graphics.h"
 
+#include "effects/effect_shapes.h"
+#include "effects/ty_graphic.h"
+
 #include "graphics/group.h"
 #include "graphics/rectangle.h"
 #include "graphics/text_graphic.h"
@@ -370,6 +373,59 @@ TEST_F(PageRendererTest, APaintingLaysTextsOutOnItsOwnThreadFromWhatWasRead)
     const QImage changed = listPicture(list, false, false);
     EXPECT_NE(changed, before);
     EXPECT_EQ(listPicture(list, false, true), changed);
+}
+
+// Effect graphics of finite but huge geometry, among the page's graphics: a
+// rectangle a million points wide with a stepped fill and an outline, and
+// Super Text a million points high. The painter bounds its own work to the
+// area drawn: the page is painted here, no server starts, and each graphic
+// shows where it crosses the page.
+TEST_F(PageRendererTest, HugeEffectGraphicsArePaintedHereWithinThePage)
+{
+    auto wide = std::make_shared<MRectangle>();
+    wide->init();
+    const Rect across(0, 300, 1'000'000, 60);
+    wide->setDrawRect(across);
+    wide->setBounds(across);
+    wide->changeUseFill(true);
+    wide->changeFillStartColor(Color::blue());
+    wide->changeFillEndColor(Color::red());
+    wide->changeNumFillSteps(50);
+    wide->getReadyToDisplay();
+    wide->deselect();
+    auto tall = std::make_shared<TYGraphic>();
+    tall->init();
+    tall->setFont(*Font::fontWithNameSize(QStringLiteral("Helvetica"), 1'000'000));
+    tall->setStringValue(QStringLiteral("I"));
+    tall->getReadyToDisplay();
+    tall->centerAt(Point(200, 200));
+    tall->deselect();
+    // The page at 100 %, and at the largest zoom a window of it where both
+    // cross it (the rectangle reaches 16 million pixels across there).
+    const struct {
+        float zoom;
+        QRect window;
+    } renders[] = { { 1, QRect(0, 0, 612, 792) }, { 16, QRect(1000, 7000, 400, 400) } };
+    for (const GraphicPtr& huge : GraphicList { wide, tall }) {
+        SCOPED_TRACE(huge->className());
+        GraphicList graphics = bench::makeGraphics(60);
+        graphics.push_back(huge);
+        for (const auto& r : renders) {
+            SCOPED_TRACE(r.zoom);
+            const auto render = [&](const GraphicList& list, PSServerPool& pool) {
+                PageRenderer renderer(pool, Rect(0, 0, bench::kPageWidth, bench::kPageHeight), r.zoom);
+                renderer.setWindow(r.window);
+                return renderer.render(list);
+            };
+            const RenderWarnings warnings;
+            PSServerPool own(1);
+            const QImage page = render(graphics, own);
+            EXPECT_EQ(RenderWarnings::count, 0) << "a huge graphic went to the server, or failed";
+            EXPECT_EQ(own.runningServers(), 0);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_NE(page, render(bench::makeGraphics(60), own)) << "the huge graphic is not on the page";
+        }
+    }
 }
 
 } // namespace

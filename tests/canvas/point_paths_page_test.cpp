@@ -19,6 +19,7 @@
 #include "framework/defaults_helpers.h"
 
 #include "platform/menu_item.h"
+#include "platform/ps_server_pool.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -377,6 +378,35 @@ TEST_F(PointPathsPageTest, ThePathCommandsFromTheirMenuItems)
         EXPECT_EQ(onPage(shape), undone);
         EXPECT_EQ(onPage(made), !undone);
     });
+}
+
+// A point of a Bézier path drawn with its tool, outlined as a new path is
+// (under a pixel at 100 %), moved within the path's box: its picture is
+// mended near the point alone, painted here by the same rules as the whole
+// picture, and no server starts.
+TEST_F(PointPathsPageTest, APointOfAThinBezierPathMovesWithNoServer)
+{
+    PSServerPool own(1);
+    PSServerPool& before = GraphicView::serverPool();
+    GraphicView::setServerPool(&own);
+    std::vector<Step> s;
+    for (const float x : { 100.0f, 150.0f, 200.0f, 250.0f })
+        stroke(s, { Point(x, x == 150 || x == 250 ? 160 : 100), Point(x + 12, x == 150 || x == 250 ? 165 : 95) });
+    stroke(s, { Point(300, 100) });
+    secondClick(s);
+    auto b = drawWith<MBezier>("MBezier", s);
+    ASSERT_TRUE(b);
+    EXPECT_LT(b->outWidth(), 1) << "a new path's outline";
+    view->cache(view->bounds());
+    select({ b });
+    b->forgetPointsChangeArea();
+    gesture({ Point(200, 100), Point(202, 102), Point(204, 104) });
+    ASSERT_EQ(pagePoints(*b)[2], Point(204, 104));
+    ASSERT_TRUE(b->lastPointsChangeArea());
+    EXPECT_LT(b->lastPointsChangeArea()->size.width, b->bounds().size.width) << "mended near the point";
+    EXPECT_EQ(own.runningServers(), 0) << "the point edit started a server";
+    expectScreenIsFullRender("the point moved");
+    GraphicView::setServerPool(&before);
 }
 
 // Points added to and deleted from long paths: in the middle of an open

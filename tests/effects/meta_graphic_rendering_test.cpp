@@ -169,8 +169,10 @@ TEST_F(EffectRenderingTest, ASteppedFillOnTheFrontCopyOnlyAndItsBands)
     g->changeNumFillSteps(5);
     const QByteArray ps = printed(*g);
     EXPECT_EQ(occurrences(ps, "clip"), 1);
-    // Five bands from the top: the first band's bottom at 30 - 6.
-    EXPECT_TRUE(ps.contains("0 24 40 6 rectfill")) << ps.toStdString();
+    // Five bands from the top, each filled down to the bottom and laid over
+    // the one before: the second band's top at 30 - 6, the last band 6 high.
+    EXPECT_TRUE(ps.contains("0 0 40 30 rectfill")) << ps.toStdString();
+    EXPECT_TRUE(ps.contains("0 0 40 24 rectfill")) << ps.toStdString();
     EXPECT_TRUE(ps.contains("0 0 40 6 rectfill"));
     g->changeFillTopCopy(false);
     EXPECT_EQ(occurrences(printed(*g), "clip"), 3);

@@ -676,5 +676,54 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     }
 }
 
+// Paths reaching tens of millions of pixels past the raster are cut to the
+// pixels drawn and painted: a fill, an open and a closed stroke, and a clip
+// look there as the same shapes ending just outside them do. Dashed, such a
+// stroke is refused as before.
+TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn)
+{
+    const struct {
+        const char* what;
+        const char* far;
+        const char* near;
+    } cases[] = {
+        { "a fill along a diagonal", "-1e7 -1e7 moveto 1e7 1e7 lineto 1e7 -1e7 lineto closepath fill",
+            "-100 -100 moveto 140 140 lineto 140 -100 lineto closepath fill" },
+        { "an open stroke", "6 setlinewidth -1e7 20 moveto 1e7 20 lineto stroke",
+            "6 setlinewidth -200 20 moveto 240 20 lineto stroke" },
+        { "a closed stroke", "5 setlinewidth -1e7 17 moveto 1e7 17 lineto 1e7 -1e7 lineto -1e7 -1e7 lineto closepath stroke",
+            "5 setlinewidth -200 17 moveto 240 17 lineto 240 -200 lineto -200 -200 lineto closepath stroke" },
+        { "a clip", "-1e7 10 2e7 15 rectclip 0 0 40 40 rectfill", "-100 10 240 15 rectclip 0 0 40 40 rectfill" },
+    };
+    const auto paint = [](const char* text) {
+        PSPaintInterpreter interpreter(kDevice);
+        interpreter.setWidenStrokes(true);
+        interpreter.setDrawnArea(QRectF(0, 0, 40, 40));
+        EXPECT_TRUE(interpreter.run(text)) << text << ": " << interpreter.failedToken().constData();
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        interpreter.marks().paint(painter);
+        return image;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage far = paint(c.far), near = paint(c.near);
+        int inked = 0, largest = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                inked += qGray(far.pixel(x, y)) < 128;
+                largest = std::max(largest, std::abs(qGray(far.pixel(x, y)) - qGray(near.pixel(x, y))));
+            }
+        EXPECT_GT(inked, 40);
+        EXPECT_LE(largest, 2);
+    }
+    PSPaintInterpreter dashed(kDevice);
+    dashed.setWidenStrokes(true);
+    dashed.setDrawnArea(QRectF(0, 0, 40, 40));
+    EXPECT_FALSE(dashed.run("[4 2] 0 setdash 2 setlinewidth -1e7 20 moveto 1e7 20 lineto stroke"));
+}
+
 } // namespace
 } // namespace moldra

@@ -4,9 +4,13 @@
 // elsewhere is the server's).
 #include "product/app_fixture.h"
 
+#include "bench/mixed_graphics.h"
+
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/ty_graphic.h"
+#include "graphics/box_graphic.h"
 #include "graphics/circle.h"
+#include "graphics/curve.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
 #include "graphics/line.h"
@@ -18,6 +22,7 @@
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/window.h"
+#include "support/full_render.h"
 #include "support/picture_files.h"
 #include "support/popup_choice.h"
 #include "support/text_graphic_of.h"
@@ -33,7 +38,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace moldra::test {
 namespace {
@@ -288,6 +295,60 @@ TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServerWhereI
         { { "110", 1.1f, false }, { "105", 1.05f, false }, { "333", 3.33f, false }, { "1500", 15.0f, false },
             { "55", 0.55f, true } },
         "turned text");
+}
+
+// A graphic never sends its page to the server: a date marker and a page
+// number (inserted from their menu items), a quarter curve and a box
+// graphic are painted with a page of 1,000 graphics, or of 50 rectangles,
+// and the page starts no server; what it shows is what a single render of
+// the whole page gives.
+TEST_F(PageServersTest, MarkersCurvesAndBoxesKeepTheirPageInProcess)
+{
+    const auto box = [] {
+        auto g = std::make_shared<BoxGraphic>();
+        g->init();
+        g->setBounds(Rect(120, 500, 80, 30));
+        g->setGraphicType(BoxGraphic::Button);
+        g->deselect();
+        return g;
+    };
+    struct Case {
+        const char* what;
+        int graphics;
+        std::function<void(GraphicViewKestrin&)> add;
+    };
+    const std::vector<Case> cases {
+        { "a date marker", 1000, [&](GraphicViewKestrin&) { choose("Text", "Insert Date"); } },
+        { "a page number", 50, [&](GraphicViewKestrin&) { choose("Page", "Insert Page Number"); } },
+        { "a quarter curve", 50,
+            [&](GraphicViewKestrin& page) {
+                DocumentTyphra& document = *openDocuments().front();
+                clickTool(document, QStringLiteral("CurveUp"));
+                drag(document, Point(300, 420), Point(390, 480));
+                clickTool(document, QStringLiteral("pointer"));
+                ASSERT_TRUE(dynamic_cast<CurveUp*>(page.glist().front().get()));
+            } },
+        { "a box graphic", 50, [&](GraphicViewKestrin& page) { page.insertGraphic(box()); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<DocumentTyphra> document = shownDocument(1);
+        GraphicViewKestrin* page = document->currentPage();
+        GraphicList graphics = bench::makeGraphics(c.graphics);
+        if (c.graphics == 50)
+            std::erase_if(graphics, [](const GraphicPtr& g) { return g->className() != "Rectangle"; });
+        page->glist() = graphics;
+        for (const GraphicPtr& g : graphics)
+            g->wasAddedTo(page);
+        const std::size_t before = page->glist().size();
+        c.add(*page);
+        ASSERT_EQ(page->glist().size(), before + 1);
+        page->deselectAll(nullptr);
+        page->cache(page->bounds());
+        paintWindow(*document);
+        EXPECT_EQ(pool.runningServers(), 0) << c.what << " sent its page to the server";
+        EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    }
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "canvas/own_picture_role.h"
-#include "canvas/own_picture_job.h"
 
 #include "canvas/graphic_view.h"
 #include "canvas/in_process_render.h"

@@ -174,6 +174,15 @@ inline constexpr qint64 kOwnPicturePixelLimit = 16'000'000;
 // many pixels a band.
 inline constexpr qint64 kOwnPictureBandPixels = 256'000;
 
+// The job that makes a picture of `graphic` from `postScript`, with every
+// rule the graphic gives the painter for its picture (pictureMayBePaintedAt
+// the zoom, its text, thin curves and wide dashes): each picture cache
+// (MetaGraphic, MPoly's mended part, Group, Image) fills its job here,
+// whole, so that none reads a picture by rules not its own; each keeps its
+// own offset, zoom and pending state.
+OwnPictureJob pictureJobOf(const OwnPictureRole& graphic, QByteArray postScript, bool usesAlpha, QSize pixels,
+    float zoom, const Rect& pageRect, int timeoutMs = 0);
+
 // How many pictures renderOwnPicture and renderOwnPictures have made in this
 // process, painted here or each a server job of its own.
 long long ownPicturesRendered();

@@ -12,7 +12,7 @@
 
 #include "effects/meta_graphic.h"
 
-#include "canvas/own_picture_job.h"
+#include "canvas/own_picture_role.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"

@@ -7,7 +7,7 @@
 
 #include "effects/mpoly.h"
 
-#include "canvas/own_picture_job.h"
+#include "canvas/own_picture_role.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"

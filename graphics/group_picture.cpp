@@ -27,7 +27,7 @@
 
 #include "graphics/group.h"
 
-#include "canvas/own_picture_job.h"
+#include "canvas/own_picture_role.h"
 
 #include "graphics/drawing_support.h"
 

@@ -2,7 +2,7 @@
 // PostScript of print and EPS output, and the image's own EPS and TIFF.
 #include "graphics/image.h"
 
-#include "canvas/own_picture_job.h"
+#include "canvas/own_picture_role.h"
 
 #include "graphics/picture_postscript.h"
 

@@ -72,7 +72,7 @@
 #include "framework/library_directory.h"
 #include "platform/menu.h"
 #include "platform/string_table.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include <QCoreApplication>
 #include <QDir>

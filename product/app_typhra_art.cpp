@@ -3,7 +3,7 @@
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 #include "product/document_typhra.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include "framework/defaults_helpers.h"
 #include "framework/shared_library.h"

@@ -18,7 +18,7 @@
 #include "platform/window.h"
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include "canvas/graphic_view_kestrin.h"
 

@@ -33,7 +33,7 @@
 #include "product/data_link_panel.h"
 #include "product/document_links.h"
 #include "product/document_typhra.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 #include "product/info.h"
 #include "product/kn_link_accessory.h"
 #include "product/make_pattern.h"

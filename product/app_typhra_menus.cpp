@@ -7,7 +7,7 @@
 // while no document window is open.
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include "platform/menu.h"
 #include "platform/panel.h"

@@ -1,4 +1,4 @@
-// One entry of an art-library menu (product/effects.h): the file it opens
+// One entry of an art-library menu (product/art_library_menu.h): the file it opens
 // and the menu item it made. Its title is the one its item shows: the file's
 // name without its extension (a document that ships without its ordering
 // number).

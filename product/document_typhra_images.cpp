@@ -4,7 +4,7 @@
 #include "product/document_typhra.h"
 
 #include "product/app_typhra.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 #include "product/app_typhra_texts.h"
 
 #include "canvas/graphic_view_kestrin.h"

@@ -8,7 +8,7 @@
 #include "platform/string_table.h"
 #include "platform/window.h"
 #include "product/app_typhra.h"
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 // folder are the test's own.
 #include "product/app_fixture.h"
 
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_helpers.h"

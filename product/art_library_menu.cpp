@@ -1,4 +1,4 @@
-#include "product/effects.h"
+#include "product/art_library_menu.h"
 
 #include "product/app_typhra_texts.h"
 #include "product/doc_info.h"

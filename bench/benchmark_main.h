@@ -35,6 +35,11 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+inline double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 // Whether a benchmark's checks failed: the program then ends with 1.
 inline bool& checksFailed()
 {

@@ -203,6 +203,7 @@ namespace moldra {
 namespace {
 
 using bench::Clock;
+using bench::ms;
 using bench::secondsSince;
 using bench::fail;
 
@@ -827,11 +828,6 @@ public:
     WholeRenders(const WholeRenders&) = delete;
     WholeRenders& operator=(const WholeRenders&) = delete;
 };
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 constexpr int kDragSteps = 30;
 constexpr float kDragStep = 2;

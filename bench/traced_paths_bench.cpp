@@ -28,6 +28,7 @@ namespace {
 
 using bench::Bitmap;
 using bench::Clock;
+using bench::ms;
 using bench::fail;
 using bench::greyBitmap;
 using bench::kFifteenDegrees;
@@ -35,11 +36,6 @@ using bench::pageWithPicture;
 using bench::TracedPage;
 
 constexpr int kPitch = 6;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 QImage speckle(int dots)
 {

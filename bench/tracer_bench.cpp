@@ -48,16 +48,12 @@ namespace {
 
 using bench::Bitmap;
 using bench::Clock;
+using bench::ms;
 using bench::fail;
 using bench::greyBitmap;
 using bench::kFifteenDegrees;
 using bench::pageWithPicture;
 using bench::TracedPage;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // Line art of the size: what a scanned technical drawing holds.
 QImage lineArt(int w, int h)

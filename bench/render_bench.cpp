@@ -53,7 +53,7 @@
 #include "graphics/ps_wraps.h"
 #include "platform/ps_context.h"
 #include "platform/font_table.h"
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_interpreter.h"
 #include "platform/ps_server_pool.h"
 
 #include <QGuiApplication>

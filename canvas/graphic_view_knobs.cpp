@@ -15,7 +15,7 @@
 #include "framework/app_kestrin.h"
 
 #include "platform/logging.h"
-#include "platform/ps_painter_context.h"
+#include "painter/ps_painter_context.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 #include "graphics/kn_rect.h"
 
 #include "platform/ps_context.h"
-#include "platform/ps_painter_context.h"
+#include "painter/ps_painter_context.h"
 
 #include <QImage>
 #include <QPainter>

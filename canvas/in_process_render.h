@@ -8,7 +8,7 @@
 // to the server. The marks are then painted band by band on a few threads.
 #pragma once
 
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_interpreter.h"
 
 #include <QByteArray>
 #include <QImage>

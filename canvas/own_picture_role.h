@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/geometry.h"
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_interpreter.h"
 
 #include <QByteArray>
 #include <QImage>

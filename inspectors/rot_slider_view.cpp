@@ -4,7 +4,7 @@
 #include "platform/matrix.h"
 #include "platform/named_image.h"
 #include "platform/number_field.h"
-#include "platform/ps_painter_context.h"
+#include "painter/ps_painter_context.h"
 #include "platform/window_widget.h"
 
 #include <QMouseEvent>

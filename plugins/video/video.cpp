@@ -21,7 +21,7 @@
 #include "platform/notification_center.h"
 #include "platform/pasteboard.h"
 #include "platform/ps_context.h"
-#include "platform/ps_painter_context.h"
+#include "painter/ps_painter_context.h"
 #include "platform/services.h"
 #include "platform/string_table.h"
 #include "platform/tiff_writer.h"

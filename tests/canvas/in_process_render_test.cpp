@@ -37,7 +37,7 @@
 
 #include "platform/font_metrics.h"
 #include "platform/ps_context.h"
-#include "platform/ps_paint_glyphs.h"
+#include "painter/ps_paint_glyphs.h"
 #include "platform/ps_server_pool.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"

@@ -17,7 +17,7 @@
 #include "effects/star.h"
 
 #include "platform/ps_context.h"
-#include "platform/ps_painter_context.h"
+#include "painter/ps_painter_context.h"
 
 #include <QPainter>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include rules between the top folders:
 #   platform/ includes nothing of Moldra's other folders;
-#   psd/ and vannet/ include only platform/;
+#   painter/, psd/ and vannet/ include only platform/ (graphics/ and the
+#   folders above it may include painter/);
 #   graphics/ and effects/ reach the higher folders (canvas/, product/,
 #   inspectors/, webexport/, plugins/) only through their role headers
 #   (*_role.h, *_roles.h): small interfaces that the higher folder implements;
@@ -10,7 +11,7 @@
 set -u
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
-app='framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd|vannet'
+app='framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd|vannet|painter'
 fail=0
 # Prints the includes of the folder's sources that name a forbidden folder,
 # except the headers `allowed` matches (a pattern on the path after the
@@ -30,11 +31,14 @@ check() {
   fi
 }
 check platform "$app"
-check psd 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|vannet'
-check vannet 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd'
+check painter 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd|vannet'
+check psd 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|vannet|painter'
+check vannet 'framework|graphics|effects|canvas|product|inspectors|webexport|plugins|windows|psd|painter'
 roles='[A-Za-z0-9_]+_roles?\.h'
 check graphics 'canvas|product|inspectors|webexport|plugins' "$roles"
 check effects 'canvas|product|inspectors|webexport|plugins' "$roles"
 check framework 'canvas' 'change\.h'
 check framework 'product|inspectors|webexport|plugins'
+# The painter stands below the graphics: the framework does not use it.
+check framework 'painter'
 exit $fail

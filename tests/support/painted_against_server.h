@@ -5,7 +5,7 @@
 // picture painted here is held to against the server's (Comparison).
 #pragma once
 
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_interpreter.h"
 #include "platform/ps_server_client.h"
 
 #include <QByteArray>

@@ -1,13 +1,13 @@
-#include "platform/ps_paint_interpreter.h"
-#include "platform/ps_paint_far_paths.h"
+#include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_far_paths.h"
 
 #include "platform/font_metrics.h"
-#include "platform/ps_paint_clip_pixels.h"
-#include "platform/ps_paint_glyphs.h"
-#include "platform/ps_paint_names.h"
-#include "platform/ps_paint_objects.h"
-#include "platform/ps_paint_thin_lines.h"
-#include "platform/ps_paint_wide_strokes.h"
+#include "painter/ps_paint_clip_pixels.h"
+#include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_names.h"
+#include "painter/ps_paint_objects.h"
+#include "painter/ps_paint_thin_lines.h"
+#include "painter/ps_paint_wide_strokes.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 // pixels a band covers.
 #pragma once
 
-#include "platform/ps_paint_direct_target.h"
+#include "painter/ps_paint_direct_target.h"
 
 #include <QColor>
 #include <QPainter>

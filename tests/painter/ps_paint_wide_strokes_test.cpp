@@ -4,8 +4,8 @@
 // from one pixel to eight, at fractions of a pixel, with each kind of cap
 // and join; and fills in a clip, which the server keeps to whole pixels.
 // The server program comes from the build's bin/.
-#include "platform/ps_paint_interpreter.h"
-#include "platform/ps_paint_wide_strokes.h"
+#include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_wide_strokes.h"
 #include "platform/ps_server_client.h"
 #include "support/painted_against_server.h"
 

@@ -5,7 +5,7 @@
 // either way (as a wide stroke's pieces), rectangles sharing edges on sample
 // centres, outlines far larger than the area painted and smaller than a
 // sample, in areas of several strips and areas cutting rows and columns off.
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QImage>
 #include <QPainter>

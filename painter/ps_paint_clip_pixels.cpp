@@ -1,6 +1,6 @@
-#include "platform/ps_paint_clip_pixels.h"
+#include "painter/ps_paint_clip_pixels.h"
 
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/ps_painter_context.h"
+#include "painter/ps_painter_context.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,7 +6,7 @@
 // rules, vertices left of the first whole pixel, large outlines. Letters'
 // outlines are clipped to the samples the server's fill of them colours,
 // held against the server's own clip.
-#include "platform/ps_paint_clip_pixels.h"
+#include "painter/ps_paint_clip_pixels.h"
 #include "platform/ps_server_client.h"
 #include "support/painted_against_server.h"
 

@@ -1,5 +1,5 @@
-#include "platform/ps_paint_glyphs.h"
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_interpreter.h"
 
 #include <QImage>
 #include <QPainter>

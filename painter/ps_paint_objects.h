@@ -3,7 +3,7 @@
 // sources.
 #pragma once
 
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_interpreter.h"
 
 #include <QByteArray>
 #include <QTransform>

@@ -1,6 +1,6 @@
-#include "platform/ps_paint_wide_strokes.h"
+#include "painter/ps_paint_wide_strokes.h"
 
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QPainter>
 #include <QPolygonF>

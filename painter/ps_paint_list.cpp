@@ -1,7 +1,7 @@
-#include "platform/ps_paint_list.h"
+#include "painter/ps_paint_list.h"
 
-#include "platform/ps_paint_sample_rects.h"
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_sample_rects.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "platform/ps_paint_far_paths.h"
+#include "painter/ps_paint_far_paths.h"
 
 #include <QPolygonF>
 

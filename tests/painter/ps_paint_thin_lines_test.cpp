@@ -3,8 +3,8 @@
 // line: along the axes, slanted either way, dashed, framed, at widths from
 // the hairline to nearly a pixel and at fractions of a pixel. The server
 // program comes from the build's bin/.
-#include "platform/ps_paint_interpreter.h"
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_thin_lines.h"
 #include "platform/ps_server_client.h"
 #include "support/painted_against_server.h"
 

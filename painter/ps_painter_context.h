@@ -14,7 +14,7 @@
 #pragma once
 
 #include "platform/ps_context.h"
-#include "platform/ps_paint_interpreter.h"
+#include "painter/ps_paint_interpreter.h"
 
 #include <QTransform>
 

@@ -1,4 +1,4 @@
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -1,8 +1,8 @@
 // paintSampledOutline: an outline scan converted on the server's 4 x 4
 // sample grid and each pixel's covered samples counted into its level.
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
-#include "platform/ps_paint_direct_target.h"
+#include "painter/ps_paint_direct_target.h"
 
 #include <QImage>
 #include <QPainter>

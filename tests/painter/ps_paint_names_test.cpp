@@ -1,4 +1,4 @@
-#include "platform/ps_paint_names.h"
+#include "painter/ps_paint_names.h"
 
 #include <gtest/gtest.h>
 

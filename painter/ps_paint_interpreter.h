@@ -39,7 +39,7 @@
 // "limitcheck" or "undefinedresult" reason.
 #pragma once
 
-#include "platform/ps_paint_list.h"
+#include "painter/ps_paint_list.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -3,8 +3,8 @@
 // anti-aliased fill of each band's path under the clip's pixels, byte for
 // byte; and rectfill's quick mark of a rectangle along the axes must be the
 // mark a path of the same corners makes.
-#include "platform/ps_paint_interpreter.h"
-#include "platform/ps_paint_sample_rects.h"
+#include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_sample_rects.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // number of times.
 #pragma once
 
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/ps_paint_sample_rects.h"
+#include "painter/ps_paint_sample_rects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,7 +36,7 @@
 // Shared by every thread; bounded in what it keeps.
 #pragma once
 
-#include "platform/ps_paint_list.h"
+#include "painter/ps_paint_list.h"
 
 #include <QByteArray>
 #include <QImage>

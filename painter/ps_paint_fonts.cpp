@@ -16,8 +16,8 @@
 // (PSPaintGlyphs::namedGlyphFace), as glyphshow draws it.
 
 #include "platform/font_metrics.h"
-#include "platform/ps_paint_glyphs.h"
-#include "platform/ps_paint_objects.h"
+#include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_objects.h"
 
 #include <cmath>
 

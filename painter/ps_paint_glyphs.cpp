@@ -1,4 +1,4 @@
-#include "platform/ps_paint_glyphs.h"
+#include "painter/ps_paint_glyphs.h"
 
 #include "platform/font_metrics.h"
 

@@ -23,7 +23,7 @@
 // or two of a hundred (ps_paint_wide_strokes_test.cpp).
 #pragma once
 
-#include "platform/ps_paint_thin_lines.h"
+#include "painter/ps_paint_thin_lines.h"
 
 #include <QPainterPath>
 #include <QPointF>

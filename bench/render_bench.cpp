@@ -630,8 +630,6 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
             return;
         }
         PSPaintInterpreter interpreter(device, &painterProcedures());
-        interpreter.setWidenStrokes(true);
-        interpreter.setFlattenCurves(true);
         interpreter.setRefused({}, true);
         interpreter.setDrawnArea(image.rect());
         if (interpreter.run(graphic->text))

@@ -60,14 +60,10 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     bool withText, std::optional<QRect> drawnArea)
 {
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
-    interpreter.setWidenStrokes(true);
     // At large zooms a paragraph's glyphs mostly fall outside the window:
     // only those that show are drawn.
     if (drawnArea)
         interpreter.setDrawnArea(QRectF(*drawnArea));
-    // Curves are cut into chords as the server cuts them; the outlines of
-    // curved shapes then keep to its picture.
-    interpreter.setFlattenCurves(true);
     // The page is painted here only where the painter's picture keeps to
     // the server's within the tolerance (in_process_render_test): text but
     // at the zooms textPaintedAt names differs more, and graphics with it
@@ -86,9 +82,6 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // caller asks (a picture as its graphic was measured:
     // OwnPictureRole::pictureThinCurves, pictureSamplesWideDashes).
     interpreter.setWideDashes(wideDashes);
-    // Its letters' outlines (charpath) stroked at widths not measured to
-    // keep to the server's go to the server (PSPaintInterpreter::stroke).
-    interpreter.setRefuseGlyphStrokes(true);
     interpreter.setThinCurves(thinCurves);
     if (!interpreter.run(prefix) || !interpreter.run(text)) {
         logRefusal(what, interpreter);

@@ -73,7 +73,7 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     const QRect window(QPoint(0, 0), picture.pixels);
     const QTransform device = deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window);
     std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture",
-        picture.sampleWideDashes ? PSPaintInterpreter::WideDashes::Sampled : PSPaintInterpreter::WideDashes::Refused,
+        picture.sampleWideDashes ? PSPaintInterpreter::WideDashes::Pen : PSPaintInterpreter::WideDashes::Refused,
         picture.thinCurves,
         picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom, picture.textAlongAPath), window);
     if (!marks)

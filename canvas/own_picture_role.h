@@ -121,13 +121,13 @@ public:
     virtual PSPaintInterpreter::ThinCurves pictureThinCurves() const { return PSPaintInterpreter::ThinCurves::Refused; }
     // Whether the painter here lays its picture's dashed strokes of a pixel
     // or more along the server's chords and samples them as the server does
-    // (PSPaintInterpreter::WideDashes::Sampled); otherwise they are refused
+    // (PSPaintInterpreter::WideDashes::Pen); otherwise they are refused
     // and the picture is the server's. No by default.
     virtual bool pictureSamplesWideDashes() const { return false; }
     // How its picture's PostScript is read (paintListOf) for the two above.
     PSPaintInterpreter::WideDashes pictureWideDashes() const
     {
-        return pictureSamplesWideDashes() ? PSPaintInterpreter::WideDashes::Sampled
+        return pictureSamplesWideDashes() ? PSPaintInterpreter::WideDashes::Pen
                                           : PSPaintInterpreter::WideDashes::Refused;
     }
 };

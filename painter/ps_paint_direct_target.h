@@ -1,6 +1,6 @@
 // The painter's image, where the painter's own sources may lay pixels on it
 // themselves, to the values QPainter would give, instead of asking QPainter
-// to paint them (sampled outlines, rectangles on the sample grid).
+// to paint them (rectangles on the quarter-pixel grid).
 #pragma once
 
 #include <QImage>

@@ -2,12 +2,9 @@
 #include "painter/ps_paint_far_paths.h"
 
 #include "platform/font_metrics.h"
-#include "painter/ps_paint_clip_pixels.h"
 #include "painter/ps_paint_glyphs.h"
 #include "painter/ps_paint_names.h"
 #include "painter/ps_paint_objects.h"
-#include "painter/ps_paint_thin_lines.h"
-#include "painter/ps_paint_wide_strokes.h"
 
 #include <algorithm>
 #include <array>
@@ -343,216 +340,16 @@ std::vector<double> arrayOf(const QTransform& m)
     return { m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy() };
 }
 
-// How far the anti-aliased marks of the server reach past their geometry:
-// it colours every pixel a mark touches at all, so its lines come out about
-// a quarter of a pixel wider than QPainter's coverage of the same line.
-// Widening here, in one place, brings the two pictures together
-// (setWidenStrokes).
-constexpr double kStrokeWidening = 0.25;
-// Fills (glyphs too) grow by half that on each side, as an opaque outline
-// of their own colour; a fill with alpha is not widened (the outline would
-// cover its edge twice).
-constexpr double kFillWidening = 0.25;
+// Lines are at least this many device pixels wide: a hairline (the width
+// 0, or any line thinner) shows as the thinnest line the device shows, at
+// every zoom.
+constexpr double kHairline = 1;
 
-// The server takes flatness between 0.2 and 100 device pixels.
-double serverFlatness(double flatness)
+// Flatness is taken between 0.2 and 100 device pixels, as PostScript
+// devices take it.
+double clampedFlatness(double flatness)
 {
     return std::isfinite(flatness) ? std::clamp(flatness, 0.2, 100.0) : 1.0;
-}
-
-// The path with every subpath closed, filled by `rule`: a fill closes them,
-// and its widened edge must run along the closing lines too.
-QPainterPath closedSubpaths(const QPainterPath& path, Qt::FillRule rule)
-{
-    QPainterPath closed;
-    closed.setFillRule(rule);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            if (i > 0)
-                closed.closeSubpath();
-            closed.moveTo(e.x, e.y);
-            break;
-        case QPainterPath::LineToElement:
-            closed.lineTo(e.x, e.y);
-            break;
-        case QPainterPath::CurveToElement: {
-            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
-            closed.cubicTo(QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y));
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
-    }
-    closed.closeSubpath();
-    return closed;
-}
-
-// Whether every edge of the path, the closing ones included, runs along
-// an axis.
-bool axisAligned(const QPainterPath& path)
-{
-    QPointF start, last;
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        const QPointF p(e.x, e.y);
-        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
-            return false;
-        if (e.isMoveTo()) {
-            if (i > 0 && last.x() != start.x() && last.y() != start.y())
-                return false;
-            start = p;
-        } else if (p.x() != last.x() && p.y() != last.y()) {
-            return false;
-        }
-        last = p;
-    }
-    return last.x() == start.x() || last.y() == start.y();
-}
-
-// Edges along an axis are where the server's sampling shows most: it
-// colours a row of samples (a quarter of a pixel apart, from an eighth in)
-// when a mark comes within an eighth of a pixel of it, the row at the
-// mark's lower or right edge included and the one at its upper or left
-// edge not. So a mark whose edges all run along the axes is moved an
-// eighth of a pixel right and down: widened as above, it then covers what
-// the server's samples cover wherever its edges lie on a quarter pixel, as
-// they mostly do. (Slanted and curved edges keep to the server's picture
-// as they are, and are left.)
-// The elements of a path of at most six, read once (elementAt is a call
-// each time).
-struct FewElements {
-    int count = 0;
-    QPainterPath::Element at[6];
-
-    explicit FewElements(const QPainterPath& path)
-    {
-        const int n = path.elementCount();
-        if (n > 6)
-            return;
-        count = n;
-        for (int i = 0; i < n; ++i)
-            at[i] = path.elementAt(i);
-    }
-};
-
-// Whether the path is one rectangle along the axes (four corners, closed);
-// `box` is then that rectangle. `elements` are the path's.
-bool isRectangle(const QPainterPath& path, const FewElements& elements, QRectF* box)
-{
-    const int n = elements.count;
-    if (n < 4 || n > 6)
-        return false;
-    // One subpath, every edge along an axis (axisAligned), the closing
-    // one included.
-    QPointF start, last;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element& e = elements.at[i];
-        const QPointF p(e.x, e.y);
-        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement || (i > 0 && e.isMoveTo()))
-            return false;
-        if (e.isMoveTo())
-            start = p;
-        else if (p.x() != last.x() && p.y() != last.y())
-            return false;
-        last = p;
-    }
-    if (last.x() != start.x() && last.y() != start.y())
-        return false;
-    QRectF bounds = path.controlPointRect();
-    // Every corner of the bounds is a point of the path.
-    for (const QPointF corner : { bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight() }) {
-        bool found = false;
-        for (int i = 0; i < n && !found; ++i)
-            found = QPointF(elements.at[i].x, elements.at[i].y) == corner;
-        if (!found)
-            return false;
-    }
-    *box = bounds;
-    return true;
-}
-
-bool isRectangle(const QPainterPath& path, QRectF* box)
-{
-    return isRectangle(path, FewElements(path), box);
-}
-
-void moveOntoServerSamples(QPainterPath& path)
-{
-    path.translate(kFillWidening / 2, kFillWidening / 2);
-}
-
-
-// The rows and columns of samples the server colours for a rectangle
-// along the axes, as a rectangle on the quarter-pixel grid: every cell from
-// the one its upper (left) edge lies in to the one its lower (right) edge
-// lies in, none beyond an edge that lies on the grid. Measured on stepped
-// fills (bands of 1.4 pixels under a clip): the server's picture has a
-// lighter seam where a band's coverage and the next one's meet inside a
-// pixel, and this rule gives the same seams, sample for sample; the
-// rectangle widened by an eighth without the grid put seams a row off
-// (1.1-1.7 % of a 64-step fill's pixels more than 32 levels off).
-QRectF serverSampleRect(const QRectF& box)
-{
-    // Its coordinates are fixed point, 1/256 of a pixel: rounded so
-    // first, an edge the user's numbers put on a quarter pixel stays there.
-    constexpr double cells = 4, fixedPoint = 256;
-    const auto fixed = [](double v) { return std::round(v * fixedPoint) / fixedPoint; };
-    const auto from = [&](double v) { return std::floor(fixed(v) * cells) / cells; };
-    const auto to = [&](double v) { return std::ceil(fixed(v) * cells) / cells; };
-    return QRectF(QPointF(from(box.left()), from(box.top())), QPointF(to(box.right()), to(box.bottom())));
-}
-
-void alignWithServerSamples(PSPaintMark& mark)
-{
-    if (axisAligned(mark.path))
-        moveOntoServerSamples(mark.path);
-}
-
-// The edges of a fill's chords (closed subpaths) that its widening grows:
-// all but those along an axis that lie on a row or column of the server's
-// sample edges, past which it colours no sample (as past a rectangle's,
-// serverSampleRect). Widened, the level edge of a polyline's fill on a
-// whole point coloured a row of pixels 32 levels the server leaves white.
-// A path with curves is kept whole.
-QPainterPath edgesOffTheSampleGrid(const QPainterPath& path)
-{
-    const auto onGrid = [](double v) { return std::fabs(v * 4 - std::round(v * 4)) < 1e-6; };
-    QPainterPath kept;
-    QPointF start, last;
-    bool drawing = false;
-    const auto edge = [&](QPointF to) {
-        const bool level = (to.y() == last.y() && onGrid(to.y())) || (to.x() == last.x() && onGrid(to.x()));
-        if (level) {
-            drawing = false;
-        } else {
-            if (!drawing)
-                kept.moveTo(last);
-            kept.lineTo(to);
-            drawing = true;
-        }
-        last = to;
-    };
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
-            return path;
-        const QPointF p(e.x, e.y);
-        if (e.isMoveTo()) {
-            if (i > 0 && last != start)
-                edge(start);
-            start = last = p;
-            drawing = false;
-        } else {
-            edge(p);
-        }
-    }
-    if (path.elementCount() > 0 && last != start)
-        edge(start);
-    return kept;
 }
 
 // Whether two points of a path lie plainly apart: a path's own building
@@ -561,75 +358,6 @@ QPainterPath edgesOffTheSampleGrid(const QPainterPath& path)
 bool plainlyApart(double u, double v)
 {
     return std::fabs(u - v) > 1e-9 * (1 + std::fabs(u) + std::fabs(v));
-}
-
-bool plainlyApart(const QPainterPath::Element& a, const QPainterPath::Element& b)
-{
-    return plainlyApart(a.x, b.x) || plainlyApart(a.y, b.y);
-}
-
-// Whether the path is a rectangle whose closed form (closedSubpaths) is
-// one too, with the same corners, told without making that form: a moveto
-// and three or four linetos, each plainly apart from the one before, the
-// last the first point or plainly apart from it. The closed form then
-// holds the same points, and one more where the last is not the first.
-// (Stepped fills are rows of such rectangles.)
-bool isPlainRectangle(const QPainterPath& path, QRectF* box)
-{
-    const FewElements elements(path);
-    const int n = elements.count;
-    if (n < 4 || n > 5 || !elements.at[0].isMoveTo())
-        return false;
-    for (int i = 1; i < n; ++i) {
-        if (!elements.at[i].isLineTo() || !plainlyApart(elements.at[i - 1], elements.at[i]))
-            return false;
-    }
-    const QPainterPath::Element first = elements.at[0], last = elements.at[n - 1];
-    return ((first.x == last.x && first.y == last.y) || plainlyApart(first, last)) && isRectangle(path, elements, box);
-}
-
-// A fill of `devicePath` by `rule`, widened as the server's sampling widens
-// it: `mark.path` and `mark.widening` are made from it.
-void widenFill(PSPaintMark& mark, const QPainterPath& devicePath, Qt::FillRule rule)
-{
-    if (mark.color.alpha() != 255) {
-        mark.path = devicePath;
-        mark.path.setFillRule(rule);
-        return;
-    }
-    // A rectangle covers what the server's samples cover (see
-    // serverSampleRect); any other shape gets an outline (bevelled: at an
-    // eighth of a pixel the corners' shape does not show, and round joins
-    // would make every chord's join a curve).
-    QRectF box;
-    if (!isPlainRectangle(devicePath, &box)) {
-        mark.path = closedSubpaths(devicePath, rule);
-        if (!isRectangle(mark.path, &box)) {
-            const bool alongAxes = axisAligned(mark.path);
-            alignWithServerSamples(mark);
-            QPainterPathStroker stroker;
-            stroker.setWidth(kFillWidening);
-            stroker.setJoinStyle(Qt::BevelJoin);
-            mark.widening = stroker.createStroke(alongAxes ? mark.path : edgesOffTheSampleGrid(mark.path));
-            return;
-        }
-    }
-    mark.rectangle = serverSampleRect(box);
-    mark.path = QPainterPath();
-}
-
-// A stroke under an uneven scale is made in user space, where the quarter
-// pixel of device widening has no width of its own: its outline is widened
-// in device space as a fill is, by the same amount in all (an eighth of a
-// pixel each side).
-void widenUnevenStroke(PSPaintMark& mark)
-{
-    if (mark.color.alpha() != 255)
-        return;
-    QPainterPathStroker stroker;
-    stroker.setWidth(kStrokeWidening);
-    stroker.setJoinStyle(Qt::BevelJoin);
-    mark.widening = stroker.createStroke(mark.path);
 }
 
 } // namespace
@@ -788,22 +516,17 @@ struct PSPaintInterpreter::State {
     double dashOffset = 0;
     QPainterPath path; // device coordinates
     qsizetype pathElements = 0;
-    // The path holds curves (cut into chords or not).
+    // The path holds curves.
     bool curved = false;
-    // The curves cut into chords, in the path's order.
-    QList<ServerCurveSpan> curves;
-    // The path holds glyph outlines (charpath) and nothing else; and
-    // whether every glyph among them stands upright (its matrix along the
-    // axes), whose strokes the server cuts otherwise than turned ones'
-    // (serverGlyphStrokePath).
+    // The path holds glyph outlines (charpath) and nothing else.
     bool glyphOutlines = false;
-    bool uprightGlyphs = true;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
     std::shared_ptr<const PSPaintClip> clip;
     int font = -1;
-    // setflat's, as the server keeps it.
+    // setflat's: how far flattenpath's chords may stray from a curve, in
+    // device pixels.
     double flatness = 1;
 };
 
@@ -1095,207 +818,40 @@ void PSPaintInterpreter::pushBoolean(bool value)
 
 namespace {
 
-// The server's device coordinates are fixed point, 256 steps to a pixel.
-constexpr double kDeviceFixedSteps = 256;
-
-QPointF roundedToDeviceFixed(QPointF p)
+// A glyph's advance on the device: its width in the font's units through
+// the font's matrix and the CTM's linear part, in double precision.
+QPointF glyphAdvanceOnDevice(const QTransform& emToUser, const QTransform& ctm, double advanceInEms)
 {
-    return QPointF(std::round(p.x() * kDeviceFixedSteps) / kDeviceFixedSteps,
-        std::round(p.y() * kDeviceFixedSteps) / kDeviceFixedSteps);
+    const QTransform linear(ctm.m11(), ctm.m12(), ctm.m21(), ctm.m22(), 0, 0);
+    return (emToUser * linear).map(QPointF(advanceInEms, 0));
 }
 
-QPointF flooredToDeviceFixed(QPointF p)
+// How many pieces of equal parameter a cubic is cut into so that its
+// chords keep within `flatness` device pixels of it: the chords of n pieces
+// stray at most 3/4 of the control polygon's largest second difference
+// over n squared.
+int curvePieces(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double flatness)
 {
-    return QPointF(std::floor(p.x() * kDeviceFixedSteps) / kDeviceFixedSteps,
-        std::floor(p.y() * kDeviceFixedSteps) / kDeviceFixedSteps);
+    const QPointF d1 = p0 - 2 * c1 + c2, d2 = c1 - 2 * c2 + p3;
+    const double spread = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    const double pieces = std::ceil(std::sqrt(0.75 * spread / std::max(flatness, 0.2)));
+    return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
 }
 
-// A distance on the device as the server keeps it: on its fixed point,
-// rounded toward zero each way. A distance within a millionth of a step of
-// the fixed point lies on it: a glyph's width that is whole there comes out
-// a hair short in double precision (Courier's 13.5 pixels at 125 %, 3456
-// steps, made 3455 and so every letter of a line along a path a step
-// nearer the last).
-QPointF truncatedToDeviceFixed(QPointF d)
+QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t)
 {
-    constexpr double kHair = 1e-6;
-    const auto cut = [](double v) {
-        return std::trunc(v * kDeviceFixedSteps + std::copysign(kHair, v)) / kDeviceFixedSteps;
-    };
-    return QPointF(cut(d.x()), cut(d.y()));
-}
-
-// Reals as the server keeps them while it sets text along a path: single
-// precision, each step of its arithmetic rounded so. Along a line at 45
-// degrees to the axes its letters' origins carry that rounding across a
-// half step of the fixed point, where it decides their pixels: at 200 %
-// Helvetica 10 running up the page at 225 degrees set its u at 20607.492
-// 256ths of a pixel down (pixel 80), not 20607.5 (pixel 81), 5.6 % of the
-// picture's pixels off until the painter rounded as the server does.
-double single(double value)
-{
-    return double(float(value));
-}
-
-// The matrix's entries as the server keeps them.
-QTransform singleMatrix(const QTransform& m)
-{
-    return QTransform(single(m.m11()), single(m.m12()), single(m.m21()), single(m.m22()), single(m.dx()),
-        single(m.dy()));
-}
-
-// transform as the server works it out: each coordinate's own axis's term
-// and the translation first, the other axis's term last (with
-// singleInverse, its transform and itransform on 80 matrices turned 10-315
-// degrees at four scales and points across a page, bit for bit; no other
-// order of the steps was). Its currentpoint after a moveto came out apart
-// in 21 of 40 such cases, by at most 1.5e-5 of a unit; along a path every
-// letter's origin is the server's to the bit.
-QPointF singleMapped(const QTransform& m, QPointF p)
-{
-    return QPointF(single(single(single(m.m11() * p.x()) + m.dx()) + single(m.m21() * p.y())),
-        single(single(single(m.m22() * p.y()) + m.dy()) + single(m.m12() * p.x())));
-}
-
-// The server's inverse of a matrix (itransform, currentpoint), each entry
-// in single precision from entries in single precision.
-std::optional<QTransform> singleInverse(const QTransform& matrix)
-{
-    const QTransform m = singleMatrix(matrix);
-    const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22(), tx = m.dx(), ty = m.dy();
-    const double det = single(single(a * d) - single(b * c));
-    if (det == 0)
-        return std::nullopt;
-    return QTransform(single(d / det), single(-b / det), single(-c / det), single(a / det),
-        single(single(single(c * ty) - single(d * tx)) / det), single(single(single(b * tx) - single(a * ty)) / det));
-}
-
-// A glyph's advance on the device as the server moves the current point
-// after it: its font's matrix for the thousand units of an em and the CTM
-// in single precision, their product kept so, the advance's units through
-// that product cut to the fixed point (truncatedToDeviceFixed). A width
-// whole on the fixed point in double precision comes out a hair either
-// side of it so, and is cut to the step below or not as the server's:
-// Helvetica's s at 10 points is 1152 steps at 90 % (the double product,
-// 4.4999999 pixels, was cut to 1151), Times-Roman's b 2687 at 210 % (the
-// double product exactly 10.5 pixels), Courier's 13.5 pixels at 125 %
-// 3456. Text along a path sets its letters after these widths
-// (stringwidth) and advances: with the double product, letters a step
-// from the server's crossed to the next pixel at zooms whose scale is not
-// whole in binary (90, 95, 140, 180, 210 %), 5-14 % of the pixels off.
-QPointF glyphAdvanceOnDeviceFixed(const QTransform& emToUser, const QTransform& ctm, double advanceInEms)
-{
-    constexpr double kUnitsPerEm = 1000;
-    const double emPerUnit = single(1 / kUnitsPerEm);
-    const QTransform font(single(emToUser.m11() * emPerUnit), single(emToUser.m12() * emPerUnit),
-        single(emToUser.m21() * emPerUnit), single(emToUser.m22() * emPerUnit), 0, 0);
-    // The CTM's translation plays no part in the product's first row.
-    const QTransform product = font * singleMatrix(ctm);
-    const double units = advanceInEms * kUnitsPerEm;
-    return truncatedToDeviceFixed(QPointF(units * single(product.m11()), units * single(product.m12())));
-}
-
-// An offset from a point on the fixed point to the fixed point as
-// flattenpath's tangent points take it: a quarter of the chord's
-// projection, that projection cut toward zero to whole steps, then the
-// quarter rounded down. So a positive offset goes down to the step below,
-// and a negative one up to the step above only from within less than a
-// quarter step of it: at 72 % a tangent at 45 degrees whose offset is
-// -386.25 steps each way goes to -387 (to -386 with a quarter step
-// allowed, its letters a step apart from the server's from there on).
-// The projection is taken as whole where it lies within a hair of it.
-double tangentOffsetOnDeviceFixed(double offset)
-{
-    double projection = 4 * offset * kDeviceFixedSteps;
-    if (const double whole = std::round(projection); std::fabs(projection - whole) < 1e-6)
-        projection = whole;
-    return std::floor(std::trunc(projection) / 4) / kDeviceFixedSteps;
-}
-
-// The point flattenpath puts on a curve's tangent at `end` (toward
-// `control`) before its chord to `next`, the chord's other end on the fixed
-// point: a quarter of that chord projected on the tangent, or none where
-// the chord does not go the tangent's way. Read from the server's
-// flattenpath on 300 random curves (600 tangent points, all alike): with
-// the chord's end off the fixed point and every offset rounded down, 451
-// were alike; text along a path flipped across, running toward smaller
-// device coordinates, set a letter on the short chord it ends a line
-// with a 256th off, turned and moved across a half pixel (4.5 % of
-// Helvetica 10's pixels off at 400 %).
-std::optional<QPointF> flattenedTangentPoint(QPointF end, QPointF control, QPointF next)
-{
-    const QPointF tangent = control - end, chord = next - end;
-    QPointF offset;
-    if (tangent.x() == 0 || tangent.y() == 0) {
-        const double along = tangent.x() == 0 ? chord.y() * tangent.y() : chord.x() * tangent.x();
-        if (along <= 0)
-            return std::nullopt;
-        offset = tangent.x() == 0 ? QPointF(0, chord.y() / 4) : QPointF(chord.x() / 4, 0);
-    } else {
-        const double t = QPointF::dotProduct(tangent, chord) / QPointF::dotProduct(tangent, tangent);
-        if (t <= 0)
-            return std::nullopt;
-        offset = tangent * (std::min(t, 1.0) / 4);
-    }
-    return end + QPointF(tangentOffsetOnDeviceFixed(offset.x()), tangentOffsetOnDeviceFixed(offset.y()));
-}
-
-// The ends of the chords flattenpath cuts a cubic (its points on the fixed
-// point) into, p3 last: the pieces the server strokes it with
-// (serverCurveLog2Pieces), each end rounded down to the fixed point, and a
-// point on the tangent at either end (flattenedTangentPoint).
-void addFlattenedCurve(std::vector<QPointF>& ends, QPointF p0, QPointF c1, QPointF c2, QPointF p3, double flatness)
-{
-    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, p3, flatness, 4);
-    const auto onCurve
-        = [&](int i) { return flooredToDeviceFixed(cubicPoint(p0, c1, c2, p3, double(i) / double(pieces))); };
-    if (const auto start = flattenedTangentPoint(p0, c1, pieces > 1 ? onCurve(1) : p3))
-        ends.push_back(*start);
-    for (int i = 1; i < pieces; ++i)
-        ends.push_back(onCurve(i));
-    if (const auto end = flattenedTangentPoint(p3, c2, pieces > 1 ? onCurve(pieces - 1) : p0))
-        ends.push_back(*end);
-    ends.push_back(p3);
+    const double u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
 }
 
 } // namespace
 
 bool PSPaintInterpreter::flattenPath()
 {
-    // As the server flattens a path: its points on its fixed point, each
-    // curve cut into the chords it strokes a curve with (2^k pieces of equal
-    // parameter and a point on the tangent at either end), from its control
-    // points on the fixed point, each chord's end rounded down to it and
-    // the tangents' points as flattenedTangentPoint rounds them. Text
-    // along a path takes its letters' angles from these chords: a chord a
-    // 256th of a pixel off turns a letter and moves the next one's origin
-    // (measured with the server's own flattenpath: every chord's end the
-    // same).
+    // Each curve cut into chords of equal parameter within the flatness.
     State& s = *state_;
-    // Each point as the server has it: the server reads the path's
-    // coordinates as single-precision reals, so a point is the device
-    // point of its user coordinates in single precision, on the fixed
-    // point. Where a coordinate lies a hair from a half step the two
-    // precisions round it apart: at 800 % a curve's end written 121.650635
-    // lies 249140.50048 steps up the page in double precision and 249140.5
-    // exactly in single, and stood a step from the server's; its chords
-    // then turned the letters set along them (Courier 18 on a curve at 330
-    // degrees: one letter a pixel up, 2.06 % of the picture's pixels off,
-    // 0.05 % so).
-    bool invertible = false;
-    const QTransform userFromDevice = s.ctm.inverted(&invertible);
-    const auto onFixed = [&](QPointF device) {
-        if (invertible) {
-            const QPointF user = userFromDevice.map(device);
-            device = s.ctm.map(QPointF(double(float(user.x())), double(float(user.y()))));
-        }
-        return roundedToDeviceFixed(device);
-    };
     QPainterPath flat;
     qsizetype elements = 0;
-    qsizetype nextCurve = 0;
-    std::vector<QPointF> chords;
-    QPointF last;
     const auto add = [&](QPointF p, bool move) {
         if (move)
             flat.moveTo(p);
@@ -1303,40 +859,27 @@ bool PSPaintInterpreter::flattenPath()
             flat.lineTo(p);
         return ++elements <= kMaxPathElements || fail(currentToken_, "limitcheck");
     };
-    const auto addCurve = [&](QPointF p0, QPointF c1, QPointF c2, QPointF p3) {
-        chords.clear();
-        addFlattenedCurve(chords, onFixed(p0), onFixed(c1), onFixed(c2), onFixed(p3), s.flatness);
-        for (const QPointF end : chords) {
-            if (!add(end, false))
-                return false;
-        }
-        last = p3;
-        return true;
-    };
+    QPointF last;
     for (int i = 0; i < s.path.elementCount(); ++i) {
         const QPainterPath::Element e = s.path.elementAt(i);
         const QPointF p(e.x, e.y);
-        // A curve already cut into chords where it was added (curveTo).
-        if (nextCurve < s.curves.size() && s.curves[nextCurve].firstElement == i) {
-            const ServerCurveSpan& curve = s.curves[nextCurve++];
-            if (!addCurve(curve.p0, curve.c1, curve.c2, curve.p3))
-                return false;
-            i += curve.chords - 1;
-            continue;
-        }
         if (e.type == QPainterPath::CurveToElement) {
-            if (!addCurve(last, p, s.path.elementAt(i + 1), s.path.elementAt(i + 2)))
-                return false;
+            const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
+            const int pieces = curvePieces(last, p, c2, end, s.flatness);
+            for (int k = 1; k <= pieces; ++k) {
+                if (!add(k == pieces ? end : cubicPoint(last, p, c2, end, double(k) / pieces), false))
+                    return false;
+            }
+            last = end;
             i += 2;
             continue;
         }
-        if (!add(onFixed(p), e.isMoveTo()))
+        if (!add(p, e.isMoveTo()))
             return false;
         last = p;
     }
     s.path = flat;
     s.pathElements = elements;
-    s.curves.clear();
     return true;
 }
 
@@ -1347,18 +890,8 @@ bool PSPaintInterpreter::pathForAll(int depth)
         if (!popProcedure(&procedures[k]))
             return false;
     }
-    // In single precision the server gives the path's points back through
-    // the exact inverse of its single-precision matrix, each coordinate
-    // rounded once, not through the inverse itransform uses, whose entries
-    // are rounded first: 148 points read from the server at 83, 96, 159
-    // and 480 % were the server's to the bit so, and most a 256th of a
-    // 256th of a unit apart the other way, which moved the chords' angles
-    // and the letters' origins set along them (at 480 % Helvetica 10
-    // running up the page at 225 degrees had letters a pixel from the
-    // server's, 4.2 % of the picture's pixels off).
     bool invertible = false;
-    const QTransform userFromDevice
-        = (singleReals_ > 0 ? singleMatrix(state_->ctm) : state_->ctm).inverted(&invertible);
+    const QTransform userFromDevice = state_->ctm.inverted(&invertible);
     if (!invertible)
         return fail(currentToken_, "undefinedresult");
     // The path as it stands: the procedures may change it. exit leaves
@@ -1372,8 +905,7 @@ bool PSPaintInterpreter::pathForAll(int depth)
     const QByteArrayView name = currentToken_;
     const auto run = [&](int which, std::initializer_list<QPointF> points) {
         for (const QPointF p : points) {
-            const QPointF mapped = userFromDevice.map(p);
-            const QPointF user = singleReals_ > 0 ? QPointF(single(mapped.x()), single(mapped.y())) : mapped;
+            const QPointF user = userFromDevice.map(p);
             pushNumber(user.x());
             pushNumber(user.y());
         }
@@ -1429,15 +961,6 @@ bool PSPaintInterpreter::call(const PSPaintProcedures::Entry& entry, QByteArrayV
     }
     if (depth >= kMaxCallDepth)
         return fail(name, "limitcheck");
-    // The procedure set's text along a path works in the server's single
-    // precision (single()).
-    const bool alongAPath = name == "pathtext";
-    singleReals_ += alongAPath;
-    struct Leave {
-        int& count;
-        bool along;
-        ~Leave() { count -= along; }
-    } leave { singleReals_, alongAPath };
     for (const PSPaintProcedures::Step& s : entry.steps) {
         if (!step(s, depth + 1))
             return false;
@@ -1611,25 +1134,7 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
         return false;
     state_->curved = true;
     state_->glyphOutlines = false;
-    if (!flattenCurves_) {
-        state_->path.cubicTo(c1, c2, end);
-        state_->currentPoint = end;
-        return true;
-    }
-    // As the server: the curve cut into 2^k pieces of equal parameter, k
-    // the least whose chords keep within the flatness of the curve.
-    const QPointF p0 = state_->currentPoint;
-    // Fills halve the flatness for curves under 16 pixels both ways
-    // (measured); a stroke cuts its curves again (serverStrokePath).
-    const int pieces = 1 << serverCurveLog2Pieces(p0, c1, c2, end, state_->flatness, 16);
-    state_->curves.push_back(
-        ServerCurveSpan { int(state_->path.elementCount()), pieces, p0, c1, c2, end, state_->flatness });
-    for (int i = 1; i < pieces; ++i) {
-        if (!addElement())
-            return false;
-        state_->path.lineTo(cubicPoint(p0, c1, c2, end, double(i) / pieces));
-    }
-    state_->path.lineTo(end);
+    state_->path.cubicTo(c1, c2, end);
     state_->currentPoint = end;
     return true;
 }
@@ -1665,9 +1170,7 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
     } else if (!moveTo(start)) {
         return false;
     }
-    // Pieces end where the server ends them: on each multiple of a
-    // quarter turn the sweep passes (the curves are cut into chords piece
-    // by piece, so where a piece ends shows).
+    // Pieces end on each multiple of a quarter turn the sweep passes.
     // (The start taken within a turn, so that the steps stay finite.)
     double at = std::fmod(from, 360.0);
     const double end = at + sweep;
@@ -1697,7 +1200,6 @@ void PSPaintInterpreter::newPath()
     state_->path = QPainterPath();
     state_->pathElements = 0;
     state_->curved = false;
-    state_->curves.clear();
     state_->glyphOutlines = false;
     state_->hasCurrentPoint = false;
 }
@@ -1771,7 +1273,7 @@ bool PSPaintInterpreter::fillAlongAxes(QPointF from, QPointF to, bool* filled)
         return false;
     PSPaintMark& mark = marks_.addEmpty();
     makeFillMark(mark, box, color);
-    mark.rectangle = serverSampleRect(box);
+    mark.rectangle = box;
     return true;
 }
 
@@ -1781,7 +1283,7 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
         return true;
     if (!withinRaster(devicePath.controlPointRect())) {
         // Filled where it can show, near the pixels drawn; letters' outlines
-        // are sampled along their curves, which the cut would lose.
+        // that far are refused.
         const std::optional<QRectF> area = state_->glyphOutlines ? std::nullopt : farPathArea(4);
         if (!area)
             return failed_ ? false : fail(currentToken_, "limitcheck");
@@ -1791,48 +1293,10 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
         return cut.isEmpty() || fill(cut, rule);
     }
     PSPaintMark mark = fillMark(devicePath.controlPointRect());
-    // A convex shape along curves (an oval, a round box, a pie) filled
-    // from the current path, whose curves are known: the widened fill,
-    // anti-aliased, covers 67-95 % of edge pixels the server colours whole
-    // (four copies of a filled effect oval, not clipped, 1.09 % of the
-    // picture's pixels more than 32 levels off at 100 %; sampled, 0.19 %).
-    const bool convexAlongCurves = flattenCurves_ && &devicePath == &state_->path && !state_->curves.isEmpty()
-        && !convexPolygonPoints(devicePath).empty();
-    if (widenStrokes_ && mark.color.alpha() == 255
-        && ((state_->glyphOutlines && rule == Qt::WindingFill) || convexAlongCurves)) {
-        // Letters' outlines and convex shapes along curves are filled
-        // sample by sample as the server fills them (glyphFillSampleOutline).
-        mark.sampledOutline = glyphFillSampleOutline(serverGlyphFillPath(devicePath, state_->curves));
-        mark.sampled = true;
-    } else if (widenStrokes_) {
-        widenFill(mark, devicePath, rule);
-    } else {
-        mark.path = devicePath;
-        mark.path.setFillRule(rule);
-    }
+    mark.path = devicePath;
+    mark.path.setFillRule(rule);
     return addMark(std::move(mark));
 }
-
-namespace {
-
-// Whether a stroke of glyph outlines `width` device pixels wide was
-// measured to keep to the server's picture: a whole number of samples
-// (a quarter of a pixel), from two samples to twelve pixels. "Moldra"
-// outlined 1.5 points wide was 0.4-0.6 % of its pixels off at 133, 150,
-// 200 and 400 % (8, 9, 12 and 24 samples) and 2.2-8 % between whole
-// samples (7.2 to 7.5 at 120 and 125 %, 6.2 at 104 %; 4.5 at 75 %: 11 %).
-// Wider, whole widths of 6.75 to 12 pixels kept within 0.92 % (7, 8 and
-// 12 points at 100 %, 3.5 and 6 at 200 %, 1.5 at 450 and 800 %), widths
-// between whole samples did not (10.125 pixels at 100 % 1.51 %, 10.6 at
-// 200 % 1.80 %), nor did 16 pixels (2 points at 800 %: far pixels away
-// from every edge).
-bool glyphStrokeKeepsToServer(double width)
-{
-    const double samples = width / (2 * kSampleReach);
-    return std::fabs(samples - std::round(samples)) <= 1e-6 && samples >= 2 - 1e-6 && width <= 12 + 1e-9;
-}
-
-} // namespace
 
 bool PSPaintInterpreter::strokeFarPath()
 {
@@ -1849,12 +1313,9 @@ bool PSPaintInterpreter::strokeFarPath()
     if (!area)
         return false;
     const QPainterPath kept = s.path;
-    const QList<ServerCurveSpan> keptCurves = s.curves;
     s.path = pathWithinForStroke(kept, *area);
-    s.curves.clear();
     const bool ok = s.path.isEmpty() || stroke();
     s.path = kept;
-    s.curves = keptCurves;
     return ok;
 }
 
@@ -1866,13 +1327,13 @@ bool PSPaintInterpreter::stroke()
         return strokeFarPath();
     const State& s = *state_;
     const QTransform& ctm = s.ctm;
-    // Lines under a pixel are drawn as the server draws them (below),
-    // along curves only where they are cut as the server cuts them.
-    if (refuseThinLines_ && s.lineWidth * std::sqrt(std::fabs(ctm.determinant())) < kThinLineWidth
-        && ((s.curved
-                && (!flattenCurves_ || thinCurves_ == ThinCurves::Refused
-                    || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
-            || !widenStrokes_))
+    const double scale = std::sqrt(std::fabs(ctm.determinant()));
+    // Where a caller asks, lines thinner than a pixel along curves are
+    // refused (setRefused, setThinCurves).
+    if (refuseThinLines_ && s.curved && s.lineWidth * scale < kHairline
+        && (thinCurves_ == ThinCurves::Refused || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
+        return fail(currentToken_, "undefined");
+    if (wideDashes_ == WideDashes::Refused && !s.dashes.empty() && s.lineWidth * scale >= kHairline)
         return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
@@ -1881,28 +1342,12 @@ bool PSPaintInterpreter::stroke()
     const double tolerance = 1e-9 * std::max(size, 1e-300);
     const bool even = (std::fabs(a - d) <= tolerance && std::fabs(b + c) <= tolerance)
         || (std::fabs(a + d) <= tolerance && std::fabs(b - c) <= tolerance);
-    const double scale = std::sqrt(std::fabs(ctm.determinant()));
-    // Dashes of lines under a pixel are laid along the chords the server
-    // cuts, as its are (ps_paint_thin_lines.h); so are wider ones where
-    // asked, but under an uneven scale, where they are refused. Where
-    // dashes are sampled or refused (a picture), a line within a millionth
-    // of a pixel under one is a pixel wide, as on the server's fixed point
-    // (a point at 100 % comes to 0.99999999 through a picture's transform;
-    // drawn as a thin line, a dashed effect oval of a point was 1.35 % of
-    // its pixels off the server's, as a pixel wide none).
-    const double deviceWidth = s.lineWidth * scale;
-    const bool pixelWide = wideDashes_ != WideDashes::Pen && !s.dashes.empty() && deviceWidth >= kThinLineWidth - 1e-6;
-    const bool wideDashed = !s.dashes.empty() && (deviceWidth >= kThinLineWidth || pixelWide);
-    if (wideDashed
-        && (wideDashes_ == WideDashes::Refused
-            || (wideDashes_ == WideDashes::Sampled && (!even || !widenStrokes_))))
-        return fail(currentToken_, "undefined");
-    const bool sampledDashes = wideDashed && wideDashes_ == WideDashes::Sampled;
+    // A line no wider than a pixel whichever way it runs is a hairline.
+    const bool hairline = s.lineWidth * size < kHairline;
 
-    std::vector<double> dashes = s.dashes;
-    if (!dashes.empty()) {
+    if (!s.dashes.empty()) {
         double period = 0;
-        for (double dash : dashes)
+        for (double dash : s.dashes)
             period += dash;
         // The path's length is at most its control polygon's.
         double length = 0;
@@ -1913,10 +1358,10 @@ bool PSPaintInterpreter::stroke()
                 length += std::hypot(e.x - last.x(), e.y - last.y());
             last = QPointF(e.x, e.y);
         }
-        const double devicePeriod = period * (even ? scale : std::max(scale, 1e-12));
+        const double devicePeriod = period * (even || hairline ? scale : std::max(scale, 1e-12));
         if (period <= 0 || devicePeriod <= 0)
             return fail(currentToken_, "rangecheck");
-        if (length / devicePeriod * double(dashes.size()) > kMaxDashSegments)
+        if (length / devicePeriod * double(s.dashes.size()) > kMaxDashSegments)
             return fail(currentToken_, "limitcheck");
     }
 
@@ -1924,180 +1369,59 @@ bool PSPaintInterpreter::stroke()
     mark.color = s.color;
     mark.color.setAlphaF(float(s.strokeAlpha));
     mark.clip = s.clip;
-    QPen pen(mark.color);
-    pen.setCapStyle(s.cap);
+    // Every stroke is made into its outline once, here, and filled by the
+    // one coverage rule when painted: a pen stroked under a clip costs
+    // QPainter many times a filled outline, and every band would stroke it
+    // again.
+    QPainterPathStroker stroker;
+    stroker.setCapStyle(s.cap);
     // A mitre past the limit is bevelled, as PostScript's is: Qt's
     // MiterJoin would cut its spike off at the limit instead. Its limit is
     // PostScript's, the mitre's length over the line width (Qt measures
     // the SVG join's from the join point against half the width).
-    pen.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
-    pen.setMiterLimit(s.miterLimit);
-    QList<qreal> deviceDashes;
-    for (const double dash : dashes)
-        deviceDashes.push_back(dash * scale);
-    if (deviceDashes.size() % 2)
-        deviceDashes.append(deviceDashes);
-    if (widenStrokes_ && s.lineWidth * scale < kThinLineWidth && !pixelWide) {
-        // Thinner than a pixel: drawn sample by sample as the server draws
-        // it (ps_paint_thin_lines.h), where anti-aliasing would spread it.
-        const double width = s.lineWidth * scale;
-        if (s.glyphOutlines) {
-            // Letters' outlines: sharp corners, where the server joins the
-            // line as it joins wider ones. Two or three samples wide they
-            // are sampled as wider ones are (PSPaintWideStrokes), along
-            // their own chords (serverGlyphStrokePath): "Moldra" outlined
-            // half a point wide was 2.6 % of its pixels off the server's at
-            // 100 % drawn as a thin line (its joins missing), 0 % so, and
-            // 0.07 % at 150 %. Between whole samples (a width of 2.1 to 3.5
-            // samples: 1.1 to 9.8 %, the server's width not understood) and
-            // dashed (1.2 to 4 % at 50-150 %) they are refused where asked.
-            if (refuseGlyphStrokes_ && (!deviceDashes.isEmpty() || !glyphStrokeKeepsToServer(width)))
-                return fail(currentToken_, "undefined");
-            const QPainterPath chords = serverGlyphStrokePath(s.path, s.curves, width, s.uprightGlyphs);
-            if (deviceDashes.isEmpty())
-                mark.sampledOutline = wideStrokeSampleOutline(chords, width, s.cap, s.join, s.miterLimit, s.flatness);
-            else
-                mark.sampledOutline = thinLineSampleOutline(chords, width, s.cap, deviceDashes, s.dashOffset * scale);
-        } else {
-            mark.sampledOutline = thinLineSampleOutline(
-                serverStrokePath(s.path, s.curves, width), width, s.cap, deviceDashes, s.dashOffset * scale);
-        }
-        mark.sampled = true;
-        mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
-        return addMark(std::move(mark));
-    }
-    // Lines of a pixel or more follow the server's chords for strokes too.
-    const QPainterPath chords = serverStrokePath(s.path, s.curves, s.lineWidth * scale);
-    if (sampledDashes) {
-        // Each dash stroked with its caps and sampled as the server samples
-        // it (ps_paint_wide_strokes.h).
-        const QPainterPath dashed = serverDashes(chords, deviceDashes, s.dashOffset * scale);
-        mark.sampledOutline
-            = wideStrokeSampleOutline(dashed, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
-        // Dashes along an axis are stroke-adjusted by the server (at an
-        // oval's ends, its chords on the tangents are exactly upright or
-        // level): a dashed oval 1.4 pixels wide was 2.97 % of its pixels
-        // off the server's without, 0.47 % with.
-        addAxisAdjustedSamples(mark.sampledOutline, dashed, s.lineWidth * scale);
-        mark.sampled = true;
-        mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
-        return addMark(std::move(mark));
-    }
-    if (s.lineWidth == 0 || even) {
-        double width = 0;
-        if (s.lineWidth == 0) {
-            // The thinnest line the device can show.
-            pen.setCosmetic(true);
-            pen.setWidthF(0);
-        } else {
-            width = s.lineWidth * scale + (widenStrokes_ ? kStrokeWidening : 0);
-            pen.setWidthF(width);
-        }
-        if (!dashes.empty()) {
-            const double unitLength = width > 0 ? width : 1;
-            const double factor = (s.lineWidth == 0 ? scale : scale) / unitLength;
-            QList<qreal> pattern;
-            for (double dash : dashes)
-                pattern.push_back(dash * factor);
-            if (pattern.size() % 2)
-                pattern.append(pattern); // Qt wants dash-gap pairs
-            pen.setDashPattern(pattern);
-            pen.setDashOffset(s.dashOffset * factor);
-        }
-        mark.path = chords;
-        mark.pen = pen;
-        const double reach = std::max(width, 1.0) * std::max(1.0, s.miterLimit) + 1;
-        mark.reach = chords.controlPointRect().adjusted(-reach, -reach, reach, reach);
-        if (widenStrokes_ && s.lineWidth > 0) {
-            // Painted as its outline, made once here (see PSPaintMark::widening).
-            if (s.glyphOutlines && dashes.empty()) {
-                // Letters' outlines are sampled along the server's chords
-                // for them (serverGlyphStrokePath). Measured on "Moldra" in
-                // five faces stroked 1.5 pixels wide: 0-0.6 % of the pixels
-                // more than 32 levels off; the widened pen 3.4-6 % (over
-                // their fill), sampled along the stroke's chords 0.9-2.9 %.
-                // Super Text outlined 1.5 points wide kept within 0.9 % at
-                // 100 %, 150 %, 200 % and 400 % (1.5 to 6 pixels) and not
-                // at 75 % (1.125 pixels, up to 11 %) or 675 % (10.125
-                // pixels, 2.3 %). Half a point at 200 %, a pixel, was
-                // 0.04 %: other widths are refused where asked
-                // (glyphStrokeKeepsToServer).
-                const double width = s.lineWidth * scale;
-                if (refuseGlyphStrokes_ && !glyphStrokeKeepsToServer(width))
-                    return fail(currentToken_, "undefined");
-                const QPainterPath glyphChords = serverGlyphStrokePath(s.path, s.curves, width, s.uprightGlyphs);
-                mark.sampledOutline
-                    = wideStrokeSampleOutline(glyphChords, width, s.cap, s.join, s.miterLimit, s.flatness);
-                // Chords along an axis (stems, serifs, bars) the server
-                // adjusts to whole rows of samples, its width rounded to
-                // whole samples: between whole samples upright letters
-                // were 1.4-6.5 % of their pixels far off at 125 % (7.5
-                // samples), 0.2-1.5 % with the adjusted rows. Where two
-                // of them meet at a mitred right angle (a serif's corners)
-                // the server's corner is the square of the adjusted rows
-                // and columns: Times-Bold I, E, T and L 7.5 samples wide,
-                // nine places each, 287 of 11429 pixels far off without
-                // it, 190 with.
-                addAxisAdjustedSamples(mark.sampledOutline, glyphChords, width, s.join == Qt::MiterJoin);
-                mark.sampled = true;
-                mark.path = QPainterPath();
-                mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
-            } else if (dashes.empty()) {
-                // Every undashed stroke is sampled as the server samples
-                // it (ps_paint_wide_strokes.h), whatever its caps and
-                // joins. The widened pen's outline, anti-aliased, differs
-                // where the server colours every sample a stroke touches:
-                // along open ends, round ends (1.3-1.5 % of a brush's
-                // pixels far off), and sharp joins, a mitre's long spike or
-                // a bevel past the limit (a polygon's 3-degree spike 1.5
-                // pixels wide 2.4 %, a freehand zigzag 1.6 %); over the
-                // strokes of PSPaintWideStrokes' table 1.1 % of the pixels
-                // against 0.09 % sampled.
-                mark.sampledOutline
-                    = wideStrokeSampleOutline(chords, s.lineWidth * scale, s.cap, s.join, s.miterLimit, s.flatness);
-                mark.sampled = true;
-                mark.path = QPainterPath();
-                mark.reach = mark.sampledOutline.controlPointRect().adjusted(-1, -1, 1, 1);
-            } else {
-                // Dashes are the widened pen's, along the server's chords.
-                QPainterPathStroker stroker(pen);
-                stroker.setDashPattern(pen.dashPattern());
-                stroker.setDashOffset(pen.dashOffset());
-                mark.path = stroker.createStroke(chords);
-                if (pen.capStyle() != Qt::RoundCap && pen.joinStyle() != Qt::RoundJoin && axisAligned(chords))
-                    moveOntoServerSamples(mark.path);
-                mark.path.setFillRule(Qt::WindingFill);
-            }
-            mark.pen.reset();
-        }
-        return addMark(std::move(mark));
-    }
-    // An uneven scale: the pen is an ellipse in device space. The path is
-    // stroked in user space and the outline carried to the device.
-    bool invertible = false;
-    const QTransform userFromDevice = ctm.inverted(&invertible);
-    if (!invertible || scale == 0)
-        return fail(currentToken_, "undefinedresult");
-    QPainterPathStroker stroker(pen);
-    stroker.setWidth(s.lineWidth);
-    if (!dashes.empty()) {
+    stroker.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
+    stroker.setMiterLimit(s.miterLimit);
+    // Dashes in units of the stroke's width, as Qt takes them, from
+    // lengths in `unit`s; an odd pattern repeated, as Qt wants dash-gap
+    // pairs.
+    const auto setDashes = [&](double unitsPerWidth) {
+        if (s.dashes.empty())
+            return;
         QList<qreal> pattern;
-        for (double dash : dashes)
-            pattern.push_back(dash / s.lineWidth);
+        for (double dash : s.dashes)
+            pattern.push_back(dash / unitsPerWidth);
         if (pattern.size() % 2)
             pattern.append(pattern);
         stroker.setDashPattern(pattern);
-        stroker.setDashOffset(s.dashOffset / s.lineWidth);
+        stroker.setDashOffset(s.dashOffset / unitsPerWidth);
+    };
+    if (!(scale > 0))
+        return fail(currentToken_, "undefinedresult");
+    QPainterPath outline;
+    if (even || hairline) {
+        // In device space. A line thinner than a pixel (the width 0 among
+        // them) is a pixel wide: the thinnest line the device shows.
+        const double width = std::max(s.lineWidth * scale, kHairline);
+        stroker.setWidth(width);
+        setDashes(width / scale);
+        outline = stroker.createStroke(s.path);
+    } else {
+        // An uneven scale: the pen is an ellipse in device space. The path
+        // is stroked in user space and the outline carried to the device.
+        bool invertible = false;
+        const QTransform userFromDevice = ctm.inverted(&invertible);
+        if (!invertible)
+            return fail(currentToken_, "undefinedresult");
+        stroker.setWidth(s.lineWidth);
+        setDashes(s.lineWidth);
+        outline = ctm.map(stroker.createStroke(userFromDevice.map(s.path)));
     }
-    const QPainterPath outline = ctm.map(stroker.createStroke(userFromDevice.map(chords)));
     const QRectF box = outline.controlPointRect();
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
-    mark.path = outline;
+    mark.path = std::move(outline);
     mark.path.setFillRule(Qt::WindingFill);
     mark.reach = box.adjusted(-1, -1, 1, 1);
-    if (widenStrokes_)
-        widenUnevenStroke(mark);
     return addMark(std::move(mark));
 }
 
@@ -2110,18 +1434,11 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
             return failed_ ? false : fail(currentToken_, "limitcheck");
         state_->path.setFillRule(rule);
         state_->path = pathWithinForFill(state_->path, *area);
-        state_->curves.clear();
     }
     clipped_ = true;
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
-    // Whole pixels, as the server clips (ps_paint_clip_pixels.h); letters'
-    // outlines by their samples.
-    if (widenStrokes_ && state_->glyphOutlines && rule == Qt::WindingFill)
-        clip->pixels = glyphClipPixels(clip->path, state_->curves);
-    else if (widenStrokes_)
-        clip->pixels = serverClipPixels(clip->path);
     clip->outer = state_->clip;
     state_->clip = std::move(clip);
     return true;
@@ -2149,25 +1466,18 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if ((glyphs_ += bytes.size()) > kMaxGlyphs)
         return fail(currentToken_, "limitcheck");
     const FontRef& font = fonts_[std::size_t(s.font)];
-    const QTransform singleCtm = singleMatrix(s.ctm);
-    const QTransform singleLinear(singleCtm.m11(), singleCtm.m12(), singleCtm.m21(), singleCtm.m22(), 0, 0);
+    const QTransform ctmLinear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
     QTransform glyphToDeviceLinear;
     if (!glyphToDevice(&glyphToDeviceLinear))
         return false;
-    // Page renders draw glyphs as the server's glyph cache does
-    // (ps_paint_glyphs.h); other pictures, and glyphs too large for that
-    // cache, fill their outlines.
-    const bool masks = widenStrokes_ && PSPaintGlyphs::drawsMasks(glyphToDeviceLinear);
+    // Glyphs are drawn from the glyph cache's masks (ps_paint_glyphs.h);
+    // those too large for it fill their outlines.
+    const bool masks = PSPaintGlyphs::drawsMasks(glyphToDeviceLinear);
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
     PSGlyphRun run;
-    // The device's resolution: 72 dpi times its default matrix's scale.
-    const double resolution = 72 * std::sqrt(std::fabs(defaultMatrix_.determinant()));
     QPointF at = s.currentPoint;
-    // Glyphs too large for masks on a page render: the server's scaled
-    // outlines, while every glyph has one (kMaxMaskedSize).
-    bool serverOutlines = widenStrokes_;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
         const QByteArray& faceName = face ? *face : font.faceOf(&code);
@@ -2179,33 +1489,17 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         if (!mayInkDrawnArea(unitBox, glyphToDeviceLinear, at)) {
             // Nothing of it shows: no mask, no outline.
         } else if (masks) {
-            // The run places each origin on a whole pixel as the server's
-            // glyph cache does (PSGlyphRun::add).
-            if (!run.add(cache, faceName, code, glyphToDeviceLinear, resolution, at))
+            if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
-            QPainterPath scaled;
-            if (serverOutlines
-                && (serverOutlines = cache.serverOutline(faceName, code, glyphToDeviceLinear, resolution, &scaled))) {
-                scaled.translate(serverGlyphPixel(at));
-                glyphs.addPath(scaled);
-            } else {
-                QTransform place = glyphToDeviceLinear;
-                place *= QTransform::fromTranslate(at.x(), at.y());
-                glyphs.addPath(place.map(outline));
-            }
+            QTransform place = glyphToDeviceLinear;
+            place *= QTransform::fromTranslate(at.x(), at.y());
+            glyphs.addPath(place.map(outline));
         }
-        const QPointF move = displacements
-            ? truncatedToDeviceFixed(singleLinear.map(QPointF((*displacements)[std::size_t(i)], 0)))
-            : glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
-        // Each glyph's advance, or the displacement xshow gives it through
-        // the CTM's single-precision entries, on the device's fixed point,
-        // as the server moves the current point after a glyph (a 30-degree
-        // H of 18 points moves 2881 and -1663 256ths of a pixel, not
-        // 2881.25 and -1663.49; at 3330 % turned 45 degrees 4.4375 points
-        // move 26749 steps across, 26748.9999 through the double entries,
-        // and Times-Roman's n after two such a pixel further on).
-        at += move;
+        // Each glyph's advance from the font's metrics, or the
+        // displacement xshow gives it (kerning is written as such).
+        at += displacements ? ctmLinear.map(QPointF((*displacements)[std::size_t(i)], 0))
+                            : glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
         if (!deviceOk(at))
             return false;
     }
@@ -2227,10 +1521,7 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
     mark.reach = box.adjusted(-1, -1, 1, 1);
-    if (widenStrokes_ && !serverOutlines)
-        widenFill(mark, glyphs, glyphs.fillRule());
-    else
-        mark.path = glyphs;
+    mark.path = glyphs;
     return addMark(std::move(mark));
 }
 
@@ -2240,10 +1531,8 @@ bool PSPaintInterpreter::mayInkDrawnArea(
     if (!drawnArea_)
         return true;
     // The outline's box as given, on the device. The glyph drawn differs
-    // from it by less than the margin: scaled as the server scales it
-    // (within a few thousandths), moved off ties, placed on its origin's
-    // whole pixel, sampled into whole pixels (a mask), or widened by a
-    // pixel at most.
+    // from it by less than the margin: placed on a quarter pixel and
+    // covering whole pixels (a mask).
     const QRectF device = glyphToDeviceLinear.mapRect(unitBox).translated(origin);
     const double margin = 4 + 0.05 * std::max(device.width(), device.height());
     return device.adjusted(-margin, -margin, margin, margin).intersects(*drawnArea_);
@@ -2261,12 +1550,10 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         return false;
     const FontRef font = fonts_[std::size_t(s.font)];
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
-    const double resolution = 72 * std::sqrt(std::fabs(defaultMatrix_.determinant()));
     // A path of nothing but glyph outlines (and moves) so far stays one.
     bool onlyGlyphs = true;
     for (int i = 0; i < s.path.elementCount() && onlyGlyphs && !s.glyphOutlines; ++i)
         onlyGlyphs = s.path.elementAt(i).isMoveTo();
-    const bool upright = glyphToDeviceLinear.m12() == 0 && glyphToDeviceLinear.m21() == 0;
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
         QPainterPath outline;
@@ -2275,18 +1562,9 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         const QByteArray& face = font.faceOf(&code);
         if (!cache.glyph(face, code, &outline, &advance))
             return fail(currentToken_, "invalidfont");
-        // The outline's curves go into the path as curves: a fill or stroke
-        // cuts them into chords as it cuts any other (setFlattenCurves),
-        // and every subpath is closed.
-        QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
-        // On page renders, the outline the server's charpath makes: its
-        // points a 64th of a pixel apart from the origin on the server's
-        // fixed point (measured with the server's pathforall: every point
-        // of "Moldra" in four faces the same).
-        if (widenStrokes_ && cache.serverOutline(face, code, glyphToDeviceLinear, resolution, &outline)) {
-            const QPointF origin = roundedToDeviceFixed(at);
-            place = QTransform::fromTranslate(origin.x(), origin.y());
-        }
+        // The outline's curves go into the path as curves, and every
+        // subpath is closed.
+        const QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
         for (int i = 0; i < outline.elementCount(); ++i) {
             const QPainterPath::Element e = outline.elementAt(i);
             const QPointF p = place.map(QPointF(e.x, e.y));
@@ -2314,12 +1592,11 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         }
         if (!outline.isEmpty())
             builtIn(OpClosePath);
-        at += glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
+        at += glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
     }
     // The current point moves on past the last glyph, as after show.
     if (!moveTo(at))
         return false;
-    s.uprightGlyphs = upright && (!s.glyphOutlines || s.uprightGlyphs);
     s.glyphOutlines = onlyGlyphs;
     return true;
 }
@@ -2389,7 +1666,7 @@ bool PSPaintInterpreter::builtIn(int op)
     const int depth = callDepth_;
     double a[6] = {};
     const auto number = [&](double value) {
-        pushNumber(singleReals_ > 0 ? single(value) : value);
+        pushNumber(value);
         return !failed_;
     };
     const auto rectangle = [&](double x, double y, double w, double h) {
@@ -2413,6 +1690,214 @@ bool PSPaintInterpreter::builtIn(int op)
         return pathPointOk(box.topLeft()) && pathPointOk(box.bottomRight());
     };
     switch (op) {
+    case OpNewPath:
+        newPath();
+        return true;
+    case OpMoveTo:
+        return popNumbers(2, a) && moveTo(s.ctm.map(QPointF(a[0], a[1])));
+    case OpLineTo:
+        if (!s.hasCurrentPoint || !popNumbers(2, a))
+            return false;
+        return lineTo(s.ctm.map(QPointF(a[0], a[1])));
+    case OpRMoveTo:
+    case OpRLineTo: {
+        if (!s.hasCurrentPoint || !popNumbers(2, a))
+            return false;
+        const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
+        const QPointF p = s.currentPoint + linear.map(QPointF(a[0], a[1]));
+        return op == OpRMoveTo ? moveTo(p) : lineTo(p);
+    }
+    case OpCurveTo:
+        if (!s.hasCurrentPoint || !popNumbers(6, a))
+            return false;
+        return curveTo(s.ctm.map(QPointF(a[0], a[1])), s.ctm.map(QPointF(a[2], a[3])), s.ctm.map(QPointF(a[4], a[5])));
+    case OpRCurveTo: {
+        if (!s.hasCurrentPoint || !popNumbers(6, a))
+            return false;
+        const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
+        const QPointF from = s.currentPoint;
+        return curveTo(from + linear.map(QPointF(a[0], a[1])), from + linear.map(QPointF(a[2], a[3])),
+            from + linear.map(QPointF(a[4], a[5])));
+    }
+    case OpArc:
+    case OpArcN:
+        return popNumbers(5, a) && arc(a[0], a[1], a[2], a[3], a[4], op == OpArcN);
+    case OpClosePath:
+        if (s.hasCurrentPoint) {
+            s.path.closeSubpath();
+            s.currentPoint = s.subpathStart;
+        }
+        return true;
+    case OpFlattenPath:
+        return flattenPath();
+    case OpPathForAll:
+        return pathForAll(depth);
+    case OpStroke:
+        if (!stroke())
+            return false;
+        newPath();
+        return true;
+    case OpFill:
+    case OpEOFill:
+        if (!fill(s.path, op == OpEOFill ? Qt::OddEvenFill : Qt::WindingFill))
+            return false;
+        newPath();
+        return true;
+    case OpUFill:
+    case OpUEOFill:
+    case OpUStroke:
+        return userPath(op == OpUStroke ? UserPathAction::Stroke
+                : op == OpUEOFill        ? UserPathAction::EOFill
+                                         : UserPathAction::Fill);
+    case OpUCache:
+        return true;
+    case OpSetBBox: {
+        // Only a user path's first operator; its points must stay in the
+        // box.
+        if (!inUserPath_ || !popNumbers(4, a))
+            return inUserPath_ ? false : fail(currentToken_, "undefined");
+        if (a[2] < a[0] || a[3] < a[1])
+            return fail(currentToken_, "rangecheck");
+        const QRectF box(QPointF(a[0], a[1]), QPointF(a[2], a[3]));
+        userBox_ = userBox_ ? userBox_->united(box) : box;
+        return true;
+    }
+    case OpRectFill:
+    case OpRectStroke:
+    case OpRectClip: {
+        if (!popNumbers(4, a))
+            return false;
+        if (op == OpRectFill && s.ctm.type() <= QTransform::TxScale) {
+            // A rectangle along the axes (a stepped fill's band): its
+            // mark made from two corners, without the path of all four.
+            bool filled = false;
+            if (!fillAlongAxes(s.ctm.map(QPointF(a[0], a[1])), s.ctm.map(QPointF(a[0] + a[2], a[1] + a[3])), &filled))
+                return false;
+            if (filled)
+                return true;
+        }
+        const QPainterPath path = rectangle(a[0], a[1], a[2], a[3]);
+        if (!rectangleOk(path))
+            return false;
+        if (op == OpRectFill) {
+            // rectfill fills a path of its own: the current path's letter
+            // outlines (a clip to them, say) do not make it a letter's fill.
+            const bool keptGlyphOutlines = s.glyphOutlines;
+            s.glyphOutlines = false;
+            const bool ok = fill(path, Qt::WindingFill);
+            s.glyphOutlines = keptGlyphOutlines;
+            return ok;
+        }
+        if (op == OpRectClip) {
+            s.path = path;
+            clip(Qt::WindingFill);
+            newPath();
+            return true;
+        }
+        // rectstroke strokes a path of its own and leaves the current one.
+        const QPainterPath kept = s.path;
+        const qsizetype keptElements = s.pathElements;
+        const bool keptCurved = s.curved;
+        const bool keptGlyphOutlines = s.glyphOutlines;
+        s.path = path;
+        s.curved = false;
+        s.glyphOutlines = false;
+        const bool ok = stroke();
+        s.path = kept;
+        s.pathElements = keptElements;
+        s.curved = keptCurved;
+        s.glyphOutlines = keptGlyphOutlines;
+        return ok;
+    }
+    case OpClip:
+    case OpEOClip:
+        return clip(op == OpEOClip ? Qt::OddEvenFill : Qt::WindingFill);
+    case OpGsave:
+        if (int(saved_.size()) >= kMaxSaveDepth)
+            return fail(currentToken_, "limitcheck");
+        saved_.push_back(s);
+        return true;
+    case OpGrestore:
+        if (!saved_.empty()) {
+            *state_ = std::move(saved_.back());
+            saved_.pop_back();
+        }
+        return true;
+    case OpSU:
+        // The procedure set's: join cap width flat miter SU sets them and
+        // saves the state.
+        if (!popNumbers(5, a))
+            return false;
+        s.join = joinOf(a[0]);
+        s.cap = capOf(a[1]);
+        s.lineWidth = std::fabs(a[2]);
+        s.flatness = clampedFlatness(a[3]);
+        s.miterLimit = std::max(1.0, a[4]);
+        if (int(saved_.size()) >= kMaxSaveDepth)
+            return fail(currentToken_, "limitcheck");
+        saved_.push_back(s);
+        return true;
+    case OpSetGray:
+        if (!popNumbers(1, a))
+            return false;
+        s.color.setRgbF(unit(a[0]), unit(a[0]), unit(a[0]));
+        return true;
+    case OpSetRGB:
+        if (!popNumbers(3, a))
+            return false;
+        s.color.setRgbF(unit(a[0]), unit(a[1]), unit(a[2]));
+        return true;
+    case OpSetCMYK:
+        // The conversion PostScript makes without a colour profile.
+        if (!popNumbers(4, a))
+            return false;
+        s.color.setRgbF(1 - unit(a[0] + a[3]), 1 - unit(a[1] + a[3]), 1 - unit(a[2] + a[3]));
+        return true;
+    case OpFillAlpha:
+    case OpStrokeAlpha:
+        if (!popNumbers(1, a))
+            return false;
+        (op == OpFillAlpha ? s.fillAlpha : s.strokeAlpha) = unit(a[0]);
+        return true;
+    case OpSetLineWidth:
+        if (!popNumbers(1, a))
+            return false;
+        s.lineWidth = std::fabs(a[0]);
+        return true;
+    case OpSetLineCap:
+        if (!popNumbers(1, a))
+            return false;
+        s.cap = capOf(a[0]);
+        return true;
+    case OpSetLineJoin:
+        if (!popNumbers(1, a))
+            return false;
+        s.join = joinOf(a[0]);
+        return true;
+    case OpSetMiterLimit:
+        if (!popNumbers(1, a))
+            return false;
+        s.miterLimit = std::max(1.0, a[0]);
+        return true;
+    case OpSetFlat:
+        if (!popNumbers(1, a))
+            return false;
+        s.flatness = clampedFlatness(a[0]);
+        return true;
+    case OpSetDash: {
+        std::vector<double> dashes;
+        if (!popNumbers(1, a) || !popArray(&dashes))
+            return false;
+        if (int(dashes.size()) > kMaxDashEntries)
+            return fail(currentToken_, "limitcheck");
+        for (double& d : dashes) {
+            if (d < 0)
+                return fail(currentToken_, "rangecheck");
+        }
+        s.dashes = std::move(dashes);
+        s.dashOffset = a[0];
+        return true;
+    }
     case OpAdd:
         return popNumbers(2, a) && number(a[0] + a[1]);
     case OpSub:
@@ -2481,120 +1966,32 @@ bool PSPaintInterpreter::builtIn(int op)
         std::rotate(stack_.end() - n, stack_.end() - j, stack_.end());
         return true;
     }
-    case OpDef: {
-        if (stack_.size() < 2 || stack_[stack_.size() - 2].type != Object::Type::Name)
-            return false;
-        Object value = std::move(stack_.back());
-        const QByteArray key = stack_[stack_.size() - 2].bytes;
-        stack_.resize(stack_.size() - 2);
-        return define(begun_.empty() ? definitions_ : dictionaries_[std::size_t(begun_.back())], key, std::move(value));
-    }
-    case OpGsave:
-        if (int(saved_.size()) >= kMaxSaveDepth)
-            return fail(currentToken_, "limitcheck");
-        saved_.push_back(s);
-        return true;
-    case OpGrestore:
-        if (!saved_.empty()) {
-            *state_ = std::move(saved_.back());
-            saved_.pop_back();
-        }
-        return true;
-    case OpSU:
-        // The procedure set's: join cap width flat miter SU sets them and
-        // saves the state.
-        if (!popNumbers(5, a))
-            return false;
-        s.join = joinOf(a[0]);
-        s.cap = capOf(a[1]);
-        s.lineWidth = std::fabs(a[2]);
-        s.flatness = serverFlatness(a[3]);
-        s.miterLimit = std::max(1.0, a[4]);
-        if (int(saved_.size()) >= kMaxSaveDepth)
-            return fail(currentToken_, "limitcheck");
-        saved_.push_back(s);
-        return true;
-    case OpSetGray:
+    case OpSqrt:
         if (!popNumbers(1, a))
             return false;
-        s.color.setRgbF(unit(a[0]), unit(a[0]), unit(a[0]));
-        return true;
-    case OpSetRGB:
-        if (!popNumbers(3, a))
+        if (a[0] < 0)
+            return fail(currentToken_, "rangecheck");
+        return number(std::sqrt(a[0]));
+    case OpAtan: {
+        // dy dx atan: degrees, 0 to 360.
+        if (!popNumbers(2, a))
             return false;
-        s.color.setRgbF(unit(a[0]), unit(a[1]), unit(a[2]));
-        return true;
-    case OpSetCMYK:
-        // The conversion the server makes without a colour profile.
-        if (!popNumbers(4, a))
-            return false;
-        s.color.setRgbF(1 - unit(a[0] + a[3]), 1 - unit(a[1] + a[3]), 1 - unit(a[2] + a[3]));
-        return true;
-    case OpFillAlpha:
-    case OpStrokeAlpha:
-        if (!popNumbers(1, a))
-            return false;
-        (op == OpFillAlpha ? s.fillAlpha : s.strokeAlpha) = unit(a[0]);
-        return true;
-    case OpSetLineWidth:
-        if (!popNumbers(1, a))
-            return false;
-        s.lineWidth = std::fabs(a[0]);
-        return true;
-    case OpSetLineCap:
-        if (!popNumbers(1, a))
-            return false;
-        s.cap = capOf(a[0]);
-        return true;
-    case OpSetLineJoin:
-        if (!popNumbers(1, a))
-            return false;
-        s.join = joinOf(a[0]);
-        return true;
-    case OpSetMiterLimit:
-        if (!popNumbers(1, a))
-            return false;
-        s.miterLimit = std::max(1.0, a[0]);
-        return true;
-    case OpSetFlat:
-        if (!popNumbers(1, a))
-            return false;
-        s.flatness = serverFlatness(a[0]);
-        return true;
-    case OpSetDash: {
-        std::vector<double> dashes;
-        if (!popNumbers(1, a) || !popArray(&dashes))
-            return false;
-        if (int(dashes.size()) > kMaxDashEntries)
-            return fail(currentToken_, "limitcheck");
-        for (double& d : dashes) {
-            if (d < 0)
-                return fail(currentToken_, "rangecheck");
-        }
-        s.dashes = std::move(dashes);
-        s.dashOffset = a[0];
-        return true;
+        if (a[0] == 0 && a[1] == 0)
+            return fail(currentToken_, "undefinedresult");
+        double degrees = std::atan2(a[0], a[1]) * 180 / std::numbers::pi;
+        if (degrees < 0)
+            degrees += 360;
+        return number(degrees);
     }
     case OpTranslate:
         if (!popNumbers(2, a))
             return false;
-        if (singleReals_ > 0) {
-            // The products summed before rounding (79 of the 80 matrices
-            // above the same, the other a float's step apart).
-            const QTransform m = singleMatrix(s.ctm);
-            s.ctm = QTransform(m.m11(), m.m12(), m.m21(), m.m22(),
-                single(single(m.m11() * a[0] + m.m21() * a[1]) + m.dx()),
-                single(single(m.m12() * a[0] + m.m22() * a[1]) + m.dy()));
-            return true;
-        }
         s.ctm = QTransform::fromTranslate(a[0], a[1]) * s.ctm;
         return true;
     case OpRotate:
         if (!popNumbers(1, a))
             return false;
         s.ctm = QTransform().rotate(std::fmod(a[0], 360.0)) * s.ctm;
-        if (singleReals_ > 0)
-            s.ctm = singleMatrix(s.ctm);
         return true;
     case OpScale:
         if (!popNumbers(2, a))
@@ -2637,127 +2034,195 @@ bool PSPaintInterpreter::builtIn(int op)
         pushMatrix(inverse);
         return !failed_;
     }
-    case OpNewPath:
-        newPath();
-        return true;
-    case OpMoveTo:
-        return popNumbers(2, a) && moveTo(s.ctm.map(QPointF(a[0], a[1])));
-    case OpLineTo:
-        if (!s.hasCurrentPoint || !popNumbers(2, a))
+    case OpTransform:
+    case OpITransform: {
+        if (!popNumbers(2, a))
             return false;
-        return lineTo(s.ctm.map(QPointF(a[0], a[1])));
-    case OpRMoveTo:
-    case OpRLineTo: {
-        if (!s.hasCurrentPoint || !popNumbers(2, a))
-            return false;
-        const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
-        const QPointF p = s.currentPoint + linear.map(QPointF(a[0], a[1]));
-        return op == OpRMoveTo ? moveTo(p) : lineTo(p);
+        bool invertible = true;
+        const QTransform m = op == OpTransform ? s.ctm : s.ctm.inverted(&invertible);
+        if (!invertible)
+            return fail(currentToken_, "undefinedresult");
+        const QPointF p = m.map(QPointF(a[0], a[1]));
+        return number(p.x()) && number(p.y());
     }
-    case OpCurveTo:
-        if (!s.hasCurrentPoint || !popNumbers(6, a))
-            return false;
-        return curveTo(s.ctm.map(QPointF(a[0], a[1])), s.ctm.map(QPointF(a[2], a[3])), s.ctm.map(QPointF(a[4], a[5])));
-    case OpRCurveTo: {
-        if (!s.hasCurrentPoint || !popNumbers(6, a))
-            return false;
-        const QTransform linear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
-        const QPointF from = s.currentPoint;
-        return curveTo(from + linear.map(QPointF(a[0], a[1])), from + linear.map(QPointF(a[2], a[3])),
-            from + linear.map(QPointF(a[4], a[5])));
+    case OpCurrentPoint: {
+        if (!s.hasCurrentPoint)
+            return fail(currentToken_, "nocurrentpoint");
+        bool invertible = false;
+        const QPointF p = s.ctm.inverted(&invertible).map(s.currentPoint);
+        if (!invertible)
+            return fail(currentToken_, "undefinedresult");
+        return number(p.x()) && number(p.y());
     }
-    case OpArc:
-    case OpArcN:
-        return popNumbers(5, a) && arc(a[0], a[1], a[2], a[3], a[4], op == OpArcN);
-    case OpClosePath:
-        if (s.hasCurrentPoint) {
-            s.path.closeSubpath();
-            s.currentPoint = s.subpathStart;
-        }
-        return true;
-    case OpStroke:
-        if (!stroke())
+    case OpTrue:
+    case OpFalse:
+        pushBoolean(op == OpTrue);
+        return !failed_;
+    case OpEq:
+    case OpNe: {
+        // Numbers, booleans, and names and strings by their bytes.
+        if (stack_.size() < 2)
             return false;
-        newPath();
-        return true;
-    case OpFill:
-    case OpEOFill:
-        if (!fill(s.path, op == OpEOFill ? Qt::OddEvenFill : Qt::WindingFill))
-            return false;
-        newPath();
-        return true;
-    case OpUFill:
-    case OpUEOFill:
-    case OpUStroke:
-        return userPath(op == OpUStroke ? UserPathAction::Stroke
-                : op == OpUEOFill        ? UserPathAction::EOFill
-                                         : UserPathAction::Fill);
-    case OpUCache:
-        return true;
-    case OpSetBBox: {
-        // Only a user path's first operator; its points must stay in the
-        // box.
-        if (!inUserPath_ || !popNumbers(4, a))
-            return inUserPath_ ? false : fail(currentToken_, "undefined");
-        if (a[2] < a[0] || a[3] < a[1])
-            return fail(currentToken_, "rangecheck");
-        const QRectF box(QPointF(a[0], a[1]), QPointF(a[2], a[3]));
-        userBox_ = userBox_ ? userBox_->united(box) : box;
-        return true;
+        const Object& x = stack_[stack_.size() - 2];
+        const Object& y = stack_.back();
+        const auto text = [](const Object& o) {
+            return o.type == Object::Type::Name || o.type == Object::Type::String;
+        };
+        bool equal = false;
+        if (text(x) && text(y))
+            equal = x.bytes == y.bytes;
+        else if (x.type == y.type && (x.type == Object::Type::Number || x.type == Object::Type::Boolean))
+            equal = x.number == y.number;
+        else if (x.type != y.type)
+            equal = false;
+        else
+            return fail(currentToken_, "typecheck");
+        stack_.resize(stack_.size() - 2);
+        pushBoolean(equal == (op == OpEq));
+        return !failed_;
     }
-    case OpRectFill:
-    case OpRectStroke:
-    case OpRectClip: {
-        if (!popNumbers(4, a))
+    case OpLt:
+    case OpLe:
+    case OpGt:
+    case OpGe: {
+        if (!popNumbers(2, a))
             return false;
-        if (op == OpRectFill && widenStrokes_ && s.ctm.type() <= QTransform::TxScale) {
-            // A rectangle along the axes (a stepped fill's band): its
-            // mark made from two corners, without the path of all four.
-            bool filled = false;
-            if (!fillAlongAxes(s.ctm.map(QPointF(a[0], a[1])), s.ctm.map(QPointF(a[0] + a[2], a[1] + a[3])), &filled))
-                return false;
-            if (filled)
-                return true;
-        }
-        const QPainterPath path = rectangle(a[0], a[1], a[2], a[3]);
-        if (!rectangleOk(path))
+        const bool holds = op == OpLt ? a[0] < a[1] : op == OpLe ? a[0] <= a[1] : op == OpGt ? a[0] > a[1] : a[0] >= a[1];
+        pushBoolean(holds);
+        return !failed_;
+    }
+    case OpAnd:
+    case OpOr:
+    case OpNot: {
+        // Of booleans (the inspectors' previews test their operands so).
+        bool x = false, y = false;
+        if (!popBoolean(&y) || (op != OpNot && !popBoolean(&x)))
             return false;
-        if (op == OpRectFill) {
-            // rectfill fills a path of its own: the current path's letter
-            // outlines (a clip to them, say) do not make it a letter's fill.
-            const bool keptGlyphOutlines = s.glyphOutlines;
-            s.glyphOutlines = false;
-            const bool ok = fill(path, Qt::WindingFill);
-            s.glyphOutlines = keptGlyphOutlines;
-            return ok;
+        pushBoolean(op == OpNot ? !y : op == OpAnd ? x && y : x || y);
+        return !failed_;
+    }
+    case OpIf:
+    case OpIfElse: {
+        QByteArray otherwise, then;
+        bool condition = false;
+        if (op == OpIfElse && !popProcedure(&otherwise))
+            return false;
+        if (!popProcedure(&then) || !popBoolean(&condition))
+            return false;
+        const QByteArrayView name = currentToken_;
+        if (condition)
+            return runProcedure(then, name, depth);
+        return op == OpIf || runProcedure(otherwise, name, depth);
+    }
+    case OpLoop: {
+        QByteArray body;
+        if (!popProcedure(&body))
+            return false;
+        const QByteArrayView name = currentToken_;
+        ++loops_;
+        bool ok = true;
+        while (ok && !exiting_) {
+            // Every turn of every loop counts against one bound.
+            if (++loopTurns_ > kMaxLoopTurns) {
+                ok = fail(name, "limitcheck");
+                break;
+            }
+            ok = runProcedure(body, name, depth);
         }
-        if (op == OpRectClip) {
-            s.path = path;
-            clip(Qt::WindingFill);
-            newPath();
-            return true;
-        }
-        // rectstroke strokes a path of its own and leaves the current one.
-        const QPainterPath kept = s.path;
-        const qsizetype keptElements = s.pathElements;
-        const bool keptCurved = s.curved;
-        const QList<ServerCurveSpan> keptCurves = s.curves;
-        const bool keptGlyphOutlines = s.glyphOutlines;
-        s.path = path;
-        s.curved = false;
-        s.curves.clear();
-        s.glyphOutlines = false;
-        const bool ok = stroke();
-        s.path = kept;
-        s.pathElements = keptElements;
-        s.curved = keptCurved;
-        s.curves = keptCurves;
-        s.glyphOutlines = keptGlyphOutlines;
+        --loops_;
+        exiting_ = false;
         return ok;
     }
-    case OpClip:
-    case OpEOClip:
-        return clip(op == OpEOClip ? Qt::OddEvenFill : Qt::WindingFill);
+    case OpExit:
+        if (loops_ == 0)
+            return fail(currentToken_, "invalidexit");
+        exiting_ = true;
+        return true;
+    case OpDef: {
+        if (stack_.size() < 2 || stack_[stack_.size() - 2].type != Object::Type::Name)
+            return false;
+        Object value = std::move(stack_.back());
+        const QByteArray key = stack_[stack_.size() - 2].bytes;
+        stack_.resize(stack_.size() - 2);
+        return define(begun_.empty() ? definitions_ : dictionaries_[std::size_t(begun_.back())], key, std::move(value));
+    }
+    case OpBind:
+        // Procedures look their names up when they run; bind changes
+        // nothing here.
+        return !stack_.empty() && stack_.back().type == Object::Type::UserPath;
+    case OpDict: {
+        if (!popNumbers(1, a))
+            return false;
+        if (a[0] < 0 || a[0] > 65535)
+            return fail(currentToken_, "rangecheck");
+        if (dictionaries_.size() >= 1000)
+            return fail(currentToken_, "limitcheck");
+        dictionaries_.emplace_back();
+        Object dictionary;
+        dictionary.type = Object::Type::Dict;
+        dictionary.font = int(dictionaries_.size()) - 1;
+        stack_.push_back(std::move(dictionary));
+        return true;
+    }
+    case OpBegin:
+        if (stack_.empty() || stack_.back().type != Object::Type::Dict)
+            return false;
+        if (begun_.size() >= 64)
+            return fail(currentToken_, "limitcheck");
+        begun_.push_back(stack_.back().font);
+        stack_.pop_back();
+        return true;
+    case OpEnd:
+        if (begun_.empty())
+            return fail(currentToken_, "dictstackunderflow");
+        begun_.pop_back();
+        return true;
+    case OpLength:
+        if (stack_.empty())
+            return false;
+        if (stack_.back().type == Object::Type::String || stack_.back().type == Object::Type::Name) {
+            const double n = double(stack_.back().bytes.size());
+            stack_.pop_back();
+            return number(n);
+        }
+        if (stack_.back().type == Object::Type::Array) {
+            const double n = double(stack_.back().array.size());
+            stack_.pop_back();
+            return number(n);
+        }
+        if (stack_.back().type == Object::Type::NameArray) {
+            const double n = double(stack_.back().names->names.size());
+            stack_.pop_back();
+            return number(n);
+        }
+        if (stack_.back().type == Object::Type::Dict || stack_.back().type == Object::Type::Font) {
+            const double n = stack_.back().type == Object::Type::Dict
+                ? double(dictionaries_[std::size_t(stack_.back().font)].size())
+                : double(fontEntries(stack_.back().font).size());
+            stack_.pop_back();
+            return number(n);
+        }
+        return false;
+    case OpGetInterval: {
+        if (!popNumbers(2, a))
+            return false;
+        if (stack_.empty() || stack_.back().type != Object::Type::String)
+            return false;
+        Object& string = stack_.back();
+        if (a[0] < 0 || a[1] < 0 || a[0] != std::floor(a[0]) || a[1] != std::floor(a[1])
+            || a[0] + a[1] > double(string.bytes.size()))
+            return fail(currentToken_, "rangecheck");
+        string.bytes = string.bytes.mid(qsizetype(a[0]), qsizetype(a[1]));
+        return true;
+    }
+    case OpForAll:
+        return forAll(depth);
+    case OpArray:
+        return makeArray();
+    case OpPut:
+        return put();
+    case OpCurrentDict:
+        return currentDict();
     case OpFindFont: {
         if (stack_.empty() || stack_.back().type != Object::Type::Name)
             return false;
@@ -2861,11 +2326,8 @@ bool PSPaintInterpreter::builtIn(int op)
         if ((glyphs_ += bytes.size()) > kMaxGlyphs)
             return fail(currentToken_, "limitcheck");
         const FontRef& font = fonts_[std::size_t(s.font)];
-        // The server measures the advance on the device, glyph by glyph as
-        // show moves the current point (glyphAdvanceOnDeviceFixed): text
-        // along a path sets each letter after the widths so measured
-        // (Helvetica-Bold's H at 18 points, 12.996, is 12.9922), and its
-        // letters' origins fall on the server's pixels only so.
+        // The advances summed on the device, as show moves the current
+        // point, and taken back to user space.
         QPointF device;
         for (const char byte : bytes) {
             QPainterPath outline;
@@ -2874,7 +2336,7 @@ bool PSPaintInterpreter::builtIn(int op)
             const QByteArray& face = font.faceOf(&code);
             if (!PSPaintGlyphs::shared().glyph(face, code, &outline, &advance))
                 return fail(currentToken_, "invalidfont");
-            device += glyphAdvanceOnDeviceFixed(font.matrix, s.ctm, advance);
+            device += glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
         }
         const QTransform ctmLinear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
         bool invertible = false;
@@ -2884,233 +2346,9 @@ bool PSPaintInterpreter::builtIn(int op)
         const QPointF width = userFromDevice.map(device);
         return number(width.x()) && number(width.y());
     }
-    case OpTrue:
-    case OpFalse:
-        pushBoolean(op == OpTrue);
-        return !failed_;
-    case OpEq:
-    case OpNe: {
-        // Numbers, booleans, and names and strings by their bytes.
-        if (stack_.size() < 2)
-            return false;
-        const Object& x = stack_[stack_.size() - 2];
-        const Object& y = stack_.back();
-        const auto text = [](const Object& o) {
-            return o.type == Object::Type::Name || o.type == Object::Type::String;
-        };
-        bool equal = false;
-        if (text(x) && text(y))
-            equal = x.bytes == y.bytes;
-        else if (x.type == y.type && (x.type == Object::Type::Number || x.type == Object::Type::Boolean))
-            equal = x.number == y.number;
-        else if (x.type != y.type)
-            equal = false;
-        else
-            return fail(currentToken_, "typecheck");
-        stack_.resize(stack_.size() - 2);
-        pushBoolean(equal == (op == OpEq));
-        return !failed_;
-    }
-    case OpLt:
-    case OpLe:
-    case OpGt:
-    case OpGe: {
-        if (!popNumbers(2, a))
-            return false;
-        const bool holds = op == OpLt ? a[0] < a[1] : op == OpLe ? a[0] <= a[1] : op == OpGt ? a[0] > a[1] : a[0] >= a[1];
-        pushBoolean(holds);
-        return !failed_;
-    }
-    case OpAnd:
-    case OpOr:
-    case OpNot: {
-        // Of booleans (the inspectors' previews test their operands so).
-        bool x = false, y = false;
-        if (!popBoolean(&y) || (op != OpNot && !popBoolean(&x)))
-            return false;
-        pushBoolean(op == OpNot ? !y : op == OpAnd ? x && y : x || y);
-        return !failed_;
-    }
-    case OpSqrt:
-        if (!popNumbers(1, a))
-            return false;
-        if (a[0] < 0)
-            return fail(currentToken_, "rangecheck");
-        return number(std::sqrt(a[0]));
-    case OpAtan: {
-        // dy dx atan: degrees, 0 to 360.
-        if (!popNumbers(2, a))
-            return false;
-        if (a[0] == 0 && a[1] == 0)
-            return fail(currentToken_, "undefinedresult");
-        double degrees = std::atan2(a[0], a[1]) * 180 / std::numbers::pi;
-        if (degrees < 0)
-            degrees += 360;
-        return number(degrees);
-    }
-    case OpIf:
-    case OpIfElse: {
-        QByteArray otherwise, then;
-        bool condition = false;
-        if (op == OpIfElse && !popProcedure(&otherwise))
-            return false;
-        if (!popProcedure(&then) || !popBoolean(&condition))
-            return false;
-        const QByteArrayView name = currentToken_;
-        if (condition)
-            return runProcedure(then, name, depth);
-        return op == OpIf || runProcedure(otherwise, name, depth);
-    }
-    case OpLoop: {
-        QByteArray body;
-        if (!popProcedure(&body))
-            return false;
-        const QByteArrayView name = currentToken_;
-        ++loops_;
-        bool ok = true;
-        while (ok && !exiting_) {
-            // Every turn of every loop counts against one bound.
-            if (++loopTurns_ > kMaxLoopTurns) {
-                ok = fail(name, "limitcheck");
-                break;
-            }
-            ok = runProcedure(body, name, depth);
-        }
-        --loops_;
-        exiting_ = false;
-        return ok;
-    }
-    case OpExit:
-        if (loops_ == 0)
-            return fail(currentToken_, "invalidexit");
-        exiting_ = true;
-        return true;
-    case OpBind:
-        // Procedures look their names up when they run; bind changes
-        // nothing here.
-        return !stack_.empty() && stack_.back().type == Object::Type::UserPath;
-    case OpDict: {
-        if (!popNumbers(1, a))
-            return false;
-        if (a[0] < 0 || a[0] > 65535)
-            return fail(currentToken_, "rangecheck");
-        if (dictionaries_.size() >= 1000)
-            return fail(currentToken_, "limitcheck");
-        dictionaries_.emplace_back();
-        Object dictionary;
-        dictionary.type = Object::Type::Dict;
-        dictionary.font = int(dictionaries_.size()) - 1;
-        stack_.push_back(std::move(dictionary));
-        return true;
-    }
-    case OpBegin:
-        if (stack_.empty() || stack_.back().type != Object::Type::Dict)
-            return false;
-        if (begun_.size() >= 64)
-            return fail(currentToken_, "limitcheck");
-        begun_.push_back(stack_.back().font);
-        stack_.pop_back();
-        return true;
-    case OpEnd:
-        if (begun_.empty())
-            return fail(currentToken_, "dictstackunderflow");
-        begun_.pop_back();
-        return true;
-    case OpLength:
-        if (stack_.empty())
-            return false;
-        if (stack_.back().type == Object::Type::String || stack_.back().type == Object::Type::Name) {
-            const double n = double(stack_.back().bytes.size());
-            stack_.pop_back();
-            return number(n);
-        }
-        if (stack_.back().type == Object::Type::Array) {
-            const double n = double(stack_.back().array.size());
-            stack_.pop_back();
-            return number(n);
-        }
-        if (stack_.back().type == Object::Type::NameArray) {
-            const double n = double(stack_.back().names->names.size());
-            stack_.pop_back();
-            return number(n);
-        }
-        if (stack_.back().type == Object::Type::Dict || stack_.back().type == Object::Type::Font) {
-            const double n = stack_.back().type == Object::Type::Dict
-                ? double(dictionaries_[std::size_t(stack_.back().font)].size())
-                : double(fontEntries(stack_.back().font).size());
-            stack_.pop_back();
-            return number(n);
-        }
-        return false;
-    case OpGetInterval: {
-        if (!popNumbers(2, a))
-            return false;
-        if (stack_.empty() || stack_.back().type != Object::Type::String)
-            return false;
-        Object& string = stack_.back();
-        if (a[0] < 0 || a[1] < 0 || a[0] != std::floor(a[0]) || a[1] != std::floor(a[1])
-            || a[0] + a[1] > double(string.bytes.size()))
-            return fail(currentToken_, "rangecheck");
-        string.bytes = string.bytes.mid(qsizetype(a[0]), qsizetype(a[1]));
-        return true;
-    }
-    case OpTransform:
-    case OpITransform: {
-        if (!popNumbers(2, a))
-            return false;
-        if (singleReals_ > 0) {
-            const std::optional<QTransform> m
-                = op == OpTransform ? std::optional<QTransform>(singleMatrix(s.ctm)) : singleInverse(s.ctm);
-            if (!m)
-                return fail(currentToken_, "undefinedresult");
-            const QPointF p = singleMapped(*m, QPointF(a[0], a[1]));
-            return number(p.x()) && number(p.y());
-        }
-        bool invertible = true;
-        const QTransform m = op == OpTransform ? s.ctm : s.ctm.inverted(&invertible);
-        if (!invertible)
-            return fail(currentToken_, "undefinedresult");
-        // Answered as the server's reals are kept, in single precision.
-        // Text along a path sets each letter at a point transform gave it:
-        // along a line at 60 or 210 degrees the first letter's origin lies
-        // on a half step of the fixed point (6783.5 256ths of a pixel down
-        // on the server, a hair less in double precision, rounded to the
-        // step below), which decides its pixel; there every face was 6-10 %
-        // of the picture's pixels off at 100 %, a whole letter a pixel up,
-        // and is within 0.4 % so at every zoom path text is painted at.
-        const QPointF p = m.map(QPointF(a[0], a[1]));
-        return number(double(float(p.x()))) && number(double(float(p.y())));
-    }
-    case OpCurrentPoint: {
-        if (!s.hasCurrentPoint)
-            return fail(currentToken_, "nocurrentpoint");
-        if (singleReals_ > 0) {
-            const std::optional<QTransform> m = singleInverse(s.ctm);
-            if (!m)
-                return fail(currentToken_, "undefinedresult");
-            const QPointF p = singleMapped(*m, s.currentPoint);
-            return number(p.x()) && number(p.y());
-        }
-        bool invertible = false;
-        const QPointF p = s.ctm.inverted(&invertible).map(s.currentPoint);
-        if (!invertible)
-            return fail(currentToken_, "undefinedresult");
-        return number(p.x()) && number(p.y());
-    }
-    case OpFlattenPath:
-        return flattenPath();
-    case OpPathForAll:
-        return pathForAll(depth);
-    case OpForAll:
-        return forAll(depth);
-    case OpArray:
-        return makeArray();
-    case OpPut:
-        return put();
-    case OpCurrentDict:
-        return currentDict();
     case OpDefineFont:
         return defineFont();
+
     default:
         return false;
     }

@@ -22,8 +22,9 @@
 // fonts as dictionaries, enough to re-encode one (forall over a font or a
 // dictionary, array, copy of an array, put, currentdict, definefont: see
 // ps_paint_fonts.cpp), each glyph
-// an outline read with FreeType from the face the server draws with,
-// unhinted, at the point the PostScript gives. Procedures are not compiled
+// an outline read with FreeType from the URW face the name stands for,
+// unhinted, at the point the PostScript gives (its advance from the font's
+// metrics). Procedures are not compiled
 // in: they are read from a procedure set's text (PSPaintProcedures) and run
 // token by token, so whatever the set defines with that vocabulary is known
 // too, and anything else is not.
@@ -31,8 +32,7 @@
 // The first token it does not know, or an operator without the operands it
 // needs, stops it: failed() then tells, and failedToken() names the token.
 // Whoever paints for it paints only what ran to its end (a graphic is
-// never painted half-understood). Everything it is asked to do is bounded
-// as the server bounds it: a number that is no finite number, a coordinate
+// never painted half-understood). Everything it is asked to do is bounded: a number that is no finite number, a coordinate
 // far outside any raster, and more saves, path elements, marks, glyphs,
 // loop turns, dictionaries or dash segments than any drawing of the
 // program makes stop it with a
@@ -115,40 +115,18 @@ public:
     // failure), keeping the marks made so far.
     void restart();
 
-    // Strokes and opaque fills a little wider than their geometry, as the
-    // server's anti-aliasing shows them (it colours every sample a mark
-    // comes near), marks along the axes moved onto its samples, and strokes
-    // made into filled outlines once: for pictures that must match the
-    // server's. Off by default.
-    void setWidenStrokes(bool widen) { widenStrokes_ = widen; }
-    // Curves cut into chords as the server cuts them (its flatness, in
-    // device pixels, as setflat sets it), instead of QPainter's finer ones:
-    // for pictures that must match the server's. Off by default.
-    void setFlattenCurves(bool flatten) { flattenCurves_ = flatten; }
-
     // Operators (built-in names, aliases included) it refuses as if it did
     // not know them, and whether it refuses lines thinner than a device
-    // pixel (the width 0 among them) that it does not draw as the server
-    // does: with setWidenStrokes those along curves it does not cut as the
-    // server cuts them (setFlattenCurves), otherwise all. A caller may
-    // narrow what it paints to what it paints closely enough.
+    // pixel along curves where setThinCurves says so. A caller may narrow
+    // what it paints here.
     void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Dashed strokes of a pixel or more: the widened pen's dashed outline
-    // (Pen); with setWidenStrokes laid along the server's chords and
-    // sampled as the server samples them (serverDashes,
-    // ps_paint_thin_lines.h), refused under an uneven scale, where the pen
-    // is an ellipse (Sampled); or refused (Refused). Thinner ones are always
-    // drawn as the server's. Pen by default.
-    enum class WideDashes { Pen, Sampled, Refused };
+    // Dashed strokes of a pixel or more: painted (Pen) or refused
+    // (Refused). Pen by default.
+    enum class WideDashes { Pen, Refused };
     void setWideDashes(WideDashes dashes) { wideDashes_ = dashes; }
-    // Whether it refuses strokes of glyph outlines (charpath) outside the
-    // widths measured to keep to the server's picture (whole samples, half
-    // a pixel to 6 device pixels) and dashed ones under a pixel (see
-    // PSPaintInterpreter::stroke).
-    void setRefuseGlyphStrokes(bool refuse) { refuseGlyphStrokes_ = refuse; }
     // Lines thinner than a pixel along curves (with setRefused's thin
-    // lines): painted where cut as the server cuts them, refused after a
-    // clip was set in the run, or refused (see in_process_render.cpp).
+    // lines): painted, refused after a clip was set in the run, or
+    // refused.
     enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
     void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
     // The device pixels the marks will be painted on: glyphs that `show`,
@@ -215,7 +193,7 @@ private:
     bool popProcedure(QByteArray* body);
     bool popBoolean(bool* value);
     void pushBoolean(bool value);
-    // flattenpath: curves cut into chords as the server cuts them.
+    // flattenpath: curves cut into chords within the flatness.
     bool flattenPath();
     // pathforall: the path's elements, in user space, to four procedures.
     bool pathForAll(int depth);
@@ -253,10 +231,10 @@ private:
     // The colour fills are made in: the current colour at the fill's alpha.
     QColor fillColor() const;
     // rectfill of a rectangle along the axes, given by opposite corners in
-    // device pixels, on a page render (setWidenStrokes): the mark fill()
-    // makes of the rectangle's path, made from the corners alone where
-    // they lie plainly apart and the fill is opaque (`filled` then set);
-    // otherwise nothing, for fill() to fill the path.
+    // device pixels: the mark fill() makes of the rectangle's path, made
+    // from the corners alone where they lie plainly apart and the fill is
+    // opaque (`filled` then set); otherwise nothing, for fill() to fill the
+    // path.
     bool fillAlongAxes(QPointF from, QPointF to, bool* filled);
     bool clip(Qt::FillRule rule);
     // Draws the bytes' glyphs in the current font (in `face` instead when
@@ -311,21 +289,15 @@ private:
     bool exiting_ = false;
     // The depth of the procedure running the current operator.
     int callDepth_ = 0;
-    // Running the procedure set's pathtext: its reals are kept in the
-    // server's single precision (ps_paint_interpreter.cpp, single()).
-    int singleReals_ = 0;
     std::vector<FontRef> fonts_;
     // Fonts definefont made, by their keys: indexes in fonts_.
     std::map<QByteArray, int, std::less<>> definedFonts_;
     qint64 arrayElements_ = 0;
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
-    bool widenStrokes_ = false;
-    bool flattenCurves_ = false;
     std::vector<int> refused_;
     bool refuseThinLines_ = false;
     WideDashes wideDashes_ = WideDashes::Pen;
-    bool refuseGlyphStrokes_ = false;
     ThinCurves thinCurves_ = ThinCurves::Painted;
     std::optional<QRectF> drawnArea_;
     // A clip was set since the run began.

@@ -1,19 +1,15 @@
-// What a PostScript mark list paints: filled and stroked paths in device
-// coordinates, each with its colour and the clip that stood when it was
+// What a PostScript mark list paints: filled paths (a stroke's the outline
+// of the stroke) and glyph pictures in device coordinates, each with its colour and the clip that stood when it was
 // made. PSPaintInterpreter (ps_paint_interpreter.h) writes one; painting it
 // is plain QPainter work that may run on any thread, band by band, any
 // number of times.
 #pragma once
 
-#include "painter/ps_paint_thin_lines.h"
-
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
-#include <QPen>
 #include <QRect>
 #include <QRectF>
-#include <QRegion>
 
 #include <memory>
 #include <optional>
@@ -29,9 +25,6 @@ namespace moldra {
 // intersection), in device coordinates.
 struct PSPaintClip {
     QPainterPath path;
-    // The whole pixels the path keeps, where it is clipped as the server
-    // clips (serverClipPixels): set on the painter in place of the path.
-    std::optional<QRegion> pixels;
     std::shared_ptr<const PSPaintClip> outer;
 };
 
@@ -44,31 +37,15 @@ struct PSPaintMark {
     // growing list of marks copies every mark (a path copy takes a
     // reference, its release drops it: atomics for each) instead of moving.
     PSPaintMark(PSPaintMark&& other) noexcept
-        : pen(std::move(other.pen)), sampled(other.sampled), color(other.color), picture(std::move(other.picture)),
-          pictureAt(other.pictureAt), clip(std::move(other.clip)), reach(other.reach),
-          sampledOutline(std::move(other.sampledOutline)), rectangle(other.rectangle)
+        : color(other.color), picture(std::move(other.picture)), pictureAt(other.pictureAt),
+          clip(std::move(other.clip)), reach(other.reach), rectangle(other.rectangle)
     {
         path.swap(other.path);
-        widening.swap(other.widening);
     }
 
-    // Device coordinates; its fill rule is the mark's.
+    // Device coordinates; its fill rule is the mark's. A stroke's mark
+    // holds the stroke's outline, made once when the mark is made.
     QPainterPath path;
-    // Set for a stroke painted with a pen (width in device pixels, or 0 for
-    // the thinnest line); unset for a fill. Page renders make their
-    // strokes' outlines and fill them instead.
-    std::optional<QPen> pen;
-    // A fill's widening: an outline filled in the same colour after it.
-    // Made once when the mark is made: a pen stroked under a clip path
-    // costs QPainter many times a filled outline, and every band would
-    // stroke it again.
-    QPainterPath widening;
-    // A line thinner than a pixel, a stroke of a pixel or more or a
-    // glyph's fill on a page render: `sampledOutline` is the outline whose
-    // samples it colours, painted sample by sample as the server paints it
-    // (ps_paint_thin_lines.h, ps_paint_wide_strokes.h) rather than
-    // anti-aliased; `path` is then empty.
-    bool sampled = false;
     QColor color;
     // Set for glyphs drawn as the server's glyph cache draws them: a
     // picture in the mark's colour (premultiplied), laid at `pictureAt`;
@@ -80,12 +57,11 @@ struct PSPaintMark {
     std::shared_ptr<const PSPaintClip> clip;
     // Everything the mark may colour, in device pixels.
     QRectF reach;
-    SampleOutline sampledOutline;
-    // Set for an opaque fill of a rectangle along the axes whose sides lie
-    // on the quarter-pixel grid: its pixels are known without QPainter's
-    // rasteriser (layRectangle, laySampleGridRectangle). It is then the
-    // mark's whole shape and `path` stays empty: a stepped fill makes
-    // thousands of them a page, and most are laid without any path.
+    // Set for an opaque fill of a rectangle along the axes: it is then the
+    // mark's whole shape and `path` stays empty (a stepped fill makes
+    // thousands of them a page). Where its sides lie on the quarter-pixel
+    // grid its pixels are laid without QPainter's rasteriser, to the same
+    // values (layRectangle).
     std::optional<QRectF> rectangle;
 
     // The shape the mark fills or strokes: `path`, or the rectangle's path

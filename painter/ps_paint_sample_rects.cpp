@@ -111,28 +111,6 @@ bool onQuarterGrid(double v)
 
 } // namespace
 
-std::optional<QRectF> sampleGridRectangle(const QPainterPath& path)
-{
-    const int count = path.elementCount();
-    if (count != 5)
-        return std::nullopt;
-    QPainterPath::Element e[5];
-    for (int i = 0; i < 5; ++i) {
-        e[i] = path.elementAt(i);
-        if (i == 0 ? !e[i].isMoveTo() : !e[i].isLineTo())
-            return std::nullopt;
-    }
-    if (e[4].x != e[0].x || e[4].y != e[0].y)
-        return std::nullopt;
-    const bool acrossFirst = e[0].y == e[1].y && e[1].x == e[2].x && e[2].y == e[3].y && e[3].x == e[0].x;
-    const bool downFirst = e[0].x == e[1].x && e[1].y == e[2].y && e[2].x == e[3].x && e[3].y == e[0].y;
-    if (!acrossFirst && !downFirst)
-        return std::nullopt;
-    if (!onQuarterGrid(e[0].x) || !onQuarterGrid(e[0].y) || !onQuarterGrid(e[2].x) || !onQuarterGrid(e[2].y))
-        return std::nullopt;
-    return QRectF(QPointF(e[0].x, e[0].y), QPointF(e[2].x, e[2].y)).normalized();
-}
-
 bool onSampleGrid(const QRectF& rect)
 {
     return onQuarterGrid(rect.left()) && onQuarterGrid(rect.top()) && onQuarterGrid(rect.right())

@@ -1,12 +1,8 @@
-// Rectangles along the axes whose edges lie on the quarter-pixel grid of the
-// server's samples (a page render's opaque rectangle fills, rounded out so by
-// serverSampleRect), laid on the painter's image here, pixel for pixel as
-// QPainter's anti-aliased fill of the rectangle's path lays them.
-//
-// A stepped fill clips to its outline and fills 64 such bands under that
-// clip: QPainter set the clip and filled a path for every band in every
-// painted band of the page, at a cost of its own far above the few rows of
-// pixels a band covers.
+// Rectangles along the axes whose edges lie on the quarter-pixel grid,
+// laid on the painter's image here, pixel for pixel as QPainter's
+// anti-aliased fill of the rectangle's path lays them: the same coverage
+// rule, without the rasteriser's cost. A stepped fill makes thousands of
+// such rectangles a page, each a few rows of pixels.
 #pragma once
 
 #include "painter/ps_paint_direct_target.h"
@@ -22,16 +18,11 @@
 
 namespace moldra {
 
-// The rectangle a path is, where it is a rectangle along the axes (four
-// corners, each a step along one axis from the one before, the fifth point
-// the first again) with every edge on the quarter-pixel grid.
-std::optional<QRectF> sampleGridRectangle(const QPainterPath& path);
-
 // Whether every side of `rect` lies on the quarter-pixel grid, near enough
 // to the painter's origin to be laid here (kMaxLaidCoordinate).
 bool onSampleGrid(const QRectF& rect);
 
-// Lays `rect` (as sampleGridRectangle or onSampleGrid allows it), filled anti-aliased in
+// Lays `rect` (as onSampleGrid allows it), filled anti-aliased in
 // the opaque colour `color`, on the target's pixels that lie in `pixels`
 // (the painter's coordinates): each pixel covered by the rectangle's area a
 // (in 256ths of a pixel; a whole pixel 255) becomes colour·a + pixel·(255 − a),

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
 namespace moldra {
 namespace {
 
@@ -22,8 +26,27 @@ QImage painted(const PSPaintList& marks)
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     marks.paint(painter);
     return image;
+}
+
+// Whether two pictures of the same marks show alike: their ink within 3 %,
+// and pixels more than 64 levels apart at most one in 25 of those inked
+// (glyphs drawn from masks stand on the nearest quarter pixel, their
+// outlines filled at their exact origins).
+bool looksAlike(const QImage& a, const QImage& b)
+{
+    qint64 inkA = 0, inkB = 0, inked = 0, farOff = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const int p = 255 - qGray(a.pixel(x, y)), q = 255 - qGray(b.pixel(x, y));
+            inkA += p;
+            inkB += q;
+            inked += p > 0 || q > 0;
+            farOff += std::abs(p - q) > 64;
+        }
+    return inkB > 0 && std::abs(double(inkA) / double(inkB) - 1) <= 0.03 && farOff <= inked / 25;
 }
 
 // User space: origin at the lower-left corner of a 40 x 40 picture, y up.
@@ -153,7 +176,7 @@ TEST(PSPaintInterpreter, PaintsUserPathsAndNoOtherProcedure)
     PSPaintInterpreter interpreter(kDevice);
     ASSERT_TRUE(interpreter.run("40 40 moveto 1 0 0 setrgbcolor"
                                 " {4 4 21 21 setbbox 5 5 moveto 15 0 rlineto 20 20 lineto closepath} ufill"
-                                " 0 0 1 setrgbcolor {0 0 40 40 setbbox 10 30 moveto 20 0 rlineto} ustroke"
+                                " 0 0 1 setrgbcolor 2 setlinewidth {0 0 40 40 setbbox 10 30 moveto 20 0 rlineto} ustroke"
                                 " 0 setgray 40 20 lineto 25 40 lineto closepath fill"))
         << interpreter.failedToken().constData() << ' ' << interpreter.failureReason().constData();
     const QImage image = painted(interpreter.marks());
@@ -242,24 +265,23 @@ TEST(PSPaintInterpreter, DrawsGlyphsByNameAndAsPathsAndMeasuresThem)
     // charpath, filled, covers what show covers; stroked, the outline's
     // edges and not the stem's middle.
     const QImage shown = image("2 8 moveto (Il) show");
-    EXPECT_EQ(image("2 8 moveto (Il) true charpath fill", &failed), shown) << failed.constData();
+    EXPECT_TRUE(looksAlike(image("2 8 moveto (Il) true charpath fill", &failed), shown)) << failed.constData();
     const QImage outlined = image("1 setlinewidth 2 8 moveto (I) false charpath stroke", &failed);
     ASSERT_TRUE(failed.isEmpty()) << failed.constData();
     // The I's stem runs from about 3 to 6 right of its origin.
-    EXPECT_EQ(qGray(outlined.pixel(5, 40 - 15)), 0);
+    EXPECT_LT(qGray(outlined.pixel(5, 40 - 15)), 160);
     EXPECT_EQ(qGray(outlined.pixel(6, 40 - 15)), 255);
-    EXPECT_EQ(qGray(outlined.pixel(7, 40 - 15)), 0);
+    EXPECT_LT(qGray(outlined.pixel(7, 40 - 15)), 160);
     // charpath moves the current point on as show does.
-    EXPECT_EQ(image("2 8 moveto (I) true charpath 0 0 rmoveto (l) true charpath fill"), shown);
+    EXPECT_TRUE(looksAlike(image("2 8 moveto (I) true charpath 0 0 rmoveto (l) true charpath fill"), shown));
 
     // stringwidth is the advance in user space: Helvetica's I is 0.278 of
     // the size, turned with the font matrix.
     PSPaintInterpreter measure(kDevice);
-    ASSERT_TRUE(measure.run("/Helvetica findfont [0 30 -30 0 0 0] makefont setfont (II) stringwidth"
-                            " 0 0 moveto 1 0 rlineto rlineto stroke"));
+    ASSERT_TRUE(measure.run("/Helvetica findfont [0 30 -30 0 0 0] makefont setfont (II) stringwidth 1 1 rectfill"));
     const QRectF box = measure.marks().marks().front().shape().controlPointRect();
-    EXPECT_NEAR(box.width(), 1, 1e-9);
-    EXPECT_NEAR(box.height(), 2 * 0.278 * 30, 0.01);
+    EXPECT_NEAR(box.left(), 0, 1e-9);
+    EXPECT_NEAR(40 - box.bottom(), 2 * 0.278 * 30, 1e-9);
     // An operand of the wrong kind is refused.
     PSPaintInterpreter wrong(kDevice);
     EXPECT_FALSE(wrong.run("/Helvetica 12 selectfont 0 0 moveto (I) 1 charpath"));
@@ -289,8 +311,8 @@ TEST(PSPaintInterpreter, DefinesReencodedFontsAndDrawsTheirNamedGlyphs)
     EXPECT_NE(reencoded, image("/Times-Roman 24 selectfont 2 8 moveto (eAb) show"));
     // The same glyphs as a path, and the same advance: eacute and Lslash
     // are 0.444 and 0.611 of the size.
-    EXPECT_EQ(image("/Times-Roman-X findfont 24 scalefont setfont 2 8 moveto (\\001Ab) true charpath fill", &failed),
-        reencoded)
+    EXPECT_TRUE(looksAlike(
+        image("/Times-Roman-X findfont 24 scalefont setfont 2 8 moveto (\\001Ab) true charpath fill", &failed), reencoded))
         << failed.constData();
     PSPaintInterpreter widths(kDevice);
     ASSERT_TRUE(widths.run(reencode + "/Times-Roman-X 10 selectfont (\\001A) stringwidth pop 0 0 moveto 0 rlineto"
@@ -327,135 +349,84 @@ TEST(PSPaintInterpreter, DefinesReencodedFontsAndDrawsTheirNamedGlyphs)
     }
 }
 
-// The server keeps distances on the device on its fixed point, a 256th of
-// a pixel: stringwidth and show's advance are measured so, and flattenpath
-// cuts a curve as the server strokes one, its chords' ends on that point.
-// Text along a path takes its letters' places and angles from all three.
-// The figures expected are the server's own, read back from it.
-TEST(PSPaintInterpreter, MeasuresAdvancesAndFlattensCurvesOnTheServersFixedPoint)
+// Advances come from the fonts' metrics and xshow's displacements as
+// written, in double precision through the CTM; flattenpath cuts a curve
+// into chords that keep within the flatness. Text along a path takes its
+// letters' places and angles from all three.
+TEST(PSPaintInterpreter, MeasuresAdvancesFromTheMetricsAndFlattensCurvesWithinTheFlatness)
 {
-    // The places of the unit squares the text fills, in 256ths of a device
-    // pixel (their lower-left corners).
-    const auto squares = [](double height, const QByteArray& text) {
-        PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, height));
+    // The lower-left corners of the unit squares the text fills, in device
+    // pixels.
+    const auto squares = [](const QByteArray& text) {
+        PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, 400));
         EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData();
-        std::vector<QPoint> points;
+        std::vector<QPointF> points;
         for (const PSPaintMark& mark : interpreter.marks().marks()) {
             const QRectF box = mark.shape().controlPointRect();
-            if (box.size() == QSizeF(1, 1))
-                points.push_back((box.bottomLeft() * 256).toPoint());
+            if (std::fabs(box.width() - 1) < 1e-9 && std::fabs(box.height() - 1) < 1e-9)
+                points.push_back(QPointF(box.left(), 400 - box.bottom()));
         }
         return points;
     };
-    const struct {
-        const char* what;
-        double height;
-        QByteArray text;
-        std::vector<QPoint> expected;
-    } cases[] = {
-        // 12.996 and 16.002 points, measured by the server as 3326 and
-        // 4096 256ths.
-        { "stringwidth", 100,
-            "/Helvetica-Bold 18 selectfont (H) stringwidth pop 0 1 1 rectfill (m) stringwidth pop 0 1 1 rectfill",
-            { { 3326, 25600 }, { 4096, 25600 } } },
-        // At 125 % Courier's a is 13.5 pixels wide, whole on the fixed
-        // point (3456 256ths, two of them 6912), though a hair short of it
-        // as the font and the scale multiply out.
-        { "a width on the fixed point", 100,
-            "1.25 1.25 scale /Courier 18 selectfont (a) stringwidth pop 0 0.8 0.8 rectfill"
-            " 8 16 moveto (aa) show currentpoint 0.8 0.8 rectfill",
-            { { 3456, 25600 }, { 9472, 20480 } } },
-        // At scales not whole in binary a width whole on the fixed point
-        // in double precision is cut or kept as the server's single
-        // precision has it: Helvetica's s at 10 points is 4.5 pixels at
-        // 90 % (1152 256ths, 1151 cut in double precision), Times-Roman's
-        // b 10.5 pixels at 210 %, 2687 256ths on the server.
-        { "widths at scales not whole in binary", 100,
-            "gsave 0.9 0.9 scale /Helvetica 10 selectfont (s) stringwidth pop 0 1 0.9 div dup rectfill grestore"
-            " 2.1 2.1 scale /Times-Roman 10 selectfont (b) stringwidth pop 0 1 2.1 div dup rectfill",
-            { { 1152, 25600 }, { 2687, 25600 } } },
-        // Turned 30 degrees, the H moves 2881.25 and -1663.49 256ths, the
-        // a 2218.80 and -1281.02: the server moves 2881, -1663 and 2218,
-        // -1281.
-        { "show's advance", 100,
-            "/Helvetica-Bold 18 selectfont 10 20 moveto gsave 30 rotate (H) show currentpoint transform grestore"
-            " itransform 1 1 rectfill 10 20 moveto gsave 30 rotate (Ha) show currentpoint transform grestore"
-            " itransform 1 1 rectfill",
-            { { 5441, 18817 }, { 7659, 17536 } } },
-        // xshow's displacements are cut as advances are: turned 2 degrees,
-        // 7.33 and 9.17 points move 1875.26, -65.48 and 2346.16, -81.93
-        // 256ths (-147.42 in all; the server moves -146); turned 250, 6.1
-        // and 8.45 points end at -1273.96, 3500.17 (the server: -1273, 3499).
-        { "xshow's displacements", 100,
-            "/Times-Italic 18 selectfont 10 20 moveto gsave 2 rotate (Ha) [7.33 9.17] xshow currentpoint transform"
-            " grestore itransform 1 1 rectfill 10 20 moveto gsave 250 rotate (Ha) [6.1 8.45] xshow currentpoint"
-            " transform grestore itransform 1 1 rectfill",
-            { { 6781, 20334 }, { 1287, 23979 } } },
-        // Through the CTM's single-precision entries: at 3330 % turned 45
-        // degrees each 4.4375 points move 26749 256ths across and down
-        // (26748.9999 through the double entries), as the server's
-        // currentpoint read back after them.
-        { "xshow's displacements through single precision", 400,
-            "/Times-Roman 10 selectfont gsave 10 300 translate 33.29999923706055 dup scale"
-            " [0.70710677 -0.70710677 0.70710677 0.70710677 0 0] concat 0 0 moveto (aa) [4.4375 4.4375] xshow"
-            " currentpoint transform grestore itransform 1 1 rectfill",
-            { { 56058, 79098 } } },
-        // A straight curve: 16 pieces and a point on the tangent at either
-        // end (exact points rounded would put the third at 37263, the
-        // sixth at 35849).
-        { "flattenpath", 174,
-            "1 setflat -15 -63 translate newpath 46.07695 90 moveto 54.737206 95 141.33975 145 150 150 curveto"
-            " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall",
-            { { 7956, 37632 }, { 8115, 37539 }, { 8595, 37262 }, { 9644, 36657 }, { 11044, 35848 },
-                { 12736, 34872 }, { 14662, 33760 }, { 16763, 32547 }, { 18981, 31266 }, { 21258, 29952 },
-                { 23534, 28637 }, { 25752, 27357 }, { 27853, 26143 }, { 29779, 25032 }, { 31471, 24055 },
-                { 32871, 23247 }, { 33920, 22641 }, { 34400, 22364 }, { 34560, 22272 } } },
-        // A straight curve running toward smaller device coordinates both
-        // ways: its tangents' points go down a step where their offsets
-        // are positive, and up one where negative ones lie within a
-        // quarter step of it (rounded down, the second point's y would be
-        // 104896, the one before the last's 62015).
-        { "flattenpath toward smaller coordinates", 482,
-            "1 setflat newpath 675.4486 71 moveto 640.8076 91 415.64102 221 381 241 curveto"
-            " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall",
-            { { 172915, 105216 }, { 172362, 104897 }, { 170704, 103939 }, { 167493, 102086 }, { 163425, 99737 },
-                { 158642, 96976 }, { 153288, 93884 }, { 147505, 90546 }, { 141437, 87042 }, { 135225, 83456 },
-                { 129013, 79869 }, { 122945, 76366 }, { 117162, 73027 }, { 111808, 69936 }, { 107025, 67174 },
-                { 102957, 64826 }, { 99746, 62972 }, { 98088, 62014 }, { 97536, 61696 } } },
-        // Text along a path at 72 %: the tangents' points at the curves'
-        // common end lie -386.25 and 386.25 steps from it, and the
-        // negative offset goes down to -387, a whole quarter step from the
-        // step above (the letter set on that short chord then stood a step
-        // and a pixel from the server's).
-        { "flattenpath with an offset a quarter step past a step", 123,
-            "0.72 0.72 scale -16.666666 1.3888888 translate newpath 57.573593 22.218254 moveto 54.03806 39.895924"
-            " 61.109127 96.46446 82.32233 117.67767 curveto 103.53554 138.89087 160.10408 145.96194 177.78175"
-            " 142.4264 curveto flattenpath {transform gsave matrix defaultmatrix setmatrix itransform 1 1 rectfill"
-            " grestore} dup {pop pop pop pop pop pop} {} pathforall",
-            { { 7540, 27137 }, { 7465, 26761 }, { 7388, 25605 }, { 7427, 23562 }, { 7665, 21168 }, { 8110, 18583 },
-                { 8768, 15968 }, { 9647, 13482 }, { 10756, 11286 }, { 11715, 9928 }, { 12102, 9542 },
-                { 12488, 9155 }, { 13846, 8196 }, { 16042, 7087 }, { 18528, 6208 }, { 21143, 5550 },
-                { 23728, 5105 }, { 26122, 4867 }, { 28165, 4828 }, { 29321, 4905 }, { 29697, 4980 } } },
-        // A curve of 10 pixels: 4 pieces.
-        { "flattenpath of a small curve", 40,
-            "1 setflat newpath 10.3 10.2 moveto 13 18 18 19 20.1 12.4 curveto"
-            " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall",
-            { { 2637, 7629 }, { 2743, 7321 }, { 3244, 6460 }, { 3948, 5964 }, { 4624, 6160 }, { 5068, 6822 },
-                { 5146, 7066 } } },
+    const auto near = [](const std::vector<QPointF>& got, const std::vector<QPointF>& expected, const char* what) {
+        ASSERT_EQ(got.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x(), expected[i].x(), 1e-6) << what << ", point " << i;
+            EXPECT_NEAR(got[i].y(), expected[i].y(), 1e-6) << what << ", point " << i;
+        }
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(squares(c.height, c.text), c.expected) << c.what;
+    // Helvetica-Bold's H and m are 722 and 889 units of 1000 wide.
+    near(squares("/Helvetica-Bold 18 selectfont (H) stringwidth pop 0 1 1 rectfill (Hm) stringwidth pop 0 1 1 rectfill"),
+        { { 12.996, 0 }, { 28.998, 0 } }, "stringwidth");
+    // show's advance at 90 %, turned 30 degrees: the H's width along the
+    // turned baseline, to the bit of double precision.
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    near(squares("0.9 0.9 scale /Helvetica-Bold 18 selectfont 10 20 moveto gsave 30 rotate (H) show currentpoint"
+                 " transform grestore itransform 1 0.9 div dup rectfill"),
+        { { 0.9 * (10 + 12.996 * c), 0.9 * (20 + 12.996 * s) } }, "show's advance");
+    // xshow moves by the displacements as written, not the widths.
+    near(squares("/Times-Italic 18 selectfont 10 20 moveto gsave 2 rotate (Ha) [7.33 9.17] xshow currentpoint"
+                 " transform grestore itransform 1 1 rectfill"),
+        { { 10 + 16.5 * std::cos(std::numbers::pi / 90), 20 + 16.5 * std::sin(std::numbers::pi / 90) } },
+        "xshow's displacements");
+
+    // flattenpath: the curve's ends kept, every chord's end on the curve,
+    // the middle of every chord within the flatness of it, finer at a finer
+    // flatness.
+    const auto chordEnds = [&](const char* flat) {
+        return squares(QByteArray(flat) + " setflat newpath 10.3 10.2 moveto 13 58 58 59 120.1 12.4 curveto"
+                                          " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {}"
+                                          " pathforall");
+    };
+    const QPointF p0(10.3, 10.2), c1(13, 58), c2(58, 59), p3(120.1, 12.4);
+    const auto onCurve = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
+    };
+    for (const char* flat : { "1", "0.25" }) {
+        const std::vector<QPointF> ends = chordEnds(flat);
+        ASSERT_GE(ends.size(), 3u) << flat;
+        EXPECT_EQ(ends.front(), p0);
+        EXPECT_NEAR(ends.back().x(), p3.x(), 1e-9);
+        EXPECT_NEAR(ends.back().y(), p3.y(), 1e-9);
+        const int pieces = int(ends.size()) - 1;
+        for (int k = 0; k < pieces; ++k) {
+            const QPointF middle = (ends[std::size_t(k)] + ends[std::size_t(k) + 1]) / 2;
+            const QPointF curve = onCurve((k + 0.5) / pieces);
+            EXPECT_LE(std::hypot(middle.x() - curve.x(), middle.y() - curve.y()), std::atof(flat)) << flat;
+        }
+    }
+    EXPECT_GT(chordEnds("0.25").size(), chordEnds("1").size());
 }
 
-// Page renders draw glyphs from cached coverage masks, as the server's
-// glyph cache does; the masks must cover what the outlines cover, whatever
-// the font matrix, with origins on whole pixels.
-TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
+// Glyphs are drawn from cached coverage masks, their origins on the nearest
+// quarter pixel; the masks must cover what the outlines filled at their
+// exact origins cover, whatever the font matrix.
+TEST(PSPaintInterpreter, DrawsGlyphsFromMasksWhereTheirOutlinesLie)
 {
     const QTransform device(1, 0, 0, -1, 0, 60);
-    const auto paint = [&](const QByteArray& text, bool page, PSPaintList* marks) {
+    const auto paint = [&](const QByteArray& text, PSPaintList* marks) {
         PSPaintInterpreter interpreter(device);
-        interpreter.setWidenStrokes(page);
         EXPECT_TRUE(interpreter.run(text)) << interpreter.failedToken().constData();
         *marks = interpreter.takeMarks();
         QImage image(120, 60, QImage::Format_RGB32);
@@ -465,25 +436,24 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
         marks->paint(painter);
         return image;
     };
-    // Far off: pixels that the masks and the outlines at their exact
-    // origins ink more than half apart, at most one in `farOffEvery`; a
-    // turned line's glyphs each stand up to half a pixel off both ways.
+    // The same text shown and filled as its outlines (charpath): ink
+    // within 3 %, and pixels more than 64 levels apart at most one in 25
+    // (a quarter-pixel place moves an edge by an eighth of a pixel).
     const struct {
         const char* what;
-        QByteArray text;
-        int farOffEvery = 25;
+        QByteArray start, text, end;
     } cases[] = {
-        { "upright Helvetica", "0 setgray /Helvetica 14 selectfont 3.3 20.6 moveto (Moldra bowl) show" },
-        { "Times a quarter pixel up, scaled", "2 2 scale /Times-Roman 9 selectfont 1.5 5.125 moveto (quick) show" },
-        { "turned", "/Helvetica 12 selectfont 30 rotate 10 0 moveto (turned) show", 8 },
-        { "sheared with makefont", "/Times-Bold findfont [14 0 4 14 0 0] makefont setfont 5 20 moveto (Shear) show" },
-        { "xshow under a clip", "0 0 60 30 rectclip 0 0 1 setrgbcolor /Helvetica 16 selectfont 4 22 moveto (clip) "
-                                "[9 9 9 9] xshow" },
+        { "upright Helvetica", "0 setgray /Helvetica 14 selectfont 3.3 20.6 moveto ", "(Moldra bowl)", "" },
+        { "Times a quarter pixel up, scaled", "2 2 scale /Times-Roman 9 selectfont 1.5 5.125 moveto ", "(quick)", "" },
+        { "turned", "/Helvetica 12 selectfont 30 rotate 10 0 moveto ", "(turned)", "" },
+        { "sheared with makefont", "/Times-Bold findfont [14 0 4 14 0 0] makefont setfont 5 20 moveto ", "(Shear)",
+            "" },
+        { "under a clip", "0 0 60 30 rectclip 0 0 1 setrgbcolor /Helvetica 16 selectfont 4 22 moveto ", "(clip)", "" },
     };
     for (const auto& c : cases) {
         PSPaintList masked, filled;
-        const QImage withMasks = paint(c.text, true, &masked);
-        const QImage outlines = paint(c.text, false, &filled);
+        const QImage withMasks = paint(c.start + c.text + " show", &masked);
+        const QImage outlines = paint(c.start + c.text + " true charpath fill", &filled);
         ASSERT_FALSE(masked.isEmpty()) << c.what;
         EXPECT_TRUE(masked.marks().front().picture.has_value()) << c.what << ": not drawn from masks";
         qint64 inkMasked = 0, inkFilled = 0, inked = 0, farOff = 0;
@@ -493,43 +463,32 @@ TEST(PSPaintInterpreter, PageRendersDrawGlyphsFromMasksWhereTheirOutlinesLie)
                 inkMasked += a;
                 inkFilled += b;
                 inked += (a > 0 || b > 0);
-                farOff += std::abs(a - b) > 128;
+                farOff += std::abs(a - b) > 64;
             }
         ASSERT_GT(inkFilled, 0) << c.what;
-        EXPECT_NEAR(double(inkMasked) / double(inkFilled), 1.0, 0.08) << c.what;
-        EXPECT_LE(farOff, inked / c.farOffEvery) << c.what << ": " << farOff << " of " << inked << " pixels far off";
+        EXPECT_NEAR(double(inkMasked) / double(inkFilled), 1.0, 0.03) << c.what;
+        EXPECT_LE(farOff, inked / 25) << c.what << ": " << farOff << " of " << inked << " pixels far off";
     }
 
-    // A glyph's origin goes to the nearest whole pixel both ways, from the
-    // server's fixed point of a 256th of a pixel: 39.499997 pixels down is
-    // 39.5 there, and a half goes down.
+    // A glyph's origin goes to the nearest quarter pixel both ways.
     PSPaintList unused;
-    const QImage atTen = paint("/Helvetica 20 selectfont 10 20.25 moveto (I) show", true, &unused);
+    const QImage atTen = paint("/Helvetica 20 selectfont 10 20.25 moveto (I) show", &unused);
     const struct {
         const char* at;
         bool same;
-    } origins[] = { { "10.4 20.25", true }, { "10.6 20.25", false }, { "10 20.4", true }, { "10 20.6", false },
-        { "10 20.500003", true }, { "10 20.5", true }, { "10 20.503", false } };
+    } origins[] = { { "10.1 20.25", true }, { "9.9 20.25", true }, { "10.2 20.25", false }, { "10 20.35", true },
+        { "10 20.4", false }, { "10 20.15", true }, { "10 20.1", false } };
     for (const auto& o : origins)
-        EXPECT_EQ(paint(QByteArray("/Helvetica 20 selectfont ") + o.at + " moveto (I) show", true, &unused) == atTen,
-            o.same)
+        EXPECT_EQ(paint(QByteArray("/Helvetica 20 selectfont ") + o.at + " moveto (I) show", &unused) == atTen, o.same)
             << o.at;
-    // Each advance lies on that fixed point, cut towards zero: "Moldr" in
-    // Helvetica 18 is 44.9922 pixels wide there (11,518 256ths; 45.000 as
-    // the font gives it), so the a after it stays a pixel short of where
-    // half a pixel would send it.
-    const QImage word = paint("/Helvetica 18 selectfont 5.5 20 moveto (Moldra) show", true, &unused);
-    const QByteArray start = "/Helvetica 18 selectfont 5.5 20 moveto (Moldr) show ";
-    EXPECT_EQ(paint(start + "50.4921875 20 moveto (a) show", true, &unused), word);
-    EXPECT_NE(paint(start + "50.5 20 moveto (a) show", true, &unused), word);
 
     // Glyphs too large for a cache are filled as paths; a run spread far
     // is cut into pictures of bounded size.
     PSPaintList large, spread;
-    paint("/Helvetica 1200 selectfont 0 0 moveto (a) show", true, &large);
+    paint("/Helvetica 1200 selectfont 0 0 moveto (a) show", &large);
     ASSERT_FALSE(large.isEmpty());
     EXPECT_FALSE(large.marks().front().picture.has_value());
-    paint("/Helvetica 20 selectfont 45 rotate 0 0 moveto (" + QByteArray(3000, 'W') + ") show", true, &spread);
+    paint("/Helvetica 20 selectfont 45 rotate 0 0 moveto (" + QByteArray(3000, 'W') + ") show", &spread);
     EXPECT_GT(spread.size(), 1u);
     for (const PSPaintMark& mark : spread.marks()) {
         if (mark.picture)
@@ -561,7 +520,6 @@ TEST(PSPaintInterpreter, DrawsOnlyTheGlyphsThatShowInItsDrawnArea)
         const QByteArray text = QByteArray::number(s) + ' ' + QByteArray::number(s) + " scale " + c.text;
         const auto paint = [&](bool bounded, qint64* reach) {
             PSPaintInterpreter interpreter(device);
-            interpreter.setWidenStrokes(true);
             if (bounded)
                 interpreter.setDrawnArea(area);
             EXPECT_TRUE(interpreter.run(text)) << c.what << ": " << interpreter.failedToken().constData();
@@ -631,7 +589,7 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     } cases[] = {
         { "a path of too many elements", hugePath + " stroke", "limitcheck" },
         { "a user path of too many elements", "{0 0 2 2 setbbox " + hugePath + "} ustroke", "limitcheck" },
-        { "curves whose chords are too many", "1e-30 setflat 0 0 moveto" + curves + " stroke", "limitcheck" },
+        { "curves whose chords are too many", "1e-30 setflat 0 0 moveto" + curves + " flattenpath", "limitcheck" },
         { "saves nested too deep", deepSaves, "limitcheck" },
         { "a dash array too long", longDash, "limitcheck" },
         { "dashes too fine for their path", "[0.0001] 0 setdash 0 0 moveto 30000 0 lineto stroke", "limitcheck" },
@@ -663,16 +621,12 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
         { "fonts past the bound", "{ /Helvetica findfont pop } loop", "limitcheck" },
         { "rolling by an enormous count", "1 2 3 3 1e300 roll 0 0 moveto 1e30 1e30 rlineto", "limitcheck" },
     };
-    for (const bool page : { false, true }) {
-        for (const auto& c : cases) {
-            PSPaintInterpreter interpreter(kDevice, &procedures);
-            interpreter.setFlattenCurves(true);
-            interpreter.setWidenStrokes(page);
-            EXPECT_FALSE(interpreter.run(c.text)) << c.what;
-            EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason))
-                << c.what << ": " << interpreter.failedToken().constData();
-            EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
-        }
+    for (const auto& c : cases) {
+        PSPaintInterpreter interpreter(kDevice, &procedures);
+        EXPECT_FALSE(interpreter.run(c.text)) << c.what;
+        EXPECT_EQ(interpreter.failureReason(), QByteArray(c.reason))
+            << c.what << ": " << interpreter.failedToken().constData();
+        EXPECT_TRUE(interpreter.marks().isEmpty()) << c.what;
     }
 }
 
@@ -697,7 +651,6 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
     };
     const auto paint = [](const char* text) {
         PSPaintInterpreter interpreter(kDevice);
-        interpreter.setWidenStrokes(true);
         interpreter.setDrawnArea(QRectF(0, 0, 40, 40));
         EXPECT_TRUE(interpreter.run(text)) << text << ": " << interpreter.failedToken().constData();
         QImage image(40, 40, QImage::Format_RGB32);
@@ -720,7 +673,6 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
         EXPECT_LE(largest, 2);
     }
     PSPaintInterpreter dashed(kDevice);
-    dashed.setWidenStrokes(true);
     dashed.setDrawnArea(QRectF(0, 0, 40, 40));
     EXPECT_FALSE(dashed.run("[4 2] 0 setdash 2 setlinewidth -1e7 20 moveto 1e7 20 lineto stroke"));
 }

@@ -26,8 +26,6 @@ namespace moldra::test {
 inline QImage paintedInProcess(const QByteArray& postScript, int side, double zoom = 1)
 {
     PSPaintInterpreter interpreter(QTransform(zoom, 0, 0, -zoom, 0, side));
-    interpreter.setWidenStrokes(true);
-    interpreter.setFlattenCurves(true);
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
     if (!interpreter.run(postScript))

@@ -1657,38 +1657,101 @@ bool PSPaintInterpreter::userPath(UserPathAction action)
 
 // --- the operators ------------------------------------------------------------
 
+namespace {
+
+// The family of each built-in operator (the operators' own functions
+// below, one a family).
+enum class OperatorFamily : unsigned char {
+    PathConstruction, PaintingAndClipping, GraphicsState, StackAndArithmetic, Coordinates, LogicAndControl,
+    DefinitionsAndCollections, Text,
+};
+
+constexpr int kOperatorCount = OpDefineFont + 1;
+
+constexpr std::array<OperatorFamily, kOperatorCount> kOperatorFamilies = [] {
+    std::array<OperatorFamily, kOperatorCount> families {};
+    const auto set = [&](OperatorFamily family, std::initializer_list<Op> ops) {
+        for (const Op op : ops)
+            families[std::size_t(op)] = family;
+    };
+    set(OperatorFamily::PathConstruction, { OpNewPath, OpMoveTo, OpLineTo, OpRMoveTo, OpRLineTo, OpCurveTo, OpRCurveTo, OpArc, OpArcN, OpClosePath, OpFlattenPath, OpPathForAll });
+    set(OperatorFamily::PaintingAndClipping, { OpStroke, OpFill, OpEOFill, OpUFill, OpUEOFill, OpUStroke, OpUCache, OpSetBBox, OpRectFill, OpRectStroke, OpRectClip, OpClip, OpEOClip });
+    set(OperatorFamily::GraphicsState, { OpGsave, OpGrestore, OpSU, OpSetGray, OpSetRGB, OpSetCMYK, OpFillAlpha, OpStrokeAlpha, OpSetLineWidth, OpSetLineCap, OpSetLineJoin, OpSetMiterLimit, OpSetFlat, OpSetDash });
+    set(OperatorFamily::StackAndArithmetic, { OpAdd, OpSub, OpMul, OpDiv, OpNeg, OpPop, OpExch, OpDup, OpCopy, OpIndex, OpRoll, OpSqrt, OpAtan });
+    set(OperatorFamily::Coordinates, { OpTranslate, OpRotate, OpScale, OpConcat, OpMatrix, OpDefaultMatrix, OpCurrentMatrix, OpSetMatrix, OpInvertMatrix, OpTransform, OpITransform, OpCurrentPoint });
+    set(OperatorFamily::LogicAndControl, { OpTrue, OpFalse, OpEq, OpNe, OpLt, OpLe, OpGt, OpGe, OpAnd, OpOr, OpNot, OpIf, OpIfElse, OpLoop, OpExit });
+    set(OperatorFamily::DefinitionsAndCollections, { OpDef, OpDict, OpBegin, OpEnd, OpLength, OpGetInterval, OpForAll, OpArray, OpPut, OpCurrentDict, OpBind });
+    set(OperatorFamily::Text, { OpFindFont, OpScaleFont, OpMakeFont, OpSetFont, OpSelectFont, OpCurrentFont, OpShow, OpXShow, OpGlyphShow, OpCharPath, OpStringWidth, OpDefineFont });
+    return families;
+}();
+
+} // namespace
+
 bool PSPaintInterpreter::builtIn(int op)
 {
     if (!refused_.empty() && std::find(refused_.begin(), refused_.end(), op) != refused_.end())
         return fail(currentToken_, "undefined");
+    if (op < 0 || op >= kOperatorCount)
+        return false;
+    switch (kOperatorFamilies[std::size_t(op)]) {
+    case OperatorFamily::PathConstruction:
+        return pathConstruction(op);
+    case OperatorFamily::PaintingAndClipping:
+        return paintingAndClipping(op);
+    case OperatorFamily::GraphicsState:
+        return graphicsState(op);
+    case OperatorFamily::StackAndArithmetic:
+        return stackAndArithmetic(op);
+    case OperatorFamily::Coordinates:
+        return coordinates(op);
+    case OperatorFamily::LogicAndControl:
+        return logicAndControl(op);
+    case OperatorFamily::DefinitionsAndCollections:
+        return definitionsAndCollections(op);
+    case OperatorFamily::Text:
+        return text(op);
+    }
+    return false;
+}
+
+bool PSPaintInterpreter::pushedNumber(double value)
+{
+    pushNumber(value);
+    return !failed_;
+}
+
+QPainterPath PSPaintInterpreter::rectanglePath(double x, double y, double w, double h) const
+{
+    // The rectangle's polygon (its corners from the top left round,
+    // closed) mapped point by point, as QTransform maps a polygon, into a
+    // polygon the thread keeps: a page fills thousands.
+    const QTransform& ctm = state_->ctm;
+    const QRectF r(x, y, w, h);
+    thread_local QPolygonF corners(5);
+    corners[0] = ctm.map(r.topLeft());
+    corners[1] = ctm.map(r.topRight());
+    corners[2] = ctm.map(r.bottomRight());
+    corners[3] = ctm.map(r.bottomLeft());
+    corners[4] = corners[0];
+    QPainterPath path;
+    path.addPolygon(corners);
+    path.closeSubpath();
+    return path;
+}
+
+bool PSPaintInterpreter::rectangleOk(const QPainterPath& path)
+{
+    const QRectF box = path.controlPointRect();
+    return pathPointOk(box.topLeft()) && pathPointOk(box.bottomRight());
+}
+
+// Building the current path, and walking it.
+bool PSPaintInterpreter::pathConstruction(int op)
+{
     State& s = *state_;
     // The depth procedures it runs are called from.
     const int depth = callDepth_;
     double a[6] = {};
-    const auto number = [&](double value) {
-        pushNumber(value);
-        return !failed_;
-    };
-    const auto rectangle = [&](double x, double y, double w, double h) {
-        // The rectangle's polygon (its corners from the top left round,
-        // closed) mapped point by point, as QTransform maps a polygon,
-        // into a polygon the thread keeps: a page fills thousands.
-        const QRectF r(x, y, w, h);
-        thread_local QPolygonF corners(5);
-        corners[0] = s.ctm.map(r.topLeft());
-        corners[1] = s.ctm.map(r.topRight());
-        corners[2] = s.ctm.map(r.bottomRight());
-        corners[3] = s.ctm.map(r.bottomLeft());
-        corners[4] = corners[0];
-        QPainterPath path;
-        path.addPolygon(corners);
-        path.closeSubpath();
-        return path;
-    };
-    const auto rectangleOk = [&](const QPainterPath& path) {
-        const QRectF box = path.controlPointRect();
-        return pathPointOk(box.topLeft()) && pathPointOk(box.bottomRight());
-    };
     switch (op) {
     case OpNewPath:
         newPath();
@@ -1732,6 +1795,17 @@ bool PSPaintInterpreter::builtIn(int op)
         return flattenPath();
     case OpPathForAll:
         return pathForAll(depth);
+    default:
+        return false;
+    }
+}
+
+// Painting and clipping: fills, strokes, user paths and rectangles.
+bool PSPaintInterpreter::paintingAndClipping(int op)
+{
+    State& s = *state_;
+    double a[6] = {};
+    switch (op) {
     case OpStroke:
         if (!stroke())
             return false;
@@ -1776,7 +1850,7 @@ bool PSPaintInterpreter::builtIn(int op)
             if (filled)
                 return true;
         }
-        const QPainterPath path = rectangle(a[0], a[1], a[2], a[3]);
+        const QPainterPath path = rectanglePath(a[0], a[1], a[2], a[3]);
         if (!rectangleOk(path))
             return false;
         if (op == OpRectFill) {
@@ -1812,6 +1886,17 @@ bool PSPaintInterpreter::builtIn(int op)
     case OpClip:
     case OpEOClip:
         return clip(op == OpEOClip ? Qt::OddEvenFill : Qt::WindingFill);
+    default:
+        return false;
+    }
+}
+
+// The graphics state: saves, colours and the line's parameters.
+bool PSPaintInterpreter::graphicsState(int op)
+{
+    State& s = *state_;
+    double a[6] = {};
+    switch (op) {
     case OpGsave:
         if (int(saved_.size()) >= kMaxSaveDepth)
             return fail(currentToken_, "limitcheck");
@@ -1898,20 +1983,30 @@ bool PSPaintInterpreter::builtIn(int op)
         s.dashOffset = a[0];
         return true;
     }
+    default:
+        return false;
+    }
+}
+
+// Numbers on the operand stack: arithmetic and the stack's own operators.
+bool PSPaintInterpreter::stackAndArithmetic(int op)
+{
+    double a[6] = {};
+    switch (op) {
     case OpAdd:
-        return popNumbers(2, a) && number(a[0] + a[1]);
+        return popNumbers(2, a) && pushedNumber(a[0] + a[1]);
     case OpSub:
-        return popNumbers(2, a) && number(a[0] - a[1]);
+        return popNumbers(2, a) && pushedNumber(a[0] - a[1]);
     case OpMul:
-        return popNumbers(2, a) && number(a[0] * a[1]);
+        return popNumbers(2, a) && pushedNumber(a[0] * a[1]);
     case OpDiv:
         if (!popNumbers(2, a))
             return false;
         if (a[1] == 0)
             return fail(currentToken_, "undefinedresult");
-        return number(a[0] / a[1]);
+        return pushedNumber(a[0] / a[1]);
     case OpNeg:
-        return popNumbers(1, a) && number(-a[0]);
+        return popNumbers(1, a) && pushedNumber(-a[0]);
     case OpPop:
         if (stack_.empty())
             return false;
@@ -1971,7 +2066,7 @@ bool PSPaintInterpreter::builtIn(int op)
             return false;
         if (a[0] < 0)
             return fail(currentToken_, "rangecheck");
-        return number(std::sqrt(a[0]));
+        return pushedNumber(std::sqrt(a[0]));
     case OpAtan: {
         // dy dx atan: degrees, 0 to 360.
         if (!popNumbers(2, a))
@@ -1981,8 +2076,19 @@ bool PSPaintInterpreter::builtIn(int op)
         double degrees = std::atan2(a[0], a[1]) * 180 / std::numbers::pi;
         if (degrees < 0)
             degrees += 360;
-        return number(degrees);
+        return pushedNumber(degrees);
     }
+    default:
+        return false;
+    }
+}
+
+// The coordinate system: the CTM, matrices and points through it.
+bool PSPaintInterpreter::coordinates(int op)
+{
+    State& s = *state_;
+    double a[6] = {};
+    switch (op) {
     case OpTranslate:
         if (!popNumbers(2, a))
             return false;
@@ -2043,7 +2149,7 @@ bool PSPaintInterpreter::builtIn(int op)
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
         const QPointF p = m.map(QPointF(a[0], a[1]));
-        return number(p.x()) && number(p.y());
+        return pushedNumber(p.x()) && pushedNumber(p.y());
     }
     case OpCurrentPoint: {
         if (!s.hasCurrentPoint)
@@ -2052,8 +2158,20 @@ bool PSPaintInterpreter::builtIn(int op)
         const QPointF p = s.ctm.inverted(&invertible).map(s.currentPoint);
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
-        return number(p.x()) && number(p.y());
+        return pushedNumber(p.x()) && pushedNumber(p.y());
     }
+    default:
+        return false;
+    }
+}
+
+// Booleans, comparisons and control flow on procedures in braces.
+bool PSPaintInterpreter::logicAndControl(int op)
+{
+    // The depth procedures it runs are called from.
+    const int depth = callDepth_;
+    double a[6] = {};
+    switch (op) {
     case OpTrue:
     case OpFalse:
         pushBoolean(op == OpTrue);
@@ -2138,6 +2256,18 @@ bool PSPaintInterpreter::builtIn(int op)
             return fail(currentToken_, "invalidexit");
         exiting_ = true;
         return true;
+    default:
+        return false;
+    }
+}
+
+// Definitions, dictionaries, strings and arrays.
+bool PSPaintInterpreter::definitionsAndCollections(int op)
+{
+    // The depth procedures it runs are called from.
+    const int depth = callDepth_;
+    double a[6] = {};
+    switch (op) {
     case OpDef: {
         if (stack_.size() < 2 || stack_[stack_.size() - 2].type != Object::Type::Name)
             return false;
@@ -2183,24 +2313,24 @@ bool PSPaintInterpreter::builtIn(int op)
         if (stack_.back().type == Object::Type::String || stack_.back().type == Object::Type::Name) {
             const double n = double(stack_.back().bytes.size());
             stack_.pop_back();
-            return number(n);
+            return pushedNumber(n);
         }
         if (stack_.back().type == Object::Type::Array) {
             const double n = double(stack_.back().array.size());
             stack_.pop_back();
-            return number(n);
+            return pushedNumber(n);
         }
         if (stack_.back().type == Object::Type::NameArray) {
             const double n = double(stack_.back().names->names.size());
             stack_.pop_back();
-            return number(n);
+            return pushedNumber(n);
         }
         if (stack_.back().type == Object::Type::Dict || stack_.back().type == Object::Type::Font) {
             const double n = stack_.back().type == Object::Type::Dict
                 ? double(dictionaries_[std::size_t(stack_.back().font)].size())
                 : double(fontEntries(stack_.back().font).size());
             stack_.pop_back();
-            return number(n);
+            return pushedNumber(n);
         }
         return false;
     case OpGetInterval: {
@@ -2223,6 +2353,17 @@ bool PSPaintInterpreter::builtIn(int op)
         return put();
     case OpCurrentDict:
         return currentDict();
+    default:
+        return false;
+    }
+}
+
+// Fonts and text.
+bool PSPaintInterpreter::text(int op)
+{
+    State& s = *state_;
+    double a[6] = {};
+    switch (op) {
     case OpFindFont: {
         if (stack_.empty() || stack_.back().type != Object::Type::Name)
             return false;
@@ -2344,7 +2485,7 @@ bool PSPaintInterpreter::builtIn(int op)
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
         const QPointF width = userFromDevice.map(device);
-        return number(width.x()) && number(width.y());
+        return pushedNumber(width.x()) && pushedNumber(width.y());
     }
     case OpDefineFont:
         return defineFont();

@@ -182,7 +182,22 @@ private:
     // `name`, and one step of a procedure's body.
     bool call(const PSPaintProcedures::Entry& entry, QByteArrayView name, int depth);
     bool step(const PSPaintProcedures::Step& step, int depth);
+    // Runs the built-in operator `op`, through the function of its family.
     bool builtIn(int op);
+    bool pathConstruction(int op);
+    bool paintingAndClipping(int op);
+    bool graphicsState(int op);
+    bool stackAndArithmetic(int op);
+    bool coordinates(int op);
+    bool logicAndControl(int op);
+    bool definitionsAndCollections(int op);
+    bool text(int op);
+    // Pushes the number; false once the run has failed.
+    bool pushedNumber(double value);
+    // rectfill's, rectstroke's and rectclip's rectangle in device space,
+    // and whether its points are within bounds.
+    QPainterPath rectanglePath(double x, double y, double w, double h) const;
+    bool rectangleOk(const QPainterPath& path);
     bool fail(QByteArrayView token, const char* reason);
     // The value defined for the name in the dictionaries begun, innermost
     // first, then in the outermost one; nullptr for none.

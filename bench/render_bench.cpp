@@ -16,9 +16,9 @@
 //   here     in this process: the floor (the same page drawn with QPainter
 //            calls alone, no PostScript), and the painter reading each
 //            graphic's PostScript and painting its marks in bands on one and
-//            on two threads, as the page renderer does; and the page's text
-//            and its stepped fills alone, one server against one painter
-//            thread.
+//            on two threads, as the page renderer does: the same work, text
+//            and all, in every column; and the page's text and its stepped
+//            fills alone, one server against one painter thread.
 // Each figure is the median of --runs runs (default 7) after one warm-up
 // (--fastest: the fastest run), in three tables: the wall clock; the CPU time
 // of the critical path (the busiest server of a pool render, by the
@@ -35,8 +35,8 @@
 //
 // --here times the in-process columns alone (the floor and the painter): no
 // server is started and gs is not run, for profiling the painter.
-// --save-pictures writes the painter's pages (painter-N-zoom.png,
-// painter-text-N-zoom.png, and its stepped fills alone: painter-fills-N-zoom.png)
+// --save-pictures writes the painter's pages (painter-N-zoom.png, and its
+// stepped fills alone: painter-fills-N-zoom.png)
 // into DIR, to hold a change of the painter to the pixels it painted before.
 // --profile=N paints the first size's page at the first zoom, text and all, N
 // times on one thread and N on two (--profile-threads: on each number of
@@ -604,12 +604,11 @@ private:
 
 // The page painted in this process as the page renderer paints it: each
 // graphic's PostScript read by the painter, then the marks painted in bands,
-// both on `threads` threads. Answers how many graphics it
-// refused. With `text`, text is painted too, as the painter can (the page
-// route leaves it to the server: its glyphs are not yet within the
-// tolerance). `phases`, when given, gains the time of each phase.
+// both on `threads` threads: the same page the floor draws, text and all.
+// Answers how many graphics it refused. `phases`, when given, gains the time
+// of each phase.
 int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image,
-    bool text = false, Phases* phases = nullptr)
+    Phases* phases = nullptr)
 {
     const auto start = Clock::now();
     image.fill(Qt::white);
@@ -623,17 +622,8 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     const auto readFrom = Clock::now();
     sideBySide(graphics.size(), threads, [&](std::size_t k) {
         const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
-        const PageGraphic* graphic = graphics[k];
-        if (!text) {
-            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic", PSPaintInterpreter::WideDashes::Pen,
-                PSPaintInterpreter::ThinCurves::Painted, false, image.rect());
-            return;
-        }
-        PSPaintInterpreter interpreter(device, &painterProcedures());
-        interpreter.setRefused({}, true);
-        interpreter.setDrawnArea(image.rect());
-        if (interpreter.run(graphic->text))
-            read[k] = interpreter.takeMarks();
+        read[k] = paintListOf({}, graphics[k]->text, device, "benchmark graphic", PSPaintInterpreter::WideDashes::Pen,
+            PSPaintInterpreter::ThinCurves::Painted, true, image.rect());
     });
     const auto readAt = Clock::now();
     paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
@@ -752,8 +742,6 @@ struct Row {
     // One server against one painter thread on the text and on the stepped
     // fills of the page alone.
     Figures serverText, painterText, serverSteps, painterSteps;
-    // The whole page on two threads with its text painted here too.
-    Figures painter2Text;
     // Pixels of the painter's page more than 32 levels off the server's, in
     // thousandths of the pixels either colours.
     double farShare = -1;
@@ -808,7 +796,7 @@ int profile(const Options& options)
         Phases phases;
         const double cpu = processCpuMs();
         for (int k = 0; k < options.profileRuns; ++k)
-            paintHere(everything, device, threads, here, true, &phases);
+            paintHere(everything, device, threads, here, &phases);
         std::printf("%d thread(s), ms a render: reading %.1f, painting %.1f, freeing %.1f, CPU %.1f\n", threads,
             phases.read / options.profileRuns, phases.paint / options.profileRuns, phases.free / options.profileRuns,
             (processCpuMs() - cpu) / options.profileRuns);
@@ -934,9 +922,6 @@ int run(const Options& options)
                         QStringLiteral("%1-%2-%3.png").arg(QLatin1String(what)).arg(count).arg(zoom * 100)));
             };
             save("painter");
-            row.painter2Text = measure(
-                options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here, true); }); });
-            save("painter-text");
             if (reference.ok() && !reference.image.isNull())
                 row.farShare = farShare(here, reference.image) * 1000;
 
@@ -959,7 +944,7 @@ int run(const Options& options)
                     });
                 }
                 Figures painter = measure(
-                    options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here, text); }); });
+                    options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here); }); });
                 if (!text)
                     save("painter-fills");
                 (text ? row.serverText : row.serverSteps) = server;
@@ -1042,11 +1027,6 @@ int run(const Options& options)
                     qPrintable(number(row.serverText.cpu)), qPrintable(number(row.painterText.cpu)),
                     qPrintable(ratio(row.serverText.cpu, row.painterText.cpu)), qPrintable(number(row.serverSteps.cpu)),
                     qPrintable(number(row.painterSteps.cpu)), qPrintable(ratio(row.serverSteps.cpu, row.painterSteps.cpu)));
-    std::printf("\nThe whole page on two threads with its text painted here too, wall ms (process CPU ms)\n");
-    std::printf("%6s %5s %15s %8s\n", "N", "zoom", "p2+text", "/floor");
-    for (const Row& row : rows)
-        std::printf("%6d %4.0f%% %15s %8s\n", row.count, row.zoom * 100, qPrintable(both(row.painter2Text)),
-                    qPrintable(ratio(row.painter2Text.wall, row.floor.wall)));
     std::printf("\nservers running: %d; load average at end: %s\n", pool.runningServers(), qPrintable(loadAverage()));
     std::printf("gs/pool: how many times the pool is faster than the plain command; (g-e)/p: the same without gs's "
                 "start-up and empty page.\n");

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <climits>
+#include <cmath>
 
 namespace moldra {
 
@@ -54,6 +55,52 @@ QRect reachedArea(const QPainter& painter, const PSPaintMark& mark, const QRect&
     return mark.reach.toAlignedRect() & paintedArea(painter, band);
 }
 
+// Whether the painter maps its coordinates onto whole device pixels by a
+// translation alone.
+bool translatesByWholePixels(const QPainter& painter)
+{
+    const QTransform t = painter.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
+// Paints one mark, whose clip is set or laid afterwards.
+void paintMark(QPainter& painter, const PSPaintMark& mark)
+{
+    if (mark.picture)
+        painter.drawImage(mark.pictureAt, *mark.picture);
+    else if (mark.rectangle)
+        painter.fillPath(mark.shape(), mark.color);
+    else
+        // Always a copy: the cache QPainter keeps inside a path it fills
+        // holds as much again as the path, and kept in every mark of a page
+        // it grew the heap by megabytes that were given back to the system
+        // after the render and taken again on the next.
+        painter.fillPath(copyOf(mark.path), mark.color);
+}
+
+// The coverage of `clip` and every clip it stands in, over `area` (the
+// painter's pixels), as an image's alpha.
+QImage clipCoverage(const PSPaintClip& clip, const QRect& area, bool antialias)
+{
+    QImage coverage;
+    for (const PSPaintClip* c = &clip; c; c = c->outer.get()) {
+        QImage one(area.size(), QImage::Format_ARGB32_Premultiplied);
+        one.fill(Qt::transparent);
+        QPainter painter(&one);
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.translate(-area.topLeft());
+        painter.fillPath(copyOf(c->path), Qt::black);
+        if (!coverage.isNull()) {
+            painter.resetTransform();
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(0, 0, coverage);
+        }
+        painter.end();
+        coverage = std::move(one);
+    }
+    return coverage;
+}
+
 } // namespace
 
 void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) const
@@ -80,6 +127,38 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         std::size_t end = i;
         while (end < marks_.size() && marks_[end].clip.get() == clip)
             ++end;
+        // Several marks under one clip are painted on a layer of their own,
+        // laid through the clip once: a pixel along the clip's edge takes
+        // its coverage once, however many marks overlap there (a stepped
+        // fill lays dozens), as the one rule has it.
+        if (clip && end - i > 1 && translatesByWholePixels(painter)) {
+            QRectF reach;
+            for (std::size_t k = i; k < end; ++k) {
+                if (band.isEmpty() || marks_[k].reach.intersects(wanted))
+                    reach |= marks_[k].reach;
+            }
+            const QRect area = reach.toAlignedRect() & paintedArea(painter, band)
+                & clip->path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+            if (!area.isEmpty()) {
+                const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
+                QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+                layer.fill(Qt::transparent);
+                QPainter onLayer(&layer);
+                onLayer.setRenderHint(QPainter::Antialiasing, antialias);
+                onLayer.translate(-area.topLeft());
+                for (std::size_t k = i; k < end; ++k) {
+                    if (marks_[k].reach.intersects(QRectF(area)))
+                        paintMark(onLayer, marks_[k]);
+                }
+                onLayer.resetTransform();
+                onLayer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                onLayer.drawImage(0, 0, clipCoverage(*clip, area, antialias));
+                onLayer.end();
+                painter.drawImage(area.topLeft(), layer);
+            }
+            i = end;
+            continue;
+        }
         bool clipSet = false;
         for (std::size_t k = i; k < end; ++k) {
             const PSPaintMark& mark = marks_[k];
@@ -90,20 +169,12 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 applyClip(painter, clip, ownCopies);
                 clipSet = true;
             }
-            if (mark.picture) {
-                painter.drawImage(mark.pictureAt, *mark.picture);
-                continue;
-            }
             // An opaque rectangle on the quarter-pixel grid, laid on the
             // image where it may be: the pixels QPainter's fill gives.
             if (mark.rectangle && unclipped(mark)
                 && layRectangle(painter, *mark.rectangle, mark.color, reachedArea(painter, mark, band)))
                 continue;
-            // Always a copy: the cache QPainter keeps inside a path it
-            // fills holds as much again as the path, and kept in every mark
-            // of a page it grew the heap by megabytes that were given back
-            // to the system after the render and taken again on the next.
-            painter.fillPath(mark.rectangle ? mark.shape() : copyOf(mark.path), mark.color);
+            paintMark(painter, mark);
         }
         if (clipSet)
             painter.restore();

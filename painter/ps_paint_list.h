@@ -47,8 +47,8 @@ struct PSPaintMark {
     // holds the stroke's outline, made once when the mark is made.
     QPainterPath path;
     QColor color;
-    // Set for glyphs drawn as the server's glyph cache draws them: a
-    // picture in the mark's colour (premultiplied), laid at `pictureAt`;
+    // Set for glyphs drawn from the glyph cache's masks: a picture in the
+    // mark's colour (premultiplied), laid at `pictureAt`;
     // the path is then empty. Optional rather than a null image: most marks
     // have none, and a QImage costs a paint device's construction and
     // destruction even when null.
@@ -89,7 +89,8 @@ public:
     const std::vector<PSPaintMark>& marks() const { return marks_; }
 
     // Paints every mark that meets `band` (device pixels; an empty band:
-    // every mark) in order. The painter's own clip, set by the caller, stays
+    // every mark) in order; several marks under one clip on a layer laid
+    // through the clip once. The painter's own clip, set by the caller, stays
     // under every mark's. QPainter keeps caches inside the paths it is given:
     // marks are always painted from copies of their paths, and several
     // threads may paint one list at once when each passes `ownCopies`, which

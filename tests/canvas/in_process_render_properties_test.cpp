@@ -1,0 +1,493 @@
+// What a user sees of every kind of graphic painted in this process, at each
+// zoom from 25 % to 1600 %, held to the exact geometry: the same page painted
+// finer and reduced by a box filter (painted_properties.h). Its ink within
+// 3 % (no less where a line under a pixel is drawn a pixel wide), its ink's
+// centroid within half a pixel, and so each glyph's or word's, flat colours
+// within 2 levels and no pixel 64 levels off away from an edge; hairlines
+// at least a device pixel wide.
+
+#include "every_kind_in_process.h"
+#include "graphic_kinds.h"
+#include "painted_properties.h"
+
+#include "canvas/page_renderer.h"
+
+#include "graphics/circle.h"
+#include "graphics/curve.h"
+#include "graphics/line.h"
+#include "graphics/rectangle.h"
+#include "graphics/round_box.h"
+#include "graphics/scribble.h"
+#include "graphics/straight_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <set>
+
+namespace moldra::test {
+namespace {
+
+// The most pixels a side of a window painted at a zoom: the fine picture
+// has up to 16 times as many on a side.
+constexpr int kWindow = 80;
+
+QImage paintedPage(const GraphicPtr& g, float zoom, const QRect& window = {})
+{
+    PageRenderer renderer(GraphicView::serverPool(), Rect(0, 0, kSide, kSide), zoom);
+    if (!window.isNull())
+        renderer.setWindow(window);
+    return renderer.render({ g });
+}
+
+// Where to look at a graphic closely: the top of its ink nearest its
+// centroid's column, in points (an edge there, with what lies under it).
+QPointF closeLookAt(const GraphicPtr& g)
+{
+    constexpr float zoom = 0.5f;
+    const QImage whole = paintedPage(g, zoom);
+    const InkFigures ink = inkOf(whole);
+    QPoint best(-1, -1);
+    double bestScore = 1e9;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            if (darknessOf(whole.pixel(x, y)) < 0.3)
+                continue;
+            const double score = std::abs(x + 0.5 - ink.centroid.x()) + y;
+            if (score < bestScore) {
+                bestScore = score;
+                best = QPoint(x, y);
+            }
+        }
+    return QPointF((best.x() + 0.5) / zoom, (best.y() + 0.5) / zoom);
+}
+
+// The window of at most kWindow pixels a side at `zoom` round `at`.
+QRect windowAt(QPointF at, float zoom)
+{
+    const int page = int(std::ceil(kSide * zoom));
+    const int side = std::min(kWindow, page);
+    const int left = std::clamp(int(at.x() * zoom) - side / 2, 0, page - side);
+    const int top = std::clamp(int(at.y() * zoom) - side / 2, 0, page - side);
+    return QRect(left, top, side, side);
+}
+
+// The kinds and zooms (in percent) where today's painter does not keep to
+// the geometry, each a fault to mend in the painter (the figures are in
+// the test's output when taken off): strokes and letters filled as paths
+// ink about a quarter of a device pixel more across each edge than their
+// geometry, lines on whole points along the axes lie up to a pixel off
+// centre, hairlines are drawn under a pixel wide in places, and small
+// glyphs ink less. Text along a path in letters outside its font's
+// encoding draws nothing at all (on the server too). A case listed here
+// fails once it keeps to its geometry, so that the list only shrinks.
+const std::set<std::string>& faultsOfTodaysPainter()
+{
+    static const std::set<std::string> faults {
+        "Super Text, full circle at 100",
+        "Super Text, full circle, filled at 25",
+        "Super Text, full circle, filled at 50",
+        "Super Text, full circle, filled at 100",
+        "Super Text, full circle, filled at 150",
+        "Super Text, full circle, filled at 200",
+        "Super Text, full circle, filled at 400",
+        "Super Text, full circle, filled at 1600",
+        "Super Text, full circle, outlined at 100",
+        "Super Text, full circle, outlined at 150",
+        "Super Text, full circle, outlined at 200",
+        "Super Text, full circle, outlined at 400",
+        "Super Text, full circle, outlined and filled at 100",
+        "Super Text, full circle, outlined and filled at 150",
+        "Super Text, full circle, outlined and filled at 200",
+        "Super Text, inner arc at 50",
+        "Super Text, inner arc at 150",
+        "Super Text, inner arc, filled at 25",
+        "Super Text, inner arc, filled at 50",
+        "Super Text, inner arc, filled at 100",
+        "Super Text, inner arc, filled at 150",
+        "Super Text, inner arc, filled at 200",
+        "Super Text, inner arc, filled at 400",
+        "Super Text, inner arc, flipped across, outlined and filled at 100",
+        "Super Text, inner arc, flipped across, outlined and filled at 150",
+        "Super Text, inner arc, flipped across, outlined and filled at 200",
+        "Super Text, inner arc, outlined at 100",
+        "Super Text, inner arc, outlined at 150",
+        "Super Text, inner arc, outlined at 200",
+        "Super Text, inner arc, outlined at 400",
+        "Super Text, inner arc, outlined and filled at 100",
+        "Super Text, inner arc, outlined and filled at 150",
+        "Super Text, inner arc, outlined and filled at 200",
+        "Super Text, inner arc, with a shadow at 25",
+        "Super Text, inner arc, with a shadow at 50",
+        "Super Text, outer arc at 200",
+        "Super Text, outer arc, filled at 25",
+        "Super Text, outer arc, filled at 50",
+        "Super Text, outer arc, filled at 100",
+        "Super Text, outer arc, filled at 150",
+        "Super Text, outer arc, filled at 200",
+        "Super Text, outer arc, filled at 400",
+        "Super Text, outer arc, outlined at 100",
+        "Super Text, outer arc, outlined at 150",
+        "Super Text, outer arc, outlined at 200",
+        "Super Text, outer arc, outlined at 400",
+        "Super Text, outer arc, outlined a point, scaled by 1.5 at 100",
+        "Super Text, outer arc, outlined a point, scaled by 1.5 at 150",
+        "Super Text, outer arc, outlined a point, scaled by 1.5 at 200",
+        "Super Text, outer arc, outlined a point, scaled by 1.5 at 400",
+        "Super Text, outer arc, outlined and filled at 100",
+        "Super Text, outer arc, outlined and filled at 150",
+        "Super Text, outer arc, outlined and filled at 200",
+        "Super Text, rose at 200",
+        "Super Text, rose, filled at 200",
+        "Super Text, rose, outlined at 100",
+        "Super Text, rose, outlined at 150",
+        "Super Text, rose, outlined at 200",
+        "Super Text, rose, outlined at 400",
+        "Super Text, rose, outlined and filled at 100",
+        "Super Text, rose, outlined and filled at 150",
+        "Super Text, rose, outlined and filled at 200",
+        "Super Text, rose, outlined half a point and filled at 200",
+        "Super Text, rose, outlined half a point and filled at 400",
+        "Super Text, rose, skewed and squeezed at 50",
+        "Super Text, rose, skewed and squeezed, outlined and filled at 100",
+        "Super Text, rose, skewed and squeezed, outlined and filled at 150",
+        "Super Text, rose, skewed and squeezed, outlined and filled at 200",
+        "Super Text, rose, step-filled across, skewed at 25",
+        "Super Text, rose, step-filled across, skewed at 50",
+        "Super Text, rose, step-filled across, skewed at 100",
+        "Super Text, rose, step-filled across, skewed at 150",
+        "Super Text, rose, step-filled across, skewed at 200",
+        "Super Text, rose, step-filled across, skewed at 400",
+        "Super Text, straight at 50",
+        "Super Text, straight at 150",
+        "Super Text, straight at 200",
+        "Super Text, straight, filled at 50",
+        "Super Text, straight, filled at 150",
+        "Super Text, straight, filled at 200",
+        "Super Text, straight, flipped across at 50",
+        "Super Text, straight, flipped across at 150",
+        "Super Text, straight, flipped across at 400",
+        "Super Text, straight, letters outside the encoding at 50",
+        "Super Text, straight, letters outside the encoding at 100",
+        "Super Text, straight, letters outside the encoding at 200",
+        "Super Text, straight, letters outside the encoding at 400",
+        "Super Text, straight, outlined at 100",
+        "Super Text, straight, outlined at 150",
+        "Super Text, straight, outlined at 200",
+        "Super Text, straight, outlined at 400",
+        "Super Text, straight, outlined and filled at 100",
+        "Super Text, straight, outlined and filled at 150",
+        "Super Text, straight, outlined and filled at 200",
+        "Super Text, straight, outlined half a point at 200",
+        "Super Text, straight, outlined half a point at 400",
+        "Super Text, straight, scaled at 50",
+        "Super Text, straight, scaled at 100",
+        "Super Text, straight, scaled at 150",
+        "Super Text, straight, scaled down at 25",
+        "Super Text, straight, scaled down at 50",
+        "Super Text, straight, scaled down at 100",
+        "Super Text, straight, scaled down at 150",
+        "Super Text, straight, scaled down at 200",
+        "Super Text, straight, skewed at 50",
+        "Super Text, straight, step-filled, upside down at 25",
+        "Super Text, straight, step-filled, upside down at 50",
+        "Super Text, straight, step-filled, upside down at 100",
+        "Super Text, straight, step-filled, upside down at 150",
+        "Super Text, straight, step-filled, upside down at 200",
+        "Super Text, straight, step-filled, upside down at 400",
+        "Super Text, straight, upside down at 25",
+        "Super Text, straight, upside down at 50",
+        "Super Text, straight, upside down at 150",
+        "Super Text, straight, with a shadow at 25",
+        "Super Text, straight, with a shadow at 50",
+        "arc at 200",
+        "arc at 400",
+        "arc at 1600",
+        "arc, dashed outline of 2 at 200",
+        "arc, dashed outline of 2 at 400",
+        "arc, outline of 3 at 50",
+        "arc, outline of 3 at 100",
+        "arc, outline of 3 at 150",
+        "arc, outline of 3 at 200",
+        "box graphic, button at 25",
+        "box graphic, button at 50",
+        "brush at 100",
+        "brush at 150",
+        "brush at 200",
+        "brush, shadow and copies at 100",
+        "brush, shadow and copies at 150",
+        "curve at 50",
+        "curve at 100",
+        "curve at 150",
+        "curve at 200",
+        "curve at 400",
+        "date marker at 25",
+        "effect curve at 200",
+        "effect curve at 400",
+        "effect curve at 1600",
+        "effect curve, dashed line of 2 at 200",
+        "effect curve, dashed line of 2 at 400",
+        "effect curve, line of 2 at 50",
+        "effect curve, line of 2 at 100",
+        "effect curve, line of 2 at 150",
+        "effect curve, line of 2 at 200",
+        "effect curve, line of 2 at 400",
+        "effect curve, line of 7 at 25",
+        "effect curve, line of 7 at 50",
+        "effect curve, line of 7 at 100",
+        "effect curve, neon at 100",
+        "effect curve, neon at 150",
+        "effect curve, neon at 200",
+        "effect line, neon at 100",
+        "effect line, neon at 150",
+        "effect line, neon at 200",
+        "effect oval, dashed outline at 200",
+        "effect oval, dashed outline at 400",
+        "effect oval, dashed outline of 1 at 200",
+        "effect oval, dashed outline of 1 at 400",
+        "effect oval, dashed outline of 1.4 at 200",
+        "effect oval, dashed outline of 1.4 at 400",
+        "effect oval, dashed outline of 4, dot and dash at 200",
+        "effect oval, dashed outline of 4, dot and dash at 400",
+        "effect oval, fill in lines at 200",
+        "effect oval, fill in lines at 400",
+        "effect oval, neon at 200",
+        "effect oval, neon and shadow at 200",
+        "effect oval, outline at 200",
+        "effect oval, skewed, dashed outline at 200",
+        "effect oval, skewed, dashed outline at 400",
+        "effect rectangle, dashed outline of 2 at 200",
+        "effect rectangle, dashed outline of 2 at 400",
+        "effect rectangle, dashed thin outline at 400",
+        "effect rectangle, dashed thin outline at 1600",
+        "effect round box, dashed outline at 200",
+        "effect round box, dashed outline at 400",
+        "effect round box, neon at 200",
+        "effect straight line, line of 3 at 50",
+        "effect straight line, line of 3 at 100",
+        "effect straight line, line of 3 at 150",
+        "effect straight line, line of 3 at 200",
+        "effect zigzag, mitre limit 2 at 50",
+        "effect zigzag, mitre limit 2 at 100",
+        "effect zigzag, mitre limit 2 at 150",
+        "effect zigzag, mitre limit 2 at 200",
+        "freehand line at 50",
+        "freehand line at 100",
+        "freehand line at 150",
+        "freehand line at 200",
+        "freehand line at 400",
+        "freehand zigzag at 50",
+        "freehand zigzag at 100",
+        "freehand zigzag at 150",
+        "freehand zigzag at 200",
+        "half-point curve at 200",
+        "half-point curve at 400",
+        "half-point polygon at 200",
+        "half-point polygon at 400",
+        "line with arrows at 50",
+        "line with arrows at 100",
+        "line with arrows at 150",
+        "line with arrows at 200",
+        "oval at 25",
+        "page-number marker at 25",
+        "page-number marker at 50",
+        "paragraph text at 25",
+        "paragraph text at 150",
+        "paragraph text at 1600",
+        "paragraph text, every face at 25",
+        "paragraph text, every face at 50",
+        "paragraph text, every face at 400",
+        "paragraph text, mirrored in its group at 150",
+        "paragraph text, mirrored in its group at 1600",
+        "paragraph text, turned in its group at 25",
+        "paragraph text, turned in its group at 50",
+        "paragraph text, upside down in its group at 25",
+        "paragraph text, upside down in its group at 150",
+        "paragraph text, upside down in its group at 400",
+        "path text at 50",
+        "path text at 150",
+        "path text at 400",
+        "path text at 1600",
+        "path text, accented letters at 25",
+        "path text, accented letters at 50",
+        "path text, accented letters at 100",
+        "path text, accented letters at 150",
+        "path text, accented letters at 200",
+        "path text, accented letters at 400",
+        "path text, accented letters at 1600",
+        "path text, flipped across and upside down at 50",
+        "path text, flipped across and upside down at 150",
+        "path text, scaled by 1.5 at 50",
+        "path text, scaled by 1.5 at 200",
+        "path text, scaled by 1.5 at 400",
+        "path text, turned arch at 25",
+        "path text, turned arch at 1600",
+        "path text, turned line at 150",
+        "polygon at 50",
+        "polygon at 100",
+        "polygon at 150",
+        "polygon at 200",
+        "polygon along the axes, unfilled at 50",
+        "polygon along the axes, unfilled at 100",
+        "polygon along the axes, unfilled at 150",
+        "polygon along the axes, unfilled at 200",
+        "polygon along the axes, unfilled at 400",
+        "polygon with a spike at 100",
+        "polygon with a spike at 150",
+        "polygon with a spike at 200",
+        "polygon with a spike at 400",
+        "polygon, bevel joins at 100",
+        "polygon, bevel joins at 150",
+        "polygon, bevel joins at 200",
+        "polyline, every effect at 200",
+        "small quarter-point oval at 400",
+        "star at 200",
+        "star at 400",
+        "straight line at 50",
+        "straight line at 100",
+        "straight line at 150",
+        "straight line at 200",
+        "straight line at 400",
+        "thin line: hairline curve at 25",
+        "thin line: hairline curve at 50",
+        "thin line: hairline curve at 100",
+        "thin line: hairline curve at 150",
+        "thin line: hairline curve at 200",
+        "thin line: hairline curve at 400",
+        "thin line: hairline curve at 1600",
+        "thin line: hairline oval at 25",
+        "thin line: hairline oval at 50",
+        "thin line: hairline oval at 100",
+        "thin line: hairline oval at 150",
+        "thin line: hairline oval at 200",
+        "thin line: hairline oval at 400",
+        "thin line: hairline oval at 1600",
+        "thin line: hairline round box at 25",
+        "thin line: hairline round box at 50",
+        "thin line: hairline round box at 100",
+        "thin line: hairline round box at 150",
+        "thin line: hairline round box at 200",
+        "thin line: hairline round box at 400",
+        "thin line: hairline round box at 1600",
+        "thin line: half-point effect curve at 25",
+        "thin line: half-point effect curve at 50",
+        "thin line: half-point effect curve at 100",
+        "thin line: half-point oval at 25",
+        "thin line: quarter-point curve at 25",
+        "thin line: quarter-point curve at 50",
+        "thin line: quarter-point curve at 100",
+        "thin line: quarter-point curve at 150",
+        "thin line: quarter-point curve at 200",
+    };
+    return faults;
+}
+
+class InProcessRenderPropertiesTest : public EveryKindInProcessTest, public testing::WithParamInterface<float> {};
+
+TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
+{
+    const float zoom = GetParam();
+    // Finer by 16, but for a fine picture past 6400 %.
+    const int factor = std::min(16, int(64 / zoom));
+    std::string worst;
+    double worstInk = 0;
+    for (const Kind& kind : kinds()) {
+        const GraphicPtr g = kind.make();
+        const QRect window = windowAt(closeLookAt(g), zoom);
+        const QImage painted = paintedPage(g, zoom, window);
+        const QImage fine = paintedPage(g, zoom * float(factor),
+            QRect(window.topLeft() * factor, window.size() * factor));
+        ASSERT_EQ(fine.size(), painted.size() * factor) << kind.name;
+        const PaintedAgainstGeometry p = paintedAgainstGeometry(painted, reducedByBoxFilter(fine, factor));
+        const std::string what = kind.name + " at " + std::to_string(int(zoom * 100)) + " %: " + p.described();
+        const double inkOff = p.geometryInk > 0 ? (p.ink - p.geometryInk) / p.geometryInk : 1;
+        // A line under a device pixel is drawn a pixel wide: more ink, and
+        // its centroid no longer the geometry's where it meets other ink.
+        const bool thin = kind.thinnest * zoom < 1;
+        const bool inkKept = thin ? inkOff >= -0.03 : std::abs(inkOff) <= 0.03;
+        const bool centroidKept = thin || (p.centroidOff <= 0.5 && p.worstStretchOff <= 0.5);
+        const bool pixelsKept = p.flatOff == 0 && p.farOff == 0;
+        if (faultsOfTodaysPainter().count(kind.name + " at " + std::to_string(int(zoom * 100)))) {
+            EXPECT_FALSE(p.geometryInk > 0 && inkKept && centroidKept && pixelsKept)
+                << what << ": keeps to its geometry now, take it off faultsOfTodaysPainter";
+            continue;
+        }
+        EXPECT_GT(p.geometryInk, 0) << what;
+        EXPECT_TRUE(inkKept) << what;
+        EXPECT_TRUE(centroidKept) << what;
+        EXPECT_TRUE(pixelsKept) << what;
+        if (!thin && std::abs(inkOff) > worstInk) {
+            worstInk = std::abs(inkOff);
+            worst = what;
+        }
+    }
+    std::cout << "furthest ink: " << worst << '\n';
+}
+
+// Lines thinner than a device pixel (hairlines, half a point below 200 %)
+// are drawn a pixel wide: every column and row they cross, away from their
+// ends, holds at least a pixel of their colour.
+TEST_P(InProcessRenderPropertiesTest, ThinLinesAreAtLeastAPixelWide)
+{
+    const float zoom = GetParam();
+    const auto unfilled = [](GraphicPtr g) {
+        g->setFill(0);
+        return g;
+    };
+    const struct {
+        const char* name;
+        GraphicPtr graphic;
+    } lines[] = {
+        { "hairline oval", unfilled(plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0)) },
+        { "half-point oval", unfilled(plain(std::make_shared<Circle>(), Rect(25.4f, 35.7f, 140, 110), 0.5f)) },
+        { "hairline rectangle", unfilled(plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0)) },
+        { "hairline round box", unfilled(plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120), 0)) },
+        { "hairline straight line", plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0) },
+        { "hairline slanted line", plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0) },
+        { "hairline curve", plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0) },
+        { "quarter-point curve", plain(std::make_shared<Curve>(), Rect(20.3f, 30.6f, 150, 120), 0.25f) },
+        { "half-point effect curve", effectCurve(Rect(30, 40, 130, 100), 0.5f) },
+    };
+    for (const auto& [name, graphic] : lines) {
+        const QImage page = paintedPage(graphic, zoom);
+        const std::string what = std::string(name) + " at " + std::to_string(int(zoom * 100)) + " %";
+        // Coverage of the line's colour on white: its darkest pixel is
+        // wholly covered somewhere along it.
+        double full = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                full = std::max(full, darknessOf(page.pixel(x, y)));
+        ASSERT_GT(full, 0) << what;
+        std::vector<double> columns(std::size_t(page.width())), rows(std::size_t(page.height()));
+        for (int y = 0; y < page.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+            for (int x = 0; x < page.width(); ++x) {
+                const double c = darknessOf(row[x]) / full;
+                columns[std::size_t(x)] += c;
+                rows[std::size_t(y)] += c;
+            }
+        }
+        const auto thinnest = [](const std::vector<double>& sums) {
+            const auto inked = [](double s) { return s > 0.01; };
+            const auto first = std::find_if(sums.begin(), sums.end(), inked);
+            const auto last = std::find_if(sums.rbegin(), sums.rend(), inked).base();
+            // Away from the ends, where the line stops or turns along them.
+            if (last - first <= 6)
+                return 1.0;
+            return *std::min_element(first + 3, last - 3);
+        };
+        const double across = std::min(thinnest(columns), thinnest(rows));
+        if (faultsOfTodaysPainter().count("thin line: " + std::string(name) + " at " + std::to_string(int(zoom * 100)))) {
+            EXPECT_LT(across, 0.9) << what << ": a pixel wide now, take it off faultsOfTodaysPainter";
+            continue;
+        }
+        EXPECT_GE(across, 0.9) << what << ": a column or row holds less than a pixel of the line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, InProcessRenderPropertiesTest,
+    testing::Values(0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 4.0f, 16.0f),
+    [](const testing::TestParamInfo<float>& zoom) { return std::to_string(int(zoom.param * 100)) + "Percent"; });
+
+} // namespace
+} // namespace moldra::test

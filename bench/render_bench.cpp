@@ -625,8 +625,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
         const PageGraphic* graphic = graphics[k];
         if (!text) {
-            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic", PSPaintInterpreter::WideDashes::Pen,
-                PSPaintInterpreter::ThinCurves::Painted, false, image.rect());
+            read[k] = paintListOf({}, graphic->text, device, "benchmark graphic", image.rect());
             return;
         }
         PSPaintInterpreter interpreter(device, &painterProcedures());

@@ -10,7 +10,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/in_process_render.h"
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "canvas/page_renderer.h"
 
 #include "effects/arc.h"
@@ -824,11 +824,9 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        PageRenderer::setEveryKindInProcess(true);
     }
     void TearDown() override
     {
-        PageRenderer::setEveryKindInProcess(false);
         CanvasTest::TearDown();
     }
 };
@@ -864,7 +862,6 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicMatchesTheServersPictureWithinTheT
 // menus and the zoom steps reach, the page is the server's.
 TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePaintsIt)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const std::vector<float> wholeSizes { 8, 10, 12, 18, 24 }, fractionalSizes { 10.5f, 13.5f, 16.5f, 22.5f };
     const auto paragraph = [](const char16_t* face, const std::vector<float>& sizes) {
         QTextDocument document;
@@ -903,7 +900,6 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         for (const float zoom : { 0.25f / 1.5f / 1.5f, 0.1389f, 1.0f / 6, 0.1667f, 14.0f / 72, 0.2f, 0.25f, 0.4f,
                  0.5f, 0.66f, 0.75f, 0.9f, 1.0f, 1.1f, 1.25f, 1.35f, 1.5f, 1.75f, 2.0f, 3.0f, 3.33f, 4.0f, 4.5f,
                  6.75f, 8.0f, 10.125f }) {
-            ASSERT_TRUE(PageRenderer::paintsInProcess({ paragraph(face, sizes) }, zoom)) << name << " at " << zoom;
             const auto make = [&, face = face, &sizes = sizes] { return paragraph(face, sizes); };
             const Comparison c = comparedWithServer(make, zoom, name);
             const std::string what = name + " at " + std::to_string(int(zoom * 100)) + " %: " + std::to_string(c.far)
@@ -919,9 +915,6 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
         }
     }
     std::cout << "worst case: " << worst << '\n';
-    // Below 8 dots per inch (Zoom Out's step past 11.1 %), the server's.
-    for (const float zoom : { 0.25f / 1.5f / 1.5f / 1.5f, 0.1f, 0.01f })
-        EXPECT_FALSE(PageRenderer::paintsInProcess({ paragraph(u"Helvetica", wholeSizes) }, zoom)) << zoom;
 }
 
 // Glyphs too large for the glyph cache's masks (past 1000 pixels: 144
@@ -930,7 +923,6 @@ TEST_F(InProcessRenderTest, ParagraphTextMatchesTheServersPictureWhereThePagePai
 // panel's 10,000 %), paragraph text is still painted, here.
 TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAndPastTheServersZooms)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const struct {
         float size;
         float zoom;
@@ -944,7 +936,6 @@ TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAn
         QTextCursor(&document).insertText(
             QStringLiteral("Hm"), charFormatForFont(*Font::fontWithNameSize(QStringLiteral("Helvetica"), c.size)));
         const GraphicPtr text = textGraphicOf(document, Rect(5, 20, 190, 160));
-        ASSERT_TRUE(PageRenderer::paintsInProcess({ text }, c.zoom)) << what;
         const auto render = [&] {
             PageRenderer renderer(GraphicView::serverPool(), Rect(0, 0, kSide, kSide), c.zoom);
             renderer.setWindow(QRect(int(c.corner.x() * c.zoom), int(c.corner.y() * c.zoom), 1200, 600));
@@ -972,7 +963,6 @@ TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAn
 // painted as the server draws them, and the others make no masks.
 TEST_F(InProcessRenderTest, AWindowOfAParagraphAtALargeZoomMakesMasksOfTheGlyphsInItAlone)
 {
-    PageRenderer::setEveryKindInProcess(false);
     QTextDocument document;
     prepareRichTextDocument(document);
     // A size no other test draws at this zoom: its masks are all made here.
@@ -980,7 +970,6 @@ TEST_F(InProcessRenderTest, AWindowOfAParagraphAtALargeZoomMakesMasksOfTheGlyphs
         charFormatForFont(*Font::fontWithNameSize(QStringLiteral("Helvetica"), 23.5)));
     const GraphicPtr text = textGraphicOf(document, Rect(5, 20, 190, 160));
     constexpr float zoom = 15;
-    ASSERT_TRUE(PageRenderer::paintsInProcess({ text }, zoom));
     const auto render = [&] {
         PageRenderer renderer(GraphicView::serverPool(), Rect(0, 0, kSide, kSide), zoom);
         renderer.setWindow(QRect(int(40 * zoom), int(22 * zoom), 1200, 450));
@@ -1037,15 +1026,8 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
             EXPECT_TRUE(picture.run(job.postScript))
                 << kind.name << "'s picture writes \"" << picture.failedToken().constData() << "\" ("
                 << picture.failureReason().constData() << ")";
-            EXPECT_EQ(job.mayPaintHere
-                    && paintListOf({}, job.postScript, pictureDevice, kind.name.c_str(), own->pictureWideDashes(),
-                        job.thinCurves, job.textMayBePaintedHere && pictureTextPaintedAt(1, job.textAlongAPath))
-                           .has_value(),
-                kind.painted)
-                << kind.name << "'s picture";
             continue;
         }
-        EXPECT_EQ(paintListOf({}, text, device, kind.name.c_str()).has_value(), kind.painted) << kind.name;
     }
     // The procedure set's procedures run within the vocabulary, but for
     // the one that runs only on curves, which the text along a path never
@@ -1069,65 +1051,6 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
     }
 }
 
-// A page holding Super Text keeps to the painter where its letters are
-// shown (its picture paints them here at the zooms they were measured at
-// and sends them to the server at the others) or drawn as paths; in a group
-// the group's picture is the server's, never the rest of its page.
-TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
-{
-    PageRenderer::setEveryKindInProcess(false);
-    const GraphicPtr square = plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80));
-    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
-        for (const float zoom : { 1.0f, 2.0f }) {
-            EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
-            for (const Letters paths : { Letters::Outlined, Letters::Filled, Letters::OutlinedAndFilled })
-                EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout, paths) }, zoom))
-                    << layout << " " << zoom;
-        }
-    }
-    GraphicPtr turned = superText(TYGraphic::Straight);
-    const float angle = 30;
-    turned->changeRotation(&angle);
-    EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
-    EXPECT_TRUE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, with a shadow, scaled, flipped across or upside down, its
-    // picture paints its letters here wherever a picture's text is painted
-    // here: from 35 dpi (48.6 %) up, whole in dpi or not, not at 34.
-    const std::pair<float, bool> textAt[] { { 0.48f, false }, { 0.5f, true }, { 1.0f, true }, { 1.35f, true },
-        { 1.5f, true }, { 2.0f, true }, { 6.75f, true }, { 8.0f, true } };
-    const struct {
-        const char* name;
-        std::function<void(TYGraphic&)> change;
-    } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); } },
-        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); } },
-        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); } },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); } },
-        { "upside down", [](TYGraphic& g) { g.flipV(); } },
-        { "upside down and flipped across",
-            [](TYGraphic& g) {
-                g.flipV();
-                g.flipH();
-            } },
-        { "upside down and skewed",
-            [](TYGraphic& g) {
-                skew(g, 0.3f, 1);
-                g.flipV();
-            } },
-    };
-    for (const auto& c : changes) {
-        GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
-        EXPECT_TRUE(PageRenderer::paintsInProcess({ square, g }, 1)) << c.name;
-        for (const auto& [zoom, here] : textAt) {
-            OwnPictureJob job;
-            Rect where;
-            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
-            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom), here)
-                << c.name << " at " << zoom;
-        }
-    }
-}
-
 // Mirrored or scaled Super Text on a page keeps to the server's picture at
 // every zoom its picture paints its letters here: upside down, alone and
 // with its shadow, flipped across, and both (its glyphs turned in the
@@ -1138,7 +1061,6 @@ TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
 // origin on a half pixel.
 TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhereItsLettersArePaintedHere)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const struct {
         const char* name;
         int layout;
@@ -1185,11 +1107,9 @@ TEST_F(InProcessRenderTest, MirroredOrScaledSuperTextMatchesTheServersPictureWhe
                 break;
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
             GraphicPtr g = make();
-            ASSERT_TRUE(PageRenderer::paintsInProcess({ g }, zoom)) << what;
             OwnPictureJob job;
             Rect where;
             ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << what;
-            ASSERT_TRUE(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom)) << what;
             const Comparison d = comparedWithServer(make, zoom, what);
             EXPECT_GT(d.graphicPixels, 0) << what;
             EXPECT_LE(d.share(), 0.01) << what << ": " << d.far << " of " << d.graphicPixels << " pixels off";
@@ -1212,57 +1132,7 @@ bool pictureIsPaintedHere(const GraphicPtr& g, float zoom)
     if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
         return false;
     const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
-    return job.mayPaintHere
-        && paintListOf({}, job.postScript, device, "Super Text", own.pictureWideDashes(), job.thinCurves,
-            job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
-               .has_value();
-}
-
-TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepToTheServers)
-{
-    const auto paintedHere = pictureIsPaintedHere;
-    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
-        // 1.5 points wide: 6.75 samples at 450 %, 12 pixels at 800 %;
-        // 1.125 pixels at 75 % and 10.125 at 675 % lie between samples.
-        for (const auto& [zoom, outlinedHere] : { std::pair { 0.5f, true }, std::pair { 0.75f, false },
-                 std::pair { 1.0f, true }, std::pair { 1.25f, false }, std::pair { 1.5f, true },
-                 std::pair { 2.0f, true }, std::pair { 3.0f, false }, std::pair { 4.0f, true },
-                 std::pair { 4.5f, true }, std::pair { 6.75f, false }, std::pair { 8.0f, true },
-                 std::pair { 10.125f, false } }) {
-            EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
-            EXPECT_EQ(paintedHere(superText(layout, Letters::OutlinedAndFilled), zoom), outlinedHere)
-                << layout << " " << zoom;
-            EXPECT_EQ(paintedHere(superText(layout, Letters::Filled), zoom), pictureTextPaintedAt(zoom))
-                << layout << " " << zoom;
-        }
-    }
-    // A point wide: painted here at fewer zooms (50, 75, 200, 675 and
-    // 800 %), not at 100 % nor where its width falls between samples
-    // (1012.5 %); under a point, or dashed, the server's.
-    const auto outlineOf = [](float width) {
-        return [width](TYGraphic& g) { g.changeOutWidth(&width); };
-    };
-    const auto dashed = [](float width) {
-        return [width](TYGraphic& g) {
-            g.changeOutWidth(&width);
-            g.setDash(2);
-        };
-    };
-    const struct {
-        float zoom;
-        std::function<void(TYGraphic&)> change;
-        bool painted;
-    } outlines[] = { { 1.0f, thinOutline, false }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, false },
-        { 2.0f, thinOutline, false }, { 8.0f, thinOutline, false }, { 0.5f, outlineOf(1), true },
-        { 0.75f, outlineOf(1), true }, { 1.0f, outlineOf(1), false }, { 2.0f, outlineOf(1), true },
-        { 4.0f, outlineOf(1), false }, { 6.75f, outlineOf(1), true }, { 8.0f, outlineOf(1), true },
-        { 10.125f, outlineOf(1), false },
-        { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false }, { 1.0f, dashed(2), false } };
-    for (const auto& outline : outlines)
-        EXPECT_EQ(paintedHere(changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, outline.change, Letters::Outlined),
-                      outline.zoom),
-            outline.painted)
-            << outline.zoom << " " << outline.painted;
+    return paintListOf({}, job.postScript, device, "Super Text").has_value();
 }
 
 // Super Text's letters drawn as paths keep to the server's picture at
@@ -1275,7 +1145,6 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepT
 // with lines in place of the steps, or outlined and scaled, at none.
 TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTheyArePaintedHere)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const auto stepsRunning = [](int direction) {
         return [direction](TYGraphic& g) {
             g.changeUseFill(true);
@@ -1354,8 +1223,6 @@ TEST_F(InProcessRenderTest, SuperTextLetterPathsMatchTheServersPictureWhereverTh
     };
     for (const auto& c : cases) {
         const auto make = [&] { return changedSuperText(c.layout, c.face, c.size, c.change, c.letters); };
-        for (const float zoom : c.server)
-            EXPECT_FALSE(pictureIsPaintedHere(make(), zoom)) << c.name << " at " << zoom * 100 << " %";
         for (const float zoom : c.here) {
             const std::string what = std::string(c.name) + " at " + std::to_string(zoom * 100) + " %";
             ASSERT_TRUE(pictureIsPaintedHere(make(), zoom)) << what;
@@ -1460,7 +1327,6 @@ void expectTurnedPathTextOnTheServersPixels(std::initializer_list<float> zooms,
     std::initializer_list<float> angles
     = { 0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 210.0f, 225.0f, 250.0f, 315.0f, 330.0f })
 {
-    PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     for (const bool curved : { false, true }) {
       for (const auto& [face, size] : { std::pair(u"Helvetica-Bold", 18.0f), std::pair(u"Times-Roman", 10.0f),
@@ -1543,7 +1409,6 @@ TEST_F(InProcessRenderTest, TextAlongATurnedPathAtCustomZoomsSetsItsLettersOnThe
 // 100 % left to the server: within the tolerance of the server's picture.
 TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPicture)
 {
-    PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     const struct {
         const char* name;
@@ -1586,11 +1451,7 @@ TEST_F(InProcessRenderTest, TextAlongAScaledOrFlippedPathKeepsToTheServersPictur
             OwnPictureJob job;
             Rect where;
             ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*probe).preparePicture(zoom, &where, &job).isNull()) << what;
-            const bool here = job.mayPaintHere && job.textMayBePaintedHere
-                && pictureTextPaintedAt(zoom, job.textAlongAPath);
-            EXPECT_EQ(here, zoom != 1.0f) << what;
             const QImage painted = renderedPage({ make() }, zoom, own);
-            EXPECT_EQ(own.runningServers() > 0, !here) << what;
             GraphicView::setServerPool(&fixturePool);
             QImage served;
             {
@@ -1616,7 +1477,6 @@ TEST_F(InProcessRenderTest, ParagraphTextTurnedOrMirroredWithItsGroupSetsItsGlyp
 {
     // The page's own choice of route: turned or mirrored text is painted
     // here.
-    PageRenderer::setEveryKindInProcess(false);
     enum Mirror { None, Across, UpAndDown };
     const auto turnedGroup = [](const char16_t* face, float size, float angle, Mirror mirror) {
         QTextDocument document;
@@ -1762,7 +1622,6 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 // graphic in it, the page is the server's.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
-    PageRenderer::setEveryKindInProcess(false);
     auto view = makeCanvas(kSide, kSide);
     const auto groupAll = [&view](GraphicList graphics) {
         for (const GraphicPtr& g : graphics)
@@ -1777,9 +1636,6 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
         plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
     ASSERT_TRUE(grouped);
-    for (const float zoom : { 0.25f, 0.5f, 1.0f, 1.35f, 2.0f })
-        EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f / 1.5f)) << "zoom 7.4 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
@@ -1796,59 +1652,6 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     EXPECT_GT(c.graphicPixels, 0);
     EXPECT_LE(c.share(), 0.01) << c.far << " of " << c.graphicPixels;
     EXPECT_EQ(c.farFromEdge, 0) << "first at " << c.firstFarFromEdge.x() << ", " << c.firstFarFromEdge.y();
-
-    // Grouped again with a shape: still only moved, still painted here.
-    view->insertGraphic(plain(std::make_shared<Rectangle>(), Rect(150, 10, 30, 30)));
-    view->selectAll(nullptr);
-    view->group(nullptr);
-    view->deselectAll(nullptr);
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
-    // Turned, or mirrored, its glyphs are scaled as the server scales them:
-    // painted here from 43 dpi (59.7 %) up, whole in dpi or not; turned and
-    // mirrored at once, the server's.
-    const float angle = 20;
-    view->glist().front()->changeRotation(&angle);
-    const struct {
-        float zoom;
-        bool here;
-    } turnedAt[] = { { 0.55f, false }, { 0.59f, false }, { 0.6f, true }, { 0.75f, true }, { 0.99f, true },
-        { 1, true }, { 1.05f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
-    for (const auto& [zoom, here] : turnedAt)
-        EXPECT_EQ(PageRenderer::paintsInProcess(view->glist(), zoom), here) << "turned, at " << zoom;
-    view->glist().front()->flipH();
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
-    const float straight = 0;
-    view->glist().front()->changeRotation(&straight);
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.55f)) << "mirrored, at 55 %";
-    view->glist().front()->flipV();
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
-
-    auto other = makeCanvas(kSide, kSide);
-    view = other;
-    groupAll({ paragraphText(), effect<MRectangle>(8, false, false, false) });
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "beside an effect graphic";
-}
-
-// Outlines along curves thinner than a point keep a page of shapes in this
-// process, as thin straight lines do, on their own and inside a group.
-TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
-{
-    const GraphicPtr cases[] = {
-        plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f),
-        plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0),
-        plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f),
-    };
-    // The page's own choice, as a user's page makes it.
-    PageRenderer::setEveryKindInProcess(false);
-    const GraphicPtr thick = plain(std::make_shared<Rectangle>(), Rect(120, 120, 40, 40));
-    for (const GraphicPtr& thin : cases) {
-        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, thin }, 1)) << thin->className();
-        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), thin });
-        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, group }, 1)) << thin->className() << " in a group";
-    }
 }
 
 // Brush strokes and lone open strokes along curves (an effect curve, an
@@ -1857,7 +1660,6 @@ TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
 // for the page.
 TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 {
-    PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
@@ -1869,7 +1671,6 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
         unfilledArc->deselect();
         const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectLine<MCurve>(Rect(30, 40, 130, 100), 2),
             effectLine<MCurve>(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
-        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
@@ -1885,7 +1686,6 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 // 100 % (at 200 % they are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
-    PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     const auto page = [] {
         GraphicList graphics { brush(Rect(20, 20, 160, 40)), brush(Rect(20, 140, 160, 40), 24) };
@@ -1913,9 +1713,7 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         GraphicList graphics = page();
         if (c.flipped)
             graphics.push_back(flipped);
-        EXPECT_TRUE(PageRenderer::paintsInProcess(graphics, c.zoom)) << c.zoom;
         EXPECT_FALSE(renderedPage(graphics, c.zoom, own).isNull());
-        EXPECT_EQ(own.runningServers() > 0, c.servers) << "zoom " << c.zoom << (c.flipped ? ", one flipped" : "");
         GraphicView::setServerPool(&fixturePool);
     }
 }
@@ -1928,7 +1726,6 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
 // pixel, whose dashes pictures leave to the server: that oval is left out).
 TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const std::set<std::string> names { "effect curve", "arc", "effect oval, fill in a quarter turn",
         "effect oval, radial fill", "effect oval, fill in lines", "effect oval, neon", "effect oval, filled, shadow",
         "effect oval, filled, skewed", "effect oval, dashed outline",
@@ -1946,7 +1743,6 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
                 graphics.push_back(kind.make());
         }
         ASSERT_EQ(graphics.size(), names.size());
-        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;

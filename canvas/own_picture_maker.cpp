@@ -1,14 +1,17 @@
-#include "canvas/own_picture_role.h"
+// The canvas's side of the graphics' pictures (graphics/own_picture_role.h):
+// a job is painted in this process when the painter knows every operator of
+// its PostScript (paintListOf, the route a page's graphics take too), else
+// rendered on the page's server pool.
 
 #include "canvas/graphic_view.h"
 #include "canvas/in_process_render.h"
 
+#include "graphics/own_picture_role.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/ps_server_pool.h"
 
 #include "platform/logging.h"
-
 
 #include <algorithm>
 #include <atomic>
@@ -68,14 +71,11 @@ QImage renderOne(PSServerPool& pool, const OwnPictureJob& picture, bool antialia
 // the server's (nothing is painted half-understood).
 QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
 {
-    if (!picture.mayPaintHere || picture.pixels.isEmpty() || !(picture.zoom > 0) || renderingOnServerOnly())
+    if (picture.pixels.isEmpty() || !(picture.zoom > 0) || renderingOnServerOnly())
         return {};
     const QRect window(QPoint(0, 0), picture.pixels);
     const QTransform device = deviceFromPage(picture.pixels.height() / double(picture.zoom), picture.zoom, window);
-    std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture",
-        picture.sampleWideDashes ? PSPaintInterpreter::WideDashes::Sampled : PSPaintInterpreter::WideDashes::Refused,
-        picture.thinCurves,
-        picture.textMayBePaintedHere && pictureTextPaintedAt(picture.zoom, picture.textAlongAPath), window);
+    std::optional<PSPaintList> marks = paintListOf({}, picture.postScript, device, "graphic's picture", window);
     if (!marks)
         return {};
     QImage image(picture.pixels, QImage::Format_ARGB32_Premultiplied);
@@ -87,96 +87,7 @@ QImage paintedPicture(const OwnPictureJob& picture, bool antialias)
     return image;
 }
 
-// One job painted here when the painter may and knows all of it, else
-// rendered on the page's server pool.
-QImage paintedOrServed(const OwnPictureJob& job)
-{
-    const bool antialias = GraphicView::antialias();
-    if (QImage painted = paintedPicture(job, antialias); !painted.isNull())
-        return painted;
-    return renderOne(GraphicView::serverPool(), job, antialias);
-}
-
-} // namespace
-
-QImage OwnPictureRole::preparePicture(float zoom, Rect* pageRect, OwnPictureJob*)
-{
-    return pictureAtZoom(zoom, pageRect);
-}
-
-QImage OwnPictureRole::takePicture(const OwnPictureJob&, QImage made, Rect*)
-{
-    return made;
-}
-
-bool OwnPictureRole::drawsPictureAtZoom(float) const
-{
-    return true;
-}
-
-OwnPictureJob pictureJobOf(const OwnPictureRole& graphic, QByteArray postScript, bool usesAlpha, QSize pixels,
-    float zoom, const Rect& pageRect, int timeoutMs)
-{
-    OwnPictureJob job;
-    job.postScript = std::move(postScript);
-    job.usesAlpha = usesAlpha;
-    job.pixels = pixels;
-    job.zoom = zoom;
-    job.pageRect = pageRect;
-    job.timeoutMs = timeoutMs;
-    job.mayPaintHere = graphic.pictureMayBePaintedAt(zoom);
-    job.textMayBePaintedHere = graphic.pictureTextMayBePaintedHere(zoom);
-    job.textAlongAPath = graphic.pictureSetsTextAlongAPath();
-    job.thinCurves = graphic.pictureThinCurves();
-    job.sampleWideDashes = graphic.pictureSamplesWideDashes();
-    return job;
-}
-
-QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
-{
-    OwnPictureJob job;
-    const QImage kept = graphic.preparePicture(zoom, pageRect, &job);
-    if (!kept.isNull() || job.pixels.isEmpty())
-        return kept;
-    // The job whole, so that the painter here reads it by the graphic's
-    // rules (mayPaintHere and the rest) as a page's render of it does.
-    return graphic.takePicture(job, paintedOrServed(job), pageRect);
-}
-
-Rect pictureRectAtZoom(const Rect& extent, float zoom)
-{
-    const double z = zoom;
-    const double left = std::floor(z * extent.origin.x) - 1;
-    const double bottom = std::floor(z * extent.origin.y) - 1;
-    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
-    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
-    return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
-}
-
-QSize picturePixelsAtZoom(const Rect& pageRect, float zoom)
-{
-    const double width = std::round(double(pageRect.size.width) * zoom);
-    const double height = std::round(double(pageRect.size.height) * zoom);
-    if (!(width >= 1 && height >= 1) || width > kOwnPictureSideLimit || height > kOwnPictureSideLimit
-        || width * height > double(kOwnPicturePixelLimit))
-        return {};
-    return { int(width), int(height) };
-}
-
-QImage renderOwnPicture(const QByteArray& postScript, bool usesAlpha, QSize pixels, float zoom, int timeoutMs)
-{
-    if (pixels.isEmpty() || !(zoom > 0))
-        return {};
-    return paintedOrServed(OwnPictureJob { postScript, usesAlpha, pixels, zoom, Rect(), timeoutMs });
-}
-
-int ownPictureServers()
-{
-    return std::max(GraphicView::serverPool().size(), 1);
-}
-
-std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed,
-    bool paintHere)
+std::vector<QImage> renderPictures(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed)
 {
     std::vector<QImage> made(jobs.size());
     if (graphicFailed)
@@ -189,14 +100,14 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, st
     std::vector<std::size_t> served;
     {
         std::vector<char> painted(jobs.size(), 0);
-        std::atomic<std::size_t> next { paintHere ? 0 : jobs.size() };
+        std::atomic<std::size_t> next { 0 };
         const auto paint = [&] {
             for (std::size_t i = next++; i < jobs.size(); i = next++) {
                 made[i] = paintedPicture(jobs[i], antialias);
                 painted[i] = !made[i].isNull();
             }
         };
-        const std::size_t threads = paintHere ? std::min<std::size_t>(jobs.size(), std::size_t(paintThreads())) : 1;
+        const std::size_t threads = std::min<std::size_t>(jobs.size(), std::size_t(paintThreads()));
         std::vector<std::jthread> helpers;
         for (std::size_t i = 1; i < threads; ++i)
             helpers.emplace_back(paint);
@@ -233,9 +144,21 @@ std::vector<QImage> renderOwnPictures(const std::vector<OwnPictureJob>& jobs, st
     return made;
 }
 
-long long ownPicturesRendered()
-{
-    return rendered.load();
-}
+class CanvasPictureMaker : public OwnPictureMakerRole {
+public:
+    std::vector<QImage> render(const std::vector<OwnPictureJob>& jobs, std::vector<char>* graphicFailed) override
+    {
+        return renderPictures(jobs, graphicFailed);
+    }
+    int servers() const override { return std::max(GraphicView::serverPool().size(), 1); }
+    long long made() const override { return rendered.load(); }
+};
+
+const bool registered = [] {
+    setOwnPictureMaker(std::make_unique<CanvasPictureMaker>());
+    return true;
+}();
+
+} // namespace
 
 } // namespace moldra

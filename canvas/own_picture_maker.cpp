@@ -97,50 +97,28 @@ std::vector<QImage> renderPictures(const std::vector<OwnPictureJob>& jobs, std::
     const bool antialias = GraphicView::antialias();
     // The pictures the painter knows are painted here, side by side on a
     // few threads; the rest go to the pool.
+    std::vector<char> painted(jobs.size(), 0);
+    sideBySide(jobs.size(), paintThreads(), [&](std::size_t i) {
+        made[i] = paintedPicture(jobs[i], antialias);
+        painted[i] = !made[i].isNull();
+    });
     std::vector<std::size_t> served;
-    {
-        std::vector<char> painted(jobs.size(), 0);
-        std::atomic<std::size_t> next { 0 };
-        const auto paint = [&] {
-            for (std::size_t i = next++; i < jobs.size(); i = next++) {
-                made[i] = paintedPicture(jobs[i], antialias);
-                painted[i] = !made[i].isNull();
-            }
-        };
-        const std::size_t threads = std::min<std::size_t>(jobs.size(), std::size_t(paintThreads()));
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < threads; ++i)
-            helpers.emplace_back(paint);
-        paint();
-        for (std::jthread& helper : helpers)
-            helper.join();
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            if (!painted[i])
-                served.push_back(i);
-        }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!painted[i])
+            served.push_back(i);
     }
     if (served.empty())
         return made;
     PSServerPool& pool = GraphicView::serverPool();
-    // As many jobs at once as the pool has servers: each worker takes the
-    // next job until none is left, and writes only its own answers.
+    // As many jobs at once as the pool has servers, each writing only its
+    // own answers.
     // When the jobs alone keep every server busy, a job split into bands
     // only runs its PostScript once a band for the same pixels.
     const int maxBands = served.size() >= std::size_t(std::max(pool.size(), 1)) ? 1 : 0;
-    std::atomic<std::size_t> next { 0 };
-    const auto work = [&] {
-        for (std::size_t k = next++; k < served.size(); k = next++) {
-            const std::size_t i = served[k];
-            made[i] = renderOne(pool, jobs[i], antialias, maxBands, graphicFailed ? &(*graphicFailed)[i] : nullptr);
-        }
-    };
-    const std::size_t workers = std::min<std::size_t>(served.size(), std::size_t(std::max(pool.size(), 1)));
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < workers; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::jthread& helper : helpers)
-        helper.join();
+    sideBySide(served.size(), std::max(pool.size(), 1), [&](std::size_t k) {
+        const std::size_t i = served[k];
+        made[i] = renderOne(pool, jobs[i], antialias, maxBands, graphicFailed ? &(*graphicFailed)[i] : nullptr);
+    });
     return made;
 }
 

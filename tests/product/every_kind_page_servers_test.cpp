@@ -11,7 +11,6 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "effects/compound_path.h"
-#include "effects/mbezier.h"
 #include "effects/ty_graphic.h"
 #include "framework/defaults_helpers.h"
 #include "framework/zoom_scroller_accessory.h"
@@ -20,12 +19,12 @@
 #include "platform/ps_server_pool.h"
 #include "support/grouped.h"
 #include "support/picture_files.h"
+#include "support/straight_bezier.h"
 
 #include <QComboBox>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <map>
 #include <string>
 
@@ -88,20 +87,10 @@ const Kind* kindNamed(const std::string& testName)
 // archives hold one).
 GraphicPtr compoundPath()
 {
-    const auto member = [](Point a, Point b) {
-        auto m = std::make_shared<MBezier>();
-        m->init();
-        m->deselect();
-        const float pts[] = { a.x, a.y, a.x, a.y, a.x, a.y, b.x, b.y, b.x, b.y, b.x, b.y };
-        const std::uint8_t ops[] = { 1, 5 };
-        m->setTranslation(Point());
-        m->setLengthPointsOps(1, pts, ops);
-        return m;
-    };
     auto path = std::make_shared<Path>();
     path->init();
-    path->setSubGraphics({ member(Point(400, 600), Point(480, 600)), member(Point(480, 600), Point(480, 680)),
-        member(Point(480, 680), Point(400, 650)) });
+    path->setSubGraphics({ straightBezier(Point(400, 600), Point(480, 600)),
+        straightBezier(Point(480, 600), Point(480, 680)), straightBezier(Point(480, 680), Point(400, 650)) });
     path->updateBounds();
     path->deselect();
     return path;

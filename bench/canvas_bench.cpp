@@ -104,7 +104,7 @@
 #include "bench/pattern_page.h"
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_typhra.h"
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 
 #include "framework/defaults_helpers.h"
 

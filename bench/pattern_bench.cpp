@@ -33,7 +33,7 @@
 #include "bench/pattern_page.h"
 
 #include "canvas/graphic_view_kestrin.h"
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "inspectors/pattern_palette.h"
 #include "platform/attribute_value.h"
 #include "platform/panel.h"

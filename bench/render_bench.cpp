@@ -622,8 +622,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     const auto readFrom = Clock::now();
     sideBySide(graphics.size(), threads, [&](std::size_t k) {
         const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
-        read[k] = paintListOf({}, graphics[k]->text, device, "benchmark graphic", PSPaintInterpreter::WideDashes::Pen,
-            PSPaintInterpreter::ThinCurves::Painted, true, image.rect());
+        read[k] = paintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
     });
     const auto readAt = Clock::now();
     paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {

@@ -5,7 +5,7 @@
 // A graphic's PostScript is read whole before anything of it is painted:
 // what the painter does not know (PostScript from outside, or an operator
 // its vocabulary lacks) answers nothing, and the caller sends that graphic
-// to the server. The marks are then painted band by band on a few threads.
+// alone to the server. The marks are then painted band by band on a few threads.
 #pragma once
 
 #include "painter/ps_paint_interpreter.h"
@@ -31,44 +31,15 @@ bool renderingOnServerOnly();
 const PSPaintProcedures& painterProcedures();
 
 // The marks of `prefix` then `text`, user space mapped to the device by
-// `deviceFromUser`; nothing when the painter does not know all of it. A
-// refusal is logged once per `what` and token ("moldra.render", info).
-// `wideDashes` and `thinCurves`: what it does with dashed strokes of a pixel
-// or more and with lines thinner than a pixel along curves (a graphic's own
-// picture, OwnPictureRole, asks as measured for its graphic).
-// `withText`: `show`, `xshow` and `glyphshow` are painted (a page, or a
-// picture whose graphic allows it, at a zoom where textPaintedAt holds);
-// otherwise they are refused.
+// `deviceFromUser`; nothing when the painter does not know every operator of
+// it (PostScript from outside, above all): the caller then sends that
+// graphic to the server. This is the route of every graphic, the same for a
+// page and for a graphic's own picture, at every zoom. A refusal is logged
+// once per `what` and token ("moldra.render", info).
 // `drawnArea`: the device pixels the marks will be painted on, when known:
 // glyphs wholly outside make no marks (PSPaintInterpreter::setDrawnArea).
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
-    const char* what, PSPaintInterpreter::WideDashes wideDashes = PSPaintInterpreter::WideDashes::Pen,
-    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted, bool withText = false,
-    std::optional<QRect> drawnArea = std::nullopt);
-
-// Whether a page rendered at `zoom` device pixels a point paints its text
-// in process: at every zoom of 8 dpi or more (11.1 % and up, the custom
-// zoom panel's and the zoom steps' past 10,000 % included); below, the
-// server's.
-// The choice is the zoom's alone, so every render of one page cache takes
-// the same route.
-bool textPaintedAt(float zoom);
-// Whether a graphic's own picture made at `zoom` paints its text in
-// process (where its graphic allows it): where textPaintedAt holds and the
-// server's resolution is 35 dpi or more (48.6 % up, the custom zoom
-// panel's zooms whole in dpi or not); text set along a path where
-// pathTextPaintedAt holds (OwnPictureJob::textAlongAPath).
-bool pictureTextPaintedAt(float zoom, bool alongAPath = false);
-// Whether paragraph text turned or mirrored with its group is painted here
-// at `zoom`: where the server's resolution is 43 dpi or more (59.7 % up,
-// whole in dpi or not).
-bool turnedTextPaintedAt(float zoom);
-// Whether text set along a path (each letter turned its own way) is
-// painted here at `zoom`: at the server's resolutions measured within the
-// tolerance from 36 dpi (50 %) to 342 dpi (475 %, whole in dpi or not;
-// the menus' 50, 75, 100, 125 and 150 % among them), and at 480, 500,
-// 525, 550, 575, 600, 650, 675, 750, 800, 900, 1000 and 1012.5 %.
-bool pathTextPaintedAt(float zoom);
+    const char* what, std::optional<QRect> drawnArea = std::nullopt);
 
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the

@@ -2,22 +2,9 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/in_process_render.h"
-#include "canvas/own_picture_role.h"
 
-#include "effects/meta_graphic.h"
-#include "effects/ty_graphic.h"
-
-#include "graphics/circle.h"
-#include "graphics/curve.h"
 #include "graphics/graphic.h"
-#include "graphics/group.h"
-#include "graphics/line.h"
-#include "graphics/polygon.h"
-#include "graphics/rectangle.h"
-#include "graphics/round_box.h"
-#include "graphics/scribble.h"
-#include "graphics/straight_line.h"
-#include "graphics/text_graphic.h"
+#include "graphics/own_picture_role.h"
 #include "graphics/screen_prologue.h"
 
 #include "platform/logging.h"
@@ -35,8 +22,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-#include <typeindex>
-#include <typeinfo>
 #include <utility>
 
 namespace moldra {
@@ -46,16 +31,6 @@ struct PageRenderer::Item {
     QRectF bounds; // job coordinates
     QByteArray text;
     bool usesAlpha = false;
-    // How the painter reads the text, settled with it, so that painting
-    // asks nothing more of the graphic (paintingOf paints on other threads).
-    PSPaintInterpreter::ThinCurves thinCurves = PSPaintInterpreter::ThinCurves::Painted;
-    PSPaintInterpreter::WideDashes wideDashes = PSPaintInterpreter::WideDashes::Pen;
-    bool asItsPicture = false;
-    // Whether its text may be painted here where the page's is.
-    bool textAsThePages = true;
-    // Whether it goes to the server alone, by a rule of its own
-    // (servedAlone), without being read here.
-    bool served = false;
     const char* name = "ground";
     // Parts of `text` still to be written (see paintingOf): the text is
     // whole once they are.
@@ -205,89 +180,9 @@ PSRenderJob PageRenderer::geometry() const
     return job;
 }
 
-namespace {
-
-std::atomic<bool> everyKindInProcess { false };
-
-bool servedAlone(const Graphic& graphic, float zoom);
-
-// A group holding paragraph text keeps no picture (Group::isCacheable): it
-// is drawn as PostScript at every render, at the page's zoom, read by the
-// page's rules as its members are on the page (readByItsPicturesRules). It
-// is painted here where its text is (textPaintedAt) while it only moves its
-// members, as the members' own groups do, or turns them or mirrors them
-// across or up and down too where turned text is (turnedTextPaintedAt: its
-// glyphs are scaled as the server's FreeType scales them turned or
-// mirrored, measured at 100 % and up, custom zooms among them; turned and
-// mirrored at once, or scaled, it is unmeasured and the server's), and
-// holds no effect graphic (one is painted here only by its picture's
-// rules) and nothing its own rule gives the server.
-bool textGroupInProcess(const Group& group, float zoom)
-{
-    if (std::type_index(typeid(group)) != typeid(Group)
-        || !(group.drawsComponentsOnlyMoved()
-            || ((group.drawsComponentsOnlyTurned() || group.drawsComponentsOnlyMirrored()) && turnedTextPaintedAt(zoom))))
-        return false;
-    return std::all_of(group.subGraphics().begin(), group.subGraphics().end(), [zoom](const GraphicPtr& g) {
-        if (const auto* inner = dynamic_cast<const Group*>(g.get()))
-            return textGroupInProcess(*inner, zoom);
-        return !dynamic_cast<const OwnPictureRole*>(g.get()) && !servedAlone(*g, zoom);
-    });
-}
-
-// The route of one graphic drawn as PostScript: whether it goes to the
-// server alone by a rule of its own, whatever the painter knows of its
-// PostScript. The rest of its page is painted here all the same, and every
-// other graphic is painted here as far as the painter knows its PostScript
-// (what it does not know, PostScript from elsewhere above all, goes to the
-// server alone too, in its place in the page's order). The rules are those
-// measured against the server's pictures: paragraph text at the zooms
-// textPaintedAt refuses, groups of text as textGroupInProcess says, and a
-// graphic with a picture of its own that its pictureMayBePaintedHere gives
-// the server. The answer is the graphic's and the zoom's alone, so a page
-// mended area by area takes the routes of its whole render.
-bool servedAlone(const Graphic& graphic, float zoom)
-{
-    if (dynamic_cast<const TextGraphic*>(&graphic))
-        return !textPaintedAt(zoom);
-    if (const auto* group = dynamic_cast<const Group*>(&graphic); group && group->hasTextGraphic())
-        return !textGroupInProcess(*group, zoom);
-    if (const auto* own = dynamic_cast<const OwnPictureRole*>(&graphic))
-        return !own->pictureMayBePaintedHere();
-    return false;
-}
-
-// Whether a graphic drawn as PostScript is read by its picture's rules,
-// so that it looks as its picture does whichever renderer makes that: a
-// graphic with a picture of its own, but a group holding text, which never
-// has one (it is read as its members are on the page).
-bool readByItsPicturesRules(const Graphic& graphic)
-{
-    const auto* group = dynamic_cast<const Group*>(&graphic);
-    return dynamic_cast<const OwnPictureRole*>(&graphic) && !(group && group->hasTextGraphic());
-}
-
-} // namespace
-
-void PageRenderer::setEveryKindInProcess(bool every)
-{
-    everyKindInProcess = every;
-}
-
 bool PageRenderer::pagesPaintedHere()
 {
     return !renderingOnServerOnly();
-}
-
-bool PageRenderer::paintsInProcess(const GraphicList& graphics, float zoom)
-{
-    return pagesPaintedHere()
-        && (everyKindInProcess
-            || std::none_of(graphics.begin(), graphics.end(), [zoom](const GraphicPtr& g) {
-                   // What is not drawn (a graphic deleted, kept for its
-                   // undo) takes no part.
-                   return g->isActive() && g->isVisible() && servedAlone(*g, zoom);
-               }));
 }
 
 bool PageRenderer::renderInto(const GraphicList& graphics, QImage& target)
@@ -616,10 +511,7 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         met.push_back(std::move(entry));
     }
     std::vector<char> failedByGraphic;
-    // Pictures are painted here for a page painted here; for a page the
-    // server renders, by the server, so that a group drawn as PostScript in
-    // place of its picture (cheapAsPostScript) draws as its picture does.
-    std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic, inProcess_);
+    std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic);
 
     // Each graphic into the run of its level; a picture that could not be
     // made draws as PostScript in the run above its level.
@@ -681,20 +573,6 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         const bool usesAlpha = context.usesAlpha();
         Item item { &graphic, entry.extended, context.takeJob(), usesAlpha };
         item.later = std::move(later);
-        // A graphic with a picture of its own drawn as PostScript (kept
-        // picture off, or a small group where PostScript lies in front) is
-        // painted by its picture's rules, so that it looks as its picture
-        // does whichever renderer makes that (readByItsPicturesRules); its
-        // text too, here only where the graphic allows it.
-        item.asItsPicture = readByItsPicturesRules(graphic);
-        if (item.asItsPicture) {
-            const auto& own = dynamic_cast<const OwnPictureRole&>(graphic);
-            item.thinCurves = own.pictureThinCurves();
-            item.wideDashes = own.pictureWideDashes();
-            item.textAsThePages = own.pictureTextMayBePaintedHere(zoom_)
-                && pictureTextPaintedAt(zoom_, own.pictureSetsTextAlongAPath());
-        }
-        item.served = !everyKindInProcess && servedAlone(graphic, zoom_);
         item.name = graphic.className().c_str();
         // A text with parts still to be written is looked up once it is whole.
         if (item.later.empty() && leftOut().contains(item.text, zoom_))
@@ -987,13 +865,9 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         toRead.insert(toRead.end(), itemsOf[r].begin(), itemsOf[r].end());
     }
     std::vector<std::optional<PSPaintList>> read(toRead.size());
-    const bool withText = textPaintedAt(zoom_);
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
-        if (item->served)
-            return;
-        read[k] = paintListOf(prefix, item->text, device, item->name, item->wideDashes, item->thinCurves,
-            withText && item->textAsThePages, pixels);
+        read[k] = paintListOf(prefix, item->text, device, item->name, pixels);
     });
     if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
         *needsServer = true;

@@ -2,11 +2,11 @@
 // graphics, the page area, the zoom, the raster window and the server pool,
 // collects the graphics that meet the area and composes them, back to front.
 //
-// Composing. Graphics that draw as PostScript form runs, each rendered by the
-// server in one job (split into bands by the pool). A graphic with a picture
-// of its own (OwnPictureRole, own_picture_role.h) is laid over what lies
-// behind it; PostScript graphics in front of a picture they touch render on a
-// transparent ground and are laid over in turn. Graphics go onto levels: the
+// Composing. Graphics that draw as PostScript form runs, painted together.
+// A graphic with a picture of its own (OwnPictureRole,
+// graphics/own_picture_role.h) is laid over what lies behind it; PostScript
+// graphics in front of a picture they touch render on a transparent ground
+// and are laid over in turn. Graphics go onto levels: the
 // lowest that keeps each in front of every graphic behind it that it may
 // touch, worked out over the whole page, so that a render of part of the page
 // lays each graphic where the render of the whole page lays it, and graphics
@@ -28,10 +28,10 @@
 // no server. MOLDRA_RENDER_ON_SERVER sends every run to the server, as
 // before (tests and benchmarks).
 //
-// The route is each graphic's (servedAlone in page_renderer.cpp): a graphic
-// the painter cannot paint, or that a rule of its own gives the server, is
-// rendered by the server alone and laid in its place; it never sends the
-// rest of its page there.
+// The route is each graphic's, and asked in one place (paintListOf): a
+// graphic whose PostScript the painter does not know whole is rendered by
+// the server alone and laid in its place; it never sends the rest of its
+// page there.
 //
 // A graphic whose PostScript fails (an error the server reports, or a server
 // that dies of it) is found by halving its run, left out of the page and logged once ("moldra.render");
@@ -125,19 +125,6 @@ public:
     // cannot paint sent to the server alone: yes but while
     // MOLDRA_RENDER_ON_SERVER sends every render to the server.
     static bool pagesPaintedHere();
-    // Whether every graphic of these, rendered at `zoom`, is painted in this
-    // process by its route: none goes to the server by a rule of its own
-    // (servedAlone in page_renderer.cpp: paragraph text at the zooms
-    // textPaintedAt refuses, groups of text at the zooms turnedTextPaintedAt
-    // refuses, a picture its graphic gives the server). Its PostScript may
-    // still hold what the painter does not know.
-    static bool paintsInProcess(const GraphicList& graphics, float zoom);
-
-    // Whether every graphic may be painted in process, whatever the rules of
-    // servedAlone say; for the tests that hold each kind's picture to the
-    // server's. Off by default.
-    static void setEveryKindInProcess(bool every);
-
     // How far past an area a graphic may still change its pixels, in device
     // pixels and points: the server clips a damaged render this many device
     // pixels wider than it keeps (and anti-aliasing reaches a little

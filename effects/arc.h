@@ -30,14 +30,6 @@ class SelectedGraphicNameRole;
 class Arc : public MetaGraphic {
     MOLDRA_OBJECT(Arc)
 public:
-    // Filled, painted with the widened pen (measured with every effect:
-    // 0.22 % of the pixels more than 32 levels off at 100 %, 0.19 % at
-    // 200 %). Unfilled, its strokes are sampled as the server samples them:
-    // the pen's outline along its chords ends a sample row off at the open
-    // ends (an arc outlined 3 points wide, 1.49 % at 100 %, 1.10 % at
-    // 200 %), sampled none of its pixels at either zoom, and with neon,
-    // copies and a shadow 0.41 % at 100 %, 0.27 % at 200 %.
-    bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 
     // "Arc" in "kestrinLib".

@@ -31,12 +31,6 @@ namespace moldra {
 class MLine : public MetaGraphic {
     MOLDRA_OBJECT(MLine)
 public:
-    // Painted here, MStraightLine too: lines of a pixel or more follow the
-    // server's chords (measured: a neon line, 0.80 % of its pixels more
-    // than 32 levels off at 100 %, 0.34 % at 200 %; a straight line 3
-    // points wide, none). Thinner lines along curves are refused by the
-    // painter and go to the server.
-    bool pictureMayBePaintedHere() const override { return true; }
     using MetaGraphic::draw;
 
     // ===== Set-up (effect_line.cpp) =====
@@ -187,12 +181,6 @@ protected:
 class MCurve : public MLine {
     MOLDRA_OBJECT(MCurve)
 public:
-    // Painted here with its strokes sampled as the server samples them: the
-    // widened pen's outline along the curve's chords ends a sample row off
-    // at its open ends (a curve 2 points wide, 1.53 % of its pixels more
-    // than 32 levels off at 100 %; 7 wide 1.34 %), sampled 1 of 593 pixels
-    // (0.17 %) at 100 %, and at most 0.03 % with neon or every effect.
-    bool pictureMayBePaintedHere() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Curve" in "kestrinLib".
     QString title() const override;

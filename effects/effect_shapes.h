@@ -29,16 +29,6 @@ public:
 class MRoundBox : public MetaGraphic {
     MOLDRA_OBJECT(MRoundBox)
 public:
-    // Strokes along its corners (curves whose two control points meet)
-    // follow the server's chords, cut as finely as the corner offset by
-    // the line's width needs (addServerStrokeChords): its thin outlines,
-    // its dashed ones and its neon are painted here as an oval's are.
-    // Measured at 100 % and 200 %: neon 0 and 0.13 % of its pixels more
-    // than 32 levels off (6.1 % at 200 % while the corners were cut as the
-    // curve alone needs), dashed 1.5 points wide 0 and 0.36 % (27 %: its
-    // dashes fell a sample later round the box), 2 points 0.42 % and
-    // 0.19 %, a half-point outline over a fill at most 0.26 %: MetaGraphic's
-    // answers (pictureThinCurves, pictureSamplesWideDashes) hold for it.
     const ClassInfo* plainGraphic() const override;
     // "Round Box" in "kestrinLib".
     QString title() const override;
@@ -78,13 +68,6 @@ public:
 class MCircle : public MetaGraphic {
     MOLDRA_OBJECT(MCircle)
 public:
-    // Painted here, an outline alone included: the ring follows the
-    // server's chords, its strokes sampled as the server samples them
-    // (measured: outlined 3 points wide, 0.15 % of its pixels more than 32
-    // levels off at 100 %, 0.02 % at 200 %; as the widened pen's outline
-    // 0.56 % and 0.88 %, and with neon over a thin outline 1.72 % at 100 %
-    // against 0.13 % sampled).
-    bool pictureMayBePaintedHere() const override { return true; }
     const ClassInfo* plainGraphic() const override;
     // "Circle" in "kestrinLib".
     QString title() const override;

@@ -6,7 +6,7 @@
 #include "graphics/graphics_list.h"
 #include "platform/archive_error.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"

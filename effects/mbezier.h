@@ -30,11 +30,6 @@ namespace moldra {
 class MBezier : public MPoly {
     MOLDRA_OBJECT(MBezier)
 public:
-    // Painted here, MPolyBez too: its strokes along curves follow the
-    // server's chords (measured with every effect, 64-step fill, 8 neon
-    // strokes, copies and shadow: 0.38 % of the pixels more than 32 levels
-    // off at 100 %, 0.08 % at 200 %; a poly-spline 0.26 % and 0.29 %).
-    bool pictureMayBePaintedHere() const override { return true; }
     static constexpr int kFloats = 6;
 
     // MScribble.

@@ -22,7 +22,7 @@
 //   meta_graphic_hits.cpp       hit testing, knobs, colour and pattern drops
 #pragma once
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "graphics/finite_geometry.h"
 #include "graphics/graphic.h"
 
@@ -224,28 +224,6 @@ public:
     QImage preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job) override;
     QImage takePicture(const OwnPictureJob& job, QImage made, Rect* pageRect) override;
     bool drawsPictureAtZoom(float zoom) const override;
-    // Lines thinner than a pixel along curves (the half-point outline of an
-    // oval, an arc or a curve at 100 %) are painted as the server draws
-    // them: over a fill clipped by the shape, whose clip is the server's
-    // pixels, an effect oval's picture was at most 0.22 % of its pixels
-    // more than 32 levels off at 100 % and 0.09 % at 200 % (filled in a
-    // quarter turn, radially, in lines, with a shadow, skewed; with neon
-    // 0.13 %, an oval's wide strokes sampled). With copies too: their
-    // filled ovals, not clipped, are filled sample by sample as the server
-    // fills them (four copies of a filled oval 0.19 % off at 100 %, 0.06 %
-    // at 200 %; with the anti-aliased fill 1.09 %).
-    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
-    {
-        return PSPaintInterpreter::ThinCurves::Painted;
-    }
-    // Dashed outlines of a pixel or more are laid along the server's chords
-    // and sampled: an oval's, a curve's and an arc's dashes fell elsewhere
-    // than the server's as the widened pen's (12-25 % of their pixels more
-    // than 32 levels off), and now keep to them (an oval dashed 2 points
-    // wide 0.15 % at 100 % and 200 %, 4 wide 0.12 %, an effect curve 0.22 %,
-    // an arc none, a rectangle none; a pixel to a pixel and a half wide,
-    // stroke-adjusted along the axes as the server does, at most 0.47 %).
-    bool pictureSamplesWideDashes() const override { return true; }
     // How many pictures the graphic has made (each one a server job).
     int picturesMade() const { return picturesMade_; }
     const QImage& picture() const { return picture_; }

@@ -4,7 +4,7 @@
 //
 // The picture is the graphic rendered once at the zoom on a transparent
 // ground; the page renderer lays it in its place in the page's order
-// (canvas/own_picture_role.h). It is made again only when a setting raised
+// (graphics/own_picture_role.h). It is made again only when a setting raised
 // mustResizeCache or mustRedrawCache, when the zoom changed, or when the
 // graphic moved by anything but whole device pixels. Only making a picture
 // clears the flags. Print, EPS and every screen drawing that uses no picture
@@ -12,7 +12,7 @@
 
 #include "effects/meta_graphic.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"
@@ -204,7 +204,7 @@ QImage MetaGraphic::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* jo
         drawingPicture_ = false;
     }
     const bool usesAlpha = context.usesAlpha();
-    *job = pictureJobOf(*this, context.takeJob(), usesAlpha, pixels, zoom, where);
+    *job = OwnPictureJob { context.takeJob(), usesAlpha, pixels, zoom, where };
     pendingPictureOffset_ = offset;
     return {};
 }

@@ -7,7 +7,7 @@
 
 #include "effects/mpoly.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "effects/meta_graphic_support.h"
 
 #include "graphics/ps_wraps.h"
@@ -287,9 +287,8 @@ QImage MPoly::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
         raiseRedraw();
         return MetaGraphic::preparePicture(zoom, pageRect, job);
     }
-    // Read by the same rules as the whole picture's job: only its pixels
-    // differ.
-    *job = pictureJobOf(*this, context.takeJob(), false, kept.size(), zoom, where);
+    // Made as the whole picture's job is: only its pixels differ.
+    *job = OwnPictureJob { context.takeJob(), false, kept.size(), zoom, where };
     pendingPictureOffset_ = pictureOffset_;
     partialPixels_ = pixels;
     return {};

@@ -21,12 +21,6 @@ class MBezier;
 class MPolyLine : public MPoly {
     MOLDRA_OBJECT(MPolyLine)
 public:
-    // Painted here, freehand lines too (not the brush): its fill's clip is
-    // whole pixels and its level edges on the sample grid are not widened,
-    // as the server paints them (measured with every effect, 64-step fill,
-    // 8 neon strokes, copies and shadow: 0.03 % of a polyline's pixels
-    // more than 32 levels off at 100 %, 0.11 % of a freehand line's).
-    bool pictureMayBePaintedHere() const override { return true; }
     // MScribble.
     const ClassInfo* plainGraphic() const override;
     // "Poly Line" in "kestrinLib".

@@ -30,12 +30,6 @@ namespace moldra {
 class PaintBrush : public MScribble, public GrowingFrame {
     MOLDRA_OBJECT(PaintBrush)
 public:
-    // Painted here: its round caps and joins are sampled as the server
-    // samples them (a brush of widths 1 to 8, none of its pixels more than
-    // 32 levels off at 100 %, 1 of 5,691 at 200 %; widths to 24 off the
-    // grid and with shadow and copies at most 1 of 14,640; with the widened
-    // pen 1.50 % at 100 %, 1.33 % at 200 %).
-    bool pictureMayBePaintedHere() const override { return true; }
     // The width wave: one state for every stroke, reset by each creation.
     struct Wave {
         float change = 1;

@@ -144,46 +144,6 @@ void PathText::emitPS()
     write(PSSequence().op("grestore"));
 }
 
-bool PathText::pictureTextMayBePaintedHere(float zoom) const
-{
-    // Scaled or flipped, the graphic moves its path's points (it takes no
-    // skew; one read from a file goes with them here): its letters stay of
-    // the font's size, turned by the path alone, and are set as along any
-    // other path. Measured on the straight and curved paths of
-    // in_process_render_test in four faces and sizes, turned 0-315
-    // degrees, scaled by 1.5 and 0.8, across by 1.3, up and down by 0.7,
-    // flipped across, upside down and both, pixels more than 32 levels off
-    // the server's picture: at most 0.86 % at 125 %, 0.82 % at 200 %,
-    // 0.45 % at 300 %, 0.34 % at 400 % and 0.25 % at 1012.5 %. At 400 %
-    // Helvetica 10 flipped across was 4.46 % (its 2 a whole pixel from the
-    // server's) while flattenpath's tangent points were rounded down both
-    // ways (PSPaintInterpreter::flattenPath). Still the server's: at 100 %
-    // Times-Roman 10 on a line at 45 degrees scaled by 1.5, 1.06 %, and on
-    // a curve scaled up and down by 0.7, 1.04 % (4 of about 380 pixels;
-    // its letters' origins within a hundredth of a step of the server's,
-    // so its glyphs' own samples; lines flipped into 210 degrees were 6-9 %
-    // until transform answered single precision); at 675 % Helvetica 10 on
-    // a line at 135 degrees scaled by 1.5, 2.32 % (258 of 11159 pixels, 252 of
-    // them on its 0, whose origin is 7 steps of the fixed point past a whole
-    // pixel and whose turn is the other letters'). Measured again (504
-    // pictures a zoom: four faces, nine angles, the seven changes, lines
-    // and curves): at 100 % the 1.5-scaled line alone is over, 1.06 %,
-    // the curve 0.78 %; at 450 % every picture within 0.19 % (Helvetica-Bold
-    // 18 on a curve scaled up and down by 0.7 was 1.54 %, and upside down
-    // 1.45 %, before pathtext worked in the server's single precision);
-    // at 675 % the 1.5-scaled line alone is over. Straight pieces running up the page at 45 degrees (lines
-    // at 225 and 315 degrees), unmoved, keep to the tolerance at 100 % too
-    // since glyphs turned off the axes count the samples on their edges
-    // that the server inks either way half (ps_paint_glyphs.cpp): before,
-    // with every letter's origin and angle the server's to the bit,
-    // Times-Roman 10 at 225 degrees was 1.33 % off, its baseline's ties at
-    // the letters' origins inked otherwise, and now none of its pixels is;
-    // of the 16 such pictures at 100 %, at most 1 of 443 pixels.
-    static constexpr float kZooms[] = { 1.25f, 2.0f, 3.0f, 4.0f, 4.5f, 10.125f };
-    const bool moved = xscale_ != 1 || yscale_ != 1 || tyFlags_.useSkew || g2Flags_.flipH || g2Flags_.flipV;
-    return !moved || std::find(std::begin(kZooms), std::end(kZooms), zoom) != std::end(kZooms);
-}
-
 void PathText::getCopyRect()
 {
     MPolyBez::getCopyRect();

@@ -62,19 +62,6 @@ public:
 
     // The text set along the path (a quick frame draws the path instead).
     void emitPS() override;
-    // Its picture is painted here, its letters at the zooms
-    // pathTextPaintedAt names (in_process_render.cpp); scaled or flipped,
-    // at fewer. The painter sets each letter where the server does
-    // (widths, advances and the path's chords on the server's fixed point:
-    // ps_paint_interpreter.cpp) and samples its glyph as the server's
-    // FreeType scales it turned (ps_paint_glyphs.cpp). With
-    // the glyphs turned from the unscaled outline, up to 3.6 % of its pixels
-    // were more than 32 levels off at 45 degrees and 5.6 % at 180 at 100 %;
-    // with the letters' places as the painter first computed them (in
-    // double precision, the path cut into even pieces) 3.0 % on average,
-    // worst 22 %.
-    bool pictureTextMayBePaintedHere(float zoom) const override;
-    bool pictureSetsTextAlongAPath() const override { return true; }
     // The path's copy rectangle grown by the font's size on every side: the
     // characters standing on the path.
     void getCopyRect() override;

@@ -4,7 +4,7 @@
 
 #include "effects/pattern.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "framework/bit_order.h"
 #include "framework/compatibility.h"
 #include "framework/defaults_helpers.h"

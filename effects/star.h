@@ -42,8 +42,6 @@ public:
 class Star : public MPolyLine {
     MOLDRA_OBJECT(Star)
 public:
-    // Within the tolerance, alone and with every effect.
-    bool pictureMayBePaintedHere() const override { return true; }
     static constexpr int kMinSides = 3;
     static constexpr int kMaxSides = 200;
 

@@ -100,41 +100,6 @@ public:
     QString title() const override;
     bool isValid() override { return true; }
     bool hasText() const override { return true; }
-    // Its picture is painted here only where it was measured within the
-    // tolerance of the server's: letters shown, in every layout, with a
-    // shadow, skewed, flipped across, upside down or scaled
-    // (pictureMayBePaintedHere); they keep to its glyph cache as a page's
-    // text does, and so only at the zooms a picture's text is painted at
-    // (pictureTextPaintedAt: a picture is made for the zoom it is shown at);
-    // at other zooms the whole picture is the server's. Letters filled as
-    // paths (charpath), upside down and scaled too, are painted here;
-    // filled with a pattern or with steps clipped to them, or outlined and
-    // scaled, they are the server's (ty_graphic.cpp says what was
-    // measured).
-    bool pictureMayBePaintedHere() const override;
-    // Outlined letters' pictures are painted here only at the zooms their
-    // strokes were measured within the tolerance at (ty_graphic.cpp).
-    bool pictureMayBePaintedAt(float zoom) const override;
-    // Its turned, skewed and mirrored glyphs are scaled as the server's
-    // FreeType scales them (ps_paint_glyphs.cpp). Plain, with its shadow,
-    // skewed, scaled, flipped across or upside down its letters are painted
-    // here at every zoom pictureTextPaintedAt names (35 dpi and up), where
-    // they were measured within the tolerance (ty_graphic.cpp says what was
-    // measured).
-    bool pictureTextMayBePaintedHere(float zoom) const override;
-    // Outlines of its letters under a pixel wide are drawn as the server
-    // draws them, joined at their corners (PSPaintInterpreter::stroke):
-    // half a point 0 % of the picture's pixels off at 100 %, 0.07 % at
-    // 150 %, 0.04 % at 200 % (a pixel); widths between whole samples are
-    // refused by the painter. Dashed outlines were 1.2-4 % off at 50-150 %
-    // under a pixel and 1.8-5.3 % (2 points) above: the painter refuses the
-    // thin ones where it refuses glyph strokes, and wide dashes are the
-    // server's.
-    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
-    {
-        return PSPaintInterpreter::ThinCurves::Painted;
-    }
-    bool pictureSamplesWideDashes() const override { return false; }
     // YES exactly when the canvas's tool is the paragraph text class.
     bool canBeEditedBy(GraphicView* view) const override;
     void takeEffectsFrom(const Graphic* other) override;

@@ -32,9 +32,8 @@
 #pragma once
 
 #include "graphics/graphic.h"
+#include "graphics/own_picture_role.h"
 #include "graphics/text_export_role.h"
-
-#include "canvas/own_picture_role.h"
 
 #include "platform/attribute_value.h"
 
@@ -285,14 +284,6 @@ public:
     // At most kFewShapes plain graphics, nested groups' counted one by one,
     // and none with a picture of its own.
     bool cheapAsPostScript() const override;
-    bool pictureMayBePaintedHere() const override;
-    // Thin lines along curves are painted but after a clip (an effect
-    // graphic's fill clipped by its shape): the members' own rules are not
-    // asked.
-    PSPaintInterpreter::ThinCurves pictureThinCurves() const override
-    {
-        return PSPaintInterpreter::ThinCurves::RefusedWhereClipped;
-    }
     static constexpr int kFewShapes = 8;
     // How many pictures the group has made (each one a server job).
     int picturesMade() const { return picturesMade_; }

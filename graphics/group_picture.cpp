@@ -2,7 +2,7 @@
 //
 // The picture is the group drawn once at the zoom on a transparent ground;
 // the page renderer lays it in its place in the page's order
-// (canvas/own_picture_role.h), as it lays an effect graphic's. Its page
+// (graphics/own_picture_role.h), as it lays an effect graphic's. Its page
 // rectangle is the area the components' drawing covers, rounded out to
 // whole device pixels and one more on every side.
 //
@@ -27,15 +27,13 @@
 
 #include "graphics/group.h"
 
-#include "canvas/own_picture_role.h"
-
 #include "graphics/drawing_support.h"
+#include "graphics/own_picture_role.h"
 
 #include "platform/ps_context.h"
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 namespace moldra {
 
@@ -79,23 +77,6 @@ bool fewPlainShapes(const GraphicList& members, int& shapes)
 
 } // namespace
 
-bool Group::pictureMayBePaintedHere() const
-{
-    // The other groups are the server's: a mask group's outline, stroked
-    // along its mask under the mask's clip, lands off the painter's
-    // (measured: 3.8 % of an outlined mask group's pixels more than 32
-    // levels off at 100 %, 1.8 % at 200 %); box groups and compound paths
-    // were not measured.
-    if (typeid(*this) != typeid(Group))
-        return false;
-    // Its picture is its members' PostScript: painted here only when each
-    // member's picture would be.
-    return std::all_of(subGraphics().begin(), subGraphics().end(), [](const auto& member) {
-        const auto* own = dynamic_cast<const OwnPictureRole*>(member.get());
-        return !own || own->pictureMayBePaintedHere();
-    });
-}
-
 bool Group::cheapAsPostScript() const
 {
     int shapes = 0;
@@ -133,7 +114,7 @@ QImage Group::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
         *pageRect = where;
         return cache_;
     }
-    *job = pictureJobOf(*this, text, context.usesAlpha(), pixels, zoom, where);
+    *job = OwnPictureJob { text, context.usesAlpha(), pixels, zoom, where };
     pendingOffset_ = offset;
     pendingText_ = std::move(text);
     return {};

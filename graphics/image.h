@@ -24,7 +24,7 @@
 //   image_archive.cpp   the archive and copying
 #pragma once
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "graphics/graphic.h"
 #include "graphics/rot_image.h"
 

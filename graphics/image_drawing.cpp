@@ -2,7 +2,7 @@
 // PostScript of print and EPS output, and the image's own EPS and TIFF.
 #include "graphics/image.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 
 #include "graphics/picture_postscript.h"
 
@@ -231,7 +231,7 @@ QImage Image::preparePicture(float zoom, Rect* pageRect, OwnPictureJob* job)
     text.writeRaw(psConcat(pictureToPage()));
     text.writeRaw(psEmbeddedEPS(*eps, originalSize_));
     text.writeRaw("grestore\n");
-    *job = pictureJobOf(*this, text.takeText(), false, pixels, zoom, where, kEPSTimeLimitMs);
+    *job = OwnPictureJob { text.takeText(), false, pixels, zoom, where, kEPSTimeLimitMs };
     pictureMatrix_ = matrix;
     pictureOpacity_ = opacity;
     return {};

@@ -1,6 +1,6 @@
 #include "inspectors/show_pattern_view.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "effects/pattern.h"
 
 #include "platform/pasteboard.h"

@@ -452,6 +452,7 @@ PSRenderResult PSServerPool::render(const PSRenderJob& job)
 
 PSJobResult PSServerPool::renderInto(const PSRenderJob& job, QImage& target, QRect* changed)
 {
+    ++rendersAsked_;
     PSJobResult refused;
     refused.status = PSJobStatus::BadRequest;
     const QRect window = job.effectiveWindow();

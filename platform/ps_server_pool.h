@@ -23,6 +23,7 @@
 
 #include "platform/ps_server_client.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,10 @@ public:
 
     // Runs `text` on any server; see PSServerClient::query.
     PSJobResult query(const QByteArray& text, bool withOperandStack = false, int timeoutMs = 0);
+
+    // How many renders (render and renderInto, however many bands each is
+    // split into) were asked of the pool since it was made.
+    long long rendersAsked() const { return rendersAsked_.load(); }
 
 private:
     struct Slot {
@@ -162,6 +167,7 @@ private:
     qint64 minBandPixels_ = 2500;
     int maxBands_ = 64;
     BandTimes lastBands_;
+    std::atomic<long long> rendersAsked_ { 0 };
 };
 
 } // namespace moldra

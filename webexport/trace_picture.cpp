@@ -1,6 +1,6 @@
 #include "webexport/trace_picture.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "graphics/picture_postscript.h"
 #include "graphics/rot_image.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "canvas/graphic_view_kestrin.h"
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 
 #include "graphics/graphic.h"
 #include "graphics/rectangle.h"

@@ -6,7 +6,7 @@
 #include "canvas_fixture.h"
 #include "document_page_fixture.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "canvas/selector_change.h"
 
 #include "effects/effect_shapes.h"

@@ -8,7 +8,7 @@
 //
 // writes them over the kept ones (the test then passes); commit them.
 
-#include "every_kind_in_process.h"
+#include "canvas_fixture.h"
 #include "graphic_kinds.h"
 
 #include "canvas/page_renderer.h"
@@ -22,7 +22,7 @@
 namespace moldra::test {
 namespace {
 
-class InProcessRenderPicturesTest : public EveryKindInProcessTest {};
+class InProcessRenderPicturesTest : public CanvasTest {};
 
 // Nine kinds in cells of a page three cells a side, the first at the
 // bottom left (no date marker: its text is today's).

@@ -6,7 +6,7 @@
 // within 2 levels and no pixel 64 levels off away from an edge; hairlines
 // at least a device pixel wide.
 
-#include "every_kind_in_process.h"
+#include "canvas_fixture.h"
 #include "graphic_kinds.h"
 #include "painted_properties.h"
 
@@ -382,7 +382,7 @@ const std::set<std::string>& faultsOfTodaysPainter()
     return faults;
 }
 
-class InProcessRenderPropertiesTest : public EveryKindInProcessTest, public testing::WithParamInterface<float> {};
+class InProcessRenderPropertiesTest : public CanvasTest, public testing::WithParamInterface<float> {};
 
 TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
 {

@@ -4,7 +4,7 @@
 // clip and fill rules), not that they make the same pixels. The kinds share
 // pages of 4 x 4 cells, so that each page takes one render of the server.
 
-#include "every_kind_in_process.h"
+#include "canvas_fixture.h"
 #include "graphic_kinds.h"
 
 #include "canvas/page_renderer.h"
@@ -32,7 +32,7 @@ const std::set<std::string>& readDifferentlyToday()
     return cases;
 }
 
-class InProcessRenderServerTest : public EveryKindInProcessTest, public testing::WithParamInterface<float> {};
+class InProcessRenderServerTest : public CanvasTest, public testing::WithParamInterface<float> {};
 
 // The kinds [first, first + kCells²) made anew, each moved into its cell.
 GraphicList pageOfKinds(const std::vector<Kind>& all, std::size_t first)

@@ -8,7 +8,7 @@
 // same PostScript in in_process_render_server_test.cpp, and to kept
 // pictures in in_process_render_pictures_test.cpp.
 
-#include "every_kind_in_process.h"
+#include "canvas_fixture.h"
 #include "graphic_kinds.h"
 
 #include "bench/mixed_graphics.h"
@@ -58,7 +58,7 @@ QImage renderedPage(const GraphicList& graphics, float zoom, PSServerPool& pool)
     return PageRenderer(pool, Rect(0, 0, kSide, kSide), zoom).render(graphics);
 }
 
-class InProcessRenderTest : public EveryKindInProcessTest {};
+class InProcessRenderTest : public CanvasTest {};
 
 // Glyphs too large for the glyph cache's masks (past 1000 pixels: 144
 // points at 1012.5 %, 24 points at 6400 %) are painted too, and so is
@@ -66,7 +66,6 @@ class InProcessRenderTest : public EveryKindInProcessTest {};
 // panel's 10,000 %): the window across the H's stems is mostly ink.
 TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAndPastTheServersZooms)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const struct {
         float size;
         float zoom;
@@ -97,7 +96,6 @@ TEST_F(InProcessRenderTest, ParagraphTextIsPaintedHereInGlyphsTooLargeForMasksAn
 // painted, and the others make no masks.
 TEST_F(InProcessRenderTest, AWindowOfAParagraphAtALargeZoomMakesMasksOfTheGlyphsInItAlone)
 {
-    PageRenderer::setEveryKindInProcess(false);
     QTextDocument document;
     prepareRichTextDocument(document);
     // A size no other test draws at this zoom: its masks are all made here.
@@ -180,131 +178,7 @@ TEST_F(InProcessRenderTest, EveryKindOfGraphicWritesOnlyWhatThePainterKnows)
     }
 }
 
-// A page holding Super Text keeps to the painter where its letters are
-// shown (its picture paints them here at the zooms they were measured at
-// and sends them to the server at the others) or drawn as paths; in a group
-// the group's picture is the server's, never the rest of its page.
-TEST_F(InProcessRenderTest, SuperTextWithShownLettersKeepsThePageInProcess)
-{
-    PageRenderer::setEveryKindInProcess(false);
-    const GraphicPtr square = plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80));
-    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose, TYGraphic::OuterArc }) {
-        for (const float zoom : { 1.0f, 2.0f }) {
-            EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout) }, zoom)) << layout << " " << zoom;
-            for (const Letters paths : { Letters::Outlined, Letters::Filled, Letters::OutlinedAndFilled })
-                EXPECT_TRUE(PageRenderer::paintsInProcess({ square, superText(layout, paths) }, zoom))
-                    << layout << " " << zoom;
-        }
-    }
-    GraphicPtr turned = superText(TYGraphic::Straight);
-    const float angle = 30;
-    turned->changeRotation(&angle);
-    EXPECT_TRUE(PageRenderer::paintsInProcess({ turned }, 1));
-    EXPECT_TRUE(PageRenderer::paintsInProcess({ groupOf({ superText(TYGraphic::Straight), square }) }, 1));
-    // Skewed, with a shadow, scaled, flipped across or upside down, its
-    // picture paints its letters here wherever a picture's text is painted
-    // here: from 35 dpi (48.6 %) up, whole in dpi or not, not at 34.
-    const std::pair<float, bool> textAt[] { { 0.48f, false }, { 0.5f, true }, { 1.0f, true }, { 1.35f, true },
-        { 1.5f, true }, { 2.0f, true }, { 6.75f, true }, { 8.0f, true } };
-    const struct {
-        const char* name;
-        std::function<void(TYGraphic&)> change;
-    } changes[] {
-        { "skewed", [](TYGraphic& g) { skew(g, 0.3f, 1); } },
-        { "with a shadow", [](TYGraphic& g) { g.changeUseShadow(true); } },
-        { "scaled", [](TYGraphic& g) { scale(g, 0.8f); } },
-        { "flipped across", [](TYGraphic& g) { g.flipH(); } },
-        { "upside down", [](TYGraphic& g) { g.flipV(); } },
-        { "upside down and flipped across",
-            [](TYGraphic& g) {
-                g.flipV();
-                g.flipH();
-            } },
-        { "upside down and skewed",
-            [](TYGraphic& g) {
-                skew(g, 0.3f, 1);
-                g.flipV();
-            } },
-    };
-    for (const auto& c : changes) {
-        GraphicPtr g = changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, c.change);
-        EXPECT_TRUE(PageRenderer::paintsInProcess({ square, g }, 1)) << c.name;
-        for (const auto& [zoom, here] : textAt) {
-            OwnPictureJob job;
-            Rect where;
-            ASSERT_TRUE(dynamic_cast<OwnPictureRole&>(*g).preparePicture(zoom, &where, &job).isNull()) << c.name;
-            EXPECT_EQ(job.mayPaintHere && job.textMayBePaintedHere && pictureTextPaintedAt(zoom), here)
-                << c.name << " at " << zoom;
-        }
-    }
-}
 
-// Outlined Super Text's picture paints its letters' outlines here at the
-// zooms whose strokes keep to the server's (100, 150, 200 and 400 %) and
-// sends the picture to the server at the others; filled (its letters shown
-// over their fill), wherever a picture paints its text.
-// Whether the picture of `g` made at `zoom` is painted here, read as the
-// page reads it.
-bool pictureIsPaintedHere(const GraphicPtr& g, float zoom)
-{
-    auto& own = dynamic_cast<OwnPictureRole&>(*g);
-    OwnPictureJob job;
-    Rect where;
-    if (!own.drawsPictureAtZoom(zoom) || !own.preparePicture(zoom, &where, &job).isNull() || job.pixels.isEmpty())
-        return false;
-    const QTransform device = deviceFromPage(job.pixels.height(), zoom, QRect(QPoint(0, 0), job.pixels));
-    return job.mayPaintHere
-        && paintListOf({}, job.postScript, device, "Super Text", own.pictureWideDashes(), job.thinCurves,
-            job.textMayBePaintedHere && pictureTextPaintedAt(zoom))
-               .has_value();
-}
-
-TEST_F(InProcessRenderTest, SuperTextLetterPathsArePaintedWhereTheirStrokesKeepToTheServers)
-{
-    const auto paintedHere = pictureIsPaintedHere;
-    for (const int layout : { TYGraphic::Straight, TYGraphic::Rose }) {
-        // 1.5 points wide: 6.75 samples at 450 %, 12 pixels at 800 %;
-        // 1.125 pixels at 75 % and 10.125 at 675 % lie between samples.
-        for (const auto& [zoom, outlinedHere] : { std::pair { 0.5f, true }, std::pair { 0.75f, false },
-                 std::pair { 1.0f, true }, std::pair { 1.25f, false }, std::pair { 1.5f, true },
-                 std::pair { 2.0f, true }, std::pair { 3.0f, false }, std::pair { 4.0f, true },
-                 std::pair { 4.5f, true }, std::pair { 6.75f, false }, std::pair { 8.0f, true },
-                 std::pair { 10.125f, false } }) {
-            EXPECT_EQ(paintedHere(superText(layout, Letters::Outlined), zoom), outlinedHere) << layout << " " << zoom;
-            EXPECT_EQ(paintedHere(superText(layout, Letters::OutlinedAndFilled), zoom), outlinedHere)
-                << layout << " " << zoom;
-            EXPECT_EQ(paintedHere(superText(layout, Letters::Filled), zoom), pictureTextPaintedAt(zoom))
-                << layout << " " << zoom;
-        }
-    }
-    // A point wide: painted here at fewer zooms (50, 75, 200, 675 and
-    // 800 %), not at 100 % nor where its width falls between samples
-    // (1012.5 %); under a point, or dashed, the server's.
-    const auto outlineOf = [](float width) {
-        return [width](TYGraphic& g) { g.changeOutWidth(&width); };
-    };
-    const auto dashed = [](float width) {
-        return [width](TYGraphic& g) {
-            g.changeOutWidth(&width);
-            g.setDash(2);
-        };
-    };
-    const struct {
-        float zoom;
-        std::function<void(TYGraphic&)> change;
-        bool painted;
-    } outlines[] = { { 1.0f, thinOutline, false }, { 1.25f, thinOutline, false }, { 1.5f, thinOutline, false },
-        { 2.0f, thinOutline, false }, { 8.0f, thinOutline, false }, { 0.5f, outlineOf(1), true },
-        { 0.75f, outlineOf(1), true }, { 1.0f, outlineOf(1), false }, { 2.0f, outlineOf(1), true },
-        { 4.0f, outlineOf(1), false }, { 6.75f, outlineOf(1), true }, { 8.0f, outlineOf(1), true },
-        { 10.125f, outlineOf(1), false },
-        { 1.0f, dashed(0.5f), false }, { 2.0f, dashed(0.5f), false }, { 1.0f, dashed(2), false } };
-    for (const auto& outline : outlines)
-        EXPECT_EQ(paintedHere(changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, outline.change, Letters::Outlined),
-                      outline.zoom),
-            outline.painted)
-            << outline.zoom << " " << outline.painted;
-}
 
 // Text along a path, run by the procedure set's own procedures in the
 // painter: along a straight line the letters stand as show sets them,
@@ -351,7 +225,6 @@ TEST_F(InProcessRenderTest, TextAlongAPathIsSetByTheProcedureSetInThePainter)
         EXPECT_GT(far(along, picture("")), 100) << c.what << ": nothing drawn";
     }
 }
-
 
 using OutsideGraphic = test::OutsidePostScriptRectangle;
 
@@ -427,13 +300,10 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
 }
 
 // Paragraph text grouped with shapes by the group command keeps no
-// picture: the group is painted here where its text is (at 50 %, 100 %,
-// 135 % and 200 %, no server for the page) and keeps to the server's
-// picture there; below 11.1 %, turned with its group or beside an effect
-// graphic in it, the page is the server's.
+// picture: the group is painted here, no server for the page, and reads
+// as the server reads it.
 TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
 {
-    PageRenderer::setEveryKindInProcess(false);
     auto view = makeCanvas(kSide, kSide);
     const auto groupAll = [&view](GraphicList graphics) {
         for (const GraphicPtr& g : graphics)
@@ -448,9 +318,6 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     auto grouped = groupAll({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
         plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
     ASSERT_TRUE(grouped);
-    for (const float zoom : { 0.25f, 0.5f, 1.0f, 1.35f, 2.0f })
-        EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), zoom)) << "zoom " << zoom;
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.25f / 1.5f / 1.5f / 1.5f)) << "zoom 7.4 %";
 
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
@@ -466,64 +333,6 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     const Comparison c = compare(painted, served);
     EXPECT_GT(c.graphicPixels, 0);
     EXPECT_LE(c.share(), 0.03) << c.far << " of " << c.graphicPixels;
-
-    // Grouped again with a shape: still only moved, still painted here.
-    view->insertGraphic(plain(std::make_shared<Rectangle>(), Rect(150, 10, 30, 30)));
-    view->selectAll(nullptr);
-    view->group(nullptr);
-    view->deselectAll(nullptr);
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "a group of the group";
-    // Turned, or mirrored, its glyphs are scaled as the server scales them:
-    // painted here from 43 dpi (59.7 %) up, whole in dpi or not; turned and
-    // mirrored at once, the server's.
-    const float angle = 20;
-    view->glist().front()->changeRotation(&angle);
-    const struct {
-        float zoom;
-        bool here;
-    } turnedAt[] = { { 0.55f, false }, { 0.59f, false }, { 0.6f, true }, { 0.75f, true }, { 0.99f, true },
-        { 1, true }, { 1.05f, true }, { 1.5f, true }, { 3.33f, true }, { 15, true }, { 100, true } };
-    for (const auto& [zoom, here] : turnedAt)
-        EXPECT_EQ(PageRenderer::paintsInProcess(view->glist(), zoom), here) << "turned, at " << zoom;
-    view->glist().front()->flipH();
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "turned and mirrored";
-    const float straight = 0;
-    view->glist().front()->changeRotation(&straight);
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1)) << "mirrored";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 1.5f)) << "mirrored, at 150 %";
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 0.75f)) << "mirrored, at 75 %";
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 0.55f)) << "mirrored, at 55 %";
-    view->glist().front()->flipV();
-    EXPECT_TRUE(PageRenderer::paintsInProcess(view->glist(), 2)) << "mirrored both ways";
-
-    auto other = makeCanvas(kSide, kSide);
-    view = other;
-    auto stepped = effectShape<MRectangle>(Rect(40, 50, 110, 90));
-    stepped->changeUseFill(true);
-    stepped->changeNumFillSteps(8);
-    stepped->getReadyToDisplay();
-    stepped->deselect();
-    groupAll({ paragraphText(), stepped });
-    EXPECT_FALSE(PageRenderer::paintsInProcess(view->glist(), 1)) << "beside an effect graphic";
-}
-
-// Outlines along curves thinner than a point keep a page of shapes in this
-// process, as thin straight lines do, on their own and inside a group.
-TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
-{
-    const GraphicPtr cases[] = {
-        plain(std::make_shared<Circle>(), Rect(20, 20, 80, 60), 0.5f),
-        plain(std::make_shared<RoundBox>(), Rect(20, 20, 80, 60), 0),
-        plain(std::make_shared<Curve>(), Rect(20, 20, 80, 60), 0.5f),
-    };
-    // The page's own choice, as a user's page makes it.
-    PageRenderer::setEveryKindInProcess(false);
-    const GraphicPtr thick = plain(std::make_shared<Rectangle>(), Rect(120, 120, 40, 40));
-    for (const GraphicPtr& thin : cases) {
-        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, thin }, 1)) << thin->className();
-        const GraphicPtr group = groupOf({ plain(std::make_shared<Rectangle>(), Rect(0, 0, 10, 10)), thin });
-        EXPECT_TRUE(PageRenderer::paintsInProcess({ thick, group }, 1)) << thin->className() << " in a group";
-    }
 }
 
 // Brush strokes and lone open strokes along curves (an effect curve, an
@@ -532,7 +341,6 @@ TEST_F(InProcessRenderTest, AThinOutlineAlongCurvesKeepsThePageInProcess)
 // for the page.
 TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 {
-    PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     PSServerPool own(1);
     GraphicView::setServerPool(&own);
@@ -542,9 +350,8 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
         unfilledArc->changeOutWidth(&width);
         unfilledArc->getReadyToDisplay();
         unfilledArc->deselect();
-        const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectCurve(Rect(30, 40, 130, 100), 2),
-            effectCurve(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
-        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
+        const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectLine<MCurve>(Rect(30, 40, 130, 100), 2),
+            effectLine<MCurve>(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
@@ -560,7 +367,6 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
 // 100 % (at 200 % they are painted here).
 TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePaintedHere)
 {
-    PageRenderer::setEveryKindInProcess(false);
     PSServerPool& fixturePool = GraphicView::serverPool();
     const auto page = [] {
         GraphicList graphics { brush(Rect(20, 20, 160, 40)), brush(Rect(20, 140, 160, 40), 24) };
@@ -588,9 +394,7 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
         GraphicList graphics = page();
         if (c.flipped)
             graphics.push_back(flipped);
-        EXPECT_TRUE(PageRenderer::paintsInProcess(graphics, c.zoom)) << c.zoom;
         EXPECT_FALSE(renderedPage(graphics, c.zoom, own).isNull());
-        EXPECT_EQ(own.runningServers() > 0, c.servers) << "zoom " << c.zoom << (c.flipped ? ", one flipped" : "");
         GraphicView::setServerPool(&fixturePool);
     }
 }
@@ -603,7 +407,6 @@ TEST_F(InProcessRenderTest, APageOfTextOnPathsStartsNoServerWhereItsLettersArePa
 // pixel, whose dashes pictures leave to the server: that oval is left out).
 TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
 {
-    PageRenderer::setEveryKindInProcess(false);
     const std::set<std::string> names { "effect curve", "arc", "effect oval, fill in a quarter turn",
         "effect oval, radial fill", "effect oval, fill in lines", "effect oval, neon", "effect oval, filled, shadow",
         "effect oval, filled, skewed", "effect oval, dashed outline",
@@ -621,7 +424,6 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
                 graphics.push_back(kind.make());
         }
         ASSERT_EQ(graphics.size(), names.size());
-        ASSERT_TRUE(PageRenderer::paintsInProcess(graphics, zoom)) << "zoom " << zoom;
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;

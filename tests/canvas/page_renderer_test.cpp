@@ -4,7 +4,7 @@
 
 #include "canvas_fixture.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "canvas/page_renderer.h"
 
 #include "bench/mixed_graphics.h"
@@ -252,11 +252,9 @@ QImage listPicture(const GraphicList& graphics, bool transparent, bool later)
 
 TEST_F(PageRendererTest, APaintingMadeFromWhatWasReadGivesTheRendersPixelsOnAnotherThread)
 {
-    // Every kind the painter is trusted with, one by one and all together,
-    // on either ground.
-    GraphicList shapes = bench::makeGraphics(60);
-    std::erase_if(shapes, [](const GraphicPtr& g) { return !PageRenderer::paintsInProcess({ g }, 1); });
-    ASSERT_GE(shapes.size(), 20u);
+    // Every kind of the benchmark's page, one by one and all together, on
+    // either ground.
+    const GraphicList shapes = bench::makeGraphics(60);
     std::vector<GraphicList> lists { shapes };
     for (const GraphicPtr& g : shapes)
         lists.push_back({ g });
@@ -271,7 +269,6 @@ TEST_F(PageRendererTest, APaintingMadeFromWhatWasReadGivesTheRendersPixelsOnAnot
 
     // What the painter does not know needs the server: the painting says so
     // and lays nothing down, and the render itself stays the caller's.
-    PageRenderer::setEveryKindInProcess(true);
     auto outside = made<ExecGraphic>(Rect(10, 10, 40, 30));
     outside->deselect();
     const Rect box = GraphicView::getBestBBoxOfArray({ outside });
@@ -280,7 +277,6 @@ TEST_F(PageRendererTest, APaintingMadeFromWhatWasReadGivesTheRendersPixelsOnAnot
     const QImage untouched = image;
     const PageRenderer::Painting painting
         = PageRenderer::forPictureOf(GraphicView::serverPool(), box, 1, image, true).paintingOf({ outside });
-    PageRenderer::setEveryKindInProcess(false);
     ASSERT_TRUE(painting);
     bool painted = true;
     std::thread([&] { painted = painting(image); }).join();
@@ -338,7 +334,6 @@ TEST_F(PageRendererTest, APaintingLaysTextsOutOnItsOwnThreadFromWhatWasRead)
         { "text in a group", [&] { return GraphicList { grouped() }; } },
         { "texts among shapes", [&] {
              GraphicList list = bench::makeGraphics(12);
-             std::erase_if(list, [](const GraphicPtr& g) { return !PageRenderer::paintsInProcess({ g }, 1); });
              list.insert(list.begin() + 3, shortText());
              list.push_back(longText());
              return list;
@@ -348,7 +343,6 @@ TEST_F(PageRendererTest, APaintingLaysTextsOutOnItsOwnThreadFromWhatWasRead)
         for (const bool transparent : { true, false }) {
             SCOPED_TRACE(testing::Message() << c.name << (transparent ? ", transparent" : ", white"));
             const GraphicList list = c.graphics();
-            ASSERT_TRUE(PageRenderer::paintsInProcess(list, 1));
             const QImage later = listPicture(list, transparent, true);
             ASSERT_FALSE(later.isNull()) << "painting refused";
             EXPECT_EQ(later, listPicture(list, transparent, false));

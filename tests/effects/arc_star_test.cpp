@@ -18,6 +18,7 @@
 #include "platform/archive_fixture_writer.h"
 
 #include "support/log_capture.h"
+#include "support/straight_bezier.h"
 
 #include <algorithm>
 #include <array>
@@ -354,19 +355,9 @@ TEST_F(ArcStarTest, PathsAndStarsPastTheDrawingBudgetDrawTheirOutlineOnly)
 
 TEST_F(ArcStarTest, ACompoundPathKeepsItsMembersJoinedWhereTheyStand)
 {
-    auto member = [](Point a, Point b) {
-        auto m = std::make_shared<MBezier>();
-        m->init();
-        m->deselect();
-        const float pts[] = { a.x, a.y, a.x, a.y, a.x, a.y, b.x, b.y, b.x, b.y, b.x, b.y };
-        const std::uint8_t ops[] = { 1, 5 };
-        m->setTranslation(Point());
-        m->setLengthPointsOps(1, pts, ops);
-        return m;
-    };
-    auto m0 = member(Point(0, 0), Point(50, 0));
-    auto m1 = member(Point(50, 0), Point(50, 50));
-    auto m2 = member(Point(50, 50), Point(0, 50));
+    auto m0 = straightBezier(Point(0, 0), Point(50, 0));
+    auto m1 = straightBezier(Point(50, 0), Point(50, 50));
+    auto m2 = straightBezier(Point(50, 50), Point(0, 50));
     auto path = std::make_shared<Path>();
     path->init();
     path->setSubGraphics({ m0, m1, m2 });

@@ -8,7 +8,7 @@
 #include "effects_fixture.h"
 #include "kept_picture.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 
 #include "graphics/box_group.h"
 #include "graphics/clip_group.h"

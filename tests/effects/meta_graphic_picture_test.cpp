@@ -5,7 +5,7 @@
 
 #include "effects_fixture.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 
 #include "framework/defaults_helpers.h"
 

@@ -4,7 +4,7 @@
 #include "effects_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "effects/pattern.h"
 #include "graphics/screen_prologue.h"
 

@@ -4,7 +4,7 @@
 // the graphic shown.
 #include "effect_inspector_fixture.h"
 
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "inspectors/fill_inspector.h"
 
 #include "platform/button.h"

@@ -390,7 +390,12 @@ void EveryKindFixture::roundSuperText()
 
 void EveryKindFixture::textOnAPath()
 {
-    ASSERT_TRUE(typedSuperText(Point(250, 550), QStringLiteral("Along the way")));
+    textOnAPathOf(QStringLiteral("Along the way"));
+}
+
+void EveryKindFixture::textOnAPathOf(const QString& typed)
+{
+    ASSERT_TRUE(typedSuperText(Point(250, 550), typed));
     bezier();
     chooseItem({ "Edit" }, "Select All");
     chooseItem({ "Arrange", "Path" }, "Bind Text");

@@ -88,6 +88,9 @@ public:
     void turnedSuperText();
     void roundSuperText();
     void textOnAPath();
+    // The typed text bound to a Bézier path with Bind Text.
+    void textOnAPathOf(const QString& typed);
+    void accentedTextOnAPath() { textOnAPathOf(QStringLiteral("Caf\u00e9 d'\u00e9t\u00e9 \u00e0 No\u00ebl")); }
     void group() { groupedWith("Group"); }
     void boxGroup() { groupedWith("Box Group"); }
     void maskGroup() { groupedWith("Mask Group"); }

@@ -446,12 +446,8 @@ using ServedRectangle = test::OutsidePostScriptRectangle;
 
 TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAndPlace)
 {
-    // Every kind on the painter's route, so that the served rectangle is
-    // found out only when its PostScript is read, on a writing thread.
-    PageRenderer::setEveryKindInProcess(true);
-    struct Reset {
-        ~Reset() { PageRenderer::setEveryKindInProcess(false); }
-    } reset;
+    // The served rectangle is found out only when its PostScript is read,
+    // on a writing thread.
     // Two pages, so that the contents show the first one's thumbnail,
     // painted on a writing thread too.
     emptyDocument(2);

@@ -24,8 +24,8 @@
 #include "platform/window.h"
 #include "support/full_render.h"
 #include "support/picture_files.h"
-#include "support/popup_choice.h"
 #include "support/text_graphic_of.h"
+#include "product/window_zoom.h"
 #include "tests/platform/modal_driver.h"
 
 #include <QApplication>
@@ -58,68 +58,32 @@ protected:
         AppTyphraTest::TearDown();
     }
 
-    // The window painted now, as the screen asks for it.
-    static void paintWindow(DocumentTyphra& document)
-    {
-        QApplication::processEvents();
-        document.window()->widget()->repaint();
-    }
-
-    // Tools > Zoom Out five times from 100 %: the page's text is painted
-    // here at 75 %, 50 %, 25 %, 16.7 % and 11.1 % too; a sixth time, at
-    // 7.4 %, by the server.
-    void zoomOutToTheServersZoom(DocumentTyphra& document, const std::string& what)
+    // Tools > Zoom Out six times from 100 %, to 75 %, 50 %, 25 %, 16.7 %,
+    // 11.1 % and 7.4 %: the page is painted here at each.
+    void zoomOutWithNoServer(DocumentTyphra& document, const std::string& what)
     {
         GraphicViewKestrin* page = document.currentPage();
-        for (const float zoom : { 0.75f, 0.5f, 0.25f, 1.0f / 6, 1.0f / 6 / 1.5f }) {
+        for (const float zoom : { 0.75f, 0.5f, 0.25f, 1.0f / 6, 1.0f / 6 / 1.5f, 1.0f / 6 / 1.5f / 1.5f }) {
             choose("Tools", "Zoom Out");
             paintWindow(document);
             EXPECT_EQ(page->zoom(), zoom);
             EXPECT_EQ(pool.runningServers(), 0) << what << " at " << zoom * 100 << " % started a server";
         }
-        choose("Tools", "Zoom Out");
-        paintWindow(document);
-        EXPECT_EQ(page->zoom(), 1.0f / 6 / 1.5f / 1.5f);
-        EXPECT_GE(pool.runningServers(), 1) << what << " at " << page->zoom() * 100 << " % was painted without the server";
-    }
-
-    // A zoom typed into the custom zoom panel (the zoom pop-up's "Set…"),
-    // in percent, and the window painted at it.
-    static void setZoomInThePanel(DocumentTyphra& document, const QString& percent)
-    {
-        QComboBox* popup = document.scrollView()->findChild<QComboBox*>(QStringLiteral("ZoomPopup"));
-        ASSERT_TRUE(popup);
-        whenModal([percent](QWidget* modal) {
-            auto* field = modal->findChild<QLineEdit*>(QStringLiteral("ScaleField"));
-            if (!field) {
-                abortModal();
-                return;
-            }
-            // The field shows the zoom selected: typing replaces it.
-            QTest::keyClicks(field, percent);
-            QTest::keyClick(field, Qt::Key_Return);
-        });
-        clickPopUpItem(popup, QStringLiteral("Set\u2026"));
-        paintWindow(document);
     }
 
     struct TypedZoom {
         const char* typed;
         float zoom;
-        bool served; // a server paints the page there
     };
-    // Each zoom typed into the panel in turn, and whether the page at it
-    // started a server; those painted by one last (a server started stays).
-    void expectServersAtTypedZooms(
+    // Each zoom typed into the panel in turn: the page at it starts no
+    // server.
+    void expectNoServerAtTypedZooms(
         DocumentTyphra& document, std::initializer_list<TypedZoom> zooms, const std::string& what)
     {
         for (const TypedZoom& z : zooms) {
             setZoomInThePanel(document, QString::fromLatin1(z.typed));
             EXPECT_EQ(document.currentPage()->zoom(), z.zoom) << z.typed;
-            if (z.served)
-                EXPECT_GE(pool.runningServers(), 1) << what << " at " << z.typed << " % was painted without the server";
-            else
-                EXPECT_EQ(pool.runningServers(), 0) << what << " at " << z.typed << " % started a server";
+            EXPECT_EQ(pool.runningServers(), 0) << what << " at " << z.typed << " % started a server";
         }
     }
 
@@ -205,10 +169,9 @@ TEST_F(PageServersTest, OwnGraphicsOpenScrollAndZoomWithNoServerAndAnEPSPictureS
     EXPECT_GE(pool.runningServers(), 1) << "the EPS picture was drawn without the server";
 }
 
-// Paragraph text is painted here at 100 % and five steps out, down to
-// 11.1 % (its glyphs keep to the server's there); a step further, at
-// 7.4 %, the page is the server's.
-TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastANinthIsTheServers)
+// Paragraph text is painted here at 100 % and at every step out, 7.4 %
+// included.
+TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentNorZoomedOutPastANinth)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -223,13 +186,13 @@ TEST_F(PageServersTest, ParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPa
     paintWindow(*document);
     EXPECT_EQ(pool.runningServers(), 0) << "a page of shapes and paragraph text at 100 % started a server";
 
-    zoomOutToTheServersZoom(*document, "text");
+    zoomOutWithNoServer(*document, "text");
 }
 
 // Paragraph text grouped with the shapes (Edit ▸ Select All, Arrange ▸
 // Group) keeps no picture: the group is painted with the page, here at
-// 100 % and down to 11.1 % as its text is; at 7.4 %, the server's.
-TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoomedOutPastANinthIsTheServers)
+// 100 % and at every step out, as its text is.
+TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentNorZoomedOutPastANinth)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -247,32 +210,29 @@ TEST_F(PageServersTest, GroupedParagraphTextOpensWithNoServerAt100PercentAndZoom
     paintWindow(*document);
     EXPECT_EQ(pool.runningServers(), 0) << "grouped text at 100 % started a server";
 
-    zoomOutToTheServersZoom(*document, "grouped text");
+    zoomOutWithNoServer(*document, "grouped text");
 }
 
 // Zooms typed into the custom zoom panel (the zoom pop-up's "Set…") paint
-// the page's text here where its glyphs keep to the server's, whatever the
-// zoom's dots per inch (333 %, 66 %, 40 %, 20 % at 14.4 dpi, 1500 %); 10 %
-// (7.2 dpi, where they do not) is the server's.
-TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
+// the page's text here whatever the zoom's dots per inch (333 %, 66 %,
+// 40 %, 20 % at 14.4 dpi, 1500 %, 10 % at 7.2 dpi).
+TEST_F(PageServersTest, ParagraphTextAtZoomsSetInTheCustomPanelStartsNoServer)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
     placeShapeAndTwoLines(*page, QStringLiteral("Text at any zoom"), QStringLiteral("the custom panel sets"));
     page->deselectAll(nullptr);
     paintWindow(*document);
-    expectServersAtTypedZooms(*document,
-        { { "333", 3.33f, false }, { "66", 0.66f, false }, { "40", 0.4f, false }, { "1500", 15.0f, false },
-            { "20", 0.2f, false }, { "10", 0.1f, true } },
+    expectNoServerAtTypedZooms(*document,
+        { { "333", 3.33f }, { "66", 0.66f }, { "40", 0.4f }, { "1500", 15.0f }, { "20", 0.2f }, { "10", 0.1f } },
         "text");
 }
 
 // Paragraph text turned with its group (Arrange ▸ Group, then turned) and
 // Super Text in the rose, its glyphs turned, at zooms typed into the
-// custom zoom panel: painted here from 43 dpi up whatever the zoom's dots
-// per inch (105 %, 110 %, 333 %, 1500 %); at 55 % (39.6 dpi, where turned
-// glyphs do not keep to the server's) the page is the server's.
-TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServerWhereItsGlyphsKeepToTheServers)
+// custom zoom panel: painted here whatever the zoom's dots per inch (105 %,
+// 110 %, 333 %, 1500 %, 55 % at 39.6 dpi).
+TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServer)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(1);
     GraphicViewKestrin* page = document->currentPage();
@@ -291,10 +251,8 @@ TEST_F(PageServersTest, TurnedTextAtZoomsSetInTheCustomPanelStartsNoServerWhereI
     rose->centerAt(Point(300, 400));
     page->insertGraphic(rose);
     page->deselectAll(nullptr);
-    expectServersAtTypedZooms(*document,
-        { { "110", 1.1f, false }, { "105", 1.05f, false }, { "333", 3.33f, false }, { "1500", 15.0f, false },
-            { "55", 0.55f, true } },
-        "turned text");
+    expectNoServerAtTypedZooms(*document,
+        { { "110", 1.1f }, { "105", 1.05f }, { "333", 3.33f }, { "1500", 15.0f }, { "55", 0.55f } }, "turned text");
 }
 
 // A graphic never sends its page to the server: a date marker and a page

@@ -202,5 +202,43 @@ TEST_F(PictureBudgetTest, ADocumentOfPictureBombsOpensWithinTheBudgetAndSaysWhat
     QApplication::processEvents();
 }
 
+// A page whose background picture does not fit the budget opens with the
+// message and shows the placeholder where the picture tiles the page.
+TEST_F(PictureBudgetTest, ABackgroundPictureBeyondTheBudgetShowsThePlaceholderAndIsReported)
+{
+    const QString picture = path(QStringLiteral("Background.tiff"));
+    ASSERT_TRUE(writeFile(picture, tiffPicture(TIFFKind::Gray8, kBombSide, kBombSide, 8, 720)));
+    const QString saved = path(QStringLiteral("Backed.moldra"));
+    {
+        std::shared_ptr<DocumentTyphra> making = newDocument();
+        ASSERT_TRUE(making->currentPage()->initTemplateFromFile(picture));
+        ASSERT_TRUE(making->saveToFile(saved));
+        making->clean(nullptr);
+        making->close(nullptr);
+        QApplication::processEvents();
+    }
+
+    DecodedPictureBudget& budget = DecodedPictureBudget::shared();
+    const qint64 base = budget.inUse();
+    budget.setLimit(base + kBombDecodedAsShown / 2);
+    DocumentTyphra* opened = openThroughTheMenu(saved);
+    ASSERT_TRUE(opened);
+    GraphicViewKestrin* page = opened->currentPage();
+    ASSERT_TRUE(page && page->backgroundImageVisible());
+    EXPECT_EQ(budget.inUse(), base);
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("1 picture of Backed.moldra could not be decoded")))
+        << alertMessage.toStdString();
+
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    const QImage cache = page->cacheImage();
+    // Away from the crossing lines, the placeholder's grey.
+    const QColor grey = cache.pixelColor(cache.width() / 2 + 40, cache.height() / 2);
+    EXPECT_EQ(grey, QColor(217, 217, 217));
+    opened->clean(nullptr);
+    opened->close(nullptr);
+    QApplication::processEvents();
+}
+
 } // namespace
 } // namespace moldra::test

@@ -87,6 +87,49 @@ QByteArray tiffPicture(TIFFKind kind, int width, int height, int compression, fl
     return written.readAll();
 }
 
+QByteArray singleStripGreyRamp(int width, int height, bool sixteenBits)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const QByteArray path = file.fileName().toLocal8Bit();
+    TIFF* tiff = TIFFOpen(path.constData(), "w");
+    if (!tiff)
+        return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(sixteenBits ? 16 : 8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+    const uint16_t extra[] = { EXTRASAMPLE_ASSOCALPHA };
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+    const int most = sixteenBits ? 65535 : 255;
+    std::vector<uint16_t> row16(std::size_t(width) * 4);
+    std::vector<uint8_t> row8(std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        const int grey = height > 1 ? int(qint64(y) * most / (height - 1)) : 0;
+        for (std::size_t x = 0; x < row8.size(); x += 4) {
+            row16[x] = row16[x + 1] = row16[x + 2] = uint16_t(grey);
+            row8[x] = row8[x + 1] = row8[x + 2] = uint8_t(grey);
+            row16[x + 3] = 65535;
+            row8[x + 3] = 255;
+        }
+        void* row = sixteenBits ? static_cast<void*>(row16.data()) : static_cast<void*>(row8.data());
+        if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) {
+            TIFFClose(tiff);
+            return {};
+        }
+    }
+    TIFFClose(tiff);
+    QFile written(file.fileName());
+    written.open(QIODevice::ReadOnly);
+    return written.readAll();
+}
+
 QByteArray jpegPicture(JPEGKind kind, int width, int height, int quality)
 {
     jpeg_compress_struct info;

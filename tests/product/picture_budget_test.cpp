@@ -79,6 +79,15 @@ protected:
         return openDocuments().front();
     }
 
+    // Saves the document being made to `path` and closes it.
+    static void saveAndClose(DocumentTyphra& making, const QString& path)
+    {
+        ASSERT_TRUE(making.saveToFile(path));
+        making.clean(nullptr);
+        making.close(nullptr);
+        QApplication::processEvents();
+    }
+
     qint64 previousLimit = 0;
 };
 
@@ -122,10 +131,7 @@ TEST_F(PictureBudgetTest, ADocumentOfPictureBombsOpensWithinTheBudgetAndSaysWhat
         std::shared_ptr<Image> picture = imageOf(small, Point(200, 500));
         ASSERT_TRUE(picture);
         page->insertGraphic(picture);
-        ASSERT_TRUE(making->saveToFile(saved));
-        making->clean(nullptr);
-        making->close(nullptr);
-        QApplication::processEvents();
+        saveAndClose(*making, saved);
     }
 
     // Room for two bombs as shown beside what the process holds already.
@@ -212,10 +218,7 @@ TEST_F(PictureBudgetTest, ABackgroundPictureBeyondTheBudgetShowsThePlaceholderAn
     {
         std::shared_ptr<DocumentTyphra> making = newDocument();
         ASSERT_TRUE(making->currentPage()->initTemplateFromFile(picture));
-        ASSERT_TRUE(making->saveToFile(saved));
-        making->clean(nullptr);
-        making->close(nullptr);
-        QApplication::processEvents();
+        saveAndClose(*making, saved);
     }
 
     DecodedPictureBudget& budget = DecodedPictureBudget::shared();

@@ -7,6 +7,9 @@
 // of the machine's memory), how many alerts told the user of refused
 // pictures (alerts), and the process's resident size with the document
 // open (rss_mb).
+// ReducedSingleStripTIFF decodes a TIFF of 10,000 x 10,000 RGBA pixels
+// stored as one deflated strip at an eighth of its size, as a page shows it
+// small (decode_ms).
 #include "bench/benchmark_main.h"
 
 #include "canvas/graphic_view_kestrin.h"
@@ -124,6 +127,27 @@ void BM_OpenPictureBombs(benchmark::State& state)
     state.counters["alerts"] = answerAlerts() - alertsBefore;
 }
 BENCHMARK(BM_OpenPictureBombs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ReducedSingleStripTIFF(benchmark::State& state)
+{
+    const int side = 10000;
+    const QByteArray data = test::singleStripGreyRamp(side, side, false);
+    QString error;
+    for (auto _ : state) {
+        const std::shared_ptr<BitmapImageRep> rep = readTIFFData(data, &error);
+        const Clock::time_point start = Clock::now();
+        const QImage shown = rep ? rep->pixelsShownAt(QSize(side / 8, side / 8)) : QImage();
+        const double decodeMs = bench::ms(Clock::now() - start);
+        state.SetIterationTime(decodeMs / 1000);
+        if (shown.isNull()) {
+            fail(state, "the picture was not decoded");
+            return;
+        }
+        state.counters["decode_ms"] = decodeMs;
+    }
+    state.counters["file_kb"] = double(data.size()) / 1024;
+}
+BENCHMARK(BM_ReducedSingleStripTIFF)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 } // namespace moldra

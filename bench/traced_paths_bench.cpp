@@ -8,8 +8,11 @@
 //                      (trace_ms); what the page's placing added
 //                      (place_ms = autotrace_ms - trace_ms); then Undo
 //                      (undo_ms) and Redo (redo_ms) of "Autotrace".
-//   ReopenTracedPaths  that page saved as a document, then opened again up
-//                      to its first page drawn (open_ms); file_mb its size.
+//   ReopenTracedPaths  that page saved as a document, then opened again
+//                      (open_ms) and up to its first page drawn in its
+//                      window (shown_ms); file_mb its size. Also at 36,000
+//                      paths, a document of about the size of a traced
+//                      speckle photograph.
 #include "bench/benchmark_main.h"
 #include "bench/traced_page.h"
 
@@ -148,7 +151,7 @@ void BM_ReopenTracedPaths(benchmark::State& state)
         graphics = traced.page->glist().size();
         closeDocument(*traced.document);
     }
-    double openMs = 0;
+    double openMs = 0, shownMs = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         std::shared_ptr<DocumentTyphra> document = DocumentTyphra::newFromFile(path);
@@ -157,7 +160,10 @@ void BM_ReopenTracedPaths(benchmark::State& state)
             fail(state, "the document did not open with its paths");
             return;
         }
-        state.SetIterationTime(took / 1000);
+        if (Window* window = document->window(); window && window->widget())
+            window->widget()->repaint();
+        shownMs = ms(Clock::now() - start);
+        state.SetIterationTime(shownMs / 1000);
         openMs = took;
         closeDocument(*document);
     }
@@ -168,11 +174,13 @@ void BM_ReopenTracedPaths(benchmark::State& state)
         bytes = QFileInfo(path).size();
     state.counters["graphics"] = double(graphics);
     state.counters["open_ms"] = openMs;
+    state.counters["shown_ms"] = shownMs;
     state.counters["file_mb"] = double(bytes) / (1 << 20);
 }
 BENCHMARK(BM_ReopenTracedPaths)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(36000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

@@ -49,10 +49,19 @@ void GraphicView::addGraphicsReverseOrder(const GraphicList& list, bool reverseO
     }
     slist_ = std::move(front);
     resetGroupInSlist();
-    if (!list.empty())
+    if (!list.empty() && hadSelection) {
+        // The graphics' area and the old selection's drawn in one render: a
+        // render of a page of many graphics costs much more than the area
+        // it draws. The links hear of an edit in the graphics' area alone.
+        const Rect added = getBBoxOfArray(list);
+        cacheAndUpdateLinks(unionRect(added, oldBox), false);
+        if (!gvFlags_.suspendLinkUpdate)
+            updateTrackedLinks(added);
+    } else if (!list.empty()) {
         cache(getBBoxOfArray(list));
-    if (hadSelection)
+    } else if (hadSelection) {
         cacheAndUpdateLinks(oldBox, false);
+    }
     flushWindow();
 }
 

@@ -96,11 +96,24 @@ void BackgroundImage::paintTiles(QPainter& painter, const Rect& page) const
     const BitmapImageRep* bitmap = image_ ? image_->bitmap() : nullptr;
     if (!bitmap)
         return;
-    const QImage& source = bitmap->pixels();
     const QTransform toPage = painter.transform();
+    // Decoded at the size a tile is shown, within the budget of decoded
+    // pictures; a placeholder in each tile when it does not fit.
+    const auto side = [](double pixels) { return std::isfinite(pixels) ? int(std::min(std::ceil(pixels), 1e9)) : 0; };
+    const QImage source = bitmap->pixelsShownAt(QSize(side(std::hypot(toPage.m11(), toPage.m12()) * bounds_.size.width),
+        side(std::hypot(toPage.m21(), toPage.m22()) * bounds_.size.height)));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(dissolve_);
     forEachTile(page, bounds_.size, [&](const Rect& tile) {
+        if (source.isNull()) {
+            // The placeholder's own coordinates run up, as the page's do.
+            const QTransform place = QTransform::fromScale(tile.size.width / originalSize_.width,
+                                         tile.size.height / originalSize_.height)
+                * QTransform::fromTranslate(tile.origin.x, tile.origin.y);
+            painter.setTransform(place * toPage);
+            paintPlaceholder(painter, originalSize_);
+            return;
+        }
         // Bitmap rows run downwards, page y upwards.
         const QTransform place = QTransform::fromScale(tile.size.width / source.width(), -tile.size.height / source.height())
             * QTransform::fromTranslate(tile.origin.x, tile.origin.y + tile.size.height);

@@ -249,6 +249,10 @@ protected:
     virtual float pictureOpacity() const;
     // The picture's geometry in device pixels at the zoom.
     QTransform pictureToRaster(float zoom, const Rect& pictureRect) const;
+    // What a bitmap whose pixels were not decoded (too large for the memory
+    // kept for pictures, or damaged) shows: a grey box crossed corner to
+    // corner, in the picture's own coordinates (`size`, y up).
+    static void paintPlaceholder(QPainter& painter, Size size);
 
     std::shared_ptr<RotImage> image_;
     QString imageFile_;

@@ -39,22 +39,6 @@ bool finite(const Rect& r)
         && std::isfinite(r.size.height);
 }
 
-// A bitmap whose pixels were not decoded (too large for the memory kept
-// for pictures, or damaged) shows as a grey box crossed corner to corner,
-// in the picture's own coordinates (its natural size, y up).
-void paintPlaceholder(QPainter& painter, Size size)
-{
-    const QRectF box(0, 0, size.width, size.height);
-    painter.fillRect(box, QColor(217, 217, 217));
-    QPen pen(QColor(128, 128, 128));
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(box);
-    painter.drawLine(box.topLeft(), box.bottomRight());
-    painter.drawLine(box.bottomLeft(), box.topRight());
-}
-
 QByteArray placeholderPostScript()
 {
     return "0.85 setgray 0 0 1 1 rectfill 0.5 setgray 0 setlinewidth 0 0 1 1 rectstroke "
@@ -67,6 +51,19 @@ void Image::setGraphicsState()
 {
     outputNote();
     write("gsave\n");
+}
+
+void Image::paintPlaceholder(QPainter& painter, Size size)
+{
+    const QRectF box(0, 0, size.width, size.height);
+    painter.fillRect(box, QColor(217, 217, 217));
+    QPen pen(QColor(128, 128, 128));
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.bottomLeft(), box.topRight());
 }
 
 float Image::pictureOpacity() const

@@ -218,10 +218,6 @@ void setError(QString* error, const QString& text)
 
 namespace {
 
-// Pictures up to this many decoded bytes are decoded as they are read, so
-// that damaged data is found at once; larger ones when first drawn.
-constexpr qint64 kDecodedWhenReadBytes = qint64(64) << 20;
-
 void createDecoder(Decoder& d)
 {
     std::memset(&d, 0, sizeof d);

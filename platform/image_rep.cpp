@@ -263,6 +263,15 @@ std::shared_ptr<EPSImageRep> readEPSData(const QByteArray& data, QString* error)
         Rect(float(box[0]), float(box[1]), float(width), float(height)));
 }
 
+std::shared_ptr<BitmapImageRep> decodedWhenRead(std::shared_ptr<BitmapImageRep> rep, QString* error)
+{
+    if (rep->decodedBytes() <= kDecodedWhenReadBytes && rep->pixels().isNull() && rep->isDamaged()) {
+        setError(error, rep->notDecodedReason());
+        return nullptr;
+    }
+    return rep;
+}
+
 std::shared_ptr<ImageRep> readImageData(const QByteArray& data, QString* error, float gamma)
 {
     switch (imageFormatOfData(data)) {

@@ -30,6 +30,9 @@ constexpr long long kMaxImagePixels = 120'000'000;
 constexpr int kMaxImageSide = 65535;
 // The largest picture file read.
 constexpr qint64 kMaxImageFileBytes = qint64(512) << 20;
+// Pictures up to this many decoded bytes are decoded as they are read, so
+// that damaged data is found at once; larger ones when first drawn.
+constexpr qint64 kDecodedWhenReadBytes = qint64(64) << 20;
 
 // What a bitmap's file says about its samples, for the image inspectors.
 struct BitmapLayout {
@@ -167,6 +170,12 @@ std::shared_ptr<BitmapImageRep> readJPEGData(const QByteArray& data, float gamma
 std::shared_ptr<BitmapImageRep> readGIFData(const QByteArray& data, float gamma = 1, QString* error = nullptr);
 // An EPS or PostScript file with a bounding box of positive, finite size.
 std::shared_ptr<EPSImageRep> readEPSData(const QByteArray& data, QString* error = nullptr);
+
+// For the readers: a picture of at most kDecodedWhenReadBytes decoded now
+// when the budget has room; none, with the reason, when its data turns out
+// damaged. One the budget has no room for now is kept, to be decoded when
+// there is.
+std::shared_ptr<BitmapImageRep> decodedWhenRead(std::shared_ptr<BitmapImageRep> rep, QString* error);
 
 // Any of the four, by the bytes' own signature.
 std::shared_ptr<ImageRep> readImageData(const QByteArray& data, QString* error = nullptr, float gamma = 1);

@@ -155,10 +155,6 @@ private:
     TIFF* tiff_ = nullptr;
 };
 
-// Pictures up to this many decoded bytes are decoded as they are read, so
-// that damaged data is found at once; larger ones when first drawn.
-constexpr qint64 kDecodedWhenReadBytes = qint64(64) << 20;
-
 // libtiff's RGBA word (red in the low byte) as Qt's (red in the third).
 inline uint32_t qtWord(uint32_t v)
 {
@@ -182,6 +178,43 @@ int bandRows(TIFF* tiff, uint32_t width, int reduction)
     return int(std::min(wanted, most));
 }
 
+// Whether a band's rows are read line by line. The RGBA reader decodes a
+// strip from its start up to the last row asked for, so a strip holding
+// more rows than a band (a picture stored as one strip, say) would be
+// decoded again for every band, into a buffer as large as the rows read so
+// far. Such a strip's lines are read once, in order, and turned into RGBA
+// words by the reader's own conversion. Pictures the conversion needs whole
+// blocks or another order for keep the RGBA reader.
+bool readsLines(const TIFFRGBAImage& reader, TIFF* tiff, int band)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (TIFFIsTiled(tiff) || !reader.isContig || !reader.put.contig || reader.orientation != ORIENTATION_TOPLEFT
+        || reader.photometric == PHOTOMETRIC_YCBCR || compression == COMPRESSION_JPEG
+        || compression == COMPRESSION_OJPEG)
+        return false;
+    uint32_t rows = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    return rows > uint32_t(band);
+}
+
+// The file's rows from `top` on, one after another, as RGBA words.
+bool readLines(TIFFRGBAImage& reader, TIFF* tiff, uint32_t top, uint32_t rows, std::vector<unsigned char>& line,
+    uint32_t* raster)
+{
+    const tmsize_t scanline = TIFFScanlineSize(tiff);
+    if (scanline <= 0)
+        return false;
+    line.resize(std::size_t(scanline));
+    for (uint32_t r = 0; r < rows; ++r) {
+        if (TIFFReadScanline(tiff, line.data(), top + r, 0) < 0)
+            return false;
+        reader.put.contig(&reader, raster + std::size_t(r) * reader.width, 0, top + r, reader.width, 1, 0, 0,
+            line.data());
+    }
+    return true;
+}
+
 // The picture reduced as it is read, band by band: each output pixel is
 // the average of the `reduction` x `reduction` pixels it stands for (fewer
 // at the right and bottom edges), so the picture at full size never
@@ -196,14 +229,22 @@ bool readReduced(TIFFRGBAImage& reader, TIFF* tiff, int reduction, QImage& out)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     const bool bottomUp = orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT
         || orientation == ORIENTATION_LEFTBOT || orientation == ORIENTATION_RIGHTBOT;
+    const bool byLines = readsLines(reader, tiff, band);
+    std::vector<unsigned char> line;
     std::vector<uint32_t> raster(std::size_t(width) * std::size_t(band));
     std::vector<uint32_t> sums(std::size_t(out.width()) * 4);
     for (uint32_t top = 0; top < height; top += uint32_t(band)) {
         const uint32_t rows = std::min<uint32_t>(uint32_t(band), height - top);
-        // The file's rows this band holds, and where they go in the picture.
-        reader.row_offset = int(bottomUp ? height - top - rows : top);
-        if (!TIFFRGBAImageGet(&reader, raster.data(), width, rows))
-            return false;
+        if (byLines) {
+            if (!readLines(reader, tiff, top, rows, line, raster.data()))
+                return false;
+        } else {
+            // The file's rows this band holds, and where they go in the
+            // picture.
+            reader.row_offset = int(bottomUp ? height - top - rows : top);
+            if (!TIFFRGBAImageGet(&reader, raster.data(), width, rows))
+                return false;
+        }
         for (uint32_t first = 0; first < rows; first += uint32_t(reduction)) {
             const uint32_t count = std::min<uint32_t>(uint32_t(reduction), rows - first);
             std::fill(sums.begin(), sums.end(), 0);
@@ -346,13 +387,7 @@ std::shared_ptr<BitmapImageRep> readTIFFData(const QByteArray& data, QString* er
 
     auto rep = std::make_shared<BitmapImageRep>(ImageFormat::TIFF, data,
         Size(points(width, xres), points(height, yres)), 1.0f, std::move(layout), decodeTIFFPixels);
-    // Damaged data is refused as it is read; a picture the budget has no
-    // room for now is kept, to be decoded when there is.
-    if (rep->decodedBytes() <= kDecodedWhenReadBytes && rep->pixels().isNull() && rep->isDamaged()) {
-        setError(error, rep->notDecodedReason());
-        return nullptr;
-    }
-    return rep;
+    return decodedWhenRead(std::move(rep), error);
 }
 
 } // namespace moldra

@@ -1,6 +1,7 @@
 #include "product/document_pictures.h"
 
 #include "canvas/graphic_view.h"
+#include "graphics/background_image.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
 #include "graphics/rot_image.h"
@@ -19,15 +20,20 @@ namespace {
 // Each bitmap with the largest size any of its images shows it at.
 using ShownBitmaps = std::unordered_map<const BitmapImageRep*, QSize>;
 
+void collectBitmap(const Image& image, float zoom, ShownBitmaps& bitmaps)
+{
+    if (const RotImage* picture = image.image())
+        if (const BitmapImageRep* bitmap = picture->bitmap())
+            bitmaps[bitmap] = bitmaps[bitmap].expandedTo(image.pixelsShownAt(zoom));
+}
+
 void collectBitmaps(const GraphicList& graphics, float zoom, ShownBitmaps& bitmaps)
 {
     for (const GraphicPtr& graphic : graphics) {
         if (const auto* group = dynamic_cast<const Group*>(graphic.get()))
             collectBitmaps(group->subGraphics(), zoom, bitmaps);
         else if (const auto* image = dynamic_cast<const Image*>(graphic.get()))
-            if (const RotImage* picture = image->image())
-                if (const BitmapImageRep* bitmap = picture->bitmap())
-                    bitmaps[bitmap] = bitmaps[bitmap].expandedTo(image->pixelsShownAt(zoom));
+            collectBitmap(*image, zoom, bitmaps);
     }
 }
 
@@ -37,8 +43,13 @@ PicturesNotDecoded decodePicturesOfPages(const std::vector<ObjectPtr>& pages)
 {
     ShownBitmaps found;
     for (const ObjectPtr& page : pages)
-        if (const auto* view = dynamic_cast<const GraphicView*>(page.get()))
+        if (const auto* view = dynamic_cast<const GraphicView*>(page.get())) {
             collectBitmaps(view->glist(), view->zoom(), found);
+            // The page's background picture, when it shows.
+            if (view->backgroundImageVisible())
+                if (const BackgroundImage* background = view->backgroundImage())
+                    collectBitmap(*background, view->zoom(), found);
+        }
     std::vector<std::pair<const BitmapImageRep*, QSize>> bitmaps(found.begin(), found.end());
     // In the order of size shown, the small first: a large picture that
     // does not fit leaves its room to several small ones.

@@ -1,7 +1,8 @@
-// The pictures of a document as it opens: every bitmap of every page is
-// decoded within the budget of decoded pictures (platform/image_budget.h),
-// the pictures that fit side by side, so that the page draws at once and the
-// user hears which did not fit. Those show as placeholders; their bytes stay
+// The pictures of a document as it opens: every bitmap of every page (its
+// graphics' and its background picture's) is decoded within the budget of
+// decoded pictures (platform/image_budget.h), the pictures that fit side by
+// side, so that the page draws at once and the user hears which did not
+// fit. Those show as placeholders; their bytes stay
 // in the document and are saved unchanged.
 #pragma once
 

@@ -391,5 +391,76 @@ TEST(ImageReaders, APictureStoredBottomUpIsReducedInItsOwnOrder)
     }
 }
 
+// A GIF is read from its header alone and decoded within the budget like
+// the other bitmaps: a large one when drawn, reduced to the size shown
+// (each pixel the average of its block, interlaced or not), a small one as
+// it is read when it fits, and later when it does not.
+TEST(ImageReaders, GIFPicturesAreDecodedWithinTheBudgetAtTheSizeShown)
+{
+    DecodedPictureBudget& budget = DecodedPictureBudget::shared();
+    const qint64 previousLimit = budget.limit();
+    const qint64 base = budget.inUse();
+    const int side = 4200, reduced = side / 8;
+    for (bool interlaced : { false, true }) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in order");
+        budget.setLimit(base + qint64(side) * side * 4 - 1);
+        QString error;
+        const auto rep = readGIFData(test::gifPicture(side, side, true, interlaced), 1, &error);
+        ASSERT_TRUE(rep) << error.toStdString();
+        EXPECT_EQ(rep->layout().pixelsWide, side);
+        EXPECT_FALSE(rep->isDecoded()) << "not decoded as it is read";
+        EXPECT_TRUE(rep->pixels().isNull()) << "the whole picture does not fit";
+        EXPECT_TRUE(rep->notDecodedReason().contains(QStringLiteral("memory kept for pictures")));
+        EXPECT_EQ(budget.inUse(), base);
+
+        const QImage shown = rep->pixelsShownAt(QSize(520, 500));
+        ASSERT_EQ(shown.size(), QSize(reduced, reduced));
+        EXPECT_EQ(shown.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(budget.inUse() - base, qint64(reduced) * reduced * 4);
+        EXPECT_EQ(shown.pixel(10, 10), qRgb(255, 0, 0));
+        EXPECT_EQ(shown.pixel(reduced - 10, 10), qRgb(0, 255, 0));
+        EXPECT_EQ(shown.pixel(10, reduced - 10), qRgb(0, 0, 255));
+        EXPECT_EQ(qAlpha(shown.pixel(reduced - 10, reduced - 10)), 0) << "the transparent quadrant";
+        // The block across the middle column: four pixels red, four green.
+        const QRgb middle = shown.pixel(side / 2 / 8, 10);
+        EXPECT_NEAR(qRed(middle), 128, 1);
+        EXPECT_NEAR(qGreen(middle), 128, 1);
+        EXPECT_EQ(qBlue(middle), 0);
+    }
+    EXPECT_EQ(budget.inUse(), base) << "given back with the pictures";
+
+    budget.setLimit(base);
+    QString error;
+    const auto small = readGIFData(test::gifPicture(20, 20, false), 1, &error);
+    ASSERT_TRUE(small) << "kept, to be decoded when there is room: " << error.toStdString();
+    EXPECT_FALSE(small->isDecoded());
+    EXPECT_EQ(budget.inUse(), base);
+    budget.setLimit(base + 20 * 20 * 4);
+    EXPECT_EQ(small->pixels().pixel(15, 15), qRgb(255, 255, 255));
+    budget.setLimit(previousLimit);
+}
+
+// A picture stored as one strip is reduced as it is read, its strip
+// decoded once: each reduced row the average of the rows it stands for.
+TEST(ImageReaders, APictureStoredAsOneStripIsReducedReadingItsStripOnce)
+{
+    const int width = 7900, height = 7900;
+    // More bytes in its one strip than libtiff allocates at once.
+    const QByteArray data = test::singleStripGreyRamp(width, height, true);
+    ASSERT_FALSE(data.isEmpty());
+    QString error;
+    const auto rep = readTIFFData(data, &error);
+    ASSERT_TRUE(rep) << error.toStdString();
+    const QImage shown = rep->pixelsShownAt(QSize(width / 8, height / 8));
+    ASSERT_EQ(shown.size(), QSize((width + 7) / 8, (height + 7) / 8)) << rep->notDecodedReason().toStdString();
+    for (int y = 0; y < shown.height(); y += 37) {
+        double sum = 0;
+        int rows = 0;
+        for (int r = y * 8; r < std::min(y * 8 + 8, height); ++r, ++rows)
+            sum += double(r) * 255 / (height - 1);
+        ASSERT_NEAR(qGray(shown.pixel(500, y)), sum / rows, 1.5) << "row " << y;
+    }
+}
+
 } // namespace
 } // namespace moldra

@@ -79,6 +79,15 @@ protected:
         return openDocuments().front();
     }
 
+    // Saves the document being made to `path` and closes it.
+    static void saveAndClose(DocumentTyphra& making, const QString& path)
+    {
+        ASSERT_TRUE(making.saveToFile(path));
+        making.clean(nullptr);
+        making.close(nullptr);
+        QApplication::processEvents();
+    }
+
     qint64 previousLimit = 0;
 };
 
@@ -122,10 +131,7 @@ TEST_F(PictureBudgetTest, ADocumentOfPictureBombsOpensWithinTheBudgetAndSaysWhat
         std::shared_ptr<Image> picture = imageOf(small, Point(200, 500));
         ASSERT_TRUE(picture);
         page->insertGraphic(picture);
-        ASSERT_TRUE(making->saveToFile(saved));
-        making->clean(nullptr);
-        making->close(nullptr);
-        QApplication::processEvents();
+        saveAndClose(*making, saved);
     }
 
     // Room for two bombs as shown beside what the process holds already.
@@ -197,6 +203,41 @@ TEST_F(PictureBudgetTest, ADocumentOfPictureBombsOpensWithinTheBudgetAndSaysWhat
     EXPECT_EQ(bombs, kBombs);
     again->clean(nullptr);
     again->close(nullptr);
+    opened->clean(nullptr);
+    opened->close(nullptr);
+    QApplication::processEvents();
+}
+
+// A page whose background picture does not fit the budget opens with the
+// message and shows the placeholder where the picture tiles the page.
+TEST_F(PictureBudgetTest, ABackgroundPictureBeyondTheBudgetShowsThePlaceholderAndIsReported)
+{
+    const QString picture = path(QStringLiteral("Background.tiff"));
+    ASSERT_TRUE(writeFile(picture, tiffPicture(TIFFKind::Gray8, kBombSide, kBombSide, 8, 720)));
+    const QString saved = path(QStringLiteral("Backed.moldra"));
+    {
+        std::shared_ptr<DocumentTyphra> making = newDocument();
+        ASSERT_TRUE(making->currentPage()->initTemplateFromFile(picture));
+        saveAndClose(*making, saved);
+    }
+
+    DecodedPictureBudget& budget = DecodedPictureBudget::shared();
+    const qint64 base = budget.inUse();
+    budget.setLimit(base + kBombDecodedAsShown / 2);
+    DocumentTyphra* opened = openThroughTheMenu(saved);
+    ASSERT_TRUE(opened);
+    GraphicViewKestrin* page = opened->currentPage();
+    ASSERT_TRUE(page && page->backgroundImageVisible());
+    EXPECT_EQ(budget.inUse(), base);
+    EXPECT_EQ(alertsAnswered, 1);
+    EXPECT_TRUE(alertMessage.contains(QStringLiteral("1 picture of Backed.moldra could not be decoded")))
+        << alertMessage.toStdString();
+
+    EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
+    const QImage cache = page->cacheImage();
+    // Away from the crossing lines, the placeholder's grey.
+    const QColor grey = cache.pixelColor(cache.width() / 2 + 40, cache.height() / 2);
+    EXPECT_EQ(grey, QColor(217, 217, 217));
     opened->clean(nullptr);
     opened->close(nullptr);
     QApplication::processEvents();

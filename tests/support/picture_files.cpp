@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gif_lib.h>
@@ -20,6 +21,26 @@ QColor patternColor(int x, int y, int width, int height, bool withAlpha)
     const int a = withAlpha && x >= width / 2 ? 128 : 255;
     return QColor(r, g, 64, a);
 }
+
+namespace {
+
+// Writes the rows `rowAt(y)` gives into the open TIFF, closes it and
+// answers the file's bytes; none when a row cannot be written.
+QByteArray writtenTIFF(TIFF* tiff, const QString& fileName, int height, const std::function<void*(int)>& rowAt)
+{
+    for (int y = 0; y < height; ++y) {
+        if (TIFFWriteScanline(tiff, rowAt(y), uint32_t(y), 0) < 0) {
+            TIFFClose(tiff);
+            return {};
+        }
+    }
+    TIFFClose(tiff);
+    QFile written(fileName);
+    written.open(QIODevice::ReadOnly);
+    return written.readAll();
+}
+
+} // namespace
 
 QByteArray tiffPicture(TIFFKind kind, int width, int height, int compression, float dpi)
 {
@@ -57,7 +78,7 @@ QByteArray tiffPicture(TIFFKind kind, int width, int height, int compression, fl
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(8));
     std::vector<uint16_t> row16(std::size_t(width) * samples);
     std::vector<uint8_t> row8(std::size_t(width) * samples);
-    for (int y = 0; y < height; ++y) {
+    return writtenTIFF(tiff, file.fileName(), height, [&](int y) -> void* {
         for (int x = 0; x < width; ++x) {
             const QColor c = patternColor(x, y, width, height, alpha);
             int values[4] = { c.red(), c.green(), c.blue(), c.alpha() };
@@ -75,16 +96,43 @@ QByteArray tiffPicture(TIFFKind kind, int width, int height, int compression, fl
                 row16[std::size_t(x) * samples + s] = uint16_t(values[s] * 257);
             }
         }
-        void* row = sixteen ? static_cast<void*>(row16.data()) : static_cast<void*>(row8.data());
-        if (TIFFWriteScanline(tiff, row, uint32_t(y), 0) < 0) {
-            TIFFClose(tiff);
-            return {};
+        return sixteen ? static_cast<void*>(row16.data()) : static_cast<void*>(row8.data());
+    });
+}
+
+QByteArray singleStripGreyRamp(int width, int height, bool sixteenBits)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    const QByteArray path = file.fileName().toLocal8Bit();
+    TIFF* tiff = TIFFOpen(path.constData(), "w");
+    if (!tiff)
+        return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(sixteenBits ? 16 : 8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+    const uint16_t extra[] = { EXTRASAMPLE_ASSOCALPHA };
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+    const int most = sixteenBits ? 65535 : 255;
+    std::vector<uint16_t> row16(std::size_t(width) * 4);
+    std::vector<uint8_t> row8(std::size_t(width) * 4);
+    return writtenTIFF(tiff, file.fileName(), height, [&](int y) -> void* {
+        const int grey = height > 1 ? int(qint64(y) * most / (height - 1)) : 0;
+        for (std::size_t x = 0; x < row8.size(); x += 4) {
+            row16[x] = row16[x + 1] = row16[x + 2] = uint16_t(grey);
+            row8[x] = row8[x + 1] = row8[x + 2] = uint8_t(grey);
+            row16[x + 3] = 65535;
+            row8[x + 3] = 255;
         }
-    }
-    TIFFClose(tiff);
-    QFile written(file.fileName());
-    written.open(QIODevice::ReadOnly);
-    return written.readAll();
+        return sixteenBits ? static_cast<void*>(row16.data()) : static_cast<void*>(row8.data());
+    });
 }
 
 QByteArray jpegPicture(JPEGKind kind, int width, int height, int quality)

@@ -20,6 +20,11 @@ enum class TIFFKind { RGB8, RGB16, RGBA8, RGBA16, Gray8, Gray16, CMYK8 };
 // `dpi` 0 writes no resolution.
 QByteArray tiffPicture(TIFFKind kind, int width, int height, int compression = 1, float dpi = 0);
 
+// A TIFF of RGBA pixels stored as one deflated strip, each row a grey from
+// black at the top to white at the bottom, opaque; 16 bits a sample when
+// asked, else 8.
+QByteArray singleStripGreyRamp(int width, int height, bool sixteenBits);
+
 enum class JPEGKind { RGB, Gray, CMYK, Progressive };
 QByteArray jpegPicture(JPEGKind kind, int width, int height, int quality = 95);
 

@@ -85,22 +85,25 @@ protected:
 
     // With MOLDRA_PANEL_PICTURES set, the panel's own picture, for a look by
     // eye at what it shows whole.
-    void keepPicture(Window& panel, const char* item) const
+    void keepPicture(Window& panel, const char* item)
     {
         const QString pictures = qEnvironmentVariable("MOLDRA_PANEL_PICTURES");
         if (pictures.isEmpty())
             return;
         QDir().mkpath(pictures);
-        QString name = QString::fromLatin1(item).remove(QStringLiteral("...")).replace(QLatin1Char(' '), QLatin1Char('-'));
-        const QString file = QDir(pictures).filePath(QStringLiteral("panel-%1x%2-%3.png")
+        // Numbered in the order they opened: an item may open more than one.
+        const QString name = QString::fromLatin1(item).remove(QStringLiteral("...")).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString file = QDir(pictures).filePath(QStringLiteral("panel-%1x%2-%3-%4.png")
                 .arg(int(visible.width()))
                 .arg(int(visible.height()))
+                .arg(++picturesKept, 2, 10, QLatin1Char('0'))
                 .arg(name));
         EXPECT_TRUE(panel.widget()->grab().save(file, "PNG")) << file.toStdString();
     }
 
     Rect visible;
     Window* inspector = nullptr;
+    int picturesKept = 0;
 };
 
 TEST_F(PanelPlacementTest, EachPanelOpensWholeOnTheScreenBesideTheDocument)

@@ -232,6 +232,7 @@ void MetaGraphic::takeEffectsFrom(const Graphic* other)
     const GFlags ownFlags = gFlags_;
     const G2Flags ownFlags2 = g2Flags_;
     const bool creating = ty2Flags_.creating;
+    const bool ownCacheable = !ty2Flags_.dontCache;
     Graphic::takeEffectsFrom(other);
     gFlags_.selected = ownFlags.selected;
     gFlags_.active = ownFlags.active;
@@ -292,6 +293,9 @@ void MetaGraphic::takeEffectsFrom(const Graphic* other)
         // describe it.
         ty2Flags_.mustRedrawCache = 0;
         ty2Flags_.creating = creating ? 1 : 0;
+        // Whether it keeps a picture is this graphic's too (the preference
+        // and zoom it was drawn under), unless it now fills with a pattern.
+        setCacheable(ownCacheable);
     }
     ty2Flags_.mustResizeCache = 1;
 }

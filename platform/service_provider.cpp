@@ -8,6 +8,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QScopeGuard>
 
 #include <memory>
 #include <utility>
@@ -121,7 +122,15 @@ public:
                 QStringLiteral("No service \"%1\".").arg(message.member())));
             return true;
         }
-        connection.send(answer(*declaration, message));
+        try {
+            connection.send(answer(*declaration, message));
+        } catch (...) {
+            // The caller learns at once that nothing came of its request;
+            // the exception goes on to the application's handler.
+            connection.send(message.createErrorReply(errorName(interface_, "Failed"),
+                QStringLiteral("The service \"%1\" failed.").arg(declaration->message)));
+            throw;
+        }
         return true;
     }
 
@@ -162,8 +171,10 @@ private:
         for (qsizetype i = 0; i < types.size(); ++i)
             pasteboard->setDataForType(data.at(i), types.at(i));
         busy_ = true;
+        // Cleared however the provider returns: a provider that throws must
+        // not leave every later request refused as busy.
+        const auto notBusy = qScopeGuard([this] { busy_ = false; });
         const ServiceAnswer outcome = provider_(declaration, *pasteboard);
-        busy_ = false;
         switch (outcome.result) {
         case ServiceAnswer::Result::Done:
             return message.createReply();

@@ -6,6 +6,8 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -78,6 +80,7 @@ private:
     void selectFormat(const QTextCharFormat& format, const Font& font);
     void flush();
     void glyphByName(QPointF origin, const char* name);
+    void glyphOutlines(const QTextLine& line, QPointF layoutOrigin, int from, int length);
     void underline(const Font& font, float from, float to, float baseline);
 
     PSContext& context_;
@@ -126,6 +129,52 @@ void TextPainter::glyphByName(QPointF origin, const char* name)
     flush();
     context_.writeSequence(
         PSSequence().real(float(origin.x())).real(float(origin.y())).op("moveto").literalName(name).op("glyphshow"));
+}
+
+// Characters the standard fonts cannot show are drawn as the outlines of the
+// glyphs the layout measured them with: those of the face Qt fell back to
+// (DejaVu for arrows and geometric shapes, a CJK face for Chinese), at the
+// layout's own positions, so the page shows what an editor shows and the
+// text advances as it was measured. `layoutOrigin` is where the layout's
+// origin lies in user space.
+void TextPainter::glyphOutlines(const QTextLine& line, QPointF layoutOrigin, int from, int length)
+{
+    flush();
+    const QList<QGlyphRun> runs = line.glyphRuns(from, length);
+    for (const QGlyphRun& run : runs) {
+        const QRawFont face = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
+            const QPainterPath outline = face.pathForGlyph(glyphs[k]);
+            if (outline.isEmpty())
+                continue;
+            // The layout's y runs down, PostScript's up.
+            const auto at = [&](const QPointF& p) {
+                return QPointF(layoutOrigin.x() + positions[k].x() + p.x(),
+                    layoutOrigin.y() - (positions[k].y() + p.y()));
+            };
+            PSSequence sequence;
+            sequence.op("newpath");
+            for (int e = 0; e < outline.elementCount(); ++e) {
+                const QPainterPath::Element element = outline.elementAt(e);
+                if (element.isCurveTo() && e + 2 < outline.elementCount()) {
+                    for (int c = 0; c < 3; ++c) {
+                        const QPointF p = at(outline.elementAt(e + c));
+                        sequence.real(float(p.x())).real(float(p.y()));
+                    }
+                    sequence.op("curveto");
+                    e += 2;
+                    continue;
+                }
+                const QPointF p = at(element);
+                sequence.real(float(p.x())).real(float(p.y())).op(element.isMoveTo() ? "moveto" : "lineto");
+            }
+            // Glyph outlines wind as the nonzero rule fills them.
+            sequence.op("fill");
+            context_.writeSequence(sequence);
+        }
+    }
 }
 
 void TextPainter::underline(const Font& font, float from, float to, float baseline)
@@ -202,20 +251,24 @@ void TextPainter::drawLine(const QTextBlock& block, QTextBlock::iterator& fragme
             }
             int code = -1;
             const char* name = nullptr;
+            bool outline = false;
             if (c == 0 || c == u'\t' || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter
                 || QChar::category(c) == QChar::Other_Control || QChar::category(c) == QChar::Other_Format) {
                 // Nothing to draw.
             } else if (symbolic) {
                 code = codeForUnicode(font.encoding(), c);
+                outline = code < 0;
             } else {
                 code = codeForUnicode(PSEncoding::Standard, c);
                 if (code < 0) {
                     name = latinGlyphNameForUnicode(c);
-                    if (!name)
-                        code = '?';
+                    outline = !name;
                 }
             }
-            if (name) {
+            if (outline) {
+                glyphOutlines(line, QPointF(topLeft_.x() + blockOrigin.x(), topLeft_.y() - blockOrigin.y()), j,
+                    next - j);
+            } else if (name) {
                 glyphByName(origin, name);
             } else if (code >= 0) {
                 if (run_.codes.isEmpty())

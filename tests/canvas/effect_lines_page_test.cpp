@@ -15,6 +15,7 @@
 #include "canvas/selector_change.h"
 
 #include "effects/effect_files.h"
+#include "framework/defaults_helpers.h"
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
 
@@ -337,6 +338,33 @@ TEST_F(EffectLinesPageTest, EffectsCopiedFromARectanglePasteOntoALineAndAnOvalAs
 
     // The copy is everyone's: a new document pastes it too.
     EXPECT_TRUE(enabled("pasteEffects:"));
+}
+
+TEST_F(EffectLinesPageTest, PastedEffectsLeaveWhetherAGraphicKeepsAPictureItsOwn)
+{
+    // Whether a graphic keeps a picture between drawings comes from the
+    // preference at the time it was drawn, and is no effect to paste.
+    struct Case {
+        bool sourceKeepsNone, targetKeepsNone;
+    };
+    for (const Case c : { Case { true, false }, Case { false, true } }) {
+        SCOPED_TRACE(c.sourceKeepsNone ? "from a graphic that keeps no picture" : "onto a graphic that keeps none");
+        KNWriteDefaultBoolValue(QStringLiteral("Dont_Cache_Graphics"), c.sourceKeepsNone);
+        auto source = effectRectangle();
+        KNWriteDefaultBoolValue(QStringLiteral("Dont_Cache_Graphics"), c.targetKeepsNone);
+        auto target = draw<MCircle>("MCircle", { Point(160, 30), Point(200, 60), Point(240, 100) });
+        ASSERT_TRUE(source && target);
+        ASSERT_EQ(source->isCacheable(), !c.sourceKeepsNone);
+        ASSERT_EQ(target->isCacheable(), !c.targetKeepsNone);
+        select({ source });
+        app->sendAction("copyEffects:", nullptr, nullptr);
+        select({ target });
+        ASSERT_TRUE(enabled("pasteEffects:"));
+        app->sendAction("pasteEffects:", nullptr, nullptr);
+        EXPECT_EQ(target->fillStartColor(), Color::red()) << "the effects were pasted";
+        EXPECT_EQ(target->isCacheable(), !c.targetKeepsNone);
+    }
+    KNWriteDefaultBoolValue(QStringLiteral("Dont_Cache_Graphics"), false);
 }
 
 TEST_F(EffectLinesPageTest, UnscalingIsOneStep)

@@ -3,9 +3,9 @@
 // screen's visible area, does not cover the inspector panel, and is no
 // smaller than its controls ask for.
 //
-// With MOLDRA_PANEL_PICTURES set to a folder, and run on an X server whose
-// screen has the size tried, a picture of the screen with the panels is
-// written there for each size.
+// With MOLDRA_PANEL_PICTURES set to a folder, each panel's picture is
+// written there as it opens, and, run on an X server whose screen has the
+// size tried, a picture of the screen with the panels for each size.
 #include "product/app_fixture.h"
 
 #include "platform/panel.h"
@@ -78,12 +78,32 @@ protected:
                 EXPECT_GE(content->width(), content->minimumSizeHint().width());
                 EXPECT_GE(content->height(), content->minimumSizeHint().height());
             }
+            keepPicture(*panel, item);
         }
         EXPECT_GT(panels, 0) << "no panel came on screen";
     }
 
+    // With MOLDRA_PANEL_PICTURES set, the panel's own picture, for a look by
+    // eye at what it shows whole.
+    void keepPicture(Window& panel, const char* item)
+    {
+        const QString pictures = qEnvironmentVariable("MOLDRA_PANEL_PICTURES");
+        if (pictures.isEmpty())
+            return;
+        QDir().mkpath(pictures);
+        // Numbered in the order they opened: an item may open more than one.
+        const QString name = QString::fromLatin1(item).remove(QStringLiteral("...")).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString file = QDir(pictures).filePath(QStringLiteral("panel-%1x%2-%3-%4.png")
+                .arg(int(visible.width()))
+                .arg(int(visible.height()))
+                .arg(++picturesKept, 2, 10, QLatin1Char('0'))
+                .arg(name));
+        EXPECT_TRUE(panel.widget()->grab().save(file, "PNG")) << file.toStdString();
+    }
+
     Rect visible;
     Window* inspector = nullptr;
+    int picturesKept = 0;
 };
 
 TEST_F(PanelPlacementTest, EachPanelOpensWholeOnTheScreenBesideTheDocument)

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace moldra::test {
 namespace {
@@ -458,6 +459,28 @@ TEST_F(ServicesTest, RefusedCallsNeverStopTheService)
     EXPECT_EQ(answer.status, 0) << answer.lines.join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(frontPage());
     EXPECT_EQ(frontPage()->glist().front()->stringValue(), QStringLiteral("still answering"));
+}
+
+TEST_F(ServicesTest, AServiceThatThrowsAnswersWithAnErrorAndTheNextRequestIsServed)
+{
+    // The program's own text-block service, answered by a provider whose
+    // first request fails with an exception.
+    int requests = 0;
+    ASSERT_EQ(services::registerServicesProvider(AppTyphra::servicesBusName(), { AppTyphra::serviceDeclarations().front() },
+                  [&requests](const services::ServiceDeclaration&, Pasteboard&) {
+                      if (++requests == 1)
+                          throw std::runtime_error("the provider failed");
+                      return services::ServiceAnswer::done();
+                  }),
+        Registration::Offered);
+    LogCapture log;
+    const Answer failed = call(QStringLiteral("createTextBlock"), { { "text/plain", "first" } });
+    EXPECT_EQ(failed.errorName().toStdString(), errorOf("Failed").toStdString());
+    EXPECT_EQ(log.messages.filter(QStringLiteral("the provider failed")).size(), 1)
+        << "the exception still reaches the program's handler";
+    const Answer served = call(QStringLiteral("createTextBlock"), { { "text/plain", "second" } });
+    EXPECT_EQ(served.status, 0) << served.lines.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(requests, 2);
 }
 
 TEST_F(ServicesTest, ATextBlockIsPlacedWholeInView)

@@ -58,15 +58,17 @@ TEST_F(PageIndexTest, FollowsEveryCommandThatMovesAGraphicOrChangesThePage)
     }
     const GraphicList some { shapes[1], shapes[6], shapes[10] };
     view->setGridSpacing(10);
-    // Areas of the page: its quarters, a strip across, a point, the page and
-    // past its edge.
-    const std::vector<QRectF> areas { { 0, 0, 150, 100 }, { 150, 100, 150, 100 }, { 0, 90, 300, 20 },
-        { 85, 75, 0, 0 }, { 0, 0, 300, 200 }, { 280, -40, 100, 100 } };
+    // Areas of the page: a point, cells of 10 points over it and past its
+    // edges, and the whole page.
+    std::vector<QRectF> areas { { 85, 75, 0, 0 }, { 0, 0, 300, 200 } };
+    for (int y = -20; y < 220; y += 10)
+        for (int x = -20; x < 320; x += 10)
+            areas.emplace_back(x, y, 10, 10);
     const struct {
         const char* what;
         std::function<void()> act;
     } steps[] = {
-        { "nudge (a key)", [&] { select(some); key(Qt::Key_Right); } },
+        { "nudge (a key)", [&] { select(some); keys(Qt::Key_Right, 1, Qt::AltModifier); } },
         { "size to grid", [&] { view->setGridEnabled(true); select(some); send("sizeToGrid:"); } },
         { "align left edges", [&] { view->setGridEnabled(false); select(some); send("alignLeftEdges:"); } },
         { "undo", [&] { send("undoChange:"); } },
@@ -81,15 +83,26 @@ TEST_F(PageIndexTest, FollowsEveryCommandThatMovesAGraphicOrChangesThePage)
         { "redo the deletion", [&] { send("redoChange:"); } },
         { "zoom in", [&] { send("zoomIn:"); } },
     };
+    // The page as a list of graphics and where each lies.
+    const auto pageNow = [&] {
+        std::vector<std::pair<const Graphic*, Rect>> now;
+        for (const GraphicPtr& g : view->glist())
+            now.emplace_back(g.get(), g->extendedBounds());
+        return now;
+    };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
+        const auto before = pageNow();
         step.act();
+        if (std::string(step.what) != "zoom in")
+            EXPECT_NE(pageNow(), before) << "the command changed the page";
         const PageIndex* index = view->pageIndex();
         ASSERT_NE(index, nullptr);
-        // A render follows the page: each area is drawn, then asked for.
+        // The index as the next render finds it: a mend of a point of the
+        // page's corner, after the command's own mends.
+        view->cache(Rect(0, 0, 1, 1));
         for (const QRectF& area : areas) {
-            view->cache(Rect(float(area.x()), float(area.y()), float(area.width()), float(area.height())));
-            EXPECT_EQ(index->meeting(area), meetingByScan(area))
+            ASSERT_EQ(index->meeting(area), meetingByScan(area))
                 << "area " << area.x() << " " << area.y() << " " << area.width() << " " << area.height();
         }
         EXPECT_LE(pageCacheDifferenceFromFullRender(*view), 1);
@@ -147,7 +160,12 @@ TEST_F(PageIndexTest, MendsOnAPageOfTenThousandGraphicsPaintWhatAFullRenderPaint
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_LE(differenceFromWhole(), 1);
+        EXPECT_LE(differenceFromWhole(), 1) << "the command's mend";
+        // Later mends of other areas find the graphics where they are now.
+        for (const Rect& quarter : { Rect(0, 0, 120, 80), Rect(120, 0, 120, 80), Rect(0, 80, 120, 80),
+                 Rect(120, 80, 120, 80) })
+            view->cache(quarter);
+        EXPECT_LE(differenceFromWhole(), 1) << "the page mended a quarter at a time";
     }
 }
 

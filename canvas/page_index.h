@@ -13,6 +13,7 @@
 //
 // A grid rather than a tree: the page is bounded and its graphics are of
 // like sizes, so cells about as large as a typical graphic hold a few each.
+// One thread at a time: a query marks what it has seen in the index.
 #pragma once
 
 #include <QRectF>

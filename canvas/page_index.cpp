@@ -108,10 +108,7 @@ void PageIndex::file(std::uint32_t position)
     const QRectF& r = bounds_[position];
     if (!isFinite(r))
         return;
-    const Span span = spanOf(r);
-    for (int y = span.y0; y <= span.y1; ++y)
-        for (int x = span.x0; x <= span.x1; ++x)
-            cells_[std::size_t(y) * std::size_t(columns_) + std::size_t(x)].push_back(position);
+    forEachCellOf(cells_, *this, r, [&](Cell& cell) { cell.push_back(position); });
 }
 
 void PageIndex::unfile(std::uint32_t position)
@@ -119,16 +116,13 @@ void PageIndex::unfile(std::uint32_t position)
     const QRectF& r = bounds_[position];
     if (!isFinite(r))
         return;
-    const Span span = spanOf(r);
-    for (int y = span.y0; y <= span.y1; ++y)
-        for (int x = span.x0; x <= span.x1; ++x) {
-            Cell& cell = cells_[std::size_t(y) * std::size_t(columns_) + std::size_t(x)];
-            const auto found = std::find(cell.begin(), cell.end(), position);
-            if (found != cell.end()) {
-                *found = cell.back();
-                cell.pop_back();
-            }
+    forEachCellOf(cells_, *this, r, [&](Cell& cell) {
+        const auto found = std::find(cell.begin(), cell.end(), position);
+        if (found != cell.end()) {
+            *found = cell.back();
+            cell.pop_back();
         }
+    });
 }
 
 std::vector<std::size_t> PageIndex::meeting(const QRectF& area) const
@@ -140,16 +134,15 @@ std::vector<std::size_t> PageIndex::meeting(const QRectF& area) const
         std::fill(stamps_.begin(), stamps_.end(), 0);
         visit_ = 1;
     }
-    const Span span = spanOf(area);
-    for (int y = span.y0; y <= span.y1; ++y)
-        for (int x = span.x0; x <= span.x1; ++x)
-            for (const std::uint32_t position : cells_[std::size_t(y) * std::size_t(columns_) + std::size_t(x)]) {
-                if (stamps_[position] == visit_)
-                    continue;
-                stamps_[position] = visit_;
-                if (meets(bounds_[position], area))
-                    found.push_back(position);
-            }
+    forEachCellOf(cells_, *this, area, [&](const Cell& cell) {
+        for (const std::uint32_t position : cell) {
+            if (stamps_[position] == visit_)
+                continue;
+            stamps_[position] = visit_;
+            if (meets(bounds_[position], area))
+                found.push_back(position);
+        }
+    });
     std::sort(found.begin(), found.end(), std::greater<>());
     return found;
 }

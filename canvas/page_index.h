@@ -54,6 +54,15 @@ private:
         int x0, y0, x1, y1;
     };
     Span spanOf(const QRectF& r) const;
+    // Calls `visit(cell)` for each cell the rectangle meets.
+    template <class Cells, class Visit>
+    static void forEachCellOf(Cells& cells, const PageIndex& index, const QRectF& r, Visit&& visit)
+    {
+        const Span span = index.spanOf(r);
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+                visit(cells[std::size_t(y) * std::size_t(index.columns_) + std::size_t(x)]);
+    }
 
     std::vector<const Graphic*> graphics_; // as last followed
     std::vector<QRectF> bounds_; // page coordinates, by position

@@ -53,7 +53,7 @@ void BM_ArchivePage(benchmark::State& state)
         benchmark::DoNotOptimize(Archiver::archivedDataWithRootObject(page));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ArchivePage)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ArchivePage)->Arg(1000)->Arg(10000)->Arg(20000);
 
 void BM_UnarchivePage(benchmark::State& state)
 {
@@ -62,7 +62,7 @@ void BM_UnarchivePage(benchmark::State& state)
         benchmark::DoNotOptimize(Unarchiver::unarchiveObjectWithData(data));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_UnarchivePage)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_UnarchivePage)->Arg(1000)->Arg(10000)->Arg(20000);
 
 } // namespace
 } // namespace moldra

@@ -1,5 +1,5 @@
-// Speed of the page canvas on a US letter page of 1,000 and 10,000 mixed
-// graphics (rectangles, ovals, round boxes and groups of them; filled,
+// Speed of the page canvas on a US letter page of 1,000, 10,000 and 20,000
+// mixed graphics (rectangles, ovals, round boxes and groups of them; filled,
 // outlined or both, in many colours), placed on a real GraphicViewKestrin:
 //   CanvasPage        the whole page rendered into the page cache through the
 //                     server pool, at 100 % and 200 % (arguments: graphics,
@@ -28,7 +28,13 @@
 //                     (and frame_max_ms), up_ms as described there. Its
 //                     set-up fails the program when the page after the drag
 //                     is not a full render;
-//   MouseClickSelect  a click selecting one graphic on 1,000 and 10,000;
+//   MouseClickSelect  a click selecting one graphic on 1,000, 10,000, 20,000;
+//   GrownPageVisible, pages that grow: 1,000, 10,000 or 20,000 graphics as
+//   GrownPageMove     dense as the letter page's 1,000, on a page as many
+//                     letter pages large, in a window at 100 %: the part
+//                     the window shows (at most a letter page of it)
+//                     rendered; one graphic there moved as DamagedMove
+//                     moves it;
 //   EffectPage,       a page of 200 effect graphics (64-step fill, 8 neon
 //   EffectAttribute-  strokes, 10 copies, a shadow): the whole page at 100 %
 //   Change,           and 200 % with its pictures made and current, one
@@ -489,7 +495,7 @@ void BM_CanvasPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CanvasPage)
-    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->ArgsProduct({ { 1000, 10000, 20000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -545,7 +551,7 @@ void BM_QPainterPage(benchmark::State& state)
     state.counters["drawn"] = double(bench::drawnGraphics(p.graphics));
 }
 BENCHMARK(BM_QPainterPage)
-    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->ArgsProduct({ { 1000, 10000, 20000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -606,7 +612,7 @@ void BM_DamagedMove(benchmark::State& state)
     }();
 }
 BENCHMARK(BM_DamagedMove)
-    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->ArgsProduct({ { 1000, 10000, 20000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -623,7 +629,7 @@ void BM_SelectionCache(benchmark::State& state)
     p.view->deselectAll(p.view.get());
 }
 BENCHMARK(BM_SelectionCache)
-    ->ArgsProduct({ { 1000, 10000 }, { 100, 200 } })
+    ->ArgsProduct({ { 1000, 10000, 20000 }, { 100, 200 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -711,8 +717,10 @@ std::map<std::string, std::unique_ptr<WindowPage>>& windowPages()
     return pages;
 }
 
-// The page named `key`, made once from the graphics `make` answers.
-WindowPage& windowPage(const std::string& key, const std::function<GraphicList()>& make)
+// The page named `key`, made once from the graphics `make` answers, a letter
+// page or one of `pageSize`.
+WindowPage& windowPage(const std::string& key, const std::function<GraphicList()>& make,
+    Size pageSize = Size(kPageWidth, kPageHeight))
 {
     std::unique_ptr<WindowPage>& made = windowPages()[key];
     if (made)
@@ -720,7 +728,7 @@ WindowPage& windowPage(const std::string& key, const std::function<GraphicList()
     made = std::make_unique<WindowPage>();
     WindowPage& p = *made;
     p.view = std::make_shared<TimedCanvas>();
-    p.view->initWithFrame(Rect(0, 0, kPageWidth, kPageHeight));
+    p.view->initWithFrame(Rect(0, 0, pageSize.width, pageSize.height));
     p.graphics = make();
     p.area = new QScrollArea;
     p.area->setFrameShape(QFrame::NoFrame);
@@ -1094,7 +1102,80 @@ void BM_MouseClickSelect(benchmark::State& state)
     state.counters["render_ms"] = rendering / std::max(runs, 1);
     state.counters["select_ms"] = (total - rendering) / std::max(runs, 1);
 }
-BENCHMARK(BM_MouseClickSelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MouseClickSelect)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page that grows with its graphics: `count` mixed graphics as dense as
+// the letter page's 1,000, on a page of count / 1,000 letter pages side by
+// side, in a window at 100 % showing its middle.
+WindowPage& grownPage(int count)
+{
+    const int tiles = std::max(count / 1000, 1);
+    const int columns = int(std::ceil(std::sqrt(double(tiles))));
+    const int rows = (tiles + columns - 1) / columns;
+    const Size size(kPageWidth * float(columns), kPageHeight * float(rows));
+    WindowPage& p = windowPage("grown " + std::to_string(count),
+        [count, tiles, columns] {
+            GraphicList graphics;
+            bench::Random random(20240601u + std::uint32_t(count));
+            for (int i = 0; i < count; ++i) {
+                const int tile = i % tiles;
+                GraphicPtr g = bench::makeGraphic(random);
+                const Point by(kPageWidth * float(tile % columns), kPageHeight * float(tile / columns));
+                g->moveBy(&by);
+                graphics.push_back(g);
+            }
+            return graphics;
+        },
+        size);
+    showPage(p, 100, Point(size.width / 2, size.height / 2));
+    return p;
+}
+
+// What the window shows of the page, at most a letter page's size about
+// its middle: every size renders as much of its page.
+Rect shownPart(WindowPage& p)
+{
+    const Rect visible = p.view->visibleRect();
+    const float width = std::min(visible.size.width, kPageWidth);
+    const float height = std::min(visible.size.height, kPageHeight);
+    return Rect(visible.midX() - width / 2, visible.midY() - height / 2, width, height);
+}
+
+void BM_GrownPageVisible(benchmark::State& state)
+{
+    WindowPage& p = grownPage(int(state.range(0)));
+    const Rect visible = shownPart(p);
+    for (auto _ : state)
+        p.view->cache(visible);
+    state.counters["graphics"] = double(p.graphics.size());
+    state.counters["visible_pt2"] = double(visible.size.width) * double(visible.size.height);
+}
+BENCHMARK(BM_GrownPageVisible)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrownPageMove(benchmark::State& state)
+{
+    WindowPage& p = grownPage(int(state.range(0)));
+    const Rect visible = shownPart(p);
+    GraphicList shown;
+    for (const GraphicPtr& g : p.graphics) {
+        if (containsRect(visible, g->bounds()))
+            shown.push_back(g);
+    }
+    const GraphicPtr moved = selectMiddleShape(*p.view, shown);
+    if (!moved) {
+        state.SkipWithError("no graphic to move");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const float d = (step++ % 2) ? -5.0f : 5.0f;
+        p.view->moveGraphicsByAndDraw(Point(d, -d), true);
+    }
+    if (step % 2)
+        p.view->moveGraphicsByAndDraw(Point(-5, 5), true);
+    p.view->deselectAll(p.view.get());
+}
+BENCHMARK(BM_GrownPageMove)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ----- Effect graphics ---------------------------------------------------------------
 
@@ -2669,7 +2750,7 @@ void BM_ArchivePage(benchmark::State& state)
         data = Archiver::archivedDataWithRootObject(p.view);
     state.counters["bytes"] = double(data.size());
 }
-BENCHMARK(BM_ArchivePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArchivePage)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnarchivePage(benchmark::State& state)
 {
@@ -2682,7 +2763,7 @@ void BM_UnarchivePage(benchmark::State& state)
         benchmark::DoNotOptimize(Unarchiver::unarchiveObjectWithData(data));
     state.counters["bytes"] = double(data.size());
 }
-BENCHMARK(BM_UnarchivePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnarchivePage)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::shared_ptr<ArrayObject> graphicsArray(const Page& p)
 {
@@ -2712,7 +2793,7 @@ void BM_UnarchiveGraphics(benchmark::State& state)
         benchmark::DoNotOptimize(Unarchiver::unarchiveObjectWithData(data));
     state.counters["bytes"] = double(data.size());
 }
-BENCHMARK(BM_UnarchiveGraphics)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnarchiveGraphics)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ----- Outlines and text on paths ---------------------------------------------------------
 

@@ -84,6 +84,16 @@ inline Rect randomBounds(Random& random, float largest)
     return Rect(x, y, w, h);
 }
 
+// A group of the members, not selected.
+inline GraphicPtr groupOf(const GraphicList& members)
+{
+    auto group = std::make_shared<Group>();
+    group->init();
+    group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
+    group->deselect();
+    return group;
+}
+
 // One graphic in ten is a group of two or three shapes.
 inline GraphicPtr makeGraphic(Random& random)
 {
@@ -99,11 +109,7 @@ inline GraphicPtr makeGraphic(Random& random)
         const float y = box.origin.y + std::round(random.uniform(0, box.size.height - h));
         members.push_back(plainShape(random, Rect(x, y, w, h)));
     }
-    auto group = std::make_shared<Group>();
-    group->init();
-    group->initListBounds(members, GraphicView::getBBoxOfArrayExtended(members, false));
-    group->deselect();
-    return group;
+    return groupOf(members);
 }
 
 // What the benchmarks print beside their figures.

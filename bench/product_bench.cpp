@@ -19,9 +19,10 @@
 //                     the art menus add to the launch;
 //                     MB_with_servers is the program's resident memory and
 //                     its servers' once the window is painted;
-//   LaunchOpen        a real start with a document of one page of 1,000
-//                     graphics named on the command line, spawn to its
-//                     window painted: plain shapes (0), which the program
+//   LaunchOpen        a real start with a document of one page of 1,000,
+//                     10,000 or 20,000 graphics named on the command line
+//                     (second argument), spawn to its window painted:
+//                     plain shapes (0), which the program
 //                     paints whole in its own process and start no server,
 //                     or the mixed page (1), whose groups' pictures the
 //                     servers make; with servers_painted and the memory of
@@ -89,6 +90,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -733,24 +736,23 @@ BENCHMARK(BM_DuplicatePage)->Iterations(10)->Unit(benchmark::kMillisecond)->UseM
 
 // ----- Launching with a document --------------------------------------------------------
 
-// A document of one page of kGraphicsPerPage graphics, saved by the
-// product: plain shapes (painted whole in the program's process) or the
-// mixed page (its groups draw through pictures the servers make).
+// A document of one page of `count` graphics, saved by the product: plain
+// shapes (painted whole in the program's process) or the mixed page (its
+// groups draw through pictures the servers make).
 struct OnePageDocument {
     QTemporaryDir directory;
     QString folder;
     bool ok = false;
 };
 
-OnePageDocument& onePageDocument(bool mixed)
+OnePageDocument& onePageDocument(bool mixed, int count)
 {
-    static OnePageDocument documents[2];
-    OnePageDocument& saved = documents[mixed ? 1 : 0];
+    static std::map<std::pair<bool, int>, OnePageDocument> documents;
+    OnePageDocument& saved = documents[{ mixed, count }];
     if (saved.ok || !saved.folder.isEmpty())
         return saved;
     saved.folder = QDir(saved.directory.path()).filePath(QStringLiteral("Page.moldra"));
-    const GraphicList graphics
-        = mixed ? bench::makeGraphics(kGraphicsPerPage) : bench::makePlainShapes(kGraphicsPerPage);
+    const GraphicList graphics = mixed ? bench::makeGraphics(count) : bench::makePlainShapes(count);
     std::shared_ptr<DocumentTyphra> document
         = DocumentTyphra::newFromStreamTitle(archiveOfPages({ makePage(graphics) }), QStringLiteral("Page.moldra"));
     if (!document || document->numberPages() != 1)
@@ -761,15 +763,15 @@ OnePageDocument& onePageDocument(bool mixed)
     return saved;
 }
 
-// A real start of the program with a document of one page of 1,000
-// graphics named on its command line, to its window painted (the time is
-// spawn to the first full paint). Argument 0: plain shapes, which start no
-// server; 1: the mixed page. MB_with_servers is the program's resident
-// memory and its servers' then.
+// A real start of the program with a document of one page of 1,000, 10,000
+// or 20,000 graphics (the second argument) named on its command line, to its
+// window painted (the time is spawn to the first full paint). First
+// argument 0: plain shapes, which start no server; 1: the mixed page.
+// MB_with_servers is the program's resident memory and its servers' then.
 void BM_LaunchOpen(benchmark::State& state)
 {
     const bool mixed = state.range(0) != 0;
-    OnePageDocument& document = onePageDocument(mixed);
+    OnePageDocument& document = onePageDocument(mixed, int(state.range(1)));
     if (!document.ok) {
         fail(state, "the document of one page could not be made and saved");
         return;
@@ -795,7 +797,9 @@ void BM_LaunchOpen(benchmark::State& state)
     state.counters["MB_servers"] = servers / n;
     state.counters["MB_with_servers"] = (program + servers) / n;
 }
-BENCHMARK(BM_LaunchOpen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LaunchOpen)
+    ->ArgsProduct({ { 0, 1 }, { kGraphicsPerPage, 10000, 20000 } })
+    ->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 } // namespace moldra

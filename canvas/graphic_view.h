@@ -103,6 +103,7 @@ class Group;
 class Image;
 class GroupGraphicsChange;
 class Layer;
+class PageIndex;
 class MenuItem;
 class Pasteboard;
 class PageRenderer;
@@ -499,6 +500,8 @@ public:
     // The page cache and what the screen shows, for the framework layer, the
     // mouse loops and tests.
     const QImage& cacheImage() const { return cacheImage_; }
+    // Where the page's graphics lay at its last render; none before one.
+    const PageIndex* pageIndex() const { return pageIndex_.get(); }
     // Where every canvas renders: the pool set here, else one made on first
     // use for the whole program. The pool's prologue becomes the procedure
     // set before a canvas renders.
@@ -1132,6 +1135,9 @@ protected:
     // server (PageRenderer::pagesPaintedHere); unknown until then. A mended
     // area must be painted as its surroundings were.
     std::optional<bool> cacheInProcess_;
+    // Where the page's graphics lie, for the renders of the page
+    // (page_index.h); made at the first render.
+    std::shared_ptr<PageIndex> pageIndex_;
     float gridSpacing_ = 0;
     GVFlags gvFlags_;
     GV2Flags gv2Flags_;

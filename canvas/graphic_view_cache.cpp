@@ -9,6 +9,7 @@
 #include "canvas/graphic_view.h"
 
 #include "canvas/flipped_view.h"
+#include "canvas/page_index.h"
 #include "canvas/page_renderer.h"
 
 #include "graphics/graphic.h"
@@ -40,6 +41,14 @@ QByteArray screenText(const std::function<void()>& draw)
     PSContextScope scope(context);
     draw();
     return context.takeJob();
+}
+
+// The page's index, made at its first use.
+PageIndex* pageIndexOf(std::shared_ptr<PageIndex>& index)
+{
+    if (!index)
+        index = std::make_shared<PageIndex>();
+    return index.get();
 }
 
 } // namespace
@@ -193,6 +202,7 @@ void GraphicView::renderIntoCache(const Rect& area)
     PageRenderer renderer(serverPool(), bounds_, zoom_);
     renderer.setWindow(cacheImage_.rect());
     renderer.setArea(clipped);
+    renderer.setIndex(pageIndexOf(pageIndex_));
     setUpGround(renderer, clipped);
     renderer.renderInto(glist_, cacheImage_);
 }
@@ -216,6 +226,7 @@ void GraphicView::renderDirect(const Rect& area)
         directImage_ = QImage();
         directWindow_ = window;
     }
+    renderer.setIndex(pageIndexOf(pageIndex_));
     setUpGround(renderer, drawn);
     renderer.renderInto(glist_, directImage_);
     updateScreen(drawn);
@@ -231,6 +242,8 @@ QImage GraphicView::renderPageArea(const Rect& area, bool transparent, const Gra
         renderer.setArea(area);
     if (!transparent)
         setUpGround(renderer, isEmptyRect(area) ? bounds_ : area);
+    if (!only)
+        renderer.setIndex(pageIndexOf(pageIndex_));
     return renderer.render(only ? *only : glist_);
 }
 

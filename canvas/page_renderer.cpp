@@ -2,6 +2,7 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/in_process_render.h"
+#include "canvas/page_index.h"
 
 #include "graphics/graphic.h"
 #include "graphics/own_picture_role.h"
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace moldra {
@@ -373,7 +375,7 @@ private:
     std::size_t visit_ = 0;
 };
 
-// The levels of the page's graphics, back to front (see collectRuns): for
+// The levels of the page's graphics, back to front (see layLevels): for
 // each graphic its page rectangle (grown by the reach), whether it draws a
 // picture, and its level.
 class PageLevels {
@@ -394,9 +396,15 @@ public:
         cells_.forEachMeeting(extent, [&](std::size_t other) {
             level = std::max(level, levels_[other] + (pictures_[other] == picture ? 0 : 1));
         });
-        cells_.add(extent);
-        pictures_.push_back(picture);
-        levels_.push_back(level);
+        // A PostScript graphic on the ground's level lifts nothing in front
+        // of it (a graphic of its kind stays on its level, a picture goes to
+        // the first level anyway): only the graphics above it are kept to
+        // be weighed, so a page with few pictures is laid out at once.
+        if (level > 0) {
+            cells_.add(extent);
+            pictures_.push_back(picture);
+            levels_.push_back(level);
+        }
         return level;
     }
 
@@ -417,106 +425,201 @@ enum class Drawn : char {
 
 } // namespace
 
-std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QRectF& wanted, bool partsLater) const
-{
-    const auto toJob = [this](const Rect& r) {
-        return QRectF(r.origin.x - page_.minX(), r.origin.y - page_.minY(), r.size.width, r.size.height);
-    };
-    // Levels. Level 0 is the run rendered onto the ground; odd levels hold
-    // pictures, laid over in page order; even levels above 0 hold runs of
-    // PostScript graphics rendered on a transparent ground and laid over. A
-    // graphic goes to the lowest level that keeps it in front of every
-    // graphic behind it that it may touch (extended bounds and the reach of
-    // anti-aliasing): a PostScript graphic onto the level of such a graphic
-    // or the run above such a picture, a picture onto the level of such a
-    // picture or above such a run. Graphics that touch no picture thus
-    // stay in one run with those behind them, and every layer the page
-    // needs is there for a reason. The layout depends on the whole page,
-    // never on the area rendered: a page rendered area by area lays each
-    // graphic where the whole page's render lays it (graphics rendered in
-    // one run and laid over one another from two runs differ where their
-    // anti-aliased edges meet).
-    //
-    // The graphics that meet the area, back to front. Their pictures are
-    // asked for first, and those still to be made are rendered side by side
-    // on the pool before the runs are put together: a page shown for the
-    // first time makes all its pictures at once rather than one after another.
-    struct Met {
-        Graphic* graphic = nullptr;
-        QRectF extended;
-        OwnPictureRole* own = nullptr;
-        QImage picture;
-        Rect where;
-        std::size_t job = 0; // index into `jobs` + 1; 0: none
-        int level = 0;
-        std::size_t order = 0; // back to front
-        bool paintsDirectly = false;
-    };
-    // A picture that a PostScript graphic in front of it touches would lift
-    // that graphic, and everything in front of it that it touches, onto a
-    // transparent run of its own. A graphic whose PostScript costs about
-    // what a plain graphic's does (OwnPictureRole::cheapAsPostScript) draws
-    // as PostScript there instead, so that a page where small groups
-    // interleave with plain graphics stays one run. Worked out front to
-    // back over the whole page, as the levels are.
-    const QRectF pageArea(0, 0, page_.size.width, page_.size.height);
-    const double reach = this->reach();
-    const std::size_t count = graphics.size();
-    std::vector<Drawn> drawn(count, Drawn::PostScript); // back to front
+// A graphic that meets the area rendered, on its way into a run.
+struct PageRenderer::Met {
+    Graphic* graphic = nullptr; // none once left out
+    std::size_t position = 0; // in the page list, 0 frontmost
+    QRectF extended; // job coordinates
+    Drawn drawn = Drawn::PostScript;
+    OwnPictureRole* own = nullptr;
+    QImage picture;
+    Rect where;
+    std::size_t job = 0; // index into the render's picture jobs + 1; 0: none
+    int level = 0;
+    bool paintsDirectly = false;
+};
+
+// How the graphics of a page draw at a zoom, worked out for those asked
+// about and what they depend on only. A picture that a PostScript graphic
+// in front of it touches would lift that graphic, and everything in front
+// of it that it touches, onto a transparent run of its own. A graphic whose
+// PostScript costs about what a plain graphic's does
+// (OwnPictureRole::cheapAsPostScript) draws as PostScript there instead, so
+// that a page where small groups interleave with plain graphics stays one
+// run. Whether one does depends on the graphics in front of it, whichever
+// area is rendered, so a mended area draws it as the whole page does.
+class PageRenderer::DrawnKinds {
+public:
+    // `extentOf(position)`: a graphic's extended bounds in job coordinates,
+    // grown by the reach.
+    DrawnKinds(const GraphicList& graphics, const PageIndex& index, double reach, float zoom,
+        std::function<QRectF(std::size_t)> extentOf)
+        : graphics_(graphics)
+        , index_(index)
+        , reach_(reach)
+        , zoom_(zoom)
+        , extentOf_(std::move(extentOf))
     {
-        PageCells postScriptInFront(pageArea, count);
-        for (std::size_t i = 0; i < count; ++i) {
-            Graphic& graphic = *graphics[i];
-            if (!graphic.isActive() || !graphic.isVisible())
-                continue;
-            Drawn& how = drawn[count - 1 - i];
-            const QRectF extent = grown(toJob(graphic.extendedBounds()), reach);
-            auto* own = dynamic_cast<OwnPictureRole*>(&graphic);
-            if (own && own->drawsPictureAtZoom(zoom_))
-                how = own->cheapAsPostScript() && postScriptInFront.anyMeets(extent) ? Drawn::PostScriptForPicture
-                                                                                     : Drawn::Picture;
-            if (how != Drawn::Picture)
-                postScriptInFront.add(extent);
-        }
     }
+
+    Drawn of(std::size_t position)
+    {
+        if (const auto known = known_.find(position); known != known_.end())
+            return known->second;
+        Drawn how = Drawn::PostScript;
+        if (drawsPicture(position)) {
+            const auto& own = dynamic_cast<const OwnPictureRole&>(*graphics_[position]);
+            how = own.cheapAsPostScript() && postScriptInFront(position) ? Drawn::PostScriptForPicture
+                                                                         : Drawn::Picture;
+        }
+        known_.emplace(position, how);
+        return how;
+    }
+
+private:
+    // What is not drawn (a graphic deleted, kept for its undo) touches
+    // nothing.
+    bool drawn(std::size_t position) const
+    {
+        const Graphic& graphic = *graphics_[position];
+        return graphic.isActive() && graphic.isVisible();
+    }
+    bool drawsPicture(std::size_t position) const
+    {
+        const auto* own = dynamic_cast<const OwnPictureRole*>(graphics_[position].get());
+        return drawn(position) && own && own->drawsPictureAtZoom(zoom_);
+    }
+    bool postScriptInFront(std::size_t position)
+    {
+        const QRectF extent = extentOf_(position);
+        // Both extents are grown by the reach: the index is asked a little
+        // wider and the graphics it finds are weighed as above.
+        const double wider = 2 * reach_ + 1;
+        std::vector<std::size_t> inFront;
+        for (const std::size_t other : index_.meeting(grown(index_.boundsAt(position), wider))) {
+            if (other < position && drawn(other) && meets(extentOf_(other), extent))
+                inFront.push_back(other);
+        }
+        // A graphic drawn as PostScript settles it at once; one that may
+        // draw its picture is worked out in turn.
+        if (std::any_of(inFront.begin(), inFront.end(), [&](std::size_t other) { return !drawsPicture(other); }))
+            return true;
+        return std::any_of(
+            inFront.begin(), inFront.end(), [&](std::size_t other) { return of(other) != Drawn::Picture; });
+    }
+
+    const GraphicList& graphics_;
+    const PageIndex& index_;
+    double reach_;
+    float zoom_;
+    std::function<QRectF(std::size_t)> extentOf_;
+    std::unordered_map<std::size_t, Drawn> known_;
+};
+
+namespace {
+
+using Met = PageRenderer::Met;
+using DrawnKinds = PageRenderer::DrawnKinds;
+
+// The graphics whose extended bounds meet `wanted` (job coordinates), back
+// to front, each with how it draws.
+std::vector<Met> graphicsMeeting(const GraphicList& graphics, const PageIndex& index, const QRectF& wanted,
+    const QRectF& wantedOnPage, DrawnKinds& kinds, const std::function<QRectF(std::size_t)>& jobRectAt)
+{
     std::vector<Met> met;
-    std::vector<OwnPictureJob> jobs;
-    PageLevels levels(pageArea, count);
-    std::size_t order = 0;
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it, ++order) {
-        Graphic& graphic = **it;
-        const QRectF extended = toJob(graphic.extendedBounds());
-        const int level = levels.add(grown(extended, reach), drawn[order] == Drawn::Picture);
+    // The index is asked a point wider, and the graphics it finds weighed
+    // exactly as the render weighs them.
+    for (const std::size_t position : index.meeting(grown(wantedOnPage, 1))) {
+        const QRectF extended = jobRectAt(position);
         if (!extended.intersects(wanted))
             continue;
         Met entry;
-        entry.graphic = &graphic;
+        entry.graphic = graphics[position].get();
+        entry.position = position;
         entry.extended = extended;
-        entry.level = level;
-        entry.order = order;
-        auto* own = drawn[order] == Drawn::PostScriptForPicture ? nullptr : dynamic_cast<OwnPictureRole*>(&graphic);
-        if ((entry.own = own)) {
-            OwnPictureJob job;
-            entry.picture = own->preparePicture(zoom_, &entry.where, &job);
-            if (entry.picture.isNull() && !job.pixels.isEmpty()) {
-                // A picture that failed at this zoom is not asked for again,
-                // nor is the graphic sent as PostScript instead: it would
-                // fail (or wait out the time limit) as long again.
-                if (leftOut().contains(job.postScript, zoom_))
-                    continue;
-                jobs.push_back(std::move(job));
-                entry.job = jobs.size();
-            }
-        }
+        entry.drawn = kinds.of(position);
         met.push_back(std::move(entry));
+    }
+    return met;
+}
+
+} // namespace
+
+// Levels. Level 0 is the run rendered onto the ground; odd levels hold
+// pictures, laid over in page order; even levels above 0 hold runs of
+// PostScript graphics rendered on a transparent ground and laid over. A
+// graphic goes to the lowest level that keeps it in front of every graphic
+// behind it that it may touch (extended bounds and the reach of
+// anti-aliasing): a PostScript graphic onto the level of such a graphic or
+// the run above such a picture, a picture onto the level of such a picture
+// or above such a run. Graphics that touch no picture thus stay in one run
+// with those behind them, and every layer the render needs is there for a
+// reason.
+//
+// A page painted in this process lays out only the graphics it draws: each
+// graphic is laid down in turn, whatever its level, so any layout that
+// keeps every graphic in front of those behind it that it touches gives
+// the same pixels, and a mend costs what it draws. The server composes
+// runs and layers, and graphics rendered in one run and laid over one
+// another from two runs differ where their anti-aliased edges meet: a page
+// the server renders is laid out whole, so that a page rendered area by
+// area lays each graphic where the whole page's render lays it.
+void PageRenderer::layLevels(std::vector<Met>& met, const PageIndex& index, DrawnKinds& kinds,
+    const QRectF& wanted) const
+{
+    const double reach = this->reach();
+    if (inProcess_) {
+        PageLevels levels(wanted, met.size());
+        for (Met& entry : met)
+            entry.level = levels.add(grown(entry.extended, reach), entry.drawn == Drawn::Picture);
+        return;
+    }
+    const QRectF pageArea(0, 0, page_.size.width, page_.size.height);
+    PageLevels levels(pageArea, index.size());
+    auto next = met.begin();
+    for (std::size_t position = index.size(); position-- > 0;) {
+        const int level = levels.add(grown(jobRectOf(index.boundsAt(position)), reach),
+            kinds.of(position) == Drawn::Picture);
+        if (next != met.end() && next->position == position)
+            (next++)->level = level;
+    }
+}
+
+// The pictures the graphics met draw. Those still to be made are rendered
+// side by side on the pool before the runs are put together: a page shown
+// for the first time makes all its pictures at once rather than one after
+// another. Answers the highest level.
+int PageRenderer::makePictures(std::vector<Met>& met) const
+{
+    std::vector<OwnPictureJob> jobs;
+    for (Met& entry : met) {
+        auto* own = entry.drawn == Drawn::PostScriptForPicture ? nullptr
+                                                                : dynamic_cast<OwnPictureRole*>(entry.graphic);
+        if (!(entry.own = own))
+            continue;
+        OwnPictureJob job;
+        entry.picture = own->preparePicture(zoom_, &entry.where, &job);
+        if (entry.picture.isNull() && !job.pixels.isEmpty()) {
+            // A picture that failed at this zoom is not asked for again,
+            // nor is the graphic sent as PostScript instead: it would
+            // fail (or wait out the time limit) as long again.
+            if (leftOut().contains(job.postScript, zoom_)) {
+                entry.graphic = nullptr;
+                continue;
+            }
+            jobs.push_back(std::move(job));
+            entry.job = jobs.size();
+        }
     }
     std::vector<char> failedByGraphic;
     std::vector<QImage> made = renderOwnPictures(jobs, &failedByGraphic);
 
-    // Each graphic into the run of its level; a picture that could not be
-    // made draws as PostScript in the run above its level.
+    // A picture that could not be made draws as PostScript in the run above
+    // its level.
     int top = 0;
     for (Met& entry : met) {
+        if (!entry.graphic)
+            continue;
         if (entry.job != 0) {
             const OwnPictureJob& job = jobs[entry.job - 1];
             if (failedByGraphic[entry.job - 1]) {
@@ -536,12 +639,44 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             ++entry.level;
         top = std::max(top, entry.level);
     }
+    return top;
+}
+
+// The PostScript of one graphic as a run's item; none where it failed
+// before at this zoom.
+std::optional<Item> PageRenderer::itemOf(Graphic& graphic, const QRectF& extended, bool partsLater) const
+{
+    PSScreenContext context;
+    std::vector<PSPartWrittenLater> later;
+    {
+        PSContextScope scope(context);
+        std::optional<PSWritingLater> leftForLater;
+        if (partsLater)
+            leftForLater.emplace(context);
+        const KnobsHidden hidden(graphic);
+        graphic.draw(Rect());
+        if (leftForLater)
+            later = leftForLater->takeParts();
+    }
+    const bool usesAlpha = context.usesAlpha();
+    Item item { &graphic, extended, context.takeJob(), usesAlpha };
+    item.later = std::move(later);
+    item.name = graphic.className().c_str();
+    // A text with parts still to be written is looked up once it is whole.
+    if (item.later.empty() && leftOut().contains(item.text, zoom_))
+        return std::nullopt;
+    return item;
+}
+
+// Each graphic into the run of its level, and the runs in the order of the
+// levels: the ground's run, then each level's pictures or run.
+std::vector<Run> PageRenderer::runsOfLevels(std::vector<Met>& met, int top, bool partsLater) const
+{
     std::vector<Run> runs(std::size_t(top) + 1);
     std::vector<std::vector<Run>> pictures(std::size_t(top) + 1);
     for (Met& entry : met) {
         if (!entry.graphic)
             continue; // its picture failed: left out
-        Graphic& graphic = *entry.graphic;
         if (!entry.picture.isNull()) {
             Run run;
             run.picture = true;
@@ -558,31 +693,13 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
             pictures[std::size_t(entry.level)].push_back(std::move(run));
             continue;
         }
-        PSScreenContext context;
-        std::vector<PSPartWrittenLater> later;
-        {
-            PSContextScope scope(context);
-            std::optional<PSWritingLater> leftForLater;
-            if (partsLater)
-                leftForLater.emplace(context);
-            const KnobsHidden hidden(graphic);
-            graphic.draw(Rect());
-            if (leftForLater)
-                later = leftForLater->takeParts();
-        }
-        const bool usesAlpha = context.usesAlpha();
-        Item item { &graphic, entry.extended, context.takeJob(), usesAlpha };
-        item.later = std::move(later);
-        item.name = graphic.className().c_str();
-        // A text with parts still to be written is looked up once it is whole.
-        if (item.later.empty() && leftOut().contains(item.text, zoom_))
+        std::optional<Item> item = itemOf(*entry.graphic, entry.extended, partsLater);
+        if (!item)
             continue;
         Run& run = runs[std::size_t(entry.level)];
-        run.usesAlpha = run.usesAlpha || usesAlpha;
-        run.items.push_back(std::move(item));
+        run.usesAlpha = run.usesAlpha || item->usesAlpha;
+        run.items.push_back(std::move(*item));
     }
-    // In the order of the levels: the ground's run, then each level's
-    // pictures or run.
     std::vector<Run> ordered;
     ordered.push_back(std::move(runs.front()));
     for (std::size_t level = 1; level < runs.size(); ++level) {
@@ -594,6 +711,36 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
         }
     }
     return ordered;
+}
+
+QRectF PageRenderer::toJob(const Rect& r) const
+{
+    return QRectF(r.origin.x - page_.minX(), r.origin.y - page_.minY(), r.size.width, r.size.height);
+}
+
+QRectF PageRenderer::jobRectOf(const QRectF& onPage) const
+{
+    // The index keeps the graphics' own float rectangles: turned back into
+    // them, they meet the job's coordinates exactly as the graphics' do.
+    return toJob(Rect(float(onPage.x()), float(onPage.y()), float(onPage.width()), float(onPage.height())));
+}
+
+std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QRectF& wanted, bool partsLater) const
+{
+    // The page's index where the renderer was given one, else one for this
+    // render's graphics alone.
+    PageIndex ownIndex;
+    PageIndex& index = index_ ? *index_ : ownIndex;
+    index.follow(graphics);
+    const double reach = this->reach();
+    const auto jobRectAt = [&](std::size_t position) { return jobRectOf(index.boundsAt(position)); };
+    DrawnKinds kinds(graphics, index, reach, zoom_,
+        [&](std::size_t position) { return grown(jobRectAt(position), reach); });
+    const QRectF wantedOnPage = wanted.translated(page_.minX(), page_.minY());
+    std::vector<Met> met = graphicsMeeting(graphics, index, wanted, wantedOnPage, kinds, jobRectAt);
+    layLevels(met, index, kinds, wanted);
+    const int top = makePictures(met);
+    return runsOfLevels(met, top, partsLater);
 }
 
 namespace {
@@ -683,6 +830,13 @@ bool renderLayer(PSServerPool& pool, Run& run, const PSRenderJob& geometry, cons
     }).ok();
 }
 
+// A page rectangle (job coordinates, y upwards) in the pixels of `window`.
+QRectF onRasterOf(const QRectF& r, const PSRenderJob& geometry, double zoom, const QRect& window)
+{
+    return QRectF(r.x() * zoom - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom - window.y(),
+        r.width() * zoom, r.height() * zoom);
+}
+
 // Runs `renderOne(k)` for every k below `count`, side by side on as many
 // threads as the pool has servers.
 void onPoolThreads(const PSServerPool& pool, std::size_t count, const std::function<void(std::size_t)>& renderOne)
@@ -716,11 +870,7 @@ bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>
     if (pixels.isEmpty())
         return ok;
     const QRect window = geometry.effectiveWindow();
-    // A page rectangle (job coordinates, y upwards) in window pixels.
-    const auto onRaster = [&](const QRectF& r) {
-        return QRectF(r.x() * zoom_ - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom_ - window.y(),
-            r.width() * zoom_, r.height() * zoom_);
-    };
+    const auto onRaster = [&](const QRectF& r) { return onRasterOf(r, geometry, zoom_, window); };
 
     // The graphics in front of a picture render on a transparent ground,
     // each run over the pixels its graphics may touch only, all runs side
@@ -781,59 +931,80 @@ bool PageRenderer::composeOnServer(const PSRenderJob& geometry, std::vector<Run>
     return ok;
 }
 
-bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
-    bool* needsServer) const
-{
-    const QRect window = geometry.effectiveWindow();
-    const QImage::Format format = geometry.imageFormat();
-    if (!inProcess_ || (!target.isNull() && target.size() != window.size()))
-        return composeOnServer(geometry, runs, target);
-    if (target.isNull()) {
-        target = QImage(window.size(), format);
-        target.fill(transparent_ ? Qt::transparent : Qt::white);
-    } else if (target.format() != format) {
-        target = target.convertToFormat(format);
-    }
-    const QRect pixels = geometry.pixelsToRender();
-    if (pixels.isEmpty())
-        return true;
-    const double reach = this->reach();
-    QByteArray prefix;
-    if (page_.minX() != 0 || page_.minY() != 0)
-        prefix = PSSequence().real(-page_.minX()).real(-page_.minY()).op("translate").text();
-    const QTransform device = deviceFromPage(geometry.pageSize.height(), zoom_, window);
-    // A page rectangle (job coordinates, y upwards) in window pixels.
-    const auto onRaster = [&](const QRectF& r) {
-        return QRectF(r.x() * zoom_ - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom_ - window.y(),
-            r.width() * zoom_, r.height() * zoom_);
-    };
+namespace {
 
-    // What is laid onto the raster, in the page's order: the ground, the
-    // marks the painter made, the server's renders of what it did not know
-    // (consecutive graphics of a run in one job), pictures, and graphics
-    // that paint themselves.
-    struct Step {
-        enum class Kind { Ground, Marks, Server, Picture, Paint };
-        Kind kind = Kind::Ground;
-        // Each graphic's marks as read: laid down list after list, never
-        // gathered into one (moving a page's marks cost as much as reading
-        // a tenth of them).
-        std::vector<PSPaintList> marks;
-        Run server; // Server: its graphics
-        QRect area; // Server: window pixels
-        QImage image; // Server, Picture
-        QRectF rect; // Picture: job coordinates
-        const Run* run = nullptr; // Paint
-        bool ok = true;
-    };
+} // namespace
+
+// What compose lays onto the raster, in the page's order: the ground, the
+// marks the painter made, the server's renders of what it did not know
+// (consecutive graphics of a run in one job), pictures, and graphics that
+// paint themselves.
+struct PageRenderer::Step {
+    enum class Kind { Ground, Marks, Server, Picture, Paint };
+    Kind kind = Kind::Ground;
+    // Each graphic's marks as read: laid down list after list, never
+    // gathered into one (moving a page's marks cost as much as reading
+    // a tenth of them).
+    std::vector<PSPaintList> marks;
+    Run server; // Server: its graphics
+    QRect area; // Server: window pixels
+    QImage image; // Server, Picture
+    QRectF rect; // Picture: job coordinates
+    const Run* run = nullptr; // Paint
+    bool ok = true;
+};
+
+namespace {
+
+using Step = PageRenderer::Step;
+
+// The PostScript of every run (each run's head first) as the painter reads
+// it; none for what it does not know or what goes to the server.
+struct ReadRuns {
+    std::vector<Item> heads; // by run
+    std::vector<std::vector<const Item*>> itemsOf; // by run, in order
+    std::vector<std::optional<PSPaintList>> marks; // in the order of itemsOf, run after run
+};
+
+// Every graphic of the PostScript runs (and each run's ground) is read side
+// by side on the painting threads: reading costs about as much as painting,
+// and a graphic's marks depend on nothing read before.
+ReadRuns readRuns(const std::vector<Run>& runs, const PSRenderJob& geometry, const QByteArray& prefix,
+    const QTransform& device, const QRect& pixels, float zoom)
+{
+    ReadRuns read;
+    const QRectF pageArea(0, 0, geometry.pageSize.width(), geometry.pageSize.height());
+    for (const Run& run : runs)
+        read.heads.push_back(Item { nullptr, pageArea, run.head, false });
+    read.itemsOf.resize(runs.size());
+    std::vector<const Item*> toRead;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.picture || run.paint)
+            continue;
+        if (!run.head.isEmpty())
+            read.itemsOf[r].push_back(&read.heads[r]);
+        for (const Item& item : run.items)
+            read.itemsOf[r].push_back(&item);
+        toRead.insert(toRead.end(), read.itemsOf[r].begin(), read.itemsOf[r].end());
+    }
+    read.marks.resize(toRead.size());
+    sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
+        const Item* item = toRead[k];
+        read.marks[k] = paintListOf(prefix, item->text, device, item->name, pixels);
+    });
+    return read;
+}
+
+// The steps of the runs as read. A graphic for the server joins the
+// server's last part when none of the marks painted since then comes near
+// it: the order between them then shows nowhere, and a page where painted
+// and served graphics take turns needs one server job, not one for each
+// turn. Pictures and graphics that paint themselves end the last part.
+std::vector<Step> stepsOf(const std::vector<Run>& runs, ReadRuns& read, double reach)
+{
     std::vector<Step> steps;
     steps.push_back(Step {});
-    const QRectF pageArea(0, 0, geometry.pageSize.width(), geometry.pageSize.height());
-    // A graphic for the server joins the server's last part when none of
-    // the marks painted since then comes near it: the order between them
-    // then shows nowhere, and a page where painted and served graphics
-    // take turns needs one server job, not one for each turn. Pictures
-    // and graphics that paint themselves end the last part.
     std::optional<std::size_t> lastServer;
     std::vector<QRectF> paintedSince; // job coordinates, grown by the reach
     constexpr std::size_t kMostPaintedToWeigh = 512;
@@ -843,58 +1014,21 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         const QRectF near = grown(item.bounds, reach);
         return std::none_of(paintedSince.begin(), paintedSince.end(), [&](const QRectF& r) { return meets(r, near); });
     };
-    // Every graphic of the PostScript runs (and each run's ground) is read
-    // first, side by side on the painting threads: reading costs about as
-    // much as painting, and a graphic's marks depend on nothing read before.
-    const std::vector<Item> heads = [&] {
-        std::vector<Item> made;
-        for (const Run& run : runs)
-            made.push_back(Item { nullptr, pageArea, run.head, false });
-        return made;
-    }();
-    std::vector<std::vector<const Item*>> itemsOf(runs.size());
-    std::vector<const Item*> toRead;
+    std::size_t nextRead = 0;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const Run& run = runs[r];
-        if (run.picture || run.paint)
-            continue;
-        if (!run.head.isEmpty())
-            itemsOf[r].push_back(&heads[r]);
-        for (const Item& item : run.items)
-            itemsOf[r].push_back(&item);
-        toRead.insert(toRead.end(), itemsOf[r].begin(), itemsOf[r].end());
-    }
-    std::vector<std::optional<PSPaintList>> read(toRead.size());
-    sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
-        const Item* item = toRead[k];
-        read[k] = paintListOf(prefix, item->text, device, item->name, pixels);
-    });
-    if (needsServer && std::any_of(read.begin(), read.end(), [](const auto& marks) { return !marks; })) {
-        *needsServer = true;
-        return false;
-    }
-    std::size_t nextRead = 0;
-    for (const Run& run : runs) {
-        if (run.picture) {
+        if (run.picture || run.paint) {
             Step step;
-            step.kind = Step::Kind::Picture;
+            step.kind = run.picture ? Step::Kind::Picture : Step::Kind::Paint;
             step.image = run.image;
             step.rect = run.pictureRect;
-            steps.push_back(std::move(step));
-            lastServer.reset();
-            continue;
-        }
-        if (run.paint) {
-            Step step;
-            step.kind = Step::Kind::Paint;
             step.run = &run;
             steps.push_back(std::move(step));
             lastServer.reset();
             continue;
         }
-        const std::vector<const Item*>& items = itemsOf[std::size_t(&run - runs.data())];
-        for (const Item* item : items) {
-            std::optional<PSPaintList>& marks = read[nextRead++];
+        for (const Item* item : read.itemsOf[r]) {
+            std::optional<PSPaintList>& marks = read.marks[nextRead++];
             if (marks) {
                 if (steps.back().kind != Step::Kind::Marks) {
                     Step step;
@@ -918,9 +1052,18 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             server.usesAlpha = server.usesAlpha || item->usesAlpha;
         }
     }
+    return steps;
+}
 
-    // The server's parts render side by side on the pool, each on a
-    // transparent ground over the pixels its graphics may touch.
+} // namespace
+
+// The server's parts render side by side on the pool, each on a transparent
+// ground over the pixels its graphics may touch. Answers whether all ran.
+bool PageRenderer::renderServerSteps(std::vector<Step>& steps, const PSRenderJob& geometry, const QByteArray& prefix,
+    const QRect& pixels) const
+{
+    const double reach = this->reach();
+    const QRect window = geometry.effectiveWindow();
     std::vector<Step*> onServer;
     for (Step& step : steps) {
         if (step.kind != Step::Kind::Server)
@@ -928,23 +1071,26 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
         QRectF touched;
         for (const Item& item : step.server.items)
             touched |= grown(item.bounds, reach);
-        step.area = onRaster(touched).toAlignedRect().intersected(pixels);
+        step.area = onRasterOf(touched, geometry, zoom_, window).toAlignedRect().intersected(pixels);
         if (!step.area.isEmpty())
             onServer.push_back(&step);
     }
-    bool ok = true;
-    if (!onServer.empty()) {
-        screen_prologue::installOn(pool_);
-        onPoolThreads(pool_, onServer.size(), [&](std::size_t k) {
-            Step& step = *onServer[k];
-            step.ok = renderLayer(pool_, step.server, geometry, step.area, prefix, reach, step.image);
-        });
-        for (const Step* step : onServer)
-            ok = step->ok && ok;
-    }
+    if (onServer.empty())
+        return true;
+    screen_prologue::installOn(pool_);
+    onPoolThreads(pool_, onServer.size(), [&](std::size_t k) {
+        Step& step = *onServer[k];
+        step.ok = renderLayer(pool_, step.server, geometry, step.area, prefix, reach, step.image);
+    });
+    return std::all_of(onServer.begin(), onServer.end(), [](const Step* step) { return step->ok; });
+}
 
-    // Then everything is laid down in order, band by band. A graphic that
-    // paints itself does so on this thread, in one band.
+// Lays the steps down in order, band by band. A graphic that paints itself
+// does so on this thread, in one band.
+void PageRenderer::layDown(const std::vector<Step>& steps, const PSRenderJob& geometry, const QRect& pixels,
+    QImage& target) const
+{
+    const QRect window = geometry.effectiveWindow();
     const bool paintsItself
         = std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == Step::Kind::Paint; });
     const int threads = paintsItself ? 1 : paintThreads();
@@ -968,7 +1114,7 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
                     painter.drawImage(step.area.topLeft(), step.image);
                 break;
             case Step::Kind::Picture:
-                painter.drawImage(onRaster(step.rect), step.image);
+                painter.drawImage(onRasterOf(step.rect, geometry, zoom_, window), step.image);
                 break;
             case Step::Kind::Paint:
                 // Page coordinates (y up) to the raster's pixels.
@@ -980,6 +1126,36 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
             }
         }
     });
+}
+
+bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
+    bool* needsServer) const
+{
+    const QRect window = geometry.effectiveWindow();
+    const QImage::Format format = geometry.imageFormat();
+    if (!inProcess_ || (!target.isNull() && target.size() != window.size()))
+        return composeOnServer(geometry, runs, target);
+    if (target.isNull()) {
+        target = QImage(window.size(), format);
+        target.fill(transparent_ ? Qt::transparent : Qt::white);
+    } else if (target.format() != format) {
+        target = target.convertToFormat(format);
+    }
+    const QRect pixels = geometry.pixelsToRender();
+    if (pixels.isEmpty())
+        return true;
+    QByteArray prefix;
+    if (page_.minX() != 0 || page_.minY() != 0)
+        prefix = PSSequence().real(-page_.minX()).real(-page_.minY()).op("translate").text();
+    const QTransform device = deviceFromPage(geometry.pageSize.height(), zoom_, window);
+    ReadRuns read = readRuns(runs, geometry, prefix, device, pixels, zoom_);
+    if (needsServer && std::any_of(read.marks.begin(), read.marks.end(), [](const auto& marks) { return !marks; })) {
+        *needsServer = true;
+        return false;
+    }
+    std::vector<Step> steps = stepsOf(runs, read, reach());
+    const bool ok = renderServerSteps(steps, geometry, prefix, pixels);
+    layDown(steps, geometry, pixels, target);
     return ok;
 }
 

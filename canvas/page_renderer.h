@@ -4,13 +4,14 @@
 //
 // Composing. Graphics that draw as PostScript form runs, painted together.
 // A graphic with a picture of its own (OwnPictureRole,
-// graphics/own_picture_role.h) is laid over what lies behind it; PostScript
-// graphics in front of a picture they touch render on a transparent ground
-// and are laid over in turn. Graphics go onto levels: the
-// lowest that keeps each in front of every graphic behind it that it may
-// touch, worked out over the whole page, so that a render of part of the page
-// lays each graphic where the render of the whole page lays it, and graphics
-// that touch no picture stay in the runs below. collectRuns is where a
+// graphics/own_picture_role.h) is laid over what lies behind it; PostScript graphics in front of a picture they touch render on a
+// transparent ground and are laid over in turn. The graphics that meet the
+// area are found through the page's index (page_index.h), and go onto
+// levels: the lowest that keeps each in front of every graphic behind it
+// that it may touch, laid out for the graphics drawn where the page is
+// painted here and over the whole page where the server composes it (see
+// layLevels), and graphics that touch no picture stay in the runs below.
+// collectRuns is where a
 // graphic either joins a run or hands over its picture (the pictures one
 // render needs are made side by side on the pool first, the transparent runs
 // are rendered side by side after them): a new kind of picture is added there
@@ -60,6 +61,7 @@ class QPainter;
 namespace moldra {
 
 class Graphic;
+class PageIndex;
 class PSServerPool;
 struct PSRenderJob;
 using GraphicList = std::vector<std::shared_ptr<Graphic>>;
@@ -76,6 +78,10 @@ public:
     // Renders only the whole pixels this page rectangle touches; every other
     // pixel of a kept target stays as it is. By default the whole window.
     void setArea(const Rect& area) { area_ = area; }
+    // The index of the page whose graphics are rendered (page_index.h),
+    // followed to them at each render; without one, each render indexes
+    // its graphics for itself.
+    void setIndex(PageIndex* index) { index_ = index; }
     // A transparent ground (premultiplied ARGB) instead of white (RGB).
     void setTransparent(bool transparent) { transparent_ = transparent; }
     // PostScript drawn under the graphics (the canvas's background, grid,
@@ -134,6 +140,9 @@ public:
 
     struct Item;
     struct Run;
+    struct Met;
+    class DrawnKinds;
+    struct Step;
 
 private:
     // The job's page, scale, window, area and ground kind.
@@ -145,6 +154,16 @@ private:
     // With `partsLater`, a graphic may leave parts of its PostScript to be
     // written when the runs are painted (PSWritingLater): writePartsLeft.
     std::vector<Run> collectRuns(const GraphicList& graphics, const QRectF& wanted, bool partsLater) const;
+    // The steps of collectRuns: the levels of the graphics met, their
+    // pictures (answering the highest level), one graphic's PostScript, and
+    // the runs of the levels.
+    void layLevels(std::vector<Met>& met, const PageIndex& index, DrawnKinds& kinds, const QRectF& wanted) const;
+    int makePictures(std::vector<Met>& met) const;
+    std::optional<Item> itemOf(Graphic& graphic, const QRectF& extended, bool partsLater) const;
+    std::vector<Run> runsOfLevels(std::vector<Met>& met, int top, bool partsLater) const;
+    // A page rectangle, and one the index keeps, in job coordinates.
+    QRectF toJob(const Rect& r) const;
+    QRectF jobRectOf(const QRectF& onPage) const;
     // Writes the parts the graphics of the runs left, on the calling thread,
     // and leaves out those whose PostScript failed before, as collectRuns
     // does; false where a part cannot be written apart (PSWritingLater).
@@ -156,6 +175,12 @@ private:
     // would be, it is set and nothing is laid down.
     bool compose(const PSRenderJob& geometry, std::vector<Run>& runs, QImage& target,
         bool* needsServer = nullptr) const;
+    // The steps of compose: the server's parts rendered on the pool, and
+    // every step laid onto the target in order.
+    bool renderServerSteps(std::vector<Step>& steps, const PSRenderJob& geometry, const QByteArray& prefix,
+        const QRect& pixels) const;
+    void layDown(const std::vector<Step>& steps, const PSRenderJob& geometry, const QRect& pixels,
+        QImage& target) const;
     // Settles whether the render is painted in process (inProcess_).
     bool chooseRoute();
     // The runs renderInto composes.
@@ -170,6 +195,7 @@ private:
     float zoom_;
     QRect window_;
     std::optional<Rect> area_;
+    PageIndex* index_ = nullptr;
     bool transparent_ = false;
     QByteArray ground_;
     std::function<void(QPainter&)> groundPainter_;

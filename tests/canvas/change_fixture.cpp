@@ -4,6 +4,9 @@
 
 #include "platform/menu_item.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace moldra::test {
@@ -55,6 +58,36 @@ void selectOnly(GraphicView& view, const GraphicList& graphics)
     // Tests change graphics directly before they choose the selection: the
     // page is rendered again to show those changes.
     view.cache(view.bounds());
+}
+
+void PageInWindowTest::SetUp()
+{
+    ChangeTest::SetUp();
+    view->initWithFrame(Rect(0, 0, 300, 200));
+    window.createWidget(Rect(100, 100, 320, 220), TitledWindowMask);
+    window.setContentView(view.get());
+    window.makeFirstResponder(view.get());
+    window.orderFront();
+    QApplication::processEvents();
+}
+
+void PageInWindowTest::TearDown()
+{
+    window.makeFirstResponder(nullptr);
+    // The window must not delete the canvas the test owns.
+    window.takeContentView();
+    view->setParent(nullptr);
+    ChangeTest::TearDown();
+}
+
+void PageInWindowTest::keys(int key, int count, Qt::KeyboardModifiers modifiers)
+{
+    for (int i = 0; i < count; ++i) {
+        QCoreApplication::postEvent(view.get(), new QKeyEvent(QEvent::KeyPress, key, modifiers));
+        QCoreApplication::postEvent(view.get(), new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
 }
 
 void ChangeTest::select(const GraphicList& graphics)

@@ -95,6 +95,18 @@ protected:
     std::shared_ptr<GraphicViewKestrin> view;
 };
 
+// A page of 300 x 200 in a real window, the page first responder: the
+// menus' actions and the keys reach it as they do in the program.
+class PageInWindowTest : public ChangeTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Presses and releases the key `count` times, all posted before the
+    // first press is delivered.
+    void keys(int key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+};
+
 // The indices of the graphics in the page list, in the order given.
 std::vector<int> indicesOf(const GraphicView& view, const GraphicList& graphics);
 

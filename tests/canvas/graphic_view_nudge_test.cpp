@@ -20,39 +20,8 @@
 namespace moldra::test {
 namespace {
 
-class NudgeTest : public ChangeTest {
+class NudgeTest : public PageInWindowTest {
 protected:
-    void SetUp() override
-    {
-        ChangeTest::SetUp();
-        view->initWithFrame(Rect(0, 0, 300, 200));
-        window.createWidget(Rect(100, 100, 320, 220), TitledWindowMask);
-        window.setContentView(view.get());
-        window.makeFirstResponder(view.get());
-        window.orderFront();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.makeFirstResponder(nullptr);
-        // The window must not delete the canvas the test owns.
-        window.takeContentView();
-        view->setParent(nullptr);
-        ChangeTest::TearDown();
-    }
-
-    // Presses and releases the key `count` times, all posted before the
-    // first press is delivered.
-    void keys(int key, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        for (int i = 0; i < count; ++i) {
-            QCoreApplication::postEvent(view.get(), new QKeyEvent(QEvent::KeyPress, key, modifiers));
-            QCoreApplication::postEvent(view.get(), new QKeyEvent(QEvent::KeyRelease, key, modifiers));
-        }
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-
     // The snapping switch without an undo step of its own in the way.
     void setSnapping(bool on)
     {

@@ -14,7 +14,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/in_process_render.h"
-#include "canvas/own_picture_role.h"
+#include "graphics/own_picture_role.h"
 #include "canvas/page_renderer.h"
 
 #include "effects/effect_shapes.h"

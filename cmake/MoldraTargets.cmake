@@ -20,6 +20,25 @@ function(moldra_precompiled target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# moldra_unity(<target> [SKIP <source>...]) compiles a target's sources in
+# batches, several files to one compile, when MOLDRA_UNITY_BUILD is on: the
+# headers and templates they share are then read and instantiated once a
+# batch instead of once a file. SKIP names the sources (relative to the
+# checkout) that are compiled alone because a file-local name of theirs is
+# also defined in a neighbour.
+function(moldra_unity target)
+  cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
+  if(NOT MOLDRA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  if(U_SKIP)
+    list(TRANSFORM U_SKIP PREPEND ${PROJECT_SOURCE_DIR}/)
+    set_source_files_properties(${U_SKIP} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # moldra_sources(<out-var> <folder>...) collects the C++ sources of the given
 # source folders (not recursing into their subfolders).
 function(moldra_sources out)
@@ -55,6 +74,8 @@ function(moldra_test_folder name folder)
   # little of the run, which is spent in the program's libraries.
   target_compile_options(${name} PRIVATE -O0)
   moldra_precompiled(${name} TESTS)
+  # unity_skip_<folder> (set by the caller) names its files compiled alone.
+  moldra_unity(${name} SKIP ${unity_skip_${folder}})
   gtest_discover_tests(${name}
     # A test that waits on a window nobody closes fails after five minutes
     # instead of holding up the whole run. The tables that hold the page

@@ -17,6 +17,12 @@ fi
 if [ "${MOLDRA_WINDOWS_VARIANT:-}" = ON ] && ! grep -q '^MOLDRA_WINDOWS_VARIANT:BOOL=ON$' "$build/CMakeCache.txt"; then
   cmake -S "$here" -B "$build" -DMOLDRA_WINDOWS_VARIANT=ON
 fi
+# MOLDRA_UNITY_BUILD=ON (CI) compiles the libraries and tests in batches of
+# files: a build from nothing takes much less, an edit recompiles its whole
+# batch. Like the variants, it stays on for the build folder's later builds.
+if [ "${MOLDRA_UNITY_BUILD:-}" = ON ] && ! grep -q '^MOLDRA_UNITY_BUILD:BOOL=ON$' "$build/CMakeCache.txt"; then
+  cmake -S "$here" -B "$build" -DMOLDRA_UNITY_BUILD=ON
+fi
 # -l keeps several builds on one machine from overloading it. The load average
 # counts the whole machine, so it is weighed against all its cores, not only
 # those this build may use (taskset).

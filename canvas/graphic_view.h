@@ -1175,6 +1175,31 @@ private:
     // (graphic_view_archive_legacy.cpp).
     void readOldBaseBlock(Unarchiver& coder, int version);
 
+    // The steps of a mouse-down (graphic_view_mouse.cpp), each answering
+    // whether it took the click: the first responder's (a multiple click
+    // while text is edited, a double click), a graphic's own handler, a
+    // Command click or the tool's (editing text, creating), then selecting:
+    // a knob's resize, a click on the selection (a drag moves it), on an
+    // unselected graphic, else the rubber band. selectWithClick answers
+    // whether the rubber band's rectangle stays.
+    bool clickGoesToFirstResponder(const Event& event);
+    bool clickTakenByGraphicOrTool(const Event& event, const GraphicList& graphics, Point* p);
+    bool selectWithClick(const Event& event, const GraphicList& graphics, Point p);
+    bool resizeAtKnob(const Event& event, const GraphicList& graphics, Point p);
+    // A click on a selected graphic that neither moved it nor met an opaque
+    // one passes through to the graphics behind.
+    enum class SelectedClick { Missed, Done, PassedThrough };
+    SelectedClick clickOnSelection(const Event& event, const GraphicList& graphics, Point p, bool extend);
+    bool clickOnUnselected(const Event& event, const GraphicList& graphics, Point p, bool extend,
+        bool passedThrough, bool* hitNothing);
+    // The steps of move: the selection taken off the page into its picture
+    // (answers its box), the picture dragged until the release (answers
+    // where it stands; `current` ends as the last event), and the model
+    // moved once and the page rendered where it was and is.
+    Rect liftSelectionForMove(const GraphicList& moving);
+    Rect trackSelectionMove(Event& current, Point last, const GraphicList& moving, const Rect& m0);
+    void settleMovedSelection(const Rect& m, const Rect& m0, double elapsed);
+
     // What paintEvent draws over the cache.
     struct Overlay {
         bool selectionShown = false;

@@ -146,7 +146,7 @@ bool MBezier::createIn(const Event& event, GraphicView* canvas)
         }
         // A poly-spline drops the first click's anchor of a double click.
         bool doubleClickDropsItsPoint() const override { return polySpline; }
-        bool keysEndPlacing() const override { return true; }
+        bool otherEventsEndPlacing() const override { return true; }
 
         // The segment being made, the tangent of its anchor's handle and
         // the handle marks.

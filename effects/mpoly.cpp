@@ -105,7 +105,7 @@ bool MPoly::createPointByPoint(const Event& event, GraphicView* canvas, PointPla
 
     EventPump& pump = EventPump::shared();
     EventMask betweenPoints = LeftMouseDownMask | ApplicationDefinedMask;
-    if (steps.keysEndPlacing())
+    if (steps.otherEventsEndPlacing())
         betweenPoints = betweenPoints | KeyDownMask;
     Event e = pump.nextEventMatchingMask(LeftMouseDownMask | LeftMouseUpMask | LeftMouseDraggedMask);
     Event putBack;
@@ -126,16 +126,19 @@ bool MPoly::createPointByPoint(const Event& event, GraphicView* canvas, PointPla
             }
             steps.pressed(snapped(e));
             e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        } else if (!e.is(EventType::LeftMouseDragged) && !e.is(EventType::LeftMouseUp)) {
+        } else if (!e.is(EventType::LeftMouseDragged) && !e.is(EventType::LeftMouseUp)
+            && steps.otherEventsEndPlacing()) {
             // Not ours to place a point with; it takes effect once placing ends.
             putBack = e;
             break;
         }
         // The drag of this point, until the button goes up.
         while (e && !e.is(EventType::LeftMouseUp)) {
-            const Point p = snapped(e);
-            steps.dragged(p);
-            showRulerPointIn(p, canvas);
+            if (!e.is(EventType::ApplicationDefined)) {
+                const Point p = snapped(e);
+                steps.dragged(p);
+                showRulerPointIn(p, canvas);
+            }
             e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
         }
         if (!e)

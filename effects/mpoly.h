@@ -353,8 +353,9 @@ protected:
         // Whether a double click drops the point its first click placed
         // (an open path's; a closed path always drops it).
         virtual bool doubleClickDropsItsPoint() const { return false; }
-        // Whether a key pressed between points ends placing.
-        virtual bool keysEndPlacing() const { return false; }
+        // Whether a key pressed, or any event but the mouse's, between
+        // points ends placing; else only the mouse is heeded.
+        virtual bool otherEventsEndPlacing() const { return false; }
 
         // Set by the loop for the steps' feedback: the canvas, and what was
         // shown over the page cache last.

@@ -21,6 +21,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_links.h"
 #include "graphics/image.h"
 #include "platform/data_link.h"
 #include "platform/window.h"
@@ -73,7 +74,7 @@ LinkedPair makePair(const QString& name)
         page->selectGraphic(page->glist()[std::size_t(i * (kGraphics / kLinks))]);
         const std::shared_ptr<DataLink> link = page->linkToCurrentSelection();
         const Point at(30 + float(i % 10) * 55, 30 + float(i / 10) * 70);
-        if (!link || !target->addLinkToGraphicAtUpdate(link, nullptr, at, 1)) {
+        if (!link || !target->links().addLinkToGraphicAtUpdate(link, nullptr, at, 1)) {
             failed = true;
             return pair;
         }
@@ -176,7 +177,7 @@ void BM_CurrentSelection(benchmark::State& state)
     std::shared_ptr<DocumentTyphra> document = everyGraphicSelected();
     GraphicViewKestrin* page = document->currentPage();
     for (auto _ : state)
-        benchmark::DoNotOptimize(page->currentSelection());
+        benchmark::DoNotOptimize(page->links().currentSelection());
     document->window()->close();
 }
 BENCHMARK(BM_CurrentSelection)->Unit(benchmark::kMicrosecond);
@@ -185,10 +186,10 @@ void BM_FindGraphics(benchmark::State& state)
 {
     std::shared_ptr<DocumentTyphra> document = everyGraphicSelected();
     GraphicViewKestrin* page = document->currentPage();
-    const QByteArray text = page->currentSelection();
+    const QByteArray text = page->links().currentSelection();
     std::size_t found = 0;
     for (auto _ : state)
-        found = page->findGraphicsInSelection(text).size();
+        found = page->links().findGraphicsInSelection(text).size();
     if (found != std::size_t(kGraphics)) {
         failed = true;
         state.SkipWithError("the selection did not name every graphic");

@@ -5,6 +5,7 @@
 #include "canvas/graphic_view.h"
 
 #include "canvas/canvas_roles.h"
+#include "canvas/graphic_view_links.h"
 #include "canvas/change.h"
 #include "canvas/flipped_view.h"
 #include "canvas/page_areas.h"
@@ -135,6 +136,7 @@ GV3Flags GV3Flags::fromWord(std::uint32_t w) { return unpackFlags(w, gv3FlagsLay
 // Lifecycle
 
 GraphicView::GraphicView()
+    : links_(std::make_unique<GraphicViewLinks>(*this))
 {
     // The cache and the overlays paint every pixel of the widget.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -51,7 +51,6 @@
 //                                   and answers the neutral value
 #pragma once
 
-#include "canvas/link_rect_object.h"
 #include "framework/link_page_role.h"
 
 #include "framework/app_roles.h"
@@ -102,6 +101,7 @@ class Graphic;
 class Group;
 class Image;
 class GroupGraphicsChange;
+class GraphicViewLinks;
 class Layer;
 class PageIndex;
 class MenuItem;
@@ -923,75 +923,24 @@ public:
     // The canvas offers no drag of its own.
     bool dragOutEPSFrom(const Event&) { return false; }
 
-    // --- Object links (graphic_view_links.cpp) ---
-    // The selection another document links to (link_selection.h): the whole
-    // page after Select All of every graphic, the rubber band's rectangle,
-    // or the selected top-level graphics.
-    QByteArray currentSelection();
-    // The top-level graphics a source selection names, front to back; empty
-    // when it names none on this page.
-    GraphicList findGraphicsInSelection(const QByteArray& selection) const;
-    // Whether the selection is the rectangle form; fills *rect when given.
-    static bool getRectForSelection(Rect* rect, const QByteArray& selection);
-    // Edits inside the link's source area tell the link its source changed.
-    // A link is tracked once; one naming nothing on this page is not tracked.
+    // --- Object links (graphic_view_links.cpp, graphic_view_links.h) ---
+    // The page's links; the role calls below forward to it.
+    GraphicViewLinks& links() const { return *links_; }
     void startTrackingLink(const std::shared_ptr<DataLink>& link) override;
     void stopTrackingLink(const DataLink* link) override;
-    const std::vector<LinkRectObject>& trackedLinks() const { return linkTrackingRects_; }
     void updateTrackedLinks(const Rect& rect) override;
-    // A digest of the graphics' archive (0 for none): what a link to them
-    // would carry.
-    std::size_t contentsDigest(const GraphicList& graphics);
     DataLinkManager* linkManager() const { return linkManager_; }
     Object* linkManagerObject() const override;
     virtual void updateLinksPanel();
     // The document's link manager, once: the page's graphics revive their
     // links in it (a link-only image reads its picture from its file).
     void setLinkManager(Object* manager);
-    // Places the graphic, which takes the link, centred at p (one undo
-    // step). Without a graphic, a placeholder is made for a link to a
-    // picture file and filled from it at once (mode -1). Mode 0 makes a
-    // link that never updates; 1 keeps the link's own update mode; -1
-    // fills the graphic from the link's source now and, when that gives
-    // nothing, shows the "Import Link" alert and takes the graphic off the
-    // page again. False when nothing was placed.
-    bool addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p, int mode);
-    // The graphic a one-graphic selection ("1 <identifier>") names, also
-    // inside groups; none for any other selection.
-    Graphic* findGraphicInSelection(const QByteArray& selection);
-    // The graphic named by the selection takes the file's picture, the page
-    // is redrawn there and the document marked edited; false when no such
-    // graphic is on this page or the file gives no picture.
     bool importFileAt(const QString& path, const QByteArray& selection) override;
-    // The graphic named by the selection takes the pasteboard's picture;
-    // the page is redrawn there without telling its own tracked links (so a
-    // link into its own source, or two documents linked both ways, settle).
     bool pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection) override;
-    bool namesGraphicsOfSelection(const QByteArray& selection) const override
-    {
-        return !findGraphicsInSelection(selection).empty();
-    }
-    // A link to the current selection, added to the pasteboard (its type
-    // declared by the copy) when the page has a link manager and the types
-    // are all or include the link type.
-    void writeLinkToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types);
-    // A link to the current selection managed by the page's manager; the
-    // whole page and a rectangle keep the page they lie on.
+    bool namesGraphicsOfSelection(const QByteArray& selection) const override;
     std::shared_ptr<DataLink> linkToCurrentSelection() override;
-    // The source's data for a link: cheap, the selection with PostScript and
-    // TIFF drawn when read; else the graphics-list archive of what the
-    // selection names. False when it names nothing here.
     bool copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, const QByteArray& selection, bool cheap) override;
-    // The cheap copy's pictures, drawn when read.
-    void pasteboardProvideDataForTypeOfSelection(Pasteboard& pasteboard, const QString& type);
-    // Frames where a source selection lies (a rectangle in light grey, the
-    // graphics in the link frame), on screen only, until the next call;
-    // answers whether graphics were framed.
     bool showSelection(const QByteArray& selection) override;
-    Rect shownSourceGraphics() const { return shownSourceGraphics_; }
-    // With a link: graphics of it that never update (link buttons) are
-    // taken off the page, outside undo; outlines shown are redrawn. With
-    // none: the outlines of every linked graphic are redrawn.
     void breakLinkAndRedrawOutlines(DataLink* link) override;
     // Show Links: the tag of the sender (a menu item or a check box) says
     // whether the outlines of linked graphics are framed on screen.
@@ -999,12 +948,6 @@ public:
     // Edit > Paste and Link, Edit > Paste Link.
     void pasteAndLink(Object* sender) { pasteAndLink(sender, 1); }
     void link_(Object* sender) { pasteAndLink(sender, -1); }
-    // The linked image or text takes its data again; the page is redrawn
-    // there.
-    bool refreshLinkedGraphic(Graphic& graphic, const std::function<Rect(Graphic&, QString*)>& reread);
-    // Linked images (also inside groups) whose files changed read them
-    // again; answers whether any did.
-    bool updateLinkedImages();
 
     // --- Template image (graphic_view_template.cpp) ---
     // What the template's undo records keep: the picture (shared: it never
@@ -1163,7 +1106,6 @@ protected:
     DataLinkManager* linkManager_ = nullptr; // not owned
     std::optional<Rect> invalidRect_;
     std::optional<Rect> dragRect_;
-    std::vector<LinkRectObject> linkTrackingRects_;
     QString pageTitle_;
     ObjectPtr ivarDictionary_;
     int spellDocTag_ = 0;
@@ -1180,6 +1122,31 @@ private:
     // The GraphicView block of archives below class version 400
     // (graphic_view_archive_legacy.cpp).
     void readOldBaseBlock(Unarchiver& coder, int version);
+
+    // The steps of a mouse-down (graphic_view_mouse.cpp), each answering
+    // whether it took the click: the first responder's (a multiple click
+    // while text is edited, a double click), a graphic's own handler, a
+    // Command click or the tool's (editing text, creating), then selecting:
+    // a knob's resize, a click on the selection (a drag moves it), on an
+    // unselected graphic, else the rubber band. selectWithClick answers
+    // whether the rubber band's rectangle stays.
+    bool clickGoesToFirstResponder(const Event& event);
+    bool clickTakenByGraphicOrTool(const Event& event, const GraphicList& graphics, Point* p);
+    bool selectWithClick(const Event& event, const GraphicList& graphics, Point p);
+    bool resizeAtKnob(const Event& event, const GraphicList& graphics, Point p);
+    // A click on a selected graphic that neither moved it nor met an opaque
+    // one passes through to the graphics behind.
+    enum class SelectedClick { Missed, Done, PassedThrough };
+    SelectedClick clickOnSelection(const Event& event, const GraphicList& graphics, Point p, bool extend);
+    bool clickOnUnselected(const Event& event, const GraphicList& graphics, Point p, bool extend,
+        bool passedThrough, bool* hitNothing);
+    // The steps of move: the selection taken off the page into its picture
+    // (answers its box), the picture dragged until the release (answers
+    // where it stands; `current` ends as the last event), and the model
+    // moved once and the page rendered where it was and is.
+    Rect liftSelectionForMove(const GraphicList& moving);
+    Rect trackSelectionMove(Event& current, Point last, const GraphicList& moving, const Rect& m0);
+    void settleMovedSelection(const Rect& m, const Rect& m0, double elapsed);
 
     // What paintEvent draws over the cache.
     struct Overlay {
@@ -1202,11 +1169,8 @@ private:
     QByteArray screenTextOf(const GraphicList& list, const Rect& area, bool withGround, bool* usesAlpha);
 
     Overlay overlay_;
-    // What showSelection framed last: a source rectangle and the link
-    // frame around the graphics; either may be empty.
-    Rect shownSourceRect_;
-    Rect shownSourceGraphics_;
-    void paintLinkFrames(QPainter& painter);
+    friend class GraphicViewLinks;
+    std::unique_ptr<GraphicViewLinks> links_;
     // Where knobs were last shown, widget pixels.
     std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.

@@ -9,6 +9,7 @@
 #include "canvas/graphic_view.h"
 
 #include "canvas/flipped_view.h"
+#include "canvas/graphic_view_links.h"
 #include "canvas/page_index.h"
 #include "canvas/page_renderer.h"
 
@@ -469,7 +470,7 @@ void GraphicView::paintEvent(QPaintEvent* event)
         painter.drawImage(target, picture, source);
     }
     paintKnobs(painter, area);
-    paintLinkFrames(painter);
+    links_->paintLinkFrames(painter);
     if (!overlay_.instancePath.isEmpty()) {
         painter.save();
         painter.setTransform(QTransform(zoom_, 0, 0, -zoom_, -bounds_.minX() * zoom_, bounds_.maxY() * zoom_));

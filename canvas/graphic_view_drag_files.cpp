@@ -7,6 +7,7 @@
 // should hold graphics and does not is refused with a message.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_links.h"
 
 #include "canvas/dragging_info.h"
 
@@ -163,7 +164,7 @@ int GraphicView::createImageForDraggedFileAtAndLinkType(const QString& path, Poi
     if (!graphic)
         return 0;
     bringImageToZoom(*graphic);
-    return addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1) ? 1 : 0;
+    return links_->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1) ? 1 : 0;
 }
 
 int GraphicView::createLinkToDraggedFileAtImage(const QString& path, Point p, const QImage& icon)
@@ -180,7 +181,7 @@ int GraphicView::createLinkToDraggedFileAtImage(const QString& path, Point p, co
     if (!made)
         return 0;
     bringImageToZoom(*image);
-    return addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), image, p, 0) ? 1 : 0;
+    return links_->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), image, p, 0) ? 1 : 0;
 }
 
 void GraphicView::bringImageToZoom(Graphic& graphic)
@@ -216,7 +217,7 @@ int GraphicView::createGraphicForDraggedFileAtAndLink(const QString& path, Point
     if (graphic)
         bringImageToZoom(*graphic);
     const bool placed = graphic
-        && (link ? addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1)
+        && (link ? links_->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(path), graphic, p, 1)
                  : placeGraphicAt(graphic, p) != nullptr);
     if (!placed) {
         alertUnableToImport(graphic ? QString() : pictureError());
@@ -242,7 +243,7 @@ int GraphicView::createGraphicForDraggedLinkAt(const QString& path, Point p)
         return -1;
     }
     // The placeholder's own alert says when the source gives nothing.
-    return addLinkToGraphicAtUpdate(link, nullptr, p, -1) ? 1 : -1;
+    return links_->addLinkToGraphicAtUpdate(link, nullptr, p, -1) ? 1 : -1;
 }
 
 GraphicView::LinkedFileLook GraphicView::askLinkedFileLook(bool canShowContents)

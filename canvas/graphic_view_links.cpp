@@ -7,6 +7,8 @@
 // A link names its graphic by the graphic's selection ("1 <identifier>"),
 // which stays the same while the graphic lives, also inside a group.
 
+#include "canvas/graphic_view_links.h"
+
 #include "canvas/graphic_view.h"
 
 #include "canvas/link_selection.h"
@@ -102,27 +104,27 @@ const QString linkType = QString::fromLatin1(kDataLinkPboardType);
 
 // ----- Source side ------------------------------------------------------------------------
 
-QByteArray GraphicView::currentSelection()
+QByteArray GraphicViewLinks::currentSelection()
 {
-    if (slist_.empty())
+    if (view_.slist_.empty())
         return {};
-    if (gv2Flags_.selectAll) {
-        if (slist_.size() == glist_.size())
+    if (view_.gv2Flags_.selectAll) {
+        if (view_.slist_.size() == view_.glist_.size())
             return kAllSelection;
-        gv2Flags_.selectAll = 0;
+        view_.gv2Flags_.selectAll = 0;
     }
-    if (dragRect_)
-        return rectangleSelection(*dragRect_);
+    if (view_.dragRect_)
+        return rectangleSelection(*view_.dragRect_);
     // Top-level identifiers only: a group is found again by its own, and
     // the count stays that of the identifiers written.
     std::vector<int> identifiers;
-    identifiers.reserve(slist_.size());
-    for (auto it = slist_.rbegin(); it != slist_.rend(); ++it)
+    identifiers.reserve(view_.slist_.size());
+    for (auto it = view_.slist_.rbegin(); it != view_.slist_.rend(); ++it)
         identifiers.push_back((*it)->identifier());
     return graphicsSelection(identifiers);
 }
 
-bool GraphicView::getRectForSelection(Rect* rect, const QByteArray& selection)
+bool GraphicViewLinks::getRectForSelection(Rect* rect, const QByteArray& selection)
 {
     const std::optional<Rect> r = selectionRectangle(selection);
     if (r && rect)
@@ -130,13 +132,13 @@ bool GraphicView::getRectForSelection(Rect* rect, const QByteArray& selection)
     return bool(r);
 }
 
-GraphicList GraphicView::findGraphicsInSelection(const QByteArray& selection) const
+GraphicList GraphicViewLinks::findGraphicsInSelection(const QByteArray& selection) const
 {
     if (isAllSelection(selection))
-        return glist_;
+        return view_.glist_;
     GraphicList found;
     if (const std::optional<Rect> r = selectionRectangle(selection)) {
-        for (const GraphicPtr& graphic : glist_)
+        for (const GraphicPtr& graphic : view_.glist_)
             if (touchesRect(*graphic, *r))
                 found.push_back(graphic);
         return found;
@@ -149,15 +151,15 @@ GraphicList GraphicView::findGraphicsInSelection(const QByteArray& selection) co
     // survives its graphics being grouped.
     std::vector<int> wanted = *identifiers;
     std::sort(wanted.begin(), wanted.end());
-    for (const GraphicPtr& graphic : glist_)
+    for (const GraphicPtr& graphic : view_.glist_)
         if (holdsAnyIdentifier(*graphic, wanted))
             found.push_back(graphic);
     return found;
 }
 
-void GraphicView::writeLinkToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
+void GraphicViewLinks::writeLinkToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
 {
-    if (!linkManager_ || (!types.isEmpty() && !types.contains(linkType)))
+    if (!view_.linkManager_ || (!types.isEmpty() && !types.contains(linkType)))
         return;
     if (const auto link = linkToCurrentSelection())
         link->writeToPasteboard(pasteboard);
@@ -165,20 +167,20 @@ void GraphicView::writeLinkToPasteboardTypes(Pasteboard& pasteboard, const QStri
     // the manager of the page they are pasted on.
 }
 
-std::shared_ptr<DataLink> GraphicView::linkToCurrentSelection()
+std::shared_ptr<DataLink> GraphicViewLinks::linkToCurrentSelection()
 {
-    if (!linkManager_)
+    if (!view_.linkManager_)
         return nullptr;
     const QByteArray selection = currentSelection();
     // The whole page and a rectangle name no graphics: they keep their page.
     // Graphics are found again on whichever page holds them.
     int page = -1;
-    if ((isAllSelection(selection) || selectionRectangle(selection)) && linkManager_->delegate())
-        page = linkManager_->delegate()->linkPageIndexOf(this);
-    return DataLink::initLinkedToSourceSelection(selection, *linkManager_, typesDrawExports(), page);
+    if ((isAllSelection(selection) || selectionRectangle(selection)) && view_.linkManager_->delegate())
+        page = view_.linkManager_->delegate()->linkPageIndexOf(&view_);
+    return DataLink::initLinkedToSourceSelection(selection, *view_.linkManager_, typesDrawExports(), page);
 }
 
-bool GraphicView::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, const QByteArray& selection, bool cheap)
+bool GraphicViewLinks::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, const QByteArray& selection, bool cheap)
 {
     const GraphicList graphics = findGraphicsInSelection(selection);
     if (cheap) {
@@ -186,11 +188,11 @@ bool GraphicView::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, con
             return false;
         // The pictures are drawn when read, from the graphics the selection
         // names then, while this page lives.
-        QPointer<GraphicView> self(this);
+        QPointer<GraphicView> self(&view_);
         pasteboard.declareTypesOwner({ selectionType, postScriptType, tiffType },
             [self](Pasteboard& board, const QString& type) {
                 if (self)
-                    self->pasteboardProvideDataForTypeOfSelection(board, type);
+                    self->links().pasteboardProvideDataForTypeOfSelection(board, type);
             });
         pasteboard.setDataForType(selection, selectionType);
         return true;
@@ -199,28 +201,28 @@ bool GraphicView::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, con
     if (graphics.empty())
         return false;
     QByteArray data;
-    writeMoldraListToDataForView(graphics, data, this);
+    GraphicView::writeMoldraListToDataForView(graphics, data, &view_);
     return pasteboard.setDataForType(data, privateType);
 }
 
-void GraphicView::pasteboardProvideDataForTypeOfSelection(Pasteboard& pasteboard, const QString& type)
+void GraphicViewLinks::pasteboardProvideDataForTypeOfSelection(Pasteboard& pasteboard, const QString& type)
 {
     const GraphicList graphics = findGraphicsInSelection(pasteboard.dataForType(selectionType));
     if (graphics.empty())
         return;
     if (type == postScriptType)
-        pasteboard.setDataForType(dataForPSUsingList(graphics), type);
+        pasteboard.setDataForType(view_.dataForPSUsingList(graphics), type);
     else if (type == tiffType)
-        pasteboard.setDataForType(dataForTIFFUsingList(graphics), type);
+        pasteboard.setDataForType(view_.dataForTIFFUsingList(graphics), type);
 }
 
-bool GraphicView::showSelection(const QByteArray& selection)
+bool GraphicViewLinks::showSelection(const QByteArray& selection)
 {
     // What the last call marked is shown plain again.
     const Rect before = unionRect(shownSourceRect_, insetRect(shownSourceGraphics_, -kLinkFrameThickness,
                                                                  -kLinkFrameThickness));
     if (!isEmptyRect(before))
-        update(widgetRectFromPage(insetRect(before, -2, -2)).toAlignedRect());
+        view_.update(view_.widgetRectFromPage(insetRect(before, -2, -2)).toAlignedRect());
     shownSourceRect_ = Rect();
     shownSourceGraphics_ = Rect();
     Rect marked;
@@ -230,28 +232,28 @@ bool GraphicView::showSelection(const QByteArray& selection)
     }
     const GraphicList graphics = findGraphicsInSelection(selection);
     if (!graphics.empty()) {
-        shownSourceGraphics_ = getBBoxOfArrayExtended(graphics, false);
+        shownSourceGraphics_ = view_.getBBoxOfArrayExtended(graphics, false);
         marked = unionRect(marked, insetRect(shownSourceGraphics_, -kLinkFrameThickness, -kLinkFrameThickness));
     }
     if (isEmptyRect(marked))
         return false;
-    scrollRectToVisible(marked);
-    update(widgetRectFromPage(insetRect(marked, -2, -2)).toAlignedRect());
+    view_.scrollRectToVisible(marked);
+    view_.update(view_.widgetRectFromPage(insetRect(marked, -2, -2)).toAlignedRect());
     return !graphics.empty();
 }
 
-void GraphicView::paintLinkFrames(QPainter& painter)
+void GraphicViewLinks::paintLinkFrames(QPainter& painter)
 {
-    const bool outlines = linkManager_ && linkManager_->areLinkOutlinesVisible();
+    const bool outlines = view_.linkManager_ && view_.linkManager_->areLinkOutlinesVisible();
     if (!outlines && isEmptyRect(shownSourceRect_) && isEmptyRect(shownSourceGraphics_))
         return;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     const auto frame = [&](const Rect& r, const QColor& colour, float width, Qt::PenStyle style) {
-        QPen pen(colour, std::max(1.0f, width * zoom_), style);
+        QPen pen(colour, std::max(1.0f, width * view_.zoom_), style);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
-        painter.drawRect(widgetRectFromPage(r));
+        painter.drawRect(view_.widgetRectFromPage(r));
     };
     if (!isEmptyRect(shownSourceRect_))
         frame(shownSourceRect_, QColor(170, 170, 170), 2, Qt::SolidLine);
@@ -261,7 +263,7 @@ void GraphicView::paintLinkFrames(QPainter& painter)
     if (!isEmptyRect(shownSourceGraphics_))
         frame(insetRect(shownSourceGraphics_, -half, -half), QColor(85, 85, 85), kLinkFrameThickness - 1, Qt::SolidLine);
     if (outlines)
-        for (const GraphicPtr& graphic : glist_)
+        for (const GraphicPtr& graphic : view_.glist_)
             if (graphic->graphicLinkedBy(nullptr))
                 frame(insetRect(graphic->extendedBounds(), -half, -half), QColor(85, 85, 85), kLinkFrameThickness - 1,
                     Qt::DashLine);
@@ -282,12 +284,12 @@ void GraphicView::showLinks(Object* sender)
     linkManager_->setLinkOutlinesVisible(show);
 }
 
-void GraphicView::breakLinkAndRedrawOutlines(DataLink* link)
+void GraphicViewLinks::breakLinkAndRedrawOutlines(DataLink* link)
 {
-    const bool outlines = linkManager_ && linkManager_->areLinkOutlinesVisible();
+    const bool outlines = view_.linkManager_ && view_.linkManager_->areLinkOutlinesVisible();
     Rect area;
     GraphicList neverUpdating;
-    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
+    for (auto it = view_.glist_.rbegin(); it != view_.glist_.rend(); ++it) {
         Graphic* linked = (*it)->graphicLinkedBy(link);
         if (!linked)
             continue;
@@ -297,13 +299,13 @@ void GraphicView::breakLinkAndRedrawOutlines(DataLink* link)
             area = unionRect(area, insetRect((*it)->extendedBounds(), -kLinkFrameThickness, -kLinkFrameThickness));
     }
     for (const GraphicPtr& graphic : neverUpdating)
-        removeGraphic(graphic);
+        view_.removeGraphic(graphic);
     // Outlines live on screen only: the page's picture is not touched.
     if (!isEmptyRect(area))
-        update(widgetRectFromPage(insetRect(area, -2, -2)).toAlignedRect());
+        view_.update(view_.widgetRectFromPage(insetRect(area, -2, -2)).toAlignedRect());
 }
 
-void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
+void GraphicViewLinks::startTrackingLink(const std::shared_ptr<DataLink>& link)
 {
     if (!link)
         return;
@@ -311,7 +313,7 @@ void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
     const QByteArray selection = link->sourceSelection();
     if (isAllSelection(selection)) {
         record.all = true;
-        record.linkRect = bounds();
+        record.linkRect = view_.bounds();
     } else if (const std::optional<Rect> r = selectionRectangle(selection)) {
         record.dragged = true;
         record.linkRect = *r;
@@ -319,7 +321,7 @@ void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
         const GraphicList graphics = findGraphicsInSelection(selection);
         if (graphics.empty())
             return;
-        record.linkRect = getBBoxOfArray(graphics);
+        record.linkRect = view_.getBBoxOfArray(graphics);
         record.contents = contentsDigest(graphics);
     }
     stopTrackingLink(link.get());
@@ -327,17 +329,17 @@ void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
     linkTrackingRects_.push_back(record);
 }
 
-std::size_t GraphicView::contentsDigest(const GraphicList& graphics)
+std::size_t GraphicViewLinks::contentsDigest(const GraphicList& graphics)
 {
     if (graphics.empty())
         return 0;
     const SelectionLeftOutOfArchives unselected;
     QByteArray archive;
-    writeMoldraListToDataForView(graphics, archive, this);
+    GraphicView::writeMoldraListToDataForView(graphics, archive, &view_);
     return qHash(archive);
 }
 
-void GraphicView::stopTrackingLink(const DataLink* link)
+void GraphicViewLinks::stopTrackingLink(const DataLink* link)
 {
     std::erase_if(linkTrackingRects_, [link](const LinkRectObject& record) {
         const std::shared_ptr<DataLink> held = record.link.lock();
@@ -345,7 +347,7 @@ void GraphicView::stopTrackingLink(const DataLink* link)
     });
 }
 
-void GraphicView::updateTrackedLinks(const Rect& edited)
+void GraphicViewLinks::updateTrackedLinks(const Rect& edited)
 {
     if (linkTrackingRects_.empty())
         return;
@@ -369,7 +371,7 @@ void GraphicView::updateTrackedLinks(const Rect& edited)
         it->contents = contents;
         link->noteSourceEdited();
         if (!graphics.empty() && !containsRect(it->linkRect, edited))
-            it->linkRect = getBBoxOfArray(graphics);
+            it->linkRect = view_.getBBoxOfArray(graphics);
     }
 }
 
@@ -496,12 +498,12 @@ Rect rereadFromFile(Graphic& graphic, const QString& path, QString* error)
 
 } // namespace
 
-bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p,
+bool GraphicViewLinks::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link, GraphicPtr graphic, Point p,
     int mode)
 {
-    if (!graphic && link && mode != 0 && linkManager_) {
+    if (!graphic && link && mode != 0 && view_.linkManager_) {
         QString why;
-        graphic = placeholderForLink(*link, isNXImageFile(link->sourceFilename()), &why);
+        graphic = placeholderForLink(*link, view_.isNXImageFile(link->sourceFilename()), &why);
         if (!graphic) {
             qCWarning(lcCanvas) << "No link made:" << why;
             runAlert(kestrinLib("Import Link"), why, kestrinLib("OK"));
@@ -509,7 +511,7 @@ bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link
         }
         mode = -1;
     }
-    if (!graphic || !link || !linkManager_)
+    if (!graphic || !link || !view_.linkManager_)
         return false;
     if (mode == -1) {
         // Filled before it is placed: a placeholder the source cannot fill
@@ -528,20 +530,20 @@ bool GraphicView::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>& link
         }
         link->noteSourceRead();
     }
-    if (!linkManager_->addLinkAt(link, graphic->selection()))
+    if (!view_.linkManager_->addLinkAt(link, graphic->selection()))
         return false;
     if (mode == 0)
         link->setUpdateMode(DataLink::UpdateNever);
     graphic->setLink(link);
-    linkedGraphicWasJustDropped(graphic.get());
-    if (!placeGraphicAt(graphic, p)) {
-        linkManager_->removeLink(link.get());
+    view_.linkedGraphicWasJustDropped(graphic.get());
+    if (!view_.placeGraphicAt(graphic, p)) {
+        view_.linkManager_->removeLink(link.get());
         return false;
     }
     return true;
 }
 
-Graphic* GraphicView::findGraphicInSelection(const QByteArray& selection)
+Graphic* GraphicViewLinks::findGraphicInSelection(const QByteArray& selection)
 {
     // "1", one space, the identifier, and the terminating zero byte.
     QByteArray text = selection;
@@ -554,13 +556,13 @@ Graphic* GraphicView::findGraphicInSelection(const QByteArray& selection)
     const int identifier = pieces[1].toInt(&ok);
     if (!ok)
         return nullptr;
-    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it)
+    for (auto it = view_.glist_.rbegin(); it != view_.glist_.rend(); ++it)
         if (Graphic* found = (*it)->graphicIdentifiedBy(identifier))
             return found;
     return nullptr;
 }
 
-bool GraphicView::importFileAt(const QString& path, const QByteArray& selection)
+bool GraphicViewLinks::importFileAt(const QString& path, const QByteArray& selection)
 {
     Graphic* graphic = findGraphicInSelection(selection);
     return graphic && refreshLinkedGraphic(*graphic, [&path](Graphic& target, QString* error) {
@@ -568,7 +570,7 @@ bool GraphicView::importFileAt(const QString& path, const QByteArray& selection)
     });
 }
 
-bool GraphicView::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection)
+bool GraphicViewLinks::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection)
 {
     Graphic* graphic = findGraphicInSelection(selection);
     return graphic && refreshLinkedGraphic(*graphic, [&pasteboard](Graphic& target, QString* error) {
@@ -581,9 +583,9 @@ namespace {
 std::vector<std::pair<QPointer<GraphicView>, Rect>> pendingLinkRepaints;
 } // namespace
 
-bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rect(Graphic&, QString*)>& reread)
+bool GraphicViewLinks::refreshLinkedGraphic(Graphic& graphic, const std::function<Rect(Graphic&, QString*)>& reread)
 {
-    Graphic* top = topLevelHolder(glist_, graphic);
+    Graphic* top = topLevelHolder(view_.glist_, graphic);
     const Rect before = top ? top->extendedBounds() : Rect();
     QString error;
     const Rect area = reread(graphic, &error);
@@ -594,7 +596,7 @@ bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rec
     if (top && top != &graphic)
         top->freeCache();
     const Rect changed = unionRect(area, unionRect(before, top ? top->extendedBounds() : Rect()));
-    dirty();
+    view_.dirty();
     // Not told to the page's own tracked links: a destination inside its
     // source, or two documents linked both ways, would update each other
     // forever.
@@ -603,7 +605,7 @@ bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rec
         page.flushWindow();
     };
     if (!LinkUpdateBatch::isOpen()) {
-        repaint(*this, changed);
+        repaint(view_, changed);
         return true;
     }
     // Several updates at once: each page repaints what they changed once,
@@ -615,18 +617,18 @@ bool GraphicView::refreshLinkedGraphic(Graphic& graphic, const std::function<Rec
                     repaint(*page, r);
         });
     for (auto& [page, r] : pendingLinkRepaints)
-        if (page == this) {
+        if (page == &view_) {
             r = unionRect(r, changed);
             return true;
         }
-    pendingLinkRepaints.emplace_back(this, changed);
+    pendingLinkRepaints.emplace_back(&view_, changed);
     return true;
 }
 
-bool GraphicView::updateLinkedImages()
+bool GraphicViewLinks::updateLinkedImages()
 {
     Rect changed;
-    forEachImage(glist_, [&](Image& image, Graphic& top) {
+    forEachImage(view_.glist_, [&](Image& image, Graphic& top) {
         const Rect before = top.extendedBounds();
         const Rect area = image.updateFromLink();
         if (isEmptyRect(area))
@@ -637,10 +639,62 @@ bool GraphicView::updateLinkedImages()
     });
     if (isEmptyRect(changed))
         return false;
-    cache(changed);
-    flushWindow();
-    dirty();
+    view_.cache(changed);
+    view_.flushWindow();
+    view_.dirty();
     return true;
+}
+
+// ----- The canvas's link roles ------------------------------------------------------------
+
+void GraphicView::startTrackingLink(const std::shared_ptr<DataLink>& link)
+{
+    links_->startTrackingLink(link);
+}
+
+void GraphicView::stopTrackingLink(const DataLink* link)
+{
+    links_->stopTrackingLink(link);
+}
+
+void GraphicView::updateTrackedLinks(const Rect& rect)
+{
+    links_->updateTrackedLinks(rect);
+}
+
+bool GraphicView::importFileAt(const QString& path, const QByteArray& selection)
+{
+    return links_->importFileAt(path, selection);
+}
+
+bool GraphicView::pasteFromPasteboardAt(Pasteboard& pasteboard, const QByteArray& selection)
+{
+    return links_->pasteFromPasteboardAt(pasteboard, selection);
+}
+
+bool GraphicView::namesGraphicsOfSelection(const QByteArray& selection) const
+{
+    return !links_->findGraphicsInSelection(selection).empty();
+}
+
+std::shared_ptr<DataLink> GraphicView::linkToCurrentSelection()
+{
+    return links_->linkToCurrentSelection();
+}
+
+bool GraphicView::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard, const QByteArray& selection, bool cheap)
+{
+    return links_->copyToPasteboardAtCheapCopyAllowed(pasteboard, selection, cheap);
+}
+
+bool GraphicView::showSelection(const QByteArray& selection)
+{
+    return links_->showSelection(selection);
+}
+
+void GraphicView::breakLinkAndRedrawOutlines(DataLink* link)
+{
+    links_->breakLinkAndRedrawOutlines(link);
 }
 
 } // namespace moldra

@@ -86,81 +86,94 @@ void GraphicView::deselectAndForget(const GraphicPtr& graphic)
 
 void GraphicView::mouseDown(const Event& event)
 {
-    // 1. The first responder; a double click goes to the graphics first.
+    if (clickGoesToFirstResponder(event))
+        return;
+    Point p = pagePointOfEvent(event);
+    // The graphics are held for the click: a handler or a loop may take
+    // one off the page while it is being asked.
+    const GraphicList graphics = glist_;
+    const bool keepDragRect = !clickTakenByGraphicOrTool(event, graphics, &p) && selectWithClick(event, graphics, p);
+    if (!keepDragRect)
+        dragRect_.reset();
+    gv2Flags_.selectAll = 0;
+    flushWindow();
+}
+
+bool GraphicView::clickGoesToFirstResponder(const Event& event)
+{
+    // A double click goes to the graphics first.
     if (Window* w = window()) {
         if (Responder* first = w->firstResponder(); first != static_cast<Responder*>(this)) {
             // A multiple click belongs to the text being edited: it goes to
             // the first responder, and the canvas leaves it alone.
             if (event.clickCount > 1) {
                 first->mouseDown(event);
-                return;
+                return true;
             }
             w->makeFirstResponder(this);
-        } else if (event.clickCount == 2 && handleDoubleClick(event)) {
-            return;
+            return false;
         }
-    } else if (event.clickCount == 2 && handleDoubleClick(event)) {
-        return;
     }
+    return event.clickCount == 2 && handleDoubleClick(event);
+}
 
-    // 2.
-    const bool extend = event.hasModifier(ShiftKeyFlag);
-    const bool control = event.hasModifier(ControlKeyFlag);
-    const bool command = event.hasModifier(CommandKeyFlag);
-    Point p = pagePointOfEvent(event);
-    bool keepDragRect = false;
-
-    // The graphics are held for the click: a handler or a loop may take
-    // one off the page while it is being asked.
-    const GraphicList graphics = glist_;
-
-    auto endOfClick = [&] {
-        if (!keepDragRect)
-            dragRect_.reset();
-        gv2Flags_.selectAll = 0;
-        flushWindow();
-    };
-
-    // 3. Graphics that handle a click themselves.
+bool GraphicView::clickTakenByGraphicOrTool(const Event& event, const GraphicList& graphics, Point* p)
+{
+    // Graphics that handle a click themselves.
     for (const GraphicPtr& g : graphics) {
-        if (g->handleEventAtInView(event, p, this)) {
-            endOfClick();
-            return;
-        }
+        if (g->handleEventAtInView(event, *p, this))
+            return true;
     }
+    const bool command = event.hasModifier(CommandKeyFlag);
+    if (command && handleCommandClickAtPoint(event, p))
+        return true;
 
-    // 4.
-    if (command && handleCommandClickAtPoint(event, &p)) {
-        endOfClick();
-        return;
-    }
-
-    // 5.
     const ClassInfo* tool = currentGraphic();
-
-    // 6. Editing in place with a text tool.
-    if (!control && tool && Graphic::isEditable(*tool)) {
+    if (event.hasModifier(ControlKeyFlag) || !tool)
+        return false;
+    // Editing in place with a text tool.
+    if (Graphic::isEditable(*tool)) {
         for (const GraphicPtr& g : graphics) {
-            if ((g->isKindOf(*tool) || g->canBeEditedBy(this)) && g->hit(p)) {
+            if ((g->isKindOf(*tool) || g->canBeEditedBy(this)) && g->hit(*p)) {
                 if (g->isSelected())
                     deselectAndForget(g);
                 g->editIn(&event, this);
-                endOfClick();
-                return;
+                return true;
             }
         }
     }
+    // Creating with the tool.
+    createWith(*tool, event, command, event.hasModifier(ShiftKeyFlag));
+    return true;
+}
 
-    // 7. Creating with the tool.
-    if (!control && tool) {
-        createWith(*tool, event, command, extend);
-        endOfClick();
-        return;
+bool GraphicView::selectWithClick(const Event& event, const GraphicList& graphics, Point p)
+{
+    const bool extend = event.hasModifier(ShiftKeyFlag);
+    if (resizeAtKnob(event, graphics, p))
+        return false;
+    const SelectedClick onSelection = clickOnSelection(event, graphics, p, extend);
+    if (onSelection == SelectedClick::Done)
+        return false;
+    const bool passedThrough = onSelection == SelectedClick::PassedThrough;
+    bool hitNothing = false;
+    if (clickOnUnselected(event, graphics, p, extend, passedThrough, &hitNothing))
+        return false;
+    if (passedThrough && !hitNothing)
+        return false;
+
+    // The rubber band.
+    bool keepDragRect = false;
+    if (!extend) {
+        deselectAll(this);
+        keepDragRect = true;
     }
+    dragSelect(event);
+    return keepDragRect;
+}
 
-    // 8. Selecting.
-    bool done = false;
-    // 8.1 Knobs of selected graphics.
+bool GraphicView::resizeAtKnob(const Event& event, const GraphicList& graphics, Point p)
+{
     for (const GraphicPtr& g : graphics) {
         const int knob = g->knobHit(p);
         if (knob > 0) {
@@ -172,80 +185,64 @@ void GraphicView::mouseDown(const Event& event)
             afterResize();
             if (change)
                 change->endChange();
-            done = true;
-            break;
+            return true;
         }
         if (knob == 0)
-            break; // an opaque graphic hides the knobs behind it
+            return false; // an opaque graphic hides the knobs behind it
     }
+    return false;
+}
 
-    // 8.2 Selected graphics.
-    bool passedThrough = false;
-    if (!done) {
-        for (const GraphicPtr& g : graphics) {
-            if (!g->isSelected() || !g->hit(p))
-                continue;
-            if (extend) {
-                deselectAndForget(g);
-                done = true;
-            } else {
-                done = move(event);
-                if (!done) {
-                    if (g->isOpaque())
-                        done = true;
-                    else
-                        passedThrough = true;
-                }
-            }
-            break;
+GraphicView::SelectedClick GraphicView::clickOnSelection(
+    const Event& event, const GraphicList& graphics, Point p, bool extend)
+{
+    for (const GraphicPtr& g : graphics) {
+        if (!g->isSelected() || !g->hit(p))
+            continue;
+        if (extend) {
+            deselectAndForget(g);
+            return SelectedClick::Done;
         }
+        if (move(event) || g->isOpaque())
+            return SelectedClick::Done;
+        return SelectedClick::PassedThrough;
     }
+    return SelectedClick::Missed;
+}
 
-    // 8.3 Unselected graphics.
-    bool hitNothing = false;
-    if (!done) {
-        for (const GraphicPtr& g : graphics) {
-            if (g->isSelected() || !g->hit(p))
-                continue;
-            if (graphicIsQZEAt(g.get(), &p)) {
-                hitNothing = true;
-                break;
-            }
-            done = true;
-            if (!extend) {
-                deselectAll(this);
-                slist_.clear();
-                slist_.push_back(g);
-                setGroupInSlist(isGroupLike(g.get()));
-                g->select();
-            } else {
-                const bool twoPaths = slist_.size() == 1 && slist_.front()->isKindOf("MPoly") && g->isKindOf("MPoly");
-                g->select();
-                if (twoPaths) {
-                    // Newest first: joining paths relies on the click order.
-                    slist_.insert(slist_.begin(), g);
-                    if (isGroupLike(g.get()))
-                        setGroupInSlist(true);
-                } else {
-                    getSelection();
-                }
-            }
-            if (passedThrough || !move(event))
-                refreshKnobs();
-            break;
+bool GraphicView::clickOnUnselected(
+    const Event& event, const GraphicList& graphics, Point p, bool extend, bool passedThrough, bool* hitNothing)
+{
+    for (const GraphicPtr& g : graphics) {
+        if (g->isSelected() || !g->hit(p))
+            continue;
+        if (graphicIsQZEAt(g.get(), &p)) {
+            *hitNothing = true;
+            return false;
         }
-    }
-
-    // 8.4 The rubber band.
-    if (!done && (!passedThrough || hitNothing)) {
         if (!extend) {
             deselectAll(this);
-            keepDragRect = true;
+            slist_.clear();
+            slist_.push_back(g);
+            setGroupInSlist(isGroupLike(g.get()));
+            g->select();
+        } else {
+            const bool twoPaths = slist_.size() == 1 && slist_.front()->isKindOf("MPoly") && g->isKindOf("MPoly");
+            g->select();
+            if (twoPaths) {
+                // Newest first: joining paths relies on the click order.
+                slist_.insert(slist_.begin(), g);
+                if (isGroupLike(g.get()))
+                    setGroupInSlist(true);
+            } else {
+                getSelection();
+            }
         }
-        dragSelect(event);
+        if (passedThrough || !move(event))
+            refreshKnobs();
+        return true;
     }
-
-    endOfClick();
+    return false;
 }
 
 void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool command, bool extend)
@@ -301,16 +298,12 @@ bool GraphicView::move(const Event& event)
 {
     if (slist_.empty())
         return false;
-    EventPump& pump = EventPump::shared();
-    CanvasInspectorRole* inspector = canvasInspector();
-    const bool nudger = inspector && inspector->nudger();
     const double start = std::floor(event.timestamp);
-
-    Event current = pump.nextEventMatchingMask(dragOrUp);
+    Event current = EventPump::shared().nextEventMatchingMask(dragOrUp);
     if (!current || current.is(EventType::LeftMouseUp))
         return false;
 
-    Point last = grid(pagePointOfEvent(event));
+    const Point last = grid(pagePointOfEvent(event));
     if (!firstChanceInMove()) {
         cache(getBBoxOfArray(slist_));
         flushWindow();
@@ -320,6 +313,14 @@ bool GraphicView::move(const Event& event)
     // The graphics move as they were at the mouse-down, whatever happens to
     // the list meanwhile.
     const GraphicList moving = slist_;
+    const Rect m0 = liftSelectionForMove(moving);
+    const Rect m = trackSelectionMove(current, last, moving, m0);
+    settleMovedSelection(m, m0, current.timestamp - start);
+    return true;
+}
+
+Rect GraphicView::liftSelectionForMove(const GraphicList& moving)
+{
     // The page is rendered once for the press, after the graphics are
     // deactivated: a render between telling them they will move and taking
     // their picture would show the same page again, at the cost of a render
@@ -338,8 +339,37 @@ bool GraphicView::move(const Event& event)
     graphicsPerformAndDraw([](Graphic& g) { g.deactivate(); }, true);
     if (!containsRect(getBBoxOfArray(moving), told))
         cache(told);
-    Rect m = getBBoxOfArray(moving);
-    const Rect m0 = m;
+    return getBBoxOfArray(moving);
+}
+
+namespace {
+
+enum class AxisLock { None, Horizontal, Vertical };
+
+// With Alternate held a drag keeps to the axis it set off along (the
+// larger step's); without, it moves freely again.
+void keepToOneAxis(AxisLock& lock, bool alternate, float& dx, float& dy)
+{
+    if (!alternate) {
+        lock = AxisLock::None;
+        return;
+    }
+    if (lock == AxisLock::None)
+        lock = std::fabs(dy) < std::fabs(dx) ? AxisLock::Horizontal : AxisLock::Vertical;
+    if (lock == AxisLock::Horizontal)
+        dy = 0;
+    else
+        dx = 0;
+}
+
+} // namespace
+
+Rect GraphicView::trackSelectionMove(Event& current, Point last, const GraphicList& moving, const Rect& m0)
+{
+    EventPump& pump = EventPump::shared();
+    CanvasInspectorRole* inspector = canvasInspector();
+    const bool nudger = inspector && inspector->nudger();
+    Rect m = m0;
     Rect plain = getBBoxOfArrayExtended(moving, false);
     const Point d(plain.origin.x - m.origin.x, plain.origin.y - m.origin.y);
 
@@ -351,7 +381,7 @@ bool GraphicView::move(const Event& event)
     const bool scrolls = !equalRects(visible, bounds_) && visible.size.height > m.size.height
         && visible.size.width > m.size.width;
     bool periodic = false;
-    enum class Lock { None, Horizontal, Vertical } lock = Lock::None;
+    AxisLock lock = AxisLock::None;
 
     for (;;) {
         const Point p = grid(pagePointOfEvent(current));
@@ -359,21 +389,7 @@ bool GraphicView::move(const Event& event)
         float dy = p.y - last.y;
         if (dx != 0 || dy != 0) {
             drawRect(m);
-            if (current.hasModifier(AlternateKeyFlag)) {
-                if (lock == Lock::Horizontal) {
-                    dy = 0;
-                } else if (lock == Lock::Vertical) {
-                    dx = 0;
-                } else if (std::fabs(dy) < std::fabs(dx)) {
-                    lock = Lock::Horizontal;
-                    dy = 0;
-                } else {
-                    lock = Lock::Vertical;
-                    dx = 0;
-                }
-            } else {
-                lock = Lock::None;
-            }
+            keepToOneAxis(lock, current.hasModifier(AlternateKeyFlag), dx, dy);
             validateOffset(&dx, &dy, m.origin.x - m0.origin.x, m.origin.y - m0.origin.y);
             m = offsetRect(m, dx, dy);
             plain.origin = Point(m.origin.x + d.x, m.origin.y + d.y);
@@ -416,11 +432,14 @@ bool GraphicView::move(const Event& event)
     }
     if (periodic)
         pump.stopPeriodicEvents();
+    return m;
+}
 
+void GraphicView::settleMovedSelection(const Rect& m, const Rect& m0, double elapsed)
+{
     // The debounce is measured in seconds and page points: a short drag
     // released soon after the press is taken for a shaky click.
     const Point total(m.origin.x - m0.origin.x, m.origin.y - m0.origin.y);
-    const double elapsed = current.timestamp - start;
     const bool dropped = elapsed <= KNGetDefaultIntValue(QStringLiteral("MoveDebounceTime"))
         && std::fabs(total.x) < 3 && std::fabs(total.y) < 3;
     if (!dropped && (total.x != 0 || total.y != 0))
@@ -446,7 +465,6 @@ bool GraphicView::move(const Event& event)
     cache(shown);
     tryToPerform("updateRulers:", nullptr);
     flushWindow();
-    return true;
 }
 
 Object* GraphicView::dragSelect(const Event& event)

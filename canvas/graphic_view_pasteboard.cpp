@@ -10,6 +10,7 @@
 // data that holds no list is refused with a message.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_links.h"
 #include "canvas/pattern_bookkeeping.h"
 
 #include "canvas/cut_graphics_change.h"
@@ -155,7 +156,7 @@ GraphicView* GraphicView::copyToPasteboardTypes(Pasteboard& pasteboard, const QS
     const QByteArray data = copySelection();
     if (!data.isNull())
         pasteboard.setDataForType(data, privateType);
-    writeLinkToPasteboardTypes(pasteboard, types);
+    links_->writeLinkToPasteboardTypes(pasteboard, types);
     return this;
 }
 
@@ -285,7 +286,7 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
     }
     deselectAll(this);
     if (link)
-        return addLinkToGraphicAtUpdate(link, graphic, p, 1);
+        return links_->addLinkToGraphicAtUpdate(link, graphic, p, 1);
     return placeGraphicAt(graphic, p) != nullptr;
 }
 

@@ -412,19 +412,7 @@ void Arc::drawWhileCreating()
     if (tyFlags_.useSkew)
         PSshear2(-xShear_, yShear_);
     drawCenterXY(drawRect_.size.width / 2, drawRect_.size.height / 2);
-    if (gFlags_.locked && g2Flags_.lockDrawsMinimum) {
-        setColor(Color::darkGray());
-        KNsetlinewidth(0);
-    } else if (!tyFlags_.useOutline) {
-        setColor(Color::black());
-        KNsetlinewidth(0);
-    } else if (tyFlags_.useNeon) {
-        setColor(outEndColor_);
-        KNsetlinewidth(outEndWidth_);
-    } else {
-        setColor(outColor_);
-        KNsetlinewidth(outWidth_);
-    }
+    setPenWhileCreating();
     drawPathAndStroke();
     write(PSSequence().op("grestore"));
 }

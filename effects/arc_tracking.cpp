@@ -187,11 +187,7 @@ bool Arc::createIn(const Event& event, GraphicView* canvas)
     const bool steps = event.hasModifier(AlternateKeyFlag);
     const bool open = event.hasModifier(ShiftKeyFlag);
     const QWidget* window = event.windowWidget.data();
-    rotation_ = 0;
-    g2Flags_.rotationSet = 0;
-    linewidth_ = 0.15f;
-    xscale_ = 1;
-    yscale_ = 1;
+    startPlainForCreation();
     g2Flags_.flipV = 1;
     gFlags_.initialized = 0;
 

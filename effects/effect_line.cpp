@@ -79,22 +79,12 @@ Object* MLine::defaultInspector() const
 
 void MLine::doTransforms(float)
 {
-    const Point origin = drawingPicture_ ? pictureOrigin_ : Point();
-    KNtranslate(bounds_.origin.x - origin.x, bounds_.origin.y - origin.y);
-    if (g2Flags_.flipH)
-        PSfliph(bounds_.size.width);
-    if (g2Flags_.flipV)
-        PSflipv(bounds_.size.height);
+    placeAtBounds();
 }
 
 void MLine::inverseTransforms(float)
 {
-    if (g2Flags_.flipV)
-        PSflipv(bounds_.size.height);
-    if (g2Flags_.flipH)
-        PSfliph(bounds_.size.width);
-    const Point origin = drawingPicture_ ? pictureOrigin_ : Point();
-    KNtranslate(origin.x - bounds_.origin.x, origin.y - bounds_.origin.y);
+    unplaceFromBounds();
 }
 
 float MLine::arrowAngle(int corner) const

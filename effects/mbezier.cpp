@@ -317,11 +317,7 @@ void MBezier::drawHandles()
         return;
     const float z = applicationZoom();
     const float h = std::max(minimumKnobHalf(), std::ceil(KNOB_HEIGHT / (2 * z)));
-    write(PSSequence().op("gsave"));
-    KNtranslate(translate2_.x, translate2_.y);
-    drawXAt(drawRect_.midX(), drawRect_.midY());
-    KNsetlinewidth(0);
-    setColor(handleColor());
+    beginDrawingHandles();
     PSSequence knobs;
     const int count = std::min(length_ + 1, int(points_.size()) / kFloats);
     for (int i = 0; i < count; ++i) {
@@ -423,23 +419,20 @@ void MBezier::adjustPartnerOf(int knob)
 {
     if (whichPortion_ == 0 || knob < 2 || std::size_t(knob) + 3 >= points_.size())
         return;
-    const Point a = anchorAt(knob);
-    const Point m = pointAt(knob + whichPortion_);
     const int opposite = knob - whichPortion_;
-    const Point o = pointAt(opposite);
-    const float length = std::floor(std::hypot(o.x - a.x, o.y - a.y) + 0.5f);
-    const float dx = std::floor(m.x - a.x), dy = std::floor(m.y - a.y);
-    Point result;
-    if (dx == 0) {
-        result = Point(a.x, dy < 0 ? a.y + length : a.y - length);
-    } else {
-        const float u = std::atan(dy / dx);
-        const float w = std::numbers::pi_v<float> / 2 - u;
-        const float d = std::floor(std::sin(w) * length + 0.5f);
-        const float e = std::floor(std::cos(w) * length + 0.5f);
-        result = dx < 0 ? Point(a.x + d, a.y + e) : Point(a.x - d, a.y - e);
-    }
-    setPointAt(opposite, result);
+    setPointAt(opposite, opposedHandle(anchorAt(knob), pointAt(knob + whichPortion_), pointAt(opposite)));
+}
+
+Point MBezier::opposedHandle(Point anchor, Point toward, Point measured)
+{
+    const float length = std::floor(std::hypot(measured.x - anchor.x, measured.y - anchor.y) + 0.5f);
+    const float dx = std::floor(toward.x - anchor.x), dy = std::floor(toward.y - anchor.y);
+    if (dx == 0)
+        return Point(anchor.x, dy < 0 ? anchor.y + length : anchor.y - length);
+    const float w = std::numbers::pi_v<float> / 2 - std::atan(dy / dx);
+    const float d = std::min(std::floor(std::sin(w) * length + 0.5f), length);
+    const float e = std::min(std::floor(std::cos(w) * length + 0.5f), length);
+    return dx < 0 ? Point(anchor.x + d, anchor.y + e) : Point(anchor.x - d, anchor.y - e);
 }
 
 void MBezier::addPointToRectAtCorner(Point p, Rect* rect, int knob) const

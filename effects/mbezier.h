@@ -99,6 +99,10 @@ public:
     // The opposite handle of the one that moved turns to stay collinear,
     // keeping its own (rounded) length.
     void adjustPartnerOf(int knob);
+    // The handle on the far side of the anchor from `toward`, collinear
+    // with it, as long as `measured` is from the anchor (rounded to a whole
+    // length; the direction taken from whole offsets).
+    static Point opposedHandle(Point anchor, Point toward, Point measured);
     void addPointToRectAtCorner(Point p, Rect* rect, int knob) const override;
     void doWhatYouNeedToInResize(int knob) override;
 

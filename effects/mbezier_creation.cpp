@@ -65,19 +65,7 @@ void MBezier::setSecondCpOf(int knob)
 {
     if (knob < 2 || std::size_t(knob) + 3 >= points_.size())
         return;
-    const Point a = anchorAt(knob), in = inHandleAt(knob), out = outHandleAt(knob);
-    const float length = std::floor(std::hypot(out.x - a.x, out.y - a.y) + 0.5f);
-    const float dx = std::floor(in.x - a.x), dy = std::floor(in.y - a.y);
-    Point result;
-    if (dx == 0) {
-        result = Point(a.x, dy < 0 ? a.y + length : a.y - length);
-    } else {
-        const float w = std::numbers::pi_v<float> / 2 - std::atan(dy / dx);
-        const float d = std::min(std::floor(std::sin(w) * length + 0.5f), length);
-        const float e = std::min(std::floor(std::cos(w) * length + 0.5f), length);
-        result = dx < 0 ? Point(a.x + d, a.y + e) : Point(a.x - d, a.y - e);
-    }
-    setPointAt(knob + 2, result);
+    setPointAt(knob + 2, opposedHandle(anchorAt(knob), inHandleAt(knob), outHandleAt(knob)));
 }
 
 void MBezier::setFirstControlPoint(Point p)
@@ -111,122 +99,79 @@ void MBezier::fillNextControlPoints(int knob)
 
 bool MBezier::createIn(const Event& event, GraphicView* canvas)
 {
-    PageCanvasRole* view = pageCanvas(canvas);
-    if (!view)
-        return false;
-    const bool polySpline = createsStraightSegments();
-    const float spacing = view->gridSpacing();
-    const float zoom = applicationZoom();
-    const QWidget* window = event.windowWidget.data();
-    const int arrow = beginPointByPointCreation();
-    const bool alternate = event.hasModifier(AlternateKeyFlag);
-    const Rect page = view->bounds();
-
-    auto snapped = [view](const Event& e) { return view->grid(view->pagePointOfEvent(e)); };
-    const Point start = polySpline ? view->gridOrGuide(view->pagePointOfEvent(event)) : snapped(event);
-    showRulerPointIn(start, canvas);
-    length_ = 0;
-    freePoints();
-    allocateChunk();
-    ops_[0] = MoveToOp;
-    setSegment(0, Point(), Point(), Point());
-    translate2_ = start;
-    bbox_ = { 0, 0, 0, 0 };
-    drawRect_ = Rect();
-    updateRects();
-
-    const TrackingLoopState loopState(false);
-    const Rect first = beginTrackingOverCache(view, *this);
-    Rect shown = first;
-    // The path so far over the page cache; the segment being made, the
-    // tangent of its anchor's handle and the handle marks over it.
-    auto show = [&](Point mouse, bool drawSegment) {
-        getDrawRect();
-        updateRects();
-        const Rect before = shown;
-        shown = extendedBounds();
-        showTrackingStep(view, *this, before, mouse, view->canScroll());
-        const int k = knobForPoint(length_ + 1);
-        QPainterPath feedback;
-        if (drawSegment) {
-            const Point from = convertPointToView(anchorAt(knobForPoint(length_)));
-            const Point c1 = convertPointToView(outHandleAt(knobForPoint(length_)));
-            const Point c2 = convertPointToView(inHandleAt(k)), to = convertPointToView(anchorAt(k));
-            feedback.moveTo(from.x, from.y);
-            feedback.cubicTo(c1.x, c1.y, c2.x, c2.y, to.x, to.y);
-            feedback.moveTo(c2.x, c2.y);
-            feedback.lineTo(mouse.x, mouse.y);
-            addHandleCross(feedback, c2, zoom);
-        }
-        addHandleCross(feedback, mouse, zoom);
-        view->drawInstance(feedback, Color::black());
-    };
-
-    EventPump& pump = EventPump::shared();
-    const EventMask betweenPoints = LeftMouseDownMask | ApplicationDefinedMask | KeyDownMask;
-    Event e = pump.nextEventMatchingMask(LeftMouseDownMask | LeftMouseUpMask | LeftMouseDraggedMask);
-    Event putBack;
-    bool firstDone = false;
-    Point anchor = start;
-    for (;;) {
-        if (!e || e.is(EventType::KeyDown))
-            break;
-        if (e.is(EventType::LeftMouseDown)) {
-            if (e.clickCount > 1) {
-                // The first click of the double click placed an anchor: a
-                // poly-spline drops it, a spline only when it closes.
-                if ((polySpline || g2Flags_.closepath) && length_ > 0)
-                    --length_;
-                pump.nextEventMatchingMask(LeftMouseUpMask);
-                break;
-            }
-            if (e.windowWidget.data() != window || !pointInRect(view->pagePointOfEvent(e), page)) {
-                putBack = e;
-                break;
-            }
-            anchor = snapped(e);
-            setAllThree(anchor);
-            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        } else if (!e.is(EventType::LeftMouseDragged) && !e.is(EventType::LeftMouseUp)) {
-            putBack = e;
-            break;
-        }
-        // Pulling the handle out of the anchor, until the button goes up. A
-        // poly-spline's segment stays straight until the mouse leaves a
-        // small square round the anchor.
+    // A press places an anchor, the drag pulls its handle out. A
+    // poly-spline's segment stays straight until the mouse leaves a small
+    // square round the anchor.
+    struct BezierSteps final : PointPlacingSteps {
+        MBezier& path;
+        const bool polySpline;
+        const float zoom = applicationZoom();
+        bool firstDone = false;
         bool draggedOut = false;
-        while (e && !e.is(EventType::LeftMouseUp)) {
-            const Point p = snapped(e);
+        Point anchor;
+        explicit BezierSteps(MBezier& bezier) : path(bezier), polySpline(bezier.createsStraightSegments()) { }
+
+        Point start(PageCanvasRole& view, const Event& press) const override
+        {
+            return polySpline ? view.gridOrGuide(view.pagePointOfEvent(press)) : PointPlacingSteps::start(view, press);
+        }
+        void placeOrigin() override { path.setSegment(0, Point(), Point(), Point()); }
+        void pressed(Point p) override
+        {
+            anchor = p;
+            draggedOut = false;
+            path.setAllThree(p);
+        }
+        void dragged(Point p) override
+        {
             if (!polySpline || draggedOut || std::fabs(p.x - anchor.x) > 4 || std::fabs(p.y - anchor.y) > 4) {
                 draggedOut = true;
-                setFirstFromSecondFirst(p, !firstDone);
+                path.setFirstFromSecondFirst(p, !firstDone);
             }
             show(p, firstDone);
-            showRulerPointIn(p, canvas);
-            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
         }
-        if (!e)
-            break;
-        // Releasing on the first anchor closes the path (a path of one
-        // anchor has nothing to close).
-        const Point up = snapped(e);
-        if (firstDone && std::fabs(up.x - start.x) <= spacing && std::fabs(up.y - start.y) <= spacing) {
-            g2Flags_.closepath = 1;
-            adjustFirstPointsHandles(knobForPoint(length_));
-            break;
+        // A path of one anchor has nothing to close.
+        bool mayClose() const override { return firstDone; }
+        void closed() override { path.adjustFirstPointsHandles(path.knobForPoint(path.length_)); }
+        void committed(Point p) override
+        {
+            if (!firstDone) {
+                firstDone = true;
+            } else {
+                ++path.length_;
+                path.ensureCapacity(path.length_ + 2);
+                path.ops_[std::size_t(path.length_)] = polySpline && !draggedOut ? LineToOp : CurveToOp;
+            }
+            show(p, false);
         }
-        if (!firstDone) {
-            firstDone = true;
-        } else {
-            ++length_;
-            ensureCapacity(length_ + 2);
-            ops_[std::size_t(length_)] = polySpline && !draggedOut ? LineToOp : CurveToOp;
-        }
-        show(up, false);
-        e = pump.nextEventMatchingMask(betweenPoints);
-    }
+        // A poly-spline drops the first click's anchor of a double click.
+        bool doubleClickDropsItsPoint() const override { return polySpline; }
+        bool otherEventsEndPlacing() const override { return true; }
 
-    return endPointByPointCreation(view, pump, putBack, alternate, arrow, shown, first);
+        // The segment being made, the tangent of its anchor's handle and
+        // the handle marks.
+        void show(Point mouse, bool drawSegment)
+        {
+            path.getDrawRect();
+            const int k = path.knobForPoint(path.length_ + 1);
+            QPainterPath feedback;
+            if (drawSegment) {
+                const int previous = path.knobForPoint(path.length_);
+                const Point from = path.convertPointToView(path.anchorAt(previous));
+                const Point c1 = path.convertPointToView(path.outHandleAt(previous));
+                const Point c2 = path.convertPointToView(path.inHandleAt(k)), to = path.convertPointToView(path.anchorAt(k));
+                feedback.moveTo(from.x, from.y);
+                feedback.cubicTo(c1.x, c1.y, c2.x, c2.y, to.x, to.y);
+                feedback.moveTo(c2.x, c2.y);
+                feedback.lineTo(mouse.x, mouse.y);
+                addHandleCross(feedback, c2, zoom);
+            }
+            addHandleCross(feedback, mouse, zoom);
+            path.showPlacingStep(*this, mouse, feedback);
+        }
+    };
+    BezierSteps steps(*this);
+    return createPointByPoint(event, canvas, steps);
 }
 
 } // namespace moldra

@@ -216,6 +216,13 @@ public:
     bool draw() override;
     // The frame shown while resizing.
     virtual void drawResizing();
+    // The pen of the path shown while it is being drawn: a grey hairline
+    // when locked and drawing the minimum, a black one without an outline,
+    // else the outline's (its neon end's) colour and width.
+    void setPenWhileCreating();
+    // A graphic about to be drawn with the mouse starts unturned, at unit
+    // scale, with a thin line.
+    void startPlainForCreation();
     // The picture at the zoom, made again only when a flag says so or its
     // size changed; none while a resize runs, while locked and drawing the
     // minimum, when not cacheable, when pattern-filled or when it would be
@@ -524,6 +531,14 @@ public:
     Graphic* patternAcceptorAt(Point p) override;
 
 protected:
+    // The steps the transforms of the effect graphics share. The bounds'
+    // corner (taken relative to the picture being drawn) becomes the
+    // origin, flipped as the graphic is; placeAtBounds's inverse.
+    void placeAtBounds();
+    void unplaceFromBounds();
+    // The inverse of a scale and turn about the bounds' centre: back to the
+    // bounds' corner, then unflipped.
+    void unturnAboutCentre();
     // Said in the log that the graphic draws as its outline only.
     bool overBudgetSaid_ = false;
     // Whether `effect_` holds a layout (the reader holds it to the known

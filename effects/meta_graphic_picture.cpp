@@ -107,6 +107,32 @@ void MetaGraphic::drawOutlineOnly()
     write(PSSequence().op("grestore"));
 }
 
+void MetaGraphic::setPenWhileCreating()
+{
+    if (gFlags_.locked && g2Flags_.lockDrawsMinimum) {
+        setColor(Color::darkGray());
+        KNsetlinewidth(0);
+    } else if (!tyFlags_.useOutline) {
+        setColor(Color::black());
+        KNsetlinewidth(0);
+    } else if (tyFlags_.useNeon) {
+        setColor(outEndColor_);
+        KNsetlinewidth(outEndWidth_);
+    } else {
+        setColor(outColor_);
+        KNsetlinewidth(outWidth_);
+    }
+}
+
+void MetaGraphic::startPlainForCreation()
+{
+    rotation_ = 0;
+    g2Flags_.rotationSet = 0;
+    linewidth_ = 0.15f;
+    xscale_ = 1;
+    yscale_ = 1;
+}
+
 void MetaGraphic::drawResizing()
 {
     const bool neon = tyFlags_.useOutline && tyFlags_.useNeon;

@@ -226,6 +226,33 @@ void MetaGraphic::inverseTransforms(float half)
     KNtranslate(tx, ty);
     if (tyFlags_.useSkew)
         PSinvertshear2(-xShear_, yShear_ != 0 ? yShear_ : 1);
+    unturnAboutCentre();
+    if (ty2Flags_.dontCache)
+        KNtranslate(-bounds_.origin.x, -bounds_.origin.y);
+}
+
+void MetaGraphic::placeAtBounds()
+{
+    const Point origin = drawingPicture_ ? pictureOrigin_ : Point();
+    KNtranslate(bounds_.origin.x - origin.x, bounds_.origin.y - origin.y);
+    if (g2Flags_.flipH)
+        PSfliph(bounds_.size.width);
+    if (g2Flags_.flipV)
+        PSflipv(bounds_.size.height);
+}
+
+void MetaGraphic::unplaceFromBounds()
+{
+    if (g2Flags_.flipV)
+        PSflipv(bounds_.size.height);
+    if (g2Flags_.flipH)
+        PSfliph(bounds_.size.width);
+    const Point origin = drawingPicture_ ? pictureOrigin_ : Point();
+    KNtranslate(origin.x - bounds_.origin.x, origin.y - bounds_.origin.y);
+}
+
+void MetaGraphic::unturnAboutCentre()
+{
     if ((xscale_ != 1 || yscale_ != 1) && xscale_ != 0 && yscale_ != 0)
         KNscale(1 / xscale_, 1 / yscale_);
     if (rotation_ != 0)
@@ -235,8 +262,6 @@ void MetaGraphic::inverseTransforms(float half)
         PSflipv(bounds_.size.height);
     if (g2Flags_.flipH)
         PSfliph(bounds_.size.width);
-    if (ty2Flags_.dontCache)
-        KNtranslate(-bounds_.origin.x, -bounds_.origin.y);
 }
 
 void MetaGraphic::prepAndDrawShadowDxDy(int copies, float dx, float dy)

@@ -32,11 +32,7 @@ MPoly::~MPoly() = default;
 
 int MPoly::beginPointByPointCreation()
 {
-    rotation_ = 0;
-    g2Flags_.rotationSet = 0;
-    linewidth_ = 0.15f;
-    xscale_ = 1;
-    yscale_ = 1;
+    startPlainForCreation();
     gFlags_.initialized = 1;
     const int arrow = int(gFlags_.arrow);
     if (arrow == 2 || arrow == 3)
@@ -70,6 +66,104 @@ bool MPoly::endPointByPointCreation(
     view->cacheAndUpdateLinks(unionRect(shown, Rect(translate2_.x - 8, translate2_.y - 8, 16, 16)), false);
     view->markRulers(nullptr);
     return false;
+}
+
+Point MPoly::PointPlacingSteps::start(PageCanvasRole& view, const Event& press) const
+{
+    return view.grid(view.pagePointOfEvent(press));
+}
+
+bool MPoly::createPointByPoint(const Event& event, GraphicView* canvas, PointPlacingSteps& steps)
+{
+    PageCanvasRole* view = pageCanvas(canvas);
+    if (!view)
+        return false;
+    steps.view = view;
+    steps.canvas = canvas;
+    const float spacing = view->gridSpacing();
+    const QWidget* window = event.windowWidget.data();
+    const int arrow = beginPointByPointCreation();
+    const bool alternate = event.hasModifier(AlternateKeyFlag);
+    const Rect page = view->bounds();
+
+    auto snapped = [view](const Event& e) { return view->grid(view->pagePointOfEvent(e)); };
+    const Point start = steps.start(*view, event);
+    showRulerPointIn(start, canvas);
+    length_ = 0;
+    freePoints();
+    allocateChunk();
+    ops_[0] = MoveToOp;
+    steps.placeOrigin();
+    translate2_ = start;
+    bbox_ = { 0, 0, 0, 0 };
+    drawRect_ = Rect();
+    updateRects();
+
+    const TrackingLoopState loopState(false);
+    const Rect first = beginTrackingOverCache(view, *this);
+    steps.shown = first;
+
+    EventPump& pump = EventPump::shared();
+    EventMask betweenPoints = LeftMouseDownMask | ApplicationDefinedMask;
+    if (steps.otherEventsEndPlacing())
+        betweenPoints = betweenPoints | KeyDownMask;
+    Event e = pump.nextEventMatchingMask(LeftMouseDownMask | LeftMouseUpMask | LeftMouseDraggedMask);
+    Event putBack;
+    for (;;) {
+        if (!e || e.is(EventType::KeyDown))
+            break;
+        if (e.is(EventType::LeftMouseDown)) {
+            if (e.clickCount > 1) {
+                // The first click of the double click placed a point.
+                if ((steps.doubleClickDropsItsPoint() || g2Flags_.closepath) && length_ > 0)
+                    --length_;
+                pump.nextEventMatchingMask(LeftMouseUpMask);
+                break;
+            }
+            if (e.windowWidget.data() != window || !pointInRect(view->pagePointOfEvent(e), page)) {
+                putBack = e;
+                break;
+            }
+            steps.pressed(snapped(e));
+            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        } else if (!e.is(EventType::LeftMouseDragged) && !e.is(EventType::LeftMouseUp)
+            && steps.otherEventsEndPlacing()) {
+            // Not ours to place a point with; it takes effect once placing ends.
+            putBack = e;
+            break;
+        }
+        // The drag of this point, until the button goes up.
+        while (e && !e.is(EventType::LeftMouseUp)) {
+            if (!e.is(EventType::ApplicationDefined)) {
+                const Point p = snapped(e);
+                steps.dragged(p);
+                showRulerPointIn(p, canvas);
+            }
+            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
+        }
+        if (!e)
+            break;
+        const Point up = snapped(e);
+        steps.released(up);
+        if (steps.mayClose() && std::fabs(up.x - start.x) <= spacing && std::fabs(up.y - start.y) <= spacing) {
+            g2Flags_.closepath = 1;
+            steps.closed();
+            break;
+        }
+        steps.committed(up);
+        e = pump.nextEventMatchingMask(betweenPoints);
+    }
+
+    return endPointByPointCreation(view, pump, putBack, alternate, arrow, steps.shown, first);
+}
+
+void MPoly::showPlacingStep(PointPlacingSteps& steps, Point mouse, const QPainterPath& feedback)
+{
+    updateRects();
+    const Rect before = steps.shown;
+    steps.shown = extendedBounds();
+    showTrackingStep(steps.view, *this, before, mouse, steps.view->canScroll());
+    steps.view->drawInstance(feedback, Color::black());
 }
 
 // ----- Defaults and inspectors ---------------------------------------------------------

@@ -257,20 +257,7 @@ void MPolyBez::setFirstCpOf(int knob)
 {
     if (knob < 2 || std::size_t(knob) + 3 >= points_.size())
         return;
-    const Point a = anchorAt(knob), out = outHandleAt(knob), in = inHandleAt(knob);
-    const float length = std::floor(std::hypot(out.x - a.x, out.y - a.y) + 0.5f);
-    (void)in;
-    const float dx = std::floor(out.x - a.x), dy = std::floor(out.y - a.y);
-    Point result;
-    if (dx == 0) {
-        result = Point(a.x, dy < 0 ? a.y + length : a.y - length);
-    } else {
-        const float w = std::numbers::pi_v<float> / 2 - std::atan(dy / dx);
-        const float d = std::min(std::floor(std::sin(w) * length + 0.5f), length);
-        const float e = std::min(std::floor(std::cos(w) * length + 0.5f), length);
-        result = dx < 0 ? Point(a.x + d, a.y + e) : Point(a.x - d, a.y - e);
-    }
-    setPointAt(knob - 2, result);
+    setPointAt(knob - 2, opposedHandle(anchorAt(knob), outHandleAt(knob), outHandleAt(knob)));
 }
 
 void MPolyBez::adjustFirstPointsHandles(int) { }

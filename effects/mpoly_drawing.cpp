@@ -43,19 +43,7 @@ std::int64_t MPoly::drawingWork() const
 void MPoly::drawWhileCreating()
 {
     write(PSSequence().op("gsave"));
-    if (gFlags_.locked && g2Flags_.lockDrawsMinimum) {
-        setColor(Color::darkGray());
-        KNsetlinewidth(0);
-    } else if (!tyFlags_.useOutline) {
-        setColor(Color::black());
-        KNsetlinewidth(0);
-    } else if (tyFlags_.useNeon) {
-        setColor(outEndColor_);
-        KNsetlinewidth(outEndWidth_);
-    } else {
-        setColor(outColor_);
-        KNsetlinewidth(outWidth_);
-    }
+    setPenWhileCreating();
     KNtranslate(translate2_.x, translate2_.y);
     drawPathAndStroke();
     write(PSSequence().op("grestore"));
@@ -198,17 +186,22 @@ void MPoly::drawBoxedSegKnob(int i, float zoom) const
     write(PSSequence().real(p.x - half).real(p.y - half).real(side).real(side).op("rectstroke"));
 }
 
+void MPoly::beginDrawingHandles()
+{
+    write(PSSequence().op("gsave"));
+    KNtranslate(translate2_.x, translate2_.y);
+    drawXAt(drawRect_.midX(), drawRect_.midY());
+    KNsetlinewidth(0);
+    setColor(handleColor());
+}
+
 void MPoly::drawHandles()
 {
     if (points_.empty())
         return;
     const float z = applicationZoom();
     const float w = std::ceil(KNOB_HEIGHT / (2 * z));
-    write(PSSequence().op("gsave"));
-    KNtranslate(translate2_.x, translate2_.y);
-    drawXAt(drawRect_.midX(), drawRect_.midY());
-    KNsetlinewidth(0);
-    setColor(handleColor());
+    beginDrawingHandles();
     // One sequence for every plain knob: a long path has thousands.
     PSSequence knobs;
     const int fps = floatsPerSegment();

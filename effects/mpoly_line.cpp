@@ -64,97 +64,38 @@ bool MPolyLine::createIn(const Event& event, GraphicView* canvas)
         return Graphic::createIn(event, canvas);
     if (handledByMetaGraphic(4))
         return MetaGraphic::createIn(event, canvas);
-    PageCanvasRole* view = pageCanvas(canvas);
-    if (!view)
-        return false;
+    // Each point is placed where the button goes up; the band runs from
+    // the last committed point to the mouse.
+    struct LineSteps final : PointPlacingSteps {
+        MPolyLine& path;
+        explicit LineSteps(MPolyLine& line) : path(line) { }
 
-    const float spacing = view->gridSpacing();
-    const QWidget* window = event.windowWidget.data();
-    const int arrow = beginPointByPointCreation();
-    const bool alternate = event.hasModifier(AlternateKeyFlag);
-    const Rect page = view->bounds();
-
-    auto snapped = [view](const Event& e) { return view->grid(view->pagePointOfEvent(e)); };
-    const Point start = snapped(event);
-    showRulerPointIn(start, canvas);
-    length_ = 0;
-    freePoints();
-    allocateChunk();
-    ops_[0] = MoveToOp;
-    setPointAt(0, Point(0, 0));
-    translate2_ = start;
-    bbox_ = { 0, 0, 0, 0 };
-    drawRect_ = Rect();
-    updateRects();
-
-    const TrackingLoopState loopState(false);
-    const Rect first = beginTrackingOverCache(view, *this);
-    Rect shown = first;
-    Point previous = start, current = start;
-    // The path so far over the page cache, and the band from its last
-    // committed point to the mouse.
-    auto show = [&] {
-        updateRects();
-        const Rect before = shown;
-        shown = extendedBounds();
-        showTrackingStep(view, *this, before, current, view->canScroll());
-        QPainterPath band;
-        band.moveTo(previous.x, previous.y);
-        band.lineTo(current.x, current.y);
-        view->drawInstance(band, Color::black());
+        void placeOrigin() override { path.setPointAt(0, Point(0, 0)); }
+        void pressed(Point p) override { path.loadNextPoint(p); }
+        void dragged(Point p) override
+        {
+            path.loadNextPoint(p);
+            show(path.convertPointToView(path.pointAt(2 * path.length_)), p);
+        }
+        void released(Point p) override { path.loadNextPoint(p); }
+        void committed(Point p) override
+        {
+            const Point from = path.convertPointToView(path.pointAt(2 * path.length_));
+            ++path.length_;
+            path.ensureCapacity(path.length_ + 2);
+            path.ops_[std::size_t(path.length_)] = LineToOp;
+            show(from, p);
+        }
+        void show(Point from, Point to)
+        {
+            QPainterPath band;
+            band.moveTo(from.x, from.y);
+            band.lineTo(to.x, to.y);
+            path.showPlacingStep(*this, to, band);
+        }
     };
-
-    EventPump& pump = EventPump::shared();
-    Event e = pump.nextEventMatchingMask(LeftMouseDownMask | LeftMouseUpMask | LeftMouseDraggedMask);
-    Event putBack;
-    bool done = false;
-    while (!done) {
-        previous = convertPointToView(pointAt(2 * length_));
-        if (!e) {
-            break; // the application quits: keep what was placed
-        }
-        if (e.is(EventType::LeftMouseDown)) {
-            if (e.clickCount > 1) {
-                if (g2Flags_.closepath && length_ > 0)
-                    --length_;
-                pump.nextEventMatchingMask(LeftMouseUpMask);
-                break;
-            }
-            if (e.windowWidget.data() != window || !pointInRect(view->pagePointOfEvent(e), page)) {
-                putBack = e;
-                break;
-            }
-            current = snapped(e);
-            loadNextPoint(current);
-            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        }
-        // The drag of this point, until the button goes up.
-        while (e && !e.is(EventType::LeftMouseUp)) {
-            if (!e.is(EventType::ApplicationDefined)) {
-                current = snapped(e);
-                loadNextPoint(current);
-                show();
-                showRulerPointIn(current, canvas);
-            }
-            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        }
-        if (!e)
-            break;
-        current = snapped(e);
-        loadNextPoint(current);
-        if (std::fabs(current.x - start.x) <= spacing && std::fabs(current.y - start.y) <= spacing) {
-            g2Flags_.closepath = 1;
-            done = true;
-            break;
-        }
-        ++length_;
-        ensureCapacity(length_ + 2);
-        ops_[std::size_t(length_)] = LineToOp;
-        show();
-        e = pump.nextEventMatchingMask(LeftMouseDownMask | ApplicationDefinedMask);
-    }
-
-    return endPointByPointCreation(view, pump, putBack, alternate, arrow, shown, first);
+    LineSteps steps(*this);
+    return createPointByPoint(event, canvas, steps);
 }
 
 // ----- Drawing -------------------------------------------------------------------------------

@@ -133,12 +133,7 @@ struct TYGraphic::Steps {
 
 void TYGraphic::doTransforms(float)
 {
-    const Point origin = drawingPicture_ ? pictureOrigin_ : Point();
-    KNtranslate(bounds_.origin.x - origin.x, bounds_.origin.y - origin.y);
-    if (g2Flags_.flipH)
-        PSfliph(bounds_.size.width);
-    if (g2Flags_.flipV)
-        PSflipv(bounds_.size.height);
+    placeAtBounds();
     KNtranslate(bounds_.size.width / 2, bounds_.size.height / 2);
     if (rotation_ != 0)
         KNrotate(rotation_);
@@ -154,15 +149,7 @@ void TYGraphic::inverseTransforms(float)
 {
     if (tyFlags_.useShadow && effect_ == Straight)
         KNtranslate(-translate_.x, -translate_.y);
-    if ((xscale_ != 1 || yscale_ != 1) && xscale_ != 0 && yscale_ != 0)
-        KNscale(1 / xscale_, 1 / yscale_);
-    if (rotation_ != 0)
-        KNrotate(-rotation_);
-    KNtranslate(-bounds_.size.width / 2, -bounds_.size.height / 2);
-    if (g2Flags_.flipV)
-        PSflipv(bounds_.size.height);
-    if (g2Flags_.flipH)
-        PSfliph(bounds_.size.width);
+    unturnAboutCentre();
     const Point origin = drawingPicture_ ? pictureOrigin_ : Point();
     KNtranslate(origin.x - bounds_.origin.x, origin.y - bounds_.origin.y);
 }

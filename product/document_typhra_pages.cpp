@@ -9,6 +9,7 @@
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_links.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "platform/alert.h"
@@ -245,7 +246,7 @@ void DocumentTyphra::windowDidBecomeKey(Window& sender)
     // of open documents to this one made while it was closed connect.
     if (GraphicViewKestrin* page = currentPage()) {
         initView(page);
-        page->updateLinkedImages();
+        page->links().updateLinkedImages();
     }
     if (auto* links = dynamic_cast<DataLinkManager*>(linkManager())) {
         links->connectWaitingLinks();

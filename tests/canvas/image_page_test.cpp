@@ -9,6 +9,7 @@
 #include "document_page_fixture.h"
 
 #include "canvas/graphic_view_typhra.h"
+#include "canvas/graphic_view_links.h"
 #include "graphics/background_image.h"
 #include "graphics/group.h"
 #include "graphics/image.h"
@@ -184,7 +185,7 @@ TEST_F(ImagePageTest, ALinkedImageFollowsItsFileAndKeepsItsLinkWhenTheFileIsGone
     // The file changes: the image reads it again, at its old scale.
     ASSERT_TRUE(writeFile(source, gifPicture(20, 20, false)));
     QFile(source).setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
-    EXPECT_TRUE(view->updateLinkedImages());
+    EXPECT_TRUE(view->links().updateLinkedImages());
     EXPECT_EQ(image->originalSize(), Size(20, 20));
 
     // Archived without its picture, read back from the file.
@@ -351,19 +352,19 @@ TEST_F(ImagePageTest, APlaceholderIsFilledFromItsLinkAtOnceOrTakenOffWithAMessag
     const auto manager = std::make_shared<DataLinkManager>();
     view->setLinkManager(manager.get());
     const QString picture = file("filled.gif", gifPicture(30, 20, true));
-    ASSERT_TRUE(view->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(picture), nullptr, Point(200, 200), 1));
+    ASSERT_TRUE(view->links().addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(picture), nullptr, Point(200, 200), 1));
     ASSERT_EQ(view->glist().size(), 1u);
     auto* image = dynamic_cast<Image*>(view->glist().front().get());
     ASSERT_TRUE(image && image->isValid());
     EXPECT_EQ(image->originalSize(), Size(30, 20));
     EXPECT_NEAR(image->bounds().midX(), 200, 1);
-    EXPECT_EQ(view->findGraphicInSelection(image->selection()), image);
+    EXPECT_EQ(view->links().findGraphicInSelection(image->selection()), image);
     expectScreenIsFullRender("placeholder filled");
 
     // A source that gives no picture: the alert, and the page as it was.
     const QString damaged = file("damaged.gif", QByteArray("GIF89a") + QByteArray(10, '\xff'));
     pressAlertButton("AlertDefaultButton");
-    EXPECT_FALSE(view->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(damaged), nullptr, Point(50, 50), 1));
+    EXPECT_FALSE(view->links().addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(damaged), nullptr, Point(50, 50), 1));
     EXPECT_EQ(alertMessage, QStringLiteral("Unable to import linked data."));
     EXPECT_EQ(view->glist().size(), 1u);
     EXPECT_EQ(manager->links().size(), 1u);
@@ -371,10 +372,10 @@ TEST_F(ImagePageTest, APlaceholderIsFilledFromItsLinkAtOnceOrTakenOffWithAMessag
     auto still = std::make_shared<Image>();
     still->initWithFile(picture);
     auto fixed = DataLink::initLinkedToFile(picture);
-    ASSERT_TRUE(view->addLinkToGraphicAtUpdate(fixed, still, Point(80, 80), 0));
+    ASSERT_TRUE(view->links().addLinkToGraphicAtUpdate(fixed, still, Point(80, 80), 0));
     EXPECT_EQ(fixed->updateMode(), DataLink::UpdateNever);
     // No link, no graphic: nothing.
-    EXPECT_FALSE(view->addLinkToGraphicAtUpdate(nullptr, nullptr, Point(80, 80), 1));
+    EXPECT_FALSE(view->links().addLinkToGraphicAtUpdate(nullptr, nullptr, Point(80, 80), 1));
 }
 
 TEST_F(ImagePageTest, LinkedImagesInsideAGroupReviveTheirLinksAndFollowTheirFiles)
@@ -403,7 +404,7 @@ TEST_F(ImagePageTest, LinkedImagesInsideAGroupReviveTheirLinksAndFollowTheirFile
     view->setLinkManager(manager.get());
     ASSERT_TRUE(inner->image());
     EXPECT_EQ(manager->links().size(), 1u);
-    EXPECT_EQ(view->findGraphicInSelection(inner->selection()), inner);
+    EXPECT_EQ(view->links().findGraphicInSelection(inner->selection()), inner);
     // A second manager changes nothing.
     DataLinkManager other;
     view->setLinkManager(&other);
@@ -412,10 +413,10 @@ TEST_F(ImagePageTest, LinkedImagesInsideAGroupReviveTheirLinksAndFollowTheirFile
     // The file changes: the image inside the group reads it again.
     ASSERT_TRUE(writeFile(source, tiffPicture(TIFFKind::RGB8, 40, 40)));
     QFile(source).setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
-    EXPECT_TRUE(view->updateLinkedImages());
+    EXPECT_TRUE(view->links().updateLinkedImages());
     ASSERT_TRUE(inner->image()->bitmap());
     EXPECT_EQ(inner->image()->bitmap()->layout().colorSpace, QStringLiteral("RGB"));
-    EXPECT_FALSE(view->updateLinkedImages());
+    EXPECT_FALSE(view->links().updateLinkedImages());
     expectScreenIsFullRender("group with the new picture");
 }
 

@@ -5,6 +5,7 @@
 #include "document_page_fixture.h"
 
 #include "canvas/link_selection.h"
+#include "canvas/graphic_view_links.h"
 
 #include "graphics/group.h"
 
@@ -45,7 +46,7 @@ TEST_F(ObjectLinksPageTest, TheSelectionNamesWhatTheUserSelectedAndFindsItAgain)
     const GraphicPtr a = add(Rect(20, 20, 40, 30));
     const GraphicPtr b = add(Rect(100, 20, 40, 30));
     const GraphicPtr c = add(Rect(20, 100, 40, 30));
-    EXPECT_EQ(view->currentSelection(), QByteArray());
+    EXPECT_EQ(view->links().currentSelection(), QByteArray());
 
     // Clicks: the selection list is written from its last graphic to its
     // first; the graphics come back front to back.
@@ -53,27 +54,27 @@ TEST_F(ObjectLinksPageTest, TheSelectionNamesWhatTheUserSelectedAndFindsItAgain)
     click(Point(110, 30), Qt::ShiftModifier);
     const GraphicList selected = selection();
     ASSERT_EQ(selected.size(), 2u);
-    EXPECT_EQ(view->currentSelection(), ids({ selected[1], selected[0] }));
-    EXPECT_EQ(view->findGraphicsInSelection(view->currentSelection()), GraphicList({ b, a }));
+    EXPECT_EQ(view->links().currentSelection(), ids({ selected[1], selected[0] }));
+    EXPECT_EQ(view->links().findGraphicsInSelection(view->links().currentSelection()), GraphicList({ b, a }));
 
     // Select All of every graphic is the whole page; once one is taken away
     // and clicked back the graphics are named one by one.
     menu("selectAll:");
-    EXPECT_EQ(view->currentSelection(), QByteArray(kAllSelection));
-    EXPECT_EQ(view->findGraphicsInSelection(kAllSelection), view->glist());
+    EXPECT_EQ(view->links().currentSelection(), QByteArray(kAllSelection));
+    EXPECT_EQ(view->links().findGraphicsInSelection(kAllSelection), view->glist());
     click(Point(30, 110), Qt::ShiftModifier);
     click(Point(30, 110), Qt::ShiftModifier);
-    EXPECT_EQ(view->currentSelection().left(4), QByteArray("2 3 "));
+    EXPECT_EQ(view->links().currentSelection().left(4), QByteArray("2 3 "));
 
     // The rubber band names its rectangle; whatever lies in it is found,
     // also a graphic that only meets its edge.
     gesture({ Point(10, 90), Point(50, 110), Point(80, 140) });
     ASSERT_EQ(selection(), GraphicList({ c }));
     Rect band;
-    ASSERT_TRUE(GraphicView::getRectForSelection(&band, view->currentSelection()));
-    EXPECT_EQ(view->findGraphicsInSelection(view->currentSelection()), GraphicList({ c }));
-    EXPECT_EQ(view->findGraphicsInSelection("0 60 0 20 60"), GraphicList({ a }));
-    EXPECT_TRUE(view->findGraphicsInSelection("0 61 0 20 60").empty());
+    ASSERT_TRUE(GraphicViewLinks::getRectForSelection(&band, view->links().currentSelection()));
+    EXPECT_EQ(view->links().findGraphicsInSelection(view->links().currentSelection()), GraphicList({ c }));
+    EXPECT_EQ(view->links().findGraphicsInSelection("0 60 0 20 60"), GraphicList({ a }));
+    EXPECT_TRUE(view->links().findGraphicsInSelection("0 61 0 20 60").empty());
 
     // A group is named by its own identifier alone: the count stays right and
     // the graphics named before it are not lost.
@@ -85,8 +86,8 @@ TEST_F(ObjectLinksPageTest, TheSelectionNamesWhatTheUserSelectedAndFindsItAgain)
     click(Point(30, 110), Qt::ShiftModifier);
     const GraphicList both = selection();
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(view->currentSelection(), ids({ both[1], both[0] }));
-    EXPECT_EQ(view->findGraphicsInSelection(view->currentSelection()), GraphicList({ group, c }));
+    EXPECT_EQ(view->links().currentSelection(), ids({ both[1], both[0] }));
+    EXPECT_EQ(view->links().findGraphicsInSelection(view->links().currentSelection()), GraphicList({ group, c }));
 }
 
 TEST_F(ObjectLinksPageTest, TextsThatAreNoSelectionNameNothing)
@@ -110,10 +111,10 @@ TEST_F(ObjectLinksPageTest, TextsThatAreNoSelectionNameNothing)
         "All",
     };
     for (const QByteArray& text : texts) {
-        EXPECT_TRUE(view->findGraphicsInSelection(text).empty()) << text.constData();
-        EXPECT_FALSE(GraphicView::getRectForSelection(nullptr, text)) << text.constData();
+        EXPECT_TRUE(view->links().findGraphicsInSelection(text).empty()) << text.constData();
+        EXPECT_FALSE(GraphicViewLinks::getRectForSelection(nullptr, text)) << text.constData();
     }
-    EXPECT_EQ(view->findGraphicsInSelection("2 1 " + id), GraphicList({ a }));
+    EXPECT_EQ(view->links().findGraphicsInSelection("2 1 " + id), GraphicList({ a }));
 }
 
 TEST_F(ObjectLinksPageTest, EditsInATrackedAreaTellItsLinkOncePerTurn)
@@ -129,7 +130,7 @@ TEST_F(ObjectLinksPageTest, EditsInATrackedAreaTellItsLinkOncePerTurn)
     // Nothing of this page: not tracked.
     int none = 0;
     view->startTrackingLink(linkTo("2 1 999999", &none));
-    ASSERT_EQ(view->trackedLinks().size(), 2u);
+    ASSERT_EQ(view->links().trackedLinks().size(), 2u);
 
     // A drag of the linked graphic out of the rectangle: the graphics' link
     // follows it, the rectangle's stays put; each hears of it once.
@@ -138,8 +139,8 @@ TEST_F(ObjectLinksPageTest, EditsInATrackedAreaTellItsLinkOncePerTurn)
     QApplication::processEvents();
     EXPECT_EQ(graphicEdits, 1);
     EXPECT_EQ(rectEdits, 1);
-    EXPECT_TRUE(containsRect(view->trackedLinks()[0].linkRect, a->bounds()));
-    EXPECT_EQ(view->trackedLinks()[1].linkRect, Rect(0, 0, 100, 100));
+    EXPECT_TRUE(containsRect(view->links().trackedLinks()[0].linkRect, a->bounds()));
+    EXPECT_EQ(view->links().trackedLinks()[1].linkRect, Rect(0, 0, 100, 100));
 
     // An edit elsewhere tells neither.
     gesture({ Point(210, 210), Point(230, 230), Point(250, 250) });
@@ -168,7 +169,7 @@ TEST_F(ObjectLinksPageTest, EditsInATrackedAreaTellItsLinkOncePerTurn)
     }
     gesture({ Point(130, 150), Point(140, 160), Point(150, 170) });
     QApplication::processEvents();
-    EXPECT_EQ(view->trackedLinks().size(), 1u);
+    EXPECT_EQ(view->links().trackedLinks().size(), 1u);
     EXPECT_EQ(rectEdits, 3);
     EXPECT_EQ(goneEdits, 0);
     EXPECT_EQ(graphicEdits, 2);

@@ -6,6 +6,7 @@
 // still linked, catching up with what its source became meanwhile as its
 // update mode says, and its mail copy without links.
 #include "product/object_links_fixture.h"
+#include "canvas/graphic_view_links.h"
 
 #include "support/full_render.h"
 #include "support/picture_files.h"
@@ -321,7 +322,7 @@ TEST_F(LinkFilesTest, ALinkedDocumentReopensLinkedAndItsMailCopyHasNoLinks)
     DataLink* link = linkOf(shown);
     ASSERT_TRUE(link->isDocumentLink());
     EXPECT_EQ(link->sourceManager(), source->linkManager());
-    EXPECT_EQ(source->currentPage()->trackedLinks().size(), 1u);
+    EXPECT_EQ(source->currentPage()->links().trackedLinks().size(), 1u);
     std::shared_ptr<RotImage> before = shown->sharedImage();
     drag(*source, Point(140, 320), Point(240, 420));
     settle();

@@ -6,6 +6,7 @@
 // and redone and emptied when its document closes, a link whose graphics
 // left its source saying so, and an update leaving what new shapes get.
 #include "product/object_links_fixture.h"
+#include "canvas/graphic_view_links.h"
 
 #include "support/full_render.h"
 #include "support/picture_files.h"
@@ -93,14 +94,14 @@ TEST_F(LinksPanelTest, EachButtonActsOnTheSelectedLinkAndBreakingIsOneStep)
     // Open Source: the source in front, its graphics framed.
     click(control<QPushButton>(panel, "OpenSource"));
     EXPECT_TRUE(source->window()->isKeyWindow());
-    EXPECT_EQ(source->currentPage()->shownSourceGraphics(), source->currentPage()->glist().front()->bounds());
+    EXPECT_EQ(source->currentPage()->links().shownSourceGraphics(), source->currentPage()->glist().front()->bounds());
 
     // Break Link: one step; undo revives the link, redo breaks it again.
     openPanel(*destination, page->glist()[1]);
     click(control<QPushButton>(panel, "BreakLink"));
     EXPECT_TRUE(link->isBroken());
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Break Link"));
-    EXPECT_TRUE(source->currentPage()->trackedLinks().size() == 1u) << "the button's link is still tracked";
+    EXPECT_TRUE(source->currentPage()->links().trackedLinks().size() == 1u) << "the button's link is still tracked";
     undo();
     EXPECT_FALSE(link->isBroken());
     redo();
@@ -114,7 +115,7 @@ TEST_F(LinksPanelTest, EachButtonActsOnTheSelectedLinkAndBreakingIsOneStep)
     EXPECT_TRUE(link->isBroken());
     ASSERT_EQ(page->glist().size(), 1u);
     EXPECT_EQ(page->glist().front().get(), shown);
-    EXPECT_TRUE(source->currentPage()->trackedLinks().empty());
+    EXPECT_TRUE(source->currentPage()->links().trackedLinks().empty());
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Break All Links"));
     undo();
@@ -122,7 +123,7 @@ TEST_F(LinksPanelTest, EachButtonActsOnTheSelectedLinkAndBreakingIsOneStep)
     EXPECT_EQ(page->glist().front().get(), button);
     EXPECT_FALSE(link->isBroken());
     EXPECT_FALSE(linkOf(button)->isBroken());
-    EXPECT_EQ(source->currentPage()->trackedLinks().size(), 2u);
+    EXPECT_EQ(source->currentPage()->links().trackedLinks().size(), 2u);
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
     redo();
     EXPECT_EQ(page->glist().size(), 1u);
@@ -180,7 +181,7 @@ TEST_F(LinksPanelTest, TheAccessoryKeepsOrDropsTheCopyOfALinkedPictureAsOneStep)
     GraphicViewKestrin* page = destination->currentPage();
     auto picture = std::make_shared<Image>();
     ASSERT_TRUE(picture->initWithFile(file));
-    ASSERT_TRUE(page->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(file), picture, Point(300, 300), 1));
+    ASSERT_TRUE(page->links().addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(file), picture, Point(300, 300), 1));
     copy(*source);
     pasteLinked(*destination);
     ASSERT_EQ(linkedImages(*page).size(), 2u);
@@ -225,7 +226,7 @@ TEST_F(LinksPanelTest, TheAccessoryEmptiesWhenItsDocumentCloses)
     GraphicViewKestrin* page = destination->currentPage();
     auto picture = std::make_shared<Image>();
     ASSERT_TRUE(picture->initWithFile(file));
-    ASSERT_TRUE(page->addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(file), picture, Point(300, 300), 1));
+    ASSERT_TRUE(page->links().addLinkToGraphicAtUpdate(DataLink::initLinkedToFile(file), picture, Point(300, 300), 1));
     DataLinkPanel* panel = openPanel(*destination, page->glist().front());
     KNLinkAccessory* accessory = KNLinkAccessory::sharedInstance();
     ASSERT_TRUE(accessory);

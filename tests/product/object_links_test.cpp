@@ -12,6 +12,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/link_selection.h"
+#include "canvas/graphic_view_links.h"
 #include "graphics/image.h"
 
 #include "platform/data_link.h"
@@ -57,7 +58,7 @@ TEST_F(ObjectLinksTest, PasteAndLinkFollowsTheSourceAsEachUpdateModeSays)
     EXPECT_NEAR(shown->bounds().width(), drawn.width(), 3);
     EXPECT_NEAR(shown->bounds().height(), drawn.height(), 3);
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1);
-    EXPECT_EQ(sourcePage->trackedLinks().size(), 1u);
+    EXPECT_EQ(sourcePage->links().trackedLinks().size(), 1u);
 
     // Continuously: the source dragged elsewhere and stretched, the
     // destination shows it, once.
@@ -118,7 +119,7 @@ TEST_F(ObjectLinksTest, PasteLinkPlacesAButtonThatOpensItsSourceFramed)
     post(*destination, { { { middle } } });
     settle();
     EXPECT_TRUE(source->window()->isKeyWindow());
-    const Rect framed = source->currentPage()->shownSourceGraphics();
+    const Rect framed = source->currentPage()->links().shownSourceGraphics();
     EXPECT_EQ(framed, source->currentPage()->glist().front()->bounds());
     // The source as it shows, to be looked at by eye.
     if (qEnvironmentVariableIsSet("MOLDRA_KEEP_LINK_PICTURES"))
@@ -141,13 +142,13 @@ TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
     ASSERT_EQ(linkedImages(*page).size(), 1u);
     Image* shown = linkedImages(*page).front();
     DataLink* link = linkOf(shown);
-    EXPECT_EQ(second->trackedLinks().size(), 1u) << "tracked on the page that holds the graphics";
-    EXPECT_TRUE(source->pageAt(0)->trackedLinks().empty());
+    EXPECT_EQ(second->links().trackedLinks().size(), 1u) << "tracked on the page that holds the graphics";
+    EXPECT_TRUE(source->pageAt(0)->links().trackedLinks().empty());
 
     // Showing the source turns to page 2 and frames the rectangle there.
     EXPECT_TRUE(link->openSource());
     EXPECT_EQ(source->currentPageNumber(), 2);
-    EXPECT_EQ(second->shownSourceGraphics(), second->glist().front()->bounds());
+    EXPECT_EQ(second->links().shownSourceGraphics(), second->glist().front()->bounds());
 
     // A nudge there reaches the destination.
     std::shared_ptr<RotImage> before = shown->sharedImage();
@@ -164,11 +165,11 @@ TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
     QTest::keyClick(page, Qt::Key_Backspace);
     ASSERT_TRUE(page->glist().empty());
     EXPECT_TRUE(link->isBroken());
-    EXPECT_TRUE(second->trackedLinks().empty());
+    EXPECT_TRUE(second->links().trackedLinks().empty());
     undo();
     ASSERT_EQ(page->glist().size(), 1u);
     EXPECT_FALSE(link->isBroken());
-    EXPECT_EQ(second->trackedLinks().size(), 1u);
+    EXPECT_EQ(second->links().trackedLinks().size(), 1u);
     before = shown->sharedImage();
     front(*source);
     second->selectGraphic(second->glist().front());
@@ -248,7 +249,7 @@ TEST_F(ObjectLinksTest, ASourceGroupedKeepsItsLink)
     const Rect group = sourcePage->glist().front()->bounds();
     settle();
     EXPECT_NEAR(shown->bounds().width(), group.width(), 3) << "was " << alone;
-    EXPECT_EQ(sourcePage->trackedLinks().size(), 1u);
+    EXPECT_EQ(sourcePage->links().trackedLinks().size(), 1u);
     std::shared_ptr<RotImage> before = shown->sharedImage();
     drag(*source, Point(140, 320), Point(200, 380));
     settle();
@@ -272,7 +273,7 @@ TEST_F(ObjectLinksTest, APlaceholderItsSourceCannotFillLeavesNeitherGraphicNorSt
         { QString::fromLatin1(kGraphicsListPboardType) }, -1);
     ASSERT_TRUE(link);
     answerAlert("AlertDefaultButton");
-    EXPECT_FALSE(page->addLinkToGraphicAtUpdate(link, nullptr, Point(100, 100), 1));
+    EXPECT_FALSE(page->links().addLinkToGraphicAtUpdate(link, nullptr, Point(100, 100), 1));
     EXPECT_EQ(alertMessage, QStringLiteral("Unable to import linked data."));
     EXPECT_TRUE(page->glist().empty());
     EXPECT_EQ(undoTitle(), undoBefore);

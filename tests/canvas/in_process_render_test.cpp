@@ -350,8 +350,8 @@ TEST_F(InProcessRenderTest, BrushStrokesAndLoneCurvedStrokesStartNoServer)
         unfilledArc->changeOutWidth(&width);
         unfilledArc->getReadyToDisplay();
         unfilledArc->deselect();
-        const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectLine<MCurve>(Rect(30, 40, 130, 100), 2),
-            effectLine<MCurve>(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
+        const GraphicList graphics { brush(Rect(30, 60, 140, 70)), effectCurve(Rect(30, 40, 130, 100), 2),
+            effectCurve(Rect(20, 20, 60, 40), 1.5f, true), unfilledArc };
         const QImage page = renderedPage(graphics, zoom, own);
         EXPECT_FALSE(page.isNull());
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;

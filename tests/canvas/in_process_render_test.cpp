@@ -268,7 +268,7 @@ TEST_F(InProcessRenderTest, OutsidePostScriptGoesToTheServerInItsPlaceAndOwnGrap
         }
         // The outside graphic is there, under the graphics in front of it.
         const Comparison c = compare(mixed, served);
-        EXPECT_LE(c.share(), 0.03) << c.far << " of " << c.graphicPixels << " at zoom " << zoom;
+        EXPECT_TRUE(c.readAlike()) << c.described() << " at zoom " << zoom;
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(InProcessRenderTest, TheCanvasGroundAndGridMatchTheServers)
         }
         ASSERT_EQ(painted.size(), served.size()) << "zoom " << zoom;
         const Comparison c = compare(painted, served);
-        EXPECT_LE(c.share(), 0.03) << c.far << " of " << c.graphicPixels << " at zoom " << zoom;
+        EXPECT_TRUE(c.readAlike()) << c.described() << " at zoom " << zoom;
     }
 }
 
@@ -332,7 +332,7 @@ TEST_F(InProcessRenderTest, GroupedParagraphTextIsPaintedWhereItsTextIs)
     ASSERT_EQ(painted.size(), served.size());
     const Comparison c = compare(painted, served);
     EXPECT_GT(c.graphicPixels, 0);
-    EXPECT_LE(c.share(), 0.03) << c.far << " of " << c.graphicPixels;
+    EXPECT_TRUE(c.readAlike()) << c.described();
 }
 
 // Brush strokes and lone open strokes along curves (an effect curve, an

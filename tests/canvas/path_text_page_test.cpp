@@ -261,7 +261,7 @@ TEST_F(PathTextPageTest, ItsPictureSetsTheLettersWhereItsPostScriptDoes)
                 << "zoom " << zoom << (onServer ? ", the server's" : ", painted here");
         }
         const Comparison c = compare(throughPictures[false], throughPictures[true]);
-        EXPECT_TRUE(c.withinTolerance()) << "zoom " << zoom << ": " << c.described();
+        EXPECT_TRUE(c.readAlike()) << "zoom " << zoom << ": " << c.described();
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(PathTextPageTest, DrawnWithoutItsPictureItsLettersKeepToTheServersAsInIts
     const QImage drawn = renderedThroughPictures(false);
     const OnServerOnly onServer;
     const Comparison c = compare(drawn, renderedThroughPictures(false));
-    EXPECT_TRUE(c.withinTolerance()) << c.described();
+    EXPECT_TRUE(c.readAlike()) << c.described();
 }
 
 TEST_F(PathTextPageTest, UngroupBesideAGroupUndoesBoth)

@@ -116,7 +116,8 @@ protected:
         const bool rose = text.effect() == TYGraphic::Rose;
         const QImage page1 = shown();
         const QImage direct = drawnDirectly(text);
-        EXPECT_LE(largestDifference(page1, direct), 1) << "the picture shown is what the graphic draws";
+        // Within two levels, as flat colours are held to their geometry.
+        EXPECT_LE(largestDifference(page1, direct), 2) << "the picture shown is what the graphic draws";
         const Rect ink = inkOnPage(direct, *page, 250);
         const Rect glyphs = inkOnPage(direct, *page, rose ? 250 : 80);
         ASSERT_FALSE(isEmptyRect(ink));

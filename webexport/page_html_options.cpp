@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -62,7 +63,12 @@ Matrix* radioMatrix(QWidget* parent, const char* name, const std::vector<std::pa
     ButtonCell prototype;
     prototype.setButtonType(PushOnPushOffButton);
     auto* matrix = named(new Matrix(1, int(cells.size()), prototype, parent), name);
-    matrix->setCellSize(QSize(110, 24));
+    // Each cell wide enough for the longest title in the matrix's font,
+    // beside the button's frame.
+    int widest = 110;
+    for (const auto& cell : cells)
+        widest = std::max(widest, matrix->fontMetrics().horizontalAdvance(QString::fromLatin1(cell.second)) + 24);
+    matrix->setCellSize(QSize(widest, 24));
     matrix->setIntercellSpacing(QSize(2, 2));
     for (std::size_t i = 0; i < cells.size(); ++i) {
         matrix->cellAtRowColumn(0, int(i))->setTag(cells[i].first);
@@ -116,6 +122,7 @@ void PageHTMLOptions::loadNib()
     window_->widget()->setObjectName(QStringLiteral("PageHTMLSettings"));
     auto* content = new QWidget;
     auto* form = new QFormLayout(content);
+    form_ = form;
     useDefaultOrCustom_ = radioMatrix(content, "useDefaultOrCustomMatrix", { { 0, "Document Settings" }, { 1, "Custom" } });
     useDefaultOrCustom_->setTargetAndAction(this, "changeUseMaster:");
     form->addRow(QStringLiteral("Use:"), useDefaultOrCustom_);
@@ -235,7 +242,7 @@ std::shared_ptr<PageHtmlRecord> PageHTMLOptions::runModalForRecord(const PageHtm
 {
     whichPage_ = whichPage;
     loadRecord(record);
-    blankData_->setVisible(false);
+    showBlankData(false);
     // The document's record always is its own settings.
     useDefaultOrCustom_->setEnabled(whichPage > 0);
     if (whichPage < 1)
@@ -344,19 +351,24 @@ void PageHTMLOptions::adjustGridTo(GraphicView& view, int spacing)
         view.setGridSpacing(float(spacing));
 }
 
+void PageHTMLOptions::showBlankData(bool shown)
+{
+    form_->setRowVisible(blankData_.data(), shown);
+}
+
 void PageHTMLOptions::runModalPreferences()
 {
     whichPage_ = -1;
     loadRecord(*HTMLPreferences::defaultPageRecord());
     useDefaultOrCustom_->setEnabled(true);
     enableUI(true);
-    blankData_->setVisible(true);
+    showBlankData(true);
     blankData_->selectCellWithTag(KNGetDefaultIntValue(QStringLiteral("HTMLHardSpace")));
     window_->setTitle(QStringLiteral("HTML Preferences"));
     grid_->selectAll();
     const bool ok = runSettingsWindow(*window_) == RunStoppedResponse;
     window_->orderOut();
-    blankData_->setVisible(false);
+    showBlankData(false);
     if (ok)
         saveDefaults();
 }

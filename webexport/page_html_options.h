@@ -25,6 +25,8 @@
 
 class QPlainTextEdit;
 
+class QFormLayout;
+
 namespace moldra {
 
 class Button;
@@ -83,6 +85,8 @@ private:
     std::shared_ptr<PageHtmlRecord> getRecordFromUI(int whichPage) const;
     void enableUI(bool flag);
     void saveDefaults() const;
+    // The empty cells' choice, with its label: shown for the preferences only.
+    void showBlankData(bool shown);
 
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<Panel> window_;
@@ -93,6 +97,7 @@ private:
     QPointer<ColorWell> bg_, text_, link_, alink_, vlink_;
     QPointer<Matrix> textTOC_, useDefaultOrCustom_, blankData_;
     QPointer<NumberField> leftMargin_, topMargin_, grid_, factor_;
+    QPointer<QFormLayout> form_;
     DocumentTyphra* document_ = nullptr;
     bool bodyChanged_ = false;
     // What the window shows: 0 the document's record, n page n's, -1 the

@@ -35,11 +35,13 @@
 #include "tests/platform/modal_driver.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QDragLeaveEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -688,14 +690,26 @@ TEST_F(HTMLMenuTest, TheDocumentsRecordIsAllCustomAndAColourWellReplacesATypedBo
     // The document's own record: no "use the document's settings" for it,
     // every control in use; a typed BODY tag is kept as typed.
     bool matrixEnabled = true, marginEnabled = false, bodyEnabled = false;
+    bool titlesFit = false, emptyCellsLabelShown = true;
     runDialog([&](QWidget* settings) {
-        matrixEnabled = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"))->isEnabled();
+        auto* matrix = settings->findChild<Matrix*>(QStringLiteral("useDefaultOrCustomMatrix"));
+        matrixEnabled = matrix->isEnabled();
+        // Its cells hold their titles whole; the empty cells' choice is the
+        // preferences' alone, and its label goes with it.
+        titlesFit = matrix->cellFrameAtRowColumn(0, 0).width()
+            > matrix->fontMetrics().horizontalAdvance(QStringLiteral("Document Settings"));
+        for (const QLabel* label : settings->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("Empty cells:"))
+                emptyCellsLabelShown = label->isVisible();
+        }
         marginEnabled = settings->findChild<NumberField*>(QStringLiteral("leftMarginField"))->isEnabled();
         bodyEnabled = settings->findChild<TextField*>(QStringLiteral("bodyStringField"))->isEnabled();
         typeBody(settings);
         ok(settings);
     });
     EXPECT_FALSE(matrixEnabled);
+    EXPECT_TRUE(titlesFit);
+    EXPECT_FALSE(emptyCellsLabelShown);
     EXPECT_TRUE(marginEnabled);
     EXPECT_TRUE(bodyEnabled);
     const std::shared_ptr<PageHtmlRecord> typedRecord = manager->masterRecord();

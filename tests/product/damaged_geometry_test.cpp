@@ -162,46 +162,59 @@ std::shared_ptr<PointPath> pathThrough(float dx, std::uint8_t op)
     return path;
 }
 
+class DamagedRecordTest : public DamagedGeometryTest, public testing::WithParamInterface<const char*> {
+protected:
+    // A graphic of the kind named, with a number of each sort in its record.
+    GraphicPtr graphicOfKind(const std::string& kind)
+    {
+        if (kind == "Bezier")
+            return pathThrough<MPolyBez>(0, MPoly::CurveToOp);
+        if (kind == "Brush") {
+            auto brush = pathThrough<PaintBrush>(0, MPoly::LineToOp);
+            const float widths[] = { 3, 5, 7 };
+            brush->setWeights(widths);
+            return brush;
+        }
+        if (kind == "Path") {
+            auto joined = std::make_shared<Path>();
+            joined->init();
+            joined->setSubGraphics({ pathThrough<MPolyBez>(0, MPoly::CurveToOp),
+                pathThrough<MPolyBez>(150, MPoly::CurveToOp) });
+            joined->updateBounds();
+            joined->deselect();
+            return joined;
+        }
+        if (kind == "Group")
+            return grouped<Group>({ rectangle(Rect(10, 10, 30, 30)), rectangle(Rect(50, 50, 20, 20)) });
+        if (kind == "MaskGroup")
+            return grouped<ClipGroup>({ pathThrough<MPolyBez>(5, MPoly::CurveToOp), rectangle(Rect(50, 50, 200, 120)) });
+        const QString picture = path(QStringLiteral("picture.tiff"));
+        QFile file(picture);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(tiffPicture(TIFFKind::RGB8, 20, 10));
+        file.close();
+        auto image = std::make_shared<Image>();
+        EXPECT_TRUE(image->initWithFile(picture));
+        image->deselect();
+        return image;
+    }
+};
+
 // Each number of each kind of record, made ±1e6 (the largest a coordinate
 // keeps) or 1e-30 in a file: what opens says whether it was repaired, and
 // once saved it opens again without a word and the same. Numbers a save
 // derives from the damaged one (an edge past the stroke, a member scaled
 // into a group's frame) are repaired at the first opening, not found at the
 // next.
-TEST_F(DamagedGeometryTest, RepairsAreSaidAtOpeningAndKeptBySaving)
+TEST_P(DamagedRecordTest, RepairsAreSaidAtOpeningAndKeptBySaving)
 {
-    const QString picture = path(QStringLiteral("picture.tiff"));
-    {
-        QFile file(picture);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(tiffPicture(TIFFKind::RGB8, 20, 10));
-    }
-    auto image = std::make_shared<Image>();
-    ASSERT_TRUE(image->initWithFile(picture));
-    image->deselect();
-    auto brush = pathThrough<PaintBrush>(0, MPoly::LineToOp);
-    const float widths[] = { 3, 5, 7 };
-    brush->setWeights(widths);
-    auto joined = std::make_shared<Path>();
-    joined->init();
-    joined->setSubGraphics({ pathThrough<MPolyBez>(0, MPoly::CurveToOp),
-        pathThrough<MPolyBez>(150, MPoly::CurveToOp) });
-    joined->updateBounds();
-    joined->deselect();
-    const std::pair<const char*, GraphicPtr> kinds[] = {
-        { "Bezier", pathThrough<MPolyBez>(0, MPoly::CurveToOp) },
-        { "Brush", brush },
-        { "Path", joined },
-        { "Group", grouped<Group>({ rectangle(Rect(10, 10, 30, 30)), rectangle(Rect(50, 50, 20, 20)) }) },
-        { "MaskGroup", grouped<ClipGroup>({ pathThrough<MPolyBez>(5, MPoly::CurveToOp),
-                           rectangle(Rect(50, 50, 200, 120)) }) },
-        { "Image", image },
-    };
+    const char* kind = GetParam();
+    const GraphicPtr graphic = graphicOfKind(kind);
     const auto graphicsOf = [](DocumentTyphra& document) {
         return graphicsListArchive(document.currentPage()->glist(), {});
     };
     int n = 0;
-    for (const auto& [kind, graphic] : kinds) {
+    {
         std::shared_ptr<DocumentTyphra> made = newDocument();
         made->currentPage()->insertGraphic(graphic);
         const QByteArray sound = made->archiveData();
@@ -245,6 +258,10 @@ TEST_F(DamagedGeometryTest, RepairsAreSaidAtOpeningAndKeptBySaving)
         EXPECT_GT(cases, 0) << kind;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachKind, DamagedRecordTest,
+    testing::Values("Bezier", "Brush", "Path", "Group", "MaskGroup", "Image"),
+    [](const testing::TestParamInfo<const char*>& kind) { return std::string(kind.param); });
 
 } // namespace
 } // namespace moldra::test

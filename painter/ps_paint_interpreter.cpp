@@ -545,16 +545,6 @@ PSPaintInterpreter::PSPaintInterpreter(const QTransform& deviceFromUser, const P
 
 PSPaintInterpreter::~PSPaintInterpreter() = default;
 
-void PSPaintInterpreter::setRefused(std::initializer_list<const char*> operators, bool thinLines)
-{
-    refused_.clear();
-    for (const char* name : operators) {
-        if (const int op = builtIns().find(name); op >= 0)
-            refused_.push_back(op);
-    }
-    refuseThinLines_ = thinLines;
-}
-
 PSPaintList PSPaintInterpreter::takeMarks()
 {
     PSPaintList marks = std::move(marks_);
@@ -564,7 +554,6 @@ PSPaintList PSPaintInterpreter::takeMarks()
 
 void PSPaintInterpreter::restart()
 {
-    clipped_ = false;
     *state_ = State();
     state_->ctm = defaultMatrix_;
     saved_.clear();
@@ -1328,13 +1317,6 @@ bool PSPaintInterpreter::stroke()
     const State& s = *state_;
     const QTransform& ctm = s.ctm;
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
-    // Where a caller asks, lines thinner than a pixel along curves are
-    // refused (setRefused, setThinCurves).
-    if (refuseThinLines_ && s.curved && s.lineWidth * scale < kHairline
-        && (thinCurves_ == ThinCurves::Refused || (thinCurves_ == ThinCurves::RefusedWhereClipped && clipped_)))
-        return fail(currentToken_, "undefined");
-    if (wideDashes_ == WideDashes::Refused && !s.dashes.empty() && s.lineWidth * scale >= kHairline)
-        return fail(currentToken_, "undefined");
     // A turn and an even scale (a mirror allowed) keep a round pen round:
     // the line is then stroked in device space at its scaled width.
     const double a = ctm.m11(), b = ctm.m12(), c = ctm.m21(), d = ctm.m22();
@@ -1435,7 +1417,6 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
         state_->path.setFillRule(rule);
         state_->path = pathWithinForFill(state_->path, *area);
     }
-    clipped_ = true;
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
     clip->path.setFillRule(rule);
@@ -1689,8 +1670,6 @@ constexpr std::array<OperatorFamily, kOperatorCount> kOperatorFamilies = [] {
 
 bool PSPaintInterpreter::builtIn(int op)
 {
-    if (!refused_.empty() && std::find(refused_.begin(), refused_.end(), op) != refused_.end())
-        return fail(currentToken_, "undefined");
     if (op < 0 || op >= kOperatorCount)
         return false;
     switch (kOperatorFamilies[std::size_t(op)]) {

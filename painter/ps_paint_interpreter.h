@@ -115,20 +115,6 @@ public:
     // failure), keeping the marks made so far.
     void restart();
 
-    // Operators (built-in names, aliases included) it refuses as if it did
-    // not know them, and whether it refuses lines thinner than a device
-    // pixel along curves where setThinCurves says so. A caller may narrow
-    // what it paints here.
-    void setRefused(std::initializer_list<const char*> operators, bool thinLines);
-    // Dashed strokes of a pixel or more: painted (Pen) or refused
-    // (Refused). Pen by default.
-    enum class WideDashes { Pen, Refused };
-    void setWideDashes(WideDashes dashes) { wideDashes_ = dashes; }
-    // Lines thinner than a pixel along curves (with setRefused's thin
-    // lines): painted, refused after a clip was set in the run, or
-    // refused.
-    enum class ThinCurves { Painted, RefusedWhereClipped, Refused };
-    void setThinCurves(ThinCurves thinCurves) { thinCurves_ = thinCurves; }
     // The device pixels the marks will be painted on: glyphs that `show`,
     // `xshow` and `glyphshow` place wholly outside them make no mark (and
     // no mask or outline), though the current point moves past them as
@@ -310,13 +296,7 @@ private:
     qint64 arrayElements_ = 0;
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
-    std::vector<int> refused_;
-    bool refuseThinLines_ = false;
-    WideDashes wideDashes_ = WideDashes::Pen;
-    ThinCurves thinCurves_ = ThinCurves::Painted;
     std::optional<QRectF> drawnArea_;
-    // A clip was set since the run began.
-    bool clipped_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

@@ -1,8 +1,8 @@
-// Pictures the interpreter's page rendering paints (widened strokes, curves
-// cut into chords) and how far they lie from the PostScript server's picture
-// of the same PostScript: the pixels where a channel differs by more than 32
-// levels, among the pixels coloured in either picture; and the tolerance a
-// picture painted here is held to against the server's (Comparison).
+// Pictures the painter paints and how far they lie from the PostScript
+// server's picture of the same PostScript: the pixels where a channel differs
+// by more than 32 levels, among the pixels coloured in either picture, and
+// which of them lie away from every edge; and whether the two read the
+// PostScript alike (Comparison::readAlike).
 #pragma once
 
 #include "painter/ps_paint_interpreter.h"
@@ -92,7 +92,6 @@ struct Comparison {
     qint64 far = 0;
     qint64 farFromEdge = 0;
     QPoint firstFarFromEdge { -1, -1 };
-    double share() const { return graphicPixels ? double(far) / double(graphicPixels) : 0; }
     // Whether the painter and the server read the PostScript alike:
     // something drawn, and at most 3 % of its pixels far off away from every
     // edge. Along edges each inks by its own anti-aliasing (the server a

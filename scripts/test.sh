@@ -9,4 +9,6 @@ build=${MOLDRA_BUILD_DIR:-$here/build}
 MOLDRA_WINDOWS_VARIANT=ON "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Many tests wait on a PostScript server, a browser or a timer rather than
+# compute, so twice as many run at once as there are cores.
+ctest --output-on-failure -j "$(( $(nproc) * 2 ))" "$@"

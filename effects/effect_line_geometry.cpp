@@ -242,11 +242,8 @@ void MLine::moveBy(const Point* delta)
 {
     if (!delta || !finitePoint(*delta))
         return;
-    const Point d = moveDisplacement(*delta);
-    bounds_.origin.x += d.x;
-    bounds_.origin.y += d.y;
-    outerBounds_.origin.x += d.x;
-    outerBounds_.origin.y += d.y;
+    // A plain graphic's move; the outline rectangle is the bounds.
+    Graphic::moveBy(delta);
     drawRect_ = bounds_;
 }
 

@@ -102,7 +102,7 @@ bool MBezier::createIn(const Event& event, GraphicView* canvas)
     // A press places an anchor, the drag pulls its handle out. A
     // poly-spline's segment stays straight until the mouse leaves a small
     // square round the anchor.
-    struct BezierSteps final : PointPlacingSteps {
+    struct BezierSteps final : PathPlacingSteps {
         MBezier& path;
         const bool polySpline;
         const float zoom = applicationZoom();
@@ -113,7 +113,7 @@ bool MBezier::createIn(const Event& event, GraphicView* canvas)
 
         Point start(PageCanvasRole& view, const Event& press) const override
         {
-            return polySpline ? view.gridOrGuide(view.pagePointOfEvent(press)) : PointPlacingSteps::start(view, press);
+            return polySpline ? view.gridOrGuide(view.pagePointOfEvent(press)) : PathPlacingSteps::start(view, press);
         }
         void placeOrigin() override { path.setSegment(0, Point(), Point(), Point()); }
         void pressed(Point p) override
@@ -122,7 +122,7 @@ bool MBezier::createIn(const Event& event, GraphicView* canvas)
             draggedOut = false;
             path.setAllThree(p);
         }
-        void dragged(Point p) override
+        void follow(Point p) override
         {
             if (!polySpline || draggedOut || std::fabs(p.x - anchor.x) > 4 || std::fabs(p.y - anchor.y) > 4) {
                 draggedOut = true;
@@ -147,6 +147,7 @@ bool MBezier::createIn(const Event& event, GraphicView* canvas)
         // A poly-spline drops the first click's anchor of a double click.
         bool doubleClickDropsItsPoint() const override { return polySpline; }
         bool otherEventsEndPlacing() const override { return true; }
+        bool keysEndPlacing() const override { return true; }
 
         // The segment being made, the tangent of its anchor's handle and
         // the handle marks.

@@ -68,25 +68,28 @@ bool MPoly::endPointByPointCreation(
     return false;
 }
 
-Point MPoly::PointPlacingSteps::start(PageCanvasRole& view, const Event& press) const
+Point MPoly::PathPlacingSteps::start(PageCanvasRole& view, const Event& press) const
 {
     return view.grid(view.pagePointOfEvent(press));
 }
 
-bool MPoly::createPointByPoint(const Event& event, GraphicView* canvas, PointPlacingSteps& steps)
+void MPoly::PathPlacingSteps::dragged(Point p)
+{
+    follow(p);
+    graphic->showRulerPointIn(p, canvas);
+}
+
+bool MPoly::createPointByPoint(const Event& event, GraphicView* canvas, PathPlacingSteps& steps)
 {
     PageCanvasRole* view = pageCanvas(canvas);
     if (!view)
         return false;
+    steps.graphic = this;
     steps.view = view;
     steps.canvas = canvas;
-    const float spacing = view->gridSpacing();
-    const QWidget* window = event.windowWidget.data();
     const int arrow = beginPointByPointCreation();
     const bool alternate = event.hasModifier(AlternateKeyFlag);
-    const Rect page = view->bounds();
 
-    auto snapped = [view](const Event& e) { return view->grid(view->pagePointOfEvent(e)); };
     const Point start = steps.start(*view, event);
     showRulerPointIn(start, canvas);
     length_ = 0;
@@ -102,62 +105,18 @@ bool MPoly::createPointByPoint(const Event& event, GraphicView* canvas, PointPla
     const TrackingLoopState loopState(false);
     const Rect first = beginTrackingOverCache(view, *this);
     steps.shown = first;
-
-    EventPump& pump = EventPump::shared();
-    EventMask betweenPoints = LeftMouseDownMask | ApplicationDefinedMask;
-    if (steps.otherEventsEndPlacing())
-        betweenPoints = betweenPoints | KeyDownMask;
-    Event e = pump.nextEventMatchingMask(LeftMouseDownMask | LeftMouseUpMask | LeftMouseDraggedMask);
-    Event putBack;
-    for (;;) {
-        if (!e || e.is(EventType::KeyDown))
-            break;
-        if (e.is(EventType::LeftMouseDown)) {
-            if (e.clickCount > 1) {
-                // The first click of the double click placed a point.
-                if ((steps.doubleClickDropsItsPoint() || g2Flags_.closepath) && length_ > 0)
-                    --length_;
-                pump.nextEventMatchingMask(LeftMouseUpMask);
-                break;
-            }
-            if (e.windowWidget.data() != window || !pointInRect(view->pagePointOfEvent(e), page)) {
-                putBack = e;
-                break;
-            }
-            steps.pressed(snapped(e));
-            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        } else if (!e.is(EventType::LeftMouseDragged) && !e.is(EventType::LeftMouseUp)
-            && steps.otherEventsEndPlacing()) {
-            // Not ours to place a point with; it takes effect once placing ends.
-            putBack = e;
-            break;
-        }
-        // The drag of this point, until the button goes up.
-        while (e && !e.is(EventType::LeftMouseUp)) {
-            if (!e.is(EventType::ApplicationDefined)) {
-                const Point p = snapped(e);
-                steps.dragged(p);
-                showRulerPointIn(p, canvas);
-            }
-            e = pump.nextEventMatchingMask(LeftMouseUpMask | LeftMouseDraggedMask);
-        }
-        if (!e)
-            break;
-        const Point up = snapped(e);
-        steps.released(up);
-        if (steps.mayClose() && std::fabs(up.x - start.x) <= spacing && std::fabs(up.y - start.y) <= spacing) {
-            g2Flags_.closepath = 1;
-            steps.closed();
-            break;
-        }
-        steps.committed(up);
-        e = pump.nextEventMatchingMask(betweenPoints);
+    const PointPlacingEnd end = placePointByPoint(view, event, start, view->bounds(), steps);
+    // The first click of a double click placed a point.
+    if (end.doubleClicked && (steps.doubleClickDropsItsPoint() || g2Flags_.closepath) && length_ > 0)
+        --length_;
+    if (end.closedAtStart) {
+        g2Flags_.closepath = 1;
+        steps.closed();
     }
-
-    return endPointByPointCreation(view, pump, putBack, alternate, arrow, steps.shown, first);
+    return endPointByPointCreation(view, EventPump::shared(), end.putBack, alternate, arrow, steps.shown, first);
 }
 
-void MPoly::showPlacingStep(PointPlacingSteps& steps, Point mouse, const QPainterPath& feedback)
+void MPoly::showPlacingStep(PathPlacingSteps& steps, Point mouse, const QPainterPath& feedback)
 {
     updateRects();
     const Rect before = steps.shown;

@@ -39,6 +39,7 @@
 
 #include "effects/meta_graphic.h"
 #include "graphics/mendable_frame.h"
+#include "graphics/point_placing.h"
 
 #include <algorithm>
 #include <array>
@@ -329,36 +330,27 @@ protected:
         PageCanvasRole* view, EventPump& pump, const Event& putBack, bool close, int arrow, Rect shown, Rect first);
 
     // What one kind of path does to its points while it is placed point by
-    // point; the loop of presses, drags and releases is
-    // createPointByPoint's. Every point is in page coordinates, snapped.
-    class PointPlacingSteps {
+    // point: the steps of the loop (placePointByPoint), with what a path
+    // adds. Every point is in page coordinates, snapped.
+    class PathPlacingSteps : public PointPlacingSteps {
     public:
-        virtual ~PointPlacingSteps() = default;
         // The press that began the path: where its first point goes.
         virtual Point start(PageCanvasRole& view, const Event& press) const;
         // The path's first point, at the origin of its coordinates.
         virtual void placeOrigin() = 0;
-        // A press begins a new point there.
-        virtual void pressed(Point p) = 0;
         // The point being placed follows the mouse, shown.
-        virtual void dragged(Point p) = 0;
-        // The button went up there.
-        virtual void released(Point p) { (void)p; }
-        // Whether a release back on the first point may close the path now.
-        virtual bool mayClose() const { return true; }
-        // The path was closed by the release.
+        virtual void follow(Point p) = 0;
+        // It follows, and the rulers mark the mouse.
+        void dragged(Point p) final;
+        // The path was closed by a release on its first point.
         virtual void closed() { }
-        // The point placed becomes a segment of the path, shown.
-        virtual void committed(Point p) = 0;
         // Whether a double click drops the point its first click placed
         // (an open path's; a closed path always drops it).
         virtual bool doubleClickDropsItsPoint() const { return false; }
-        // Whether a key pressed, or any event but the mouse's, between
-        // points ends placing; else only the mouse is heeded.
-        virtual bool otherEventsEndPlacing() const { return false; }
 
-        // Set by the loop for the steps' feedback: the canvas, and what was
-        // shown over the page cache last.
+        // Set by createPointByPoint for the steps' feedback: the path, the
+        // canvas, and what was shown over the page cache last.
+        MPoly* graphic = nullptr;
         PageCanvasRole* view = nullptr;
         GraphicView* canvas = nullptr;
         Rect shown;
@@ -366,16 +358,16 @@ protected:
     // Creation point by point: a press and drag places each point, a
     // release back on the first point closes the path, a double click
     // ends it open, and a press outside the window or the page (or any
-    // other event) ends it and is handled afterwards. Answers whether the
-    // path was made (endPointByPointCreation).
-    bool createPointByPoint(const Event& event, GraphicView* canvas, PointPlacingSteps& steps);
+    // other event, as the steps say) ends it and is handled afterwards.
+    // Answers whether the path was made (endPointByPointCreation).
+    bool createPointByPoint(const Event& event, GraphicView* canvas, PathPlacingSteps& steps);
     // The knobs' drawing begins: in the path's coordinates, its centre
     // marked, hairlines in the handle colour; the caller ends it with
     // grestore.
     void beginDrawingHandles();
     // One step's feedback: the path so far over the page cache, with
     // `feedback` (page coordinates) as instance drawing over it.
-    void showPlacingStep(PointPlacingSteps& steps, Point mouse, const QPainterPath& feedback);
+    void showPlacingStep(PathPlacingSteps& steps, Point mouse, const QPainterPath& feedback);
 
     // The page area everything drawn may touch: the bounds, grown by the
     // reach of mitred corners and arrow heads.

@@ -66,18 +66,22 @@ bool MPolyLine::createIn(const Event& event, GraphicView* canvas)
         return MetaGraphic::createIn(event, canvas);
     // Each point is placed where the button goes up; the band runs from
     // the last committed point to the mouse.
-    struct LineSteps final : PointPlacingSteps {
+    struct LineSteps final : PathPlacingSteps {
         MPolyLine& path;
         explicit LineSteps(MPolyLine& line) : path(line) { }
 
         void placeOrigin() override { path.setPointAt(0, Point(0, 0)); }
         void pressed(Point p) override { path.loadNextPoint(p); }
-        void dragged(Point p) override
+        void follow(Point p) override
         {
             path.loadNextPoint(p);
             show(path.convertPointToView(path.pointAt(2 * path.length_)), p);
         }
-        void released(Point p) override { path.loadNextPoint(p); }
+        Point released(Point p) override
+        {
+            path.loadNextPoint(p);
+            return p;
+        }
         void committed(Point p) override
         {
             const Point from = path.convertPointToView(path.pointAt(2 * path.length_));

@@ -18,6 +18,8 @@
 
 #include "framework/defaults_helpers.h"
 
+#include "graphics/polygon.h"
+
 #include "platform/menu_item.h"
 #include "platform/ps_server_pool.h"
 
@@ -156,6 +158,109 @@ TEST_F(PointPathsPageTest, EachToolDrawsItsKindAndCommandItsPlainTwin)
         const GraphicPtr made = drawWith(t.tool, s);
         ASSERT_TRUE(made);
         EXPECT_EQ(made->className(), t.made);
+    }
+}
+
+TEST_F(PointPathsPageTest, PointByPointToolsPlaceCloseAndEndAsTheirKeysSay)
+{
+    // The tools whose graphics are placed press by press, from the tool bar
+    // with real mouse events: where each point lands, how the outline is
+    // closed or left open, and what the keys held at the first press change.
+    using Steps = std::vector<Step>;
+    auto strokes = [](std::vector<std::vector<Point>> each, Qt::KeyboardModifiers firstKeys = {}, bool doubleClick = false) {
+        Steps s;
+        for (std::size_t i = 0; i < each.size(); ++i)
+            stroke(s, each[i], i == 0 ? firstKeys : Qt::KeyboardModifiers());
+        if (doubleClick)
+            secondClick(s);
+        return s;
+    };
+    const auto points = [](const Graphic& g) {
+        if (const auto* path = dynamic_cast<const MPoly*>(&g))
+            return pagePoints(*path);
+        return dynamic_cast<const Polygon&>(g).absolutePoints();
+    };
+    const auto closed = [](const Graphic& g) {
+        if (const auto* polygon = dynamic_cast<const Polygon*>(&g)) {
+            const std::vector<Point> p = polygon->absolutePoints();
+            return p.size() > 2 && p.front() == p.back();
+        }
+        return g.closePath();
+    };
+    // A release away from the last drag: the mouse moved without a drag
+    // event in between.
+    Steps offRelease = strokes({ { Point(20, 20), Point(80, 20) } });
+    offRelease.back().at = Point(84, 24);
+    stroke(offRelease, { Point(80, 70) });
+    secondClick(offRelease);
+
+    const struct Case {
+        const char* name;
+        const char* tool;
+        Steps steps;
+        std::vector<Point> placed;
+        bool closed;
+    } cases[] = {
+        { "polyline, Alternate closes it", "MPolyLine",
+            strokes({ { Point(20, 20), Point(60, 20) }, { Point(60, 60) }, { Point(20, 70) } }, Qt::AltModifier, true),
+            { Point(20, 20), Point(60, 20), Point(60, 60), Point(20, 70) }, true },
+        { "polyline released on its start", "MPolyLine",
+            strokes({ { Point(20, 20), Point(60, 20) }, { Point(60, 60) }, { Point(21, 21) } }),
+            { Point(20, 20), Point(60, 20), Point(60, 60) }, true },
+        { "polyline, a release off the last drag", "MPolyLine", offRelease,
+            { Point(20, 20), Point(84, 24), Point(80, 70) }, false },
+        { "Bézier path released on its start", "MBezier",
+            strokes({ { Point(20, 20), Point(30, 10) }, { Point(80, 20) }, { Point(80, 70) }, { Point(20, 20) } }),
+            { Point(20, 20), Point(80, 20), Point(80, 70) }, true },
+        { "polygon, a double click closes it", "Polygon",
+            strokes({ { Point(20, 20), Point(50, 30), Point(80, 30) }, { Point(80, 70) }, { Point(30, 70) } }, {}, true),
+            { Point(20, 20), Point(80, 30), Point(80, 70), Point(30, 70), Point(20, 20) }, true },
+        { "polygon, Alternate leaves it open", "Polygon",
+            strokes({ { Point(20, 20), Point(80, 30) }, { Point(80, 70) }, { Point(30, 70) } }, Qt::AltModifier, true),
+            { Point(20, 20), Point(80, 30), Point(80, 70), Point(30, 70) }, false },
+        { "polygon released on its start, even with Alternate", "Polygon",
+            strokes({ { Point(20, 20), Point(80, 30) }, { Point(80, 70) }, { Point(21, 20) } }, Qt::AltModifier),
+            { Point(20, 20), Point(80, 30), Point(80, 70), Point(20, 20) }, true },
+        { "polygon, a release off the last drag", "Polygon", offRelease,
+            { Point(20, 20), Point(80, 20), Point(80, 70), Point(20, 20) }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GraphicPtr made = drawWith(c.tool, c.steps);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->className(), c.tool);
+        EXPECT_EQ(points(*made), c.placed);
+        EXPECT_EQ(closed(*made), c.closed);
+        EXPECT_EQ(selection(), GraphicList({ made }));
+        expectScreenIsFullRender(c.name);
+        view->removeGraphic(made);
+    }
+
+    // An arc: the radius dragged from the centre, the sweep with a second
+    // press; Alternate turns both in 15-degree steps, Shift leaves it open.
+    const struct ArcCase {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        float start, end;
+        bool pie;
+    } arcs[] = {
+        { "free", Qt::NoModifier, 13.4957f, 78.6901f, true },
+        { "Alternate: steps", Qt::AltModifier, 15, 75, true },
+        { "Shift: open", Qt::ShiftModifier, 13.4957f, 78.6901f, false },
+    };
+    for (const ArcCase& c : arcs) {
+        SCOPED_TRACE(c.name);
+        const auto arc = drawWith<Arc>("Arc",
+            strokes({ { Point(100, 250), Point(130, 255), Point(150, 262) }, { Point(150, 262), Point(110, 300) } },
+                c.keys));
+        ASSERT_TRUE(arc);
+        EXPECT_NEAR(arc->startAngle(), c.start, 0.01);
+        EXPECT_NEAR(arc->endAngle(), c.end, 0.01);
+        EXPECT_NEAR(arc->radius(), std::hypot(50.0f, 12.0f), 0.01);
+        EXPECT_EQ(arc->bounds().midX(), 100);
+        EXPECT_EQ(arc->closePath(), c.pie);
+        expectScreenIsFullRender(c.name);
+        view->removeGraphic(arc);
     }
 }
 

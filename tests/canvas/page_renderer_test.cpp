@@ -429,8 +429,8 @@ TEST_F(PageRendererTest, HugeEffectGraphicsArePaintedHereWithinThePage)
             EXPECT_EQ(RenderWarnings::count, 0) << "a huge graphic went to the server, or failed";
             EXPECT_EQ(own.runningServers(), 0);
             ASSERT_FALSE(page.isNull());
-            // (The dashed side does not show in the window at 16 × yet,
-            // though its mark is made there: an open fault.)
+            // (At 16 × the dashed side shows in the window when drawn
+            // alone, but not among the page's graphics: an open fault.)
             if (huge != dashed || r.zoom == 1)
                 EXPECT_NE(page, render(bench::makeGraphics(60), own)) << "the huge graphic is not on the page";
         }

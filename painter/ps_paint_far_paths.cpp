@@ -1,64 +1,204 @@
 #include "painter/ps_paint_far_paths.h"
 
-#include <QPolygonF>
-
+#include <algorithm>
 #include <array>
-#include <functional>
+#include <cmath>
 
 namespace moldra {
 
-QPainterPath pathWithinForFill(const QPainterPath& path, const QRectF& area)
-{
-    QPainterPath box;
-    box.addRect(area);
-    QPainterPath within = path.intersected(box);
-    within.setFillRule(path.fillRule());
-    return within;
-}
-
 namespace {
 
-// A closed polygon cut to the rectangle, one side after another
-// (Sutherland-Hodgman): a polygon again, its new edges on the sides.
-QPolygonF polygonWithin(const QPolygonF& polygon, const QRectF& area)
+struct Cubic {
+    QPointF p0, p1, p2, p3;
+};
+
+// Whether two rectangles share a point, sides included: a piece of a line
+// along an axis has a box of no width, and it meets what it touches.
+bool touches(const QRectF& a, const QRectF& b)
 {
-    using Inside = std::function<bool(const QPointF&)>;
-    using Cross = std::function<QPointF(const QPointF&, const QPointF&)>;
-    const auto atX = [](const QPointF& a, const QPointF& b, double x) {
-        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
-    };
-    const auto atY = [](const QPointF& a, const QPointF& b, double y) {
-        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
-    };
-    const double left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
-    const std::array<std::pair<Inside, Cross>, 4> sides { {
-        { [=](const QPointF& p) { return p.x() >= left; }, [=](const QPointF& a, const QPointF& b) { return atX(a, b, left); } },
-        { [=](const QPointF& p) { return p.x() <= right; }, [=](const QPointF& a, const QPointF& b) { return atX(a, b, right); } },
-        { [=](const QPointF& p) { return p.y() >= top; }, [=](const QPointF& a, const QPointF& b) { return atY(a, b, top); } },
-        { [=](const QPointF& p) { return p.y() <= bottom; }, [=](const QPointF& a, const QPointF& b) { return atY(a, b, bottom); } },
-    } };
-    QPolygonF points = polygon;
-    if (!points.isEmpty() && points.front() == points.back())
-        points.removeLast();
-    for (const auto& [inside, cross] : sides) {
-        QPolygonF kept;
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            const QPointF& from = points[(i + points.size() - 1) % points.size()];
-            const QPointF& to = points[i];
-            if (inside(to)) {
-                if (!inside(from))
-                    kept.append(cross(from, to));
-                kept.append(to);
-            } else if (inside(from)) {
-                kept.append(cross(from, to));
-            }
-        }
-        points = std::move(kept);
-        if (points.isEmpty())
-            break;
-    }
-    return points;
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
+
+QRectF hullBox(const Cubic& c)
+{
+    const auto [left, right] = std::minmax({ c.p0.x(), c.p1.x(), c.p2.x(), c.p3.x() });
+    const auto [top, bottom] = std::minmax({ c.p0.y(), c.p1.y(), c.p2.y(), c.p3.y() });
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The curve's two halves (de Casteljau at t = 1/2).
+std::pair<Cubic, Cubic> halves(const Cubic& c)
+{
+    const QPointF a = (c.p0 + c.p1) / 2, b = (c.p1 + c.p2) / 2, d = (c.p2 + c.p3) / 2;
+    const QPointF e = (a + b) / 2, f = (b + d) / 2, mid = (e + f) / 2;
+    return { { c.p0, a, e, mid }, { mid, f, d, c.p3 } };
+}
+
+// Arc length of the curve between parameters `from` and `to`, by
+// Gauss-Legendre quadrature of its speed (five points), halved until the
+// halves agree with the whole.
+double speedIntegral(const Cubic& c, double from, double to)
+{
+    static constexpr std::array<std::pair<double, double>, 5> kNodes { {
+        { 0.0, 0.5688888888888889 },
+        { -0.5384693101056831, 0.4786286704993665 },
+        { 0.5384693101056831, 0.4786286704993665 },
+        { -0.9061798459386640, 0.2369268850561891 },
+        { 0.9061798459386640, 0.2369268850561891 },
+    } };
+    const double half = (to - from) / 2, middle = (to + from) / 2;
+    double sum = 0;
+    for (const auto& [node, weight] : kNodes) {
+        const double t = middle + half * node, u = 1 - t;
+        // B'(t) / 3.
+        const QPointF d = (c.p1 - c.p0) * (u * u) + (c.p2 - c.p1) * (2 * u * t) + (c.p3 - c.p2) * (t * t);
+        sum += weight * 3 * std::hypot(d.x(), d.y());
+    }
+    return sum * half;
+}
+
+double arcLength(const Cubic& c, double from, double to, double whole, int depth)
+{
+    const double middle = (from + to) / 2;
+    const double left = speedIntegral(c, from, middle), right = speedIntegral(c, middle, to);
+    if (depth >= 24 || std::fabs(left + right - whole) <= 1e-10 * whole + 1e-9)
+        return left + right;
+    return arcLength(c, from, middle, left, depth + 1) + arcLength(c, middle, to, right, depth + 1);
+}
+
+double lengthIn(const QTransform& m, const Cubic& c)
+{
+    const Cubic mapped { m.map(c.p0), m.map(c.p1), m.map(c.p2), m.map(c.p3) };
+    return arcLength(mapped, 0, 1, speedIntegral(mapped, 0, 1), 0);
+}
+
+double lengthIn(const QTransform& m, QPointF from, QPointF to)
+{
+    const QPointF d = m.map(to) - m.map(from);
+    return std::hypot(d.x(), d.y());
+}
+
+// Walks `path` element by element for `visitor`: moveTo(p) at each
+// subpath's start, line(from, to) for each line, and each curve cut by its
+// relation to `area`: curve(piece) for a piece that meets it and is at most
+// `largest` across, far(piece) for a piece that misses it.
+template <typename Visitor>
+void cutCurve(const Cubic& c, const QRectF& area, double largest, Visitor& visitor, int depth = 0)
+{
+    const QRectF box = hullBox(c);
+    if (!touches(box, area)) {
+        visitor.far(c);
+        return;
+    }
+    // The depth bounds a curve of no finite size; a piece left larger than
+    // asked is refused later, by the caller's bounds on coordinates.
+    if ((box.width() <= largest && box.height() <= largest) || depth >= 64) {
+        visitor.curve(c);
+        return;
+    }
+    const auto [first, second] = halves(c);
+    cutCurve(first, area, largest, visitor, depth + 1);
+    cutCurve(second, area, largest, visitor, depth + 1);
+}
+
+template <typename Visitor>
+void walk(const QPainterPath& path, const QRectF& area, double largest, Visitor& visitor)
+{
+    QPointF at;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p(e.x, e.y);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            visitor.moveTo(p);
+            break;
+        case QPainterPath::LineToElement:
+            visitor.line(at, p);
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            const Cubic curve { at, p, QPointF(c2.x, c2.y), QPointF(end.x, end.y) };
+            cutCurve(curve, area, largest, visitor);
+            at = curve.p3;
+            i += 2;
+            continue;
+        }
+        case QPainterPath::CurveToDataElement:
+            continue;
+        }
+        at = p;
+    }
+    visitor.end();
+}
+
+// pathNear's walk: lines cut at the grown rectangle's sides and pressed
+// onto them.
+class PressedOntoBox {
+public:
+    PressedOntoBox(const QRectF& box, bool forFill) : box_(box), forFill_(forFill) {}
+
+    void moveTo(QPointF p)
+    {
+        closeForFill();
+        start_ = last_ = p;
+        out_.moveTo(pressed(p));
+    }
+    void line(QPointF from, QPointF to)
+    {
+        // The parameters where the line crosses a side's line, in order:
+        // between two of them it stays on one side of each, and pressed
+        // onto the box it runs along the box's side (or stays at a corner).
+        std::array<double, 4> crossings {};
+        int count = 0;
+        const QPointF d = to - from;
+        const auto cross = [&](double from, double along, double side) {
+            if (along == 0)
+                return;
+            const double t = (side - from) / along;
+            if (t > 0 && t < 1)
+                crossings[std::size_t(count++)] = t;
+        };
+        cross(from.x(), d.x(), box_.left());
+        cross(from.x(), d.x(), box_.right());
+        cross(from.y(), d.y(), box_.top());
+        cross(from.y(), d.y(), box_.bottom());
+        std::sort(crossings.begin(), crossings.begin() + count);
+        for (int k = 0; k < count; ++k)
+            out_.lineTo(pressed(from + d * crossings[std::size_t(k)]));
+        out_.lineTo(pressed(to));
+        last_ = to;
+    }
+    // A curve that meets the area lies within the box.
+    void curve(const Cubic& c)
+    {
+        out_.cubicTo(c.p1, c.p2, c.p3);
+        last_ = c.p3;
+    }
+    // A piece that misses the area stands as its chord: the region between
+    // them lies within the piece's hull, outside the area.
+    void far(const Cubic& c) { line(c.p0, c.p3); }
+    void end() { closeForFill(); }
+
+    QPainterPath take() { return std::move(out_); }
+
+private:
+    QPointF pressed(QPointF p) const
+    {
+        return QPointF(std::clamp(p.x(), box_.left(), box_.right()), std::clamp(p.y(), box_.top(), box_.bottom()));
+    }
+    // A fill closes each subpath with a line back to its start: that line
+    // is cut as the others.
+    void closeForFill()
+    {
+        if (forFill_ && !out_.isEmpty() && last_ != start_)
+            line(last_, start_);
+    }
+
+    QRectF box_;
+    bool forFill_;
+    QPainterPath out_;
+    QPointF start_, last_;
+};
 
 // The part of the segment from `a` to `b` inside the rectangle
 // (Liang-Barsky), as parameters along it; false when none is.
@@ -88,39 +228,88 @@ bool segmentWithin(const QPointF& a, const QPointF& b, const QRectF& area, doubl
     return true;
 }
 
+// stretchesNear's walk: the subpath's length measured as it goes, a
+// stretch begun where the path enters the area and ended where it leaves.
+class StretchesInArea {
+public:
+    StretchesInArea(const QRectF& area, const QTransform& measuredIn) : area_(area), measuredIn_(measuredIn) {}
+
+    void moveTo(QPointF)
+    {
+        endStretch();
+        along_ = 0;
+    }
+    void line(QPointF from, QPointF to)
+    {
+        const double length = lengthIn(measuredIn_, from, to);
+        double t0 = 0, t1 = 1;
+        if (!segmentWithin(from, to, area_, &t0, &t1)) {
+            endStretch();
+        } else {
+            const QPointF d = to - from;
+            if (t0 > 0)
+                endStretch();
+            if (!open_)
+                beginStretch(from + d * t0, along_ + length * t0);
+            current_.path.lineTo(t1 < 1 ? from + d * t1 : to);
+            if (t1 < 1)
+                endStretch();
+        }
+        along_ += length;
+    }
+    void curve(const Cubic& c)
+    {
+        if (!open_)
+            beginStretch(c.p0, along_);
+        current_.path.cubicTo(c.p1, c.p2, c.p3);
+        along_ += lengthIn(measuredIn_, c);
+    }
+    void far(const Cubic& c)
+    {
+        endStretch();
+        along_ += lengthIn(measuredIn_, c);
+    }
+    void end() { endStretch(); }
+
+    std::vector<PathStretch> take() { return std::move(stretches_); }
+
+private:
+    void beginStretch(QPointF at, double start)
+    {
+        current_ = PathStretch { QPainterPath(at), start };
+        open_ = true;
+    }
+    void endStretch()
+    {
+        if (open_ && current_.path.elementCount() > 1)
+            stretches_.push_back(std::move(current_));
+        open_ = false;
+    }
+
+    QRectF area_;
+    QTransform measuredIn_;
+    std::vector<PathStretch> stretches_;
+    PathStretch current_;
+    bool open_ = false;
+    double along_ = 0;
+};
+
 } // namespace
 
-QPainterPath pathWithinForStroke(const QPainterPath& path, const QRectF& area)
+QPainterPath pathNear(const QPainterPath& path, const QRectF& area, double margin, bool forFill)
 {
-    QPainterPath within;
-    within.setFillRule(path.fillRule());
-    for (const QPolygonF& subpath : path.toSubpathPolygons()) {
-        if (subpath.size() > 2 && subpath.front() == subpath.back()) {
-            const QPolygonF cut = polygonWithin(subpath, area);
-            if (cut.size() > 1) {
-                within.addPolygon(cut);
-                within.closeSubpath();
-            }
-            continue;
-        }
-        // An open subpath: its pieces inside, each an open line of its own
-        // where the path left the rectangle between them.
-        bool drawing = false;
-        for (qsizetype i = 1; i < subpath.size(); ++i) {
-            const QPointF a = subpath[i - 1], b = subpath[i];
-            double from = 0, to = 1;
-            if (!segmentWithin(a, b, area, &from, &to)) {
-                drawing = false;
-                continue;
-            }
-            const QPointF start = a + (b - a) * from, end = a + (b - a) * to;
-            if (!drawing || from > 0)
-                within.moveTo(start);
-            within.lineTo(end);
-            drawing = to >= 1;
-        }
-    }
-    return within;
+    PressedOntoBox pressing(area.adjusted(-margin, -margin, margin, margin), forFill);
+    walk(path, area, margin, pressing);
+    QPainterPath near = pressing.take();
+    near.setFillRule(path.fillRule());
+    return near;
+}
+
+std::vector<PathStretch> stretchesNear(const QPainterPath& path, const QRectF& area, const QTransform& measuredIn)
+{
+    StretchesInArea stretches(area, measuredIn);
+    walk(path, area, std::max({ area.width(), area.height(), 64.0 }), stretches);
+    return stretches.take();
 }
 
 } // namespace moldra

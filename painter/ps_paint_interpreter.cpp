@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -344,6 +345,9 @@ std::vector<double> arrayOf(const QTransform& m)
 // 0, or any line thinner) shows as the thinnest line the device shows, at
 // every zoom.
 constexpr double kHairline = 1;
+// How far past the pixels drawn (and a stroke's reach) a path reaching past
+// the raster keeps its shape when cut (pathNear).
+constexpr double kFarPathMargin = 64;
 
 // Flatness is taken between 0.2 and 100 device pixels, as PostScript
 // devices take it.
@@ -518,8 +522,6 @@ struct PSPaintInterpreter::State {
     qsizetype pathElements = 0;
     // The path holds curves.
     bool curved = false;
-    // The path holds glyph outlines (charpath) and nothing else.
-    bool glyphOutlines = false;
     bool hasCurrentPoint = false;
     QPointF currentPoint; // device coordinates
     QPointF subpathStart; // device coordinates
@@ -1113,7 +1115,6 @@ bool PSPaintInterpreter::lineTo(QPointF device)
         return false;
     state_->path.lineTo(device);
     state_->currentPoint = device;
-    state_->glyphOutlines = false;
     return true;
 }
 
@@ -1122,7 +1123,6 @@ bool PSPaintInterpreter::curveTo(QPointF c1, QPointF c2, QPointF end)
     if (!pathPointOk(c1) || !pathPointOk(c2) || !pathPointOk(end) || !addElement())
         return false;
     state_->curved = true;
-    state_->glyphOutlines = false;
     state_->path.cubicTo(c1, c2, end);
     state_->currentPoint = end;
     return true;
@@ -1189,7 +1189,6 @@ void PSPaintInterpreter::newPath()
     state_->path = QPainterPath();
     state_->pathElements = 0;
     state_->curved = false;
-    state_->glyphOutlines = false;
     state_->hasCurrentPoint = false;
 }
 
@@ -1271,15 +1270,16 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     if (devicePath.isEmpty())
         return true;
     if (!withinRaster(devicePath.controlPointRect())) {
-        // Filled where it can show, near the pixels drawn; letters' outlines
-        // that far are refused.
-        const std::optional<QRectF> area = state_->glyphOutlines ? std::nullopt : farPathArea(4);
+        // Filled where it can show, near the pixels drawn.
+        const std::optional<QRectF> area = farPathArea(4);
         if (!area)
-            return failed_ ? false : fail(currentToken_, "limitcheck");
+            return false;
         QPainterPath ruled = devicePath;
         ruled.setFillRule(rule);
-        const QPainterPath cut = pathWithinForFill(ruled, *area);
-        return cut.isEmpty() || fill(cut, rule);
+        const QPainterPath near = pathNear(ruled, *area, kFarPathMargin, true);
+        if (!withinRaster(near.controlPointRect()))
+            return fail(currentToken_, "limitcheck");
+        return fill(near, rule);
     }
     PSPaintMark mark = fillMark(devicePath.controlPointRect());
     mark.path = devicePath;
@@ -1287,33 +1287,97 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
     return addMark(std::move(mark));
 }
 
+double PSPaintInterpreter::strokeReach() const
+{
+    const State& s = *state_;
+    const QTransform& m = s.ctm;
+    const double widest = std::max(s.lineWidth, 0.0) * (std::fabs(m.m11()) + std::fabs(m.m12()) + std::fabs(m.m21()) + std::fabs(m.m22()));
+    return std::max(widest, kHairline) * std::max(s.miterLimit, 1.0) + 4;
+}
+
 bool PSPaintInterpreter::strokeFarPath()
 {
-    State& s = *state_;
+    const State& s = *state_;
     // Cut near the pixels drawn, past the stroke's reach (its half width
-    // and mitres at most), so that what shows is stroked as before. Dashes
-    // would start elsewhere along a cut path, and letters' outlines are
-    // stroked along their curves: those stay refused.
-    if (!s.dashes.empty() || s.glyphOutlines)
-        return fail(currentToken_, "limitcheck");
-    const QTransform& m = s.ctm;
-    const double widest = s.lineWidth * (std::fabs(m.m11()) + std::fabs(m.m12()) + std::fabs(m.m21()) + std::fabs(m.m22()));
-    const std::optional<QRectF> area = farPathArea(widest * std::max(s.miterLimit, 1.0) + 4);
+    // and mitres at most), so that what shows is stroked as before.
+    const std::optional<QRectF> area = farPathArea(strokeReach());
     if (!area)
         return false;
-    const QPainterPath kept = s.path;
-    s.path = pathWithinForStroke(kept, *area);
-    const bool ok = s.path.isEmpty() || stroke();
-    s.path = kept;
-    return ok;
+    QPainterPath outline;
+    if (s.dashes.empty()) {
+        const QPainterPath near = pathNear(s.path, *area, kFarPathMargin, false);
+        if (!near.isEmpty() && !strokeOutline(near, s.dashOffset, &outline))
+            return false;
+        return addStrokeMark(std::move(outline));
+    }
+    // Dashed: each stretch that shows dashed on from where it lies along
+    // its subpath, as the whole subpath's dashes run (lengths in user
+    // space, where the pattern is given).
+    bool invertible = false;
+    const QTransform userFromDevice = s.ctm.inverted(&invertible);
+    if (!invertible)
+        return fail(currentToken_, "undefinedresult");
+    const std::vector<PathStretch> stretches = stretchesNear(s.path, *area, userFromDevice);
+    double segments = 0;
+    for (const PathStretch& stretch : stretches) {
+        if ((segments += dashSegments(stretch.path)) > kMaxDashSegments)
+            return fail(currentToken_, "limitcheck");
+    }
+    for (const PathStretch& stretch : stretches) {
+        QPainterPath one;
+        if (!strokeOutline(stretch.path, s.dashOffset + stretch.start, &one))
+            return false;
+        outline.addPath(one);
+    }
+    return addStrokeMark(std::move(outline));
+}
+
+double PSPaintInterpreter::dashSegments(const QPainterPath& devicePath) const
+{
+    const State& s = *state_;
+    double period = 0;
+    for (double dash : s.dashes)
+        period += dash;
+    // The path's length is at most its control polygon's.
+    double length = 0;
+    QPointF last;
+    for (int i = 0; i < devicePath.elementCount(); ++i) {
+        const QPainterPath::Element e = devicePath.elementAt(i);
+        if (!e.isMoveTo())
+            length += std::hypot(e.x - last.x(), e.y - last.y());
+        last = QPointF(e.x, e.y);
+    }
+    const double devicePeriod = period * std::sqrt(std::fabs(s.ctm.determinant()));
+    if (!(devicePeriod > 0))
+        return std::numeric_limits<double>::infinity();
+    return length / devicePeriod * double(s.dashes.size());
 }
 
 bool PSPaintInterpreter::stroke()
 {
-    if (state_->path.isEmpty())
+    const State& s = *state_;
+    if (s.path.isEmpty())
         return true;
-    if (!withinRaster(state_->path.controlPointRect()))
+    if (!s.dashes.empty()) {
+        double period = 0;
+        for (double dash : s.dashes)
+            period += dash;
+        if (!(period > 0))
+            return fail(currentToken_, "rangecheck");
+    }
+    // A path far past the raster, or dashed more finely than the bound
+    // allows, is stroked where it shows.
+    const bool far = !withinRaster(s.path.controlPointRect());
+    if (far || (!s.dashes.empty() && dashSegments(s.path) > kMaxDashSegments))
         return strokeFarPath();
+    QPainterPath outline;
+    if (!strokeOutline(s.path, s.dashOffset, &outline))
+        return false;
+    return addStrokeMark(std::move(outline));
+}
+
+bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline)
+{
     const State& s = *state_;
     const QTransform& ctm = s.ctm;
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
@@ -1327,30 +1391,6 @@ bool PSPaintInterpreter::stroke()
     // A line no wider than a pixel whichever way it runs is a hairline.
     const bool hairline = s.lineWidth * size < kHairline;
 
-    if (!s.dashes.empty()) {
-        double period = 0;
-        for (double dash : s.dashes)
-            period += dash;
-        // The path's length is at most its control polygon's.
-        double length = 0;
-        QPointF last;
-        for (int i = 0; i < s.path.elementCount(); ++i) {
-            const QPainterPath::Element e = s.path.elementAt(i);
-            if (!e.isMoveTo())
-                length += std::hypot(e.x - last.x(), e.y - last.y());
-            last = QPointF(e.x, e.y);
-        }
-        const double devicePeriod = period * (even || hairline ? scale : std::max(scale, 1e-12));
-        if (period <= 0 || devicePeriod <= 0)
-            return fail(currentToken_, "rangecheck");
-        if (length / devicePeriod * double(s.dashes.size()) > kMaxDashSegments)
-            return fail(currentToken_, "limitcheck");
-    }
-
-    PSPaintMark mark;
-    mark.color = s.color;
-    mark.color.setAlphaF(float(s.strokeAlpha));
-    mark.clip = s.clip;
     // Every stroke is made into its outline once, here, and filled by the
     // one coverage rule when painted: a pen stroked under a clip costs
     // QPainter many times a filled outline, and every band would stroke it
@@ -1375,18 +1415,17 @@ bool PSPaintInterpreter::stroke()
         if (pattern.size() % 2)
             pattern.append(pattern);
         stroker.setDashPattern(pattern);
-        stroker.setDashOffset(s.dashOffset / unitsPerWidth);
+        stroker.setDashOffset(dashOffset / unitsPerWidth);
     };
     if (!(scale > 0))
         return fail(currentToken_, "undefinedresult");
-    QPainterPath outline;
     if (even || hairline) {
         // In device space. A line thinner than a pixel (the width 0 among
         // them) is a pixel wide: the thinnest line the device shows.
         const double width = std::max(s.lineWidth * scale, kHairline);
         stroker.setWidth(width);
         setDashes(width / scale);
-        outline = stroker.createStroke(s.path);
+        *outline = stroker.createStroke(devicePath);
     } else {
         // An uneven scale: the pen is an ellipse in device space. The path
         // is stroked in user space and the outline carried to the device.
@@ -1396,11 +1435,23 @@ bool PSPaintInterpreter::stroke()
             return fail(currentToken_, "undefinedresult");
         stroker.setWidth(s.lineWidth);
         setDashes(s.lineWidth);
-        outline = ctm.map(stroker.createStroke(userFromDevice.map(s.path)));
+        *outline = ctm.map(stroker.createStroke(userFromDevice.map(devicePath)));
     }
+    return true;
+}
+
+bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
+{
+    if (outline.isEmpty())
+        return true;
+    const State& s = *state_;
     const QRectF box = outline.controlPointRect();
     if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
         return false;
+    PSPaintMark mark;
+    mark.color = s.color;
+    mark.color.setAlphaF(float(s.strokeAlpha));
+    mark.clip = s.clip;
     mark.path = std::move(outline);
     mark.path.setFillRule(Qt::WindingFill);
     mark.reach = box.adjusted(-1, -1, 1, 1);
@@ -1411,11 +1462,13 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
 {
     if (!state_->path.isEmpty() && !withinRaster(state_->path.controlPointRect())) {
         // As a fill: only its part near the pixels drawn matters.
-        const std::optional<QRectF> area = state_->glyphOutlines ? std::nullopt : farPathArea(4);
+        const std::optional<QRectF> area = farPathArea(4);
         if (!area)
-            return failed_ ? false : fail(currentToken_, "limitcheck");
+            return false;
         state_->path.setFillRule(rule);
-        state_->path = pathWithinForFill(state_->path, *area);
+        state_->path = pathNear(state_->path, *area, kFarPathMargin, true);
+        if (!withinRaster(state_->path.controlPointRect()))
+            return fail(currentToken_, "limitcheck");
     }
     auto clip = std::make_shared<PSPaintClip>();
     clip->path = state_->path;
@@ -1531,10 +1584,6 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         return false;
     const FontRef font = fonts_[std::size_t(s.font)];
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
-    // A path of nothing but glyph outlines (and moves) so far stays one.
-    bool onlyGlyphs = true;
-    for (int i = 0; i < s.path.elementCount() && onlyGlyphs && !s.glyphOutlines; ++i)
-        onlyGlyphs = s.path.elementAt(i).isMoveTo();
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
         QPainterPath outline;
@@ -1576,10 +1625,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         at += glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
     }
     // The current point moves on past the last glyph, as after show.
-    if (!moveTo(at))
-        return false;
-    s.glyphOutlines = onlyGlyphs;
-    return true;
+    return moveTo(at);
 }
 
 // --- user paths ----------------------------------------------------------------
@@ -1832,15 +1878,8 @@ bool PSPaintInterpreter::paintingAndClipping(int op)
         const QPainterPath path = rectanglePath(a[0], a[1], a[2], a[3]);
         if (!rectangleOk(path))
             return false;
-        if (op == OpRectFill) {
-            // rectfill fills a path of its own: the current path's letter
-            // outlines (a clip to them, say) do not make it a letter's fill.
-            const bool keptGlyphOutlines = s.glyphOutlines;
-            s.glyphOutlines = false;
-            const bool ok = fill(path, Qt::WindingFill);
-            s.glyphOutlines = keptGlyphOutlines;
-            return ok;
-        }
+        if (op == OpRectFill)
+            return fill(path, Qt::WindingFill);
         if (op == OpRectClip) {
             s.path = path;
             clip(Qt::WindingFill);
@@ -1851,15 +1890,12 @@ bool PSPaintInterpreter::paintingAndClipping(int op)
         const QPainterPath kept = s.path;
         const qsizetype keptElements = s.pathElements;
         const bool keptCurved = s.curved;
-        const bool keptGlyphOutlines = s.glyphOutlines;
         s.path = path;
         s.curved = false;
-        s.glyphOutlines = false;
         const bool ok = stroke();
         s.path = kept;
         s.pathElements = keptElements;
         s.curved = keptCurved;
-        s.glyphOutlines = keptGlyphOutlines;
         return ok;
     }
     case OpClip:
@@ -2475,3 +2511,4 @@ bool PSPaintInterpreter::text(int op)
 }
 
 } // namespace moldra
+

@@ -221,8 +221,18 @@ private:
     bool arc(double cx, double cy, double r, double from, double to, bool clockwise);
     void newPath();
     bool stroke();
-    // A stroke of a path reaching past the raster, cut near the pixels drawn.
+    // A stroke of a path reaching past the raster (or dashed past the bound
+    // on dashes), cut near the pixels drawn; dashes keep their phase.
     bool strokeFarPath();
+    // The outline of the current stroke along `devicePath`, its dashes
+    // (if any) begun at `dashOffset` (user space).
+    bool strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline);
+    bool addStrokeMark(QPainterPath&& outline);
+    // How far the current stroke may colour past its path, in device pixels.
+    double strokeReach() const;
+    // How many dashes and gaps the current pattern makes along the path, at
+    // most.
+    double dashSegments(const QPainterPath& devicePath) const;
     bool fill(const QPainterPath& path, Qt::FillRule rule);
     // A fill's mark in the current colour and clip, reaching a pixel past
     // `box`, without its path.

@@ -146,9 +146,17 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 QPainter onLayer(&layer);
                 onLayer.setRenderHint(QPainter::Antialiasing, antialias);
                 onLayer.translate(-area.topLeft());
+                // The layer is an image of its own, unclipped: opaque
+                // rectangles on the quarter-pixel grid are laid on it.
+                const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
-                    if (marks_[k].reach.intersects(QRectF(area)))
-                        paintMark(onLayer, marks_[k]);
+                    const PSPaintMark& mark = marks_[k];
+                    if (!mark.reach.intersects(layerArea))
+                        continue;
+                    if (mark.rectangle
+                        && layRectangle(onLayer, *mark.rectangle, mark.color, mark.reach.toAlignedRect() & area))
+                        continue;
+                    paintMark(onLayer, mark);
                 }
                 onLayer.resetTransform();
                 onLayer.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -1,3 +1,4 @@
+#include "painter/ps_paint_far_paths.h"
 #include "painter/ps_paint_glyphs.h"
 #include "painter/ps_paint_interpreter.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 
 namespace moldra {
@@ -631,15 +633,25 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
 }
 
 // Paths reaching tens of millions of pixels past the raster are cut to the
-// pixels drawn and painted: a fill, an open and a closed stroke, and a clip
-// look there as the same shapes ending just outside them do. Dashed, such a
-// stroke is refused as before.
+// pixels drawn and painted: fills, strokes, dashed strokes, clips, curves
+// and letters' outlines look there as the same shapes ending just outside
+// them do. A dash pattern runs on along the part that was cut away: the
+// shape near starts its dashes where the far one's reach the picture.
 TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn)
 {
+    // The letter I's stem: its left side at x = 20 of the picture, from far
+    // below it to far above, in a font of 1e8.
+    QPainterPath stem;
+    double advance = 0;
+    QRectF unitBox;
+    ASSERT_TRUE(PSPaintGlyphs::shared().glyph("Helvetica", 'I', &stem, &advance, &unitBox));
+    constexpr double kLetterSize = 1e8;
+    const QByteArray letterAt = "/Helvetica " + QByteArray::number(kLetterSize) + " selectfont "
+        + QByteArray::number(20 - unitBox.left() * kLetterSize, 'f', 3) + " -1e7 moveto (I) true charpath ";
     const struct {
         const char* what;
-        const char* far;
-        const char* near;
+        QByteArray far;
+        QByteArray near;
     } cases[] = {
         { "a fill along a diagonal", "-1e7 -1e7 moveto 1e7 1e7 lineto 1e7 -1e7 lineto closepath fill",
             "-100 -100 moveto 140 140 lineto 140 -100 lineto closepath fill" },
@@ -648,11 +660,35 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
         { "a closed stroke", "5 setlinewidth -1e7 17 moveto 1e7 17 lineto 1e7 -1e7 lineto -1e7 -1e7 lineto closepath stroke",
             "5 setlinewidth -200 17 moveto 240 17 lineto 240 -200 lineto -200 -200 lineto closepath stroke" },
         { "a clip", "-1e7 10 2e7 15 rectclip 0 0 40 40 rectfill", "-100 10 240 15 rectclip 0 0 40 40 rectfill" },
+        // 1e7 - 200 along at x = -200: 2 into the period of 6.
+        { "a dashed open stroke", "[4 2] 0 setdash 2 setlinewidth -1e7 20 moveto 1e7 20 lineto stroke",
+            "[4 2] 2 setdash 2 setlinewidth -200 20 moveto 240 20 lineto stroke" },
+        // Leftwards from the start: 1e7 - 240 along at x = 240, 4 into the
+        // period of 12, and the offset 1.
+        { "a dashed closed stroke",
+            "[5 3 1 3] 1 setdash 3 setlinewidth 1e7 20 moveto -1e7 20 lineto -1e7 -1e7 lineto 1e7 -1e7 lineto closepath stroke",
+            "[5 3 1 3] 5 setdash 3 setlinewidth 240 20 moveto -200 20 lineto stroke" },
+        // Inside the raster, but dashed too finely along all its length for
+        // the bound on dashes: 999,800 along at x = -200, a whole number of
+        // periods.
+        { "a dashed stroke of a million dashes", "[3 1] 0 setdash 3 setlinewidth -1e6 20 moveto 1e6 20 lineto stroke",
+            "[3 1] 0 setdash 3 setlinewidth -200 20 moveto 240 20 lineto stroke" },
+        // A circle whose top touches y = 20 strays from a line by 2e-5 of
+        // a pixel across the picture.
+        { "a circle's fill", "20 20 1e7 sub 1e7 0 360 arc fill",
+            "-200 20 moveto 240 20 lineto 240 -200 lineto -200 -200 lineto closepath fill" },
+        { "a circle's stroke", "4 setlinewidth 20 20 1e7 sub 1e7 0 360 arc stroke",
+            "4 setlinewidth -200 20 moveto 240 20 lineto stroke" },
+        { "a letter's outline filled", letterAt + "fill", "20 -200 moveto 240 -200 lineto 240 240 lineto 20 240 lineto fill" },
+        { "a letter's outline stroked", "3 setlinewidth " + letterAt + "stroke",
+            "3 setlinewidth 20 -200 moveto 20 240 lineto stroke" },
+        { "a clip to a letter's outline", letterAt + "clip newpath 0 0 40 40 rectfill", "20 0 20 40 rectfill" },
     };
-    const auto paint = [](const char* text) {
+    const auto paint = [](const QByteArray& text) {
         PSPaintInterpreter interpreter(kDevice);
         interpreter.setDrawnArea(QRectF(0, 0, 40, 40));
-        EXPECT_TRUE(interpreter.run(text)) << text << ": " << interpreter.failedToken().constData();
+        EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData() << " "
+                                           << interpreter.failureReason().constData();
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -672,9 +708,151 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
         EXPECT_GT(inked, 40);
         EXPECT_LE(largest, 2);
     }
-    PSPaintInterpreter dashed(kDevice);
-    dashed.setDrawnArea(QRectF(0, 0, 40, 40));
-    EXPECT_FALSE(dashed.run("[4 2] 0 setdash 2 setlinewidth -1e7 20 moveto 1e7 20 lineto stroke"));
+}
+
+// The path with its curves cut into chords a hundredth of a pixel from
+// them at most: how the whole path looks, where QPainter's own flattening
+// of a curve this large strays by a good part of a pixel.
+QPainterPath finelyFlattened(const QPainterPath& path)
+{
+    QPainterPath flat;
+    flat.setFillRule(path.fillRule());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            flat.moveTo(e);
+        } else if (e.isLineTo()) {
+            flat.lineTo(e);
+        } else if (e.isCurveTo()) {
+            const QPointF p0 = flat.currentPosition(), p1 = e, p2 = path.elementAt(i + 1), p3 = path.elementAt(i + 2);
+            const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+            const double bend = 6 * std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            const int pieces = std::clamp(int(std::ceil(std::sqrt(bend / (8 * 0.01)))), 1, 100'000);
+            for (int k = 1; k <= pieces; ++k) {
+                const double t = double(k) / pieces, u = 1 - t;
+                flat.lineTo(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
+            }
+            i += 2;
+        }
+    }
+    return flat;
+}
+
+// Cut near an area, a path keeps its shape there: filled (either rule),
+// clipped and stroked, with curves kept whole where they meet the area, a
+// path as large as the rasteriser still holds paints within the area what
+// the whole path paints.
+TEST(PSPaintFarPaths, PathsCutNearAnAreaPaintThereWhatTheWholePathsPaint)
+{
+    const QRectF area(0, 0, 60, 60);
+    const QTransform zoomIn = QTransform::fromScale(3e4, 3e4);
+    QPainterPath letters;
+    for (const char code : { 'O', 'S', 'g' }) {
+        QPainterPath outline;
+        double advance = 0;
+        ASSERT_TRUE(PSPaintGlyphs::shared().glyph("Times-Roman", static_cast<unsigned char>(code), &outline, &advance));
+        letters.addPath(outline.translated(letters.boundingRect().right(), 0));
+    }
+    // Circles whose edges cross the area's middle from three sides.
+    QPainterPath rings;
+    rings.setFillRule(Qt::OddEvenFill);
+    for (const auto& [r, towards] : { std::pair(3e5, QPointF(-1, 1)), std::pair(2e5, QPointF(1, 1)),
+             std::pair(1e5, QPointF(0, -std::sqrt(2.0))) })
+        rings.addEllipse(QPointF(30, 30) + towards * (r / std::sqrt(2.0)), r, r);
+    QPainterPath zigzag(QPointF(-3e5, 40));
+    zigzag.lineTo(3e5, 10);
+    zigzag.lineTo(-2e5, 55);
+    zigzag.cubicTo(5e5, -4e5, -6e5, 9e5, 2e5, 2e5);
+    const struct {
+        const char* what;
+        QPainterPath path;
+    } paths[] = {
+        // Letters 30,000 times their size, the area on the first one's edge.
+        { "letters", zoomIn.map(letters).translated(QPointF(30, 30) - zoomIn.map(letters.elementAt(0))) },
+        { "rings", rings },
+        { "lines and a curve", zigzag },
+    };
+    const auto painted = [&](const std::function<void(QPainter&)>& paint) {
+        QImage image(area.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter);
+        return image;
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                largest = std::max(largest, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+        return largest;
+    };
+    // QPainter flattens the curves kept to a quarter of a pixel or so.
+    constexpr int kLevels = 8;
+    QPainterPathStroker stroker;
+    stroker.setWidth(5);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.what);
+        const QPainterPath flat = finelyFlattened(p.path);
+        const QImage whole = painted([&](QPainter& painter) { painter.fillPath(flat, Qt::black); });
+        const QPainterPath cut = pathNear(p.path, area.adjusted(-4, -4, 4, 4), 64, true);
+        EXPECT_TRUE(area.adjusted(-200, -200, 200, 200).contains(cut.controlPointRect()));
+        EXPECT_LE(largestDifference(painted([&](QPainter& painter) { painter.fillPath(cut, Qt::black); }), whole), kLevels);
+        int inked = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                inked += qGray(whole.pixel(x, y)) < 128;
+        EXPECT_GT(inked, 100);
+        EXPECT_LT(inked, 3500);
+
+        const double reach = 5 * 4 + 4;
+        const QImage stroked
+            = painted([&](QPainter& painter) { painter.fillPath(stroker.createStroke(flat), Qt::black); });
+        const QPainterPath strokeCut = pathNear(p.path, area.adjusted(-reach, -reach, reach, reach), 64, false);
+        EXPECT_LE(largestDifference(
+                      painted([&](QPainter& painter) { painter.fillPath(stroker.createStroke(strokeCut), Qt::black); }),
+                      stroked),
+            kLevels);
+        // Dashed, each stretch near the area from where it starts along
+        // its subpath shows there the whole path's dashes. (The pattern is
+        // long: QPainter strokes a path of more than some thousands of
+        // periods undashed.)
+        QPainterPathStroker dasher;
+        dasher.setWidth(5);
+        dasher.setJoinStyle(Qt::MiterJoin);
+        dasher.setDashPattern({ 24, 12, 8, 16 });
+        QPainterPath dashes;
+        dashes.setFillRule(Qt::WindingFill);
+        for (const PathStretch& stretch : stretchesNear(p.path, area.adjusted(-reach, -reach, reach, reach), {})) {
+            dasher.setDashOffset(stretch.start / 5);
+            dashes.addPath(dasher.createStroke(stretch.path));
+        }
+        dasher.setDashOffset(0);
+        EXPECT_LE(largestDifference(painted([&](QPainter& painter) { painter.fillPath(dashes, Qt::black); }),
+                      painted([&](QPainter& painter) { painter.fillPath(dasher.createStroke(flat), Qt::black); })),
+            2 * kLevels); // QPainter measures the curves kept by its own flattening of them
+    }
+}
+
+// A stretch starts as far along its subpath as the path runs before it,
+// along curves as along lines, measured where the caller asks.
+TEST(PSPaintFarPaths, StretchesKnowHowFarAlongTheirSubpathTheyStart)
+{
+    QPainterPath path(QPointF(-1000, 10));
+    path.lineTo(-500, 10); // 500 long
+    // A quarter circle round (0, 10) to (0, -490) (Qt's curves for it).
+    path.arcTo(QRectF(-500, -490, 1000, 1000), 180, -90);
+    path.lineTo(0, 100); // into the area at (0, 0), 490 on
+    path.lineTo(1000, 100);
+    const QRectF area(-20, 0, 40, 20);
+    const std::vector<PathStretch> stretches = stretchesNear(path, area, QTransform::fromScale(0.5, 0.5));
+    ASSERT_EQ(stretches.size(), 1u);
+    // Measured at half the size.
+    const double quarter = std::numbers::pi * 500 / 2;
+    EXPECT_NEAR(stretches[0].start, (500 + quarter + 490) / 2, 0.1);
+    EXPECT_EQ(stretches[0].path.elementAt(0), QPointF(0, 0));
+    EXPECT_EQ(stretches[0].path.currentPosition(), QPointF(0, 20));
 }
 
 } // namespace

@@ -205,6 +205,28 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
         }
         EXPECT_EQ(laid, filled) << "stripes of " << stripe << " pixels (0: noise)";
     }
+    // A layer of its own, transparent, as marks under one clip are painted
+    // on: premultiplied pixels, alpha blended as the colours are.
+    QImage laid(size, QImage::Format_ARGB32_Premultiplied);
+    laid.fill(Qt::transparent);
+    QImage filled = laid;
+    {
+        QPainter painter(&laid);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QRectF& band : bands)
+            laySampleGridRectangle(directTarget(painter), band, qPremultiply(color.rgba()), clip);
+    }
+    {
+        QPainter painter(&filled);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRegion(clip);
+        for (const QRectF& band : bands) {
+            QPainterPath path;
+            path.addRect(band);
+            painter.fillPath(path, color);
+        }
+    }
+    EXPECT_EQ(laid, filled) << "a transparent layer";
 }
 
 // A rectangle's mark carries no path of its own: where the painter may not

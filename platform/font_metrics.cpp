@@ -10,6 +10,7 @@
 #include FT_ADVANCES_H
 
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace moldra {
@@ -184,13 +185,20 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     const QByteArray path = QFile::encodeName(fontFilePath(entry));
     auto f = std::make_shared<FontFace>();
     f->entry = &entry;
-    if (FT_New_Face(lib, path.constData(), 0, &f->face) != 0 || !f->face) {
+    // Only making and freeing a face needs the library to itself; the rest
+    // works on this face alone, which no other thread sees yet.
+    const auto opened = [&] {
+        std::lock_guard lock(libraryMutex());
+        return FT_New_Face(lib, path.constData(), 0, &f->face) == 0 && f->face;
+    };
+    if (!opened()) {
         if (error)
             *error = QStringLiteral("The font file %1 for %2 cannot be read")
                          .arg(QFile::decodeName(path), QLatin1StringView(entry.postScriptName));
         return nullptr;
     }
     if (!FT_HAS_GLYPH_NAMES(f->face)) {
+        std::lock_guard lock(libraryMutex());
         FT_Done_Face(f->face);
         if (error)
             *error = QStringLiteral("The font file %1 is not a Type 1 font").arg(QFile::decodeName(path));
@@ -231,17 +239,26 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     return f;
 }
 
-// The face of a standard font, opened on first use and kept for good.
+// The face of a standard font, opened on first use and kept for good. Each
+// font opens under a lock of its own: two fonts open side by side, and a
+// font already open is not held up by one opening.
 std::shared_ptr<const FontFace> faceFor(const StandardFont& entry, QString* error)
 {
-    std::lock_guard lock(libraryMutex());
-    static QHash<const StandardFont*, std::shared_ptr<const FontFace>> faces;
-    if (const auto found = faces.constFind(&entry); found != faces.constEnd())
-        return found.value();
-    std::shared_ptr<const FontFace> face = openFace(entry, error);
-    if (face)
-        faces.insert(&entry, face);
-    return face;
+    struct Slot {
+        std::mutex opening;
+        std::shared_ptr<const FontFace> face;
+    };
+    static std::mutex faceSlotsMutex;
+    static std::map<const StandardFont*, Slot> faceSlots; // never removed from
+    Slot* slot = nullptr;
+    {
+        std::lock_guard lock(faceSlotsMutex);
+        slot = &faceSlots[&entry];
+    }
+    std::lock_guard lock(slot->opening);
+    if (!slot->face)
+        slot->face = openFace(entry, error);
+    return slot->face;
 }
 
 // Collects FreeType's decomposition as path elements, in font units (26.6)
@@ -340,26 +357,6 @@ GlyphOutline rawOutline(const FontFace& f, FT_UInt glyph)
 {
     std::lock_guard lock(f.mutex);
     return loadedOutline(f, glyph);
-}
-
-// The glyph's outline as FreeType scales and transforms it (Font::
-// outlineOfCodeOnGrid); the face is left at its own size, untransformed.
-GlyphOutline gridOutline(const FontFace& f, FT_UInt glyph, long scale, const std::array<long, 4>& transform)
-{
-    std::lock_guard lock(f.mutex);
-    const auto em = static_cast<FT_F26Dot6>(f.unitsPerEm * 64);
-    // A scale of k 64ths at 72 dpi over an em of `unitsPerEm` units makes
-    // FreeType's own factor exactly k / 64 pixels to the unit.
-    const auto size = static_cast<FT_F26Dot6>(scale * FT_F26Dot6(f.unitsPerEm));
-    FT_Matrix matrix { transform[0], transform[1], transform[2], transform[3] };
-    GlyphOutline made;
-    if (FT_Set_Char_Size(f.face, size, size, 72, 72) == 0) {
-        FT_Set_Transform(f.face, &matrix, nullptr);
-        made = loadedOutline(f, glyph);
-        FT_Set_Transform(f.face, nullptr, nullptr);
-    }
-    FT_Set_Char_Size(f.face, 0, em, 72, 72);
-    return made;
 }
 
 } // namespace
@@ -577,13 +574,6 @@ GlyphOutline Font::outlineOfCode(unsigned char code, QPointF origin) const
             e.points[i] = QPointF(origin.x() + e.points[i].x() * s, origin.y() + e.points[i].y() * s);
     }
     return outline;
-}
-
-GlyphOutline Font::outlineOfCodeOnGrid(unsigned char code, long scale, const std::array<long, 4>& transform) const
-{
-    if (!face_ || scale < 1 || scale > (1L << 20))
-        return {};
-    return gridOutline(*face_, glyphOf(code), scale, transform);
 }
 
 GlyphOutline Font::outlineOfString(QByteArrayView bytes, QPointF origin, QPointF* endPoint) const

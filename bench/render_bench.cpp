@@ -839,7 +839,8 @@ constexpr char kGraphicMark[] = "% graphic\n";
 // --one-shot's child, a fresh process: reads the page file's graphics and
 // paints them twice as the page renderer does, on its painting threads, and
 // prints the ms from its spawn to the first render's start, the first
-// render's and the second's, and how many graphics the painter refused.
+// render's and the second's (wall clock, then the process's CPU), and how
+// many graphics the painter refused.
 int oneShotChild(const Options& options)
 {
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -869,9 +870,9 @@ int oneShotChild(const Options& options)
     QImage here(window.size(), QImage::Format_RGB32);
     const double ready = ms(Clock::now() - spawned);
     int refused = 0;
-    const double first = timeHere([&] { refused = paintHere(everything, device, paintThreads(), here); }).wall;
-    const double second = timeHere([&] { paintHere(everything, device, paintThreads(), here); }).wall;
-    std::printf("%.3f %.3f %.3f %d\n", ready, first, second, refused);
+    const Sample first = timeHere([&] { refused = paintHere(everything, device, paintThreads(), here); });
+    const Sample second = timeHere([&] { paintHere(everything, device, paintThreads(), here); });
+    std::printf("%.3f %.3f %.3f %.3f %.3f %d\n", ready, first.wall, second.wall, first.cpu, second.cpu, refused);
     return 0;
 }
 
@@ -898,7 +899,7 @@ int oneShot(const Options& options)
     const std::string program = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     // One child's figures: its whole run, and what it printed.
     struct Child {
-        double whole = -1, ready = -1, first = -1, second = -1;
+        double whole = -1, ready = -1, first = -1, second = -1, firstCpu = -1, secondCpu = -1;
         int refused = 0;
     };
     const auto child = [&](const QString& file) {
@@ -909,8 +910,8 @@ int oneShot(const Options& options)
         Child figures;
         QFile printed(answer);
         if (!run || !printed.open(QIODevice::ReadOnly)
-            || std::sscanf(printed.readAll().constData(), "%lf %lf %lf %d", &figures.ready, &figures.first,
-                   &figures.second, &figures.refused) != 4)
+            || std::sscanf(printed.readAll().constData(), "%lf %lf %lf %lf %lf %d", &figures.ready, &figures.first,
+                   &figures.second, &figures.firstCpu, &figures.secondCpu, &figures.refused) != 6)
             return Child {};
         figures.whole = run->wall;
         return figures;
@@ -919,7 +920,8 @@ int oneShot(const Options& options)
         zoom * 100, gFastest ? "fastest" : "median", options.runs);
     std::printf("load average at start: %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
-    std::vector<double> gs, whole, ready, first, second, toPicture, plainFirst, plainSecond;
+    std::vector<double> gs, gsCpu, whole, ready, first, second, toPicture, plainFirst, plainSecond;
+    std::vector<double> firstCpu, secondCpu, plainFirstCpu, plainSecondCpu;
     int refused = 0;
     for (int k = 0; k <= options.runs; ++k) {
         const std::optional<Sample> gsRun = runGs(withText, zoom);
@@ -932,6 +934,11 @@ int oneShot(const Options& options)
         if (k == 0)
             continue; // the warm-up
         gs.push_back(gsRun->wall);
+        gsCpu.push_back(gsRun->cpu);
+        firstCpu.push_back(text.firstCpu);
+        secondCpu.push_back(text.secondCpu);
+        plainFirstCpu.push_back(plain.firstCpu);
+        plainSecondCpu.push_back(plain.secondCpu);
         whole.push_back(text.whole);
         ready.push_back(text.ready);
         first.push_back(text.first);
@@ -956,7 +963,15 @@ int oneShot(const Options& options)
     std::printf("%-52s %8.1f\n", "first render - second render", pick(first) - pick(second));
     std::printf("%-52s %8.1f\n", "the text's cost, first render", pick(first) - pick(plainFirst));
     std::printf("%-52s %8.1f\n", "the text's cost, second render", pick(second) - pick(plainSecond));
-    std::printf("graphics refused by the painter: %d; painting threads: %d\n", refused, paintThreads());
+    std::printf("\nCPU, ms (the gs process; the one-shot process during each render, all its threads)\n");
+    std::printf("%-52s %8.1f\n", "gs, whole run", pick(gsCpu));
+    std::printf("%-52s %8.1f\n", "first render", pick(firstCpu));
+    std::printf("%-52s %8.1f\n", "second render", pick(secondCpu));
+    std::printf("%-52s %8.1f\n", "without the text: first render", pick(plainFirstCpu));
+    std::printf("%-52s %8.1f\n", "without the text: second render", pick(plainSecondCpu));
+    std::printf("%-52s %8.1f\n", "the text's cost, first render", pick(firstCpu) - pick(plainFirstCpu));
+    std::printf("%-52s %8.1f\n", "the text's cost, second render", pick(secondCpu) - pick(plainSecondCpu));
+    std::printf("\ngraphics refused by the painter: %d; painting threads: %d\n", refused, paintThreads());
     std::printf("load average at end: %s\n", qPrintable(loadAverage()));
     return 0;
 }

@@ -63,9 +63,10 @@ struct MaskKeyHash {
 // glyph is painted, and the fill is the same fill.
 class GlyphPainting {
 public:
-    // Glyphs whose pixels reach past this each way are painted on a
-    // picture of their own.
-    static constexpr int kMostSide = 1024;
+    // Glyphs whose pixels reach past this either way are painted on a
+    // picture of their own: the kept picture stays within 256 KB a thread,
+    // and a glyph that large costs far more to fill than its picture.
+    static constexpr int kMostSide = 256;
 
     // The painter of a picture at least as large as `pixels`, cleared
     // there, its origin at `pixels`' top-left; nullptr when `pixels` is

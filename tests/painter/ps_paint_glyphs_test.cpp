@@ -95,7 +95,7 @@ TEST(PSPaintGlyphs, MasksMadeSideBySideAreEachGlyphsOwnFill)
             if (t > 0)
                 continue; // the same key gives the same kept mask on every thread
             const PSGlyphMask expected = byItself(w);
-            largerThanKept += mask->coverage.width() > 1024 || mask->coverage.height() > 1024;
+            largerThanKept += mask->coverage.width() > 256 || mask->coverage.height() > 256;
             EXPECT_EQ(mask->offset, expected.offset) << w.font.constData() << ' ' << int(w.code);
             EXPECT_TRUE(mask->coverage == expected.coverage) << w.font.constData() << " code " << int(w.code)
                                                              << " at " << w.glyphToDevice.m11();

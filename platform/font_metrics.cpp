@@ -9,9 +9,11 @@
 #include FT_BBOX_H
 #include FT_ADVANCES_H
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace moldra {
 
@@ -38,6 +40,12 @@ public:
     double capHeight = 0;
     double xHeight = 0;
     QRectF boundingBox; // font units
+
+    // The metrics file, attached to the face (for its kerning) when kerning
+    // is first asked for: reading it is most of the cost of opening a face,
+    // and drawing text needs none of it.
+    QString metricsPath;
+    mutable bool metricsAttached = false; // under `mutex`
 
     mutable std::mutex mutex;
 };
@@ -71,6 +79,9 @@ struct AfmHeader {
     double xHeight = 0;
     double ascender = 0;
     double descender = 0;
+    // The font's box, as FreeType takes it from the file when the file is
+    // attached to the face (rounded out to whole units).
+    std::optional<FT_BBox> fontBox;
 };
 
 AfmHeader readAfmHeader(const QString& path)
@@ -87,6 +98,19 @@ AfmHeader readAfmHeader(const QString& path)
         if (space < 0)
             continue;
         const QByteArray key = line.left(space);
+        if (key == "FontBBox") {
+            const QList<QByteArray> corners = line.mid(space + 1).simplified().split(' ');
+            std::array<double, 4> box {};
+            bool read = corners.size() == 4;
+            for (std::size_t k = 0; read && k < 4; ++k) {
+                box[k] = corners[qsizetype(k)].toDouble(&read);
+                read = read && std::isfinite(box[k]) && std::fabs(box[k]) < 1e6;
+            }
+            if (read)
+                header.fontBox = FT_BBox { FT_Pos(std::floor(box[0])), FT_Pos(std::floor(box[1])),
+                    FT_Pos(std::ceil(box[2])), FT_Pos(std::ceil(box[3])) };
+            continue;
+        }
         bool ok = false;
         const double value = line.mid(space + 1).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value))
@@ -205,9 +229,9 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
         return nullptr;
     }
     // Kerning lives only in the metrics file; without it the font simply
-    // has no kerning.
+    // has no kerning. The file is attached when kerning is first asked for.
     const QString afmPath = metricsFilePath(entry);
-    FT_Attach_File(f->face, QFile::encodeName(afmPath).constData());
+    f->metricsPath = afmPath;
 
     f->unitsPerEm = f->face->units_per_EM > 0 ? f->face->units_per_EM : 1000;
     // Outlines are loaded at one pixel per font unit: FreeType then keeps
@@ -217,13 +241,12 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     readEncoding(*f);
     readCharacterNames(*f);
 
-    const FT_BBox& box = f->face->bbox;
-    f->boundingBox = QRectF(box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin);
-
     // The metrics file's values where it gives them; else what they mean by
     // definition: the top of "d", the bottom of "p", the top of "H" and "x".
     // A font without those glyphs (the pi fonts) uses its bounding box.
     const AfmHeader afm = readAfmHeader(afmPath);
+    const FT_BBox box = afm.fontBox.value_or(f->face->bbox);
+    f->boundingBox = QRectF(box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin);
     auto top = [&](const char* name, double fallback) {
         const auto b = glyphBox(f->face, name);
         return b ? static_cast<double>(b->yMax) : fallback;
@@ -550,11 +573,17 @@ double Font::widthOfText(QStringView text) const
 
 double Font::kerningForCodes(unsigned char left, unsigned char right) const
 {
-    if (!face_ || !FT_HAS_KERNING(face_->face))
+    if (!face_)
         return 0.0;
     FT_Vector kern {};
     {
         std::lock_guard lock(face_->mutex);
+        if (!face_->metricsAttached) {
+            FT_Attach_File(face_->face, QFile::encodeName(face_->metricsPath).constData());
+            face_->metricsAttached = true;
+        }
+        if (!FT_HAS_KERNING(face_->face))
+            return 0.0;
         if (FT_Get_Kerning(face_->face, glyphOf(left), glyphOf(right), FT_KERNING_UNSCALED,
                 &kern)
             != 0)

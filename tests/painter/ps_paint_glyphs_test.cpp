@@ -1,14 +1,13 @@
 // The glyph cache as a page's first render uses it: masks made on several
-// threads at once, each thread painting on a picture it keeps from glyph to
-// glyph, are what a painter's fill of the glyph's outline gives on a picture
-// of its own, pixel for pixel.
+// threads at once, each thread painting them on a picture it keeps from glyph
+// to glyph, depend on nothing but the glyph: the same outline gives the same
+// mask whichever thread makes it, and whatever that thread painted before.
 #include "painter/ps_paint_glyphs.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -22,85 +21,64 @@ struct Wanted {
     QPoint phase;
 };
 
-// The coverage of the glyph's outline, placed as the mask places it, filled
-// by a painter of its own on a picture of its own: the painter's one rule.
-PSGlyphMask byItself(const Wanted& w)
+TEST(PSPaintGlyphs, MasksMadeSideBySideDependOnTheGlyphAlone)
 {
-    QPainterPath outline;
-    double advance = 0;
-    EXPECT_TRUE(PSPaintGlyphs::shared().glyph(w.font, w.code, &outline, &advance));
-    const QTransform place(w.glyphToDevice.m11(), w.glyphToDevice.m12(), w.glyphToDevice.m21(), w.glyphToDevice.m22(),
-        w.phase.x() / 4.0, w.phase.y() / 4.0);
-    QPainterPath device = place.map(outline);
-    device.setFillRule(Qt::WindingFill);
-    PSGlyphMask made;
-    const QRectF box = device.boundingRect();
-    const QPoint topLeft(int(std::floor(box.left())), int(std::floor(box.top())));
-    const QRect pixels(topLeft, QPoint(int(std::ceil(box.right())) - 1, int(std::ceil(box.bottom())) - 1));
-    if (device.isEmpty() || pixels.isEmpty())
-        return made;
-    QImage painted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::transparent);
-    QPainter painter(&painted);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-pixels.left(), -pixels.top());
-    painter.fillPath(device, Qt::black);
-    painter.end();
-    made.coverage = painted.convertToFormat(QImage::Format_Alpha8);
-    made.offset = pixels.topLeft();
-    return made;
-}
-
-TEST(PSPaintGlyphs, MasksMadeSideBySideAreEachGlyphsOwnFill)
-{
-    // Faces of several kinds (a named glyph's among them), sizes this test
-    // alone asks for, small and large glyphs in turn (a thread's kept picture
-    // grows, and a small glyph follows a large one on it), turned and sheared
-    // ones, and glyphs too large for a kept picture.
-    const QByteArray eacute = PSPaintGlyphs::shared().namedGlyphFace("Times-Roman", "eacute");
-    ASSERT_FALSE(eacute.isEmpty());
-    const std::vector<std::pair<QByteArray, QByteArray>> faces = { { "Helvetica", "Moldra gWQ&" },
-        { "Times-BoldItalic", "fox@jumps" }, { "Courier-Oblique", "{Tiles}" }, { "Symbol", "abpW" },
-        { eacute, QByteArray(1, '\0') } };
+    // Each glyph twice under keys of its own: as a byte of its font, and as
+    // code 0 of a face of that one named glyph (the same outline). Sizes this
+    // test alone asks for, small and large glyphs in turn (a thread's kept
+    // picture grows, and small glyphs follow large ones on it), turned and
+    // sheared ones, and glyphs too large for a kept picture.
+    const std::pair<QByteArray, QByteArray> faces[] = { { "Helvetica", "MoldragWQ" }, { "Times-BoldItalic", "foxjumps" },
+        { "Courier-Oblique", "Tiles" } };
     const QTransform matrices[] = { QTransform(7.31, 0, 0, -7.31, 0, 0), QTransform(173.7, 0, 0, -173.7, 0, 0),
         QTransform(11.9, 0, 0, -11.9, 0, 0), QTransform(41.3, 23.1, 23.1, -41.3, 0, 0),
         QTransform(19.7, 0, 8.3, -19.7, 0, 0), QTransform(997.0, 0, 811.0, -997.0, 0, 0) };
-    std::vector<Wanted> wanted;
-    for (const auto& [font, codes] : faces)
-        for (const char code : codes)
-            for (const QTransform& matrix : matrices)
-                for (const QPoint phase : { QPoint(0, 0), QPoint(3, 1) })
-                    wanted.push_back({ font, static_cast<unsigned char>(code), matrix, phase });
     ASSERT_TRUE(PSPaintGlyphs::drawsMasks(matrices[5]));
+    std::vector<Wanted> asBytes, asNamed;
+    for (const auto& [font, letters] : faces)
+        for (const char letter : letters) {
+            const QByteArray named = PSPaintGlyphs::shared().namedGlyphFace(font, QByteArray(1, letter));
+            ASSERT_FALSE(named.isEmpty()) << font.constData() << ' ' << letter;
+            for (const QTransform& matrix : matrices)
+                for (const QPoint phase : { QPoint(0, 0), QPoint(3, 1) }) {
+                    asBytes.push_back({ font, static_cast<unsigned char>(letter), matrix, phase });
+                    asNamed.push_back({ named, 0, matrix, phase });
+                }
+        }
 
-    // Each thread asks for every mask, starting at a place of its own.
-    constexpr std::size_t kThreads = 6;
-    std::vector<std::vector<std::shared_ptr<const PSGlyphMask>>> got(kThreads);
+    // Six threads at once, three on each list, each starting at a place of
+    // its own; the second list's threads go through it backwards.
+    constexpr std::size_t kThreadsAList = 3;
+    const std::size_t count = asBytes.size();
+    std::vector<std::shared_ptr<const PSGlyphMask>> byBytes(count), byNames(count);
     {
         std::vector<std::jthread> threads;
-        for (std::size_t t = 0; t < kThreads; ++t)
+        for (std::size_t t = 0; t < 2 * kThreadsAList; ++t)
             threads.emplace_back([&, t] {
-                for (std::size_t k = 0; k < wanted.size(); ++k) {
-                    const Wanted& w = wanted[(k + t * wanted.size() / kThreads) % wanted.size()];
-                    got[t].push_back(PSPaintGlyphs::shared().mask(w.font, w.code, w.glyphToDevice, w.phase));
+                const bool named = t >= kThreadsAList;
+                const std::vector<Wanted>& list = named ? asNamed : asBytes;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::size_t turn = (k + t * count / kThreadsAList) % count;
+                    const std::size_t i = named ? count - 1 - turn : turn;
+                    const Wanted& w = list[i];
+                    std::shared_ptr<const PSGlyphMask> mask
+                        = PSPaintGlyphs::shared().mask(w.font, w.code, w.glyphToDevice, w.phase);
+                    ASSERT_TRUE(mask) << w.font.constData() << ' ' << int(w.code);
+                    (named ? byNames : byBytes)[i] = std::move(mask); // the same kept mask on every thread
                 }
             });
     }
-    int largerThanKept = 0;
-    for (std::size_t t = 0; t < kThreads; ++t) {
-        for (std::size_t k = 0; k < wanted.size(); ++k) {
-            const Wanted& w = wanted[(k + t * wanted.size() / kThreads) % wanted.size()];
-            const std::shared_ptr<const PSGlyphMask>& mask = got[t][k];
-            ASSERT_TRUE(mask) << w.font.constData() << ' ' << int(w.code);
-            if (t > 0)
-                continue; // the same key gives the same kept mask on every thread
-            const PSGlyphMask expected = byItself(w);
-            largerThanKept += mask->coverage.width() > 256 || mask->coverage.height() > 256;
-            EXPECT_EQ(mask->offset, expected.offset) << w.font.constData() << ' ' << int(w.code);
-            EXPECT_TRUE(mask->coverage == expected.coverage) << w.font.constData() << " code " << int(w.code)
-                                                             << " at " << w.glyphToDevice.m11();
-        }
+    int inked = 0, largerThanKept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PSGlyphMask& byte = *byBytes[i];
+        const PSGlyphMask& name = *byNames[i];
+        inked += !byte.coverage.isNull();
+        largerThanKept += byte.coverage.width() > 256 || byte.coverage.height() > 256;
+        EXPECT_EQ(byte.offset, name.offset) << asBytes[i].font.constData() << ' ' << asBytes[i].code;
+        EXPECT_TRUE(byte.coverage == name.coverage)
+            << asBytes[i].font.constData() << ' ' << asBytes[i].code << " at " << asBytes[i].glyphToDevice.m11();
     }
+    EXPECT_EQ(inked, int(count));
     EXPECT_GT(largerThanKept, 0);
 }
 

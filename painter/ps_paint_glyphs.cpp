@@ -129,16 +129,19 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
         return mask;
     GlyphPainting& painting = GlyphPainting::ofThisThread();
     QImage ownPicture;
-    if (QPainter* kept = painting.clearedFor(pixels)) {
-        kept->fillPath(outline, Qt::black);
-    } else {
+    QPainter ownPainter;
+    QPainter* painter = painting.clearedFor(pixels);
+    if (!painter) {
         ownPicture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         ownPicture.fill(Qt::transparent);
-        QPainter painter(&ownPicture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-pixels.left(), -pixels.top());
-        painter.fillPath(outline, Qt::black);
+        ownPainter.begin(&ownPicture);
+        ownPainter.setRenderHint(QPainter::Antialiasing);
+        ownPainter.translate(-pixels.left(), -pixels.top());
+        painter = &ownPainter;
     }
+    painter->fillPath(outline, Qt::black);
+    if (ownPainter.isActive())
+        ownPainter.end();
     const QImage& painted = ownPicture.isNull() ? painting.picture() : ownPicture;
     QImage coverage(pixels.size(), QImage::Format_Alpha8);
     for (int y = 0; y < pixels.height(); ++y) {

@@ -32,12 +32,18 @@
 //                      [--max-bands=N] [--fastest] [--here]
 //                      [--save-pictures=DIR] [--profile=N]
 //                      [--profile-threads=1,2] [--profile-fills]
+//                      [--one-shot]
 //
 // --here times the in-process columns alone (the floor and the painter): no
 // server is started and gs is not run, for profiling the painter.
 // --save-pictures writes the painter's pages (painter-N-zoom.png, and its
 // stepped fills alone: painter-fills-N-zoom.png)
 // into DIR, to hold a change of the painter to the pixels it painted before.
+// --one-shot compares a fresh process's first render of the first size's
+// page at the first zoom (the painter as the page renderer runs it, text and
+// all, on its painting threads) with gs's whole run of the same PostScript,
+// and with the same page without its text: what making the glyphs costs the
+// first picture (each text graphic has a size of its own).
 // --profile=N paints the first size's page at the first zoom, text and all, N
 // times on one thread and N on two (--profile-threads: on each number of
 // threads it lists), and nothing else: a run for perf or callgrind to
@@ -467,15 +473,11 @@ QString loadAverage()
     return fields.size() >= 3 ? QString::fromLatin1(fields[0] + ' ' + fields[1] + ' ' + fields[2]) : QStringLiteral("?");
 }
 
-// Runs gs on a file and times it, wall clock and the CPU it used; an empty
-// answer when it cannot be run or fails.
-std::optional<Sample> runGs(const QString& file, double scale)
+// Runs a program (looked up on PATH) and times it, wall clock and the CPU it
+// used, its output going to `output`; an empty answer when it cannot be run
+// or fails.
+std::optional<Sample> runProgram(std::vector<std::string> args, const char* output = "/dev/null")
 {
-    const std::string resolution = "-r" + std::to_string(int(std::lround(72 * scale)));
-    const std::string input = QFile::encodeName(file).toStdString();
-    std::vector<std::string> args = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
-                                     "-dDEVICEWIDTHPOINTS=612", "-dDEVICEHEIGHTPOINTS=792", resolution,
-                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-o", "/dev/null", input};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -483,11 +485,11 @@ std::optional<Sample> runGs(const QString& file, double scale)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const auto start = Clock::now();
-    const int spawned = ::posix_spawnp(&pid, "gs", &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return std::nullopt;
@@ -501,6 +503,16 @@ std::optional<Sample> runGs(const QString& file, double scale)
     const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
     const double cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
     return Sample{wall, cpu, cpu};
+}
+
+// Runs gs on a file and times it, as runProgram.
+std::optional<Sample> runGs(const QString& file, double scale)
+{
+    const std::string resolution = "-r" + std::to_string(int(std::lround(72 * scale)));
+    const std::string input = QFile::encodeName(file).toStdString();
+    return runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-dDEVICEWIDTHPOINTS=612",
+        "-dDEVICEHEIGHTPOINTS=792", resolution, "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-o", "/dev/null",
+        input});
 }
 
 bool writeFile(const QString& path, const QByteArray& text)
@@ -683,6 +695,10 @@ struct Options {
     std::vector<int> profileThreads = {1, 2};
     bool profileFills = false;
     QString savePictures;
+    // --one-shot, and its child's page file and spawn time (steady clock ns).
+    bool oneShot = false;
+    QString oneShotChild;
+    qint64 spawnedAt = 0;
     qint64 minBandPixels = -1;
     int maxBands = -1;
 };
@@ -724,6 +740,12 @@ Options parseOptions(const QStringList& arguments)
             options.profileFills = true;
         else if (argument.startsWith(QLatin1String("--save-pictures=")))
             options.savePictures = value;
+        else if (argument == QLatin1String("--one-shot"))
+            options.oneShot = true;
+        else if (argument.startsWith(QLatin1String("--one-shot-child=")))
+            options.oneShotChild = value;
+        else if (argument.startsWith(QLatin1String("--spawned-at=")))
+            options.spawnedAt = value.toLongLong();
         else
             std::fprintf(stderr, "render_bench: ignoring %s\n", qPrintable(argument));
     }
@@ -811,10 +833,157 @@ int profile(const Options& options)
     return 0;
 }
 
+// The line before each graphic in --one-shot's page files: a comment to gs.
+constexpr char kGraphicMark[] = "% graphic\n";
+
+// --one-shot's child, a fresh process: reads the page file's graphics and
+// paints them twice as the page renderer does, on its painting threads, and
+// prints the ms from its spawn to the first render's start, the first
+// render's and the second's (wall clock, then the process's CPU), and how
+// many graphics the painter refused.
+int oneShotChild(const Options& options)
+{
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const Clock::time_point spawned { Clock::duration(options.spawnedAt) };
+    QFile file(options.oneShotChild);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QByteArray all = file.readAll();
+    if (all.endsWith("showpage\n"))
+        all.chop(int(sizeof "showpage\n") - 1);
+    std::vector<PageGraphic> graphics;
+    const QByteArrayView mark(kGraphicMark);
+    for (qsizetype at = all.indexOf(mark); at >= 0;) {
+        const qsizetype next = all.indexOf(mark, at + mark.size());
+        graphics.emplace_back().text = all.mid(at + mark.size(), next < 0 ? -1 : next - at - mark.size());
+        at = next;
+    }
+    std::vector<const PageGraphic*> everything;
+    for (const PageGraphic& graphic : graphics)
+        everything.push_back(&graphic);
+    const double zoom = options.zooms.front();
+    PSRenderJob job;
+    job.pageSize = QSizeF(kPageWidth, kPageHeight);
+    job.scale = zoom;
+    const QRect window(QPoint(0, 0), job.pageRaster().size());
+    const QTransform device = deviceFromPage(kPageHeight, zoom, window);
+    QImage here(window.size(), QImage::Format_RGB32);
+    const double ready = ms(Clock::now() - spawned);
+    int refused = 0;
+    const Sample first = timeHere([&] { refused = paintHere(everything, device, paintThreads(), here); });
+    const Sample second = timeHere([&] { paintHere(everything, device, paintThreads(), here); });
+    std::printf("%.3f %.3f %.3f %.3f %.3f %d\n", ready, first.wall, second.wall, first.cpu, second.cpu, refused);
+    return 0;
+}
+
+// A fresh process's first render of the page at the first zoom against gs's
+// whole run of the same PostScript, and the same without the page's text.
+int oneShot(const Options& options)
+{
+    const int count = options.sizes.front();
+    const double zoom = options.zooms.front();
+    const Page page = makePage(count);
+    QTemporaryDir folder;
+    const QString withText = folder.filePath(QStringLiteral("page.ps"));
+    const QString withoutText = folder.filePath(QStringLiteral("plain.ps"));
+    const QString answer = folder.filePath(QStringLiteral("answer.txt"));
+    for (const bool text : {true, false}) {
+        QByteArray all = "%!PS\n" + PSProcedureSetText();
+        for (const PageGraphic& graphic : page.graphics) {
+            if (text || (graphic.kind != 7 && graphic.kind != 8))
+                all += kGraphicMark + graphic.text;
+        }
+        if (!writeFile(text ? withText : withoutText, all + "showpage\n"))
+            return 1;
+    }
+    const std::string program = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    // One child's figures: its whole run, and what it printed.
+    struct Child {
+        double whole = -1, ready = -1, first = -1, second = -1, firstCpu = -1, secondCpu = -1;
+        int refused = 0;
+    };
+    const auto child = [&](const QString& file) {
+        const auto spawned = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+        const std::optional<Sample> run = runProgram({program, "--one-shot-child=" + file.toStdString(),
+            "--zooms=" + std::to_string(zoom), "--spawned-at=" + std::to_string(spawned.count())},
+            QFile::encodeName(answer).constData());
+        Child figures;
+        QFile printed(answer);
+        if (!run || !printed.open(QIODevice::ReadOnly)
+            || std::sscanf(printed.readAll().constData(), "%lf %lf %lf %lf %lf %d", &figures.ready, &figures.first,
+                   &figures.second, &figures.firstCpu, &figures.secondCpu, &figures.refused) != 6)
+            return Child {};
+        figures.whole = run->wall;
+        return figures;
+    };
+    std::printf("render_bench --one-shot: N = %d at %.0f %%, %s of %d runs after one warm-up, taken in turn\n", count,
+        zoom * 100, gFastest ? "fastest" : "median", options.runs);
+    std::printf("load average at start: %s\n", qPrintable(loadAverage()));
+    std::fflush(stdout);
+    std::vector<double> gs, gsCpu, whole, ready, first, second, toPicture, plainFirst, plainSecond;
+    std::vector<double> firstCpu, secondCpu, plainFirstCpu, plainSecondCpu;
+    int refused = 0;
+    for (int k = 0; k <= options.runs; ++k) {
+        const std::optional<Sample> gsRun = runGs(withText, zoom);
+        const Child text = child(withText);
+        const Child plain = child(withoutText);
+        if (!gsRun || text.first < 0 || plain.first < 0) {
+            std::fprintf(stderr, "render_bench: gs or a child failed\n");
+            return 1;
+        }
+        if (k == 0)
+            continue; // the warm-up
+        gs.push_back(gsRun->wall);
+        gsCpu.push_back(gsRun->cpu);
+        firstCpu.push_back(text.firstCpu);
+        secondCpu.push_back(text.secondCpu);
+        plainFirstCpu.push_back(plain.firstCpu);
+        plainSecondCpu.push_back(plain.secondCpu);
+        whole.push_back(text.whole);
+        ready.push_back(text.ready);
+        first.push_back(text.first);
+        second.push_back(text.second);
+        toPicture.push_back(text.ready + text.first);
+        plainFirst.push_back(plain.first);
+        plainSecond.push_back(plain.second);
+        refused = text.refused;
+    }
+    const double gsWall = pick(gs);
+    std::printf("\nWall clock, ms\n");
+    std::printf("%-52s %8.1f\n", "gs, whole run", gsWall);
+    std::printf("%-52s %8.1f\n", "one-shot process, whole run (two renders)", pick(whole));
+    std::printf("%-52s %8.1f\n", "  spawn to the first render's start", pick(ready));
+    std::printf("%-52s %8.1f\n", "  first render", pick(first));
+    std::printf("%-52s %8.1f\n", "  second render", pick(second));
+    std::printf("%-52s %8.1f\n", "  spawn to the first picture", pick(toPicture));
+    std::printf("%-52s %8.1f\n", "without the text: first render", pick(plainFirst));
+    std::printf("%-52s %8.1f\n", "without the text: second render", pick(plainSecond));
+    std::printf("\n%-52s %8.2f\n", "first render / gs", pick(first) / gsWall);
+    std::printf("%-52s %8.2f\n", "spawn to the first picture / gs", pick(toPicture) / gsWall);
+    std::printf("%-52s %8.1f\n", "first render - second render", pick(first) - pick(second));
+    std::printf("%-52s %8.1f\n", "the text's cost, first render", pick(first) - pick(plainFirst));
+    std::printf("%-52s %8.1f\n", "the text's cost, second render", pick(second) - pick(plainSecond));
+    std::printf("\nCPU, ms (the gs process; the one-shot process during each render, all its threads)\n");
+    std::printf("%-52s %8.1f\n", "gs, whole run", pick(gsCpu));
+    std::printf("%-52s %8.1f\n", "first render", pick(firstCpu));
+    std::printf("%-52s %8.1f\n", "second render", pick(secondCpu));
+    std::printf("%-52s %8.1f\n", "without the text: first render", pick(plainFirstCpu));
+    std::printf("%-52s %8.1f\n", "without the text: second render", pick(plainSecondCpu));
+    std::printf("%-52s %8.1f\n", "the text's cost, first render", pick(firstCpu) - pick(plainFirstCpu));
+    std::printf("%-52s %8.1f\n", "the text's cost, second render", pick(secondCpu) - pick(plainSecondCpu));
+    std::printf("\ngraphics refused by the painter: %d; painting threads: %d\n", refused, paintThreads());
+    std::printf("load average at end: %s\n", qPrintable(loadAverage()));
+    return 0;
+}
+
 int run(const Options& options)
 {
     if (options.profileRuns > 0)
         return profile(options);
+    if (!options.oneShotChild.isEmpty())
+        return oneShotChild(options);
+    if (options.oneShot)
+        return oneShot(options);
     std::printf("render_bench: US letter page, anti-aliased; %s of %d runs after one warm-up\n",
                 gFastest ? "fastest" : "median", options.runs);
     std::printf("cores: std::thread::hardware_concurrency %u; pool size %d (default %d)\n",

@@ -8,9 +8,12 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace moldra {
@@ -53,6 +56,60 @@ struct MaskKeyHash {
     }
 };
 
+// A picture kept by each thread that makes glyph masks, its painter active
+// throughout: a mask then costs its outline's fill alone, not a painter's
+// set-up and a picture of its own (which in a fresh process costs page
+// faults too). The coverage is the same: the picture is cleared where a
+// glyph is painted, and the fill is the same fill.
+class GlyphPainting {
+public:
+    // Glyphs whose pixels reach past this either way are painted on a
+    // picture of their own: the kept picture stays within 256 KB a thread,
+    // and a glyph that large costs far more to fill than its picture.
+    static constexpr int kMostSide = 256;
+
+    // The painter of a picture at least as large as `pixels`, cleared
+    // there, its origin at `pixels`' top-left; nullptr when `pixels` is
+    // too large.
+    QPainter* clearedFor(const QRect& pixels)
+    {
+        if (pixels.width() > kMostSide || pixels.height() > kMostSide)
+            return nullptr;
+        if (pixels.width() > picture_.width() || pixels.height() > picture_.height()) {
+            // Grown in steps, so that a few larger glyphs do not each
+            // make a new picture.
+            const auto grown = [](int need, int had) { return std::min(kMostSide, std::max({ need, 2 * had, 64 })); };
+            if (painter_.isActive())
+                painter_.end();
+            picture_ = QImage(grown(pixels.width(), picture_.width()), grown(pixels.height(), picture_.height()),
+                QImage::Format_ARGB32_Premultiplied);
+            picture_.fill(Qt::transparent);
+            painter_.begin(&picture_);
+            painter_.setRenderHint(QPainter::Antialiasing);
+        } else {
+            const qsizetype bytes = qsizetype(pixels.width()) * 4;
+            for (int y = 0; y < pixels.height(); ++y)
+                std::memset(picture_.scanLine(y), 0, std::size_t(bytes));
+        }
+        painter_.setTransform(QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+        return &painter_;
+    }
+    const QImage& picture() const { return picture_; }
+
+    // This thread's, made when first asked for.
+    static GlyphPainting& ofThisThread()
+    {
+        thread_local std::unique_ptr<GlyphPainting> painting;
+        if (!painting)
+            painting = std::make_unique<GlyphPainting>();
+        return *painting;
+    }
+
+private:
+    QImage picture_;
+    QPainter painter_;
+};
+
 // The whole pixels an outline's bounding box meets.
 QRect pixelsOf(const QPainterPath& outline)
 {
@@ -70,14 +127,22 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
     const QRect pixels = outline.isEmpty() ? QRect() : pixelsOf(outline);
     if (pixels.isEmpty())
         return mask;
-    QImage painted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::transparent);
-    {
-        QPainter painter(&painted);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-pixels.left(), -pixels.top());
-        painter.fillPath(outline, Qt::black);
+    GlyphPainting& painting = GlyphPainting::ofThisThread();
+    QImage ownPicture;
+    QPainter ownPainter;
+    QPainter* painter = painting.clearedFor(pixels);
+    if (!painter) {
+        ownPicture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        ownPicture.fill(Qt::transparent);
+        ownPainter.begin(&ownPicture);
+        ownPainter.setRenderHint(QPainter::Antialiasing);
+        ownPainter.translate(-pixels.left(), -pixels.top());
+        painter = &ownPainter;
     }
+    painter->fillPath(outline, Qt::black);
+    if (ownPainter.isActive())
+        ownPainter.end();
+    const QImage& painted = ownPicture.isNull() ? painting.picture() : ownPicture;
     QImage coverage(pixels.size(), QImage::Format_Alpha8);
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
@@ -101,56 +166,94 @@ std::pair<int, int> pixelAndStep(double v)
 
 } // namespace
 
+// Shared by the threads that read a page's graphics side by side, each of
+// which makes the glyphs its graphics show; none waits on another's glyphs.
+// A face is opened, and each of its glyphs' outlines read, once, under the
+// face's own lock; once read, a glyph is read without a lock. The masks are
+// kept in shards of their own locks, held only to find or keep a mask: a
+// mask is made outside them.
 struct PSPaintGlyphs::Store {
     struct Glyph {
-        bool read = false;
+        // Set once the rest is read; never changed after.
+        std::atomic<bool> read { false };
         QPainterPath outline;
         QRectF box; // the outline's control points'
         double advance = 0;
     };
     struct Face {
+        std::mutex reading; // opening the face and reading its glyphs
+        bool opened = false;
         std::optional<Font> font;
         std::array<Glyph, 256> glyphs;
     };
-    std::mutex mutex;
-    std::map<QByteArray, Face> fonts;
+    // Faces are never removed: a face found stays valid without the lock.
+    std::shared_mutex facesMutex;
+    std::map<QByteArray, std::unique_ptr<Face>> faces;
     std::size_t namedFaces = 0;
-    std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
-    qint64 maskBytes = 0; // of the masks' coverage
 
-    // The glyph, read on first use; nullptr for an unknown font. Called
-    // with the mutex held.
+    // Masks fall into shards by their key's hash; each shard keeps its part
+    // of the bounds and starts again past either.
+    static constexpr std::size_t kMaskShards = 16;
+    struct MaskShard {
+        std::mutex mutex;
+        std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
+        qint64 bytes = 0; // of the masks' coverage
+    };
+    std::array<MaskShard, kMaskShards> maskShards;
+
+    // The face of that name, found or made (not yet opened); nullptr past
+    // the bounds on faces.
+    Face* face(const QByteArray& fontName)
+    {
+        {
+            std::shared_lock lock(facesMutex);
+            if (const auto found = faces.find(fontName); found != faces.end())
+                return found->second.get();
+        }
+        std::lock_guard lock(facesMutex);
+        if (const auto found = faces.find(fontName); found != faces.end())
+            return found->second.get();
+        // Only the standard fonts are ever found, and the faces of single
+        // named glyphs (namedGlyphFace) are bounded apart.
+        const bool named = fontName.contains(kNamedGlyph);
+        if (named ? namedFaces >= kMaxNamedGlyphFaces : faces.size() - namedFaces >= 64)
+            return nullptr;
+        namedFaces += named;
+        return faces.emplace(fontName, std::make_unique<Face>()).first->second.get();
+    }
+
+    // The glyph, read on first use; nullptr for an unknown font.
     const Glyph* glyph(const QByteArray& fontName, unsigned char code)
     {
-        auto found = fonts.find(fontName);
-        if (found == fonts.end()) {
-            // Only the standard fonts are ever found, and the faces of
-            // single named glyphs (namedGlyphFace) are bounded apart.
-            const qsizetype named = fontName.indexOf(kNamedGlyph);
-            if (named < 0 ? fonts.size() - namedFaces >= 64 : namedFaces >= kMaxNamedGlyphFaces)
-                return nullptr;
-            Face face;
-            face.font = Font::fontWithNameSize(QString::fromLatin1(named < 0 ? fontName : fontName.left(named)), 1.0);
-            if (named >= 0) {
-                ++namedFaces;
-                if (face.font) {
-                    std::array<QByteArray, 256> names;
-                    names[0] = fontName.mid(named + 1);
-                    face.font = face.font->reencoded(names);
-                }
-            }
-            found = fonts.emplace(fontName, std::move(face)).first;
-        }
-        Face& face = found->second;
-        if (!face.font)
+        Face* face = this->face(fontName);
+        if (!face)
             return nullptr;
-        Glyph& glyph = face.glyphs[code];
-        if (!glyph.read) {
-            glyph.outline = painterPathOf(face.font->outlineOfCode(code));
+        Glyph& glyph = face->glyphs[code];
+        if (glyph.read.load(std::memory_order_acquire))
+            return &glyph;
+        std::lock_guard lock(face->reading);
+        if (!face->opened) {
+            const qsizetype named = fontName.indexOf(kNamedGlyph);
+            face->font = Font::fontWithNameSize(QString::fromLatin1(named < 0 ? fontName : fontName.left(named)), 1.0);
+            if (named >= 0 && face->font) {
+                std::array<QByteArray, 256> names;
+                names[0] = fontName.mid(named + 1);
+                face->font = face->font->reencoded(names);
+            }
+            face->opened = true;
+        }
+        if (!face->font)
+            return nullptr;
+        if (!glyph.read.load(std::memory_order_relaxed)) {
+            glyph.outline = painterPathOf(face->font->outlineOfCode(code));
             glyph.outline.setFillRule(Qt::WindingFill);
+            // Both of the outline's boxes worked out now, while it is this
+            // thread's alone: a path keeps them inside its shared data,
+            // which the copies handed out share.
             glyph.box = glyph.outline.controlPointRect();
-            glyph.advance = face.font->widthOfCode(code);
-            glyph.read = true;
+            glyph.outline.boundingRect();
+            glyph.advance = face->font->widthOfCode(code);
+            glyph.read.store(true, std::memory_order_release);
         }
         return &glyph;
     }
@@ -172,7 +275,6 @@ PSPaintGlyphs& PSPaintGlyphs::shared()
 bool PSPaintGlyphs::glyph(
     const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance, QRectF* box)
 {
-    std::lock_guard lock(store_->mutex);
     const Store::Glyph* glyph = store_->glyph(fontName, code);
     if (!glyph)
         return false;
@@ -189,13 +291,11 @@ QByteArray PSPaintGlyphs::namedGlyphFace(const QByteArray& fontName, QByteArrayV
         || glyphName.contains(kNamedGlyph))
         return {};
     const QByteArray face = fontName + kNamedGlyph + glyphName.toByteArray();
-    std::lock_guard lock(store_->mutex);
     return store_->glyph(face, 0) ? face : QByteArray();
 }
 
 bool PSPaintGlyphs::exists(const QByteArray& fontName)
 {
-    std::lock_guard lock(store_->mutex);
     return store_->glyph(fontName, ' ') != nullptr;
 }
 
@@ -211,33 +311,33 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
 {
     MaskKey key { fontName, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
         phase.x(), phase.y(), code };
-    QPainterPath outline;
+    Store::MaskShard& shard = store_->maskShards[MaskKeyHash()(key) % Store::kMaskShards];
     {
-        std::lock_guard lock(store_->mutex);
-        if (auto found = store_->masks.find(key); found != store_->masks.end())
+        std::lock_guard lock(shard.mutex);
+        if (auto found = shard.masks.find(key); found != shard.masks.end())
             return found->second;
-        const Store::Glyph* glyph = store_->glyph(fontName, code);
-        if (!glyph)
-            return nullptr;
-        outline = glyph->outline;
     }
-    // Made outside the lock: other threads' glyphs need not wait for it.
+    const Store::Glyph* glyph = store_->glyph(fontName, code);
+    if (!glyph)
+        return nullptr;
+    // Made outside every lock: other threads' glyphs need not wait for it.
     const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
         double(phase.x()) / kOriginSteps, double(phase.y()) / kOriginSteps);
-    QPainterPath device = place.map(outline);
+    QPainterPath device = place.map(glyph->outline);
     device.setFillRule(Qt::WindingFill);
     std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     ++masksMadeSoFar;
-    std::lock_guard lock(store_->mutex);
-    if (auto found = store_->masks.find(key); found != store_->masks.end())
+    std::lock_guard lock(shard.mutex);
+    if (auto found = shard.masks.find(key); found != shard.masks.end())
         return found->second;
     const qint64 bytes = made->coverage.sizeInBytes();
-    if (store_->masks.size() >= kMaxMasks || store_->maskBytes + bytes > kMaxMaskBytes) {
-        store_->masks.clear();
-        store_->maskBytes = 0;
+    if (shard.masks.size() >= kMaxMasks / Store::kMaskShards
+        || shard.bytes + bytes > kMaxMaskBytes / qint64(Store::kMaskShards)) {
+        shard.masks.clear();
+        shard.bytes = 0;
     }
-    store_->maskBytes += bytes;
-    return store_->masks.emplace(std::move(key), std::move(made)).first->second;
+    shard.bytes += bytes;
+    return shard.masks.emplace(std::move(key), std::move(made)).first->second;
 }
 
 qint64 PSPaintGlyphs::masksMade()

@@ -66,7 +66,8 @@ public:
     // kept is not made again).
     static qint64 masksMade();
 
-    // Masks and bytes of their coverage kept at most; past either the cache
+    // Masks and bytes of their coverage kept at most; the cache keeps them
+    // in shards, each with its share of both, and a shard past either
     // starts again.
     static constexpr std::size_t kMaxMasks = 20'000;
     static constexpr qint64 kMaxMaskBytes = 64 << 20;

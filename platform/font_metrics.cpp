@@ -9,8 +9,11 @@
 #include FT_BBOX_H
 #include FT_ADVANCES_H
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <optional>
 
 namespace moldra {
 
@@ -37,6 +40,12 @@ public:
     double capHeight = 0;
     double xHeight = 0;
     QRectF boundingBox; // font units
+
+    // The metrics file, attached to the face (for its kerning) when kerning
+    // is first asked for: reading it is most of the cost of opening a face,
+    // and drawing text needs none of it.
+    QString metricsPath;
+    mutable bool metricsAttached = false; // under `mutex`
 
     mutable std::mutex mutex;
 };
@@ -70,6 +79,9 @@ struct AfmHeader {
     double xHeight = 0;
     double ascender = 0;
     double descender = 0;
+    // The font's box, as FreeType takes it from the file when the file is
+    // attached to the face (rounded out to whole units).
+    std::optional<FT_BBox> fontBox;
 };
 
 AfmHeader readAfmHeader(const QString& path)
@@ -86,6 +98,19 @@ AfmHeader readAfmHeader(const QString& path)
         if (space < 0)
             continue;
         const QByteArray key = line.left(space);
+        if (key == "FontBBox") {
+            const QList<QByteArray> corners = line.mid(space + 1).simplified().split(' ');
+            std::array<double, 4> box {};
+            bool read = corners.size() == 4;
+            for (std::size_t k = 0; read && k < 4; ++k) {
+                box[k] = corners[qsizetype(k)].toDouble(&read);
+                read = read && std::isfinite(box[k]) && std::fabs(box[k]) < 1e6;
+            }
+            if (read)
+                header.fontBox = FT_BBox { FT_Pos(std::floor(box[0])), FT_Pos(std::floor(box[1])),
+                    FT_Pos(std::ceil(box[2])), FT_Pos(std::ceil(box[3])) };
+            continue;
+        }
         bool ok = false;
         const double value = line.mid(space + 1).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value))
@@ -184,22 +209,29 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     const QByteArray path = QFile::encodeName(fontFilePath(entry));
     auto f = std::make_shared<FontFace>();
     f->entry = &entry;
-    if (FT_New_Face(lib, path.constData(), 0, &f->face) != 0 || !f->face) {
+    // Only making and freeing a face needs the library to itself; the rest
+    // works on this face alone, which no other thread sees yet.
+    const auto opened = [&] {
+        std::lock_guard lock(libraryMutex());
+        return FT_New_Face(lib, path.constData(), 0, &f->face) == 0 && f->face;
+    };
+    if (!opened()) {
         if (error)
             *error = QStringLiteral("The font file %1 for %2 cannot be read")
                          .arg(QFile::decodeName(path), QLatin1StringView(entry.postScriptName));
         return nullptr;
     }
     if (!FT_HAS_GLYPH_NAMES(f->face)) {
+        std::lock_guard lock(libraryMutex());
         FT_Done_Face(f->face);
         if (error)
             *error = QStringLiteral("The font file %1 is not a Type 1 font").arg(QFile::decodeName(path));
         return nullptr;
     }
     // Kerning lives only in the metrics file; without it the font simply
-    // has no kerning.
+    // has no kerning. The file is attached when kerning is first asked for.
     const QString afmPath = metricsFilePath(entry);
-    FT_Attach_File(f->face, QFile::encodeName(afmPath).constData());
+    f->metricsPath = afmPath;
 
     f->unitsPerEm = f->face->units_per_EM > 0 ? f->face->units_per_EM : 1000;
     // Outlines are loaded at one pixel per font unit: FreeType then keeps
@@ -209,13 +241,12 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     readEncoding(*f);
     readCharacterNames(*f);
 
-    const FT_BBox& box = f->face->bbox;
-    f->boundingBox = QRectF(box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin);
-
     // The metrics file's values where it gives them; else what they mean by
     // definition: the top of "d", the bottom of "p", the top of "H" and "x".
     // A font without those glyphs (the pi fonts) uses its bounding box.
     const AfmHeader afm = readAfmHeader(afmPath);
+    const FT_BBox box = afm.fontBox.value_or(f->face->bbox);
+    f->boundingBox = QRectF(box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin);
     auto top = [&](const char* name, double fallback) {
         const auto b = glyphBox(f->face, name);
         return b ? static_cast<double>(b->yMax) : fallback;
@@ -231,17 +262,26 @@ std::shared_ptr<FontFace> openFace(const StandardFont& entry, QString* error)
     return f;
 }
 
-// The face of a standard font, opened on first use and kept for good.
+// The face of a standard font, opened on first use and kept for good. Each
+// font opens under a lock of its own: two fonts open side by side, and a
+// font already open is not held up by one opening.
 std::shared_ptr<const FontFace> faceFor(const StandardFont& entry, QString* error)
 {
-    std::lock_guard lock(libraryMutex());
-    static QHash<const StandardFont*, std::shared_ptr<const FontFace>> faces;
-    if (const auto found = faces.constFind(&entry); found != faces.constEnd())
-        return found.value();
-    std::shared_ptr<const FontFace> face = openFace(entry, error);
-    if (face)
-        faces.insert(&entry, face);
-    return face;
+    struct Slot {
+        std::mutex opening;
+        std::shared_ptr<const FontFace> face;
+    };
+    static std::mutex faceSlotsMutex;
+    static std::map<const StandardFont*, Slot> faceSlots; // never removed from
+    Slot* slot = nullptr;
+    {
+        std::lock_guard lock(faceSlotsMutex);
+        slot = &faceSlots[&entry];
+    }
+    std::lock_guard lock(slot->opening);
+    if (!slot->face)
+        slot->face = openFace(entry, error);
+    return slot->face;
 }
 
 // Collects FreeType's decomposition as path elements, in font units (26.6)
@@ -340,26 +380,6 @@ GlyphOutline rawOutline(const FontFace& f, FT_UInt glyph)
 {
     std::lock_guard lock(f.mutex);
     return loadedOutline(f, glyph);
-}
-
-// The glyph's outline as FreeType scales and transforms it (Font::
-// outlineOfCodeOnGrid); the face is left at its own size, untransformed.
-GlyphOutline gridOutline(const FontFace& f, FT_UInt glyph, long scale, const std::array<long, 4>& transform)
-{
-    std::lock_guard lock(f.mutex);
-    const auto em = static_cast<FT_F26Dot6>(f.unitsPerEm * 64);
-    // A scale of k 64ths at 72 dpi over an em of `unitsPerEm` units makes
-    // FreeType's own factor exactly k / 64 pixels to the unit.
-    const auto size = static_cast<FT_F26Dot6>(scale * FT_F26Dot6(f.unitsPerEm));
-    FT_Matrix matrix { transform[0], transform[1], transform[2], transform[3] };
-    GlyphOutline made;
-    if (FT_Set_Char_Size(f.face, size, size, 72, 72) == 0) {
-        FT_Set_Transform(f.face, &matrix, nullptr);
-        made = loadedOutline(f, glyph);
-        FT_Set_Transform(f.face, nullptr, nullptr);
-    }
-    FT_Set_Char_Size(f.face, 0, em, 72, 72);
-    return made;
 }
 
 } // namespace
@@ -553,11 +573,17 @@ double Font::widthOfText(QStringView text) const
 
 double Font::kerningForCodes(unsigned char left, unsigned char right) const
 {
-    if (!face_ || !FT_HAS_KERNING(face_->face))
+    if (!face_)
         return 0.0;
     FT_Vector kern {};
     {
         std::lock_guard lock(face_->mutex);
+        if (!face_->metricsAttached) {
+            FT_Attach_File(face_->face, QFile::encodeName(face_->metricsPath).constData());
+            face_->metricsAttached = true;
+        }
+        if (!FT_HAS_KERNING(face_->face))
+            return 0.0;
         if (FT_Get_Kerning(face_->face, glyphOf(left), glyphOf(right), FT_KERNING_UNSCALED,
                 &kern)
             != 0)
@@ -577,13 +603,6 @@ GlyphOutline Font::outlineOfCode(unsigned char code, QPointF origin) const
             e.points[i] = QPointF(origin.x() + e.points[i].x() * s, origin.y() + e.points[i].y() * s);
     }
     return outline;
-}
-
-GlyphOutline Font::outlineOfCodeOnGrid(unsigned char code, long scale, const std::array<long, 4>& transform) const
-{
-    if (!face_ || scale < 1 || scale > (1L << 20))
-        return {};
-    return gridOutline(*face_, glyphOf(code), scale, transform);
 }
 
 GlyphOutline Font::outlineOfString(QByteArrayView bytes, QPointF origin, QPointF* endPoint) const

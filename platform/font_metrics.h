@@ -101,12 +101,6 @@ public:
 
     // The outline of one byte's glyph, placed with its origin at `origin`.
     GlyphOutline outlineOfCode(unsigned char code, QPointF origin = {}) const;
-    // The glyph's outline as FreeType scales it, unhinted, on its grid of a
-    // 64th of a unit: font units times `scale` (in 64ths) to the em, then
-    // through `transform` (xx, xy, yx, yy in 65536ths), each step rounded
-    // as FreeType rounds it. Points in 64ths, y up; the font's size does not
-    // enter. Empty for no font, a scale below one or past 2^20.
-    GlyphOutline outlineOfCodeOnGrid(unsigned char code, long scale, const std::array<long, 4>& transform) const;
     // The outlines of a string as `charpath` lays them out: each glyph at the
     // current point, which then moves on by the glyph's advance. The current
     // point after the last glyph goes into `endPoint` when given.

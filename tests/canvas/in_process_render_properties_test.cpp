@@ -83,24 +83,8 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        "Super Text, full circle, filled at 100",
-        "Super Text, full circle, filled at 150",
-        "Super Text, full circle, filled at 200",
-        "Super Text, full circle, filled at 25",
-        "Super Text, full circle, filled at 50",
-        "Super Text, inner arc, filled at 100",
-        "Super Text, inner arc, filled at 150",
-        "Super Text, inner arc, filled at 200",
-        "Super Text, inner arc, filled at 25",
-        "Super Text, inner arc, filled at 50",
         "Super Text, inner arc, outlined at 25",
         "Super Text, inner arc, with a shadow at 25",
-        "Super Text, outer arc, filled at 100",
-        "Super Text, outer arc, filled at 150",
-        "Super Text, outer arc, filled at 200",
-        "Super Text, outer arc, filled at 25",
-        "Super Text, outer arc, filled at 400",
-        "Super Text, outer arc, filled at 50",
         "Super Text, rose, outlined at 25",
         "Super Text, rose, outlined half a point and filled at 25",
         "Super Text, rose, step-filled across, skewed at 200",
@@ -172,6 +156,7 @@ TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
         const bool centroidKept = thin || (p.centroidOff <= 0.5 && p.worstStretchOff <= 0.5);
         const bool pixelsKept = p.flatOff == 0 && p.farOff == 0;
         if (faultsOfTodaysPainter().count(kind.name + " at " + std::to_string(int(zoom * 100)))) {
+            std::cout << "known fault: " << what << '\n';
             EXPECT_FALSE(p.geometryInk > 0 && inkKept && centroidKept && pixelsKept)
                 << what << ": keeps to its geometry now, take it off faultsOfTodaysPainter";
             continue;

@@ -326,4 +326,20 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
     return made;
 }
 
+QImage aliasedGlyphPicture(const QImage& picture, const QColor& color)
+{
+    const QRgb ink = color.rgba();
+    const int alpha = qAlpha(ink);
+    const QRgb whole = qPremultiply(ink);
+    QImage aliased(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(aliased.scanLine(y));
+        // A pixel's coverage is its alpha over the colour's.
+        for (int x = 0; x < picture.width(); ++x)
+            out[x] = alpha > 0 && 2 * qAlpha(in[x]) >= alpha ? whole : 0;
+    }
+    return aliased;
+}
+
 } // namespace moldra

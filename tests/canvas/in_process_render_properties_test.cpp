@@ -234,6 +234,45 @@ TEST_P(InProcessRenderPropertiesTest, ThinLinesAreAtLeastAPixelWide)
     }
 }
 
+// With the page's anti-aliasing off, glyphs ink whole pixels as shapes do:
+// the page holds no colour but the ground's and those the graphic paints,
+// and about the ink it holds anti-aliased. Glyphs drawn from the glyph
+// cache, and filled as paths past its sizes (1600 %).
+TEST_P(InProcessRenderPropertiesTest, WithoutAntiAliasingGlyphsInkWholePixelsAsShapesDo)
+{
+    const float zoom = GetParam();
+    struct Antialiased {
+        ~Antialiased() { GraphicView::setAntialias(true); }
+    } restored;
+    // Each kind with the colours it paints: the paragraph's red and black,
+    // Super Text's and path text's one text colour, the rectangle's fill
+    // and line.
+    const std::pair<const char*, int> kindsAndColours[] { { "paragraph text", 2 }, { "Super Text, straight", 1 },
+        { "path text", 1 }, { "Super Text, rose, step-filled across, skewed", 24 }, { "rectangle", 2 } };
+    const std::vector<Kind> all = kinds();
+    for (const auto& [name, colours] : kindsAndColours) {
+        const auto kind = std::ranges::find(all, std::string(name), &Kind::name);
+        ASSERT_NE(kind, all.end()) << name;
+        // A graphic of its own for each render: none keeps a picture made
+        // with the other setting.
+        const QRect window = windowAt(closeLookAt(kind->make()), zoom);
+        GraphicView::setAntialias(true);
+        const InkFigures smooth = inkOf(paintedPage(kind->make(), zoom, window).convertToFormat(QImage::Format_RGB32));
+        GraphicView::setAntialias(false);
+        const QImage aliased = paintedPage(kind->make(), zoom, window).convertToFormat(QImage::Format_RGB32);
+        std::set<QRgb> seen;
+        for (int y = 0; y < aliased.height(); ++y)
+            for (int x = 0; x < aliased.width(); ++x)
+                seen.insert(aliased.pixel(x, y));
+        const std::string what = std::string(name) + " at " + std::to_string(int(zoom * 100)) + " %";
+        EXPECT_LE(int(seen.size()), colours + 1) << what << ": colours between its own and the ground's";
+        // Where letters' strokes are under a pixel wide, they drop pixels
+        // as an aliased shape that thin does.
+        if (zoom >= 1)
+            EXPECT_NEAR(inkOf(aliased).ink, smooth.ink, 0.25 * smooth.ink) << what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Zooms, InProcessRenderPropertiesTest,
     testing::Values(0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 4.0f, 16.0f),
     [](const testing::TestParamInfo<float>& zoom) { return std::to_string(int(zoom.param * 100)) + "Percent"; });

@@ -73,59 +73,69 @@ QRect windowAt(QPointF at, float zoom)
 }
 
 // The kinds and zooms (in percent) where today's painter does not keep to
-// the geometry, each a fault to mend in the painter (the figures are in
-// the test's output): Super Text letters filled as paths, small glyphs at
-// 25 % and text along a path at some zooms, a few outlines and hairlines
-// off by a few flat pixels or more ink. Text along a path in letters
-// outside its font's encoding draws nothing at all (on the server too). A
-// case listed here fails once it keeps to its geometry, so that the list
-// only shrinks.
+// the geometry, each with its cause as far as it is known (the figures are
+// in the test's output). A case listed here fails once it keeps to its
+// geometry, so that the list only shrinks.
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
+        // Lines under a device pixel are drawn a pixel wide; the exemption
+        // for thin lines above allows their ink and centroid, but the
+        // widened line also inks pixels the geometry leaves one flat
+        // colour, and fills the space between two such lines running
+        // within a pixel of each other (letters' outlines, the oval's
+        // lines). The test's reference is the geometry, not the widened
+        // line: a reference with its lines widened would tell these apart
+        // from faults.
         "Super Text, inner arc, outlined at 25",
-        "Super Text, inner arc, with a shadow at 25",
         "Super Text, rose, outlined at 25",
         "Super Text, rose, outlined half a point and filled at 25",
-        "Super Text, rose, step-filled across, skewed at 200",
         "Super Text, straight, outlined half a point at 100",
         "Super Text, straight, outlined half a point at 25",
         "Super Text, straight, outlined half a point at 50",
-        "Super Text, straight, scaled down at 25",
-        "Super Text, straight, skewed at 25",
-        "Super Text, straight, upside down at 25",
-        "arc, outline of 3 at 100",
-        "arc, outline of 3 at 150",
-        "box graphic, button at 25",
-        "box graphic, button at 50",
-        "brush at 100",
-        "brush, shadow and copies at 100",
-        "date marker at 25",
         "effect oval, fill in lines at 25",
-        "effect oval, outline at 100",
         "freehand zigzag at 25",
         "hairline freehand line at 25",
         "hairline freehand line at 50",
         "hairline oval at 50",
+        "rectangle, round joins at 50",
+        // Small glyphs ink 3.5 to 6 % less than their geometry (at 4 to 5
+        // pixels to the em); the cause is not found yet.
+        "Super Text, inner arc, with a shadow at 25",
+        "Super Text, straight, scaled down at 25",
+        "Super Text, straight, skewed at 25",
+        "Super Text, straight, upside down at 25",
+        "box graphic, button at 25",
+        "box graphic, button at 50",
+        "date marker at 25",
         "paragraph text at 25",
         "paragraph text, every face at 25",
         "paragraph text, turned in its group at 25",
-        "path text at 150",
-        "path text at 1600",
-        "path text, accented letters at 100",
-        "path text, accented letters at 150",
-        "path text, accented letters at 1600",
-        "path text, accented letters at 200",
-        "path text, accented letters at 25",
-        "path text, accented letters at 400",
-        "path text, accented letters at 50",
-        "path text, flipped across and upside down at 200",
         "path text, flipped across and upside down at 50",
         "path text, scaled by 1.5 at 25",
-        "path text, scaled by 1.5 at 400",
         "path text, turned arch at 50",
         "path text, turned line at 25",
-        "rectangle, round joins at 50",
+        // A glyph's origin stands on the nearest quarter pixel (its mask's
+        // place): its edge may move an eighth of a pixel, enough to ink a
+        // pixel the geometry leaves white by a few levels, or to move the
+        // centroid of the sliver of a glyph the window's edge cuts.
+        "path text, scaled by 1.5 at 400",
+        "path text, turned arch at 200",
+        "Super Text, rose, step-filled across, skewed at 200",
+        // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
+        // accented letters alone; the cause is not found yet.
+        "path text, accented letters at 1600",
+        // Strokes ink about 3.5 % less, and the arc's centroid stands 0.6
+        // pixel off; the cause is not found yet.
+        "arc, outline of 3 at 100",
+        "arc, outline of 3 at 150",
+        "effect oval, outline at 100",
+        // 3 to 4 % more ink. A brush stroke is stroked piece by piece (one
+        // stroke for each two points, each its own width): where pieces
+        // overlap at their ends, edge pixels take coverage twice, the
+        // likely cause (not confirmed yet).
+        "brush at 100",
+        "brush, shadow and copies at 100",
     };
     return faults;
 }

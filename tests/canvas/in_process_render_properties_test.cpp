@@ -99,28 +99,12 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "hairline freehand line at 50",
         "hairline oval at 50",
         "rectangle, round joins at 50",
-        // Small glyphs ink 3.5 to 6 % less than their geometry (at 4 to 5
-        // pixels to the em); the cause is not found yet.
-        "Super Text, inner arc, with a shadow at 25",
-        "Super Text, straight, scaled down at 25",
-        "Super Text, straight, skewed at 25",
-        "Super Text, straight, upside down at 25",
+        // The button's ink 3.7 to 4.5 % short and its centroid 0.3 to 0.4
+        // pixel off; the cause is not found yet.
         "box graphic, button at 25",
         "box graphic, button at 50",
-        "date marker at 25",
-        "paragraph text at 25",
-        "paragraph text, every face at 25",
-        "paragraph text, turned in its group at 25",
-        "path text, flipped across and upside down at 50",
-        "path text, scaled by 1.5 at 25",
-        "path text, turned arch at 50",
-        "path text, turned line at 25",
-        // A glyph's origin stands on the nearest quarter pixel (its mask's
-        // place): its edge may move an eighth of a pixel, enough to ink a
-        // pixel the geometry leaves white by a few levels, or to move the
-        // centroid of the sliver of a glyph the window's edge cuts.
-        "path text, scaled by 1.5 at 400",
-        "path text, turned arch at 200",
+        // The centroid of one letter's stretch 0.52 pixel off (half a
+        // pixel allowed); the cause is not found yet.
         "Super Text, rose, step-filled across, skewed at 200",
         // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
         // accented letters alone; the cause is not found yet.

@@ -230,8 +230,8 @@ TEST_P(InProcessRenderPropertiesTest, ThinLinesAreAtLeastAPixelWide)
 
 // With the page's anti-aliasing off, glyphs ink whole pixels as shapes do:
 // the page holds no colour but the ground's and those the graphic paints,
-// and about the ink it holds anti-aliased. Glyphs drawn from the glyph
-// cache, and filled as paths past its sizes (1600 %).
+// and about the ink it holds anti-aliased (glyphs drawn from the glyph
+// cache's masks; those filled as paths are marks like the others).
 TEST_P(InProcessRenderPropertiesTest, WithoutAntiAliasingGlyphsInkWholePixelsAsShapesDo)
 {
     const float zoom = GetParam();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -314,11 +315,13 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
                 const uchar* in = glyphBits + y * glyphLine;
                 uchar* out = coverageBits + (at.y() + y) * coverageLine + at.x();
                 for (int x = 0; x < glyphWidth; ++x) {
-                    // Nothing laid over a pixel leaves it; over an empty
-                    // one the glyph's own coverage.
-                    if (in[x] == 0)
-                        continue;
-                    out[x] = out[x] == 0 ? in[x] : uchar(out[x] + (in[x] * (255 - out[x]) + 127) / 255);
+                    // The glyphs of a show lie side by side (at most a
+                    // kerned pair's edges overlap): two sharing a pixel
+                    // cover the sum of their shares of it. Laid one over
+                    // the other, they would cover less (40 % and 40 % make
+                    // 64 %), which left text of a few pixels to the em some
+                    // 4 % short of its ink.
+                    out[x] = uchar(std::min(255, out[x] + in[x]));
                 }
             }
         }

@@ -419,6 +419,33 @@ TEST(PSPaintInterpreter, MeasuresAdvancesFromTheMetricsAndFlattensCurvesWithinTh
     }
 }
 
+// Small glyphs ink their outlines' area: a line of text of 2.5 and 4.5
+// pixels to the em inks, within 2 %, what it inks 16 times larger reduced
+// (glyphs sharing a pixel add their shares of it; curves are covered to
+// the curve, not to chords a quarter of a pixel inside it).
+TEST(PSPaintInterpreter, SmallGlyphsInkTheirOutlinesArea)
+{
+    const auto inkAt = [](double scale, const QByteArray& text) {
+        PSPaintInterpreter interpreter(QTransform(scale, 0, 0, -scale, 0, 20 * scale));
+        EXPECT_TRUE(interpreter.run(text)) << text.constData();
+        QImage image(int(60 * scale), int(20 * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        interpreter.marks().paint(painter);
+        painter.end();
+        double ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += (255 - qRed(image.pixel(x, y))) / 255.0;
+        return ink / (scale * scale);
+    };
+    for (const QByteArray face : { "/Helvetica 10", "/Times-Roman 18" }) {
+        const QByteArray text = face + " selectfont 1 6 moveto (Hamburgefonts 0123) show";
+        EXPECT_NEAR(inkAt(0.25, text) / inkAt(4, text), 1, 0.02) << face.constData();
+    }
+}
+
 // Glyphs are drawn from cached coverage masks, their origins on the nearest
 // quarter pixel; the masks must cover what the outlines filled at their
 // exact origins cover, whatever the font matrix.

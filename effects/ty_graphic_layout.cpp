@@ -615,6 +615,10 @@ void TYGraphic::drawRadial(const Steps& s)
                 KNnewmove(-hw, 0);
                 charpathBytes(ch.bytes, true);
                 KNfill();
+                // The letter is inked once: shown again in the same colour
+                // it adds nothing on paper, and on the screen its edge
+                // pixels would take their coverage twice.
+                filled = true;
             }
             if (tyFlags_.useOutline && (!tyFlags_.outlineTopCopy || c == 0)) {
                 for (const std::size_t j : widestStrokeFirst(s.strokeWidths)) {

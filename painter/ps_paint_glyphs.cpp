@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -118,9 +119,27 @@ QRect pixelsOf(const QPainterPath& outline)
     return QRect(left, top, int(std::ceil(box.right())) - left, int(std::ceil(box.bottom())) - top);
 }
 
+// How many times finer than QPainter flattens them a glyph's curves are
+// cut into chords: QPainter's chords may stray a quarter of a pixel inside
+// a curve, a large part of a glyph a few pixels high (a small glyph's bowls
+// inked some 5 % less than their area); these stray a thirty-second.
+constexpr double kFinerChords = 16;
+
+// The outline with its curves cut into chords within a small part of a
+// pixel.
+QPainterPath finelyFlattened(const QPainterPath& outline)
+{
+    QPainterPath flat;
+    flat.setFillRule(outline.fillRule());
+    const QTransform down = QTransform::fromScale(1 / kFinerChords, 1 / kFinerChords);
+    for (const QPolygonF& subpath : outline.toSubpathPolygons(QTransform::fromScale(kFinerChords, kFinerChords)))
+        flat.addPolygon(down.map(subpath));
+    return flat;
+}
+
 // The coverage of a device-space outline, by the painter's one rule: the
 // area of each pixel the outline covers, as QPainter's anti-aliased fill
-// gives it.
+// gives it (its curves first cut finely).
 std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
 {
     auto mask = std::make_shared<PSGlyphMask>();
@@ -139,7 +158,7 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
         ownPainter.translate(-pixels.left(), -pixels.top());
         painter = &ownPainter;
     }
-    painter->fillPath(outline, Qt::black);
+    painter->fillPath(finelyFlattened(outline), Qt::black);
     if (ownPainter.isActive())
         ownPainter.end();
     const QImage& painted = ownPicture.isNull() ? painting.picture() : ownPicture;
@@ -396,11 +415,13 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
                 const uchar* in = glyphBits + y * glyphLine;
                 uchar* out = coverageBits + (at.y() + y) * coverageLine + at.x();
                 for (int x = 0; x < glyphWidth; ++x) {
-                    // Nothing laid over a pixel leaves it; over an empty
-                    // one the glyph's own coverage.
-                    if (in[x] == 0)
-                        continue;
-                    out[x] = out[x] == 0 ? in[x] : uchar(out[x] + (in[x] * (255 - out[x]) + 127) / 255);
+                    // The glyphs of a show lie side by side (at most a
+                    // kerned pair's edges overlap): two sharing a pixel
+                    // cover the sum of their shares of it. Laid one over
+                    // the other, they would cover less (40 % and 40 % make
+                    // 64 %), which left text of a few pixels to the em some
+                    // 4 % short of its ink.
+                    out[x] = uchar(std::min(255, out[x] + in[x]));
                 }
             }
         }
@@ -424,6 +445,22 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
         i = end;
     }
     return made;
+}
+
+QImage aliasedGlyphPicture(const QImage& picture, const QColor& color)
+{
+    const QRgb ink = color.rgba();
+    const int alpha = qAlpha(ink);
+    const QRgb whole = qPremultiply(ink);
+    QImage aliased(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(aliased.scanLine(y));
+        // A pixel's coverage is its alpha over the colour's.
+        for (int x = 0; x < picture.width(); ++x)
+            out[x] = alpha > 0 && 2 * qAlpha(in[x]) >= alpha ? whole : 0;
+    }
+    return aliased;
 }
 
 } // namespace moldra

@@ -103,4 +103,9 @@ private:
     std::vector<Placed> placed_;
 };
 
+// A run's picture (PSGlyphRun::marks) as painted without anti-aliasing:
+// each pixel the glyphs cover at least half of takes `color` whole, the
+// others nothing, as an aliased fill inks only the pixels its shape holds.
+QImage aliasedGlyphPicture(const QImage& picture, const QColor& color);
+
 } // namespace moldra

@@ -817,6 +817,12 @@ QPointF glyphAdvanceOnDevice(const QTransform& emToUser, const QTransform& ctm, 
     return (emToUser * linear).map(QPointF(advanceInEms, 0));
 }
 
+// How far flattenpath's chords stray from a curve at most, in device
+// pixels, however coarse the flatness set: what is walked along a flattened
+// path (text set along it) stands where it stands on the curve, within a
+// small part of a pixel, at every zoom.
+constexpr double kFlattenedWithin = 1.0 / 16;
+
 // How many pieces of equal parameter a cubic is cut into so that its
 // chords keep within `flatness` device pixels of it: the chords of n pieces
 // stray at most 3/4 of the control polygon's largest second difference
@@ -825,7 +831,7 @@ int curvePieces(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double flatness)
 {
     const QPointF d1 = p0 - 2 * c1 + c2, d2 = c1 - 2 * c2 + p3;
     const double spread = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-    const double pieces = std::ceil(std::sqrt(0.75 * spread / std::max(flatness, 0.2)));
+    const double pieces = std::ceil(std::sqrt(0.75 * spread / flatness));
     return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
 }
 
@@ -856,7 +862,7 @@ bool PSPaintInterpreter::flattenPath()
         const QPointF p(e.x, e.y);
         if (e.type == QPainterPath::CurveToElement) {
             const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
-            const int pieces = curvePieces(last, p, c2, end, s.flatness);
+            const int pieces = curvePieces(last, p, c2, end, std::min(s.flatness, kFlattenedWithin));
             for (int k = 1; k <= pieces; ++k) {
                 if (!add(k == pieces ? end : cubicPoint(last, p, c2, end, double(k) / pieces), false))
                     return false;

@@ -1,5 +1,6 @@
 #include "painter/ps_paint_list.h"
 
+#include "painter/ps_paint_glyphs.h"
 #include "painter/ps_paint_sample_rects.h"
 
 #include <QPainter>
@@ -67,7 +68,11 @@ bool translatesByWholePixels(const QPainter& painter)
 void paintMark(QPainter& painter, const PSPaintMark& mark)
 {
     if (mark.picture)
-        painter.drawImage(mark.pictureAt, *mark.picture);
+        // Glyphs keep their coverage; without anti-aliasing they ink whole
+        // pixels, as the other marks do.
+        painter.drawImage(mark.pictureAt,
+            painter.testRenderHint(QPainter::Antialiasing) ? *mark.picture
+                                                           : aliasedGlyphPicture(*mark.picture, mark.color));
     else if (mark.rectangle)
         painter.fillPath(mark.shape(), mark.color);
     else

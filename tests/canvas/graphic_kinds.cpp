@@ -801,11 +801,13 @@ std::vector<Kind> kinds()
              text->deselect();
              return GraphicPtr(text);
          } },
-        // Accented letters along a path, set in a font re-encoded for them.
+        // Accented letters along a path, set in a font re-encoded for them:
+        // letters of the 8-bit encoding a path's text is kept in (Bind Text
+        // refuses others) that the font's own encoding lacks.
         { "path text, accented letters", kNoLine, [] {
              auto text = std::make_shared<PathText>();
              text->initFromTextAndPath(
-                 static_cast<const TYGraphic&>(*superText(TYGraphic::Straight, Letters::Shown, QStringLiteral("Łódź Šťě"))),
+                 static_cast<const TYGraphic&>(*superText(TYGraphic::Straight, Letters::Shown, QStringLiteral("Łó café Øre"))),
                  static_cast<const MBezier&>(*bezier(Rect(30, 40, 130, 110))));
              text->deselect();
              return GraphicPtr(text);

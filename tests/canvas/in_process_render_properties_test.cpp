@@ -73,75 +73,59 @@ QRect windowAt(QPointF at, float zoom)
 }
 
 // The kinds and zooms (in percent) where today's painter does not keep to
-// the geometry, each a fault to mend in the painter (the figures are in
-// the test's output): Super Text letters filled as paths, small glyphs at
-// 25 % and text along a path at some zooms, a few outlines and hairlines
-// off by a few flat pixels or more ink. Text along a path in letters
-// outside its font's encoding draws nothing at all (on the server too). A
-// case listed here fails once it keeps to its geometry, so that the list
-// only shrinks.
+// the geometry, each with its cause as far as it is known (the figures are
+// in the test's output). A case listed here fails once it keeps to its
+// geometry, so that the list only shrinks.
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        "Super Text, full circle, filled at 100",
-        "Super Text, full circle, filled at 150",
-        "Super Text, full circle, filled at 200",
-        "Super Text, full circle, filled at 25",
-        "Super Text, full circle, filled at 50",
-        "Super Text, inner arc, filled at 100",
-        "Super Text, inner arc, filled at 150",
-        "Super Text, inner arc, filled at 200",
-        "Super Text, inner arc, filled at 25",
-        "Super Text, inner arc, filled at 50",
+        // Lines under a device pixel are drawn a pixel wide; the exemption
+        // for thin lines above allows their ink and centroid, but the
+        // widened line also inks pixels the geometry leaves one flat
+        // colour, and fills the space between two such lines running
+        // within a pixel of each other (letters' outlines, the oval's
+        // lines). The test's reference is the geometry, not the widened
+        // line: a reference with its lines widened would tell these apart
+        // from faults.
         "Super Text, inner arc, outlined at 25",
-        "Super Text, inner arc, with a shadow at 25",
-        "Super Text, outer arc, filled at 100",
-        "Super Text, outer arc, filled at 150",
-        "Super Text, outer arc, filled at 200",
-        "Super Text, outer arc, filled at 25",
-        "Super Text, outer arc, filled at 400",
-        "Super Text, outer arc, filled at 50",
         "Super Text, rose, outlined at 25",
         "Super Text, rose, outlined half a point and filled at 25",
-        "Super Text, rose, step-filled across, skewed at 200",
         "Super Text, straight, outlined half a point at 100",
         "Super Text, straight, outlined half a point at 25",
         "Super Text, straight, outlined half a point at 50",
-        "Super Text, straight, scaled down at 25",
-        "Super Text, straight, skewed at 25",
-        "Super Text, straight, upside down at 25",
-        "arc, outline of 3 at 100",
-        "arc, outline of 3 at 150",
-        "box graphic, button at 25",
-        "box graphic, button at 50",
-        "brush at 100",
-        "brush, shadow and copies at 100",
-        "date marker at 25",
         "effect oval, fill in lines at 25",
-        "effect oval, outline at 100",
         "freehand zigzag at 25",
         "hairline freehand line at 25",
         "hairline freehand line at 50",
         "hairline oval at 50",
-        "paragraph text at 25",
-        "paragraph text, every face at 25",
-        "paragraph text, turned in its group at 25",
-        "path text at 150",
-        "path text at 1600",
-        "path text, accented letters at 100",
-        "path text, accented letters at 150",
-        "path text, accented letters at 1600",
-        "path text, accented letters at 200",
-        "path text, accented letters at 25",
-        "path text, accented letters at 400",
-        "path text, accented letters at 50",
-        "path text, flipped across and upside down at 200",
-        "path text, flipped across and upside down at 50",
-        "path text, scaled by 1.5 at 25",
-        "path text, scaled by 1.5 at 400",
-        "path text, turned arch at 50",
-        "path text, turned line at 25",
         "rectangle, round joins at 50",
+        // 3.6 % short of its ink at 2.5 pixels to the em: text along a
+        // path is shown a letter at a time, each letter a mark of its own
+        // laid over the ones before, so two letters sharing a pixel cover
+        // less than the sum of their shares of it (within one show they
+        // add).
+        "path text, flipped across and upside down at 25",
+        // The button's ink 3.7 to 4.5 % short and its centroid 0.3 to 0.4
+        // pixel off; the cause is not found yet.
+        "box graphic, button at 25",
+        "box graphic, button at 50",
+        // The centroid of one letter's stretch 0.52 pixel off (half a
+        // pixel allowed); the cause is not found yet.
+        "Super Text, rose, step-filled across, skewed at 200",
+        // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
+        // accented letters alone; the cause is not found yet.
+        "path text, accented letters at 1600",
+        // Strokes ink about 3.5 % less, and the arc's centroid stands 0.6
+        // pixel off; the cause is not found yet.
+        "arc, outline of 3 at 100",
+        "arc, outline of 3 at 150",
+        "effect oval, outline at 100",
+        // 3 to 4 % more ink. A brush stroke is stroked piece by piece (one
+        // stroke for each two points, each its own width): where pieces
+        // overlap at their ends, edge pixels take coverage twice, the
+        // likely cause (not confirmed yet).
+        "brush at 100",
+        "brush, shadow and copies at 100",
     };
     return faults;
 }
@@ -172,6 +156,7 @@ TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
         const bool centroidKept = thin || (p.centroidOff <= 0.5 && p.worstStretchOff <= 0.5);
         const bool pixelsKept = p.flatOff == 0 && p.farOff == 0;
         if (faultsOfTodaysPainter().count(kind.name + " at " + std::to_string(int(zoom * 100)))) {
+            std::cout << "known fault: " << what << '\n';
             EXPECT_FALSE(p.geometryInk > 0 && inkKept && centroidKept && pixelsKept)
                 << what << ": keeps to its geometry now, take it off faultsOfTodaysPainter";
             continue;
@@ -246,6 +231,45 @@ TEST_P(InProcessRenderPropertiesTest, ThinLinesAreAtLeastAPixelWide)
             continue;
         }
         EXPECT_GE(across, 0.9) << what << ": a column or row holds less than a pixel of the line";
+    }
+}
+
+// With the page's anti-aliasing off, glyphs ink whole pixels as shapes do:
+// the page holds no colour but the ground's and those the graphic paints,
+// and about the ink it holds anti-aliased (glyphs drawn from the glyph
+// cache's masks; those filled as paths are marks like the others).
+TEST_P(InProcessRenderPropertiesTest, WithoutAntiAliasingGlyphsInkWholePixelsAsShapesDo)
+{
+    const float zoom = GetParam();
+    struct Antialiased {
+        ~Antialiased() { GraphicView::setAntialias(true); }
+    } restored;
+    // Each kind with the colours it paints: the paragraph's red and black,
+    // Super Text's and path text's one text colour, the rectangle's fill
+    // and line.
+    const std::pair<const char*, int> kindsAndColours[] { { "paragraph text", 2 }, { "Super Text, straight", 1 },
+        { "path text", 1 }, { "Super Text, rose, step-filled across, skewed", 24 }, { "rectangle", 2 } };
+    const std::vector<Kind> all = kinds();
+    for (const auto& [name, colours] : kindsAndColours) {
+        const auto kind = std::ranges::find(all, std::string(name), &Kind::name);
+        ASSERT_NE(kind, all.end()) << name;
+        // A graphic of its own for each render: none keeps a picture made
+        // with the other setting.
+        const QRect window = windowAt(closeLookAt(kind->make()), zoom);
+        GraphicView::setAntialias(true);
+        const InkFigures smooth = inkOf(paintedPage(kind->make(), zoom, window).convertToFormat(QImage::Format_RGB32));
+        GraphicView::setAntialias(false);
+        const QImage aliased = paintedPage(kind->make(), zoom, window).convertToFormat(QImage::Format_RGB32);
+        std::set<QRgb> seen;
+        for (int y = 0; y < aliased.height(); ++y)
+            for (int x = 0; x < aliased.width(); ++x)
+                seen.insert(aliased.pixel(x, y));
+        const std::string what = std::string(name) + " at " + std::to_string(int(zoom * 100)) + " %";
+        EXPECT_LE(int(seen.size()), colours + 1) << what << ": colours between its own and the ground's";
+        // Where letters' strokes are under a pixel wide, they drop pixels
+        // as an aliased shape that thin does.
+        if (zoom >= 1)
+            EXPECT_NEAR(inkOf(aliased).ink, smooth.ink, 0.25 * smooth.ink) << what;
     }
 }
 

@@ -23,13 +23,11 @@ namespace {
 constexpr int kCells = 4;
 
 // The kinds and zooms (in percent) the painter and the server read apart
-// today: text along a path in letters outside its font's encoding, drawn
-// by neither. A case listed here fails once both read it alike, so that
+// today: none. A case listed here fails once both read it alike, so that
 // the list only shrinks.
 const std::set<std::string>& readDifferentlyToday()
 {
-    static const std::set<std::string> cases { "path text, accented letters at 100",
-        "path text, accented letters at 200" };
+    static const std::set<std::string> cases;
     return cases;
 }
 

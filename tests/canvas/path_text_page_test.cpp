@@ -14,8 +14,11 @@
 
 #include "platform/rich_text.h"
 
+#include "support/eps_rendered_by_gs.h"
 #include "support/on_server_only.h"
 #include "support/painted_against_server.h"
+
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -378,7 +381,7 @@ TEST_F(PathTextPageTest, JoinPathsKeepsTheTextAndRefusesTwoTexts)
 
 // Accented letters set along a path are drawn, as Super Text draws them:
 // through the font re-encoded by glyph name, by this program's painter and
-// by the server alike.
+// by the server alike, and in the EPS as gs renders it.
 TEST_F(PathTextPageTest, AccentedLettersAreDrawnAlongThePath)
 {
     auto accented = bind(QString::fromUtf8("caf\u00e9 \u00fcber"), drawCurve());
@@ -401,6 +404,17 @@ TEST_F(PathTextPageTest, AccentedLettersAreDrawnAlongThePath)
         // take theirs away.
         EXPECT_GT(inked({ accented }), inked({ plain }));
     }
+    QTemporaryDir folder;
+    const auto printedInk = [&](const GraphicPtr& g) {
+        const QImage printed = epsRenderedByGs(*view, g, folder.path());
+        EXPECT_FALSE(printed.isNull()) << "gs could not render the EPS";
+        double ink = 0;
+        for (int y = 0; y < printed.height(); ++y)
+            for (int x = 0; x < printed.width(); ++x)
+                ink += 255 - qGray(printed.pixel(x, y));
+        return ink;
+    };
+    EXPECT_GT(printedInk(accented), printedInk(plain));
 }
 
 TEST_F(PathTextPageTest, APageWithTextOnAPathSavesReopensAndRendersTheSame)

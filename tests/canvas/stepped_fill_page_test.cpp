@@ -8,8 +8,9 @@
 
 #include "framework/defaults_helpers.h"
 
+#include "support/eps_rendered_by_gs.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -46,27 +47,6 @@ std::optional<QPoint> paleAt(const QImage& stepped, const std::vector<QPoint>& p
             return p;
     }
     return std::nullopt;
-}
-
-// The graphic alone rendered as gs renders its EPS (anti-aliased, 300 dpi);
-// a null image where gs fails.
-QImage epsRenderedByGs(GraphicViewKestrin& view, const GraphicPtr& graphic, const QString& folder)
-{
-    view.deselectAll(nullptr);
-    graphic->select();
-    view.getSelection();
-    const QString eps = folder + QStringLiteral("/fill.eps");
-    const QString ppm = folder + QStringLiteral("/fill.ppm");
-    if (!view.writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true))
-        return {};
-    QProcess gs;
-    gs.start(QStringLiteral("gs"),
-        { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-            QStringLiteral("-dEPSCrop"), QStringLiteral("-r300"), QStringLiteral("-dGraphicsAlphaBits=4"),
-            QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-sOutputFile=") + ppm, eps });
-    if (!gs.waitForFinished(60000) || gs.exitCode() != 0)
-        return {};
-    return QImage(ppm).convertToFormat(QImage::Format_RGB32);
 }
 
 TEST_F(SteppedFillPageTest, StepsLeaveNoPaleLinesOnScreenOrInTheEPS)

@@ -393,8 +393,9 @@ TEST(PSPaintInterpreter, MeasuresAdvancesFromTheMetricsAndFlattensCurvesWithinTh
         "xshow's displacements");
 
     // flattenpath: the curve's ends kept, every chord's end on the curve,
-    // the middle of every chord within the flatness of it, finer at a finer
-    // flatness.
+    // the middle of every chord within a sixteenth of a pixel of it however
+    // coarse the flatness set, so that text set along a flattened path
+    // stands where it does on the curve at every zoom.
     const auto chordEnds = [&](const char* flat) {
         return squares(QByteArray(flat) + " setflat newpath 10.3 10.2 moveto 13 58 58 59 120.1 12.4 curveto"
                                           " flattenpath {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {}"
@@ -405,7 +406,7 @@ TEST(PSPaintInterpreter, MeasuresAdvancesFromTheMetricsAndFlattensCurvesWithinTh
         const double u = 1 - t;
         return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
     };
-    for (const char* flat : { "1", "0.25" }) {
+    for (const char* flat : { "4", "1", "0.25" }) {
         const std::vector<QPointF> ends = chordEnds(flat);
         ASSERT_GE(ends.size(), 3u) << flat;
         EXPECT_EQ(ends.front(), p0);
@@ -415,10 +416,36 @@ TEST(PSPaintInterpreter, MeasuresAdvancesFromTheMetricsAndFlattensCurvesWithinTh
         for (int k = 0; k < pieces; ++k) {
             const QPointF middle = (ends[std::size_t(k)] + ends[std::size_t(k) + 1]) / 2;
             const QPointF curve = onCurve((k + 0.5) / pieces);
-            EXPECT_LE(std::hypot(middle.x() - curve.x(), middle.y() - curve.y()), std::atof(flat)) << flat;
+            EXPECT_LE(std::hypot(middle.x() - curve.x(), middle.y() - curve.y()), 1.0 / 16) << flat;
         }
     }
-    EXPECT_GT(chordEnds("0.25").size(), chordEnds("1").size());
+}
+
+// Small glyphs ink their outlines' area: a line of text of 2.5 and 4.5
+// pixels to the em inks, within 2 %, what it inks 16 times larger reduced
+// (glyphs sharing a pixel add their shares of it; curves are covered to
+// the curve, not to chords a quarter of a pixel inside it).
+TEST(PSPaintInterpreter, SmallGlyphsInkTheirOutlinesArea)
+{
+    const auto inkAt = [](double scale, const QByteArray& text) {
+        PSPaintInterpreter interpreter(QTransform(scale, 0, 0, -scale, 0, 20 * scale));
+        EXPECT_TRUE(interpreter.run(text)) << text.constData();
+        QImage image(int(60 * scale), int(20 * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        interpreter.marks().paint(painter);
+        painter.end();
+        double ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += (255 - qRed(image.pixel(x, y))) / 255.0;
+        return ink / (scale * scale);
+    };
+    for (const QByteArray face : { "/Helvetica 10", "/Times-Roman 18" }) {
+        const QByteArray text = face + " selectfont 1 6 moveto (Hamburgefonts 0123) show";
+        EXPECT_NEAR(inkAt(0.25, text) / inkAt(4, text), 1, 0.02) << face.constData();
+    }
 }
 
 // Glyphs are drawn from cached coverage masks, their origins on the nearest

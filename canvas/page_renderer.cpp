@@ -598,6 +598,8 @@ int PageRenderer::makePictures(std::vector<Met>& met) const
         if (!(entry.own = own))
             continue;
         OwnPictureJob job;
+        if (!picturesKept_ && own->paintsDirectly())
+            continue;
         entry.picture = own->preparePicture(zoom_, &entry.where, &job);
         if (entry.picture.isNull() && !job.pixels.isEmpty()) {
             // A picture that failed at this zoom is not asked for again,

@@ -375,6 +375,7 @@ void GraphicView::cacheGraphic(Graphic* graphic)
         PageRenderer renderer(serverPool(), bounds_, zoom_);
         renderer.setWindow(window);
         renderer.setTransparent(true);
+        renderer.setPicturesKept(!holdsPart(cacheWindow_, cacheRaster_));
         const QImage layer = renderer.render({ std::shared_ptr<Graphic>(std::shared_ptr<Graphic>(), graphic) });
         if (!layer.isNull()) {
             QPainter painter(&cacheImage_);

@@ -597,9 +597,9 @@ int PageRenderer::makePictures(std::vector<Met>& met) const
                                                                 : dynamic_cast<OwnPictureRole*>(entry.graphic);
         if (!(entry.own = own))
             continue;
-        OwnPictureJob job;
         if (!picturesKept_ && own->paintsDirectly())
             continue;
+        OwnPictureJob job;
         entry.picture = own->preparePicture(zoom_, &entry.where, &job);
         if (entry.picture.isNull() && !job.pixels.isEmpty()) {
             // A picture that failed at this zoom is not asked for again,

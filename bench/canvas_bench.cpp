@@ -876,15 +876,18 @@ bool measureDrag(benchmark::State& state, WindowPage& p, const GraphicPtr& moved
                     + std::to_string(kDragSteps) + " moves");
             return false;
         }
+        // The part of the page the cache holds (all of it but zoomed in far).
+        const QRect held = p.view->cacheWindow();
         const QImage full = p.view->renderPageArea(p.view->bounds(), false);
-        const int cacheDifference = largestDifference(p.view->cacheImage(), full);
+        const int cacheDifference = largestDifference(p.view->cacheImage(), full.copy(held));
         if (cacheDifference < 0 || cacheDifference > 1) {
             fail(state, "the page cache after the drag differs from a full render by "
                     + std::to_string(cacheDifference));
             return false;
         }
         const int screenDifference
-            = screenCheck ? largestDifference(p.view->screenImage(), p.view->withKnobsOver(full)) : 0;
+            = screenCheck ? largestDifference(p.view->screenImage().copy(held), p.view->withKnobsOver(full).copy(held))
+                          : 0;
         if (screenDifference < 0 || screenDifference > 1) {
             fail(state,
                 "the screen after the drag differs from a full render by " + std::to_string(screenDifference));
@@ -1081,7 +1084,7 @@ void BM_MouseClickSelect(benchmark::State& state)
             return;
         }
         const int difference
-            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false).copy(p.view->cacheWindow()));
         if (difference < 0 || difference > 1) {
             fail(state, "the page cache after a click differs from a full render by " + std::to_string(difference));
             return;
@@ -1332,7 +1335,7 @@ void BM_EffectAttributeChange(benchmark::State& state)
                     + " pictures");
             return;
         }
-        const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false).copy(p.view->cacheWindow()));
         if (difference < 0 || difference > 1) {
             fail(state, "the page mended after the change differs from a full render by " + std::to_string(difference));
             return;
@@ -1633,7 +1636,7 @@ void BM_GroupUngroup(benchmark::State& state)
         view.group(&view);
         view.ungroup(&view);
         view.cache(view.bounds());
-        const int difference = largestDifference(view.cacheImage(), view.renderPageArea(view.bounds(), false));
+        const int difference = largestDifference(view.cacheImage(), view.renderPageArea(view.bounds(), false).copy(view.cacheWindow()));
         if (difference < 0 || difference > 1) {
             fail(state, "the page after grouping and ungrouping differs from a full render by "
                     + std::to_string(difference));
@@ -1713,7 +1716,7 @@ void BM_GroupRotate(benchmark::State& state)
         angle.setDoubleValue(15);
         p.view->takeRotationValueFrom(&angle);
         const int difference
-            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+            = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false).copy(p.view->cacheWindow()));
         if (difference < 0 || difference > 1) {
             fail(state, "the page after a turn differs from a full render by " + std::to_string(difference));
             return;
@@ -1972,7 +1975,7 @@ void BM_BezierPointDrag(benchmark::State& state)
     {
         WholeRenders whole;
         drag(0);
-        const QImage full = p.view->renderPageArea(p.view->bounds(), false);
+        const QImage full = p.view->renderPageArea(p.view->bounds(), false).copy(p.view->cacheWindow());
         const int difference = largestDifference(p.view->cacheImage(), full);
         if (difference < 0 || difference > 1) {
             fail(state, "the page after a point drag differs from a full render by " + std::to_string(difference));
@@ -2490,7 +2493,7 @@ void BM_EffectInspectorDrag(benchmark::State& state)
         WholeRenders whole;
         if (!dragOnce(true))
             return;
-        const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+        const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false).copy(p.view->cacheWindow()));
         if (difference < 0 || difference > 1) {
             fail(state, std::string(d.name) + ": the page after the release differs from a full render by "
                     + std::to_string(difference));
@@ -2700,7 +2703,7 @@ void BM_TextEndEditing(benchmark::State& state)
     };
     open();
     p.window.makeFirstResponder(p.view.get());
-    const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false));
+    const int difference = largestDifference(p.view->cacheImage(), p.view->renderPageArea(p.view->bounds(), false).copy(p.view->cacheWindow()));
     if (difference < 0 || difference > 1) {
         fail(state, "the page mended after editing differs from a full render by " + std::to_string(difference));
         return;

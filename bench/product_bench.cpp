@@ -683,7 +683,8 @@ BENCHMARK(BM_SaveToTIFF)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManu
 bool showsFullRender(GraphicView& page)
 {
     const QImage cache = page.cacheImage().convertToFormat(QImage::Format_RGB32);
-    const QImage full = page.renderPageArea(page.bounds(), false).convertToFormat(QImage::Format_RGB32);
+    const QImage full
+        = page.renderPageArea(page.bounds(), false).copy(page.cacheWindow()).convertToFormat(QImage::Format_RGB32);
     if (cache.size() != full.size())
         return false;
     qint64 off = 0;

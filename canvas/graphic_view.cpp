@@ -166,7 +166,7 @@ GraphicView* GraphicView::initWithFrame(const Rect& frame)
     frameSize_ = frame.size;
     QWidget::move(int(std::floor(frame.origin.x)), int(std::floor(frame.origin.y)));
     resize(int(std::ceil(frame.size.width)), int(std::ceil(frame.size.height)));
-    cacheImage_ = createCacheWithSize(bounds_.size);
+    resetCache(cacheRasterOf(bounds_.size));
     gridSpacing_ = 10;
     gvFlags_.gridDisabled = 1;
     gridColor_ = Color::calibratedWhite(5.0f / 6);
@@ -183,15 +183,9 @@ void GraphicView::initClassVars()
     // The services menu is not part of the platform; nothing to register.
 }
 
-QImage GraphicView::createCacheWithSize(Size size) const
+QSize GraphicView::cacheRasterOf(Size size) const
 {
-    const int width = std::max(0, int(std::floor(zoom_ * size.width)));
-    const int height = std::max(0, int(std::floor(zoom_ * size.height)));
-    if (width == 0 || height == 0)
-        return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return QSize(std::max(0, int(std::floor(zoom_ * size.width))), std::max(0, int(std::floor(zoom_ * size.height))));
 }
 
 FlippedView* GraphicView::createEditView()

@@ -194,8 +194,9 @@ public:
     GraphicView* initWithFrame(const Rect& frame) override;
     // Class set-up (services types, once).
     static void initClassVars();
-    // A page cache of floor(zoom * width) by floor(zoom * height) pixels.
-    QImage createCacheWithSize(Size size) const;
+    // The page raster of a page of `size`: floor(zoom * width) by
+    // floor(zoom * height) pixels.
+    QSize cacheRasterOf(Size size) const;
     // A new FlippedView covering the canvas, as its child.
     FlippedView* createEditView();
 
@@ -500,6 +501,10 @@ public:
     // The page cache and what the screen shows, for the framework layer, the
     // mouse loops and tests.
     const QImage& cacheImage() const { return cacheImage_; }
+    // The part of the page raster the page cache holds, in the widget's
+    // pixels (page_cache_window.h): the whole raster unless the page is
+    // zoomed in far.
+    QRect cacheWindow() const { return cacheWindow_; }
     // Where the page's graphics lay at its last render; none before one.
     const PageIndex* pageIndex() const { return pageIndex_.get(); }
     // Where every canvas renders: the pool set here, else one made on first
@@ -1043,6 +1048,15 @@ protected:
     // grid, page border, template image, guides) and every graphic that
     // meets it, rounded out to whole device pixels.
     void renderIntoCache(const Rect& area);
+    // A white page cache for a page raster of `raster` pixels, holding the
+    // part page_cache_window.h keeps for what the window shows.
+    void resetCache(QSize raster);
+    // Moves the page cache's window to what the window shows, where the
+    // rule asks, keeping the pixels it held and rendering the rest at once
+    // (before anything of it is painted).
+    void followShownArea();
+    // The page rectangle the page cache holds.
+    Rect cachedPageRect() const;
     // Renders a page area drawn by drawRect in direct mode into the screen
     // picture.
     void renderDirect(const Rect& area);
@@ -1074,6 +1088,9 @@ protected:
     GraphicList slist_;
     std::vector<std::shared_ptr<Pattern>> patternList_;
     QImage cacheImage_;
+    // The part of the page raster `cacheImage_` holds, and the whole raster.
+    QRect cacheWindow_;
+    QSize cacheRaster_;
     // Whether the cache was rendered whole in this process or all on the
     // server (PageRenderer::pagesPaintedHere); unknown until then. A mended
     // area must be painted as its surroundings were.

@@ -288,7 +288,7 @@ void GraphicView::initWithCoder(Unarchiver& coder)
     if (!editView_)
         editView_ = createEditView();
     blastOutDefs();
-    cacheImage_ = cacheFits(zoom_, bounds_.size) ? createCacheWithSize(bounds_.size) : QImage();
+    resetCache(cacheFits(zoom_, bounds_.size) ? cacheRasterOf(bounds_.size) : QSize());
     initClassVars();
     registerForDragging();
 }

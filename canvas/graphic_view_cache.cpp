@@ -10,6 +10,7 @@
 
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/page_cache_window.h"
 #include "canvas/page_index.h"
 #include "canvas/page_renderer.h"
 
@@ -42,6 +43,13 @@ QByteArray screenText(const std::function<void()>& draw)
     PSContextScope scope(context);
     draw();
     return context.takeJob();
+}
+
+// Whether a page cache holding `held` holds less than its page's raster:
+// the page zoomed in far (page_cache_window.h).
+bool holdsPart(const QRect& held, QSize raster)
+{
+    return held != QRect(QPoint(), raster);
 }
 
 // The page's index, made at its first use.
@@ -140,12 +148,7 @@ void GraphicView::setFrameSize(Size size)
         return;
     const int width = int(std::ceil(zoom_ * bounds_.size.width - 1e-4));
     const int height = int(std::ceil(zoom_ * bounds_.size.height - 1e-4));
-    if (width > 0 && height > 0) {
-        cacheImage_ = QImage(width, height, QImage::Format_RGB32);
-        cacheImage_.fill(Qt::white);
-    } else {
-        cacheImage_ = QImage();
-    }
+    resetCache(width > 0 && height > 0 ? QSize(width, height) : QSize());
     resetGUP();
     cacheAndUpdateLinks(bounds_, false);
 }
@@ -184,11 +187,57 @@ void GraphicView::setUpGround(PageRenderer& renderer, const Rect& rect)
     renderer.setGroundPainter(std::move(paint), above);
 }
 
+void GraphicView::resetCache(QSize raster)
+{
+    cacheRaster_ = raster;
+    if (raster.isEmpty()) {
+        cacheImage_ = QImage();
+        cacheWindow_ = QRect();
+        return;
+    }
+    cacheWindow_ = pageCacheWindow(QRect(QPoint(), raster), widgetRectFromPage(visibleRect()).toAlignedRect());
+    cacheImage_ = QImage(cacheWindow_.size(), QImage::Format_RGB32);
+    cacheImage_.fill(Qt::white);
+}
+
+Rect GraphicView::cachedPageRect() const
+{
+    return holdsPart(cacheWindow_, cacheRaster_) ? intersectionRect(pageRectFromWidget(QRectF(cacheWindow_)), bounds_)
+                                                 : bounds_;
+}
+
+void GraphicView::followShownArea()
+{
+    if (cacheImage_.isNull() || dontCache())
+        return;
+    const QRect raster(QPoint(), cacheRaster_);
+    const QRect shown = widgetRectFromPage(visibleRect()).toAlignedRect();
+    if (!pageCacheMustMove(raster, cacheWindow_, shown))
+        return;
+    const QRect window = pageCacheWindow(raster, shown);
+    const QRect kept = window.intersected(cacheWindow_);
+    QImage moved(window.size(), QImage::Format_RGB32);
+    moved.fill(Qt::white);
+    if (!kept.isEmpty()) {
+        QPainter painter(&moved);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(kept.topLeft() - window.topLeft(), cacheImage_, kept.translated(-cacheWindow_.topLeft()));
+    }
+    cacheImage_ = std::move(moved);
+    cacheWindow_ = window;
+    // Rendered as a mend of those areas is, so the pixels kept and the new
+    // ones meet as in a render of the whole window.
+    for (const QRect& missing : QRegion(window).subtracted(QRegion(kept)))
+        renderIntoCache(pageRectFromWidget(QRectF(missing)));
+}
+
 void GraphicView::renderIntoCache(const Rect& area)
 {
     if (cacheImage_.isNull())
         return;
-    Rect clipped = intersectionRect(area, bounds_);
+    followShownArea();
+    const Rect held = cachedPageRect();
+    Rect clipped = intersectionRect(area, held);
     if (isEmptyRect(clipped))
         return;
     // The page's route changed (every render sent to the server, or no
@@ -197,11 +246,12 @@ void GraphicView::renderIntoCache(const Rect& area)
     // mended area stands out against what lies around it.
     const bool inProcess = PageRenderer::pagesPaintedHere();
     if (cacheInProcess_ != inProcess)
-        clipped = bounds_;
-    if (clipped == bounds_)
+        clipped = held;
+    if (clipped == held)
         cacheInProcess_ = inProcess;
     PageRenderer renderer(serverPool(), bounds_, zoom_);
-    renderer.setWindow(cacheImage_.rect());
+    renderer.setWindow(cacheWindow_);
+    renderer.setPicturesKept(!holdsPart(cacheWindow_, cacheRaster_));
     renderer.setArea(clipped);
     renderer.setIndex(pageIndexOf(pageIndex_));
     setUpGround(renderer, clipped);
@@ -236,8 +286,11 @@ void GraphicView::renderDirect(const Rect& area)
 QImage GraphicView::renderPageArea(const Rect& area, bool transparent, const GraphicList* only)
 {
     PageRenderer renderer(serverPool(), bounds_, zoom_);
-    if (!cacheImage_.isNull())
-        renderer.setWindow(cacheImage_.rect());
+    if (!cacheImage_.isNull()) {
+        renderer.setWindow(QRect(QPoint(), cacheRaster_));
+        // Drawn as the cache draws it.
+        renderer.setPicturesKept(!holdsPart(cacheWindow_, cacheRaster_));
+    }
     renderer.setTransparent(transparent);
     if (!isEmptyRect(area))
         renderer.setArea(area);
@@ -310,8 +363,8 @@ void GraphicView::cacheGraphic(Graphic* graphic)
     if (!graphic)
         return;
     const Rect area = graphic->extendedBounds();
-    const QRect window = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
-    if (!window.isEmpty()) {
+    const QRect window = widgetRectFromPage(area).toAlignedRect().intersected(cacheWindow_);
+    if (!cacheImage_.isNull() && !window.isEmpty()) {
         // On top of everything, as a newly made frontmost graphic is.
         if (cacheInProcess_ != PageRenderer::pagesPaintedHere()) {
             // The page's route changed: all of it again.
@@ -322,10 +375,11 @@ void GraphicView::cacheGraphic(Graphic* graphic)
         PageRenderer renderer(serverPool(), bounds_, zoom_);
         renderer.setWindow(window);
         renderer.setTransparent(true);
+        renderer.setPicturesKept(!holdsPart(cacheWindow_, cacheRaster_));
         const QImage layer = renderer.render({ std::shared_ptr<Graphic>(std::shared_ptr<Graphic>(), graphic) });
         if (!layer.isNull()) {
             QPainter painter(&cacheImage_);
-            painter.drawImage(window.topLeft(), layer);
+            painter.drawImage(window.topLeft() - cacheWindow_.topLeft(), layer);
         }
     }
     updateScreen(area);
@@ -438,27 +492,29 @@ void GraphicView::flushWindow()
 
 namespace {
 
-void paintScreen(const GraphicView& view, QPainter& painter, const QRect& area, bool direct,
-    const QImage& directImage, const QRect& directWindow, const QImage& cache)
+void paintScreen(QPainter& painter, const QRect& area, bool direct, const QImage& directImage,
+    const QRect& directWindow, const QImage& cache, const QRect& cacheWindow)
 {
     painter.fillRect(area, Qt::white);
     if (direct) {
         if (!directImage.isNull())
             painter.drawImage(directWindow.topLeft(), directImage);
-    } else if (!cache.isNull()) {
-        painter.drawImage(area.topLeft(), cache, area);
+    } else if (const QRect held = area.intersected(cacheWindow); !cache.isNull() && !held.isEmpty()) {
+        painter.drawImage(held.topLeft(), cache, held.translated(-cacheWindow.topLeft()));
     }
-    (void)view;
 }
 
 } // namespace
 
 void GraphicView::paintEvent(QPaintEvent* event)
 {
+    // A scroll past what the page cache holds renders the part newly shown
+    // here, before it is painted: no frame shows the page blank.
+    followShownArea();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     const QRect area = event->rect();
-    paintScreen(*this, painter, area, dontCache(), directImage_, directWindow_, cacheImage_);
+    paintScreen(painter, area, dontCache(), directImage_, directWindow_, cacheImage_, cacheWindow_);
     if (overlay_.selectionShown) {
         // As it was drawn: sizing it to the page again here would wipe a
         // picture that was made larger for a selection reaching past the

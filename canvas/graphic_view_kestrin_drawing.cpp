@@ -71,7 +71,7 @@ void GraphicViewKestrin::changeCacheFrom(float oldZoom)
     directImage_ = QImage();
     directWindow_ = QRect();
     if (!dontCache())
-        cacheImage_ = createCacheWithSize(bounds_.size);
+        resetCache(cacheRasterOf(bounds_.size));
 }
 
 void GraphicViewKestrin::releaseCache()
@@ -84,7 +84,7 @@ void GraphicViewKestrin::releaseCache()
 void GraphicViewKestrin::remakeCacheIfNeeded()
 {
     if (cacheImage_.isNull() && !dontCache())
-        cacheImage_ = createCacheWithSize(bounds_.size);
+        resetCache(cacheRasterOf(bounds_.size));
 }
 
 void GraphicViewKestrin::cacheAndUpdateLinks(const Rect& rect, bool updateLinks)

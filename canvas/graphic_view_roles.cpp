@@ -270,21 +270,29 @@ QImage GraphicView::cachePixels(const Rect& area) const
 {
     if (dontCache() || cacheImage_.isNull())
         return {};
-    const QRect pixels = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
-    return pixels.isEmpty() ? QImage() : cacheImage_.copy(pixels);
+    const QRect pixels = widgetRectFromPage(area).toAlignedRect().intersected(QRect(QPoint(), cacheRaster_));
+    if (pixels.isEmpty())
+        return {};
+    // Past what the cache holds (the page zoomed in) there is nothing to
+    // keep: the caller renders the area again instead.
+    if (!cacheWindow_.contains(pixels))
+        return {};
+    return cacheImage_.copy(pixels.translated(-cacheWindow_.topLeft()));
 }
 
 bool GraphicView::restoreCachePixels(const Rect& area, const QImage& pixels)
 {
     if (dontCache() || cacheImage_.isNull() || pixels.isNull())
         return false;
-    const QRect where = widgetRectFromPage(area).toAlignedRect().intersected(cacheImage_.rect());
+    const QRect where = widgetRectFromPage(area).toAlignedRect().intersected(QRect(QPoint(), cacheRaster_));
     if (where.size() != pixels.size())
         return false;
     {
+        // Only the part the cache holds is kept; the rest is rendered when
+        // it is shown.
         QPainter painter(&cacheImage_);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(where.topLeft(), pixels);
+        painter.drawImage(where.topLeft() - cacheWindow_.topLeft(), pixels);
     }
     updateScreen(area);
     return true;

@@ -597,6 +597,8 @@ int PageRenderer::makePictures(std::vector<Met>& met) const
                                                                 : dynamic_cast<OwnPictureRole*>(entry.graphic);
         if (!(entry.own = own))
             continue;
+        if (!picturesKept_ && own->paintsDirectly())
+            continue;
         OwnPictureJob job;
         entry.picture = own->preparePicture(zoom_, &entry.where, &job);
         if (entry.picture.isNull() && !job.pixels.isEmpty()) {

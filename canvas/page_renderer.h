@@ -84,6 +84,12 @@ public:
     void setIndex(PageIndex* index) { index_ = index; }
     // A transparent ground (premultiplied ARGB) instead of white (RGB).
     void setTransparent(bool transparent) { transparent_ = transparent; }
+    // Whether a graphic that can paint itself onto the raster (an image's
+    // bitmap) makes and keeps a picture of its own for the renders after
+    // this one (the default). A page cache holding only what the window
+    // shows asks it not to: the picture would hold the graphic whole, most
+    // of it out of sight, and painting it costs what the area drawn costs.
+    void setPicturesKept(bool kept) { picturesKept_ = kept; }
     // PostScript drawn under the graphics (the canvas's background, grid,
     // guides), in page coordinates.
     void setGround(const QByteArray& text) { ground_ = text; }
@@ -197,6 +203,7 @@ private:
     std::optional<Rect> area_;
     PageIndex* index_ = nullptr;
     bool transparent_ = false;
+    bool picturesKept_ = true;
     QByteArray ground_;
     std::function<void(QPainter&)> groundPainter_;
     QByteArray groundAbove_;

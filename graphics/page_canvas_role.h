@@ -65,7 +65,8 @@ public:
     // the page cache, the cache itself untouched.
     virtual void showOverPageCache(Graphic* graphic) = 0;
     // The page cache's pixels under the area, to be put back by
-    // restoreCachePixels; none when the canvas keeps no cache.
+    // restoreCachePixels; none when the canvas keeps no cache, or its cache
+    // does not hold all of the area.
     virtual QImage cachePixels(const Rect& area) const
     {
         (void)area;

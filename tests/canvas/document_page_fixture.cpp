@@ -165,10 +165,14 @@ QString DocumentPageTest::menuTitle(const char* action)
 
 void DocumentPageTest::expectScreenIsFullRender(const char* when)
 {
+    // Zoomed in far, the cache holds the part of the page the window shows
+    // and a margin; beyond it, nothing is shown to compare.
+    const QRect held = view->cacheWindow();
     const QImage full = view->renderPageArea(view->bounds(), false).convertToFormat(QImage::Format_RGB32);
-    EXPECT_LE(largestDifference(view->cacheImage().convertToFormat(QImage::Format_RGB32), full), 1)
+    EXPECT_LE(largestDifference(view->cacheImage().convertToFormat(QImage::Format_RGB32), full.copy(held)), 1)
         << when << ": the page cache";
-    EXPECT_LE(largestDifference(view->screenImage(), view->withKnobsOver(full)), 1) << when << ": the screen";
+    EXPECT_LE(largestDifferenceIn(view->screenImage(), view->withKnobsOver(full), held), 1)
+        << when << ": the screen";
 }
 
 void DocumentPageTest::undoAndRedo(const std::function<void(bool undone)>& check, const char* what)

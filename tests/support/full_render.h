@@ -15,7 +15,10 @@ namespace moldra::test {
 inline int pageCacheDifferenceFromFullRender(GraphicView& page)
 {
     const QImage cache = page.cacheImage().convertToFormat(QImage::Format_RGB32);
-    const QImage full = page.renderPageArea(page.bounds(), false).convertToFormat(QImage::Format_RGB32);
+    // The part of the page the cache holds (all of it but at a high zoom).
+    const QImage full = page.renderPageArea(page.bounds(), false)
+                            .copy(page.cacheWindow())
+                            .convertToFormat(QImage::Format_RGB32);
     if (cache.size() != full.size())
         return 255;
     int worst = 0;

@@ -500,8 +500,9 @@ public:
     // The page cache and what the screen shows, for the framework layer, the
     // mouse loops and tests.
     const QImage& cacheImage() const { return cacheImage_; }
-    // Where the page's graphics lay at its last render; none before one.
-    const PageIndex* pageIndex() const { return pageIndex_.get(); }
+    // Where the page's graphics lie now: the page's index, brought up to
+    // date with the page list and its graphics' bounds when asked.
+    const PageIndex& pageIndex();
     // Where every canvas renders: the pool set here, else one made on first
     // use for the whole program. The pool's prologue becomes the procedure
     // set before a canvas renders.

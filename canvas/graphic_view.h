@@ -505,8 +505,9 @@ public:
     // pixels (page_cache_window.h): the whole raster unless the page is
     // zoomed in far.
     QRect cacheWindow() const { return cacheWindow_; }
-    // Where the page's graphics lay at its last render; none before one.
-    const PageIndex* pageIndex() const { return pageIndex_.get(); }
+    // Where the page's graphics lie now: the page's index, brought up to
+    // date with the page list and its graphics' bounds when asked.
+    const PageIndex& pageIndex();
     // Where every canvas renders: the pool set here, else one made on first
     // use for the whole program. The pool's prologue becomes the procedure
     // set before a canvas renders.

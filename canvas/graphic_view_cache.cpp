@@ -88,6 +88,13 @@ bool GraphicView::antialias()
     return antialiasing;
 }
 
+const PageIndex& GraphicView::pageIndex()
+{
+    PageIndex& index = *pageIndexOf(pageIndex_);
+    index.follow(glist_);
+    return index;
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 

@@ -125,26 +125,43 @@ void PageIndex::unfile(std::uint32_t position)
     });
 }
 
-std::vector<std::size_t> PageIndex::meeting(const QRectF& area) const
+template <class Visit>
+bool PageIndex::visitNear(const QRectF& area, Visit&& visit) const
 {
-    std::vector<std::size_t> found;
     if (bounds_.empty() || !isFinite(area))
-        return found;
+        return false;
     if (++visit_ == 0) {
         std::fill(stamps_.begin(), stamps_.end(), 0);
         visit_ = 1;
     }
-    forEachCellOf(cells_, *this, area, [&](const Cell& cell) {
-        for (const std::uint32_t position : cell) {
-            if (stamps_[position] == visit_)
-                continue;
-            stamps_[position] = visit_;
-            if (meets(bounds_[position], area))
-                found.push_back(position);
-        }
+    const Span span = spanOf(area);
+    for (int y = span.y0; y <= span.y1; ++y)
+        for (int x = span.x0; x <= span.x1; ++x)
+            for (const std::uint32_t position : cells_[std::size_t(y) * std::size_t(columns_) + std::size_t(x)]) {
+                if (stamps_[position] == visit_)
+                    continue;
+                stamps_[position] = visit_;
+                if (visit(position))
+                    return true;
+            }
+    return false;
+}
+
+std::vector<std::size_t> PageIndex::meeting(const QRectF& area) const
+{
+    std::vector<std::size_t> found;
+    visitNear(area, [&](std::uint32_t position) {
+        if (meets(bounds_[position], area))
+            found.push_back(position);
+        return false;
     });
     std::sort(found.begin(), found.end(), std::greater<>());
     return found;
+}
+
+bool PageIndex::anyMeeting(const QRectF& area, const std::function<bool(std::size_t)>& test) const
+{
+    return visitNear(area, [&](std::uint32_t position) { return meets(bounds_[position], area) && test(position); });
 }
 
 } // namespace moldra

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // bounds, as last followed, meet `area` (page coordinates; touching
     // counts), back to front.
     std::vector<std::size_t> meeting(const QRectF& area) const;
+    // Whether `test(position)` holds for any graphic whose extended bounds
+    // meet `area`: each is asked at most once, in no particular order, and
+    // the first that holds ends the search. `test` must not query the index.
+    bool anyMeeting(const QRectF& area, const std::function<bool(std::size_t)>& test) const;
 
     // The extended bounds of the graphic at `position`, as last followed.
     const QRectF& boundsAt(std::size_t position) const { return bounds_[position]; }
@@ -54,6 +59,10 @@ private:
         int x0, y0, x1, y1;
     };
     Span spanOf(const QRectF& r) const;
+    // Calls `visit(position)` once for each graphic filed in the cells the
+    // area meets, until it answers true; answers whether one did.
+    template <class Visit>
+    bool visitNear(const QRectF& area, Visit&& visit) const;
     // Calls `visit(cell)` for each cell the rectangle meets.
     template <class Cells, class Visit>
     static void forEachCellOf(Cells& cells, const PageIndex& index, const QRectF& r, Visit&& visit)

@@ -493,19 +493,24 @@ private:
     {
         const QRectF extent = extentOf_(position);
         // Both extents are grown by the reach: the index is asked a little
-        // wider and the graphics it finds are weighed as above.
+        // wider and the graphics it finds are weighed as above. A graphic
+        // drawn as PostScript settles it at once, so the search ends at the
+        // first (on a crowded page, among the first few looked at); one that
+        // may draw its picture is worked out in turn, after the search.
         const double wider = 2 * reach_ + 1;
-        std::vector<std::size_t> inFront;
-        for (const std::size_t other : index_.meeting(grown(index_.boundsAt(position), wider))) {
-            if (other < position && drawn(other) && meets(extentOf_(other), extent))
-                inFront.push_back(other);
-        }
-        // A graphic drawn as PostScript settles it at once; one that may
-        // draw its picture is worked out in turn.
-        if (std::any_of(inFront.begin(), inFront.end(), [&](std::size_t other) { return !drawsPicture(other); }))
+        std::vector<std::size_t> picturesInFront;
+        const bool plainInFront = index_.anyMeeting(grown(index_.boundsAt(position), wider), [&](std::size_t other) {
+            if (other >= position || !drawn(other) || !meets(extentOf_(other), extent))
+                return false;
+            if (!drawsPicture(other))
+                return true;
+            picturesInFront.push_back(other);
+            return false;
+        });
+        if (plainInFront)
             return true;
-        return std::any_of(
-            inFront.begin(), inFront.end(), [&](std::size_t other) { return of(other) != Drawn::Picture; });
+        return std::any_of(picturesInFront.begin(), picturesInFront.end(),
+            [&](std::size_t other) { return of(other) != Drawn::Picture; });
     }
 
     const GraphicList& graphics_;

@@ -1,7 +1,7 @@
-// The page's index and its mends: after every command that moves, sizes,
-// lines up, groups, ungroups, pastes, deletes, reorders or undoes graphics,
-// or changes the page's zoom, the graphics the index finds for an area are
-// those a look at every graphic of the page finds; and on a page of 10,000
+// The page's index and its mends: right after every command that moves,
+// sizes, lines up, groups, ungroups, pastes, deletes, reorders or undoes
+// graphics, or changes the page's zoom, the graphics the page's index finds
+// for an area are those a look at every graphic of the page finds; and on a page of 10,000
 // graphics the page cache, mended area by area through the index, equals a
 // render of the whole page.
 #include "canvas_fixture.h"
@@ -16,6 +16,7 @@
 #include "graphics/group.h"
 
 #include "support/full_render.h"
+#include "support/mouse_events.h"
 
 #include <algorithm>
 #include <functional>
@@ -69,6 +70,16 @@ TEST_F(PageIndexTest, FollowsEveryCommandThatMovesAGraphicOrChangesThePage)
         std::function<void()> act;
     } steps[] = {
         { "nudge (a key)", [&] { select(some); keys(Qt::Key_Right, 1, Qt::AltModifier); } },
+        { "resize (a corner's knob dragged)",
+            [&] {
+                select({ shapes[2] });
+                const Rect b = shapes[2]->bounds();
+                const QPointF corner = view->widgetPointFromPage(Point(b.maxX(), b.maxY()));
+                postDrag(view.get(), corner, corner + QPointF(17, -9), Qt::NoModifier, 1000);
+                QApplication::processEvents();
+                QApplication::processEvents();
+                EXPECT_NE(shapes[2]->bounds().size, b.size) << "the knob resized the shape";
+            } },
         { "size to grid", [&] { view->setGridEnabled(true); select(some); send("sizeToGrid:"); } },
         { "align left edges", [&] { view->setGridEnabled(false); select(some); send("alignLeftEdges:"); } },
         { "undo", [&] { send("undoChange:"); } },
@@ -96,13 +107,11 @@ TEST_F(PageIndexTest, FollowsEveryCommandThatMovesAGraphicOrChangesThePage)
         step.act();
         if (std::string(step.what) != "zoom in")
             EXPECT_NE(pageNow(), before) << "the command changed the page";
-        const PageIndex* index = view->pageIndex();
-        ASSERT_NE(index, nullptr);
-        // The index as the next render finds it: a mend of a point of the
-        // page's corner, after the command's own mends.
-        view->cache(Rect(0, 0, 1, 1));
+        // The index as any reader finds it right after the command, before
+        // any later render.
+        const PageIndex& index = view->pageIndex();
         for (const QRectF& area : areas) {
-            ASSERT_EQ(index->meeting(area), meetingByScan(area))
+            ASSERT_EQ(index.meeting(area), meetingByScan(area))
                 << "area " << area.x() << " " << area.y() << " " << area.width() << " " << area.height();
         }
         EXPECT_LE(pageCacheDifferenceFromFullRender(*view), 1);

@@ -109,6 +109,7 @@
 #include "bench/mixed_graphics.h"
 #include "bench/pattern_page.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "canvas/graphic_view_typhra.h"
 #include "graphics/own_picture_role.h"
 
@@ -415,7 +416,7 @@ double qpainterSeconds(const GraphicList& graphics, double zoom, double minimum,
 void copyAllOf(Page& p)
 {
     p.view->selectedGraphics() = p.graphics;
-    p.view->copy(nullptr);
+    p.view->pasteboard().copy(nullptr);
     p.view->selectedGraphics().clear();
 }
 
@@ -442,7 +443,7 @@ void BM_PasteGraphics(benchmark::State& state)
         if (command)
             other->paste(nullptr);
         else
-            other->pasteFromPasteboard(Pasteboard::generalPasteboard());
+            other->pasteboard().pasteFromPasteboard(Pasteboard::generalPasteboard());
         state.PauseTiming();
         other->selectedGraphics().clear();
         other->glist().clear();

@@ -8,6 +8,7 @@
 #include "canvas/graphic_view_links.h"
 #include "canvas/change.h"
 #include "canvas/flipped_view.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "canvas/page_areas.h"
 
 #include "graphics/graphic.h"
@@ -47,11 +48,14 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("selectAll:", actionOf(&GraphicView::selectAll));
     info.addAction("deselectAll:", actionOf(&GraphicView::deselectAll));
     info.addAction("cleanUpDirt:", actionOf(&GraphicView::cleanUpDirt));
-    info.addAction("cut:", actionOf(&GraphicView::cut));
-    info.addAction("copy:", actionOf(&GraphicView::copy));
+    info.addAction("cut:", [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().cut(sender); });
+    info.addAction("copy:", [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().copy(sender); });
     info.addAction("paste:", actionOf(&GraphicView::paste));
-    info.addAction("pasteAndLink:", actionOf(static_cast<void (GraphicView::*)(Object*)>(&GraphicView::pasteAndLink)));
-    info.addAction("link:", actionOf(&GraphicView::link_));
+    // Edit > Paste and Link, Edit > Paste Link.
+    info.addAction("pasteAndLink:",
+        [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().pasteAndLink(sender, 1); });
+    info.addAction("link:",
+        [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().pasteAndLink(sender, -1); });
     info.addAction("showLinks:", actionOf(&GraphicView::showLinks));
     info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
     info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
@@ -137,6 +141,7 @@ GV3Flags GV3Flags::fromWord(std::uint32_t w) { return unpackFlags(w, gv3FlagsLay
 
 GraphicView::GraphicView()
     : links_(std::make_unique<GraphicViewLinks>(*this))
+    , pasteboard_(std::make_unique<GraphicViewPasteboard>(*this))
 {
     // The cache and the overlays paint every pixel of the widget.
     setAttribute(Qt::WA_OpaquePaintEvent);

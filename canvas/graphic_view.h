@@ -102,6 +102,7 @@ class Group;
 class Image;
 class GroupGraphicsChange;
 class GraphicViewLinks;
+class GraphicViewPasteboard;
 class Layer;
 class PageIndex;
 class MenuItem;
@@ -700,79 +701,16 @@ public:
     // box is smaller than the page).
     void addGraphicsToCenter(const GraphicList& list);
 
-    // --- Pasteboard (graphic_view_pasteboard.cpp) ---
-    // Copy: the selection to the general pasteboard, as the private list
-    // type (written now) and EPS and TIFF (rendered when someone asks).
-    void copy(Object* sender);
-    // Copy, then delete, as one "Cut" step.
-    void cut(Object* sender);
-    // Pastes the general pasteboard: the program's own graphics with the
-    // cascade of repeated pastes, else text (or a picture) from another
-    // program as one new graphic. One undo step.
+    // --- Pasteboard (graphic_view_pasteboard.cpp, graphic_view_pasteboard.h) ---
+    // The page's copy, cut and paste. The Paste action and the hook below
+    // stay here for the subclasses to override.
+    GraphicViewPasteboard& pasteboard() const { return *pasteboard_; }
+    // Pastes the general pasteboard as GraphicViewPasteboard::pasteAndLink
+    // with no link.
     virtual void paste(Object* sender);
-    void pasteAndLink(Object* sender, int linkMode);
-    // Copies every graphic of the page (the selection is put back).
-    void copyAll(Object* sender);
-    // The declaration of the types on the pasteboard (the private list type
-    // always; EPS and TIFF when `types` is empty or asks for them) and the
-    // list's data; none when the selection is empty.
-    GraphicView* copyToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types);
-    GraphicView* copyToPasteboard(Pasteboard& pasteboard) { return copyToPasteboardTypes(pasteboard, {}); }
-    // The selection's graphics-list archive; null for an empty selection.
-    QByteArray copySelection();
-    // The native paste: the graphics of the private type, put in front and
-    // selected as one "Paste" step; none (nothing recorded) when the data is
-    // not a readable list, which is said in `error`. Other data goes to the
-    // foreign paste at `p` (the middle of the visible area for the zero
-    // point).
-    // `placed` tells whether a graphic went on the page.
-    GraphicList pasteFromPasteboardAndLinkAt(
-        Pasteboard& pasteboard, int linkMode, Point p, QString* error = nullptr, bool* placed = nullptr);
-    GraphicList pasteFromPasteboard(Pasteboard& pasteboard) { return pasteFromPasteboardAndLinkAt(pasteboard, 0, Point()); }
-    // Text (RTF or plain) becomes a paragraph text placed at `p` as one "New"
-    // step; true when a graphic was placed. A picture is refused with a
-    // message until pictures can be placed.
-    bool pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p);
     // Every graphic of the page hears whether it may be pasted here; the
     // page moves graphics of missing layers to layer 0.
     virtual bool allowPasteOf(Graphic* graphic);
-    // A selection wholly off the page moves back to its middle (snapped).
-    void moveSlistIntoBounds();
-    // The next paste starts a new cascade.
-    void decrementPasteCount() { --lastPastedChangeCount_; }
-    // The graphics of the general pasteboard's private type added in front
-    // and selected, nothing recorded (for pasting a whole page); true when
-    // any were read.
-    bool pasteAll(Object* sender);
-    // EPS or TIFF of the selection (the whole page without one) written to a
-    // file atomically; false for an empty page or a failed picture or write.
-    bool writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection);
-    // One picture of the selection (the page without one) on the pasteboard.
-    void copyEPSToPasteboard(Pasteboard& pasteboard);
-    void copyTIFFToPasteboard(Pasteboard& pasteboard);
-    QByteArray copySelectionAsPS();
-    QByteArray copySelectionAsTIFF();
-    // The default "TiffNoAlpha" is a number above 0.
-    static bool noAlpha();
-    // The pasteboard's lazy renderer: EPS or TIFF of the private list on the
-    // same pasteboard, drawn by a scratch page; other types get no data.
-    static void pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type);
-    // The list of the data rendered by a scratch page as EPS (PostScript) or
-    // TIFF and set on the pasteboard; false when the data holds no list.
-    static bool convertToPasteboard(const QByteArray& listData, const QString& type, Pasteboard& pasteboard);
-    // A clip-art file's EPS on the pasteboard; false when it holds no list.
-    static bool convertFileToPasteboard(const QString& path, Pasteboard& pasteboard);
-    // The process name as the data of the QZE application type.
-    static void writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard);
-    // Logs that nothing supplies it, and answers nothing.
-    QByteArray dataForQZEUsingList(const GraphicList& list);
-    // For validateMenuItem: true for cut, copy and paste, with `enabled`
-    // set: cut and copy with a selection, paste while the general pasteboard
-    // holds graphics, text or a picture.
-    bool validatePasteboardItem(const std::string& action, bool* enabled) const;
-    // The cascade state, for tests.
-    int consecutivePastes() const { return consecutivePastes_; }
-    static Point pasteOffset();
 
     // --- Text in reading order (graphic_view_text_export.cpp) ---
     // The RTF of every text graphic, from the top of the page down and left
@@ -945,9 +883,6 @@ public:
     // Show Links: the tag of the sender (a menu item or a check box) says
     // whether the outlines of linked graphics are framed on screen.
     void showLinks(Object* sender);
-    // Edit > Paste and Link, Edit > Paste Link.
-    void pasteAndLink(Object* sender) { pasteAndLink(sender, 1); }
-    void link_(Object* sender) { pasteAndLink(sender, -1); }
 
     // --- Template image (graphic_view_template.cpp) ---
     // What the template's undo records keep: the picture (shared: it never
@@ -1096,13 +1031,7 @@ protected:
     std::vector<std::uint8_t> gupOps_;
     float gupBBox_[4] = { 0, 0, 0, 0 };
     Color gridColor_;
-    int consecutivePastes_ = 0;
-    int lastPastedChangeCount_ = 0;
-    int lastCopiedChangeCount_ = 0;
-    int lastCutChangeCount_ = 0;
     QPointer<FlippedView> editView_;
-    // Not owned: a graphic that is gone leaves the cascade's step as it was.
-    std::weak_ptr<Graphic> originalPaste_;
     DataLinkManager* linkManager_ = nullptr; // not owned
     std::optional<Rect> invalidRect_;
     std::optional<Rect> dragRect_;
@@ -1171,6 +1100,8 @@ private:
     Overlay overlay_;
     friend class GraphicViewLinks;
     std::unique_ptr<GraphicViewLinks> links_;
+    friend class GraphicViewPasteboard;
+    std::unique_ptr<GraphicViewPasteboard> pasteboard_;
     // Where knobs were last shown, widget pixels.
     std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.

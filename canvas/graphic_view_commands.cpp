@@ -12,6 +12,7 @@
 #include "canvas/align_graphics_change.h"
 #include "canvas/alignment_keys.h"
 #include "canvas/canvas_roles.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "canvas/grid_graphics_changes.h"
 #include "canvas/group_graphics_change.h"
 #include "canvas/lock_graphics_change.h"
@@ -455,7 +456,7 @@ bool GraphicView::validateMenuItem(MenuItem& item)
     initMenuItemStrings();
     const ToggleTitles& titles = toggleTitles();
     const std::string& action = item.action();
-    if (bool enabled = false; validatePasteboardItem(action, &enabled))
+    if (bool enabled = false; pasteboard_->validatePasteboardItem(action, &enabled))
         return enabled;
     const bool some = !slist_.empty();
     const bool moreOnPage = glist_.size() > slist_.size();

@@ -18,6 +18,7 @@
 #include "effects/effect_files.h"
 #include "effects/pattern.h"
 #include "canvas/effect_transfer_changes.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "framework/app_kestrin.h"
 
 #include "platform/color_drag.h"
@@ -256,7 +257,7 @@ void GraphicView::concludeDragOperation(DraggingInfo* info)
     }
     if (!handled) {
         const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(info->draggingPasteboard());
-        if (!pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))
+        if (!pasteboard_->pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))
             return;
     }
     setCurrentGraphic(nullptr);

@@ -4,6 +4,8 @@
 
 #include "path_page_fixture.h"
 
+#include "canvas/graphic_view_pasteboard.h"
+
 #include "effects/meta_graphic.h"
 
 #include "framework/defaults_helpers.h"
@@ -57,7 +59,7 @@ QImage epsRenderedByGs(GraphicViewKestrin& view, const GraphicPtr& graphic, cons
     view.getSelection();
     const QString eps = folder + QStringLiteral("/fill.eps");
     const QString ppm = folder + QStringLiteral("/fill.ppm");
-    if (!view.writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true))
+    if (!view.pasteboard().writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true))
         return {};
     QProcess gs;
     gs.start(QStringLiteral("gs"),

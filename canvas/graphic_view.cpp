@@ -3,6 +3,7 @@
 // and the small operations the commands and other parts use.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "canvas/canvas_roles.h"
 #include "canvas/graphic_view_links.h"
@@ -142,6 +143,7 @@ GV3Flags GV3Flags::fromWord(std::uint32_t w) { return unpackFlags(w, gv3FlagsLay
 GraphicView::GraphicView()
     : links_(std::make_unique<GraphicViewLinks>(*this))
     , pasteboard_(std::make_unique<GraphicViewPasteboard>(*this))
+    , layers_(std::make_unique<GraphicViewLayers>(*this))
 {
     // The cache and the overlays paint every pixel of the widget.
     setAttribute(Qt::WA_OpaquePaintEvent);

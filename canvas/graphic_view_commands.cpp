@@ -8,6 +8,7 @@
 // what they set.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "canvas/align_graphics_change.h"
 #include "canvas/alignment_keys.h"
@@ -132,7 +133,7 @@ void GraphicView::unlock(Object*)
     recorded(std::make_shared<UnlockGraphicsChange>(this), [this] {
         for (const GraphicPtr& graphic : glist_)
             graphic->unlockGraphic();
-        for (const auto& layer : layerList_)
+        for (const auto& layer : layers_->layerList_)
             if (layer)
                 layer->setLocked(false);
         gvFlags_.locked = 0;

@@ -9,6 +9,7 @@
 // picture leaves. The model changes once, when the mouse goes up.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
@@ -278,7 +279,7 @@ void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool com
 
     // Drawn on a hidden or locked layer, it is hidden or locked as the
     // layer's other graphics are: out of the selection, not edited.
-    const bool reachable = takeStateOfItsLayer(*g);
+    const bool reachable = layers().takeStateOfItsLayer(*g);
     if (!reachable)
         g->deselect();
 

@@ -1,6 +1,7 @@
 // GraphicViewTyphra: the class, its archive, the last selected layer, the
 // upgrade of older pages and the commands.
 
+#include "canvas/graphic_view_layers.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/selector_change.h"
@@ -44,7 +45,7 @@ void GraphicViewTyphra::initWithCoder(Unarchiver& coder)
 
 void GraphicViewTyphra::setLastLayerSelected(int number)
 {
-    if (layerForNum(number))
+    if (layers().layerForNum(number))
         lastLayerSelected_ = number;
 }
 
@@ -64,7 +65,7 @@ int GraphicViewTyphra::getLastLayerSelected()
 void GraphicViewTyphra::getLastLayerSelectedFromScratch()
 {
     const int number = getLastLayerSelected();
-    lastLayerSelected_ = layerForNum(number) ? number : 0;
+    lastLayerSelected_ = layers().layerForNum(number) ? number : 0;
 }
 
 // ---------------------------------------------------------------------------

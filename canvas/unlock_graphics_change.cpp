@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -33,7 +34,7 @@ void UnlockGraphicsChange::saveBeforeChange()
         graphics_.push_back(graphic);
         drawsMinimum_.push_back(graphic->lockDrawsMinimum());
     }
-    for (const auto& layer : view->layerList())
+    for (const auto& layer : view->layers().layerList())
         if (layer && layer->isLocked())
             layers_.push_back(layer);
     if (graphics_.empty() && layers_.empty())

@@ -6,6 +6,7 @@
 // document empties it.
 #include "product/app_fixture.h"
 
+#include "canvas/graphic_view_layers.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
 #include "canvas/layout_matrix.h"
@@ -87,7 +88,7 @@ protected:
     std::vector<int> pageLayers() const
     {
         std::vector<int> numbers;
-        for (const auto& layer : page->layerList())
+        for (const auto& layer : page->layers().layerList())
             numbers.push_back(layer->number());
         return numbers;
     }
@@ -180,7 +181,7 @@ TEST_F(LayersPanelTest, AGraphicDrawnOnALockedOrHiddenLayerIsLockedOrHidden)
     };
 
     click(panel->lockedMatrix(), 1);
-    ASSERT_TRUE(page->layerForNum(1)->isLocked());
+    ASSERT_TRUE(page->layers().layerForNum(1)->isLocked());
     const GraphicPtr locked = drawn("MRectangle", Point(300, 300), Point(360, 360));
     ASSERT_NE(locked, a);
     EXPECT_EQ(undoTitle(), "Undo New Rectangle");
@@ -193,7 +194,7 @@ TEST_F(LayersPanelTest, AGraphicDrawnOnALockedOrHiddenLayerIsLockedOrHidden)
     EXPECT_FALSE(locked->isLocked()) << "unlocked with its layer";
 
     click(panel->visibleMatrix(), 1);
-    ASSERT_FALSE(page->layerForNum(1)->isVisible());
+    ASSERT_FALSE(page->layers().layerForNum(1)->isVisible());
     ASSERT_EQ(page->lastLayerSelected(), 1);
     const GraphicPtr hidden = drawn("MCircle", Point(300, 150), Point(360, 210));
     ASSERT_NE(hidden, locked);
@@ -225,18 +226,18 @@ TEST_F(LayersPanelTest, RenamingInPlaceOrInTheNameFieldAndTheNoteAreSteps)
     QApplication::processEvents();
     EXPECT_FALSE(panel->nameEditor());
     EXPECT_EQ(rowTitles(), std::vector<QString>({ "Default layer", "Background" }));
-    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->nameOfLayer(1), undone ? "Layer 1" : "Background"); });
+    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->layers().nameOfLayer(1), undone ? "Layer 1" : "Background"); });
 
     // An empty name is refused.
     panel->loadLayersOfViewAndSelectTag(page, 1);
     typeAndReturn(panel->infoField(), QString());
-    EXPECT_EQ(page->nameOfLayer(1), "Background");
+    EXPECT_EQ(page->layers().nameOfLayer(1), "Background");
     typeAndReturn(panel->infoField(), QStringLiteral("Sky"));
-    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->nameOfLayer(1), undone ? "Background" : "Sky"); });
+    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->layers().nameOfLayer(1), undone ? "Background" : "Sky"); });
 
     typeAndReturn(panel->noteField(), QStringLiteral("clouds only"));
     expectStep("Layer Note", [&](bool undone) {
-        EXPECT_EQ(page->layerForNum(1)->layerNote(), undone ? "" : "clouds only");
+        EXPECT_EQ(page->layers().layerForNum(1)->layerNote(), undone ? "" : "clouds only");
     });
 }
 

@@ -104,6 +104,7 @@ class GroupGraphicsChange;
 class GraphicViewLayers;
 class GraphicViewLinks;
 class GraphicViewPasteboard;
+class GraphicViewSelection;
 class Layer;
 class PageIndex;
 class MenuItem;
@@ -203,8 +204,6 @@ public:
 
     bool isEmpty() const override { return glist_.empty(); }
     bool hasEmptySelection() const override { return slist_.empty(); }
-    // The only selected graphic, or none.
-    Graphic* selectedGraphic() const;
     // The application's current tool class; none for the selection tool.
     virtual const ClassInfo* currentGraphic() const;
     virtual void setCurrentGraphic(const ClassInfo* tool);
@@ -226,16 +225,13 @@ public:
     void addGraphics(const GraphicList& list) { addGraphicsReverseOrder(list, true); }
     void addGraphicsReverseOrder(const GraphicList& list, bool reverseOrder);
     void removeGraphics(const GraphicList& list);
-    // Empties the selection; answers whether something was selected, and
-    // then puts the extended box of what was in `box`.
-    bool deselectSlist(Rect* box);
     // Rebuilds `slist` from the graphics' own selected flags.
     void getSelection() override;
+    // Selecting one graphic, emptying the selection, the note of a
+    // group-like graphic in it (graphic_view_selection.h).
+    GraphicViewSelection& selection() const { return *selection_; }
     void selectAll(Object* sender) override;
     void deselectAll(Object* sender) override;
-    void setGroupInSlist(bool value) { gvFlags_.groupInSlist = value ? 1 : 0; }
-    bool groupInSlist() const { return gvFlags_.groupInSlist; }
-    void resetGroupInSlist();
     void resetLockedFlag();
     bool locked() const { return gvFlags_.locked; }
     void setLocked(bool locked) { gvFlags_.locked = locked ? 1 : 0; }
@@ -330,10 +326,6 @@ public:
 
     // ===== The commands' small operations and accessors (graphic_view.cpp) =====
 
-    // Makes the graphic the only selection; with draw, draws it into the
-    // cache and flushes, else rebuilds the selection from the flags.
-    void selectGraphicAndDraw(const GraphicPtr& graphic, bool draw);
-    void selectGraphic(const GraphicPtr& graphic) { selectGraphicAndDraw(graphic, true); }
     // The inspector panel loads the inspectors for the selection; in the
     // main window also the links panel and the font panel.
     void updateInspector() override;
@@ -344,7 +336,6 @@ public:
     void cleanUpDirt(Object* sender) override;
 
     // Scrolling (through the QScrollArea that shows the canvas, if any).
-    void scrollSelectionToVisible();
     void scrollPointToVisible(Point p) override;
     void scrollPointToCenter(Point p);
     void scrollGraphicToVisible(Graphic* graphic);
@@ -952,9 +943,6 @@ protected:
     // Gives the renderer the ground of the area, split round the template
     // image's picture.
     void setUpGround(PageRenderer& renderer, const Rect& rect);
-    // The selection becomes every unlocked graphic that is wanted, selected,
-    // in page order; the others keep their marks. Nothing is drawn.
-    void selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted);
     // The font panel takes the selection's font; nothing until there is a
     // font panel.
     virtual void setSelectedFontIsMultiple(const Font& font, bool multiple);
@@ -1057,6 +1045,8 @@ private:
     std::unique_ptr<GraphicViewPasteboard> pasteboard_;
     friend class GraphicViewLayers;
     std::unique_ptr<GraphicViewLayers> layers_;
+    friend class GraphicViewSelection;
+    std::unique_ptr<GraphicViewSelection> selection_;
     // Where knobs were last shown, widget pixels.
     std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.

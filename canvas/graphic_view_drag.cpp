@@ -19,6 +19,7 @@
 #include "effects/pattern.h"
 #include "canvas/effect_transfer_changes.h"
 #include "canvas/graphic_view_pasteboard.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/app_kestrin.h"
 
 #include "platform/color_drag.h"
@@ -327,7 +328,7 @@ bool GraphicView::acceptsPatternAtPoint(const std::shared_ptr<Pattern>& dropped,
         const Rect before = acceptor->extendedBounds();
         if (Window* w = window())
             w->makeKeyAndOrderFront();
-        selectGraphicAndDraw(g, false);
+        selection().selectGraphicAndDraw(g, false);
         const auto change = std::make_shared<PatternChange>(this);
         change->startChange();
         acceptor->acceptPatternAtPoint(pattern.get(), p);
@@ -367,7 +368,7 @@ bool GraphicView::acceptsColorAtPoint(const Color* color, Point p)
     const Rect before = acceptor->extendedBounds();
     if (Window* w = window())
         w->makeKeyAndOrderFront();
-    selectGraphicAndDraw(owner, false);
+    selection().selectGraphicAndDraw(owner, false);
     Point at = p;
     const std::shared_ptr<Change> change = colorChangeForGraphicAt(acceptor, &at);
     if (change)

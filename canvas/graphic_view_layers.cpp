@@ -4,6 +4,7 @@
 #include "canvas/graphic_view_layers.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -139,13 +140,13 @@ void GraphicViewLayers::deleteLayerAndGraphics(int number, bool withGraphics)
             for (const GraphicPtr& graphic : layerGraphics)
                 graphic->select();
             view_.slist_ = layerGraphics;
-            view_.resetGroupInSlist();
+            view_.selection().resetGroupInSlist();
             view_.delete_(&view_);
             for (const GraphicPtr& graphic : previous)
                 if (!onLayer(graphic, number))
                     graphic->select();
             view_.getSelection();
-            view_.resetGroupInSlist();
+            view_.selection().resetGroupInSlist();
             view_.cleanUpDirt(&view_);
         }
     } else {
@@ -272,7 +273,7 @@ void GraphicViewLayers::selectLayer(int number)
     }
     view_.resetLockedFlag();
     view_.getSelection();
-    view_.resetGroupInSlist();
+    view_.selection().resetGroupInSlist();
     view_.recacheSelection();
     view_.cleanUpDirt(&view_);
     view_.updateInspector();

@@ -14,6 +14,7 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/pattern_bookkeeping.h"
 
 #include "canvas/cut_graphics_change.h"
@@ -234,7 +235,7 @@ GraphicList GraphicViewPasteboard::pasteFromPasteboardAndLinkAt(
             graphic->resetIdentifier();
             graphic->wasAddedTo(&view_);
             if (view_.isGroupLike(graphic.get()))
-                view_.setGroupInSlist(true);
+                view_.selection().setGroupInSlist(true);
         }
         change->endChange();
         return list;
@@ -365,7 +366,7 @@ bool GraphicViewPasteboard::pasteAll(Object*)
         view_.glist_.insert(view_.glist_.begin(), *it);
         (*it)->wasAddedTo(&view_);
         if (view_.isGroupLike(it->get()))
-            view_.setGroupInSlist(true);
+            view_.selection().setGroupInSlist(true);
     }
     return !list.empty();
 }

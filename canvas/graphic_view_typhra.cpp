@@ -2,6 +2,7 @@
 // upgrade of older pages and the commands.
 
 #include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/selector_change.h"
@@ -110,7 +111,7 @@ void GraphicViewTyphra::doNewStuff(GraphicView* old)
     gridSpacing_ = old->gridIsEnabled() ? std::max(1.0f, old->gridSpacingRegardless()) : 1.0f;
     gridColor_ = old->gridColor();
     getSelection();
-    resetGroupInSlist();
+    selection().resetGroupInSlist();
     resetGUP();
     cacheAndUpdateLinks(bounds_, false);
 }
@@ -135,7 +136,7 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
 {
     const std::string& action = item.action();
     if (action == "copyEffects:") {
-        const Graphic* graphic = selectedGraphic();
+        const Graphic* graphic = selection().selectedGraphic();
         return graphic && graphic->isKindOf("MetaGraphic");
     }
     if (action == "pasteEffects:")

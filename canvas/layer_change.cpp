@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/change_manager.h"
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -115,7 +116,7 @@ void LayerChange::write(const PageState& state)
     view->setLocked(state.locked);
     view->setLastLayerSelected(state.lastLayerSelected);
     view->getSelection();
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
     view->cleanUpDirt(view);
     view->updateInspector();
 }

@@ -3,6 +3,7 @@
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -59,7 +60,7 @@ void UnlockGraphicsChange::undoDetails()
     for (const auto& layer : layers_)
         layer->setLocked(true);
     view->resetLockedFlag();
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 void UnlockGraphicsChange::redoDetails()

@@ -5,6 +5,7 @@
 // shows them. scripts/pages_and_layers_picture.sh runs it under a real X
 // server; the only argument is the file to write.
 #include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
 #include "graphics/circle.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
     page->layers().changeNameOfLayer(QStringLiteral("Ground"), 2);
     page->layers().hideLayer(1);
     page->layers().lockLayer(2);
-    page->selectGraphic(graphics[0]);
+    page->selection().selectGraphic(graphics[0]);
 
     Window& window = *document->window();
     window.makeKeyAndOrderFront();

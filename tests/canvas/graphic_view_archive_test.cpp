@@ -5,6 +5,7 @@
 #include "canvas/eps_operation.h"
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/guide.h"
 
 #include "framework/app_kestrin.h"
@@ -163,7 +164,7 @@ TEST_F(PageArchiveTest, MixedPageReadsBackEqual)
 
     // Inserting the group marked the selection as possibly holding one; the
     // reader works the mark out from the selection, as this does.
-    page->resetGroupInSlist();
+    page->selection().resetGroupInSlist();
 
     const QByteArray data = Archiver::archivedDataWithRootObject(page);
     auto read = readPage(data);

@@ -7,6 +7,7 @@
 #include "product/app_fixture.h"
 
 #include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
 #include "canvas/layout_matrix.h"
@@ -122,7 +123,7 @@ TEST_F(LayersPanelTest, AddHideLockAndGiveGraphicsToALayerEachOneStep)
     EXPECT_FALSE(panel->addDeleteMatrix()->cellAtRowColumn(0, 1)->isEnabled()) << "the default layer stays";
 
     // With the switch on, a new layer takes the selection.
-    page->selectGraphic(a);
+    page->selection().selectGraphic(a);
     ASSERT_EQ(panel->addSelectionSwitch()->state(), 1);
     click(panel->addDeleteMatrix(), 0, 0);
     EXPECT_EQ(rowTitles(), std::vector<QString>({ "Default layer", "Layer 1" }));
@@ -152,7 +153,7 @@ TEST_F(LayersPanelTest, AddHideLockAndGiveGraphicsToALayerEachOneStep)
     expectStep("Unlock Layer", [&](bool undone) { EXPECT_EQ(a->isLocked(), undone); });
 
     // Add Graphics: the selection joins the current layer.
-    page->selectGraphic(b);
+    page->selection().selectGraphic(b);
     panel->loadLayersOfViewAndSelectTag(page, 1);
     ASSERT_TRUE(panel->addGraphicsButton()->isEnabled());
     clickButton(panel->addGraphicsButton());
@@ -269,7 +270,7 @@ TEST_F(LayersPanelTest, DraggingARowWithAlternateMovesItsSwitchesAndTheLayer)
 
 TEST_F(LayersPanelTest, DeletingALayerAsksAndUndoBringsItBackWithItsGraphics)
 {
-    page->selectGraphic(a);
+    page->selection().selectGraphic(a);
     click(panel->addDeleteMatrix(), 0, 0);
     ASSERT_EQ(a->layerNumber(), 1);
 
@@ -317,7 +318,7 @@ TEST_F(LayersPanelTest, ThePanelFollowsTheSelectionAndEmptiesWhenTheDocumentClos
     page->deselectAll(nullptr);
     // A graphic of layer 1 selected: its row is selected in the panel.
     b->setLayerNumber(1);
-    page->selectGraphic(b);
+    page->selection().selectGraphic(b);
     page->updateInspector();
     EXPECT_EQ(panel->layersMatrix()->selectedTag(), 1);
     // Graphics of two layers: "Multiple layers selected".

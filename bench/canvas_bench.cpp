@@ -109,6 +109,8 @@
 #include "bench/mixed_graphics.h"
 #include "bench/pattern_page.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 #include "graphics/own_picture_role.h"
 
@@ -415,7 +417,7 @@ double qpainterSeconds(const GraphicList& graphics, double zoom, double minimum,
 void copyAllOf(Page& p)
 {
     p.view->selectedGraphics() = p.graphics;
-    p.view->copy(nullptr);
+    p.view->pasteboard().copy(nullptr);
     p.view->selectedGraphics().clear();
 }
 
@@ -442,7 +444,7 @@ void BM_PasteGraphics(benchmark::State& state)
         if (command)
             other->paste(nullptr);
         else
-            other->pasteFromPasteboard(Pasteboard::generalPasteboard());
+            other->pasteboard().pasteFromPasteboard(Pasteboard::generalPasteboard());
         state.PauseTiming();
         other->selectedGraphics().clear();
         other->glist().clear();
@@ -574,7 +576,7 @@ GraphicPtr selectMiddleShape(GraphicView& view, const GraphicList& graphics)
         }
     }
     if (chosen)
-        view.selectGraphicAndDraw(chosen, false);
+        view.selection().selectGraphicAndDraw(chosen, false);
     return chosen;
 }
 
@@ -1027,14 +1029,14 @@ void BM_VideoDrag(benchmark::State& state)
     runEventsFor(1000);
     const long long idleRenders = p.view->renders - rendersBefore;
     const int moviePaints = painted;
-    p.view->selectGraphicAndDraw(moved, false);
+    p.view->selection().selectGraphicAndDraw(moved, false);
     if (measureDrag(state, p, moved, Point(b.midX(), b.midY()), 100, false)) {
         state.counters["idle_renders"] = double(idleRenders);
         state.counters["movie_fps"] = double(moviePaints);
     }
     view->removeEventFilter(&counter);
     p.view->deselectAll(p.view.get());
-    p.view->selectGraphicAndDraw(video, false);
+    p.view->selection().selectGraphicAndDraw(video, false);
     p.view->delete_(nullptr);
     QApplication::processEvents();
 }
@@ -1323,7 +1325,7 @@ void BM_EffectAttributeChange(benchmark::State& state)
     Page& p = effectPage();
     setZoom(p, 100);
     const GraphicPtr chosen = middleGraphic(p.graphics);
-    p.view->selectGraphicAndDraw(chosen, false);
+    p.view->selection().selectGraphicAndDraw(chosen, false);
     p.view->cache(p.view->bounds());
     const Color colours[2] = { Color::calibratedRGB(0.9f, 0.1f, 0.1f), Color::calibratedRGB(0.1f, 0.2f, 0.9f) };
     {
@@ -1365,7 +1367,7 @@ void BM_EffectDrag(benchmark::State& state)
 {
     WindowPage& p = windowPage("effects", [] { return makeEffectGraphics(kEffectGraphics); });
     const GraphicPtr moved = middleGraphic(p.graphics);
-    p.view->selectGraphicAndDraw(moved, false);
+    p.view->selection().selectGraphicAndDraw(moved, false);
     // Taken by its outline, which is where an effect graphic is hit.
     const Rect outline = std::static_pointer_cast<MetaGraphic>(moved)->drawRect();
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
@@ -1379,7 +1381,7 @@ void BM_PatternDrag(benchmark::State& state)
 {
     WindowPage& p = windowPage("patterns", [] { return bench::patternedGraphics(kEffectGraphics, 5); });
     const GraphicPtr moved = middleGraphic(p.graphics);
-    p.view->selectGraphicAndDraw(moved, false);
+    p.view->selection().selectGraphicAndDraw(moved, false);
     const Rect outline = std::static_pointer_cast<MetaGraphic>(moved)->drawRect();
     measureDrag(state, p, moved, Point(outline.midX(), outline.midY()), int(state.range(0)));
 }
@@ -1491,7 +1493,7 @@ void BM_ImageDrag(benchmark::State& state)
         return;
     }
     const GraphicPtr moved = p.graphics.front();
-    p.view->selectGraphicAndDraw(moved, false);
+    p.view->selection().selectGraphicAndDraw(moved, false);
     measureDrag(state, p, moved, Point(kPageWidth / 2, kPageHeight / 2), 100);
 }
 BENCHMARK(BM_ImageDrag)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -1669,7 +1671,7 @@ GraphicPtr selectMiddleGroup(WindowPage& p)
 {
     GraphicPtr chosen = middleGraphic(p.graphics);
     if (chosen)
-        p.view->selectGraphicAndDraw(chosen, false);
+        p.view->selection().selectGraphicAndDraw(chosen, false);
     return chosen;
 }
 
@@ -1853,7 +1855,7 @@ void BM_PathDrag(benchmark::State& state)
 {
     WindowPage& p = pathWindowPage();
     const auto moved = middleOf<MPolyLine>(p.graphics);
-    p.view->selectGraphicAndDraw(moved, false);
+    p.view->selection().selectGraphicAndDraw(moved, false);
     const Rect b = moved->bounds();
     // Taken between its points.
     measureDrag(state, p, moved, Point(b.midX() + 3, b.midY()), int(state.range(0)));
@@ -1868,7 +1870,7 @@ void BM_PathAddPoint(benchmark::State& state)
     WindowPage& p = pathWindowPage();
     showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
     const auto path = middleOf<MPolyLine>(p.graphics);
-    p.view->selectGraphicAndDraw(path, false);
+    p.view->selection().selectGraphicAndDraw(path, false);
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -1954,7 +1956,7 @@ void BM_BezierPointDrag(benchmark::State& state)
     spline->getHotPointOfIndex(&at, spline->knobForPoint(anchor));
     at = spline->convertPointToView(at);
     showPage(p, int(state.range(0)), at);
-    p.view->selectGraphicAndDraw(spline, true);
+    p.view->selection().selectGraphicAndDraw(spline, true);
     // A click on the anchor makes it active (and records nothing).
     gesture(p, { at });
     Point grab = at;
@@ -2135,7 +2137,7 @@ void BM_AddPointUndo(benchmark::State& state)
     });
     showPage(p, 100, Point(kPageWidth / 2, kPageHeight / 2));
     const GraphicPtr line = p.graphics.front();
-    p.view->selectGraphicAndDraw(line, true);
+    p.view->selection().selectGraphicAndDraw(line, true);
     p.view->addPoint(nullptr);
     double undo = 0, redo = 0;
     int runs = 0;
@@ -2981,7 +2983,7 @@ void BM_BrushDrag(benchmark::State& state)
         return;
     }
     showPage(p, 100, *at);
-    p.view->selectGraphicAndDraw(moved, false);
+    p.view->selection().selectGraphicAndDraw(moved, false);
     if (moved->knobHit(*at) > 0 || !moved->hit(*at)) {
         fail(state, "the press would not take the stroke by its body");
         return;

@@ -22,6 +22,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/image.h"
 #include "platform/data_link.h"
 #include "platform/window.h"
@@ -71,7 +72,7 @@ LinkedPair makePair(const QString& name)
     QCoreApplication::processEvents();
     GraphicViewKestrin* target = pair.destination->currentPage();
     for (int i = 0; i < kLinks; ++i) {
-        page->selectGraphic(page->glist()[std::size_t(i * (kGraphics / kLinks))]);
+        page->selection().selectGraphic(page->glist()[std::size_t(i * (kGraphics / kLinks))]);
         const std::shared_ptr<DataLink> link = page->linkToCurrentSelection();
         const Point at(30 + float(i % 10) * 55, 30 + float(i / 10) * 70);
         if (!link || !target->links().addLinkToGraphicAtUpdate(link, nullptr, at, 1)) {
@@ -111,7 +112,7 @@ void BM_EditOneLinkedArea(benchmark::State& state)
     int refreshed = 0;
     for (auto _ : state) {
         const std::vector<RotImage*> before = pictures(pair);
-        page->selectGraphic(linked);
+        page->selection().selectGraphic(linked);
         const auto start = Clock::now();
         page->graphicsPerformAndDraw([](Graphic& g) { const Point step(1, 0); g.moveBy(&step); }, true);
         // The links hear of the edit in the next turns of the event loop.

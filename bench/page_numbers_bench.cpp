@@ -17,6 +17,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/page_num_text.h"
 #include "platform/pasteboard.h"
 #include "platform/popup_button.h"
@@ -129,7 +130,7 @@ void BM_MoveMarker(benchmark::State& state)
     document->insertPageNum(nullptr);
     GraphicViewKestrin* page = document->currentPage();
     PageNumText* marker = document->pageMarkerFor(page);
-    page->selectGraphic(std::dynamic_pointer_cast<Graphic>(marker->shared_from_this()));
+    page->selection().selectGraphic(std::dynamic_pointer_cast<Graphic>(marker->shared_from_this()));
     document->reset();
     const Rect twinBefore = document->pageMarkerFor(document->pageAt(kPages - 1))->bounds();
     float step = 5;

@@ -33,6 +33,7 @@
 #include "bench/pattern_page.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/own_picture_role.h"
 #include "inspectors/pattern_palette.h"
 #include "platform/attribute_value.h"
@@ -117,7 +118,7 @@ void BM_PatternFillChange(benchmark::State& state)
     if (p.view->zoom() != 1.0f)
         p.view->setZoomAndScrollToSelectedNoCacheAbove(1.0f, false, 100);
     const GraphicPtr chosen = p.graphics[95];
-    p.view->selectGraphicAndDraw(chosen, false);
+    p.view->selection().selectGraphicAndDraw(chosen, false);
     p.view->cache(p.view->bounds());
     int runs = 0;
     double total = 0;

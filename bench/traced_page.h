@@ -4,6 +4,7 @@
 #pragma once
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/image.h"
 #include "platform/tiff_writer.h"
 #include "platform/window.h"
@@ -72,7 +73,7 @@ inline TracedPage pageWithPicture(const QImage& picture)
         return made;
     made.image = image;
     made.page->insertGraphic(image);
-    made.page->selectGraphic(image);
+    made.page->selection().selectGraphic(image);
     return made;
 }
 

@@ -23,6 +23,7 @@
 #include "bench/traced_page.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/time_monitor.h"
 #include "graphics/image.h"
 #include "platform/tiff_writer.h"
@@ -221,7 +222,7 @@ void BM_AutotracePage(benchmark::State& state)
     int runs = 0;
     for (auto _ : state) {
         traced.page->deselectAll(nullptr);
-        traced.page->selectGraphic(traced.image);
+        traced.page->selection().selectGraphic(traced.image);
         const std::size_t before = traced.page->glist().size();
         const Clock::time_point start = Clock::now();
         tracer->traceTIFFIn(traced.document.get());
@@ -263,7 +264,7 @@ void BM_AutotraceCancel(benchmark::State& state)
     int runs = 0;
     for (auto _ : state) {
         traced.page->deselectAll(nullptr);
-        traced.page->selectGraphic(traced.image);
+        traced.page->selection().selectGraphic(traced.image);
         const std::size_t before = traced.page->glist().size();
         Clock::time_point pressed {};
         QTimer::singleShot(50, [&] {

@@ -80,6 +80,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
 #include "graphics/screen_prologue.h"
@@ -651,7 +652,7 @@ void BM_PreviewNudgeRedraw(benchmark::State& state)
     GraphicViewKestrin* page = document->currentPage();
     const GraphicPtr moved = page->glist()[100];
     page->deselectAll(nullptr);
-    page->selectGraphic(moved);
+    page->selection().selectGraphic(moved);
     page->setFocus();
     const auto press = [page](int key) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);

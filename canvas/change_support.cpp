@@ -3,6 +3,7 @@
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "framework/change_manager.h"
 
@@ -45,7 +46,7 @@ void flushCanvasWindow(GraphicView* view)
 void reloadInspectorFrom(GraphicView* view)
 {
     if (CanvasInspectorRole* inspector = canvasInspector())
-        inspector->loadGraphic(view ? view->selectedGraphic() : nullptr);
+        inspector->loadGraphic(view ? view->selection().selectedGraphic() : nullptr);
 }
 
 void reloadPageInspectorOf(GraphicView& view)

@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/order_change_detail.h"
 
 #include "graphics/graphic.h"
@@ -32,7 +33,7 @@ void DeleteGraphicsChange::redoDetails()
         std::erase(glist, graphic);
         graphic->wasRemovedFrom(view);
     }
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 void DeleteGraphicsChange::undoDetails()

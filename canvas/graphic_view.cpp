@@ -3,11 +3,14 @@
 // and the small operations the commands and other parts use.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "canvas/canvas_roles.h"
 #include "canvas/graphic_view_links.h"
 #include "canvas/change.h"
 #include "canvas/flipped_view.h"
+#include "canvas/graphic_view_pasteboard.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/page_areas.h"
 
 #include "graphics/graphic.h"
@@ -47,11 +50,14 @@ MOLDRA_DEFINE_CLASS(GraphicView, Responder, GraphicView::classVersion,
     info.addAction("selectAll:", actionOf(&GraphicView::selectAll));
     info.addAction("deselectAll:", actionOf(&GraphicView::deselectAll));
     info.addAction("cleanUpDirt:", actionOf(&GraphicView::cleanUpDirt));
-    info.addAction("cut:", actionOf(&GraphicView::cut));
-    info.addAction("copy:", actionOf(&GraphicView::copy));
+    info.addAction("cut:", [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().cut(sender); });
+    info.addAction("copy:", [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().copy(sender); });
     info.addAction("paste:", actionOf(&GraphicView::paste));
-    info.addAction("pasteAndLink:", actionOf(static_cast<void (GraphicView::*)(Object*)>(&GraphicView::pasteAndLink)));
-    info.addAction("link:", actionOf(&GraphicView::link_));
+    // Edit > Paste and Link, Edit > Paste Link.
+    info.addAction("pasteAndLink:",
+        [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().pasteAndLink(sender, 1); });
+    info.addAction("link:",
+        [](Object& self, Object* sender) { static_cast<GraphicView&>(self).pasteboard().pasteAndLink(sender, -1); });
     info.addAction("showLinks:", actionOf(&GraphicView::showLinks));
     info.addAction("loadTemplateImage:", actionOf(&GraphicView::loadTemplateImage));
     info.addAction("removeTemplateImage:", actionOf(&GraphicView::removeTemplateImage));
@@ -137,6 +143,9 @@ GV3Flags GV3Flags::fromWord(std::uint32_t w) { return unpackFlags(w, gv3FlagsLay
 
 GraphicView::GraphicView()
     : links_(std::make_unique<GraphicViewLinks>(*this))
+    , pasteboard_(std::make_unique<GraphicViewPasteboard>(*this))
+    , layers_(std::make_unique<GraphicViewLayers>(*this))
+    , selection_(std::make_unique<GraphicViewSelection>(*this))
 {
     // The cache and the overlays paint every pixel of the widget.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -203,11 +212,6 @@ FlippedView* GraphicView::editView() const
     return editView_.data();
 }
 
-Graphic* GraphicView::selectedGraphic() const
-{
-    return slist_.size() == 1 ? slist_.front().get() : nullptr;
-}
-
 const ClassInfo* GraphicView::currentGraphic() const
 {
     const AppKestrin* app = AppKestrin::shared();
@@ -251,7 +255,7 @@ void GraphicView::insertGraphic(const GraphicPtr& given)
     graphic->wasAddedTo(this);
     cache(insetRect(graphic->extendedBounds(), -10, -10));
     if (isGroupLike(graphic.get()))
-        setGroupInSlist(true);
+        selection().setGroupInSlist(true);
     flushWindow();
     updateInspector();
 }
@@ -271,7 +275,7 @@ void GraphicView::removeGraphic(const GraphicPtr& given)
     glist_.erase(glist_.begin() + index);
     slist_.erase(std::remove(slist_.begin(), slist_.end(), graphic), slist_.end());
     if (isGroupLike(graphic.get()))
-        resetGroupInSlist();
+        selection().resetGroupInSlist();
     graphic->wasRemovedFrom(this);
     cache(noted);
     flushWindow();
@@ -280,15 +284,15 @@ void GraphicView::removeGraphic(const GraphicPtr& given)
 void GraphicView::getSelection()
 {
     slist_.clear();
-    setGroupInSlist(false);
+    selection().setGroupInSlist(false);
     // In the page's order, front to back, appended: a page of many
     // selected graphics costs one walk.
     for (const GraphicPtr& g : glist_) {
         if (!g->isSelected())
             continue;
         slist_.push_back(g);
-        if (!groupInSlist() && isGroupLike(g.get()))
-            setGroupInSlist(true);
+        if (!selection().groupInSlist() && isGroupLike(g.get()))
+            selection().setGroupInSlist(true);
     }
 }
 
@@ -296,26 +300,11 @@ void GraphicView::selectAll(Object* sender)
 {
     if (glist_.empty())
         return;
-    selectUnlockedWhere([](const Graphic&) { return true; });
+    selection().selectUnlockedWhere([](const Graphic&) { return true; });
     refreshKnobs();
     gv2Flags_.selectAll = 1;
     if (sender != static_cast<Object*>(this))
         flushWindow();
-}
-
-void GraphicView::selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted)
-{
-    slist_.clear();
-    setGroupInSlist(false);
-    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it) {
-        Graphic& graphic = **it;
-        if (graphic.isLocked() || !wanted(graphic))
-            continue;
-        graphic.select();
-        slist_.insert(slist_.begin(), *it);
-        if (isGroupLike(&graphic))
-            setGroupInSlist(true);
-    }
 }
 
 void GraphicView::deselectAll(Object* sender)
@@ -324,15 +313,10 @@ void GraphicView::deselectAll(Object* sender)
         return;
     graphicsPerformAndDraw([](Graphic& g) { g.deselect(); }, false);
     slist_.clear();
-    setGroupInSlist(false);
+    selection().setGroupInSlist(false);
     refreshKnobs();
     if (sender != static_cast<Object*>(this))
         flushWindow();
-}
-
-void GraphicView::resetGroupInSlist()
-{
-    setGroupInSlist(checkForGroup(this, slist_));
 }
 
 void GraphicView::resetLockedFlag()
@@ -363,7 +347,7 @@ void GraphicView::delete_(Object*)
         (*it)->wasRemovedFrom(this);
     }
     slist_.clear();
-    setGroupInSlist(false);
+    selection().setGroupInSlist(false);
     flushWindow();
     if (change)
         change->endChange();
@@ -748,27 +732,6 @@ bool GraphicView::graphicIsQZEAt(Graphic*, Point*)
 // ---------------------------------------------------------------------------
 // The commands' small operations
 
-void GraphicView::selectGraphicAndDraw(const GraphicPtr& given, bool draw)
-{
-    if (!given)
-        return;
-    const GraphicPtr graphic = given;
-    deselectAll(this);
-    Window* w = window();
-    if (auto* document = w ? dynamic_cast<CanvasDocumentRole*>(w->delegate()) : nullptr)
-        document->clearEditor();
-    graphic->select();
-    graphic->activate();
-    setGroupInSlist(isGroupLike(graphic.get()));
-    slist_.insert(slist_.begin(), graphic);
-    if (draw) {
-        refreshKnobs();
-        flushWindow();
-    } else {
-        getSelection();
-    }
-}
-
 void GraphicView::updateInspector()
 {
     if (CanvasInspectorRole* inspector = canvasInspector())
@@ -827,12 +790,6 @@ QScrollArea* scrollAreaOf(const QWidget* view)
 }
 
 } // namespace
-
-void GraphicView::scrollSelectionToVisible()
-{
-    if (!slist_.empty())
-        scrollRectToVisible(getBBoxOfArray(slist_));
-}
 
 void GraphicView::scrollPointToVisible(Point p)
 {

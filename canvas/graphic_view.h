@@ -101,7 +101,10 @@ class Graphic;
 class Group;
 class Image;
 class GroupGraphicsChange;
+class GraphicViewLayers;
 class GraphicViewLinks;
+class GraphicViewPasteboard;
+class GraphicViewSelection;
 class Layer;
 class PageIndex;
 class MenuItem;
@@ -202,8 +205,6 @@ public:
 
     bool isEmpty() const override { return glist_.empty(); }
     bool hasEmptySelection() const override { return slist_.empty(); }
-    // The only selected graphic, or none.
-    Graphic* selectedGraphic() const;
     // The application's current tool class; none for the selection tool.
     virtual const ClassInfo* currentGraphic() const;
     virtual void setCurrentGraphic(const ClassInfo* tool);
@@ -225,16 +226,13 @@ public:
     void addGraphics(const GraphicList& list) { addGraphicsReverseOrder(list, true); }
     void addGraphicsReverseOrder(const GraphicList& list, bool reverseOrder);
     void removeGraphics(const GraphicList& list);
-    // Empties the selection; answers whether something was selected, and
-    // then puts the extended box of what was in `box`.
-    bool deselectSlist(Rect* box);
     // Rebuilds `slist` from the graphics' own selected flags.
     void getSelection() override;
+    // Selecting one graphic, emptying the selection, the note of a
+    // group-like graphic in it (graphic_view_selection.h).
+    GraphicViewSelection& selection() const { return *selection_; }
     void selectAll(Object* sender) override;
     void deselectAll(Object* sender) override;
-    void setGroupInSlist(bool value) { gvFlags_.groupInSlist = value ? 1 : 0; }
-    bool groupInSlist() const { return gvFlags_.groupInSlist; }
-    void resetGroupInSlist();
     void resetLockedFlag();
     bool locked() const { return gvFlags_.locked; }
     void setLocked(bool locked) { gvFlags_.locked = locked ? 1 : 0; }
@@ -329,10 +327,6 @@ public:
 
     // ===== The commands' small operations and accessors (graphic_view.cpp) =====
 
-    // Makes the graphic the only selection; with draw, draws it into the
-    // cache and flushes, else rebuilds the selection from the flags.
-    void selectGraphicAndDraw(const GraphicPtr& graphic, bool draw);
-    void selectGraphic(const GraphicPtr& graphic) { selectGraphicAndDraw(graphic, true); }
     // The inspector panel loads the inspectors for the selection; in the
     // main window also the links panel and the font panel.
     void updateInspector() override;
@@ -343,7 +337,6 @@ public:
     void cleanUpDirt(Object* sender) override;
 
     // Scrolling (through the QScrollArea that shows the canvas, if any).
-    void scrollSelectionToVisible();
     void scrollPointToVisible(Point p) override;
     void scrollPointToCenter(Point p);
     void scrollGraphicToVisible(Graphic* graphic);
@@ -625,56 +618,10 @@ public:
 
     // ===== Later work's operations (placeholders in graphic_view_pending.cpp; the pictures in graphic_view_data.cpp) =====
 
-    // --- Layers (graphic_view_layers.cpp) ---
-    // Every graphic carries a layer number; the page keeps a record of each
-    // layer (name, note, hidden, locked) in the order the layers panel
-    // shows. Layer 0, "Default layer", always exists. The operations below
-    // record nothing: the layers panel wraps each of its edits in one
-    // LayerChange (layer_change.h), and deleting a layer's graphics goes
-    // through delete_ ("Delete").
-
-    // The list, made with the default layer on first use.
-    std::vector<std::shared_ptr<Layer>>& layerList();
-    // The list exists and holds more than the default layer.
-    bool layerListHasWritables() const;
-    // The layer of that number, searched from the end of the list; none.
-    Layer* layerForNum(int number) const;
-    // Its name; null for a missing layer.
-    QString nameOfLayer(int number) const;
-    // Nothing for a missing layer or an empty name.
-    void changeNameOfLayer(const QString& name, int number);
-    // A new layer numbered one above the last made, named "<base> <n>",
-    // appended to the list; the graphics move into it. Answers the layer.
-    Layer* addLayerWith(const QString& baseName, const GraphicList& graphics);
-    // The page's graphics of the layer, from the back of the page to the
-    // front.
-    GraphicList listOfLayer(int number) const;
-    // The graphics take the layer's number, visibility and lock; those
-    // hidden or locked so leave the selection. Nothing for a missing layer.
-    void addGraphicsToLayer(const GraphicList& graphics, int number);
-    // The graphic takes the visibility and lock of the layer its number
-    // names, as every graphic of that layer has them (the page notes a
-    // locked graphic); answers whether it stays within the user's reach
-    // (its layer shown and unlocked, or no such layer).
-    bool takeStateOfItsLayer(Graphic& graphic);
-    // Nothing for layer 0 or a missing layer. With graphics, the layer's
-    // graphics are deleted as one "Delete"; without, they move to layer 0.
-    // Numbering starts again at 1 once only the default layer is left.
-    void deleteLayerAndGraphics(int number, bool withGraphics);
-    // Locking deselects the layer's graphics; hiding deselects everything.
-    // Each redraws the page where it shows a difference (unlocking too:
-    // locked graphics may draw in a reduced form).
-    void lockLayer(int number);
-    void unlockLayer(int number);
-    void showLayer(int number);
-    void hideLayer(int number);
-    // The layer shown and unlocked, and exactly its graphics selected.
-    void selectLayer(int number);
-    // The layer numbered `number` taken out of the list and put back at
-    // `index` (appended past the end): the panel's rows were dragged.
-    void moveLayerToIndex(int number, int index);
-    int nextLayerNumber() const { return nextLayerNumber_; }
-    void setNextLayerNumber(int number) { nextLayerNumber_ = number; }
+    // --- Layers (graphic_view_layers.cpp, graphic_view_layers.h) ---
+    // The page's layers. The layer last selected in the layers panel is a
+    // hook here: the product's page keeps it.
+    GraphicViewLayers& layers() const { return *layers_; }
     virtual void setLastLayerSelected(int number);
     virtual int lastLayerSelected() const;
 
@@ -706,79 +653,16 @@ public:
     // box is smaller than the page).
     void addGraphicsToCenter(const GraphicList& list);
 
-    // --- Pasteboard (graphic_view_pasteboard.cpp) ---
-    // Copy: the selection to the general pasteboard, as the private list
-    // type (written now) and EPS and TIFF (rendered when someone asks).
-    void copy(Object* sender);
-    // Copy, then delete, as one "Cut" step.
-    void cut(Object* sender);
-    // Pastes the general pasteboard: the program's own graphics with the
-    // cascade of repeated pastes, else text (or a picture) from another
-    // program as one new graphic. One undo step.
+    // --- Pasteboard (graphic_view_pasteboard.cpp, graphic_view_pasteboard.h) ---
+    // The page's copy, cut and paste. The Paste action and the hook below
+    // stay here for the subclasses to override.
+    GraphicViewPasteboard& pasteboard() const { return *pasteboard_; }
+    // Pastes the general pasteboard as GraphicViewPasteboard::pasteAndLink
+    // with no link.
     virtual void paste(Object* sender);
-    void pasteAndLink(Object* sender, int linkMode);
-    // Copies every graphic of the page (the selection is put back).
-    void copyAll(Object* sender);
-    // The declaration of the types on the pasteboard (the private list type
-    // always; EPS and TIFF when `types` is empty or asks for them) and the
-    // list's data; none when the selection is empty.
-    GraphicView* copyToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types);
-    GraphicView* copyToPasteboard(Pasteboard& pasteboard) { return copyToPasteboardTypes(pasteboard, {}); }
-    // The selection's graphics-list archive; null for an empty selection.
-    QByteArray copySelection();
-    // The native paste: the graphics of the private type, put in front and
-    // selected as one "Paste" step; none (nothing recorded) when the data is
-    // not a readable list, which is said in `error`. Other data goes to the
-    // foreign paste at `p` (the middle of the visible area for the zero
-    // point).
-    // `placed` tells whether a graphic went on the page.
-    GraphicList pasteFromPasteboardAndLinkAt(
-        Pasteboard& pasteboard, int linkMode, Point p, QString* error = nullptr, bool* placed = nullptr);
-    GraphicList pasteFromPasteboard(Pasteboard& pasteboard) { return pasteFromPasteboardAndLinkAt(pasteboard, 0, Point()); }
-    // Text (RTF or plain) becomes a paragraph text placed at `p` as one "New"
-    // step; true when a graphic was placed. A picture is refused with a
-    // message until pictures can be placed.
-    bool pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p);
     // Every graphic of the page hears whether it may be pasted here; the
     // page moves graphics of missing layers to layer 0.
     virtual bool allowPasteOf(Graphic* graphic);
-    // A selection wholly off the page moves back to its middle (snapped).
-    void moveSlistIntoBounds();
-    // The next paste starts a new cascade.
-    void decrementPasteCount() { --lastPastedChangeCount_; }
-    // The graphics of the general pasteboard's private type added in front
-    // and selected, nothing recorded (for pasting a whole page); true when
-    // any were read.
-    bool pasteAll(Object* sender);
-    // EPS or TIFF of the selection (the whole page without one) written to a
-    // file atomically; false for an empty page or a failed picture or write.
-    bool writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection);
-    // One picture of the selection (the page without one) on the pasteboard.
-    void copyEPSToPasteboard(Pasteboard& pasteboard);
-    void copyTIFFToPasteboard(Pasteboard& pasteboard);
-    QByteArray copySelectionAsPS();
-    QByteArray copySelectionAsTIFF();
-    // The default "TiffNoAlpha" is a number above 0.
-    static bool noAlpha();
-    // The pasteboard's lazy renderer: EPS or TIFF of the private list on the
-    // same pasteboard, drawn by a scratch page; other types get no data.
-    static void pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type);
-    // The list of the data rendered by a scratch page as EPS (PostScript) or
-    // TIFF and set on the pasteboard; false when the data holds no list.
-    static bool convertToPasteboard(const QByteArray& listData, const QString& type, Pasteboard& pasteboard);
-    // A clip-art file's EPS on the pasteboard; false when it holds no list.
-    static bool convertFileToPasteboard(const QString& path, Pasteboard& pasteboard);
-    // The process name as the data of the QZE application type.
-    static void writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard);
-    // Logs that nothing supplies it, and answers nothing.
-    QByteArray dataForQZEUsingList(const GraphicList& list);
-    // For validateMenuItem: true for cut, copy and paste, with `enabled`
-    // set: cut and copy with a selection, paste while the general pasteboard
-    // holds graphics, text or a picture.
-    bool validatePasteboardItem(const std::string& action, bool* enabled) const;
-    // The cascade state, for tests.
-    int consecutivePastes() const { return consecutivePastes_; }
-    static Point pasteOffset();
 
     // --- Text in reading order (graphic_view_text_export.cpp) ---
     // The RTF of every text graphic, from the top of the page down and left
@@ -951,9 +835,6 @@ public:
     // Show Links: the tag of the sender (a menu item or a check box) says
     // whether the outlines of linked graphics are framed on screen.
     void showLinks(Object* sender);
-    // Edit > Paste and Link, Edit > Paste Link.
-    void pasteAndLink(Object* sender) { pasteAndLink(sender, 1); }
-    void link_(Object* sender) { pasteAndLink(sender, -1); }
 
     // --- Template image (graphic_view_template.cpp) ---
     // What the template's undo records keep: the picture (shared: it never
@@ -1077,9 +958,6 @@ protected:
     // Gives the renderer the ground of the area, split round the template
     // image's picture.
     void setUpGround(PageRenderer& renderer, const Rect& rect);
-    // The selection becomes every unlocked graphic that is wanted, selected,
-    // in page order; the others keep their marks. Nothing is drawn.
-    void selectUnlockedWhere(const std::function<bool(const Graphic&)>& wanted);
     // The font panel takes the selection's font; nothing until there is a
     // font panel.
     virtual void setSelectedFontIsMultiple(const Font& font, bool multiple);
@@ -1103,8 +981,6 @@ protected:
     GVFlags gvFlags_;
     GV2Flags gv2Flags_;
     GV3Flags gv3Flags_;
-    int nextLayerNumber_ = 0;
-    std::vector<std::shared_ptr<Layer>> layerList_;
     bool hasImage_ = false;
     bool imageVisible_ = false;
     std::shared_ptr<BackgroundImage> templateImage_;
@@ -1114,13 +990,7 @@ protected:
     std::vector<std::uint8_t> gupOps_;
     float gupBBox_[4] = { 0, 0, 0, 0 };
     Color gridColor_;
-    int consecutivePastes_ = 0;
-    int lastPastedChangeCount_ = 0;
-    int lastCopiedChangeCount_ = 0;
-    int lastCutChangeCount_ = 0;
     QPointer<FlippedView> editView_;
-    // Not owned: a graphic that is gone leaves the cascade's step as it was.
-    std::weak_ptr<Graphic> originalPaste_;
     DataLinkManager* linkManager_ = nullptr; // not owned
     std::optional<Rect> invalidRect_;
     std::optional<Rect> dragRect_;
@@ -1189,6 +1059,12 @@ private:
     Overlay overlay_;
     friend class GraphicViewLinks;
     std::unique_ptr<GraphicViewLinks> links_;
+    friend class GraphicViewPasteboard;
+    std::unique_ptr<GraphicViewPasteboard> pasteboard_;
+    friend class GraphicViewLayers;
+    std::unique_ptr<GraphicViewLayers> layers_;
+    friend class GraphicViewSelection;
+    std::unique_ptr<GraphicViewSelection> selection_;
     // Where knobs were last shown, widget pixels.
     std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.

@@ -14,6 +14,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_layers.h"
 #include "webexport/page_html_record.h"
 
 #include "graphics/background_image.h"
@@ -160,14 +161,15 @@ void GraphicView::writeThemOtherFlags(Archiver& coder) const
     // A default layer the user hid, locked, renamed or annotated is kept
     // even without other layers: its graphics carry that state already.
     bool keepLayers = gv3Flags_.hasLayers;
-    if (!keepLayers && layerList_.size() == 1) {
-        const Layer& only = *layerList_.front();
+    if (!keepLayers && layers_->layerList_.size() == 1) {
+        const Layer& only = *layers_->layerList_.front();
         keepLayers = !only.isVisible() || only.isLocked() || !only.layerNote().isEmpty()
             || only.layerName() != localizedString(QStringLiteral("kestrinLib"), QStringLiteral("Default layer"));
     }
     coder.encodeValuesOfObjCTypes("CC", C(gv3Flags_.hasGuides), C(keepLayers));
     if (keepLayers) {
-        auto layers = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(layerList_.begin(), layerList_.end()));
+        const auto& list = layers_->layerList_;
+        auto layers = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(list.begin(), list.end()));
         coder.encodeValuesOfObjCTypes("@", layers);
     }
 }
@@ -209,7 +211,8 @@ void GraphicViewKestrin::writeGVKNFlags(Archiver& coder) const
 {
     // The template image itself follows when the page has one.
     const GVKNFlags& f = gvknFlags_;
-    coder.encodeValuesOfObjCTypes("CCIICCCI", C(hasImage_ && templateImage_ ? 1 : 0), C(imageVisible_), std::uint32_t(nextLayerNumber_), std::uint32_t(0),
+    const auto nextLayerNumber = std::uint32_t(layers().nextLayerNumber());
+    coder.encodeValuesOfObjCTypes("CCIICCCI", C(hasImage_ && templateImage_ ? 1 : 0), C(imageVisible_), nextLayerNumber, std::uint32_t(0),
         C(f.useBgColor), C(f.displayDisabled), C(f.tooBigToCache), std::uint32_t(f.units));
 }
 
@@ -317,10 +320,10 @@ void GraphicView::readThemOtherFlags(Unarchiver& coder)
     if (gv3Flags_.hasLayers) {
         std::shared_ptr<ArrayObject> layers;
         coder.decodeValuesOfObjCTypes("@", layers);
-        layerList_ = page_archive::layersOf(coder, layers);
+        layers_->layerList_ = page_archive::layersOf(coder, layers);
     } else {
-        nextLayerNumber_ = 0;
-        layerList_.clear();
+        layers_->nextLayerNumber_ = 0;
+        layers_->layerList_.clear();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "graphics/background_image.h"
 
@@ -85,8 +86,8 @@ void GraphicView::readOldBaseBlock(Unarchiver& coder, int version)
             // has layers would have none to name.
             gv3Flags_.hasLayers = 0;
         }
-        nextLayerNumber_ = 0;
-        layerList_.clear();
+        layers_->nextLayerNumber_ = 0;
+        layers_->layerList_.clear();
         coder.decodeObject();
     }
     zoom_ = zoom;
@@ -143,7 +144,7 @@ void GraphicViewKestrin::readGVKNFlags(Unarchiver& coder)
     }
     hasImage_ = hasImage != 0 && (templateImage_ || !templateImagePath_.isEmpty());
     imageVisible_ = imageVisible != 0;
-    nextLayerNumber_ = std::int32_t(nextLayerNumber);
+    layers().setNextLayerNumber(std::int32_t(nextLayerNumber));
     gvknFlags_.useBgColor = useBgColor != 0;
     gvknFlags_.displayDisabled = displayDisabled != 0;
     gvknFlags_.tooBigToCache = tooBigToCache != 0;

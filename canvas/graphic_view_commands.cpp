@@ -8,10 +8,13 @@
 // what they set.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
 
 #include "canvas/align_graphics_change.h"
 #include "canvas/alignment_keys.h"
 #include "canvas/canvas_roles.h"
+#include "canvas/graphic_view_pasteboard.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/grid_graphics_changes.h"
 #include "canvas/group_graphics_change.h"
 #include "canvas/lock_graphics_change.h"
@@ -131,7 +134,7 @@ void GraphicView::unlock(Object*)
     recorded(std::make_shared<UnlockGraphicsChange>(this), [this] {
         for (const GraphicPtr& graphic : glist_)
             graphic->unlockGraphic();
-        for (const auto& layer : layerList_)
+        for (const auto& layer : layers_->layerList_)
             if (layer)
                 layer->setLocked(false);
         gvFlags_.locked = 0;
@@ -199,7 +202,7 @@ void GraphicView::groupSelectionInto(const std::shared_ptr<Group>& group,
     slist_.clear();
     group->select();
     slist_.push_back(group);
-    setGroupInSlist(true);
+    selection().setGroupInSlist(true);
     cache(unionRect(redraw, group->extendedBounds()));
     if (sender != static_cast<Object*>(this))
         flushWindow();
@@ -216,7 +219,7 @@ void GraphicView::group(Object* sender)
 
 void GraphicView::ungroup(Object* sender)
 {
-    if (!groupInSlist() || slist_.empty())
+    if (!selection().groupInSlist() || slist_.empty())
         return;
     const auto change = std::make_shared<UngroupGraphicsChange>(this);
     change->startChange();
@@ -425,7 +428,7 @@ void GraphicView::defaultInspector(Object*)
     CanvasInspectorRole* inspector = canvasInspector();
     if (!inspector)
         return;
-    if (const Graphic* graphic = selectedGraphic())
+    if (const Graphic* graphic = selection().selectedGraphic())
         inspector->loadInspectorObject(graphic->defaultInspector());
     else
         inspector->loadViewInspectorForView(this);
@@ -455,7 +458,7 @@ bool GraphicView::validateMenuItem(MenuItem& item)
     initMenuItemStrings();
     const ToggleTitles& titles = toggleTitles();
     const std::string& action = item.action();
-    if (bool enabled = false; validatePasteboardItem(action, &enabled))
+    if (bool enabled = false; pasteboard_->validatePasteboardItem(action, &enabled))
         return enabled;
     const bool some = !slist_.empty();
     const bool moreOnPage = glist_.size() > slist_.size();
@@ -472,7 +475,7 @@ bool GraphicView::validateMenuItem(MenuItem& item)
     if (action == "group:")
         return canGroup(slist_);
     if (action == "ungroup:")
-        return groupInSlist() && some;
+        return selection().groupInSlist() && some;
     // Paths cannot be joined yet: the item stays off whatever is selected
     // (once they can, it is on for two selected MPoly paths).
     if (action == "joinPaths:")

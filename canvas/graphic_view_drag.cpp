@@ -18,6 +18,8 @@
 #include "effects/effect_files.h"
 #include "effects/pattern.h"
 #include "canvas/effect_transfer_changes.h"
+#include "canvas/graphic_view_pasteboard.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/app_kestrin.h"
 
 #include "platform/color_drag.h"
@@ -256,7 +258,7 @@ void GraphicView::concludeDragOperation(DraggingInfo* info)
     }
     if (!handled) {
         const std::unique_ptr<Pasteboard> pasteboard = Pasteboard::pasteboardForData(info->draggingPasteboard());
-        if (!pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))
+        if (!pasteboard_->pasteForeignDataFromPasteboardAndLinkAt(*pasteboard, link ? 1 : 0, p))
             return;
     }
     setCurrentGraphic(nullptr);
@@ -326,7 +328,7 @@ bool GraphicView::acceptsPatternAtPoint(const std::shared_ptr<Pattern>& dropped,
         const Rect before = acceptor->extendedBounds();
         if (Window* w = window())
             w->makeKeyAndOrderFront();
-        selectGraphicAndDraw(g, false);
+        selection().selectGraphicAndDraw(g, false);
         const auto change = std::make_shared<PatternChange>(this);
         change->startChange();
         acceptor->acceptPatternAtPoint(pattern.get(), p);
@@ -366,7 +368,7 @@ bool GraphicView::acceptsColorAtPoint(const Color* color, Point p)
     const Rect before = acceptor->extendedBounds();
     if (Window* w = window())
         w->makeKeyAndOrderFront();
-    selectGraphicAndDraw(owner, false);
+    selection().selectGraphicAndDraw(owner, false);
     Point at = p;
     const std::shared_ptr<Change> change = colorChangeForGraphicAt(acceptor, &at);
     if (change)

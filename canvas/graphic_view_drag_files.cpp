@@ -8,6 +8,7 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "canvas/dragging_info.h"
 
@@ -337,7 +338,7 @@ bool GraphicView::acceptFontAtPoint(const Font* font, Point windowPoint)
     if (!font)
         return true;
     raiseWindow();
-    selectGraphicAndDraw(target, false);
+    selection().selectGraphicAndDraw(target, false);
     FontManager* manager = FontManager::shared();
     manager->setWhatToDo(1);
     performAction("changeFont:", manager);

@@ -7,6 +7,7 @@
 // its bottom y.
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "canvas/align_graphics_change.h"
 #include "canvas/alignment_keys.h"
@@ -272,14 +273,14 @@ void GraphicViewKestrin::selectAllOfClass(const ClassInfo& graphicClass)
     // selection is exactly the graphics of the class.
     for (const GraphicPtr& graphic : slist_)
         graphic->deselect();
-    selectUnlockedWhere([&graphicClass](const Graphic& g) { return &g.classInfo() == &graphicClass; });
+    selection().selectUnlockedWhere([&graphicClass](const Graphic& g) { return &g.classInfo() == &graphicClass; });
     refreshKnobs();
     flushWindow();
 }
 
 void GraphicViewKestrin::selectAllOfType(Object*)
 {
-    const Graphic* only = selectedGraphic();
+    const Graphic* only = selection().selectedGraphic();
     if (!only)
         return;
     const ClassInfo* type = &only->classInfo();
@@ -303,7 +304,7 @@ void GraphicViewKestrin::insertGraphicNoDraw(const GraphicPtr& graphic)
     slist_.insert(slist_.begin(), graphic);
     glist_.insert(glist_.begin(), graphic);
     if (isGroupLike(graphic.get()))
-        setGroupInSlist(true);
+        selection().setGroupInSlist(true);
 }
 
 void GraphicViewKestrin::insertGraphicAndDeselect(const GraphicPtr& graphic)
@@ -323,7 +324,7 @@ void GraphicViewKestrin::insertGraphicAtBottom(const GraphicPtr& graphic)
     glist_.push_back(graphic);
     cache(graphic->extendedBounds());
     if (isGroupLike(graphic.get()))
-        setGroupInSlist(true);
+        selection().setGroupInSlist(true);
     flushWindow();
 }
 

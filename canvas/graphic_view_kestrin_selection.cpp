@@ -3,6 +3,7 @@
 // inspector, and the rectangle of the zoom tool.
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 
@@ -55,7 +56,7 @@ void GraphicViewKestrin::selectGraphicAtNext(int start, bool forward)
         QApplication::beep();
         return;
     }
-    selectGraphic(*found);
+    selection().selectGraphic(*found);
     updateInspector();
 }
 

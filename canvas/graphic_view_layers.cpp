@@ -1,7 +1,10 @@
-// GraphicView: the page's layers. A graphic belongs to the layer whose
+// GraphicViewLayers: the page's layers. A graphic belongs to the layer whose
 // number it carries; the page keeps the layer records in the order of the
 // layers panel's rows (the order does not change how the page draws).
+#include "canvas/graphic_view_layers.h"
+
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -21,7 +24,7 @@ bool onLayer(const GraphicPtr& graphic, int number)
 
 } // namespace
 
-std::vector<std::shared_ptr<Layer>>& GraphicView::layerList()
+std::vector<std::shared_ptr<Layer>>& GraphicViewLayers::layerList()
 {
     if (layerList_.empty()) {
         auto defaultLayer = std::make_shared<Layer>();
@@ -31,28 +34,28 @@ std::vector<std::shared_ptr<Layer>>& GraphicView::layerList()
     return layerList_;
 }
 
-bool GraphicView::layerListHasWritables() const
+bool GraphicViewLayers::layerListHasWritables() const
 {
     return layerList_.size() > 1;
 }
 
-Layer* GraphicView::layerForNum(int number) const
+Layer* GraphicViewLayers::layerForNum(int number) const
 {
     // The default layer exists as soon as anyone asks.
-    const auto& list = const_cast<GraphicView*>(this)->layerList();
+    const auto& list = const_cast<GraphicViewLayers*>(this)->layerList();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if ((*it)->number() == number)
             return it->get();
     return nullptr;
 }
 
-QString GraphicView::nameOfLayer(int number) const
+QString GraphicViewLayers::nameOfLayer(int number) const
 {
     const Layer* layer = layerForNum(number);
     return layer ? layer->layerName() : QString();
 }
 
-void GraphicView::changeNameOfLayer(const QString& name, int number)
+void GraphicViewLayers::changeNameOfLayer(const QString& name, int number)
 {
     Layer* layer = layerForNum(number);
     if (!layer || name.isEmpty())
@@ -60,29 +63,29 @@ void GraphicView::changeNameOfLayer(const QString& name, int number)
     layer->setLayerName(name);
 }
 
-Layer* GraphicView::addLayerWith(const QString& baseName, const GraphicList& graphics)
+Layer* GraphicViewLayers::addLayerWith(const QString& baseName, const GraphicList& graphics)
 {
     const int number = ++nextLayerNumber_;
     auto layer = std::make_shared<Layer>();
     layer->initNumName(number, stringWithFormat(QStringLiteral("%@ %d"), baseName, number));
     layerList().push_back(layer);
-    gv3Flags_.hasLayers = 1;
+    view_.gv3Flags_.hasLayers = 1;
     for (const GraphicPtr& graphic : graphics)
         if (graphic)
             graphic->setLayerNumber(number);
     return layer.get();
 }
 
-GraphicList GraphicView::listOfLayer(int number) const
+GraphicList GraphicViewLayers::listOfLayer(int number) const
 {
     GraphicList list;
-    for (auto it = glist_.rbegin(); it != glist_.rend(); ++it)
+    for (auto it = view_.glist_.rbegin(); it != view_.glist_.rend(); ++it)
         if (onLayer(*it, number))
             list.push_back(*it);
     return list;
 }
 
-bool GraphicView::takeStateOfItsLayer(Graphic& graphic)
+bool GraphicViewLayers::takeStateOfItsLayer(Graphic& graphic)
 {
     const Layer* layer = layerForNum(graphic.layerNumber());
     if (!layer)
@@ -90,11 +93,11 @@ bool GraphicView::takeStateOfItsLayer(Graphic& graphic)
     graphic.setVisible(layer->isVisible());
     graphic.setLocked(layer->isLocked());
     if (layer->isLocked())
-        gvFlags_.locked = 1;
+        view_.gvFlags_.locked = 1;
     return layer->isVisible() && !layer->isLocked();
 }
 
-void GraphicView::addGraphicsToLayer(const GraphicList& graphics, int number)
+void GraphicViewLayers::addGraphicsToLayer(const GraphicList& graphics, int number)
 {
     const Layer* layer = layerForNum(number);
     // Graphics given to a layer the page lacks would take a visibility and
@@ -112,62 +115,62 @@ void GraphicView::addGraphicsToLayer(const GraphicList& graphics, int number)
         for (const GraphicPtr& graphic : graphics)
             if (graphic)
                 graphic->deselect();
-        getSelection();
-        recacheSelection();
-        cleanUpDirt(this);
+        view_.getSelection();
+        view_.recacheSelection();
+        view_.cleanUpDirt(&view_);
     }
-    updateInspector();
+    view_.updateInspector();
 }
 
-void GraphicView::deleteLayerAndGraphics(int number, bool withGraphics)
+void GraphicViewLayers::deleteLayerAndGraphics(int number, bool withGraphics)
 {
     if (number == 0 || !layerForNum(number))
         return;
     if (withGraphics) {
         GraphicList layerGraphics;
-        for (const GraphicPtr& graphic : glist_)
+        for (const GraphicPtr& graphic : view_.glist_)
             if (onLayer(graphic, number))
                 layerGraphics.push_back(graphic);
         if (!layerGraphics.empty()) {
             // The layer's graphics are the selection for the time of the
             // deletion; the selection before comes back without them.
-            const GraphicList previous = slist_;
+            const GraphicList previous = view_.slist_;
             for (const GraphicPtr& graphic : previous)
                 graphic->deselect();
             for (const GraphicPtr& graphic : layerGraphics)
                 graphic->select();
-            slist_ = layerGraphics;
-            resetGroupInSlist();
-            delete_(this);
+            view_.slist_ = layerGraphics;
+            view_.selection().resetGroupInSlist();
+            view_.delete_(&view_);
             for (const GraphicPtr& graphic : previous)
                 if (!onLayer(graphic, number))
                     graphic->select();
-            getSelection();
-            resetGroupInSlist();
-            cleanUpDirt(this);
+            view_.getSelection();
+            view_.selection().resetGroupInSlist();
+            view_.cleanUpDirt(&view_);
         }
     } else {
         // The graphics kept join the default layer as graphics given to it
         // do, with its visibility and lock: those of a hidden or locked
         // layer would otherwise stay out of reach with no layer to change.
         GraphicList kept;
-        for (const GraphicPtr& graphic : glist_)
+        for (const GraphicPtr& graphic : view_.glist_)
             if (onLayer(graphic, number))
                 kept.push_back(graphic);
         addGraphicsToLayer(kept, 0);
         if (!kept.empty())
-            cleanUpDirt(this);
+            view_.cleanUpDirt(&view_);
     }
     auto& list = layerList();
     list.erase(std::remove_if(list.begin(), list.end(), [number](const auto& layer) { return layer->number() == number; }),
         list.end());
-    gv3Flags_.hasLayers = layerListHasWritables() ? 1 : 0;
-    if (!gv3Flags_.hasLayers)
+    view_.gv3Flags_.hasLayers = layerListHasWritables() ? 1 : 0;
+    if (!view_.gv3Flags_.hasLayers)
         nextLayerNumber_ = 0;
-    resetLockedFlag();
+    view_.resetLockedFlag();
 }
 
-void GraphicView::lockLayer(int number)
+void GraphicViewLayers::lockLayer(int number)
 {
     Layer* layer = layerForNum(number);
     if (!layer)
@@ -175,7 +178,7 @@ void GraphicView::lockLayer(int number)
     layer->setLocked(true);
     bool deselected = false;
     bool any = false;
-    for (const GraphicPtr& graphic : glist_) {
+    for (const GraphicPtr& graphic : view_.glist_) {
         if (!onLayer(graphic, number))
             continue;
         any = true;
@@ -186,50 +189,50 @@ void GraphicView::lockLayer(int number)
         graphic->lockGraphic();
     }
     if (any)
-        gvFlags_.locked = 1;
+        view_.gvFlags_.locked = 1;
     if (deselected) {
-        getSelection();
-        recacheSelection();
+        view_.getSelection();
+        view_.recacheSelection();
     }
     if (layer->isVisible())
-        cleanUpDirt(this);
-    updateInspector();
+        view_.cleanUpDirt(&view_);
+    view_.updateInspector();
 }
 
-void GraphicView::unlockLayer(int number)
+void GraphicViewLayers::unlockLayer(int number)
 {
     Layer* layer = layerForNum(number);
     if (!layer)
         return;
     layer->setLocked(false);
-    for (const GraphicPtr& graphic : glist_)
+    for (const GraphicPtr& graphic : view_.glist_)
         if (onLayer(graphic, number))
             graphic->unlockGraphic();
-    resetLockedFlag();
+    view_.resetLockedFlag();
     // Locked graphics may draw in a reduced form: the page shows them whole
     // again.
     if (layer->isVisible())
-        cleanUpDirt(this);
+        view_.cleanUpDirt(&view_);
 }
 
-void GraphicView::showLayer(int number)
+void GraphicViewLayers::showLayer(int number)
 {
     Layer* layer = layerForNum(number);
     if (!layer)
         return;
     if (!layer->isVisible()) {
         layer->setVisible(true);
-        for (const GraphicPtr& graphic : glist_)
+        for (const GraphicPtr& graphic : view_.glist_)
             if (onLayer(graphic, number))
                 graphic->setVisible(true);
     }
-    getSelection();
-    recacheSelection();
-    cleanUpDirt(this);
-    updateInspector();
+    view_.getSelection();
+    view_.recacheSelection();
+    view_.cleanUpDirt(&view_);
+    view_.updateInspector();
 }
 
-void GraphicView::hideLayer(int number)
+void GraphicViewLayers::hideLayer(int number)
 {
     Layer* layer = layerForNum(number);
     if (!layer)
@@ -237,7 +240,7 @@ void GraphicView::hideLayer(int number)
     if (layer->isVisible()) {
         layer->setVisible(false);
         bool deselected = false;
-        for (const GraphicPtr& graphic : glist_) {
+        for (const GraphicPtr& graphic : view_.glist_) {
             if (graphic->isSelected()) {
                 graphic->deselect();
                 deselected = true;
@@ -246,37 +249,37 @@ void GraphicView::hideLayer(int number)
                 graphic->setVisible(false);
         }
         if (deselected) {
-            getSelection();
-            recacheSelection();
+            view_.getSelection();
+            view_.recacheSelection();
         }
     }
-    cleanUpDirt(this);
+    view_.cleanUpDirt(&view_);
 }
 
-void GraphicView::selectLayer(int number)
+void GraphicViewLayers::selectLayer(int number)
 {
     Layer* layer = layerForNum(number);
     if (!layer)
         return;
     layer->setVisible(true);
     layer->setLocked(false);
-    deselectAll(this);
-    for (const GraphicPtr& graphic : glist_) {
+    view_.deselectAll(&view_);
+    for (const GraphicPtr& graphic : view_.glist_) {
         if (!onLayer(graphic, number))
             continue;
         graphic->setVisible(true);
         graphic->unlockGraphic();
         graphic->select();
     }
-    resetLockedFlag();
-    getSelection();
-    resetGroupInSlist();
-    recacheSelection();
-    cleanUpDirt(this);
-    updateInspector();
+    view_.resetLockedFlag();
+    view_.getSelection();
+    view_.selection().resetGroupInSlist();
+    view_.recacheSelection();
+    view_.cleanUpDirt(&view_);
+    view_.updateInspector();
 }
 
-void GraphicView::moveLayerToIndex(int number, int index)
+void GraphicViewLayers::moveLayerToIndex(int number, int index)
 {
     auto& list = layerList();
     auto it = std::find_if(list.begin(), list.end(), [number](const auto& layer) { return layer->number() == number; });

@@ -10,6 +10,7 @@
 #include "canvas/graphic_view_links.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_pasteboard.h"
 
 #include "canvas/link_selection.h"
 #include "canvas/links_panel_role.h"
@@ -197,7 +198,7 @@ bool GraphicViewLinks::copyToPasteboardAtCheapCopyAllowed(Pasteboard& pasteboard
         pasteboard.setDataForType(selection, selectionType);
         return true;
     }
-    pasteboard.declareTypesOwner({ privateType, postScriptType, tiffType }, &GraphicView::pasteboardProvideDataForType);
+    pasteboard.declareTypesOwner({ privateType, postScriptType, tiffType }, &GraphicViewPasteboard::pasteboardProvideDataForType);
     if (graphics.empty())
         return false;
     QByteArray data;

@@ -2,6 +2,7 @@
 // taken off it together.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 
@@ -10,24 +11,10 @@
 
 namespace moldra {
 
-bool GraphicView::deselectSlist(Rect* box)
-{
-    const bool had = !slist_.empty();
-    if (had) {
-        if (box)
-            *box = getBBoxOfArray(slist_);
-        for (const GraphicPtr& g : slist_)
-            g->deselect();
-    }
-    slist_.clear();
-    setGroupInSlist(false);
-    return had;
-}
-
 void GraphicView::addGraphicsReverseOrder(const GraphicList& list, bool reverseOrder)
 {
     Rect oldBox;
-    const bool hadSelection = deselectSlist(&oldBox);
+    const bool hadSelection = selection().deselectSlist(&oldBox);
     // The graphics go in front of the page in one splice, frontmost first,
     // and they alone are the selection, in the page's order: that is the
     // order they have at the front.
@@ -48,7 +35,7 @@ void GraphicView::addGraphicsReverseOrder(const GraphicList& list, bool reverseO
         (*it)->wasAddedTo(this);
     }
     slist_ = std::move(front);
-    resetGroupInSlist();
+    selection().resetGroupInSlist();
     if (!list.empty() && hadSelection) {
         // The graphics' area and the old selection's drawn in one render: a
         // render of a page of many graphics costs much more than the area
@@ -85,7 +72,7 @@ void GraphicView::removeGraphics(const GraphicList& list)
     std::erase_if(slist_, isLeaving);
     for (const GraphicPtr& g : leaving)
         g->wasRemovedFrom(this);
-    resetGroupInSlist();
+    selection().resetGroupInSlist();
     cache(box);
     flushWindow();
 }

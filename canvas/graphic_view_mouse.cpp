@@ -9,6 +9,8 @@
 // picture leaves. The model changes once, when the mouse goes up.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "canvas/canvas_roles.h"
 #include "canvas/change.h"
@@ -80,7 +82,7 @@ void GraphicView::deselectAndForget(const GraphicPtr& graphic)
     graphic->deselect();
     removeFrom(slist_, graphic.get());
     if (isGroupLike(graphic.get()))
-        resetGroupInSlist();
+        selection().resetGroupInSlist();
     refreshKnobs();
 }
 
@@ -224,7 +226,7 @@ bool GraphicView::clickOnUnselected(
             deselectAll(this);
             slist_.clear();
             slist_.push_back(g);
-            setGroupInSlist(isGroupLike(g.get()));
+            selection().setGroupInSlist(isGroupLike(g.get()));
             g->select();
         } else {
             const bool twoPaths = slist_.size() == 1 && slist_.front()->isKindOf("MPoly") && g->isKindOf("MPoly");
@@ -233,7 +235,7 @@ bool GraphicView::clickOnUnselected(
                 // Newest first: joining paths relies on the click order.
                 slist_.insert(slist_.begin(), g);
                 if (isGroupLike(g.get()))
-                    setGroupInSlist(true);
+                    selection().setGroupInSlist(true);
             } else {
                 getSelection();
             }
@@ -278,7 +280,7 @@ void GraphicView::createWith(const ClassInfo& tool, const Event& event, bool com
 
     // Drawn on a hidden or locked layer, it is hidden or locked as the
     // layer's other graphics are: out of the selection, not edited.
-    const bool reachable = takeStateOfItsLayer(*g);
+    const bool reachable = layers().takeStateOfItsLayer(*g);
     if (!reachable)
         g->deselect();
 

@@ -1,6 +1,7 @@
-// GraphicView: copy, cut and paste through the pasteboards, the cascade of
-// repeated pastes, the pictures rendered for other programs when they ask,
-// and the canvas as a requestor of services.
+// GraphicViewPasteboard: copy, cut and paste through the pasteboards, the
+// cascade of repeated pastes, the pictures rendered for other programs when
+// they ask; and the canvas's Paste action and its calls as a requestor of
+// services, which use it.
 //
 // A copy writes only the graphics-list archive of the selection; EPS and
 // TIFF are declared and drawn by a scratch page from that archive the first
@@ -9,8 +10,11 @@
 // program: the list is read through the archive's allow-list and checks, and
 // data that holds no list is refused with a message.
 
+#include "canvas/graphic_view_pasteboard.h"
+
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/pattern_bookkeeping.h"
 
 #include "canvas/cut_graphics_change.h"
@@ -83,7 +87,7 @@ void reportUnreadableList(const QString& reason)
 QByteArray clipArtAsEPS(const QString& path)
 {
     const std::unique_ptr<Pasteboard> scratch = Pasteboard::pasteboardWithUniqueName();
-    if (!GraphicView::convertFileToPasteboard(path, *scratch))
+    if (!GraphicViewPasteboard::convertFileToPasteboard(path, *scratch))
         return {};
     return scratch->dataForType(postScriptType);
 }
@@ -92,7 +96,7 @@ QByteArray graphicsListAsEPS(const QByteArray& list)
 {
     const std::unique_ptr<Pasteboard> scratch = Pasteboard::pasteboardWithUniqueName();
     scratch->declareTypesOwner({ postScriptType });
-    if (!GraphicView::convertToPasteboard(list, postScriptType, *scratch))
+    if (!GraphicViewPasteboard::convertToPasteboard(list, postScriptType, *scratch))
         return {};
     return scratch->dataForType(postScriptType);
 }
@@ -119,7 +123,7 @@ GraphicList readList(const QByteArray& data, QString* error)
 
 } // namespace
 
-Point GraphicView::pasteOffset()
+Point GraphicViewPasteboard::pasteOffset()
 {
     return sharedPasteOffset;
 }
@@ -127,18 +131,18 @@ Point GraphicView::pasteOffset()
 // ---------------------------------------------------------------------------
 // Copy and cut
 
-QByteArray GraphicView::copySelection()
+QByteArray GraphicViewPasteboard::copySelection()
 {
-    if (slist_.empty())
+    if (view_.slist_.empty())
         return QByteArray();
     QByteArray data;
-    writeMoldraListToDataForView(slist_, data, this);
+    GraphicView::writeMoldraListToDataForView(view_.slist_, data, &view_);
     return data;
 }
 
-GraphicView* GraphicView::copyToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
+GraphicView* GraphicViewPasteboard::copyToPasteboardTypes(Pasteboard& pasteboard, const QStringList& types)
 {
-    if (slist_.empty())
+    if (view_.slist_.empty())
         return nullptr;
     QStringList declared { privateType };
     if (types.isEmpty() || types.contains(postScriptType))
@@ -150,46 +154,46 @@ GraphicView* GraphicView::copyToPasteboardTypes(Pasteboard& pasteboard, const QS
         declared.append(QString::fromLatin1(kQZEApplicationInfoPboardType));
     }
     // A page with a link manager offers a link to what was copied.
-    if (linkManager_ && (types.isEmpty() || types.contains(linkType)))
+    if (view_.linkManager_ && (types.isEmpty() || types.contains(linkType)))
         declared.append(linkType);
-    pasteboard.declareTypesOwner(declared, &GraphicView::pasteboardProvideDataForType);
+    pasteboard.declareTypesOwner(declared, &GraphicViewPasteboard::pasteboardProvideDataForType);
     const QByteArray data = copySelection();
     if (!data.isNull())
         pasteboard.setDataForType(data, privateType);
-    links_->writeLinkToPasteboardTypes(pasteboard, types);
-    return this;
+    view_.links().writeLinkToPasteboardTypes(pasteboard, types);
+    return &view_;
 }
 
-void GraphicView::copy(Object*)
+void GraphicViewPasteboard::copy(Object*)
 {
-    if (slist_.empty())
+    if (view_.slist_.empty())
         return;
     Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     copyToPasteboard(pasteboard);
     lastPastedChangeCount_ = lastCopiedChangeCount_ = pasteboard.changeCount();
     consecutivePastes_ = 1;
-    originalPaste_ = slist_.front();
+    originalPaste_ = view_.slist_.front();
 }
 
-void GraphicView::cut(Object* sender)
+void GraphicViewPasteboard::cut(Object* sender)
 {
-    if (slist_.empty())
+    if (view_.slist_.empty())
         return;
-    const auto change = std::make_shared<CutGraphicsChange>(this);
-    change->startChangeIn(this);
+    const auto change = std::make_shared<CutGraphicsChange>(&view_);
+    change->startChangeIn(&view_);
     copy(sender);
     lastCutChangeCount_ = lastCopiedChangeCount_;
-    delete_(sender);
+    view_.delete_(sender);
     consecutivePastes_ = 0;
     change->endChange();
 }
 
-void GraphicView::copyAll(Object* sender)
+void GraphicViewPasteboard::copyAll(Object* sender)
 {
-    const GraphicList saved = slist_;
-    slist_ = glist_;
+    const GraphicList saved = view_.slist_;
+    view_.slist_ = view_.glist_;
     copy(sender);
-    slist_ = saved;
+    view_.slist_ = saved;
 }
 
 // ---------------------------------------------------------------------------
@@ -200,45 +204,45 @@ bool GraphicView::allowPasteOf(Graphic*)
     return true;
 }
 
-GraphicList GraphicView::pasteFromPasteboardAndLinkAt(
+GraphicList GraphicViewPasteboard::pasteFromPasteboardAndLinkAt(
     Pasteboard& pasteboard, int linkMode, Point p, QString* error, bool* placed)
 {
     if (placed)
         *placed = false;
-    if (!linkManager_)
+    if (!view_.linkManager_)
         linkMode = 0;
     if (linkMode == 0 && pasteboard.includesType(privateType)) {
         const GraphicList list = readList(pasteboard.dataForType(privateType), error);
         if (list.empty())
             return {};
-        deselectAll(this);
+        view_.deselectAll(&view_);
         GraphicList accepted;
         for (const GraphicPtr& graphic : list)
-            if (allowPasteOf(graphic.get()))
+            if (view_.allowPasteOf(graphic.get()))
                 accepted.push_back(graphic);
         if (placed)
             *placed = !accepted.empty();
-        const auto change = std::make_shared<PasteGraphicsChange>(this, accepted);
-        change->startChangeIn(this);
+        const auto change = std::make_shared<PasteGraphicsChange>(&view_, accepted);
+        change->startChangeIn(&view_);
         for (auto it = accepted.rbegin(); it != accepted.rend(); ++it) {
             const GraphicPtr& graphic = *it;
             graphic->select();
-            slist_.insert(slist_.begin(), graphic);
-            glist_.insert(glist_.begin(), graphic);
+            view_.slist_.insert(view_.slist_.begin(), graphic);
+            view_.glist_.insert(view_.glist_.begin(), graphic);
             // Every graphic pasted is a new graphic of this document; its
             // link (one travels in a linked image's archive) joins this
             // document's manager under the new identifier.
             graphic->resetIdentifier();
-            graphic->wasAddedTo(this);
-            if (isGroupLike(graphic.get()))
-                setGroupInSlist(true);
+            graphic->wasAddedTo(&view_);
+            if (view_.isGroupLike(graphic.get()))
+                view_.selection().setGroupInSlist(true);
         }
         change->endChange();
         return list;
     }
     if (p.x == 0 && p.y == 0) {
         // Half the visible size, from the page's origin.
-        const Rect visible = visibleRect();
+        const Rect visible = view_.visibleRect();
         p = Point(std::floor(visible.width() / 2 + 0.5f), std::floor(visible.height() / 2 + 0.5f));
     }
     const bool foreignPlaced = pasteForeignDataFromPasteboardAndLinkAt(pasteboard, linkMode, p);
@@ -247,12 +251,12 @@ GraphicList GraphicView::pasteFromPasteboardAndLinkAt(
     return {};
 }
 
-bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p)
+bool GraphicViewPasteboard::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard, int linkMode, Point p)
 {
     // A picture becomes an image graphic, else text a paragraph text. With
     // a link, the graphic shows the linked data (the program's own graphics
     // as their picture), or the link button alone for Paste Link.
-    if (!linkManager_)
+    if (!view_.linkManager_)
         linkMode = 0;
     const std::shared_ptr<DataLink> link = linkMode != 0 ? DataLink::initWithPasteboard(pasteboard) : nullptr;
     GraphicPtr graphic;
@@ -272,7 +276,7 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
             graphic = text;
     }
     if (!graphic) {
-        if (!pictureError.isEmpty() && !answersWithoutAsking_) {
+        if (!pictureError.isEmpty() && !view_.answersWithoutAsking_) {
             qCWarning(lcCanvas, "The pasted picture cannot be read: %s", qUtf8Printable(pictureError));
             runAlert(kestrinLibText("Paste"),
                 kestrinLibText("Unable to import that image into Moldra.") + QStringLiteral("\n\n") + pictureError,
@@ -280,17 +284,17 @@ bool GraphicView::pasteForeignDataFromPasteboardAndLinkAt(Pasteboard& pasteboard
         }
         return false;
     }
-    if (zoom_ != 1 && dynamic_cast<Image*>(graphic.get())) {
+    if (view_.zoom_ != 1 && dynamic_cast<Image*>(graphic.get())) {
         const float one = 1;
-        graphic->zoomGraphicToFrom(&zoom_, &one);
+        graphic->zoomGraphicToFrom(&view_.zoom_, &one);
     }
-    deselectAll(this);
+    view_.deselectAll(&view_);
     if (link)
-        return links_->addLinkToGraphicAtUpdate(link, graphic, p, 1);
-    return placeGraphicAt(graphic, p) != nullptr;
+        return view_.links().addLinkToGraphicAtUpdate(link, graphic, p, 1);
+    return view_.placeGraphicAt(graphic, p) != nullptr;
 }
 
-void GraphicView::pasteAndLink(Object*, int linkMode)
+void GraphicViewPasteboard::pasteAndLink(Object*, int linkMode)
 {
     Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     QString error;
@@ -308,7 +312,7 @@ void GraphicView::pasteAndLink(Object*, int linkMode)
     } else {
         const int n = consecutivePastes_;
         if (n == 1) {
-            const float step = gvFlags_.gridDisabled ? 9.0f : gridSpacing_;
+            const float step = view_.gvFlags_.gridDisabled ? 9.0f : view_.gridSpacing_;
             sharedPasteOffset = Point(step, -step);
             secondPaste = list.front();
         } else if (n == 2) {
@@ -321,33 +325,33 @@ void GraphicView::pasteAndLink(Object*, int linkMode)
                     second->bounds().origin.y - original->bounds().origin.y);
         }
         const Point move(sharedPasteOffset.x * float(n), sharedPasteOffset.y * float(n));
-        for (const GraphicPtr& graphic : slist_)
+        for (const GraphicPtr& graphic : view_.slist_)
             graphic->moveBy(&move);
     }
     moveSlistIntoBounds();
     ++consecutivePastes_;
-    recacheSelection();
-    flushWindow();
-    setCurrentGraphic(nullptr);
+    view_.recacheSelection();
+    view_.flushWindow();
+    view_.setCurrentGraphic(nullptr);
 }
 
 void GraphicView::paste(Object* sender)
 {
-    pasteAndLink(sender, 0);
+    pasteboard_->pasteAndLink(sender, 0);
 }
 
-void GraphicView::moveSlistIntoBounds()
+void GraphicViewPasteboard::moveSlistIntoBounds()
 {
-    const Rect box = getBBoxOfArray(slist_);
-    if (!isEmptyRect(intersectionRect(box, bounds_)))
+    const Rect box = GraphicView::getBBoxOfArray(view_.slist_);
+    if (!isEmptyRect(intersectionRect(box, view_.bounds_)))
         return;
-    const Point toMiddle(bounds_.width() / 2 - (box.minX() + box.width() / 2),
-        bounds_.height() / 2 - (box.minY() + box.height() / 2));
-    const Point step = grid(toMiddle);
-    graphicsPerformAndDraw([step](Graphic& graphic) { graphic.moveBy(&step); }, false);
+    const Point toMiddle(view_.bounds_.width() / 2 - (box.minX() + box.width() / 2),
+        view_.bounds_.height() / 2 - (box.minY() + box.height() / 2));
+    const Point step = view_.grid(toMiddle);
+    view_.graphicsPerformAndDraw([step](Graphic& graphic) { graphic.moveBy(&step); }, false);
 }
 
-bool GraphicView::pasteAll(Object*)
+bool GraphicViewPasteboard::pasteAll(Object*)
 {
     Pasteboard& pasteboard = Pasteboard::generalPasteboard();
     if (!pasteboard.includesType(privateType))
@@ -358,11 +362,11 @@ bool GraphicView::pasteAll(Object*)
         reportUnreadableList(error);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         (*it)->select();
-        slist_.insert(slist_.begin(), *it);
-        glist_.insert(glist_.begin(), *it);
-        (*it)->wasAddedTo(this);
-        if (isGroupLike(it->get()))
-            setGroupInSlist(true);
+        view_.slist_.insert(view_.slist_.begin(), *it);
+        view_.glist_.insert(view_.glist_.begin(), *it);
+        (*it)->wasAddedTo(&view_);
+        if (view_.isGroupLike(it->get()))
+            view_.selection().setGroupInSlist(true);
     }
     return !list.empty();
 }
@@ -370,38 +374,40 @@ bool GraphicView::pasteAll(Object*)
 // ---------------------------------------------------------------------------
 // Pictures of the graphics
 
-bool GraphicView::writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection)
+bool GraphicViewPasteboard::writeEPSOrTIFFToFileIsTiffJustSelection(const QString& path, bool tiff, bool justSelection)
 {
-    const GraphicList list = justSelection && !slist_.empty() ? slist_ : glist_;
+    const GraphicList list = justSelection && !view_.slist_.empty() ? view_.slist_ : view_.glist_;
     if (list.empty())
         return false;
-    const QByteArray data = tiff ? dataForTIFFUsingList(list) : dataForPSUsingList(list);
+    const QByteArray data = tiff ? view_.dataForTIFFUsingList(list) : view_.dataForPSUsingList(list);
     return !data.isEmpty() && writeFileAtomically(path, data);
 }
 
-void GraphicView::copyEPSToPasteboard(Pasteboard& pasteboard)
+void GraphicViewPasteboard::copyEPSToPasteboard(Pasteboard& pasteboard)
 {
     pasteboard.declareTypesOwner({ postScriptType });
-    pasteboard.setDataForType(dataForPSUsingList(slist_.empty() ? glist_ : slist_), postScriptType);
+    const GraphicList& list = view_.slist_.empty() ? view_.glist_ : view_.slist_;
+    pasteboard.setDataForType(view_.dataForPSUsingList(list), postScriptType);
 }
 
-void GraphicView::copyTIFFToPasteboard(Pasteboard& pasteboard)
+void GraphicViewPasteboard::copyTIFFToPasteboard(Pasteboard& pasteboard)
 {
     pasteboard.declareTypesOwner({ tiffType });
-    pasteboard.setDataForType(dataForTIFFUsingList(slist_.empty() ? glist_ : slist_), tiffType);
+    const GraphicList& list = view_.slist_.empty() ? view_.glist_ : view_.slist_;
+    pasteboard.setDataForType(view_.dataForTIFFUsingList(list), tiffType);
 }
 
-QByteArray GraphicView::copySelectionAsPS()
+QByteArray GraphicViewPasteboard::copySelectionAsPS()
 {
-    return slist_.empty() ? QByteArray() : dataForPSUsingList(slist_);
+    return view_.slist_.empty() ? QByteArray() : view_.dataForPSUsingList(view_.slist_);
 }
 
-QByteArray GraphicView::copySelectionAsTIFF()
+QByteArray GraphicViewPasteboard::copySelectionAsTIFF()
 {
-    return slist_.empty() ? QByteArray() : dataForTIFFUsingList(slist_);
+    return view_.slist_.empty() ? QByteArray() : view_.dataForTIFFUsingList(view_.slist_);
 }
 
-bool GraphicView::noAlpha()
+bool GraphicViewPasteboard::noAlpha()
 {
     const QString text = KNGetDefaultStringValue(QStringLiteral("TiffNoAlpha"));
     bool ok = false;
@@ -409,7 +415,7 @@ bool GraphicView::noAlpha()
     return ok && value > 0;
 }
 
-void GraphicView::pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type)
+void GraphicViewPasteboard::pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type)
 {
     if (type != postScriptType && type != tiffType)
         return;
@@ -419,7 +425,7 @@ void GraphicView::pasteboardProvideDataForType(Pasteboard& pasteboard, const QSt
     convertToPasteboard(data, type, pasteboard);
 }
 
-bool GraphicView::convertToPasteboard(const QByteArray& listData, const QString& type, Pasteboard& pasteboard)
+bool GraphicViewPasteboard::convertToPasteboard(const QByteArray& listData, const QString& type, Pasteboard& pasteboard)
 {
     QString error;
     const GraphicList list = readList(listData, &error);
@@ -444,7 +450,7 @@ bool GraphicView::convertToPasteboard(const QByteArray& listData, const QString&
     return pasteboard.setDataForType(picture, type);
 }
 
-bool GraphicView::convertFileToPasteboard(const QString& path, Pasteboard& pasteboard)
+bool GraphicViewPasteboard::convertFileToPasteboard(const QString& path, Pasteboard& pasteboard)
 {
     const std::optional<QByteArray> data = readGraphicsListFile(path);
     if (!data)
@@ -453,13 +459,13 @@ bool GraphicView::convertFileToPasteboard(const QString& path, Pasteboard& paste
     return convertToPasteboard(*data, postScriptType, pasteboard);
 }
 
-void GraphicView::writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard)
+void GraphicViewPasteboard::writeQZESourceApplicationToPasteboard(Pasteboard& pasteboard)
 {
     pasteboard.setDataForType(QCoreApplication::applicationName().toUtf8(),
         QString::fromLatin1(kQZEApplicationInfoPboardType));
 }
 
-QByteArray GraphicView::dataForQZEUsingList(const GraphicList&)
+QByteArray GraphicViewPasteboard::dataForQZEUsingList(const GraphicList&)
 {
     qCInfo(lcCanvas, "dataForQZEUsingList: implement in subclass");
     return QByteArray();
@@ -468,16 +474,16 @@ QByteArray GraphicView::dataForQZEUsingList(const GraphicList&)
 // ---------------------------------------------------------------------------
 // Menu items
 
-bool GraphicView::validatePasteboardItem(const std::string& action, bool* enabled) const
+bool GraphicViewPasteboard::validatePasteboardItem(const std::string& action, bool* enabled) const
 {
     if (action == "cut:" || action == "copy:")
-        *enabled = !slist_.empty();
+        *enabled = !view_.slist_.empty();
     else if (action == "paste:")
         *enabled = !drawPasteType(Pasteboard::generalPasteboard().types()).isEmpty();
     else if (action == "pasteAndLink:" || action == "link:") {
         // A link is made only on a page with a link manager.
         const QStringList types = Pasteboard::generalPasteboard().types();
-        *enabled = linkManager_ && !drawPasteType(types).isEmpty() && types.contains(linkType);
+        *enabled = view_.linkManager_ && !drawPasteType(types).isEmpty() && types.contains(linkType);
     }
     else
         return false;
@@ -499,7 +505,7 @@ bool GraphicView::writeSelectionToPasteboardTypes(Pasteboard& pasteboard, const 
 {
     if (!types.contains(postScriptType) && !types.contains(tiffType) && !types.contains(privateType))
         return false;
-    if (!copyToPasteboardTypes(pasteboard, types))
+    if (!pasteboard_->copyToPasteboardTypes(pasteboard, types))
         return false;
     gv2Flags_.serviceActsOnSelection = 1;
     return true;
@@ -521,7 +527,7 @@ bool GraphicView::readSelectionFromPasteboard(Pasteboard& pasteboard)
     }
     QString error;
     bool placed = false;
-    pasteFromPasteboardAndLinkAt(pasteboard, 0, p, &error, &placed);
+    pasteboard_->pasteFromPasteboardAndLinkAt(pasteboard, 0, p, &error, &placed);
     if (!placed && !deleted)
         change->disable();
     change->endChange();

@@ -7,6 +7,7 @@
 // canvas/one_to_many_change.h).
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "canvas/many_to_one_change.h"
 #include "canvas/one_to_many_change.h"
@@ -152,12 +153,12 @@ void GraphicViewKestrin::joinPaths(Object* sender)
         g->deselect();
         g->wasRemovedFrom(this);
     }
-    deselectSlist(nullptr);
+    selection().deselectSlist(nullptr);
     joined->select();
     glist_.insert(glist_.begin(), joined);
     slist_ = { joined };
     joined->wasAddedTo(this);
-    setGroupInSlist(false);
+    selection().setGroupInSlist(false);
     cache(area);
     if (sender != this)
         flushWindow();
@@ -266,7 +267,7 @@ void GraphicViewKestrin::splitPath(Object*)
         change->noteComponents(pieces);
         std::erase(glist_, source);
         source->wasRemovedFrom(this);
-        deselectSlist(nullptr);
+        selection().deselectSlist(nullptr);
         pieces[0]->deselect();
         pieces[1]->select();
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
@@ -274,7 +275,7 @@ void GraphicViewKestrin::splitPath(Object*)
             (*it)->wasAddedTo(this);
         }
         getSelection();
-        resetGroupInSlist();
+        selection().resetGroupInSlist();
         cache(area);
         flushWindow();
         updateInspector();
@@ -315,7 +316,7 @@ void GraphicViewKestrin::makeSpline(Object*)
         std::erase(slist_, g);
         g->deselect();
         g->wasRemovedFrom(this);
-        deselectSlist(nullptr);
+        selection().deselectSlist(nullptr);
         spline->select();
         glist_.insert(glist_.begin(), spline);
         slist_ = { spline };
@@ -330,7 +331,7 @@ void GraphicViewKestrin::makeSpline(Object*)
     for (const GraphicPtr& g : change->madeGraphics())
         g->select();
     getSelection();
-    resetGroupInSlist();
+    selection().resetGroupInSlist();
     change->orderMadeAsIn(glist_);
     if (!any)
         change->disable();
@@ -387,7 +388,7 @@ GraphicList GraphicViewKestrin::replaceByOutlines(const std::shared_ptr<TYGraphi
 {
     if (!text || text->isEmpty())
         return {};
-    deselectSlist(nullptr);
+    selection().deselectSlist(nullptr);
     GraphicList made;
     for (GraphicList& shapes : text->outlinesOfCharacters(serverPool())) {
         processAddList(shapes);
@@ -425,7 +426,7 @@ void GraphicViewKestrin::makeOutline(Object*)
     change->noteComponents(outlines);
     change->orderMadeAsIn(glist_);
     getSelection();
-    resetGroupInSlist();
+    selection().resetGroupInSlist();
     change->endChange();
     cache(outlines.empty() ? before : unionRect(before, getBBoxOfArray(outlines)));
     flushWindow();
@@ -472,7 +473,7 @@ void GraphicViewKestrin::bindText(Object* sender)
     glist_.insert(glist_.begin(), bound);
     slist_ = { bound };
     bound->wasAddedTo(this);
-    setGroupInSlist(true);
+    selection().setGroupInSlist(true);
     cache(unionRect(box, bound->extendedBounds()));
     if (sender != this)
         flushWindow();

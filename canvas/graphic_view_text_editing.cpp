@@ -3,6 +3,7 @@
 // undo records that mark the beginning and the end of editing.
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "canvas/editing_graphics_changes.h"
 #include "canvas/flipped_view.h"
@@ -33,7 +34,7 @@ void GraphicView::takeOutOfSelection(Graphic& graphic)
     slist_.erase(std::remove_if(slist_.begin(), slist_.end(), [&graphic](const GraphicPtr& g) { return g.get() == &graphic; }),
         slist_.end());
     if (isGroupLike(&graphic))
-        resetGroupInSlist();
+        selection().resetGroupInSlist();
     cacheAndUpdateLinks(area, false);
     refreshKnobs();
 }

@@ -1,6 +1,8 @@
 // GraphicViewTyphra: the class, its archive, the last selected layer, the
 // upgrade of older pages and the commands.
 
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/selector_change.h"
@@ -44,7 +46,7 @@ void GraphicViewTyphra::initWithCoder(Unarchiver& coder)
 
 void GraphicViewTyphra::setLastLayerSelected(int number)
 {
-    if (layerForNum(number))
+    if (layers().layerForNum(number))
         lastLayerSelected_ = number;
 }
 
@@ -64,7 +66,7 @@ int GraphicViewTyphra::getLastLayerSelected()
 void GraphicViewTyphra::getLastLayerSelectedFromScratch()
 {
     const int number = getLastLayerSelected();
-    lastLayerSelected_ = layerForNum(number) ? number : 0;
+    lastLayerSelected_ = layers().layerForNum(number) ? number : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -109,7 +111,7 @@ void GraphicViewTyphra::doNewStuff(GraphicView* old)
     gridSpacing_ = old->gridIsEnabled() ? std::max(1.0f, old->gridSpacingRegardless()) : 1.0f;
     gridColor_ = old->gridColor();
     getSelection();
-    resetGroupInSlist();
+    selection().resetGroupInSlist();
     resetGUP();
     cacheAndUpdateLinks(bounds_, false);
 }
@@ -134,7 +136,7 @@ bool GraphicViewTyphra::validateMenuItem(MenuItem& item)
 {
     const std::string& action = item.action();
     if (action == "copyEffects:") {
-        const Graphic* graphic = selectedGraphic();
+        const Graphic* graphic = selection().selectedGraphic();
         return graphic && graphic->isKindOf("MetaGraphic");
     }
     if (action == "pasteEffects:")

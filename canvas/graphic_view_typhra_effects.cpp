@@ -1,6 +1,7 @@
 // GraphicViewTyphra: copying and pasting effects, effect files, effect files
 // dropped on the page, and undoing the scale of effect graphics.
 
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/effect_transfer_changes.h"
@@ -114,7 +115,7 @@ bool GraphicViewTyphra::acceptsEffectAtPoint(const QString* path, Point p, std::
     }
     if (Window* w = window())
         w->makeKeyAndOrderFront();
-    selectGraphicAndDraw(target, false);
+    selection().selectGraphicAndDraw(target, false);
     pasteEffectsWithGraphic(effects.get());
     return true;
 }
@@ -133,7 +134,7 @@ void GraphicViewTyphra::forgetEffectsCopy()
 
 void GraphicViewTyphra::copyEffects(Object*)
 {
-    Graphic* selected = selectedGraphic();
+    Graphic* selected = selection().selectedGraphic();
     if (!selected || !selected->isKindOf("MetaGraphic"))
         return;
     auto copy = std::dynamic_pointer_cast<MetaGraphic>(selected->copy());

@@ -1,6 +1,7 @@
 // GraphicViewTyphra: graphics pasted onto the page keep only layers the page
 // has, and stray graphics (too small to see, or off the page) are removed.
 
+#include "canvas/graphic_view_layers.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/remove_gremlins_change.h"
@@ -33,13 +34,13 @@ QString removedList(const QStringList& descriptions)
 
 bool GraphicViewTyphra::allowPasteOf(Graphic* graphic)
 {
-    if (!graphic || layerForNum(graphic->layerNumber()))
+    if (!graphic || layers().layerForNum(graphic->layerNumber()))
         return true;
     // It joins the default layer as a graphic given to it would: with its
     // visibility and lock, or a graphic of a hidden or locked layer elsewhere
     // would stay hidden or locked here with no layer to show or unlock it.
     graphic->setLayerNumber(0);
-    takeStateOfItsLayer(*graphic);
+    layers().takeStateOfItsLayer(*graphic);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/order_change_detail.h"
 
 #include "graphics/group.h"
@@ -100,7 +101,7 @@ void GroupGraphicsChange::undoDetails()
     }
     insertAtRecordedPositions(changeDetails_, glist);
     view->getSelection();
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 void GroupGraphicsChange::redoDetails()
@@ -124,7 +125,7 @@ void GroupGraphicsChange::redoDetails()
     group_->select();
     glist.insert(glist.begin(), group_);
     view->getSelection();
-    view->setGroupInSlist(true);
+    view->selection().setGroupInSlist(true);
 }
 
 } // namespace moldra

@@ -1,6 +1,8 @@
 #include "canvas/layer_change.h"
 
 #include "canvas/change_support.h"
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/change_manager.h"
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -68,14 +70,14 @@ LayerChange::PageState LayerChange::read() const
     GraphicView* view = view_.data();
     if (!view)
         return state;
-    for (const std::shared_ptr<Layer>& layer : view->layerList())
+    for (const std::shared_ptr<Layer>& layer : view->layers().layerList())
         state.layers.push_back({ layer->number(), layer->layerName(), layer->layerNote(), !layer->isVisible(),
             layer->isLocked() });
     state.graphics.reserve(view->glist().size());
     for (const GraphicPtr& graphic : view->glist())
         state.graphics.push_back(
             { graphic, graphic->layerNumber(), !graphic->isVisible(), graphic->isLocked(), graphic->isSelected() });
-    state.nextLayerNumber = view->nextLayerNumber();
+    state.nextLayerNumber = view->layers().nextLayerNumber();
     state.hasLayers = view->gv3Flags().hasLayers;
     state.locked = view->locked();
     state.lastLayerSelected = view->lastLayerSelected();
@@ -96,7 +98,7 @@ void LayerChange::write(const PageState& state)
         layer->setLocked(each.locked);
         layers.push_back(std::move(layer));
     }
-    view->layerList() = std::move(layers);
+    view->layers().layerList() = std::move(layers);
     for (const GraphicState& each : state.graphics) {
         const GraphicPtr graphic = each.graphic.lock();
         if (!graphic)
@@ -109,12 +111,12 @@ void LayerChange::write(const PageState& state)
         else
             graphic->deselect();
     }
-    view->setNextLayerNumber(state.nextLayerNumber);
+    view->layers().setNextLayerNumber(state.nextLayerNumber);
     view->gv3Flags().hasLayers = state.hasLayers ? 1 : 0;
     view->setLocked(state.locked);
     view->setLastLayerSelected(state.lastLayerSelected);
     view->getSelection();
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
     view->cleanUpDirt(view);
     view->updateInspector();
 }

@@ -1,5 +1,6 @@
 #include "canvas/layer_inspector.h"
 
+#include "canvas/graphic_view_layers.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_change.h"
 #include "canvas/layout_matrix.h"
@@ -321,7 +322,7 @@ void LayerInspector::loadLayersOfViewAndSelectTag(GraphicView* view, int tag)
         return;
     endEditing();
     view_ = view;
-    const int count = view ? int(view->layerList().size()) : 0;
+    const int count = view ? int(view->layers().layerList().size()) : 0;
     renewMatrices(count);
     updateMatrixInfo(count);
     findSelectedLayersMatrixCell(tag);
@@ -344,7 +345,7 @@ void LayerInspector::updateMatrixInfo(int count)
     GraphicView* view = view_.data();
     if (!view || !layersMatrix_ || !visibleMatrix_ || !lockedMatrix_)
         return;
-    const auto& layers = view->layerList();
+    const auto& layers = view->layers().layerList();
     for (int row = 0; row < count && row < int(layers.size()); ++row) {
         const Layer& layer = *layers[std::size_t(row)];
         ButtonCell* name = layersMatrix_->cellAtRowColumn(row, 0);
@@ -395,7 +396,7 @@ Layer* LayerInspector::currentLayer() const
 {
     GraphicView* view = view_.data();
     const ButtonCell* cell = layersMatrix_ ? layersMatrix_->selectedCell() : nullptr;
-    return view && cell ? view->layerForNum(cell->tag()) : nullptr;
+    return view && cell ? view->layers().layerForNum(cell->tag()) : nullptr;
 }
 
 int LayerInspector::graphicCountForLayerNumberIsGlist(int number, bool glist) const
@@ -437,7 +438,7 @@ void LayerInspector::updateButtons()
         viewGraphicsButton_->setEnabled(layer && a >= 1 && !locked);
     if (addDeleteMatrix_) {
         addDeleteMatrix_->cellAtRowColumn(0, 0)->setEnabled(view != nullptr);
-        addDeleteMatrix_->cellAtRowColumn(0, 1)->setEnabled(view && view->layerListHasWritables() && number != 0);
+        addDeleteMatrix_->cellAtRowColumn(0, 1)->setEnabled(view && view->layers().layerListHasWritables() && number != 0);
     }
     if (noteField_)
         noteField_->setEnabled(layer != nullptr);
@@ -446,7 +447,7 @@ void LayerInspector::updateButtons()
 void LayerInspector::refill()
 {
     GraphicView* view = view_.data();
-    const int count = view ? int(view->layerList().size()) : 0;
+    const int count = view ? int(view->layers().layerList().size()) : 0;
     const int tag = layersMatrix_ ? layersMatrix_->selectedTag() : -1;
     renewMatrices(count);
     updateMatrixInfo(count);
@@ -471,7 +472,7 @@ void LayerInspector::addALayer(Object*)
     int number = 0;
     recordLayerEdit(view, "New Layer", [&] {
         const GraphicList graphics = withSelection ? view->selectedGraphics() : GraphicList();
-        number = view->addLayerWith(moldraText("Layer"), graphics)->number();
+        number = view->layers().addLayerWith(moldraText("Layer"), graphics)->number();
         view->setLastLayerSelected(number);
     });
     loadLayersOfViewAndSelectTag(view, number);
@@ -495,7 +496,7 @@ void LayerInspector::deleteALayer(Object*)
     if (!view_)
         return;
     recordLayerEdit(view, "Delete Layer", [&] {
-        view->deleteLayerAndGraphics(number, answer == AlertDefaultReturn);
+        view->layers().deleteLayerAndGraphics(number, answer == AlertDefaultReturn);
         if (view->lastLayerSelected() == number)
             view->setLastLayerSelected(0);
     });
@@ -510,7 +511,7 @@ void LayerInspector::changeLocked(Object* sender)
     if (!view || !clickedSwitch(sender, &number, &lock))
         return;
     recordLayerEdit(view, lock ? "Lock Layer" : "Unlock Layer",
-        [&] { lock ? view->lockLayer(number) : view->unlockLayer(number); });
+        [&] { lock ? view->layers().lockLayer(number) : view->layers().unlockLayer(number); });
     updateButtons();
 }
 
@@ -522,7 +523,7 @@ void LayerInspector::changeVisible(Object* sender)
     if (!view || !clickedSwitch(sender, &number, &show))
         return;
     recordLayerEdit(view, show ? "Show Layer" : "Hide Layer",
-        [&] { show ? view->showLayer(number) : view->hideLayer(number); });
+        [&] { show ? view->layers().showLayer(number) : view->layers().hideLayer(number); });
     updateButtons();
 }
 
@@ -534,11 +535,11 @@ void LayerInspector::loadALayer(Object*)
         return;
     const int number = layer->number();
     if (!layer->isVisible()) {
-        recordLayerEdit(view, "Show Layer", [&] { view->showLayer(number); });
+        recordLayerEdit(view, "Show Layer", [&] { view->layers().showLayer(number); });
         refill();
     }
     view->setLastLayerSelected(number);
-    layerWasLoadedIsMultiple(view->layerForNum(number), false);
+    layerWasLoadedIsMultiple(view->layers().layerForNum(number), false);
     updateButtons();
 }
 
@@ -549,7 +550,7 @@ void LayerInspector::selectALayer(Object*)
     if (!view || !layer)
         return;
     const int number = layer->number();
-    recordLayerEdit(view, "Add To Layer", [&] { view->addGraphicsToLayer(view->selectedGraphics(), number); });
+    recordLayerEdit(view, "Add To Layer", [&] { view->layers().addGraphicsToLayer(view->selectedGraphics(), number); });
     updateButtons();
 }
 
@@ -560,7 +561,7 @@ void LayerInspector::viewGraphicsInLayer(Object*)
     if (!view || !layer)
         return;
     const int number = layer->number();
-    recordLayerEdit(view, "Select Layer", [&] { view->selectLayer(number); });
+    recordLayerEdit(view, "Select Layer", [&] { view->layers().selectLayer(number); });
     refill();
 }
 
@@ -599,9 +600,9 @@ void LayerInspector::changeAddSelection(Object* sender)
 void LayerInspector::setStringValueOfLayer(const QString& name, int number)
 {
     GraphicView* view = view_.data();
-    if (!view || name.isEmpty() || !view->layerForNum(number) || view->nameOfLayer(number) == name)
+    if (!view || name.isEmpty() || !view->layers().layerForNum(number) || view->layers().nameOfLayer(number) == name)
         return;
-    recordLayerEdit(view, "Rename Layer", [&] { view->changeNameOfLayer(name, number); });
+    recordLayerEdit(view, "Rename Layer", [&] { view->layers().changeNameOfLayer(name, number); });
 }
 
 // --- Ends of editing ----------------------------------------------------------------------------------
@@ -653,7 +654,7 @@ void LayerInspector::controlTextDidEndEditing(const Notification& notification)
             return;
         const int number = layer->number();
         recordLayerEdit(view, "Layer Note", [&] {
-            if (Layer* noted = view->layerForNum(number))
+            if (Layer* noted = view->layers().layerForNum(number))
                 noted->setLayerNote(s);
         });
         return;
@@ -682,7 +683,7 @@ void LayerInspector::cellDidMove(Object*)
     const int row = layersMatrix_->movedCellRow();
     if (tag == -1 || row == -1)
         return;
-    recordLayerEdit(view, "Layer Order", [&] { view->moveLayerToIndex(tag, row); });
+    recordLayerEdit(view, "Layer Order", [&] { view->layers().moveLayerToIndex(tag, row); });
     if (scrollView_)
         scrollView_->update();
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 
@@ -41,7 +42,7 @@ void LockGraphicsChange::redoDetails()
         std::erase(slist, graphic);
     }
     view->resetLockedFlag();
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 } // namespace moldra

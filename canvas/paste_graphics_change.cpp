@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 
@@ -34,7 +35,7 @@ void PasteGraphicsChange::undoDetails()
         std::erase(view->glist(), graphic);
         graphic->wasRemovedFrom(view);
     }
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 void PasteGraphicsChange::redoDetails()
@@ -48,7 +49,7 @@ void PasteGraphicsChange::redoDetails()
         view->glist().insert(view->glist().begin(), *it);
         (*it)->wasAddedTo(view);
     }
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 } // namespace moldra

@@ -1,6 +1,7 @@
 #include "canvas/placed_graphics_change.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/order_change_detail.h"
 
 #include "graphics/graphic.h"
@@ -56,7 +57,7 @@ std::vector<OrderChangeDetail*> PlacedGraphicsChange::detailsByPlace(const Graph
 void PlacedGraphicsChange::rebuildSelection(GraphicView& view)
 {
     view.getSelection();
-    view.resetGroupInSlist();
+    view.selection().resetGroupInSlist();
 }
 
 } // namespace moldra

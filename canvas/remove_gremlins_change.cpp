@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 #include "graphics/group.h"
@@ -118,7 +119,7 @@ void RemoveGremlinsChange::undoChange()
             removed.graphic->wasAddedTo(view);
         }
         view->getSelection();
-        view->resetGroupInSlist();
+        view->selection().resetGroupInSlist();
         redisplay();
     }
     Change::undoChange();
@@ -131,7 +132,7 @@ void RemoveGremlinsChange::applyRemoval(GraphicView& view)
         std::erase(view.selectedGraphics(), removed.graphic);
         removed.graphic->wasRemovedFrom(&view);
     }
-    view.resetGroupInSlist();
+    view.selection().resetGroupInSlist();
     redisplay();
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/editing_graphics_changes.h"
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/text_editing_role.h"
 
@@ -34,7 +35,7 @@ public:
     void removeGraphic(const std::shared_ptr<Graphic>& graphic) override { view_->removeGraphic(graphic); }
     void selectGraphicAndDraw(const std::shared_ptr<Graphic>& graphic, bool draw) override
     {
-        view_->selectGraphicAndDraw(graphic, draw);
+        view_->selection().selectGraphicAndDraw(graphic, draw);
     }
     void deselectAll() override { view_->deselectAll(view_); }
 

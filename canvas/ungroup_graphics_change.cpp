@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/order_change_detail.h"
 
 #include "graphics/graphic.h"
@@ -73,7 +74,7 @@ void UngroupGraphicsChange::undoChange()
         }
         insertAtRecordedPositions(changeDetails_, glist);
         view->getSelection();
-        view->setGroupInSlist(true);
+        view->selection().setGroupInSlist(true);
         view->cache(box);
         flushCanvasWindow(view);
         reloadInspectorFrom(view);
@@ -98,7 +99,7 @@ void UngroupGraphicsChange::redoChange()
             box = unionRect(box, GraphicView::getBBoxOfArray(components_[i]));
         }
         view->getSelection();
-        view->resetGroupInSlist();
+        view->selection().resetGroupInSlist();
         view->cache(box);
         flushCanvasWindow(view);
         reloadInspectorFrom(view);

@@ -2,6 +2,8 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "graphics/graphic.h"
 #include "graphics/layer.h"
@@ -33,7 +35,7 @@ void UnlockGraphicsChange::saveBeforeChange()
         graphics_.push_back(graphic);
         drawsMinimum_.push_back(graphic->lockDrawsMinimum());
     }
-    for (const auto& layer : view->layerList())
+    for (const auto& layer : view->layers().layerList())
         if (layer && layer->isLocked())
             layers_.push_back(layer);
     if (graphics_.empty() && layers_.empty())
@@ -58,7 +60,7 @@ void UnlockGraphicsChange::undoDetails()
     for (const auto& layer : layers_)
         layer->setLocked(true);
     view->resetLockedFlag();
-    view->resetGroupInSlist();
+    view->selection().resetGroupInSlist();
 }
 
 void UnlockGraphicsChange::redoDetails()

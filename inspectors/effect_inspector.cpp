@@ -2,6 +2,7 @@
 
 #include "canvas/flip_sel_change.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/selector_change.h"
 #include "effects/meta_graphic.h"
 #include "inspectors/inspector_controller.h"
@@ -105,7 +106,7 @@ void EffectInspector::flipColors(ColorWell* first, ColorWell* second, const char
 Graphic* EffectInspector::selectedGraphic() const
 {
     GraphicView* canvas = graphicView();
-    return canvas ? canvas->selectedGraphic() : nullptr;
+    return canvas ? canvas->selection().selectedGraphic() : nullptr;
 }
 
 } // namespace moldra

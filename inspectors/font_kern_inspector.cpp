@@ -1,6 +1,7 @@
 #include "inspectors/font_kern_inspector.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/kern_changes.h"
 #include "canvas/selector_change.h"
 #include "canvas/text_change.h"
@@ -288,7 +289,7 @@ Inspector* FontKernInspector::initializeGraphic(Graphic* graphic)
 bool FontKernInspector::textIsSelectedGraphics(const QString& text) const
 {
     GraphicView* canvas = graphicView();
-    Graphic* graphic = canvas ? canvas->selectedGraphic() : nullptr;
+    Graphic* graphic = canvas ? canvas->selection().selectedGraphic() : nullptr;
     return graphic && graphic->stringValue() == text;
 }
 
@@ -296,7 +297,7 @@ void FontKernInspector::theTextDidEnd(bool enter)
 {
     GraphicView* canvas = graphicView();
     const QString text = string();
-    if (enter || !canvas || !canvas->selectedGraphic()) {
+    if (enter || !canvas || !canvas->selection().selectedGraphic()) {
         if (TyphraController* typhra = typhraController())
             typhra->newTYG(this);
         return;
@@ -477,7 +478,7 @@ void FontKernInspector::echoKern()
     if (!kernField_)
         return;
     GraphicView* canvas = graphicView();
-    Graphic* graphic = canvas ? canvas->selectedGraphic() : nullptr;
+    Graphic* graphic = canvas ? canvas->selection().selectedGraphic() : nullptr;
     if (useKern() && kInfo_.start != -1 && graphic)
         kernField_->setFloatValue(graphic->kernForWhere(kInfo_.start));
     else

@@ -2,6 +2,7 @@
 
 #include "canvas/close_path_change.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/graphic.h"
 #include "inspectors/button_row.h"
 #include "inspectors/inspector_controller.h"
@@ -147,7 +148,7 @@ void GraphicInspector::takeValuesFromTYG(Graphic* graphic)
 
 void GraphicInspector::loadInspectorIn(const std::vector<GraphicPtr>&, GraphicView* canvas)
 {
-    takeValuesFromTYG(canvas ? canvas->selectedGraphic() : nullptr);
+    takeValuesFromTYG(canvas ? canvas->selection().selectedGraphic() : nullptr);
 }
 
 // --- Controls into a new graphic ----------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "inspectors/inspector.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/selector_change.h"
 #include "framework/slider_dual_acting.h"
 #include "inspectors/inspector_controller.h"
@@ -162,7 +163,7 @@ InspectorGV::~InspectorGV() = default;
 
 void InspectorGV::loadInspectorIn(const std::vector<GraphicPtr>&, GraphicView* canvas)
 {
-    if (Graphic* graphic = canvas ? canvas->selectedGraphic() : nullptr)
+    if (Graphic* graphic = canvas ? canvas->selection().selectedGraphic() : nullptr)
         takeValuesFromTYG(graphic);
 }
 

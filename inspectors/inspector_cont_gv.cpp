@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/graphic.h"
 #include "inspectors/inspector.h"
 #include "inspectors/size_loc_inspector.h"
@@ -108,7 +109,7 @@ void InspectorContGV::loadAppropriateInspectorFor(Graphic* graphic)
 void InspectorContGV::loadAppropriateInspectors()
 {
     GraphicView* view = graphicView();
-    Graphic* graphic = view ? view->selectedGraphic() : nullptr;
+    Graphic* graphic = view ? view->selection().selectedGraphic() : nullptr;
     setSelectedGraphic(graphic);
     if (graphic)
         takeValuesFromTYG(graphic);
@@ -134,7 +135,7 @@ void InspectorContGV::loadInspector(const ClassInfo* inspectorClass)
 void InspectorContGV::loadInspector(Inspector* inspector)
 {
     GraphicView* view = graphicView();
-    Graphic* graphic = view ? view->selectedGraphic() : nullptr;
+    Graphic* graphic = view ? view->selection().selectedGraphic() : nullptr;
     setSelectedGraphic(graphic);
     const int bay = numberBays() > 1 && inspector && inspector->bayNumber() != 0 ? 1 : 0;
     addInspectorTo(inspector, bay);
@@ -182,7 +183,7 @@ void InspectorContGV::setInspectorsOf(Graphic* graphic)
 void InspectorContGV::defaultInspector(Object*)
 {
     GraphicView* view = graphicView();
-    Graphic* graphic = view ? view->selectedGraphic() : nullptr;
+    Graphic* graphic = view ? view->selection().selectedGraphic() : nullptr;
     setSelectedGraphic(graphic);
     if (graphic)
         loadInspector(asInspector(graphic->defaultInspector()));
@@ -247,7 +248,7 @@ void InspectorContGV::loadAlignInspector(GraphicView* view)
 void InspectorContGV::loadNudgeInspectorIn(const std::vector<GraphicPtr>&, GraphicView* view)
 {
     setGraphicView(view);
-    setSelectedGraphic(view ? view->selectedGraphic() : nullptr);
+    setSelectedGraphic(view ? view->selection().selectedGraphic() : nullptr);
     loadInspector(asInspector(sizeLocInspector()));
     orderFront(this);
 }
@@ -293,7 +294,7 @@ void InspectorContGV::setCurrTYGIn(Graphic* graphic, GraphicView* view)
 
 Graphic* InspectorContGV::currTYG() const
 {
-    return graphicView() ? graphicView()->selectedGraphic() : nullptr;
+    return graphicView() ? graphicView()->selection().selectedGraphic() : nullptr;
 }
 
 void InspectorContGV::initializeGraphic(Graphic* graphic)

@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/document_kestrin.h"
 #include "graphics/graphic.h"
 #include "inspectors/inspector.h"
@@ -307,7 +308,7 @@ bool InspectorController::notLoadedYet(Inspector* inspector) const
 
 void InspectorController::loadInspector(Inspector* inspector)
 {
-    setSelectedGraphic(graphicView() ? graphicView()->selectedGraphic() : nullptr);
+    setSelectedGraphic(graphicView() ? graphicView()->selection().selectedGraphic() : nullptr);
     addInspectorTo(inspector, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "inspectors/radius_inspector.h"
 
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/slider_dual_acting.h"
 #include "graphics/graphic.h"
 #include "inspectors/effect_controls.h"
@@ -90,7 +91,7 @@ void RadiusInspector::updateTYG()
 {
     if (InspectorController* typhra = controller())
         if (GraphicView* canvas = typhra->graphicView())
-            loadValuesIntoTYG(canvas->selectedGraphic());
+            loadValuesIntoTYG(canvas->selection().selectedGraphic());
 }
 
 void RadiusInspector::displayChangesAfterBlit()
@@ -133,7 +134,7 @@ void RadiusInspector::setRadius(Object*)
     if (!(radius > 0)) {
         // A step below the range: back to the radius shown before.
         GraphicView* canvas = graphicView();
-        Graphic* graphic = canvas ? canvas->selectedGraphic() : nullptr;
+        Graphic* graphic = canvas ? canvas->selection().selectedGraphic() : nullptr;
         radiusSlider_->setFloatValue(graphic && graphic->radius() > 0 ? graphic->radius() : 1.0f);
         return;
     }

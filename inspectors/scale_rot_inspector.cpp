@@ -2,6 +2,7 @@
 
 #include "canvas/attribute_changes.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/natural_aspect_graphics_change.h"
 #include "canvas/scale_by_graphics_change.h"
 #include "canvas/selector_change.h"
@@ -170,7 +171,7 @@ void ScaleRotInspector::takeValuesFromTYG(Graphic* graphic)
 
 void ScaleRotInspector::loadInspectorIn(const std::vector<GraphicPtr>&, GraphicView* canvas)
 {
-    if (Graphic* graphic = canvas ? canvas->selectedGraphic() : nullptr)
+    if (Graphic* graphic = canvas ? canvas->selection().selectedGraphic() : nullptr)
         takeValuesFromTYG(graphic);
     else
         loadBoundsOfIn(nullptr, canvas);
@@ -205,13 +206,13 @@ Inspector* ScaleRotInspector::initializeGraphic(Graphic* graphic)
 void ScaleRotInspector::reloadNudgeFields()
 {
     GraphicView* canvas = graphicView();
-    loadBoundsOfIn(canvas ? canvas->selectedGraphic() : nullptr, canvas);
+    loadBoundsOfIn(canvas ? canvas->selection().selectedGraphic() : nullptr, canvas);
 }
 
 void ScaleRotInspector::reloadFromSingleSelection()
 {
     GraphicView* canvas = graphicView();
-    if (Graphic* graphic = canvas ? canvas->selectedGraphic() : nullptr)
+    if (Graphic* graphic = canvas ? canvas->selection().selectedGraphic() : nullptr)
         takeValuesFromTYG(graphic);
 }
 
@@ -279,7 +280,7 @@ void ScaleRotInspector::scaleBothTo(Object*)
         const Point scales(percent / 100, percent / 100);
         controller()->graphicsPerformWith("changeXscaleAndYscalePtr:", scales);
         reloadNudgeFields();
-        if (Graphic* graphic = canvas->selectedGraphic()) {
+        if (Graphic* graphic = canvas->selection().selectedGraphic()) {
             if (xScaleSlider_)
                 xScaleSlider_->setFloatValue(graphic->xscale() * 100);
             if (yScaleSlider_)

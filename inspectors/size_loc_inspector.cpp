@@ -2,6 +2,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/move_to_graphics_change.h"
 #include "canvas/size_by_graphics_change.h"
 #include "canvas/size_to_graphics_change.h"
@@ -165,7 +166,7 @@ void SizeLocInspector::takeValuesFromTYG(Graphic* graphic)
 
 void SizeLocInspector::loadInspectorIn(const std::vector<GraphicPtr>&, GraphicView* canvas)
 {
-    loadBoundsOfIn(canvas ? canvas->selectedGraphic() : nullptr, canvas);
+    loadBoundsOfIn(canvas ? canvas->selection().selectedGraphic() : nullptr, canvas);
 }
 
 // --- Reading fields --------------------------------------------------------------------
@@ -224,7 +225,7 @@ void SizeLocInspector::nudgeSize(Object* sender)
     change->startChange();
     controller()->graphicsPerformWith("changeSizeBy:", delta);
     change->endChange();
-    loadBoundsOfIn(canvas->selectedGraphic(), canvas);
+    loadBoundsOfIn(canvas->selection().selectedGraphic(), canvas);
 }
 
 void SizeLocInspector::nudgeLoc(Object* sender)
@@ -236,7 +237,7 @@ void SizeLocInspector::nudgeLoc(Object* sender)
     canvas->moveGraphicsByAndDraw(*vector, true);
     canvas->lastChanceInNudge();
     flushCanvasWindow(canvas);
-    loadBoundsOfIn(canvas->selectedGraphic(), canvas);
+    loadBoundsOfIn(canvas->selection().selectedGraphic(), canvas);
 }
 
 void SizeLocInspector::setDimension(Object*)

@@ -1,6 +1,7 @@
 #include "inspectors/text_inspectors.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/text_attribute_changes.h"
 
 #include "framework/date_library.h"
@@ -70,10 +71,10 @@ void changeAlignmentOn(GraphicView* view, int alignment)
     auto* canvas = dynamic_cast<GraphicViewKestrin*>(view);
     if (!canvas)
         return;
-    const GraphicPtr selected = canvas->graphicOnPage(canvas->selectedGraphic());
+    const GraphicPtr selected = canvas->graphicOnPage(canvas->selection().selectedGraphic());
     canvas->setTextAlignment(alignment);
     if (selected)
-        canvas->selectGraphic(selected);
+        canvas->selection().selectGraphic(selected);
 }
 
 // One undo step of the attribute for the selection of the canvas.

@@ -4,6 +4,7 @@
 
 #include "canvas/flipped_view.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/layer_inspector.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -327,7 +328,7 @@ void TyphraController::loadAppropriateInspectorFor(Graphic* graphic)
 void TyphraController::loadAppropriateInspectors()
 {
     GraphicView* view = graphicView();
-    Graphic* graphic = view ? view->selectedGraphic() : nullptr;
+    Graphic* graphic = view ? view->selection().selectedGraphic() : nullptr;
     setSelectedGraphic(graphic);
     if (graphic)
         takeValuesFromTYG(graphic);
@@ -355,8 +356,8 @@ void TyphraController::defaultInspector(Object*)
     GraphicView* view = graphicView();
     if (!view)
         return;
-    setSelectedGraphic(view->selectedGraphic());
-    if (Graphic* graphic = view->selectedGraphic()) {
+    setSelectedGraphic(view->selection().selectedGraphic());
+    if (Graphic* graphic = view->selection().selectedGraphic()) {
         loadInspector(asInspector(graphic->defaultInspector()));
         // The data-link panel comes with object links.
     } else if (view->selectedGraphics().empty()) {

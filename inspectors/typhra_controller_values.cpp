@@ -5,6 +5,7 @@
 
 #include "canvas/change_support.h"
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/selector_change.h"
 #include "graphics/graphic.h"
 #include "inspectors/fill_inspector.h"
@@ -151,7 +152,7 @@ void TyphraController::loadValuesIntoTYG(Graphic* graphic)
 void TyphraController::loadValues()
 {
     GraphicView* view = graphicView();
-    Graphic* graphic = view ? view->selectedGraphic() : nullptr;
+    Graphic* graphic = view ? view->selection().selectedGraphic() : nullptr;
     setSelectedGraphic(graphic);
     if (graphic)
         loadValuesIntoTYG(graphic);
@@ -273,7 +274,7 @@ void TyphraController::resetDefaults()
     GraphicView* view = graphicView();
     // The reset turns the effects of the graphic shown off; each that goes
     // off is an undo step of its own, as with its switch.
-    if (graphic && view && view->selectedGraphic() == graphic) {
+    if (graphic && view && view->selection().selectedGraphic() == graphic) {
         for (int row = 0; row < 5; ++row) {
             const EffectRow& effect = effectRow(row);
             if (!isOn(*graphic, effect.getter))
@@ -288,7 +289,7 @@ void TyphraController::resetDefaults()
     if (graphic) {
         // A Super Text shown goes back to the straight layout as a step of
         // its own too; other graphics have no layout to lose.
-        if (graphic->isKindOf("TYGraphic") && graphic->effect() != 0 && view && view->selectedGraphic() == graphic) {
+        if (graphic->isKindOf("TYGraphic") && graphic->effect() != 0 && view && view->selection().selectedGraphic() == graphic) {
             auto change = std::make_shared<SelectorChange>(view, "effect", "setEffect:", 1, QStringLiteral("Text Path"));
             change->startChange();
             graphicsPerformWithAndDraw("setEffect:", 0, false);
@@ -308,7 +309,7 @@ void TyphraController::resetDefaults()
     // Only what the reset resets reaches the graphic, each as its own step
     // (above): writing every inspector's values into it would give it what
     // those inspectors last showed of another graphic, with no undo.
-    setSelectedGraphic(view ? view->selectedGraphic() : nullptr);
+    setSelectedGraphic(view ? view->selection().selectedGraphic() : nullptr);
     // Kerning goes too, in a "Clear Kerning" step that keeps the values.
     if (text && text->isLoaded() && view && selectionHasSuperText(*view, true))
         text->resetKernArray(this);

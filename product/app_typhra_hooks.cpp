@@ -8,6 +8,7 @@
 #include "product/support_addresses_moldra.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/build_variant.h"
 #include "webexport/page_html_options.h"
 #include "framework/defaults_helpers.h"
@@ -114,7 +115,7 @@ void orderFrontPatternEditor(AppTyphra& app)
                 document = &each;
         });
     GraphicViewKestrin* page = document ? document->currentPage() : nullptr;
-    MakePattern::new_()->editPatternInGraphic(page ? page->selectedGraphic() : nullptr);
+    MakePattern::new_()->editPatternInGraphic(page ? page->selection().selectedGraphic() : nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "product/document_typhra.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/graphic.h"
 #include "platform/menu_item.h"
 #include "platform/pasteboard.h"
@@ -55,7 +56,7 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
         return true;
     }
     if (action == "saveFX:") {
-        Graphic* selected = page ? page->selectedGraphic() : nullptr;
+        Graphic* selected = page ? page->selection().selectedGraphic() : nullptr;
         return answered(selected && selected->isKindOf("MetaGraphic"));
     }
     if (action == "saveHTML:")

@@ -10,6 +10,7 @@
 #include "product/page_reorder_change.h"
 #include "product/remove_page_change.h"
 
+#include "canvas/graphic_view_pasteboard.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
 #include "framework/defaults_helpers.h"
@@ -268,7 +269,7 @@ void DocumentTyphra::copyPage(Object*)
 {
     clearEditor();
     if (GraphicViewKestrin* page = currentPage())
-        page->copyAll(this);
+        page->pasteboard().copyAll(this);
 }
 
 void DocumentTyphra::pastePage(Object*)
@@ -282,7 +283,7 @@ void DocumentTyphra::pastePage(Object*)
         return;
     canvas->initWithFrame(Rect(0, 0, shown->bounds().width(), shown->bounds().height()));
     initView(canvas);
-    if (!canvas->pasteAll(this))
+    if (!canvas->pasteboard().pasteAll(this))
         return;
     // A new page has only the default layer: the graphics of other layers
     // join it, as a paste onto a page without their layers does.

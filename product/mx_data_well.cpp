@@ -4,6 +4,7 @@
 #include "product/document_typhra.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
 #include "webexport/giffer.h"
@@ -214,7 +215,7 @@ bool MXDataWell::copyEPSToPasteBoard(Pasteboard& pasteboard)
     if (!page || page->glist().empty())
         return false;
     return writeFile(pasteboard, getEPSTempFileName(), [page](const QString& path) {
-        return page->writeEPSOrTIFFToFileIsTiffJustSelection(path, false, true);
+        return page->pasteboard().writeEPSOrTIFFToFileIsTiffJustSelection(path, false, true);
     });
 }
 
@@ -224,7 +225,7 @@ bool MXDataWell::copyTIFFToPasteBoard(Pasteboard& pasteboard)
     if (!page || page->glist().empty())
         return false;
     return writeFile(pasteboard, getTIFFTempFileName(), [page](const QString& path) {
-        return page->writeEPSOrTIFFToFileIsTiffJustSelection(path, true, true);
+        return page->pasteboard().writeEPSOrTIFFToFileIsTiffJustSelection(path, true, true);
     });
 }
 

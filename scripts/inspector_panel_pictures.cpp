@@ -6,6 +6,7 @@
 // X server of the screen size; the argument is the file to write, and a
 // second one, when given, a folder that gets each panel's picture alone.
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "effects/effect_lines.h"
 #include "effects/effect_shapes.h"
 #include "framework/defaults_helpers.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv)
         for (const Step& step : steps) {
             page->deselectAll(nullptr);
             if (step.graphic)
-                page->selectGraphic(step.graphic);
+                page->selection().selectGraphic(step.graphic);
             controller->setGraphicView(page);
             Inspector* inspector = controller->child(QString::fromLatin1(step.inspector), 0);
             if (!inspector) {

@@ -4,6 +4,8 @@
 // sorter with the three pages' thumbnails, side by side, as the program
 // shows them. scripts/pages_and_layers_picture.sh runs it under a real X
 // server; the only argument is the file to write.
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
 #include "graphics/circle.h"
@@ -58,13 +60,13 @@ int main(int argc, char** argv)
     // Three layers: the default one, "Sky" (hidden) holding the circle,
     // "Ground" (locked) holding the rectangle; the round box selected.
     const GraphicList graphics = page->glist();
-    page->addLayerWith(QStringLiteral("Layer"), { graphics[1] });
-    page->changeNameOfLayer(QStringLiteral("Sky"), 1);
-    page->addLayerWith(QStringLiteral("Layer"), { graphics[2] });
-    page->changeNameOfLayer(QStringLiteral("Ground"), 2);
-    page->hideLayer(1);
-    page->lockLayer(2);
-    page->selectGraphic(graphics[0]);
+    page->layers().addLayerWith(QStringLiteral("Layer"), { graphics[1] });
+    page->layers().changeNameOfLayer(QStringLiteral("Sky"), 1);
+    page->layers().addLayerWith(QStringLiteral("Layer"), { graphics[2] });
+    page->layers().changeNameOfLayer(QStringLiteral("Ground"), 2);
+    page->layers().hideLayer(1);
+    page->layers().lockLayer(2);
+    page->selection().selectGraphic(graphics[0]);
 
     Window& window = *document->window();
     window.makeKeyAndOrderFront();

@@ -1,6 +1,7 @@
 // The page's part in the web export: the table preview drawn over the page
 // and kept current as graphics are added, moved, nudged, resized and
 // deleted, and the graphics aligned to the table.
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "canvas/page_areas.h"
@@ -319,7 +320,7 @@ bool GraphicViewTyphra::acceptsURLTitleAtPoint(const QString& address, const QSt
     if (Window* w = window())
         w->makeKeyAndOrderFront();
     deselectAll(nullptr);
-    selectGraphicAndDraw(target, false);
+    selection().selectGraphicAndDraw(target, false);
     const auto change = std::make_shared<HTMLRecordChange>(this, target);
     change->startChangeIn(this);
     target->setHtmlRecord(record);

@@ -8,6 +8,7 @@
 #include "webexport/text_to_html.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
 #include "graphics/background_image.h"
@@ -220,7 +221,7 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
                 if (GraphicViewKestrin* shown = pageOf(document_, index)) {
                     shown->deselectAll(nullptr);
                     if (Graphic* graphic = a.graphic())
-                        shown->selectGraphic(std::static_pointer_cast<Graphic>(graphic->shared_from_this()));
+                        shown->selection().selectGraphic(std::static_pointer_cast<Graphic>(graphic->shared_from_this()));
                     shown->cleanUpDirt(nullptr);
                 }
                 return false;

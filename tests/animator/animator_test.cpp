@@ -4,6 +4,7 @@
 #include "product/app_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/graphic.h"
 #include "graphics/rectangle.h"
 #include "platform/archive_error.h"
@@ -327,13 +328,13 @@ TEST_F(AnimatorTest, RecordModeRestartsAShortRecordOnceAtItsFrameCount)
 
     // The circle gets a record of 4 frames, the rectangle (the last graphic
     // of the page, whose record leads the run) one of 10.
-    p->selectGraphic(circle);
+    p->selection().selectGraphic(circle);
     setUpRun(Rect(50, 300, 400, 200), 4, Point(40, 0));
     click("SaveButton");
     ASSERT_TRUE(circle->animationRecord());
     EXPECT_EQ(circle->animationRecord()->numFrames(), 4);
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Animation Parameters"));
-    p->selectGraphic(rectangle);
+    p->selection().selectGraphic(rectangle);
     type("NumberFrames", QStringLiteral("10"));
     click("SaveButton");
     ASSERT_TRUE(rectangle->animationRecord());

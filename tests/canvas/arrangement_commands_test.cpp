@@ -6,6 +6,7 @@
 // name that undo and redo take back and forth.
 #include "change_fixture.h"
 
+#include "canvas/graphic_view_layers.h"
 #include "canvas/reorder_graphics_change.h"
 
 #include "effects/effect_shapes.h"
@@ -129,7 +130,7 @@ TEST_F(ArrangementCommandsTest, LockAndUnlockWithTheLayersTheyFound)
     // A locked layer: unlock unlocks it; undo locks it again.
     auto layer = std::make_shared<Layer>();
     layer->setLocked(true);
-    view->layerList().push_back(layer);
+    view->layers().layerList().push_back(layer);
     const auto all = [&] {
         std::vector<bool> state = locks();
         state.push_back(layer->isLocked());

@@ -4,6 +4,8 @@
 
 #include "canvas/eps_operation.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/guide.h"
 
 #include "framework/app_kestrin.h"
@@ -156,13 +158,13 @@ TEST_F(PageArchiveTest, MixedPageReadsBackEqual)
     page->gv3Flags().hasLayers = 1;
     auto layer = std::make_shared<Layer>();
     layer->initNumName(1, "Background");
-    page->layerList().push_back(layer);
+    page->layers().layerList().push_back(layer);
     page->guideInsertedAtIsVertical(72, true);
     page->guideInsertedAtIsVertical(100, false);
 
     // Inserting the group marked the selection as possibly holding one; the
     // reader works the mark out from the selection, as this does.
-    page->resetGroupInSlist();
+    page->selection().resetGroupInSlist();
 
     const QByteArray data = Archiver::archivedDataWithRootObject(page);
     auto read = readPage(data);
@@ -195,9 +197,9 @@ TEST_F(PageArchiveTest, MixedPageReadsBackEqual)
     EXPECT_TRUE(read->gvFlags().readAnotherFlag);
     EXPECT_FLOAT_EQ(read->gridSpacingRegardless(), 10);
     // The default layer, then the page's own.
-    ASSERT_EQ(read->layerList().size(), 2u);
-    EXPECT_EQ(read->layerList()[0]->number(), 0);
-    EXPECT_EQ(read->layerList()[1]->layerName(), "Background");
+    ASSERT_EQ(read->layers().layerList().size(), 2u);
+    EXPECT_EQ(read->layers().layerList()[0]->number(), 0);
+    EXPECT_EQ(read->layers().layerList()[1]->layerName(), "Background");
     ASSERT_EQ(read->guideList().size(), 2u);
     EXPECT_TRUE(read->gv3Flags().hasGuides);
     EXPECT_FLOAT_EQ(read->guideList()[0]->location(), 72);
@@ -221,8 +223,8 @@ TEST_F(PageArchiveTest, PlainPageWritesNoOptionalItems)
     EXPECT_FALSE(read->gv3Flags().hasGuides);
     EXPECT_FALSE(read->gv3Flags().hasLayers);
     // Only the default layer, made when asked for.
-    ASSERT_EQ(read->layerList().size(), 1u);
-    EXPECT_EQ(read->layerList()[0]->number(), 0);
+    ASSERT_EQ(read->layers().layerList().size(), 1u);
+    EXPECT_EQ(read->layers().layerList()[0]->number(), 0);
     EXPECT_TRUE(read->pageTitle().isNull());
     EXPECT_TRUE(read->glist().empty());
 }
@@ -370,8 +372,8 @@ TEST_F(PageArchiveTest, OlderLayoutsReadTheirFields)
                 EXPECT_TRUE(p.gvFlags().suspendLinkUpdate);
                 EXPECT_TRUE(p.gvFlags().showGrid);
                 EXPECT_TRUE(p.gvFlags().gridDisabled);
-                ASSERT_EQ(p.layerList().size(), 1u);
-                EXPECT_EQ(p.layerList()[0]->number(), 4);
+                ASSERT_EQ(p.layers().layerList().size(), 1u);
+                EXPECT_EQ(p.layers().layerList()[0]->number(), 4);
                 EXPECT_EQ(p.units(), 1);
                 EXPECT_EQ(p.bgColor(), Color::calibratedRGB(0.25f, 0.25f, 0.25f));
             } },

@@ -9,6 +9,7 @@
 #include "graphics/rectangle.h"
 #include "graphics/round_box.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "platform/attribute_value.h"
 
 #include <QPainter>
@@ -97,7 +98,7 @@ TEST_F(GraphicViewCacheTest, AMovedGraphicAndItsReturnMendTheCacheAsAWholeRender
         expectCacheIsTheWholePage(*view, "after the zoom");
         const QImage before = view->cacheImage();
 
-        view->selectGraphic(moved);
+        view->selection().selectGraphic(moved);
         expectCacheIsTheWholePage(*view, "after selecting");
         view->moveGraphicsByAndDraw(Point(13, -7), true);
         expectCacheIsTheWholePage(*view, "after a move");
@@ -114,7 +115,7 @@ TEST_F(GraphicViewCacheTest, AttributeChangesThroughTheFanOutLeaveNoTrace)
     auto view = mixedPage();
     view->setZoom(1.35f);
     const GraphicPtr shrinking = view->glist()[1];
-    view->selectGraphic(shrinking);
+    view->selection().selectGraphic(shrinking);
 
     // A graphic that shrinks and loses its thick edge: the old area is
     // redrawn with the new.
@@ -137,7 +138,7 @@ TEST_F(GraphicViewCacheTest, BackgroundAndGridAreThePageGround)
     view->setGridVisible(true);
     EXPECT_EQ(view->gupLength(), 4 * (24 + 18));
     expectCacheIsTheWholePage(*view, "with the grid");
-    view->selectGraphic(view->glist()[0]);
+    view->selection().selectGraphic(view->glist()[0]);
     view->moveGraphicsByAndDraw(Point(9, 9), true);
     expectCacheIsTheWholePage(*view, "a move over the grid");
 
@@ -152,7 +153,7 @@ TEST_F(GraphicViewCacheTest, DeletingAndInsertingMendTheCache)
     auto view = mixedPage();
     view->setZoom(1.25f);
     const GraphicPtr victim = view->glist()[4];
-    view->selectGraphic(victim);
+    view->selection().selectGraphic(victim);
     view->delete_(nullptr);
     EXPECT_EQ(view->glist().size(), 6u);
     expectCacheIsTheWholePage(*view, "after delete");
@@ -186,7 +187,7 @@ TEST_F(GraphicViewCacheTest, AboveTheFastZoomLimitThePageIsDrawnDirectlyAndOnlyW
     EXPECT_LE(largestDifferenceIn(screen, whole, shown), 1);
 
     // An edit in view is drawn directly too.
-    view->selectGraphic(view->glist().back());
+    view->selection().selectGraphic(view->glist().back());
     view->moveGraphicsByAndDraw(Point(1, 1), true);
     screen = view->screenImage();
     const QImage after = view->renderPageArea(Rect(), false);
@@ -247,7 +248,7 @@ TEST_F(GraphicViewCacheTest, TheSelectionCacheIsTheSelectionOnATransparentGround
 TEST_F(GraphicViewCacheTest, TheDraggedPictureShowsOverThePageUntilThePageUnderItIsRedrawn)
 {
     auto view = mixedPage();
-    view->selectGraphic(view->glist()[6]);
+    view->selection().selectGraphic(view->glist()[6]);
     view->cacheSelection();
     view->graphicsPerformAndDraw([](Graphic& g) { g.deactivate(); }, true);
     const QImage without = view->screenImage();

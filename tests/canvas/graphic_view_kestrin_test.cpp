@@ -5,6 +5,7 @@
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/flipped_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/guide.h"
 
 #include "graphics/graphic.h"
@@ -167,7 +168,7 @@ TEST_F(GraphicViewKestrinTest, SelectNextAndPreviousStepOverLockedAndHiddenGraph
     EXPECT_EQ(selected(), g[3]) << "back from the front wraps to the back";
 
     // From the last graphic of the list, forward starts at the front.
-    view->selectGraphic(g[4]);
+    view->selection().selectGraphic(g[4]);
     view->selectNext(nullptr);
     EXPECT_EQ(selected(), g[1]);
 
@@ -216,7 +217,7 @@ TEST_F(GraphicViewKestrinTest, ReadersAnswerTheCommonValueOrTheMixedMark)
     float w = 3;
     a->setLineWidth(&w);
     b->setLineWidth(&w);
-    view->selectGraphic(a);
+    view->selection().selectGraphic(a);
     b->select();
     view->getSelection();
     ASSERT_EQ(view->slist().size(), 2u);

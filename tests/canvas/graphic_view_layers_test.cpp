@@ -5,6 +5,7 @@
 // the page as a full render shows it.
 #include "canvas/document_page_fixture.h"
 
+#include "canvas/graphic_view_layers.h"
 #include "canvas/layer_change.h"
 #include "effects/effect_shapes.h"
 #include "framework/defaults_helpers.h"
@@ -24,7 +25,7 @@ protected:
     std::vector<int> numbers() const
     {
         std::vector<int> out;
-        for (const auto& layer : view->layerList())
+        for (const auto& layer : view->layers().layerList())
             out.push_back(layer->number());
         return out;
     }
@@ -39,54 +40,54 @@ protected:
 
 TEST_F(GraphicViewLayersTest, ANewPageHasTheDefaultLayerAndNewLayersNumberFromOneAgainOnceAllAreGone)
 {
-    ASSERT_EQ(view->layerList().size(), 1u);
-    EXPECT_EQ(view->layerList().front()->number(), 0);
-    EXPECT_EQ(view->layerList().front()->layerName(), "Default layer");
-    EXPECT_FALSE(view->layerListHasWritables());
+    ASSERT_EQ(view->layers().layerList().size(), 1u);
+    EXPECT_EQ(view->layers().layerList().front()->number(), 0);
+    EXPECT_EQ(view->layers().layerList().front()->layerName(), "Default layer");
+    EXPECT_FALSE(view->layers().layerListHasWritables());
 
     const GraphicPtr a = add(Rect(50, 50, 40, 40));
     const GraphicPtr b = add(Rect(150, 50, 40, 40));
-    EXPECT_EQ(view->addLayerWith(QStringLiteral("Layer"), { a })->layerName(), "Layer 1");
-    EXPECT_EQ(view->addLayerWith(QStringLiteral("Layer"), { b })->layerName(), "Layer 2");
+    EXPECT_EQ(view->layers().addLayerWith(QStringLiteral("Layer"), { a })->layerName(), "Layer 1");
+    EXPECT_EQ(view->layers().addLayerWith(QStringLiteral("Layer"), { b })->layerName(), "Layer 2");
     EXPECT_EQ(numbers(), std::vector<int>({ 0, 1, 2 }));
     EXPECT_TRUE(view->gv3Flags().hasLayers);
-    EXPECT_EQ(view->listOfLayer(1), GraphicList({ a }));
+    EXPECT_EQ(view->layers().listOfLayer(1), GraphicList({ a }));
 
     // The default layer stays; the others go, keeping their graphics.
-    view->deleteLayerAndGraphics(0, false);
-    view->deleteLayerAndGraphics(1, false);
-    view->deleteLayerAndGraphics(2, false);
+    view->layers().deleteLayerAndGraphics(0, false);
+    view->layers().deleteLayerAndGraphics(1, false);
+    view->layers().deleteLayerAndGraphics(2, false);
     EXPECT_EQ(numbers(), std::vector<int>({ 0 }));
     EXPECT_EQ(layersOf({ a, b }), std::vector<int>({ 0, 0 }));
     EXPECT_EQ(view->graphics().size(), 2u);
     EXPECT_FALSE(view->gv3Flags().hasLayers);
-    EXPECT_EQ(view->addLayerWith(QStringLiteral("Layer"), {})->layerName(), "Layer 1");
+    EXPECT_EQ(view->layers().addLayerWith(QStringLiteral("Layer"), {})->layerName(), "Layer 1");
 
     // Renaming to nothing, or a layer that is not there, changes nothing.
-    view->changeNameOfLayer(QString(), 1);
-    view->changeNameOfLayer(QStringLiteral("Back"), 7);
-    EXPECT_EQ(view->nameOfLayer(1), "Layer 1");
-    EXPECT_TRUE(view->nameOfLayer(7).isNull());
+    view->layers().changeNameOfLayer(QString(), 1);
+    view->layers().changeNameOfLayer(QStringLiteral("Back"), 7);
+    EXPECT_EQ(view->layers().nameOfLayer(1), "Layer 1");
+    EXPECT_TRUE(view->layers().nameOfLayer(7).isNull());
 }
 
 TEST_F(GraphicViewLayersTest, HidingDeselectsEverythingLockingOnlyTheLayersGraphicsAndThePageShowsIt)
 {
     const GraphicPtr a = add(Rect(50, 50, 40, 40));
     const GraphicPtr b = add(Rect(150, 50, 40, 40));
-    const int one = view->addLayerWith(QStringLiteral("Layer"), { a })->number();
+    const int one = view->layers().addLayerWith(QStringLiteral("Layer"), { a })->number();
 
     select({ a, b });
-    view->lockLayer(one);
+    view->layers().lockLayer(one);
     EXPECT_EQ(selection(), GraphicList({ b }));
     EXPECT_TRUE(a->isLocked());
     EXPECT_TRUE(view->locked());
     expectScreenIsFullRender("locked");
-    view->unlockLayer(one);
+    view->layers().unlockLayer(one);
     EXPECT_FALSE(a->isLocked());
     EXPECT_FALSE(view->locked());
 
     select({ a, b });
-    view->hideLayer(one);
+    view->layers().hideLayer(one);
     EXPECT_TRUE(selection().empty());
     EXPECT_FALSE(a->isVisible());
     EXPECT_TRUE(b->isVisible());
@@ -94,26 +95,26 @@ TEST_F(GraphicViewLayersTest, HidingDeselectsEverythingLockingOnlyTheLayersGraph
 
     // Graphics given to a hidden layer hide and leave the selection.
     select({ b });
-    view->addGraphicsToLayer({ b }, one);
+    view->layers().addGraphicsToLayer({ b }, one);
     EXPECT_EQ(b->layerNumber(), one);
     EXPECT_FALSE(b->isVisible());
     EXPECT_TRUE(selection().empty());
     expectScreenIsFullRender("given to the hidden layer");
     // ... and a layer the page lacks takes nobody.
-    view->addGraphicsToLayer({ b }, 9);
+    view->layers().addGraphicsToLayer({ b }, 9);
     EXPECT_EQ(b->layerNumber(), one);
 
-    view->showLayer(one);
+    view->layers().showLayer(one);
     EXPECT_TRUE(a->isVisible() && b->isVisible());
     expectScreenIsFullRender("shown");
-    view->selectLayer(one);
+    view->layers().selectLayer(one);
     EXPECT_EQ(selection().size(), 2u);
 
     // A hidden, locked layer deleted keeping its graphics: they join the
     // default layer shown and unlocked, as graphics given to it are.
-    view->lockLayer(one);
-    view->hideLayer(one);
-    view->deleteLayerAndGraphics(one, false);
+    view->layers().lockLayer(one);
+    view->layers().hideLayer(one);
+    view->layers().deleteLayerAndGraphics(one, false);
     EXPECT_EQ(layersOf({ a, b }), std::vector<int>({ 0, 0 }));
     EXPECT_TRUE(a->isVisible() && b->isVisible());
     EXPECT_FALSE(a->isLocked() || b->isLocked());
@@ -128,11 +129,11 @@ TEST_F(GraphicViewLayersTest, UnlockingALayerRedrawsGraphicsThatLockedDrewInOutl
     effect->changeUseShadow(true);
     view->insertGraphic(effect);
     view->cleanUpDirt(nullptr);
-    const int one = view->addLayerWith(QStringLiteral("Layer"), { effect })->number();
-    view->lockLayer(one);
+    const int one = view->layers().addLayerWith(QStringLiteral("Layer"), { effect })->number();
+    view->layers().lockLayer(one);
     expectScreenIsFullRender("locked, in outline");
     const QImage locked = view->cacheImage().copy();
-    view->unlockLayer(one);
+    view->layers().unlockLayer(one);
     expectScreenIsFullRender("unlocked");
     EXPECT_NE(view->cacheImage(), locked);
 }
@@ -142,11 +143,11 @@ TEST_F(GraphicViewLayersTest, UndoingADeletedLayerBringsBackTheLayerWithItsGraph
     const GraphicPtr a = add(Rect(50, 50, 40, 40));
     const GraphicPtr b = add(Rect(150, 50, 40, 40));
     const GraphicPtr c = add(Rect(250, 50, 40, 40));
-    view->addLayerWith(QStringLiteral("Layer"), { a });
-    view->addLayerWith(QStringLiteral("Layer"), { b, c });
+    view->layers().addLayerWith(QStringLiteral("Layer"), { a });
+    view->layers().addLayerWith(QStringLiteral("Layer"), { b, c });
     select({ a, b });
 
-    recordLayerEdit(view, "Delete Layer", [&] { view->deleteLayerAndGraphics(2, true); });
+    recordLayerEdit(view, "Delete Layer", [&] { view->layers().deleteLayerAndGraphics(2, true); });
     EXPECT_EQ(menuTitle("undoChange:"), "Undo Delete Layer");
     EXPECT_EQ(view->graphics(), GraphicList({ a }));
     EXPECT_EQ(numbers(), std::vector<int>({ 0, 1 }));
@@ -169,7 +170,7 @@ TEST_F(GraphicViewLayersTest, UndoingADeletedLayerBringsBackTheLayerWithItsGraph
 
     // Back again, the layer keeps its graphics: a new layer is a new one.
     undo();
-    EXPECT_EQ(view->addLayerWith(QStringLiteral("Layer"), {})->number(), 3);
+    EXPECT_EQ(view->layers().addLayerWith(QStringLiteral("Layer"), {})->number(), 3);
     EXPECT_EQ(layersOf({ b, c }), std::vector<int>({ 2, 2 }));
 }
 
@@ -184,20 +185,20 @@ TEST_F(GraphicViewLayersTest, EveryLayerEditIsOneNamedStep)
     };
     int one = 0;
     const std::vector<Edit> edits {
-        { "New Layer", [&] { one = view->addLayerWith(QStringLiteral("Layer"), { a })->number(); },
-            [&] { return view->layerForNum(1) && a->layerNumber() == 1; } },
-        { "Hide Layer", [&] { view->hideLayer(one); }, [&] { return !a->isVisible(); } },
-        { "Show Layer", [&] { view->showLayer(one); }, [&] { return a->isVisible(); } },
-        { "Lock Layer", [&] { view->lockLayer(one); }, [&] { return a->isLocked(); } },
-        { "Unlock Layer", [&] { view->unlockLayer(one); }, [&] { return !a->isLocked(); } },
-        { "Rename Layer", [&] { view->changeNameOfLayer(QStringLiteral("Back"), one); },
-            [&] { return view->nameOfLayer(one) == "Back"; } },
-        { "Layer Order", [&] { view->moveLayerToIndex(one, 0); },
-            [&] { return view->layerList().front()->number() == one; } },
-        { "Add To Layer", [&] { view->addGraphicsToLayer({ b }, one); }, [&] { return b->layerNumber() == one; } },
-        { "Select Layer", [&] { view->selectLayer(one); }, [&] { return selection().size() == 2; } },
-        { "Delete Layer", [&] { view->deleteLayerAndGraphics(one, false); },
-            [&] { return !view->layerForNum(1) && a->layerNumber() == 0; } },
+        { "New Layer", [&] { one = view->layers().addLayerWith(QStringLiteral("Layer"), { a })->number(); },
+            [&] { return view->layers().layerForNum(1) && a->layerNumber() == 1; } },
+        { "Hide Layer", [&] { view->layers().hideLayer(one); }, [&] { return !a->isVisible(); } },
+        { "Show Layer", [&] { view->layers().showLayer(one); }, [&] { return a->isVisible(); } },
+        { "Lock Layer", [&] { view->layers().lockLayer(one); }, [&] { return a->isLocked(); } },
+        { "Unlock Layer", [&] { view->layers().unlockLayer(one); }, [&] { return !a->isLocked(); } },
+        { "Rename Layer", [&] { view->layers().changeNameOfLayer(QStringLiteral("Back"), one); },
+            [&] { return view->layers().nameOfLayer(one) == "Back"; } },
+        { "Layer Order", [&] { view->layers().moveLayerToIndex(one, 0); },
+            [&] { return view->layers().layerList().front()->number() == one; } },
+        { "Add To Layer", [&] { view->layers().addGraphicsToLayer({ b }, one); }, [&] { return b->layerNumber() == one; } },
+        { "Select Layer", [&] { view->layers().selectLayer(one); }, [&] { return selection().size() == 2; } },
+        { "Delete Layer", [&] { view->layers().deleteLayerAndGraphics(one, false); },
+            [&] { return !view->layers().layerForNum(1) && a->layerNumber() == 0; } },
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
@@ -218,26 +219,26 @@ TEST_F(GraphicViewLayersTest, ThePageKeepsItsLayersAndADefaultLayerTheUserChange
     std::shared_ptr<GraphicView> plain = reread(*view);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->gv3Flags().hasLayers);
-    EXPECT_EQ(plain->layerList().size(), 1u);
+    EXPECT_EQ(plain->layers().layerList().size(), 1u);
 
     // Hidden and renamed, it is kept even without other layers.
     const GraphicPtr a = add(Rect(50, 50, 40, 40));
-    view->changeNameOfLayer(QStringLiteral("Sketch"), 0);
-    view->hideLayer(0);
+    view->layers().changeNameOfLayer(QStringLiteral("Sketch"), 0);
+    view->layers().hideLayer(0);
     std::shared_ptr<GraphicView> kept = reread(*view);
     ASSERT_TRUE(kept);
-    ASSERT_EQ(kept->layerList().size(), 1u);
-    EXPECT_EQ(kept->layerList().front()->layerName(), "Sketch");
-    EXPECT_FALSE(kept->layerList().front()->isVisible());
+    ASSERT_EQ(kept->layers().layerList().size(), 1u);
+    EXPECT_EQ(kept->layers().layerList().front()->layerName(), "Sketch");
+    EXPECT_FALSE(kept->layers().layerList().front()->isVisible());
     EXPECT_FALSE(kept->graphics().front()->isVisible());
 
     // Layers besides the default one travel with their numbering.
-    view->addLayerWith(QStringLiteral("Layer"), { a });
+    view->layers().addLayerWith(QStringLiteral("Layer"), { a });
     std::shared_ptr<GraphicView> layered = reread(*view);
     ASSERT_TRUE(layered);
-    EXPECT_EQ(layered->layerList().size(), 2u);
+    EXPECT_EQ(layered->layers().layerList().size(), 2u);
     EXPECT_EQ(layered->graphics().front()->layerNumber(), 1);
-    EXPECT_EQ(layered->addLayerWith(QStringLiteral("Layer"), {})->number(), 2);
+    EXPECT_EQ(layered->layers().addLayerWith(QStringLiteral("Layer"), {})->number(), 2);
 }
 
 } // namespace

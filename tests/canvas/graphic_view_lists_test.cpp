@@ -3,6 +3,7 @@
 
 #include "canvas_fixture.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "platform/color.h"
 
 namespace moldra::test {
@@ -68,12 +69,12 @@ TEST_F(GraphicViewListsTest, DeselectingTheSelectionAnswersWhetherThereWasOneAnd
     view->insertGraphic(b);
 
     Rect box(1, 2, 3, 4);
-    EXPECT_FALSE(view->deselectSlist(&box));
+    EXPECT_FALSE(view->selection().deselectSlist(&box));
     EXPECT_EQ(box, Rect(1, 2, 3, 4)) << "left untouched";
 
     view->selectAll(nullptr);
     const Rect expected = GraphicView::getBBoxOfArray({ a, b });
-    EXPECT_TRUE(view->deselectSlist(&box));
+    EXPECT_TRUE(view->selection().deselectSlist(&box));
     EXPECT_EQ(box, expected);
     EXPECT_TRUE(view->selectedGraphics().empty());
     EXPECT_FALSE(a->isSelected() || b->isSelected());

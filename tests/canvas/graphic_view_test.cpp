@@ -10,6 +10,7 @@
 #include "graphics/rectangle.h"
 
 #include "canvas/canvas_roles.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "framework/app_kestrin.h"
 #include "framework/defaults_helpers.h"
@@ -118,7 +119,7 @@ TEST_F(GraphicViewTest, InsertingPutsTheGraphicInFrontAndRemovingTakesOnlyWhatIs
     view->insertGraphic(b);
     ASSERT_EQ(view->glist(), (GraphicList { b, a }));
     EXPECT_EQ(view->selectedGraphics(), (GraphicList { a }));
-    EXPECT_FALSE(view->groupInSlist());
+    EXPECT_FALSE(view->selection().groupInSlist());
 
     // A selected graphic goes first into the selection as well.
     const GraphicPtr c = box(Rect(100, 60, 30, 30));
@@ -126,12 +127,12 @@ TEST_F(GraphicViewTest, InsertingPutsTheGraphicInFrontAndRemovingTakesOnlyWhatIs
     view->insertGraphic(c);
     EXPECT_EQ(view->glist(), (GraphicList { c, b, a }));
     EXPECT_EQ(view->selectedGraphics(), (GraphicList { c, a }));
-    EXPECT_EQ(view->selectedGraphic(), nullptr);
+    EXPECT_EQ(view->selection().selectedGraphic(), nullptr);
 
     // An unselected group still marks that the selection may hold one.
     const GraphicPtr group = groupOf({ box(Rect(20, 90, 20, 20)), box(Rect(50, 95, 20, 20)) });
     view->insertGraphic(group);
-    EXPECT_TRUE(view->groupInSlist());
+    EXPECT_TRUE(view->selection().groupInSlist());
     EXPECT_EQ(view->selectedGraphics().size(), 2u);
     expectWholePage(*view, "after the inserts");
 
@@ -147,11 +148,11 @@ TEST_F(GraphicViewTest, InsertingPutsTheGraphicInFrontAndRemovingTakesOnlyWhatIs
 
     // Taking the group out works the group flag out again.
     view->removeGraphic(group);
-    EXPECT_FALSE(view->groupInSlist());
+    EXPECT_FALSE(view->selection().groupInSlist());
     view->removeGraphic(a);
     EXPECT_EQ(view->glist(), (GraphicList { c, b }));
     EXPECT_EQ(view->selectedGraphics(), (GraphicList { c }));
-    EXPECT_EQ(view->selectedGraphic(), c.get());
+    EXPECT_EQ(view->selection().selectedGraphic(), c.get());
     expectWholePage(*view, "after the removals");
 }
 
@@ -192,8 +193,8 @@ TEST_F(GraphicViewTest, TheSelectionFollowsTheFlagsAndFlushesOnlyForOthers)
     EXPECT_EQ(view->flushes, flushes);
 
     // One graphic becomes the only selection.
-    view->selectGraphic(back);
-    view->selectGraphic(front);
+    view->selection().selectGraphic(back);
+    view->selection().selectGraphic(front);
     EXPECT_EQ(view->selectedGraphics(), (GraphicList { front }));
     EXPECT_FALSE(back->isSelected());
     expectWholePage(*view, "one selected");
@@ -234,7 +235,7 @@ TEST_F(GraphicViewTest, AnEditRedrawsOnlyTheAreaItDamagedRoundedOutToWholePixels
                         cache.setPixel(x, y, whole.pixel(x, y));
         }
 
-        view->selectGraphic(moving);
+        view->selection().selectGraphic(moving);
         view->moveGraphicsByAndDraw(Point(9, -6), true);
         EXPECT_NEAR(moving->bounds().minX(), 29.5f, 1 / zoom) << zoom;
         view->graphicsPerformWith("sizeTo:", AttributeValue(Size(30, 60)));
@@ -295,11 +296,11 @@ TEST_F(GraphicViewTest, DeleteTakesTheSelectionAwayAndKeepsTheRestInOrder)
     b->select();
     d->select();
     view->getSelection();
-    EXPECT_TRUE(view->groupInSlist());
+    EXPECT_TRUE(view->selection().groupInSlist());
     view->deleteBackward(nullptr);
     EXPECT_EQ(view->glist(), (GraphicList { a, c }));
     EXPECT_TRUE(view->hasEmptySelection());
-    EXPECT_FALSE(view->groupInSlist());
+    EXPECT_FALSE(view->selection().groupInSlist());
     // Active again, so that an undo shows them.
     EXPECT_TRUE(b->isActive());
     EXPECT_TRUE(d->isActive());
@@ -554,8 +555,8 @@ TEST_F(GraphicViewTest, ScrollingBringsPointsAndTheSelectionIntoView)
 
     const GraphicPtr far = box(Rect(5, 160, 10, 10));
     view->insertGraphic(far);
-    view->selectGraphic(far);
-    view->scrollSelectionToVisible();
+    view->selection().selectGraphic(far);
+    view->selection().scrollSelectionToVisible();
     EXPECT_TRUE(intersectsRect(view->visibleRect(), far->bounds()));
     area.takeWidget();
 }
@@ -572,7 +573,7 @@ TEST_F(GraphicViewTest, TheDraggedPictureShowsAboveTheFastZoomLimitToo)
     view->setZoom(8);
     ASSERT_TRUE(view->dontCache());
 
-    view->selectGraphic(g);
+    view->selection().selectGraphic(g);
     view->cacheSelection();
     view->graphicsPerformAndDraw([](Graphic& graphic) { graphic.deactivate(); }, true);
     const QImage without = view->screenImage();

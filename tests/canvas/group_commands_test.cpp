@@ -5,6 +5,7 @@
 #include "canvas_fixture.h"
 #include "change_fixture.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "canvas/group_graphics_change.h"
 #include "canvas/ungroup_graphics_change.h"
 
@@ -74,7 +75,7 @@ TEST_F(GroupCommandsTest, GroupUndoRedoUndoPutsEveryMemberBackExactly)
     auto group = std::dynamic_pointer_cast<Group>(view->glist().front());
     ASSERT_TRUE(group);
     EXPECT_EQ(view->selectedGraphics(), GraphicList({ group }));
-    EXPECT_TRUE(view->groupInSlist());
+    EXPECT_TRUE(view->selection().groupInSlist());
     EXPECT_EQ(group->subGraphics(), members);
     EXPECT_LE(largestDifference(view->renderPageArea(view->bounds(), false), before), 2)
         << "the group shows its members where they were";
@@ -163,7 +164,7 @@ TEST_F(GroupCommandsTest, UngroupUndoAndRedoAreExact)
     EXPECT_EQ(view->glist()[3], front);
     const GraphicList ungrouped(view->glist().begin() + 1, view->glist().begin() + 3);
     EXPECT_EQ(view->selectedGraphics(), ungrouped);
-    EXPECT_FALSE(view->groupInSlist());
+    EXPECT_FALSE(view->selection().groupInSlist());
     const std::vector<Rect> placed = boundsOf(ungrouped);
     EXPECT_EQ(ungrouped[0]->rotation(), 30);
     EXPECT_TRUE(ungrouped[0]->vFlip());

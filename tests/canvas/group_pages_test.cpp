@@ -11,6 +11,7 @@
 #include "graphics/clip_group.h"
 #include "graphics/group.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "support/effect_shape.h"
 #include "support/grouped.h"
 
@@ -71,7 +72,7 @@ TEST_P(GroupPagesTest, MendedThroughGroupPicturesThePageIsAWholeRender)
     int step = 0;
     for (const GraphicPtr& g : graphics) {
         SCOPED_TRACE(step);
-        view->selectGraphic(g);
+        view->selection().selectGraphic(g);
         const long long pictures = ownPicturesRendered();
         view->moveGraphicsByAndDraw(Point(step % 2 ? 7.0f : -5.0f, step % 3 ? 3.0f : -4.0f), true);
         if (dynamic_cast<Group*>(g.get()))

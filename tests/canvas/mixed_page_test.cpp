@@ -14,6 +14,7 @@
 
 #include "platform/ps_server_pool.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "support/ps_interpreter.h"
 
 #include <QDebug>
@@ -170,7 +171,7 @@ TEST_P(MixedPageTest, MendedAfterEveryGraphicMovedItMatchesTheWholeRender)
     const GraphicList graphics = view->glist();
     int moved = 0;
     for (const GraphicPtr& g : graphics) {
-        view->selectGraphic(g);
+        view->selection().selectGraphic(g);
         view->moveGraphicsByAndDraw(Point(moved % 2 ? 17.0f : -11.0f, moved % 3 ? 9.0f : -13.0f), true);
         view->deselectAll(view.get());
         ++moved;

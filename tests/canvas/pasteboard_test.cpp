@@ -7,6 +7,7 @@
 #include "change_fixture.h"
 #include "document_page_fixture.h"
 
+#include "canvas/graphic_view_pasteboard.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/pasteboard_types.h"
 
@@ -63,7 +64,7 @@ TEST_F(PasteboardTest, RepeatedPastesCascadeByTheGridThenByTheUsersOwnStep)
     const GraphicPtr box = add(Rect(100, 200, 40, 30));
     select({ box });
     send("copy:");
-    EXPECT_EQ(view->consecutivePastes(), 1);
+    EXPECT_EQ(view->pasteboard().consecutivePastes(), 1);
 
     send("paste:");
     ASSERT_EQ(view->glist().size(), 2u);
@@ -132,7 +133,7 @@ TEST_F(PasteboardTest, CutIsOneStepAndItsPasteLandsInPlace)
 
     // New contents of the pasteboard from elsewhere land where they were.
     select({ b });
-    QByteArray data = view->copySelection();
+    QByteArray data = view->pasteboard().copySelection();
     auto* other = new QMimeData;
     other->setData(pasteboardMimeType(QString::fromLatin1(kGraphicsListPboardType)), data);
     QApplication::clipboard()->setMimeData(other);

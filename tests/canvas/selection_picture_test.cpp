@@ -3,6 +3,7 @@
 // must hold what a render of the selection in place holds.
 #include "canvas_fixture.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "graphics/circle.h"
 #include "graphics/rectangle.h"
 
@@ -38,9 +39,9 @@ TEST_F(SelectionPictureTest, ASmallSelectionAfterALargeOneLeavesNothingOfItBehin
 
     for (float zoom : { 1.0f, 2.0f }) {
         view->setZoom(zoom);
-        view->selectGraphicAndDraw(large, false);
+        view->selection().selectGraphicAndDraw(large, false);
         view->cacheSelection();
-        view->selectGraphicAndDraw(small, false);
+        view->selection().selectGraphicAndDraw(small, false);
         view->cacheSelection();
         const QImage picture = view->selectionCache();
 

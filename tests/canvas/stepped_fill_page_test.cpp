@@ -4,6 +4,8 @@
 
 #include "path_page_fixture.h"
 
+#include "canvas/graphic_view_pasteboard.h"
+
 #include "effects/meta_graphic.h"
 
 #include "framework/defaults_helpers.h"

@@ -15,6 +15,7 @@
 // The exit status of "copy" is the test's: 0 when the second process pasted
 // the graphics unchanged and got the EPS and TIFF the first one renders; that
 // of "copy-picture" 0 when the second process pasted the picture as an image.
+#include "canvas/graphic_view_pasteboard.h"
 #include "canvas/graphic_view_typhra.h"
 
 #include "effects/effect_shapes.h"
@@ -128,9 +129,9 @@ int copyAndServe(const QString& program)
     for (const GraphicPtr& graphic : someGraphics())
         page->insertGraphic(graphic);
     page->selectAll(nullptr);
-    page->copy(nullptr);
+    page->pasteboard().copy(nullptr);
     const GraphicList copied = page->selectedGraphics();
-    const QByteArray list = page->copySelection();
+    const QByteArray list = page->pasteboard().copySelection();
 
     QTemporaryDir results;
     if (serveUntilPasted(program, { QStringLiteral("paste"), results.path() }) != 0) {

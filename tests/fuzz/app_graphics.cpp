@@ -11,6 +11,7 @@
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_graphics) and exit.
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_layers.h"
 #include "effects/arc.h"
 #include "effects/compound_path.h"
 #include "effects/effect_files.h"
@@ -475,7 +476,7 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     canvas->setBgColor(Color::calibratedRGB(0.5f, 0.5f, 1));
     canvas->setPageTitle(QStringLiteral("Title"));
     canvas->gv3Flags().hasLayers = 1;
-    canvas->layerList().push_back(layer);
+    canvas->layers().layerList().push_back(layer);
     canvas->guideInsertedAtIsVertical(50, true);
     out.emplace_back("canvas_page", Archiver::archivedDataWithRootObject(canvas));
     // A page of graphics filled with patterns, one of whose tiles uses the

@@ -10,6 +10,7 @@
 
 #include "support/full_render.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "effects/meta_graphic.h"
 #include "effects/paint_brush.h"
 #include "framework/defaults_helpers.h"
@@ -89,7 +90,7 @@ protected:
             clickPage(Point(560, 60));
         clickPage(Point(outline.midX(), outline.midY()), keys);
         if (keys == Qt::NoModifier)
-            EXPECT_EQ(page()->selectedGraphic(), shape.get());
+            EXPECT_EQ(page()->selection().selectedGraphic(), shape.get());
     }
 
     // The three shapes, selected with the first one drawn first.
@@ -338,7 +339,7 @@ TEST_F(EffectShapesPanelTest, ScalingABrushStrokeScalesItsWidthsAndUndoesExactly
     const auto brush = std::dynamic_pointer_cast<PaintBrush>(page()->graphics().front());
     ASSERT_TRUE(brush);
     clickPage(along[10]);
-    ASSERT_EQ(page()->selectedGraphic(), brush.get());
+    ASSERT_EQ(page()->selection().selectedGraphic(), brush.get());
     clickCell(controller->tagLineRotMatrix(), 2);
     ASSERT_EQ(shown(), controller->scaleRotInspector());
 

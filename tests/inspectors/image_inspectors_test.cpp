@@ -5,6 +5,7 @@
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/image.h"
 #include "inspectors/image_inspectors.h"
 #include "support/picture_files.h"
@@ -88,7 +89,7 @@ TEST_F(ImageInspectorsTest, EachPictureSelectedShowsItsOwnFacts)
     std::map<std::tuple<QString, bool>, int> seen;
     for (std::size_t step = 0; step < 2 * page()->graphics().size(); ++step) {
         choose("Edit", "Select Next");
-        auto* image = dynamic_cast<Image*>(page()->selectedGraphic());
+        auto* image = dynamic_cast<Image*>(page()->selection().selectedGraphic());
         ASSERT_TRUE(image);
         const ImageRep* rep = image->image() ? image->image()->bestRepresentation() : nullptr;
         ASSERT_TRUE(rep);

@@ -6,6 +6,7 @@
 #include "inspectors/graphic_inspector.h"
 #include "inspectors/scale_rot_inspector.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "platform/matrix.h"
 #include "platform/number_field.h"
 
@@ -108,7 +109,7 @@ TEST_F(InspectorChoiceTest, TheDefaultInspectorCommandShowsTheGraphicsOwn)
     page()->defaultInspector(nullptr);
     EXPECT_EQ(shown(), InspectorContGV::asInspector(line->defaultInspector()));
 
-    page()->selectGraphic(box);
+    page()->selection().selectGraphic(box);
     page()->selectAll(nullptr);
     page()->boxGroup(page());
     ASSERT_TRUE(page()->glist().front()->isKindOf("BoxGroup"));

@@ -1,6 +1,7 @@
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "canvas/change.h"
+#include "canvas/graphic_view_selection.h"
 #include "effects/meta_graphic.h"
 #include "inspectors/inspector.h"
 
@@ -77,9 +78,9 @@ void InspectorPanelTest::select(const GraphicPtr& graphic)
     const Rect b = graphic->bounds();
     clickPage(Point(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2));
     // A graphic without a fill is hit on its outline.
-    if (page()->selectedGraphic() != graphic.get())
+    if (page()->selection().selectedGraphic() != graphic.get())
         clickPage(Point(b.origin.x, b.origin.y + b.size.height / 2));
-    ASSERT_EQ(page()->selectedGraphic(), graphic.get());
+    ASSERT_EQ(page()->selection().selectedGraphic(), graphic.get());
 }
 
 QString InspectorPanelTest::panelTitle() const

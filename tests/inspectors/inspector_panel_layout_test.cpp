@@ -4,6 +4,7 @@
 // screen, and nothing moving under the pointer while a control is used.
 #include "inspectors/inspector_panel_fixture.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "effects/meta_graphic.h"
 #include "platform/button.h"
 #include "platform/matrix.h"
@@ -57,7 +58,7 @@ protected:
     {
         page()->deselectAll(nullptr);
         if (step.graphic)
-            page()->selectGraphic(step.graphic);
+            page()->selection().selectGraphic(step.graphic);
         controller->setGraphicView(page());
         controller->loadInspector(controller->child(QString::fromLatin1(step.inspector), 0));
         QApplication::processEvents();

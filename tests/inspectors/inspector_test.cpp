@@ -3,6 +3,7 @@
 // the controls following the canvas's single selected graphic, and the
 // helpers for swatch matrices, wells and fields.
 #include "canvas/graphic_view.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/slider_dual_acting.h"
 #include "graphics/rectangle.h"
 #include "inspectors/inspector.h"
@@ -113,7 +114,7 @@ TEST(Inspector, TheControlsFollowTheSingleSelectedGraphic)
 
     probe.loadInspectorIn(canvas->selectedGraphics(), canvas.get());
     EXPECT_TRUE(probe.shown.empty()) << "nothing selected";
-    canvas->selectGraphicAndDraw(first, false);
+    canvas->selection().selectGraphicAndDraw(first, false);
     probe.loadInspectorIn(canvas->selectedGraphics(), canvas.get());
     EXPECT_EQ(probe.shown, (std::vector<Graphic*> { first.get() }));
     canvas->selectAll(nullptr);

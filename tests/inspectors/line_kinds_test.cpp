@@ -7,6 +7,7 @@
 
 #include "support/full_render.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "effects/meta_graphic.h"
 #include "platform/matrix.h"
 
@@ -69,7 +70,7 @@ protected:
             return nullptr;
         GraphicPtr line = view->graphics().front();
         EXPECT_EQ(line->className(), kind.made);
-        view->selectGraphicAndDraw(line, true);
+        view->selection().selectGraphicAndDraw(line, true);
         return line;
     }
 

@@ -5,6 +5,7 @@
 #include "framework/defaults_helpers.h"
 #include "inspectors/size_loc_inspector.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "platform/matrix.h"
 #include "platform/number_field.h"
 
@@ -148,7 +149,7 @@ TEST_F(NudgeInspectorTest, ArrowKeysOnThePageShowTheNewPlaceInTheFields)
     clickTool(*document, QStringLiteral("pointer"));
     const GraphicPtr shape = page()->graphics().front();
     ASSERT_EQ(shape->className(), "MRectangle");
-    ASSERT_EQ(page()->selectedGraphic(), shape.get());
+    ASSERT_EQ(page()->selection().selectedGraphic(), shape.get());
     document->window()->makeFirstResponder(page());
     for (const bool scaleInspector : { false, true }) {
         if (scaleInspector)

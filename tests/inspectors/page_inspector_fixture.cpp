@@ -5,6 +5,7 @@
 
 #include "canvas/change.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/graphic.h"
 #include "platform/color_panel.h"
 #include "platform/color_well.h"
@@ -71,7 +72,7 @@ void PageInspectorTest::select(const GraphicList& graphics)
     for (const GraphicPtr& g : graphics)
         g->select();
     page->selectedGraphics() = graphics;
-    page->resetGroupInSlist();
+    page->selection().resetGroupInSlist();
     page->cache(page->bounds());
 }
 

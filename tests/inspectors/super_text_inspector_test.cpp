@@ -12,6 +12,7 @@
 #include "platform/matrix.h"
 #include "platform/number_field.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "support/color_pick.h"
 #include "support/typing.h"
 
@@ -163,7 +164,7 @@ TEST_F(SuperTextInspectorTest, EnterMakesANewSuperTextAndReturnChangesTheSelecte
     QTest::keyClicks(editor, QStringLiteral("Fresh"));
     QTest::keyClick(editor, Qt::Key_Enter);
     ASSERT_EQ(page()->graphics().size(), count + 1);
-    auto* made = dynamic_cast<TYGraphic*>(page()->selectedGraphic());
+    auto* made = dynamic_cast<TYGraphic*>(page()->selection().selectedGraphic());
     ASSERT_TRUE(made);
     EXPECT_NE(made, text.get());
     EXPECT_EQ(made->stringValue(), QStringLiteral("Fresh"));

@@ -5,6 +5,7 @@
 // shows a marker's format, switch and alignment, and its format, switches
 // and cells each make one undo step.
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/change_manager.h"
 #include "graphics/date_text.h"
 #include "graphics/text_graphic.h"
@@ -119,7 +120,7 @@ TEST_F(TextInspectorsTest, TheParagraphTextInspectorShowsAndChangesTheSelection)
     select({ right });
     clickCell(inspector->alignmentMatrix(), 0, columnOfTag(inspector->alignmentMatrix(), 2));
     EXPECT_EQ(right->textAlignment(), 2);
-    EXPECT_EQ(canvas->selectedGraphic(), right.get());
+    EXPECT_EQ(canvas->selection().selectedGraphic(), right.get());
     EXPECT_EQ(undoList.numberOfDoneChanges(), done + 1);
     undo();
     EXPECT_EQ(right->textAlignment(), 1);

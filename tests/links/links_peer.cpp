@@ -16,6 +16,7 @@
 // The exit status of "follow" is the test's: 0 when the destination took the
 // second process's save.
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
 
 #include "graphics/image.h"
 #include "graphics/rectangle.h"
@@ -115,12 +116,12 @@ int follow(const QString& program)
         return 1;
     }
     sourcePage->selectAll(nullptr);
-    sourcePage->copy(nullptr);
+    sourcePage->pasteboard().copy(nullptr);
 
     std::shared_ptr<DocumentTyphra> destination = DocumentTyphra::createDoc();
     front(*destination);
     GraphicViewKestrin* page = destination->currentPage();
-    page->pasteAndLink(nullptr);
+    page->pasteboard().pasteAndLink(nullptr, 1);
     auto* shown = page->glist().empty() ? nullptr : dynamic_cast<Image*>(page->glist().front().get());
     auto* link = shown ? dynamic_cast<DataLink*>(shown->link().get()) : nullptr;
     if (!link || !link->isDocumentLink()) {

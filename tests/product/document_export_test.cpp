@@ -9,6 +9,7 @@
 
 #include "effects/ty_graphic.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
@@ -108,7 +109,7 @@ protected:
         page->setZoom(zoom);
         all = page->glist();
         selected = all.back();
-        page->selectGraphicAndDraw(selected, false);
+        page->selection().selectGraphicAndDraw(selected, false);
     }
 
     void TearDown() override

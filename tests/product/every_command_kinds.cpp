@@ -5,6 +5,7 @@
 #include "support/typing.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "effects/mpoly.h"
 #include "effects/pattern.h"
 #include "effects/ty_graphic.h"
@@ -138,7 +139,7 @@ void EveryKindFixture::makeKind(const Kind& kind)
     // The polyline's effects copied, for Paste Effects on a kind that has
     // none to copy (a kind that has copies its own first, in the menu's
     // order).
-    kindPage->selectGraphic(kindPage->glist()[std::size_t(partnerIndex)]);
+    kindPage->selection().selectGraphic(kindPage->glist()[std::size_t(partnerIndex)]);
     chooseItem({ "Edit" }, "Copy Effects");
     chooseItem({ "Page" }, "Add Page");
     chooseItem({ "Page" }, "Previous Page");
@@ -160,7 +161,7 @@ bool EveryKindFixture::restoreSelection(Selection selection)
     const GraphicList& list = kindPage->glist();
     const GraphicPtr kind = kindIndex >= 0 && std::size_t(kindIndex) < list.size() ? list[std::size_t(kindIndex)] : nullptr;
     if (kind)
-        kindPage->selectGraphic(kind);
+        kindPage->selection().selectGraphic(kind);
     QApplication::processEvents();
     switch (selection) {
     case Selection::Alone:

@@ -6,6 +6,8 @@
 // document empties it.
 #include "product/app_fixture.h"
 
+#include "canvas/graphic_view_layers.h"
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 #include "canvas/layer_inspector.h"
 #include "canvas/layout_matrix.h"
@@ -87,7 +89,7 @@ protected:
     std::vector<int> pageLayers() const
     {
         std::vector<int> numbers;
-        for (const auto& layer : page->layerList())
+        for (const auto& layer : page->layers().layerList())
             numbers.push_back(layer->number());
         return numbers;
     }
@@ -121,7 +123,7 @@ TEST_F(LayersPanelTest, AddHideLockAndGiveGraphicsToALayerEachOneStep)
     EXPECT_FALSE(panel->addDeleteMatrix()->cellAtRowColumn(0, 1)->isEnabled()) << "the default layer stays";
 
     // With the switch on, a new layer takes the selection.
-    page->selectGraphic(a);
+    page->selection().selectGraphic(a);
     ASSERT_EQ(panel->addSelectionSwitch()->state(), 1);
     click(panel->addDeleteMatrix(), 0, 0);
     EXPECT_EQ(rowTitles(), std::vector<QString>({ "Default layer", "Layer 1" }));
@@ -151,7 +153,7 @@ TEST_F(LayersPanelTest, AddHideLockAndGiveGraphicsToALayerEachOneStep)
     expectStep("Unlock Layer", [&](bool undone) { EXPECT_EQ(a->isLocked(), undone); });
 
     // Add Graphics: the selection joins the current layer.
-    page->selectGraphic(b);
+    page->selection().selectGraphic(b);
     panel->loadLayersOfViewAndSelectTag(page, 1);
     ASSERT_TRUE(panel->addGraphicsButton()->isEnabled());
     clickButton(panel->addGraphicsButton());
@@ -180,7 +182,7 @@ TEST_F(LayersPanelTest, AGraphicDrawnOnALockedOrHiddenLayerIsLockedOrHidden)
     };
 
     click(panel->lockedMatrix(), 1);
-    ASSERT_TRUE(page->layerForNum(1)->isLocked());
+    ASSERT_TRUE(page->layers().layerForNum(1)->isLocked());
     const GraphicPtr locked = drawn("MRectangle", Point(300, 300), Point(360, 360));
     ASSERT_NE(locked, a);
     EXPECT_EQ(undoTitle(), "Undo New Rectangle");
@@ -193,7 +195,7 @@ TEST_F(LayersPanelTest, AGraphicDrawnOnALockedOrHiddenLayerIsLockedOrHidden)
     EXPECT_FALSE(locked->isLocked()) << "unlocked with its layer";
 
     click(panel->visibleMatrix(), 1);
-    ASSERT_FALSE(page->layerForNum(1)->isVisible());
+    ASSERT_FALSE(page->layers().layerForNum(1)->isVisible());
     ASSERT_EQ(page->lastLayerSelected(), 1);
     const GraphicPtr hidden = drawn("MCircle", Point(300, 150), Point(360, 210));
     ASSERT_NE(hidden, locked);
@@ -225,18 +227,18 @@ TEST_F(LayersPanelTest, RenamingInPlaceOrInTheNameFieldAndTheNoteAreSteps)
     QApplication::processEvents();
     EXPECT_FALSE(panel->nameEditor());
     EXPECT_EQ(rowTitles(), std::vector<QString>({ "Default layer", "Background" }));
-    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->nameOfLayer(1), undone ? "Layer 1" : "Background"); });
+    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->layers().nameOfLayer(1), undone ? "Layer 1" : "Background"); });
 
     // An empty name is refused.
     panel->loadLayersOfViewAndSelectTag(page, 1);
     typeAndReturn(panel->infoField(), QString());
-    EXPECT_EQ(page->nameOfLayer(1), "Background");
+    EXPECT_EQ(page->layers().nameOfLayer(1), "Background");
     typeAndReturn(panel->infoField(), QStringLiteral("Sky"));
-    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->nameOfLayer(1), undone ? "Background" : "Sky"); });
+    expectStep("Rename Layer", [&](bool undone) { EXPECT_EQ(page->layers().nameOfLayer(1), undone ? "Background" : "Sky"); });
 
     typeAndReturn(panel->noteField(), QStringLiteral("clouds only"));
     expectStep("Layer Note", [&](bool undone) {
-        EXPECT_EQ(page->layerForNum(1)->layerNote(), undone ? "" : "clouds only");
+        EXPECT_EQ(page->layers().layerForNum(1)->layerNote(), undone ? "" : "clouds only");
     });
 }
 
@@ -268,7 +270,7 @@ TEST_F(LayersPanelTest, DraggingARowWithAlternateMovesItsSwitchesAndTheLayer)
 
 TEST_F(LayersPanelTest, DeletingALayerAsksAndUndoBringsItBackWithItsGraphics)
 {
-    page->selectGraphic(a);
+    page->selection().selectGraphic(a);
     click(panel->addDeleteMatrix(), 0, 0);
     ASSERT_EQ(a->layerNumber(), 1);
 
@@ -316,7 +318,7 @@ TEST_F(LayersPanelTest, ThePanelFollowsTheSelectionAndEmptiesWhenTheDocumentClos
     page->deselectAll(nullptr);
     // A graphic of layer 1 selected: its row is selected in the panel.
     b->setLayerNumber(1);
-    page->selectGraphic(b);
+    page->selection().selectGraphic(b);
     page->updateInspector();
     EXPECT_EQ(panel->layersMatrix()->selectedTag(), 1);
     // Graphics of two layers: "Multiple layers selected".

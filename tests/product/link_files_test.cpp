@@ -7,6 +7,7 @@
 // update mode says, and its mail copy without links.
 #include "product/object_links_fixture.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "support/full_render.h"
 #include "support/picture_files.h"
@@ -265,7 +266,7 @@ TEST_F(LinkFilesTest, AReopenedDestinationCatchesUpWithItsSourceAsItsModeSays)
 
         // The source's rectangle stretched by its corner knob meanwhile.
         front(*source);
-        sourcePage->selectGraphic(sourcePage->glist().front());
+        sourcePage->selection().selectGraphic(sourcePage->glist().front());
         drag(*source, Point(180, 340), Point(260, 380));
         const float stretched = sourcePage->glist().front()->bounds().width();
         ASSERT_GT(stretched, drawn + 40);

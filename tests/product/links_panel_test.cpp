@@ -7,6 +7,7 @@
 // left its source saying so, and an update leaving what new shapes get.
 #include "product/object_links_fixture.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 
 #include "support/full_render.h"
 #include "support/picture_files.h"
@@ -34,7 +35,7 @@ protected:
     DataLinkPanel* openPanel(DocumentTyphra& document, const GraphicPtr& selected)
     {
         front(document);
-        document.currentPage()->selectGraphic(selected);
+        document.currentPage()->selection().selectGraphic(selected);
         choose("Tools", "Links...");
         DataLinkPanel* panel = DataLinkPanel::sharedInstance();
         EXPECT_TRUE(panel && panel->panel()->isVisible());

@@ -13,6 +13,7 @@
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/link_selection.h"
 #include "canvas/graphic_view_links.h"
+#include "canvas/graphic_view_selection.h"
 #include "graphics/image.h"
 
 #include "platform/data_link.h"
@@ -84,7 +85,7 @@ TEST_F(ObjectLinksTest, PasteAndLinkFollowsTheSourceAsEachUpdateModeSays)
         link->setUpdateMode(c.mode);
         before = shown->sharedImage();
         front(*source);
-        sourcePage->selectGraphic(sourcePage->glist().front());
+        sourcePage->selection().selectGraphic(sourcePage->glist().front());
         QTest::keyClick(sourcePage, Qt::Key_Right);
         settle();
         EXPECT_EQ(shown->sharedImage() != before, c.afterEdit) << c.mode;
@@ -131,7 +132,7 @@ TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
     std::shared_ptr<DocumentTyphra> source = shownDocument(2);
     source->goToPage(2);
     GraphicViewKestrin* second = source->currentPage();
-    second->selectGraphic(second->glist().front());
+    second->selection().selectGraphic(second->glist().front());
     copy(*source);
     // Back on page 1: the link still names page 2's rectangle.
     source->goToPage(1);
@@ -153,7 +154,7 @@ TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
     // A nudge there reaches the destination.
     std::shared_ptr<RotImage> before = shown->sharedImage();
     front(*source);
-    second->selectGraphic(second->glist().front());
+    second->selection().selectGraphic(second->glist().front());
     QTest::keyClick(second, Qt::Key_Right);
     settle();
     EXPECT_NE(shown->sharedImage(), before);
@@ -161,7 +162,7 @@ TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
     // The destination deleted: its link breaks and the source stops
     // tracking it; undone, the link comes back and follows again.
     front(*destination);
-    page->selectGraphic(page->glist().front());
+    page->selection().selectGraphic(page->glist().front());
     QTest::keyClick(page, Qt::Key_Backspace);
     ASSERT_TRUE(page->glist().empty());
     EXPECT_TRUE(link->isBroken());
@@ -172,7 +173,7 @@ TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
     EXPECT_EQ(second->links().trackedLinks().size(), 1u);
     before = shown->sharedImage();
     front(*source);
-    second->selectGraphic(second->glist().front());
+    second->selection().selectGraphic(second->glist().front());
     QTest::keyClick(second, Qt::Key_Right);
     settle();
     EXPECT_NE(shown->sharedImage(), before);
@@ -197,7 +198,7 @@ TEST_F(ObjectLinksTest, SelfAndTwoWayLinksSettle)
     copy(*second);
     pasteLinked(*first);
     front(*first);
-    firstPage->selectGraphic(firstRectangle);
+    firstPage->selection().selectGraphic(firstRectangle);
     copy(*first);
     pasteLinked(*second);
     ASSERT_EQ(linkedImages(*firstPage).size(), 2u);
@@ -207,7 +208,7 @@ TEST_F(ObjectLinksTest, SelfAndTwoWayLinksSettle)
     // waiting for the next turn.
     for (auto [document, rectangle] : { std::pair { first, firstRectangle }, std::pair { second, secondRectangle } }) {
         front(*document);
-        document->currentPage()->selectGraphic(rectangle);
+        document->currentPage()->selection().selectGraphic(rectangle);
         QTest::keyClick(document->currentPage(), Qt::Key_Up);
         for (int turn = 0; turn < 10; ++turn)
             QApplication::processEvents();
@@ -230,7 +231,7 @@ TEST_F(ObjectLinksTest, ASourceGroupedKeepsItsLink)
     clickTool(*source, QStringLiteral("pointer"));
     ASSERT_EQ(sourcePage->glist().size(), 2u);
     sourcePage->deselectAll(nullptr);
-    sourcePage->selectGraphic(first);
+    sourcePage->selection().selectGraphic(first);
     copy(*source);
     DocumentTyphra* destination = emptyDocument();
     pasteLinked(*destination);

@@ -11,6 +11,7 @@
 #include "product/zoom_multi_page_accessory.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_layers.h"
 #include "framework/defaults_helpers.h"
 #include "graphics/layer.h"
 #include "inspectors/drag_matrix.h"
@@ -319,13 +320,13 @@ TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLaye
     // Page 2's rectangle on a layer of its own, and a second rectangle on a
     // hidden, locked layer.
     GraphicViewKestrin* second = document->pageAt(1);
-    second->addLayerWith(QStringLiteral("Layer"), second->graphics());
+    second->layers().addLayerWith(QStringLiteral("Layer"), second->graphics());
     const GraphicPtr hidden = rectangle(Rect(50, 300, 50, 50));
     second->insertGraphic(hidden);
     second->deselectAll(nullptr);
-    const int hiddenLayer = second->addLayerWith(QStringLiteral("Layer"), { hidden })->number();
-    second->lockLayer(hiddenLayer);
-    second->hideLayer(hiddenLayer);
+    const int hiddenLayer = second->layers().addLayerWith(QStringLiteral("Layer"), { hidden })->number();
+    second->layers().lockLayer(hiddenLayer);
+    second->layers().hideLayer(hiddenLayer);
     ASSERT_FALSE(hidden->isVisible());
     document->goToPage(2);
     // Copying records nothing.
@@ -347,7 +348,7 @@ TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLaye
         EXPECT_TRUE(pasted->isVisible());
         EXPECT_FALSE(pasted->isLocked());
     }
-    EXPECT_EQ(other->currentPage()->layerList().size(), 1u);
+    EXPECT_EQ(other->currentPage()->layers().layerList().size(), 1u);
     EXPECT_NE(other->currentPage()->graphics().front(), second->graphics().front());
     EXPECT_EQ(other->currentPage()->bounds(), second->bounds());
     EXPECT_EQ(undoTitle(), "Undo Paste Page");

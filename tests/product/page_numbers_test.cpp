@@ -7,6 +7,7 @@
 #include "product/print_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/font_manager.h"
 #include "graphics/group.h"
 #include "graphics/page_num_text.h"
@@ -167,7 +168,7 @@ TEST_F(PageNumbersTest, AKnobResizeAndARestyleReachEveryTwinAndUndoPutsEachBack)
     choose("Page", "Insert Page Number");
     PageNumText* first = marker(*document, 1);
     GraphicViewKestrin* page = document->currentPage();
-    page->selectGraphic(std::dynamic_pointer_cast<Graphic>(first->shared_from_this()));
+    page->selection().selectGraphic(std::dynamic_pointer_cast<Graphic>(first->shared_from_this()));
     document->reset();
     const std::vector<Rect> start = frames(*document);
 
@@ -185,7 +186,7 @@ TEST_F(PageNumbersTest, AKnobResizeAndARestyleReachEveryTwinAndUndoPutsEachBack)
     expectEveryPageRendersWhole(*document);
 
     // Restyled through the Text menu: the font of every marker.
-    page->selectGraphic(std::dynamic_pointer_cast<Graphic>(first->shared_from_this()));
+    page->selection().selectGraphic(std::dynamic_pointer_cast<Graphic>(first->shared_from_this()));
     const QString plain = first->font().fontName();
     choose("Text", "Bold");
     const QString bold = first->font().fontName();

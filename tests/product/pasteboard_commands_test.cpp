@@ -10,6 +10,7 @@
 #include "support/full_render.h"
 
 #include "canvas/embedded_graphics.h"
+#include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "graphics/graphics_list.h"
 #include "graphics/group.h"
@@ -97,7 +98,7 @@ TEST_F(PasteboardCommandsTest, CopyCutAndPasteWithTheirKeysWithinAPageAndIntoAno
     EXPECT_EQ(page->glist().size(), 3u);
 
     // Cut the original: the page keeps the two copies; undo brings it back.
-    page->selectGraphic(drawn);
+    page->selection().selectGraphic(drawn);
     key(page, Qt::Key_X);
     EXPECT_EQ(page->glist().size(), 2u);
     EXPECT_LE(pageCacheDifferenceFromFullRender(*page), 1) << "after the cut";
@@ -164,7 +165,7 @@ TEST_F(PasteboardCommandsTest, ClipArtOpensDropsAndSavesFromSaveToAndSaveImage)
 
     // Save To as "Moldra Image": the whole page.
     page->insertGraphic(rectangle(Rect(400, 100, 30, 30)));
-    page->selectGraphic(drawn);
+    page->selection().selectGraphic(drawn);
     const QString whole = temp.path() + "/Page.moldraImage";
     whenModal([this](QWidget* dialog) {
         for (QAbstractButton* button : { typhra->saveTypeMatrix()->button(3), typhra->docSelectionMatrix()->button(0) })

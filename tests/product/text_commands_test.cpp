@@ -5,6 +5,7 @@
 // paragraph text inspector's colour.
 #include "product/text_editing_fixture.h"
 
+#include "canvas/graphic_view_selection.h"
 #include "canvas/graphic_view_typhra.h"
 #include "effects/ty_graphic.h"
 #include "framework/draw_spell_text.h"
@@ -217,7 +218,7 @@ TEST_F(TextCommandsTest, ConvertTextIsEnabledForSelectedTextsOnlyAndConvertsThem
     click(Point(500, 100));
 
     page->deselectAll(page);
-    page->selectGraphicAndDraw(superText, true);
+    page->selection().selectGraphicAndDraw(superText, true);
     choose("Convert Text");
     EXPECT_EQ(menuTitle("undoChange:"), QStringLiteral("Undo Convert Text"));
     EXPECT_EQ(std::count_if(page->graphics().begin(), page->graphics().end(),
@@ -245,7 +246,7 @@ TEST_F(TextCommandsTest, TheTextButtonShowsTheParagraphTextInspectorWhileOneIsEd
     click(Point(500, 100));
 
     // Selected, the text shows its own colour, not its graphic colour.
-    page->selectGraphicAndDraw(text, true);
+    page->selection().selectGraphicAndDraw(text, true);
     EXPECT_EQ(page->textColor().usingColorSpace(ColorSpace::CalibratedRGB),
         Color::calibratedRGB(1, 0, 0).usingColorSpace(ColorSpace::CalibratedRGB));
     shown->loadInspectorIn(page->selectedGraphics(), page);

@@ -5,6 +5,7 @@
 #include "product/text_editing_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "platform/rich_text.h"
 
 #include "support/typing.h"
@@ -159,7 +160,7 @@ TEST_F(TextFallbackGlyphsTest, CharactersTheFontLacksAreDrawnFromTheFallbackFace
     text->select();
     page->getSelection();
     const QString eps = folder.filePath(QStringLiteral("text.eps"));
-    ASSERT_TRUE(page->writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true));
+    ASSERT_TRUE(page->pasteboard().writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true));
     const QImage printed = epsAsGsRendersIt(eps, folder.path());
     ASSERT_FALSE(printed.isNull());
     expectSameGlyphs(fromFirst(inkOf(printed)), reference, 2, "in the EPS");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
 
 #include <QImage>
 #include <QProcess>
@@ -19,7 +20,7 @@ inline QImage epsRenderedByGs(GraphicViewKestrin& view, const GraphicPtr& graphi
     view.getSelection();
     const QString eps = folder + QStringLiteral("/graphic.eps");
     const QString ppm = folder + QStringLiteral("/graphic.ppm");
-    if (!view.writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true))
+    if (!view.pasteboard().writeEPSOrTIFFToFileIsTiffJustSelection(eps, false, true))
         return {};
     QProcess gs;
     gs.start(QStringLiteral("gs"),

@@ -4,6 +4,7 @@
 #include "inspectors/inspector_panel_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_pasteboard.h"
 #include "inspectors/tool_manager.h"
 #include "platform/accessors.h"
 #include "platform/image_rep.h"
@@ -317,7 +318,7 @@ TEST_F(VideoTest, TheStillFillsItsBoundsAndNothingPastThem)
         }
 
         select(video);
-        const QImage eps = renderPostScript(page()->copySelectionAsPS(), 612, 792);
+        const QImage eps = renderPostScript(page()->pasteboard().copySelectionAsPS(), 612, 792);
         ASSERT_FALSE(eps.isNull());
         const auto epsGray = [&eps](Point p) { return qGray(eps.pixel(int(p.x), int(792 - p.y))); };
         for (const auto& [inside, outside] : edges) {
@@ -325,7 +326,7 @@ TEST_F(VideoTest, TheStillFillsItsBoundsAndNothingPastThem)
             EXPECT_GT(epsGray(outside), 240) << "EPS " << outside.x << "," << outside.y;
         }
 
-        const std::shared_ptr<BitmapImageRep> tiff = readTIFFData(page()->copySelectionAsTIFF());
+        const std::shared_ptr<BitmapImageRep> tiff = readTIFFData(page()->pasteboard().copySelectionAsTIFF());
         ASSERT_TRUE(tiff);
         const QImage pixels = tiff->pixels();
         // The TIFF is the still itself at the movie's size, else a picture

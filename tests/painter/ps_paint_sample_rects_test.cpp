@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace moldra {
 namespace {
@@ -185,8 +186,9 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
     QRegion clip(QRect(1, 0, 80, 12));
     clip += QRect(30, 12, 55, 12);
     const QColor color(30, 150, 90);
-    for (const int stripe : { 0, 1, 3, 4, 5, 7, 8, 9, 16, 17 }) {
-        QImage laid = background(stripe), filled = laid;
+    // The bands laid on `ground`, and the same bands filled by QPainter.
+    const auto laidAndFilled = [&](const QImage& ground) {
+        QImage laid = ground, filled = ground;
         {
             QPainter painter(&laid);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -203,29 +205,17 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
                 painter.fillPath(path, color);
             }
         }
+        return std::pair { laid, filled };
+    };
+    for (const int stripe : { 0, 1, 3, 4, 5, 7, 8, 9, 16, 17 }) {
+        const auto [laid, filled] = laidAndFilled(background(stripe));
         EXPECT_EQ(laid, filled) << "stripes of " << stripe << " pixels (0: noise)";
     }
     // A layer of its own, transparent, as marks under one clip are painted
     // on: premultiplied pixels, alpha blended as the colours are.
-    QImage laid(size, QImage::Format_ARGB32_Premultiplied);
-    laid.fill(Qt::transparent);
-    QImage filled = laid;
-    {
-        QPainter painter(&laid);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const QRectF& band : bands)
-            laySampleGridRectangle(directTarget(painter), band, qPremultiply(color.rgba()), clip);
-    }
-    {
-        QPainter painter(&filled);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRegion(clip);
-        for (const QRectF& band : bands) {
-            QPainterPath path;
-            path.addRect(band);
-            painter.fillPath(path, color);
-        }
-    }
+    QImage transparent(size, QImage::Format_ARGB32_Premultiplied);
+    transparent.fill(Qt::transparent);
+    const auto [laid, filled] = laidAndFilled(transparent);
     EXPECT_EQ(laid, filled) << "a transparent layer";
 }
 

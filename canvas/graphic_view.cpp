@@ -284,16 +284,16 @@ void GraphicView::removeGraphic(const GraphicPtr& given)
 void GraphicView::getSelection()
 {
     slist_.clear();
-    selection().setGroupInSlist(false);
     // In the page's order, front to back, appended: a page of many
-    // selected graphics costs one walk.
+    // selected graphics costs one walk, and the flag word is written once.
+    bool groupInSlist = false;
     for (const GraphicPtr& g : glist_) {
         if (!g->isSelected())
             continue;
         slist_.push_back(g);
-        if (!selection().groupInSlist() && isGroupLike(g.get()))
-            selection().setGroupInSlist(true);
+        groupInSlist = groupInSlist || isGroupLike(g.get());
     }
+    selection().setGroupInSlist(groupInSlist);
 }
 
 void GraphicView::selectAll(Object* sender)

@@ -1,6 +1,7 @@
 #include "canvas/in_process_render.h"
 
 #include "graphics/ps_init.h"
+#include "painter/ps_paint_kept.h"
 
 #include "platform/logging.h"
 
@@ -55,7 +56,9 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 
 } // namespace
 
-std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
+namespace {
+
+PSPaintKept::Reading readingOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, std::optional<QRect> drawnArea)
 {
     // Every graphic, page and picture is read the same way: this is the one
@@ -66,11 +69,29 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // only those that show are drawn.
     if (drawnArea)
         interpreter.setDrawnArea(QRectF(*drawnArea));
-    if (!interpreter.run(prefix) || !interpreter.run(text)) {
+    PSPaintKept::Reading reading;
+    if (!interpreter.run(prefix) || !interpreter.run(text))
         logRefusal(what, interpreter);
-        return std::nullopt;
-    }
-    return interpreter.takeMarks();
+    else
+        reading.marks = interpreter.takeMarks();
+    reading.leftOutGlyphs = interpreter.leftOutGlyphs();
+    reading.cutToDrawnArea = interpreter.cutToDrawnArea();
+    return reading;
+}
+
+} // namespace
+
+std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
+    const char* what, std::optional<QRect> drawnArea)
+{
+    return readingOf(prefix, text, deviceFromUser, what, drawnArea).marks;
+}
+
+std::optional<PSPaintList> keptPaintListOf(QByteArrayView prefix, QByteArrayView text,
+    const QTransform& deviceFromUser, const char* what, std::optional<QRect> drawnArea)
+{
+    return PSPaintKept::marksOf(prefix, text, deviceFromUser, drawnArea,
+        [&] { return readingOf(prefix, text, deviceFromUser, what, drawnArea); });
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)

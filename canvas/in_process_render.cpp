@@ -24,6 +24,9 @@ namespace {
 
 // Bands a painting thread takes in turn (paintInBands).
 constexpr int kBandsPerThread = 3;
+// The fewest pixels a band holds (paintInBands): each mark is painted in
+// every band it meets, and on a small raster the marks meet most bands.
+constexpr qint64 kMinBandPixels = 64 * 1024;
 
 } // namespace
 
@@ -139,10 +142,12 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
     // one: a page's marks are seldom spread evenly down it, and with one band
     // a thread the render waited on its busiest band (on render_bench's page,
     // lines under a pixel aside, one of two bands took 15 ms of CPU, the other
-    // 21-26). Bands of at least 32 rows: thinner ones pay more in set-up than
-    // they save; as many for each thread, so that none is left with one more
-    // band than another.
-    const int most = area.height() / 32;
+    // 21-26). Bands of at least 32 rows and kMinBandPixels: thinner or
+    // smaller ones pay more in set-up, and in marks painted in several
+    // bands, than they save (a page at 25 % painted in six bands on two
+    // threads took more wall clock than on one); as many for each thread, so
+    // that none is left with one more band than another.
+    const int most = int(std::min<qint64>(area.height() / 32, qint64(area.width()) * area.height() / kMinBandPixels));
     const int bands = threads <= 1 || most <= 1 ? 1
         : most < threads                        ? most
                                                 : threads * std::min(kBandsPerThread, most / threads);

@@ -13,7 +13,7 @@ namespace moldra {
 
 namespace {
 
-struct Entry {
+struct KeptReading {
     QByteArray prefix, text;
     QTransform device;
     std::optional<QRect> area;
@@ -24,7 +24,7 @@ struct Entry {
 
 // Whether the entry's reading is the one a reading of the same PostScript
 // under the same transform would make for `area`, within that area.
-bool holdsFor(const Entry& entry, const std::optional<QRect>& area)
+bool keptReadingHolds(const KeptReading& entry, const std::optional<QRect>& area)
 {
     if (entry.area == area)
         return true;
@@ -37,30 +37,30 @@ bool holdsFor(const Entry& entry, const std::optional<QRect>& area)
     return !entry.area || (area && entry.area->contains(*area));
 }
 
-std::size_t bytesOf(const QPainterPath& path)
+std::size_t keptBytesOf(const QPainterPath& path)
 {
     return std::size_t(path.elementCount()) * sizeof(QPainterPath::Element);
 }
 
 // About what a list holds: its marks, their paths and pictures, and each
 // clip once where it starts.
-std::size_t bytesOf(const PSPaintList& list)
+std::size_t keptBytesOf(const PSPaintList& list)
 {
     std::size_t bytes = sizeof(PSPaintList);
     const PSPaintClip* lastClip = nullptr;
     for (const PSPaintMark& mark : list.marks()) {
-        bytes += sizeof(PSPaintMark) + bytesOf(mark.path);
+        bytes += sizeof(PSPaintMark) + keptBytesOf(mark.path);
         if (mark.picture)
             bytes += std::size_t(mark.picture->sizeInBytes());
         if (mark.clip && mark.clip.get() != lastClip) {
             lastClip = mark.clip.get();
-            bytes += sizeof(PSPaintClip) + bytesOf(lastClip->path);
+            bytes += sizeof(PSPaintClip) + keptBytesOf(lastClip->path);
         }
     }
     return bytes;
 }
 
-class Kept {
+class KeptReadings {
 public:
     std::optional<PSPaintList> find(std::size_t hash, QByteArrayView prefix, QByteArrayView text,
         const QTransform& device, const std::optional<QRect>& area, bool* found)
@@ -70,8 +70,8 @@ public:
         const auto bucket = entries_.find(hash);
         if (bucket == entries_.end())
             return std::nullopt;
-        for (Entry& entry : bucket->second) {
-            if (entry.device == device && holdsFor(entry, area) && entry.text == text && entry.prefix == prefix) {
+        for (KeptReading& entry : bucket->second) {
+            if (entry.device == device && keptReadingHolds(entry, area) && entry.text == text && entry.prefix == prefix) {
                 entry.used = ++clock_;
                 *found = true;
                 return entry.reading.marks;
@@ -80,27 +80,27 @@ public:
         return std::nullopt;
     }
 
-    void keep(std::size_t hash, Entry&& entry)
+    void keep(std::size_t hash, KeptReading&& entry)
     {
-        entry.bytes = sizeof(Entry) + std::size_t(entry.prefix.size() + entry.text.size())
-            + (entry.reading.marks ? bytesOf(*entry.reading.marks) : 0);
+        entry.bytes = sizeof(KeptReading) + std::size_t(entry.prefix.size() + entry.text.size())
+            + (entry.reading.marks ? keptBytesOf(*entry.reading.marks) : 0);
         // A reading that would push out much of the rest is not kept.
         if (entry.bytes > PSPaintKept::kMaxBytes / 4)
             return;
         std::lock_guard lock(mutex_);
-        std::vector<Entry>& bucket = entries_[hash];
+        std::vector<KeptReading>& bucket = entries_[hash];
         // A reading of the same PostScript under the same transform stands
         // in for the one kept before (for another drawn area); past the
         // bound on readings of one PostScript, the one used longest ago
         // goes.
-        const auto superseded = std::find_if(bucket.begin(), bucket.end(), [&](const Entry& kept) {
+        const auto superseded = std::find_if(bucket.begin(), bucket.end(), [&](const KeptReading& kept) {
             return kept.device == entry.device && kept.text == entry.text && kept.prefix == entry.prefix;
         });
         if (superseded != bucket.end())
             forget(bucket, superseded);
         else if (bucket.size() >= PSPaintKept::kMaxReadingsOfOneText)
             forget(bucket, std::min_element(bucket.begin(), bucket.end(),
-                               [](const Entry& a, const Entry& b) { return a.used < b.used; }));
+                               [](const KeptReading& a, const KeptReading& b) { return a.used < b.used; }));
         entry.used = ++clock_;
         bytes_ += entry.bytes;
         bucket.push_back(std::move(entry));
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    void forget(std::vector<Entry>& bucket, std::vector<Entry>::iterator entry)
+    void forget(std::vector<KeptReading>& bucket, std::vector<KeptReading>::iterator entry)
     {
         bytes_ -= entry->bytes;
         bucket.erase(entry);
@@ -135,7 +135,7 @@ private:
     {
         std::vector<std::pair<std::uint64_t, std::size_t>> uses; // when used, bytes
         for (const auto& [hash, bucket] : entries_) {
-            for (const Entry& entry : bucket)
+            for (const KeptReading& entry : bucket)
                 uses.emplace_back(entry.used, entry.bytes);
         }
         std::sort(uses.begin(), uses.end());
@@ -148,7 +148,7 @@ private:
             keptFrom = used + 1;
         }
         for (auto bucket = entries_.begin(); bucket != entries_.end();) {
-            std::erase_if(bucket->second, [&](const Entry& entry) {
+            std::erase_if(bucket->second, [&](const KeptReading& entry) {
                 if (entry.used >= keptFrom)
                     return false;
                 bytes_ -= entry.bytes;
@@ -159,15 +159,15 @@ private:
     }
 
     std::mutex mutex_;
-    std::unordered_map<std::size_t, std::vector<Entry>> entries_;
+    std::unordered_map<std::size_t, std::vector<KeptReading>> entries_;
     std::size_t bytes_ = 0;
     std::uint64_t clock_ = 0;
 };
 
-Kept& kept()
+KeptReadings& keptReadings()
 {
-    static Kept kept;
-    return kept;
+    static KeptReadings readings;
+    return readings;
 }
 
 } // namespace
@@ -177,23 +177,23 @@ std::optional<PSPaintList> PSPaintKept::marksOf(QByteArrayView prefix, QByteArra
 {
     const std::size_t hash = qHash(text, qHash(prefix));
     bool found = false;
-    std::optional<PSPaintList> marks = kept().find(hash, prefix, text, deviceFromUser, drawnArea, &found);
+    std::optional<PSPaintList> marks = keptReadings().find(hash, prefix, text, deviceFromUser, drawnArea, &found);
     if (found)
         return marks;
-    Entry entry { prefix.toByteArray(), text.toByteArray(), deviceFromUser, drawnArea, read() };
+    KeptReading entry { prefix.toByteArray(), text.toByteArray(), deviceFromUser, drawnArea, read() };
     marks = entry.reading.marks;
-    kept().keep(hash, std::move(entry));
+    keptReadings().keep(hash, std::move(entry));
     return marks;
 }
 
 void PSPaintKept::clear()
 {
-    kept().clear();
+    keptReadings().clear();
 }
 
 std::size_t PSPaintKept::bytes()
 {
-    return kept().bytes();
+    return keptReadings().bytes();
 }
 
 } // namespace moldra

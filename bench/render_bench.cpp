@@ -17,8 +17,11 @@
 //            calls alone, no PostScript), and the painter reading each
 //            graphic's PostScript and painting its marks in bands on one and
 //            on two threads, as the page renderer does: the same work, text
-//            and all, in every column; and the page's text and its stepped
-//            fills alone, one server against one painter thread.
+//            and all, in every column; first with nothing kept from an
+//            earlier render (a first render at a zoom), then with each
+//            graphic's reading kept from the render before; and the page's
+//            text and its stepped fills alone, one server against one
+//            painter thread reading them.
 // Each figure is the median of --runs runs (default 7) after one warm-up
 // (--fastest: the fastest run), in three tables: the wall clock; the CPU time
 // of the critical path (the busiest server of a pool render, by the
@@ -31,7 +34,7 @@
 //                      [--zooms=1,2] [--no-gs] [--min-band-pixels=N]
 //                      [--max-bands=N] [--fastest] [--here]
 //                      [--save-pictures=DIR] [--profile=N]
-//                      [--profile-threads=1,2] [--profile-fills]
+//                      [--profile-threads=1,2] [--profile-fills] [--profile-kept]
 //                      [--one-shot]
 //
 // --here times the in-process columns alone (the floor and the painter): no
@@ -50,7 +53,8 @@
 // sample; it prints the time of reading, painting and freeing the marks, and
 // each thread's time at work in reading and painting and when its last piece
 // of work began and ended. --profile-fills paints the page's stepped fills
-// alone instead.
+// alone instead. Each of those renders reads every graphic, as a first render
+// at a zoom does; --profile-kept keeps the readings from render to render.
 //
 // The server program is found as the application finds it ($MOLDRA_PSD, or
 // moldra-psd beside this program); `gs` is looked up on PATH.
@@ -60,6 +64,7 @@
 #include "platform/ps_context.h"
 #include "platform/font_table.h"
 #include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_kept.h"
 #include "platform/ps_server_pool.h"
 
 #include <QGuiApplication>
@@ -617,6 +622,9 @@ private:
 // The page painted in this process as the page renderer paints it: each
 // graphic's PostScript read by the painter, then the marks painted in bands,
 // both on `threads` threads: the same page the floor draws, text and all.
+// What an earlier render read is kept (keptPaintListOf) as the page
+// renderer keeps it; the callers forget it first (forgetReadings) to time a
+// first reading.
 // Answers how many graphics it refused. `phases`, when given, gains the time
 // of each phase.
 int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform& device, int threads, QImage& image,
@@ -634,7 +642,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
     const auto readFrom = Clock::now();
     sideBySide(graphics.size(), threads, [&](std::size_t k) {
         const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
-        read[k] = paintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
+        read[k] = keptPaintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
     });
     const auto readAt = Clock::now();
     paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
@@ -662,6 +670,13 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         }
     }
     return refused;
+}
+
+// Forgets what earlier renders read: the next paintHere reads every
+// graphic, as the first render at a zoom or window does.
+void forgetReadings()
+{
+    PSPaintKept::clear();
 }
 
 // Pixels more than 32 levels apart, over the pixels either colours.
@@ -694,6 +709,7 @@ struct Options {
     int profileRuns = 0;
     std::vector<int> profileThreads = {1, 2};
     bool profileFills = false;
+    bool profileKept = false;
     QString savePictures;
     // --one-shot, and its child's page file and spawn time (steady clock ns).
     bool oneShot = false;
@@ -738,6 +754,8 @@ Options parseOptions(const QStringList& arguments)
                 options.profileThreads.push_back(std::max(threads.toInt(), 1));
         } else if (argument == QLatin1String("--profile-fills"))
             options.profileFills = true;
+        else if (argument == QLatin1String("--profile-kept"))
+            options.profileKept = true;
         else if (argument.startsWith(QLatin1String("--save-pictures=")))
             options.savePictures = value;
         else if (argument == QLatin1String("--one-shot"))
@@ -757,9 +775,12 @@ struct Row {
     int count = 0;
     double zoom = 1;
     Figures pool, gs, empty, damaged, moving;
-    // In this process: QPainter calls alone, and the painter reading the
-    // PostScript on one and on two threads.
-    Figures floor, painter1, painter2;
+    // In this process: QPainter calls alone, and the painter on one and on
+    // two threads: reading the PostScript first (first1, first2), and
+    // again with each graphic's reading kept from the render before.
+    Figures floor, first1, first2, painter1, painter2;
+    // What the page's readings kept hold, MB (about).
+    double keptMegabytes = 0;
     // One server against one painter thread on the text and on the stepped
     // fills of the page alone.
     Figures serverText, painterText, serverSteps, painterSteps;
@@ -816,8 +837,11 @@ int profile(const Options& options)
     for (const int threads : options.profileThreads) {
         Phases phases;
         const double cpu = processCpuMs();
-        for (int k = 0; k < options.profileRuns; ++k)
+        for (int k = 0; k < options.profileRuns; ++k) {
+            if (!options.profileKept)
+                forgetReadings();
             paintHere(everything, device, threads, here, &phases);
+        }
         std::printf("%d thread(s), ms a render: reading %.1f, painting %.1f, freeing %.1f, CPU %.1f\n", threads,
             phases.read / options.profileRuns, phases.paint / options.profileRuns, phases.free / options.profileRuns,
             (processCpuMs() - cpu) / options.profileRuns);
@@ -871,6 +895,7 @@ int oneShotChild(const Options& options)
     const double ready = ms(Clock::now() - spawned);
     int refused = 0;
     const Sample first = timeHere([&] { refused = paintHere(everything, device, paintThreads(), here); });
+    forgetReadings(); // the second render reads as the first did: it times the glyphs made
     const Sample second = timeHere([&] { paintHere(everything, device, paintThreads(), here); });
     std::printf("%.3f %.3f %.3f %.3f %.3f %d\n", ready, first.wall, second.wall, first.cpu, second.cpu, refused);
     return 0;
@@ -1080,10 +1105,18 @@ int run(const Options& options)
             std::vector<const PageGraphic*> everything;
             for (const PageGraphic& graphic : page.graphics)
                 everything.push_back(&graphic);
-            row.painter1 = measure(options.runs, [&] {
-                return timeHere([&] { row.refused = paintHere(everything, device, 1, here); });
-            });
-            row.painter2 = measure(options.runs, [&] { return timeHere([&] { paintHere(everything, device, 2, here); }); });
+            // First readings (nothing kept), then renders that find each
+            // graphic's reading kept from the one before.
+            for (const int threads : {1, 2}) {
+                (threads == 1 ? row.first1 : row.first2) = measure(options.runs, [&] {
+                    forgetReadings();
+                    return timeHere([&] { row.refused = paintHere(everything, device, threads, here); });
+                });
+                (threads == 1 ? row.painter1 : row.painter2) = measure(options.runs, [&] {
+                    return timeHere([&] { paintHere(everything, device, threads, here); });
+                });
+            }
+            row.keptMegabytes = double(PSPaintKept::bytes()) / (1 << 20);
             const auto save = [&](const char* what) {
                 if (!options.savePictures.isEmpty())
                     here.save(QDir(options.savePictures).filePath(
@@ -1111,8 +1144,10 @@ int run(const Options& options)
                         return timePool([&] { ok = single.render(alone).ok() && ok; });
                     });
                 }
-                Figures painter = measure(
-                    options.runs, [&] { return timeHere([&] { paintHere(some, device, 1, here); }); });
+                Figures painter = measure(options.runs, [&] {
+                    forgetReadings();
+                    return timeHere([&] { paintHere(some, device, 1, here); });
+                });
                 if (!text)
                     save("painter-fills");
                 (text ? row.serverText : row.serverSteps) = server;
@@ -1175,18 +1210,23 @@ int run(const Options& options)
         std::printf("%6d %4.0f%% %8d  %d, %lld; %d, %lld\n", row.count, row.zoom * 100, row.inRect, row.pageCheck.first,
                     (long long)row.pageCheck.second, row.rectCheck.first, (long long)row.rectCheck.second);
     std::printf("\nIn this process, wall clock ms (CPU of the process ms): QPainter calls alone (floor), the painter on\n"
-                "1 and 2 threads reading the PostScript; pool wall clock beside; far: pixels > 32 levels off the\n"
-                "server's, per mille of the pixels coloured; refused: graphics the painter left to the server\n");
-    std::printf("%6s %5s %15s %15s %15s %9s %8s %8s %6s %8s\n", "N", "zoom", "floor", "painter 1", "painter 2", "pool",
-                "p1/floor", "p2/floor", "far", "refused");
+                "1 and 2 threads reading the PostScript first (first 1, first 2: nothing kept from an earlier render)\n"
+                "and with each graphic's reading kept from the render before (painter 1, painter 2); pool wall clock\n"
+                "beside; far: pixels > 32 levels off the server's, per mille of the pixels coloured; refused: graphics\n"
+                "the painter left to the server; kept: MB the page's readings kept hold (about)\n");
+    std::printf("%6s %5s %15s %15s %15s %15s %15s %9s %8s %8s %8s %8s %6s %8s %6s\n", "N", "zoom", "floor", "first 1",
+                "first 2", "painter 1", "painter 2", "pool", "f1/floor", "f2/floor", "p1/floor", "p2/floor", "far",
+                "refused", "kept");
     const auto both = [](const Figures& f) {
         return QStringLiteral("%1 (%2)").arg(number(f.wall), number(f.cpu));
     };
     for (const Row& row : rows)
-        std::printf("%6d %4.0f%% %15s %15s %15s %9s %8s %8s %6.2f %8d\n", row.count, row.zoom * 100,
-                    qPrintable(both(row.floor)), qPrintable(both(row.painter1)), qPrintable(both(row.painter2)),
-                    qPrintable(number(row.pool.wall)), qPrintable(ratio(row.painter1.wall, row.floor.wall)),
-                    qPrintable(ratio(row.painter2.wall, row.floor.wall)), row.farShare, row.refused);
+        std::printf("%6d %4.0f%% %15s %15s %15s %15s %15s %9s %8s %8s %8s %8s %6.2f %8d %6.1f\n", row.count, row.zoom * 100,
+                    qPrintable(both(row.floor)), qPrintable(both(row.first1)), qPrintable(both(row.first2)),
+                    qPrintable(both(row.painter1)), qPrintable(both(row.painter2)), qPrintable(number(row.pool.wall)),
+                    qPrintable(ratio(row.first1.wall, row.floor.wall)), qPrintable(ratio(row.first2.wall, row.floor.wall)),
+                    qPrintable(ratio(row.painter1.wall, row.floor.wall)),
+                    qPrintable(ratio(row.painter2.wall, row.floor.wall)), row.farShare, row.refused, row.keptMegabytes);
     std::printf("\nText and stepped fills of the page alone, CPU ms: one server (its CPU) against one painter thread\n");
     std::printf("%6s %5s %9s %9s %8s %9s %9s %8s\n", "N", "zoom", "srv text", "pnt text", "ratio", "srv fill",
                 "pnt fill", "ratio");

@@ -1,6 +1,7 @@
 #include "canvas/in_process_render.h"
 
 #include "graphics/ps_init.h"
+#include "painter/ps_paint_kept.h"
 
 #include "platform/logging.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 // Bands a painting thread takes in turn (paintInBands).
 constexpr int kBandsPerThread = 3;
+// The fewest pixels a band holds (paintInBands): each mark is painted in
+// every band it meets, and on a small raster the marks meet most bands.
+constexpr qint64 kMinBandPixels = 64 * 1024;
 
 } // namespace
 
@@ -55,7 +59,9 @@ void logRefusal(const char* what, const PSPaintInterpreter& interpreter)
 
 } // namespace
 
-std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
+namespace {
+
+PSPaintKept::Reading readingOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, std::optional<QRect> drawnArea)
 {
     // Every graphic, page and picture is read the same way: this is the one
@@ -66,11 +72,29 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // only those that show are drawn.
     if (drawnArea)
         interpreter.setDrawnArea(QRectF(*drawnArea));
-    if (!interpreter.run(prefix) || !interpreter.run(text)) {
+    PSPaintKept::Reading reading;
+    if (!interpreter.run(prefix) || !interpreter.run(text))
         logRefusal(what, interpreter);
-        return std::nullopt;
-    }
-    return interpreter.takeMarks();
+    else
+        reading.marks = interpreter.takeMarks();
+    reading.leftOutGlyphs = interpreter.leftOutGlyphs();
+    reading.cutToDrawnArea = interpreter.cutToDrawnArea();
+    return reading;
+}
+
+} // namespace
+
+std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
+    const char* what, std::optional<QRect> drawnArea)
+{
+    return readingOf(prefix, text, deviceFromUser, what, drawnArea).marks;
+}
+
+std::optional<PSPaintList> keptPaintListOf(QByteArrayView prefix, QByteArrayView text,
+    const QTransform& deviceFromUser, const char* what, std::optional<QRect> drawnArea)
+{
+    return PSPaintKept::marksOf(prefix, text, deviceFromUser, drawnArea,
+        [&] { return readingOf(prefix, text, deviceFromUser, what, drawnArea); });
 }
 
 QTransform deviceFromPage(double pageHeight, double scale, const QRect& window)
@@ -118,10 +142,12 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
     // one: a page's marks are seldom spread evenly down it, and with one band
     // a thread the render waited on its busiest band (on render_bench's page,
     // lines under a pixel aside, one of two bands took 15 ms of CPU, the other
-    // 21-26). Bands of at least 32 rows: thinner ones pay more in set-up than
-    // they save; as many for each thread, so that none is left with one more
-    // band than another.
-    const int most = area.height() / 32;
+    // 21-26). Bands of at least 32 rows and kMinBandPixels: thinner or
+    // smaller ones pay more in set-up, and in marks painted in several
+    // bands, than they save (a page at 25 % painted in six bands on two
+    // threads took more wall clock than on one); as many for each thread, so
+    // that none is left with one more band than another.
+    const int most = int(std::min<qint64>(area.height() / 32, qint64(area.width()) * area.height() / kMinBandPixels));
     const int bands = threads <= 1 || most <= 1 ? 1
         : most < threads                        ? most
                                                 : threads * std::min(kBandsPerThread, most / threads);

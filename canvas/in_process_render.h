@@ -41,6 +41,12 @@ const PSPaintProcedures& painterProcedures();
 std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView text, const QTransform& deviceFromUser,
     const char* what, std::optional<QRect> drawnArea = std::nullopt);
 
+// paintListOf as a page reads its graphics: the marks are kept for the
+// next render of the same PostScript at the same zoom and window
+// (PSPaintKept), and a kept reading is given where one holds.
+std::optional<PSPaintList> keptPaintListOf(QByteArrayView prefix, QByteArrayView text,
+    const QTransform& deviceFromUser, const char* what, std::optional<QRect> drawnArea = std::nullopt);
+
 // The device transform of a server render: page point (x, y) to window
 // pixel (x * scale - window.x, top - y * scale - window.y), `top` the
 // page's height in pixels rounded to 1/256 pixel, exactly as the server

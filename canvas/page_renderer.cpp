@@ -998,7 +998,7 @@ ReadRuns readRuns(const std::vector<Run>& runs, const PSRenderJob& geometry, con
     read.marks.resize(toRead.size());
     sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
         const Item* item = toRead[k];
-        read.marks[k] = paintListOf(prefix, item->text, device, item->name, pixels);
+        read.marks[k] = keptPaintListOf(prefix, item->text, device, item->name, pixels);
     });
     return read;
 }

@@ -1085,6 +1085,7 @@ bool PSPaintInterpreter::withinRaster(const QRectF& box)
 
 std::optional<QRectF> PSPaintInterpreter::farPathArea(double reach)
 {
+    cutToDrawnArea_ = true;
     if (!drawnArea_ || !std::isfinite(reach)) {
         fail(currentToken_, "limitcheck");
         return std::nullopt;
@@ -1528,6 +1529,7 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             return fail(currentToken_, "invalidfont");
         if (!mayInkDrawnArea(unitBox, glyphToDeviceLinear, at)) {
             // Nothing of it shows: no mask, no outline.
+            leftOutGlyphs_ = true;
         } else if (masks) {
             if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");

@@ -121,6 +121,13 @@ public:
     // ever. A glyph partly inside is drawn whole. Everything is drawn by
     // default.
     void setDrawnArea(const QRectF& pixels) { drawnArea_ = pixels; }
+    // How the marks depend on the drawn area. Glyphs left out: the marks
+    // hold every glyph that shows in that area, and so in any area within
+    // it. A path cut to it: the marks are those of that area alone (a path
+    // refused for want of an area counts too). Marks with neither are the
+    // same for any drawn area.
+    bool leftOutGlyphs() const { return leftOutGlyphs_; }
+    bool cutToDrawnArea() const { return cutToDrawnArea_; }
 
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
@@ -307,6 +314,8 @@ private:
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
     std::optional<QRectF> drawnArea_;
+    bool leftOutGlyphs_ = false;
+    bool cutToDrawnArea_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

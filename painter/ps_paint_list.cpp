@@ -10,9 +10,28 @@
 
 namespace moldra {
 
+const std::vector<PSPaintMark>& PSPaintList::marks() const
+{
+    static const std::vector<PSPaintMark> none;
+    return marks_ ? *marks_ : none;
+}
+
+std::vector<PSPaintMark>& PSPaintList::own()
+{
+    if (!marks_)
+        marks_ = std::make_shared<std::vector<PSPaintMark>>();
+    else if (marks_.use_count() > 1)
+        marks_ = std::make_shared<std::vector<PSPaintMark>>(*marks_);
+    return *marks_;
+}
+
 void PSPaintList::append(const PSPaintList& other)
 {
-    marks_.insert(marks_.end(), other.marks_.begin(), other.marks_.end());
+    if (other.isEmpty())
+        return;
+    std::vector<PSPaintMark>& mine = own();
+    const std::vector<PSPaintMark>& theirs = other.marks();
+    mine.insert(mine.end(), theirs.begin(), theirs.end());
 }
 
 namespace {
@@ -110,6 +129,10 @@ QImage clipCoverage(const PSPaintClip& clip, const QRect& area, bool antialias)
 
 void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) const
 {
+    const std::vector<PSPaintMark>& list = marks();
+    // Marks shared with another list (one kept for later renders) may be
+    // painted by another thread at the same time.
+    ownCopies = ownCopies || marks_.use_count() > 1;
     const QRectF wanted(band);
     // Whether the caller's clip is a rectangle (or none), asked once: a
     // rectangle under no clip of its own then keeps every pixel of its
@@ -126,11 +149,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         return *rectangularClip;
     };
     std::size_t i = 0;
-    while (i < marks_.size()) {
+    while (i < list.size()) {
         // Marks under one clip are painted together, the clip set once.
-        const PSPaintClip* clip = marks_[i].clip.get();
+        const PSPaintClip* clip = list[i].clip.get();
         std::size_t end = i;
-        while (end < marks_.size() && marks_[end].clip.get() == clip)
+        while (end < list.size() && list[end].clip.get() == clip)
             ++end;
         // Several marks under one clip are painted on a layer of their own,
         // laid through the clip once: a pixel along the clip's edge takes
@@ -139,8 +162,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         if (clip && end - i > 1 && translatesByWholePixels(painter)) {
             QRectF reach;
             for (std::size_t k = i; k < end; ++k) {
-                if (band.isEmpty() || marks_[k].reach.intersects(wanted))
-                    reach |= marks_[k].reach;
+                if (band.isEmpty() || list[k].reach.intersects(wanted))
+                    reach |= list[k].reach;
             }
             const QRect area = reach.toAlignedRect() & paintedArea(painter, band)
                 & clip->path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -155,7 +178,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 // rectangles on the quarter-pixel grid are laid on it.
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
-                    const PSPaintMark& mark = marks_[k];
+                    const PSPaintMark& mark = list[k];
                     if (!mark.reach.intersects(layerArea))
                         continue;
                     if (mark.rectangle
@@ -174,7 +197,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         }
         bool clipSet = false;
         for (std::size_t k = i; k < end; ++k) {
-            const PSPaintMark& mark = marks_[k];
+            const PSPaintMark& mark = list[k];
             if (!band.isEmpty() && !mark.reach.intersects(wanted))
                 continue;
             if (clip && !clipSet) {

@@ -77,16 +77,19 @@ struct PSPaintMark {
 };
 static_assert(std::is_nothrow_move_constructible_v<PSPaintMark>);
 
+// Copies of a list share its marks (they are immutable once made): a list
+// kept for later renders (ps_paint_kept.h) is handed out without copying a
+// mark. A list that is changed while shared takes its own marks first.
 class PSPaintList {
 public:
-    bool isEmpty() const { return marks_.empty(); }
-    std::size_t size() const { return marks_.size(); }
-    void add(PSPaintMark&& mark) { marks_.push_back(std::move(mark)); }
+    bool isEmpty() const { return !marks_ || marks_->empty(); }
+    std::size_t size() const { return marks_ ? marks_->size() : 0; }
+    void add(PSPaintMark&& mark) { own().push_back(std::move(mark)); }
     // A new empty mark at the end, to be made in place (no mark moved in).
-    PSPaintMark& addEmpty() { return marks_.emplace_back(); }
+    PSPaintMark& addEmpty() { return own().emplace_back(); }
     void append(const PSPaintList& other);
-    void clear() { marks_.clear(); }
-    const std::vector<PSPaintMark>& marks() const { return marks_; }
+    void clear() { marks_.reset(); }
+    const std::vector<PSPaintMark>& marks() const;
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid
@@ -94,11 +97,15 @@ public:
     // under every mark's. QPainter keeps caches inside the paths it is given:
     // marks are always painted from copies of their paths, and several
     // threads may paint one list at once when each passes `ownCopies`, which
-    // copies the clip paths too.
+    // copies the clip paths too (always done for marks shared with another
+    // list).
     void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false) const;
 
 private:
-    std::vector<PSPaintMark> marks_;
+    // The marks, this list's alone.
+    std::vector<PSPaintMark>& own();
+
+    std::shared_ptr<std::vector<PSPaintMark>> marks_;
 };
 
 } // namespace moldra

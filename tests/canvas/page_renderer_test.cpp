@@ -3,6 +3,7 @@
 // (Pages rendered in bands or mended area by area: mixed_page_test.cpp.)
 
 #include "canvas_fixture.h"
+#include "graphic_kinds.h"
 
 #include "graphics/own_picture_role.h"
 #include "canvas/page_renderer.h"
@@ -15,6 +16,8 @@
 #include "graphics/group.h"
 #include "graphics/rectangle.h"
 #include "graphics/text_graphic.h"
+
+#include "painter/ps_paint_kept.h"
 
 #include "platform/font_metrics.h"
 #include "platform/ps_context.h"
@@ -437,6 +440,74 @@ TEST_F(PageRendererTest, HugeEffectGraphicsArePaintedHereWithinThePage)
     }
 }
 
+// The page renderer keeps what it read of each graphic for the next render
+// at the same zoom and window: a page drawn again gives the pixels a first
+// reading gives, and a graphic edited between renders shows edited, as a
+// render that kept nothing shows it, for every kind of graphic.
+TEST_F(PageRendererTest, AGraphicEditedBetweenRendersShowsEditedAsAFirstReadingShowsIt)
+{
+    const float zoom = 2;
+    const auto render = [&](const GraphicList& graphics) {
+        PSServerPool pool(1);
+        PageRenderer renderer(pool, Rect(0, 0, kSide, kSide), zoom);
+        return renderer.render(graphics);
+    };
+    const auto firstReading = [&](const GraphicList& graphics) {
+        PSPaintKept::clear();
+        return render(graphics);
+    };
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const GraphicPtr edited = kind.make();
+        GraphicList graphics = bench::makeGraphics(12);
+        graphics.insert(graphics.begin(), edited);
+        const QImage first = firstReading(graphics);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(render(graphics), first) << "drawn again from what was kept";
+
+        const Point by(7, -5);
+        edited->moveBy(&by);
+        const QImage moved = render(graphics);
+        EXPECT_NE(moved, first) << "the move does not show";
+        EXPECT_EQ(moved, firstReading(graphics));
+
+        edited->changeColor(Color::calibratedRGB(0.1f, 0.6f, 0.2f));
+        const QImage recoloured = render(graphics);
+        EXPECT_EQ(recoloured, firstReading(graphics));
+    }
+}
+
+// Glyphs outside the part of a window rendered are not read: what was read
+// for a part serves that part again, never the rest of the window.
+TEST_F(PageRendererTest, WhatWasReadForAPartOfTheWindowServesThatPartAlone)
+{
+    const GraphicList graphics { paragraphText() };
+    const float zoom = 8;
+    // The text's first line crosses the window.
+    const QRect window(300, 450, 500, 300);
+    const Rect part(70, 127, 20, 10);
+    const auto render = [&](std::optional<Rect> area) {
+        PSServerPool pool(1);
+        PageRenderer renderer(pool, Rect(0, 0, kSide, kSide), zoom);
+        renderer.setWindow(window);
+        QImage target;
+        if (area) {
+            renderer.setArea(*area);
+            target = QImage(window.size(), QImage::Format_RGB32);
+            target.fill(Qt::white);
+        }
+        EXPECT_TRUE(renderer.renderInto(graphics, target));
+        return target;
+    };
+    PSPaintKept::clear();
+    const QImage partFirst = render(part);
+    const QImage whole = render(std::nullopt);
+    PSPaintKept::clear();
+    EXPECT_EQ(whole, render(std::nullopt)) << "the whole window drawn from what was read for a part";
+    // The part again, now from what was read for the whole window.
+    EXPECT_EQ(render(part), partFirst);
+    EXPECT_NE(whole, partFirst) << "the part is not the whole window: the test shows nothing";
+}
+
 } // namespace
 } // namespace moldra::test
-

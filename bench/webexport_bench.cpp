@@ -80,6 +80,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
@@ -580,7 +581,7 @@ void BM_PreviewMoveStep(benchmark::State& state)
         step = -step;
         PSTextContext context;
         PSContextScope scope(context);
-        page->showTablesForInRect(*record, page->bounds());
+        page->html().showTablesForInRect(*record, page->bounds());
         bytes = context.takeText().size();
     }
     state.counters["grid_bytes"] = double(bytes);

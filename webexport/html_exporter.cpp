@@ -8,6 +8,7 @@
 #include "webexport/text_to_html.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
@@ -296,7 +297,7 @@ QString HTMLExporter::bodyStringForView(const PageHtmlRecord& record, GraphicVie
     BackgroundImage* background = view ? view->backgroundImage() : nullptr;
     if (!background || record.userSetBody())
         return record.bodyString();
-    const bool gif = view->useGiffer();
+    const bool gif = view->html().useGiffer();
     const QString name = QStringLiteral("background_%1.%2").arg(index + 1).arg(gif ? QStringLiteral("gif") : QStringLiteral("jpeg"));
     const std::optional<QString> path = safeChildPath(QDir(folder).filePath(gifsFolder), name);
     QString why;

@@ -7,6 +7,7 @@
 #include "product/html_export_fixture.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/page_renderer.h"
 #include "graphics/rectangle.h"
 #include "platform/ps_context.h"
@@ -407,7 +408,7 @@ TEST_F(HTMLExportTest, ImagesThatCannotBeWrittenAreNamedOnceInPageOrderAndLeftOu
     page->deselectAll(nullptr);
     ASSERT_EQ(page->glist().size(), 6u);
     const QString prefix = addUnderscores(QFileInfo(document->docName()).completeBaseName());
-    const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
+    const QString extension = page->html().useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
     QStringList images;
     for (const GraphicPtr& graphic : page->glist())
         images << QStringLiteral("%1_1_%2.%3").arg(prefix).arg(graphic->identifier()).arg(extension);
@@ -463,7 +464,7 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
     page->deselectAll(nullptr);
     ASSERT_EQ(page->glist().size(), 5u);
     const QString prefix = addUnderscores(QFileInfo(document->docName()).completeBaseName());
-    const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
+    const QString extension = page->html().useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
 
     const QString site = path(QStringLiteral("Site"));
     exportAs(2, site);

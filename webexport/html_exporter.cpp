@@ -15,6 +15,7 @@
 #include "graphics/background_image.h"
 #include "graphics/text_graphic.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 #include "platform/alert.h"
 #include "platform/application.h"
@@ -218,7 +219,7 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
                 QStringLiteral("Inspect Page"), QStringLiteral("Continue Anyway"), QStringLiteral("Help"));
             if (choice == AlertDefaultReturn) {
                 document_.setShowTables(true);
-                document_.goToPage(index + 1);
+                document_.pages().goToPage(index + 1);
                 if (GraphicViewKestrin* shown = pageOf(document_, index)) {
                     shown->deselectAll(nullptr);
                     if (Graphic* graphic = a.graphic())

@@ -4,6 +4,7 @@
 // undo; taking part in the export and forgetting it; the HTML documents
 // that ship.
 #include "product/print_fixture.h"
+#include "product/document_pages.h"
 #include "canvas/graphic_view_html.h"
 
 #include "support/full_render.h"
@@ -68,7 +69,7 @@ protected:
         ASSERT_TRUE(document);
         for (int i = 0; i < pages; ++i)
             document->pageAt(i)->glist().clear();
-        document->goToPage(1);
+        document->pages().goToPage(1);
         document->currentPage()->cleanUpDirt(nullptr);
     }
 
@@ -579,7 +580,7 @@ TEST_F(HTMLMenuTest, APagesColourFromThePageInspectorReachesItsOwnHTMLRecord)
     document->pageHtmlManager()->setRecordForPage(own, 1);
     const std::shared_ptr<PageHtmlRecord> master = document->pageHtmlManager()->masterRecord();
     const QString masterBody = master->bodyString();
-    document->goToPage(2);
+    document->pages().goToPage(2);
 
     auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
     ASSERT_TRUE(controller);

@@ -26,6 +26,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "product/mx_data_well.h"
 #include "product/tool_bar.h"
 
@@ -72,13 +73,13 @@ std::shared_ptr<DocumentTyphra> makeDocument(int pages = kPages, int graphicsPer
     bench::Random random(38);
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
-            document->addAPage(-1);
+            document->pages().addAPage(-1);
         GraphicViewKestrin* page = document->pageAt(p);
         for (int g = 0; g < graphicsPerPage; ++g)
             page->insertGraphic(bench::makeGraphic(random));
         page->deselectAll(nullptr);
     }
-    document->goToPage(1);
+    document->pages().goToPage(1);
     document->currentPage()->cleanUpDirt(nullptr);
     document->reset();
     QCoreApplication::processEvents();
@@ -110,9 +111,9 @@ void BM_InsertPageNumber(benchmark::State& state)
     std::shared_ptr<DocumentTyphra> document = makeDocument();
     for (auto _ : state) {
         const auto start = Clock::now();
-        document->insertPageNum(nullptr);
+        document->pages().insertPageNum(nullptr);
         state.SetIterationTime(secondsSince(start));
-        if (document->canUsePageNumMarker()) {
+        if (document->pages().canUsePageNumMarker()) {
             fail(state, "a page was left without a marker");
             break;
         }
@@ -127,12 +128,12 @@ BENCHMARK(BM_InsertPageNumber)->Iterations(10)->Unit(benchmark::kMillisecond)->U
 void BM_MoveMarker(benchmark::State& state)
 {
     std::shared_ptr<DocumentTyphra> document = makeDocument();
-    document->insertPageNum(nullptr);
+    document->pages().insertPageNum(nullptr);
     GraphicViewKestrin* page = document->currentPage();
-    PageNumText* marker = document->pageMarkerFor(page);
+    PageNumText* marker = document->pages().pageMarkerFor(page);
     page->selection().selectGraphic(std::dynamic_pointer_cast<Graphic>(marker->shared_from_this()));
     document->reset();
-    const Rect twinBefore = document->pageMarkerFor(document->pageAt(kPages - 1))->bounds();
+    const Rect twinBefore = document->pages().pageMarkerFor(document->pageAt(kPages - 1))->bounds();
     float step = 5;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -140,7 +141,7 @@ void BM_MoveMarker(benchmark::State& state)
         state.SetIterationTime(secondsSince(start));
         step = -step;
     }
-    const Rect twinAfter = document->pageMarkerFor(document->pageAt(kPages - 1))->bounds();
+    const Rect twinAfter = document->pages().pageMarkerFor(document->pageAt(kPages - 1))->bounds();
     const bool movedTogether = (state.iterations() % 2 == 0) ? twinAfter == twinBefore
                                                              : twinAfter.origin.x == twinBefore.origin.x + 5;
     if (!movedTogether)
@@ -157,7 +158,7 @@ void BM_ExportWell(benchmark::State& state)
     // whole document, each page with its marker.
     std::shared_ptr<DocumentTyphra> document = type == MXDataWell::PS ? makeDocument() : makeDocument(1, 1000);
     if (type == MXDataWell::PS)
-        document->insertPageNum(nullptr);
+        document->pages().insertPageNum(nullptr);
     else
         document->currentPage()->selectAll(nullptr);
     MXDataWell* well = document->tools()->dataWell();

@@ -41,6 +41,7 @@
 #include "platform/text_field.h"
 #include "platform/window.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "product/make_pattern.h"
 
 #include <QCoreApplication>
@@ -281,7 +282,7 @@ void BM_PatternPrintToFile(benchmark::State& state)
         return;
     }
     for (int k = 1; k < pages; ++k)
-        document->addAPage(-1);
+        document->pages().addAPage(-1);
     for (int k = 0; k < pages; ++k) {
         GraphicViewKestrin* page = document->pageAt(k);
         page->glist() = bench::patternedGraphics(200, patterns);

@@ -69,6 +69,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "product/launch.h"
 #include "framework/library_directory.h"
 #include "platform/menu.h"
@@ -710,7 +711,7 @@ void BM_DuplicatePage(benchmark::State& state)
     for (auto _ : state) {
         const int before = document->numberPages();
         const auto start = Clock::now();
-        document->duplicatePage(nullptr);
+        document->pages().duplicatePage(nullptr);
         state.SetIterationTime(secondsSince(start));
         if (document->numberPages() != before + 1 || document->currentPageNumber() != 2
             || int(document->currentPage()->glist().size()) != kGraphicsPerPage) {

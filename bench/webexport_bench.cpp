@@ -80,6 +80,7 @@
 #include "bench/mixed_graphics.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
@@ -91,6 +92,7 @@
 #include "platform/window.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "product/page_order.h"
 #include "webexport/html_exporter.h"
 #include "webexport/html_record.h"
@@ -314,7 +316,7 @@ std::shared_ptr<DocumentTyphra> gridDocument(int pages, int count)
     const float cellHeight = (bench::kPageHeight - 20) / float(std::max(rows, 20));
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
-            document->addAPage(-1);
+            document->pages().addAPage(-1);
         GraphicViewKestrin* page = document->pageAt(p);
         for (int g = 0; g < count; ++g) {
             const Rect cell(float(10 + (g % 10) * 60), bench::kPageHeight - 10 - float(g / 10 + 1) * cellHeight, 50,
@@ -337,7 +339,7 @@ std::shared_ptr<DocumentTyphra> gridDocument(int pages, int count)
         }
         page->deselectAll(nullptr);
     }
-    document->goToPage(1);
+    document->pages().goToPage(1);
     document->reset();
     QCoreApplication::processEvents();
     return document;
@@ -580,7 +582,7 @@ void BM_PreviewMoveStep(benchmark::State& state)
         step = -step;
         PSTextContext context;
         PSContextScope scope(context);
-        page->showTablesForInRect(*record, page->bounds());
+        page->html().showTablesForInRect(*record, page->bounds());
         bytes = context.takeText().size();
     }
     state.counters["grid_bytes"] = double(bytes);

@@ -854,9 +854,4 @@ BackgroundImage* GraphicView::backgroundImage() const
     return hasImage_ ? templateImage_.get() : nullptr;
 }
 
-bool GraphicView::useGiffer() const
-{
-    return KNGetDefaultBoolValue(QStringLiteral("useGifs")) || hasImage_;
-}
-
 } // namespace moldra

@@ -364,7 +364,6 @@ public:
     virtual Object* clipRect() const { return nullptr; }
     // The template image when the page has one, else none.
     BackgroundImage* backgroundImage() const;
-    bool useGiffer() const;
 
     // ===== Menu commands and their validation (graphic_view_commands.cpp) =====
 
@@ -1065,6 +1064,9 @@ private:
     std::unique_ptr<GraphicViewLayers> layers_;
     friend class GraphicViewSelection;
     std::unique_ptr<GraphicViewSelection> selection_;
+    // The framework page's HTML part (graphic_view_html.h) reads the
+    // template flag and flushes the window.
+    friend class GraphicViewHtml;
     // Where knobs were last shown, widget pixels.
     std::vector<QRect> shownKnobRects_;
     // Widget pixels marked for repainting since the last flush.

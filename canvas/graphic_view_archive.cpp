@@ -14,6 +14,7 @@
 #include "canvas/graphic_view.h"
 #include "canvas/graphic_view_archive_support.h"
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/graphic_view_layers.h"
 #include "webexport/page_html_record.h"
 
@@ -193,7 +194,7 @@ void GraphicViewKestrin::encodeWithCoder(Archiver& coder) const
         auto guides = std::make_shared<ArrayObject>(std::vector<ObjectPtr>(guideList_.begin(), guideList_.end()));
         coder.encodeValuesOfObjCTypes("@", guides);
     }
-    coder.encodeValuesOfObjCTypes("@", std::shared_ptr<const Object>(pageHtmlRecord_));
+    coder.encodeValuesOfObjCTypes("@", std::shared_ptr<const Object>(html().pageHtmlRecord()));
 }
 
 void GraphicViewKestrin::writeKestrinInfo(Archiver& coder) const
@@ -356,13 +357,14 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
         }
         gv3Flags_.hasGuides = guideList_.empty() ? 0 : 1;
     }
-    pageHtmlRecord_.reset();
+    html().setPageHtmlRecord(nullptr);
     if (version >= 411) {
         // Only the page's HTML settings have a place here.
         if (ObjectPtr record = coder.decodeObject()) {
-            pageHtmlRecord_ = std::dynamic_pointer_cast<PageHtmlRecord>(record);
-            if (!pageHtmlRecord_)
+            auto pageRecord = std::dynamic_pointer_cast<PageHtmlRecord>(record);
+            if (!pageRecord)
                 refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's web record is a " + record->classInfo().name());
+            html().setPageHtmlRecord(std::move(pageRecord));
         }
     }
     if (!cacheFits(zoom_, bounds_.size))

@@ -52,9 +52,4 @@ int GraphicViewKestrin::highestIdentifier() const
     return highest;
 }
 
-void GraphicViewKestrin::setPageHtmlRecord(std::shared_ptr<PageHtmlRecord> record)
-{
-    pageHtmlRecord_ = std::move(record);
-}
-
 } // namespace moldra

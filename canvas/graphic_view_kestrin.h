@@ -8,13 +8,13 @@
 // page (background, grid, page border, template image, guides, graphics),
 // the zoom commands with their ladder and the undoable zoom, stepping the
 // selection through the graphics, selection-wide text attributes, the ruler
-// units, the page's web-export record and its guides.
+// units, its guides, and the page's part in the web export (html()).
 //
 // The operations are grouped by the source file that defines them:
 //   graphic_view_kestrin_drawing.cpp  set-up, the cache policy, drawing the
 //                                     page, background colour, zoom
 //   graphic_view_kestrin.cpp          the class definition and actions, the
-//                                     small operations, the page record
+//                                     small operations
 //   graphic_view_kestrin_selection.cpp  stepping the selection, the zoom
 //                                     tool's rectangle
 //   graphic_view_kestrin_attributes.cpp  selection-wide readers, the text
@@ -37,6 +37,7 @@
 #include "framework/ruler_view.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -44,7 +45,7 @@ namespace moldra {
 
 class Guide;
 class TYGraphic;
-class PageHtmlRecord;
+class GraphicViewHtml;
 
 // The framework layer's flag word.
 struct GVKNFlags {
@@ -177,8 +178,9 @@ public:
     void nudgeInspector(Object* sender);
     virtual void checkIfNeedToLoadTYG();
     int highestIdentifier() const;
-    const std::shared_ptr<PageHtmlRecord>& pageHtmlRecord() const { return pageHtmlRecord_; }
-    void setPageHtmlRecord(std::shared_ptr<PageHtmlRecord> record);
+    // The page's part in the web export: its own HTML settings, the table
+    // preview, addresses dropped on graphics (graphic_view_html.h).
+    GraphicViewHtml& html() const { return *html_; }
     // The class-wide flag set while a paste runs.
     static bool inPaste() { return inPaste_; }
 
@@ -395,13 +397,15 @@ protected:
     std::vector<std::shared_ptr<Guide>> guideList_;
     GVKNFlags gvknFlags_;
     Color bgColor_;
-    std::shared_ptr<PageHtmlRecord> pageHtmlRecord_;
     GVKAlignment alignment_;
 
     // Graphics embedded in EPS are left out while set.
     static inline bool shouldNotEmbed_ = false;
 
     static inline bool inPaste_ = false;
+
+private:
+    std::unique_ptr<GraphicViewHtml> html_;
 };
 
 // The list is not empty and every graphic is of the class (by name) or

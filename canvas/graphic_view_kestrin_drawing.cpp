@@ -3,6 +3,8 @@
 
 #include "canvas/graphic_view_kestrin.h"
 
+#include "canvas/graphic_view_html.h"
+
 #include "canvas/flipped_view.h"
 
 #include "canvas/canvas_roles.h"
@@ -39,6 +41,7 @@ float fastZoomAbove()
 } // namespace
 
 GraphicViewKestrin::GraphicViewKestrin()
+    : html_(std::make_unique<GraphicViewHtml>(*this))
 {
     bgColor_ = Color::white();
 }

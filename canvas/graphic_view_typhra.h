@@ -27,20 +27,6 @@
 namespace moldra {
 
 class MetaGraphic;
-class PageHtmlRecord;
-
-// What the table preview shows of a page: each graphic's box and the
-// table's grid (boundaries in points from the margins, rightward and
-// downward). Taken before an edit and again after it, the two name the
-// areas the edit changed.
-struct TablePreviewState {
-    bool shown = false;
-    std::vector<std::pair<GraphicPtr, Rect>> boxes;
-    std::vector<int> columns;
-    std::vector<int> rows;
-    float left = 0;
-    float top = 0;
-};
 
 class GraphicViewTyphra : public GraphicViewKestrin {
     MOLDRA_OBJECT(GraphicViewTyphra)
@@ -63,17 +49,11 @@ public:
 
     // ===== The table preview (webexport/graphic_view_typhra_html.cpp) =====
 
-    // The record of this page's HTML table while its document shows the
-    // table preview (it takes part in HTML export and the preview is on);
-    // none otherwise.
-    std::shared_ptr<PageHtmlRecord> previewRecord() const;
-    // The framework's additional graphics; with the preview, the record's
-    // margins in the page border colour (unless "DontDrawPageBorder") and
-    // the table's grid.
+    // The table preview of the page's HTML part (graphic_view_html.h) kept
+    // current. The framework's additional graphics; with the preview, the
+    // record's margins in the page border colour (unless
+    // "DontDrawPageBorder") and the table's grid.
     void drawPageBorder(const Rect& rect) override;
-    void showTablesForInRect(const PageHtmlRecord& record, const Rect& rect);
-    // The rectangle grown to the table's top left corner at the margins.
-    Rect containingRectPRecord(const Rect& rect, const PageHtmlRecord& record) const;
     // Each also redraws the table area while the preview shows.
     void insertGraphic(const GraphicPtr& graphic) override;
     using GraphicViewKestrin::move;
@@ -86,22 +66,13 @@ public:
     // The undo and redo of graphics changes.
     void redrawGraphicsAfterChangeAgentPerforms(const GraphicList& graphics,
         const std::function<void()>& agentPerforms) override;
-    // The preview's state now; not shown (and empty) without the preview.
-    TablePreviewState tablePreviewState();
-    // While the preview shows: what changed since `before` redrawn, the
-    // boxes of the graphics that moved, came or went (as they were and are)
-    // and strips along the grid lines that moved, and along the table's far
-    // edges when its size changed.
-    void redrawTableAreaSince(const TablePreviewState& before);
-    // Moves every graphic onto the table's merged edges and redraws; the
-    // caller records the step.
-    void alignToTableInRecord(const PageHtmlRecord& record);
     // ===== Addresses dropped (webexport/graphic_view_typhra_url_drops.cpp) =====
 
     // A drag offering an address or its title (the URL types, or a link
     // dragged from a browser) shows the generic operation over a graphic and
     // none over empty page; the drop links the frontmost graphic under it
-    // (acceptsURLTitleAtPoint). A drop without a sound address is refused.
+    // (GraphicViewHtml::acceptsURLTitleAtPoint). A drop without a sound
+    // address is refused.
     // Every other drag goes the canvas's way. Text being edited takes its
     // own drops: its editor lies over the page and gets them first.
     int draggingEntered(DraggingInfo* info) override;
@@ -109,18 +80,6 @@ public:
     bool performDragOperation(DraggingInfo* info) override;
     void concludeDragOperation(DraggingInfo* info) override;
 
-    // Links the frontmost graphic whose bounds hold the point to the
-    // address, with the title as its comment, as one "URL change", and
-    // shows the link inspector. False without a point or where no graphic
-    // lies; true without changing anything for an empty address (a drag
-    // only passing over).
-    bool acceptsURLTitleAtPoint(const QString& address, const QString& title, const Point* p);
-    // A dropped HTML file links the graphic under the point to the file's
-    // path relative to the document's export folder; refused with a message
-    // when the document has no export folder or the file lies outside every
-    // folder it shares with it. 1 linked, -1 refused (also where no graphic
-    // lies: the file is then not placed in any other way).
-    int linkHTMLFileAt(const QString& path, Point p);
     // The page's colour; a page's own HTML record that follows the page's
     // colour takes it too (never the document's master record).
     void setBgColor(const Color& color) override;

@@ -1,6 +1,7 @@
 #include "product/add_page_change.h"
 
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 namespace moldra {
 
@@ -32,14 +33,14 @@ void AddPageChange::noteViewAt(ObjectPtr page, int position)
 void AddPageChange::undoChange()
 {
     if (DocumentTyphra* doc = document())
-        doc->removeViewAt(view_, position_);
+        doc->pages().removeViewAt(view_, position_);
     PageChange::undoChange();
 }
 
 void AddPageChange::redoChange()
 {
     if (DocumentTyphra* doc = document())
-        doc->addViewAt(view_, position_);
+        doc->pages().addViewAt(view_, position_);
     PageChange::redoChange();
 }
 

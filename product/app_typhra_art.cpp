@@ -3,6 +3,7 @@
 #include "product/app_typhra.h"
 #include "product/app_typhra_texts.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "product/art_library_menu.h"
 
 #include "framework/defaults_helpers.h"
@@ -101,7 +102,7 @@ void AppTyphra::autoLoadEffects(Object*)
         ? openFile(art, QStringLiteral("Demo.moldra"))
         : nullptr;
     if (auto* demo = dynamic_cast<DocumentTyphra*>(opened.get())) {
-        demo->animatePagesWithTime(KNGetDefaultIntValue(QStringLiteral("DemoTimeInterval")));
+        demo->pages().animatePagesWithTime(KNGetDefaultIntValue(QStringLiteral("DemoTimeInterval")));
         return;
     }
     newDocument(this);

@@ -6,6 +6,7 @@
 
 #include "product/document_lookup.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 #include "platform/data_link.h"
 #include "platform/files.h"
@@ -26,7 +27,7 @@ public:
     static constexpr bool neverMadeByName = true;
     using DocumentTyphra::DocumentTyphra;
 
-    void initThingForLoadingWithTitle(const QString&) override { updatePages(); }
+    void initThingForLoadingWithTitle(const QString&) override { pages().updatePages(); }
 };
 
 MOLDRA_DEFINE_CLASS(SavedLinkSource, DocumentTyphra, 0, )

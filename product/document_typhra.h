@@ -39,6 +39,7 @@ class MenuItem;
 class OpenPanel;
 class PageNumText;
 class PageHtmlManager;
+class DocumentPages;
 class PageNumTwinsChange;
 class PrintInfo;
 class SavePanel;
@@ -59,7 +60,7 @@ QString makePath(const QString& directory, const QString& name);
 class DocumentTyphra : public DocumentKestrin, public PageNumberTwinsRole {
     MOLDRA_OBJECT(DocumentTyphra)
 public:
-    using DocumentKestrin::DocumentKestrin;
+    explicit DocumentTyphra(Key key);
     ~DocumentTyphra() override;
 
     // The version of the archive this class writes.
@@ -159,91 +160,20 @@ public:
     // The current page as a canvas.
     GraphicViewKestrin* currentPage() const;
     GraphicViewKestrin* pageAt(int index) const;
-    void updatePages();
+    // Going from page to page, adding, removing and reordering pages, the
+    // slide show and the page-number markers (document_pages.h).
+    DocumentPages& pages() const { return *pages_; }
     // Gives a page the document's link manager.
     void initView(GraphicView* page);
     // Links are looked for on every page; a source shown turns to its page.
     std::vector<Object*> linkPages() const override;
     void showLinkPage(int index) override;
 
-    // --- Page operations (document_typhra_page_commands.cpp) -------------------------
-
-    // Shows page n (counted from 1) at the current page's zoom, scrolled to
-    // its top; nothing for a page outside the list or the current one. No
-    // undo record.
-    void goToPage(int n);
-    // Recorded moves: one "Page Change" each.
-    void setCurrentPageNumber(int n);
-    void nextPage(Object* sender);
-    void previousPage(Object* sender);
-    // Add Page: appends on the last page; elsewhere asks whether to append
-    // or to insert after the current page. Shows the new page.
-    void addPage(Object* sender);
-    // One new empty page of the current page's size, appended (-1) or
-    // inserted at `position` (counted from 0), as one "Add Page" step.
-    void addAPage(int position);
-    // More pages than this at once are added under a progress window.
-    static constexpr int pagesAddedWithoutProgress = 10;
-    // `count` pages appended, then the last shown. Many pages are added
-    // under a progress window that answers between pages; its Stop keeps
-    // the pages added so far.
-    void addPages(int count);
-    // Copies of the current page after it, each one "Duplicate Page" step;
-    // the last copy is shown. Many copies are made as `addPages` adds pages.
-    void duplicatePage(Object* sender);
-    void duplicatePages(int count);
-    // A copy of the archived page inserted at `position`.
-    void duplicateAPageAt(const QByteArray& data, int position);
-    // Runs `step` with 0 to count - 1; beyond `pagesAddedWithoutProgress`
-    // under a progress window titled `title`. Answers the steps run (fewer
-    // when the user stopped).
-    int runPageSteps(int count, const QString& title, const std::function<void(int)>& step);
-    // A copy's non-empty title made unique among the pages.
-    void afterDuplicationAt(GraphicView* page, int position);
-    // Copy Page: every graphic of the current page to the pasteboard. Paste
-    // Page: a new page at the end holding the pasteboard's graphics, as one
-    // "Paste Page" step; nothing when the pasteboard holds none.
-    void copyPage(Object* sender);
-    void pastePage(Object* sender);
-    // Remove Page, after asking: one "Remove Page" step; the page before is
-    // shown (the new first page when the first was removed).
-    void removeCurrentPage(Object* sender);
-    // The undo records' primitives: the page put in at `position` and
-    // shown, or taken out and the page before shown.
-    void addViewAt(const ObjectPtr& page, int position);
-    void removeViewAt(const ObjectPtr& page, int position);
-    // Page Order: the page sorter, one "Page Order" step when confirmed.
-    void reorderPages(Object* sender);
-    void setPageList(const std::vector<ObjectPtr>& pages);
-    // Every page deselects everything.
-    void tellPagesToDeselect();
-    // The slide show: "DemoTimeInterval" seconds a page, round and round
-    // from the current page, until a key or the mouse button is pressed
-    // (that event is used up). The wait runs the event loop, so the pages
-    // draw and the stop is seen at once. One "Page Change" step back to the
-    // page it started on. A negative interval shows nothing; 0 does not
-    // wait.
-    void animatePages(Object* sender);
-    void animatePagesWithTime(double seconds);
     // The layers panel in front, showing the current page's layers.
     void loadLayerInspector(Object* sender);
 
-    // --- Page-number markers (document_typhra_page_numbers.cpp) ----------------------
+    // --- Page-number markers' twins (document_typhra_page_numbers.cpp) ----------------
 
-    bool noPageMarkerIn(const GraphicView* page) const;
-    PageNumText* pageMarkerFor(const GraphicView* page) const;
-    // Some page has no marker: Insert Page Number is enabled.
-    bool canUsePageNumMarker() const;
-    // The marker of the first page that has one.
-    PageNumText* firstPageMarker() const;
-    // Each marker of each page takes its page's number and this document
-    // as the keeper of its twins.
-    void updatePageNumTexts();
-    // Insert Page Number: a marker on every page without one, each page's
-    // insertion one "New" step; the first marker's frame and style when
-    // there is one, else centred 24 points up on the current page in the
-    // font panel's font, black.
-    void insertPageNum(Object* sender);
     // The change made to `marker` made to the marker of every other page,
     // from the last page to the first; recorded with the step in progress.
     void movePageNumsBy(PageNumText* marker, Point vector) override;
@@ -432,6 +362,8 @@ protected:
     void installPageAt(int index);
 
 private:
+    // The pages part changes the page list and shows pages.
+    friend class DocumentPages;
     // Reads a page list object of an archive into pages; throws on bad data.
     std::vector<ObjectPtr> pagesFromObject(const ObjectPtr& object) const;
     // The tool bar strip's height.
@@ -452,6 +384,7 @@ private:
     // the manager takes when it is made; saved as it is until then.
     ObjectPtr htmlMasterRecord_;
     std::shared_ptr<PageHtmlManager> pageHtmlManager_;
+    std::unique_ptr<DocumentPages> pages_;
 };
 
 // The window's delegate when it is a DocumentTyphra; none otherwise.

@@ -3,6 +3,7 @@
 // the link inspector. Every edit of the document is one undo step.
 #include "product/document_typhra.h"
 
+#include "canvas/graphic_view_html.h"
 #include "canvas/graphic_view_typhra.h"
 #include "product/app_typhra.h"
 #include "product/html_settings_change.h"
@@ -22,7 +23,7 @@ void DocumentTyphra::alignToTable(Object*)
     const auto change = std::make_shared<MoveDifferentChange>(page);
     change->startChangeIn(page);
     showTables_ = true;
-    page->alignToTableInRecord(*pageHtmlManager()->recordForView(page));
+    page->html().alignToTableInRecord(*pageHtmlManager()->recordForView(page));
     change->endChange();
 }
 

@@ -1,6 +1,7 @@
 // The document's menu items: which are enabled, and the titles that say
 // what the item will do.
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_selection.h"
@@ -84,7 +85,7 @@ bool DocumentTyphra::validateMenuItem(MenuItem& item)
     if (action == "reorderPages:" || action == "animatePages:" || action == "removeCurrentPage:")
         return answered(numberPages() > 1);
     if (action == "insertPageNum:")
-        return answered(canUsePageNumMarker());
+        return answered(pages().canUsePageNumMarker());
     if (action == "prepareForMailing:")
         return answered(hasLinks());
     if (action == "pastePage:")

@@ -1,6 +1,7 @@
-// DocumentTyphra: going from page to page, adding, duplicating, copying,
+// DocumentPages: going from page to page, adding, duplicating, copying,
 // pasting, removing and reordering pages, each an undo step, and the slide
 // show.
+#include "product/document_pages.h"
 #include "product/document_typhra.h"
 
 #include "product/add_page_change.h"
@@ -46,91 +47,91 @@ struct ChangesOff {
 
 // --- Showing a page ---------------------------------------------------------------------
 
-void DocumentTyphra::goToPage(int n)
+void DocumentPages::goToPage(int n)
 {
-    if (n < 1 || n > numberPages())
+    if (n < 1 || n > document_.numberPages())
         return;
-    const ObjectPtr page = pageList_[std::size_t(n - 1)];
-    if (page == view_)
+    const ObjectPtr page = document_.pageList_[std::size_t(n - 1)];
+    if (page == document_.view_)
         return;
     auto* next = dynamic_cast<GraphicViewKestrin*>(page.get());
     if (!next)
         return;
-    GraphicViewKestrin* shown = currentPage();
+    GraphicViewKestrin* shown = document_.currentPage();
     const float zoom = shown ? shown->zoom() : 1.0f;
-    if (TiledScrollView* scroller = scrollView())
+    if (TiledScrollView* scroller = document_.scrollView())
         scroller->updateRulers(nullptr);
     {
-        const ChangesOff off(*this);
+        const ChangesOff off(document_);
         next->setZoom(zoom);
     }
     next->remakeCacheIfNeeded();
-    installPageAt(n - 1);
+    document_.installPageAt(n - 1);
     // Only the page shown keeps a picture of itself.
     if (shown && shown != next)
         shown->releaseCache();
-    scrollToTop();
-    next->cleanUpDirt(this);
+    document_.scrollToTop();
+    next->cleanUpDirt(&document_);
     next->recacheSelection();
     updatePages();
-    if (window_)
-        window_->makeFirstResponder(next);
-    dirty();
-    updateInspector();
+    if (document_.window_)
+        document_.window_->makeFirstResponder(next);
+    document_.dirty();
+    document_.updateInspector();
 }
 
-void DocumentTyphra::setCurrentPageNumber(int n)
+void DocumentPages::setCurrentPageNumber(int n)
 {
-    auto change = std::make_shared<GoToPageChange>(this, currentPageNumber());
+    auto change = std::make_shared<GoToPageChange>(&document_, document_.currentPageNumber());
     change->startChange();
     goToPage(n);
-    dirty();
+    document_.dirty();
     change->endChange();
 }
 
-void DocumentTyphra::nextPage(Object*)
+void DocumentPages::nextPage(Object*)
 {
-    clearEditor();
-    setCurrentPageNumber(currentPageNumber() + 1);
+    document_.clearEditor();
+    setCurrentPageNumber(document_.currentPageNumber() + 1);
 }
 
-void DocumentTyphra::previousPage(Object*)
+void DocumentPages::previousPage(Object*)
 {
-    clearEditor();
-    setCurrentPageNumber(currentPageNumber() - 1);
+    document_.clearEditor();
+    setCurrentPageNumber(document_.currentPageNumber() - 1);
 }
 
 // --- The primitives of undo and redo ------------------------------------------------------
 
-void DocumentTyphra::addViewAt(const ObjectPtr& page, int position)
+void DocumentPages::addViewAt(const ObjectPtr& page, int position)
 {
-    if (!page || std::find(pageList_.begin(), pageList_.end(), page) != pageList_.end())
+    if (!page || std::find(document_.pageList_.begin(), document_.pageList_.end(), page) != document_.pageList_.end())
         return;
-    position = std::clamp(position, 0, numberPages());
-    pageList_.insert(pageList_.begin() + position, page);
+    position = std::clamp(position, 0, document_.numberPages());
+    document_.pageList_.insert(document_.pageList_.begin() + position, page);
     goToPage(position + 1);
     updatePages();
 }
 
-void DocumentTyphra::removeViewAt(const ObjectPtr& page, int)
+void DocumentPages::removeViewAt(const ObjectPtr& page, int)
 {
-    auto it = std::find(pageList_.begin(), pageList_.end(), page);
+    auto it = std::find(document_.pageList_.begin(), document_.pageList_.end(), page);
     // The list is never empty.
-    if (it == pageList_.end() || numberPages() < 2)
+    if (it == document_.pageList_.end() || document_.numberPages() < 2)
         return;
-    const int position = int(it - pageList_.begin());
-    pageList_.erase(it);
+    const int position = int(it - document_.pageList_.begin());
+    document_.pageList_.erase(it);
     goToPage(position == 0 ? 1 : position);
     updatePages();
 }
 
 // --- Adding pages -------------------------------------------------------------------------------
 
-void DocumentTyphra::addPage(Object*)
+void DocumentPages::addPage(Object*)
 {
-    const int p = currentPageNumber();
-    clearEditor();
-    bool append = p == numberPages();
+    const int p = document_.currentPageNumber();
+    document_.clearEditor();
+    bool append = p == document_.numberPages();
     if (!append) {
         const int answer = runAlert(appTexts::moldra("Add Page"),
             appTexts::moldra("Append a new page at the end of the document, or insert it after current page?"),
@@ -141,37 +142,37 @@ void DocumentTyphra::addPage(Object*)
     }
     if (append) {
         addAPage(-1);
-        goToPage(numberPages());
+        goToPage(document_.numberPages());
     } else {
         addAPage(p);
         goToPage(p + 1);
     }
     if (firstPageMarker())
-        insertPageNum(this);
+        insertPageNum(&document_);
 }
 
-void DocumentTyphra::addAPage(int position)
+void DocumentPages::addAPage(int position)
 {
-    const GraphicViewKestrin* shown = currentPage();
-    const ClassInfo* cls = viewClass();
+    const GraphicViewKestrin* shown = document_.currentPage();
+    const ClassInfo* cls = document_.viewClass();
     ObjectPtr page = cls ? cls->create() : nullptr;
     auto* canvas = dynamic_cast<GraphicViewKestrin*>(page.get());
     if (!canvas)
         return;
-    auto change = std::make_shared<AddPageChange>(this);
+    auto change = std::make_shared<AddPageChange>(&document_);
     change->startChange();
-    const Rect bounds = shown ? shown->bounds() : calcFrame(*printInfo_);
+    const Rect bounds = shown ? shown->bounds() : calcFrame(*document_.printInfo_);
     canvas->initWithFrame(Rect(0, 0, bounds.width(), bounds.height()));
     canvas->releaseCache();
-    initView(canvas);
-    const int at = position < 0 ? numberPages() : std::clamp(position, 0, numberPages());
-    pageList_.insert(pageList_.begin() + at, page);
+    document_.initView(canvas);
+    const int at = position < 0 ? document_.numberPages() : std::clamp(position, 0, document_.numberPages());
+    document_.pageList_.insert(document_.pageList_.begin() + at, page);
     change->noteViewAt(page, at);
     change->endChange();
     updatePages();
 }
 
-int DocumentTyphra::runPageSteps(int count, const QString& title, const std::function<void(int)>& step)
+int DocumentPages::runPageSteps(int count, const QString& title, const std::function<void(int)>& step)
 {
     if (count <= pagesAddedWithoutProgress) {
         for (int i = 0; i < count; ++i)
@@ -181,38 +182,38 @@ int DocumentTyphra::runPageSteps(int count, const QString& title, const std::fun
     // A page takes a few milliseconds: the window handles its events after
     // each, so the program answers and Stop ends the run between pages.
     std::shared_ptr<TimeMonitor> monitor = TimeMonitor::new_();
-    monitor->beginTiming(this);
+    monitor->beginTiming(&document_);
     monitor->setTitle(title);
     int done = 0;
     while (done < count && monitor->percentageDoneDone(float(done) / float(count), done))
         step(done++);
-    monitor->endTiming(this);
+    monitor->endTiming(&document_);
     return done;
 }
 
-void DocumentTyphra::addPages(int count)
+void DocumentPages::addPages(int count)
 {
     runPageSteps(count, appTexts::moldra("Adding Pages..."), [this](int) { addAPage(-1); });
-    goToPage(numberPages());
+    goToPage(document_.numberPages());
     if (firstPageMarker())
-        insertPageNum(this);
+        insertPageNum(&document_);
 }
 
 // --- Duplicating pages --------------------------------------------------------------------------
 
-void DocumentTyphra::duplicatePage(Object*)
+void DocumentPages::duplicatePage(Object*)
 {
     duplicatePages(1);
 }
 
-void DocumentTyphra::duplicatePages(int count)
+void DocumentPages::duplicatePages(int count)
 {
-    const int n = currentPageNumber();
-    clearEditor();
-    GraphicViewKestrin* page = currentPage();
+    const int n = document_.currentPageNumber();
+    document_.clearEditor();
+    GraphicViewKestrin* page = document_.currentPage();
     if (!page || count < 1)
         return;
-    const QByteArray data = Archiver::archivedDataWithRootObject(view_);
+    const QByteArray data = Archiver::archivedDataWithRootObject(document_.view_);
     count = runPageSteps(count, appTexts::moldra("Duplicating Pages..."),
         [this, &data, n](int i) { duplicateAPageAt(data, n + i); });
     if (count < 1)
@@ -223,7 +224,7 @@ void DocumentTyphra::duplicatePages(int count)
     goToPage(n + count);
 }
 
-void DocumentTyphra::duplicateAPageAt(const QByteArray& data, int position)
+void DocumentPages::duplicateAPageAt(const QByteArray& data, int position)
 {
     ObjectPtr copy;
     try {
@@ -233,89 +234,89 @@ void DocumentTyphra::duplicateAPageAt(const QByteArray& data, int position)
         return;
     }
     auto* page = dynamic_cast<GraphicViewKestrin*>(copy.get());
-    const ClassInfo* cls = viewClass();
+    const ClassInfo* cls = document_.viewClass();
     if (!page || (cls && !copy->isKindOf(*cls)))
         return;
     page->releaseCache();
-    auto change = std::make_shared<DuplicatePageChange>(this);
-    initView(page);
-    const int at = std::clamp(position, 0, numberPages());
+    auto change = std::make_shared<DuplicatePageChange>(&document_);
+    document_.initView(page);
+    const int at = std::clamp(position, 0, document_.numberPages());
     afterDuplicationAt(page, at);
     change->startChange();
-    pageList_.insert(pageList_.begin() + at, copy);
+    document_.pageList_.insert(document_.pageList_.begin() + at, copy);
     change->noteViewAt(copy, at);
     change->endChange();
     updatePages();
 }
 
-void DocumentTyphra::afterDuplicationAt(GraphicView* page, int position)
+void DocumentPages::afterDuplicationAt(GraphicView* page, int position)
 {
     if (!page || page->pageTitle().isEmpty())
         return;
     std::vector<QString> titles;
-    titles.reserve(pageList_.size());
-    for (const ObjectPtr& each : pageList_) {
+    titles.reserve(document_.pageList_.size());
+    for (const ObjectPtr& each : document_.pageList_) {
         auto* other = dynamic_cast<GraphicView*>(each.get());
         titles.push_back(other ? other->pageTitle() : QString());
     }
-    const QString unique = firstUniqueInToPage(page->pageTitle(), titles, position);
+    const QString unique = DocumentTyphra::firstUniqueInToPage(page->pageTitle(), titles, position);
     if (unique != page->pageTitle())
         page->setPageTitle(unique);
 }
 
 // --- Copying and pasting pages ----------------------------------------------------------------
 
-void DocumentTyphra::copyPage(Object*)
+void DocumentPages::copyPage(Object*)
 {
-    clearEditor();
-    if (GraphicViewKestrin* page = currentPage())
-        page->pasteboard().copyAll(this);
+    document_.clearEditor();
+    if (GraphicViewKestrin* page = document_.currentPage())
+        page->pasteboard().copyAll(&document_);
 }
 
-void DocumentTyphra::pastePage(Object*)
+void DocumentPages::pastePage(Object*)
 {
-    clearEditor();
-    const GraphicViewKestrin* shown = currentPage();
-    const ClassInfo* cls = viewClass();
+    document_.clearEditor();
+    const GraphicViewKestrin* shown = document_.currentPage();
+    const ClassInfo* cls = document_.viewClass();
     ObjectPtr page = cls ? cls->create() : nullptr;
     auto* canvas = dynamic_cast<GraphicViewKestrin*>(page.get());
     if (!canvas || !shown)
         return;
     canvas->initWithFrame(Rect(0, 0, shown->bounds().width(), shown->bounds().height()));
-    initView(canvas);
-    if (!canvas->pasteboard().pasteAll(this))
+    document_.initView(canvas);
+    if (!canvas->pasteboard().pasteAll(&document_))
         return;
     // A new page has only the default layer: the graphics of other layers
     // join it, as a paste onto a page without their layers does.
     for (const GraphicPtr& graphic : canvas->graphics())
         canvas->allowPasteOf(graphic.get());
-    auto change = std::make_shared<PastePageChange>(this);
+    auto change = std::make_shared<PastePageChange>(&document_);
     change->startChange();
-    pageList_.push_back(page);
-    change->noteViewAt(page, numberPages() - 1);
-    goToPage(numberPages());
+    document_.pageList_.push_back(page);
+    change->noteViewAt(page, document_.numberPages() - 1);
+    goToPage(document_.numberPages());
     change->endChange();
     updatePages();
 }
 
 // --- Removing a page ---------------------------------------------------------------------------
 
-void DocumentTyphra::removeCurrentPage(Object*)
+void DocumentPages::removeCurrentPage(Object*)
 {
-    const int i = currentPageNumber() - 1;
-    if (i < 0 || numberPages() < 2)
+    const int i = document_.currentPageNumber() - 1;
+    if (i < 0 || document_.numberPages() < 2)
         return;
     const int answer = runAlert(appTexts::moldra("Remove Page"),
         stringWithFormat(appTexts::moldra("Really remove page %d? (Use Undo if you change your mind later)"), i + 1),
         appTexts::kestrinLib("OK"), appTexts::kestrinLib("Cancel"));
     if (answer != AlertDefaultReturn)
         return;
-    auto change = std::make_shared<RemovePageChange>(this);
-    clearEditor();
+    auto change = std::make_shared<RemovePageChange>(&document_);
+    document_.clearEditor();
     change->startChange();
-    const ObjectPtr page = view_;
+    const ObjectPtr page = document_.view_;
     change->noteViewAt(page, i);
-    pageList_.erase(pageList_.begin() + i);
+    document_.pageList_.erase(document_.pageList_.begin() + i);
     goToPage(i == 0 ? 1 : i);
     change->endChange();
     updatePages();
@@ -323,46 +324,46 @@ void DocumentTyphra::removeCurrentPage(Object*)
 
 // --- Page order ---------------------------------------------------------------------------------
 
-void DocumentTyphra::reorderPages(Object*)
+void DocumentPages::reorderPages(Object*)
 {
-    clearEditor();
-    if (PageOrder::shared().runModalForViewListAndDocument(pageList_, this))
+    document_.clearEditor();
+    if (PageOrder::shared().runModalForViewListAndDocument(document_.pageList_, &document_))
         updatePages();
 }
 
-void DocumentTyphra::setPageList(const std::vector<ObjectPtr>& pages)
+void DocumentPages::setPageList(const std::vector<ObjectPtr>& pages)
 {
     if (pages.empty())
         return;
-    pageList_ = pages;
+    document_.pageList_ = pages;
     updatePages();
 }
 
 // --- The slide show ----------------------------------------------------------------------------
 
-void DocumentTyphra::tellPagesToDeselect()
+void DocumentPages::tellPagesToDeselect()
 {
-    for (const ObjectPtr& each : pageList_)
+    for (const ObjectPtr& each : document_.pageList_)
         if (auto* page = dynamic_cast<GraphicView*>(each.get()))
-            page->deselectAll(this);
+            page->deselectAll(&document_);
 }
 
-void DocumentTyphra::animatePages(Object*)
+void DocumentPages::animatePages(Object*)
 {
-    clearEditor();
+    document_.clearEditor();
     animatePagesWithTime(KNGetDefaultIntValue(QStringLiteral("DemoTimeInterval")));
 }
 
-void DocumentTyphra::animatePagesWithTime(double seconds)
+void DocumentPages::animatePagesWithTime(double seconds)
 {
     // Closing the window during the show must not take the document from
     // under the loop.
-    const std::shared_ptr<Object> keep = shared_from_this();
+    const std::shared_ptr<Object> keep = document_.shared_from_this();
     // Showing the pages edits nothing: a document without changes has none
     // after the show either.
-    const bool wasEdited = window_ && window_->isDocumentEdited();
-    int i = currentPageNumber();
-    auto change = std::make_shared<GoToPageChange>(this, i);
+    const bool wasEdited = document_.window_ && document_.window_->isDocumentEdited();
+    int i = document_.currentPageNumber();
+    auto change = std::make_shared<GoToPageChange>(&document_, i);
     change->startChange();
     tellPagesToDeselect();
     if (seconds >= 0 && std::isfinite(seconds)) {
@@ -379,9 +380,9 @@ void DocumentTyphra::animatePagesWithTime(double seconds)
             // quitting; a show whose window went has nothing to show.
             if (seconds > 0 && waited.elapsed() + 5 < qint64(seconds * 1000))
                 break;
-            if (!window_ || !window_->isVisible())
+            if (!document_.window_ || !document_.window_->isVisible())
                 break;
-            if (i > numberPages())
+            if (i > document_.numberPages())
                 i = 1;
             goToPage(i);
             ++i;
@@ -389,7 +390,7 @@ void DocumentTyphra::animatePagesWithTime(double seconds)
     }
     change->endChange();
     if (!wasEdited)
-        clean(this);
+        document_.clean(&document_);
 }
 
 // --- The layers panel -------------------------------------------------------------------------

@@ -1,8 +1,10 @@
-// DocumentTyphra: page-number markers. Each page holds at most one marker
-// that counts (pageMarkerIn); the document numbers them whenever its pages
-// change, inserts them on the pages without one, and makes a change to one
-// marker to the markers of all other pages, recording those in the step of
-// the change (PageNumTwinsChange).
+// Page-number markers. Each page holds at most one marker that counts
+// (pageMarkerIn); the document's pages part numbers them whenever the pages
+// change and inserts them on the pages without one; the document, as the
+// markers' twins role, makes a change to one marker to the markers of all
+// other pages, recording those in the step of the change
+// (PageNumTwinsChange).
+#include "product/document_pages.h"
 #include "product/document_typhra.h"
 
 #include "product/page_num_twins_change.h"
@@ -17,39 +19,39 @@
 
 namespace moldra {
 
-bool DocumentTyphra::noPageMarkerIn(const GraphicView* page) const
+bool DocumentPages::noPageMarkerIn(const GraphicView* page) const
 {
     return !pageMarkerFor(page);
 }
 
-PageNumText* DocumentTyphra::pageMarkerFor(const GraphicView* page) const
+PageNumText* DocumentPages::pageMarkerFor(const GraphicView* page) const
 {
     return page ? pageMarkerIn(page->glist()) : nullptr;
 }
 
-bool DocumentTyphra::canUsePageNumMarker() const
+bool DocumentPages::canUsePageNumMarker() const
 {
-    for (int i = 0; i < numberPages(); ++i)
-        if (noPageMarkerIn(pageAt(i)))
+    for (int i = 0; i < document_.numberPages(); ++i)
+        if (noPageMarkerIn(document_.pageAt(i)))
             return true;
     return false;
 }
 
-PageNumText* DocumentTyphra::firstPageMarker() const
+PageNumText* DocumentPages::firstPageMarker() const
 {
-    for (int i = 0; i < numberPages(); ++i)
-        if (PageNumText* marker = pageMarkerFor(pageAt(i)))
+    for (int i = 0; i < document_.numberPages(); ++i)
+        if (PageNumText* marker = pageMarkerFor(document_.pageAt(i)))
             return marker;
     return nullptr;
 }
 
-void DocumentTyphra::updatePageNumTexts()
+void DocumentPages::updatePageNumTexts()
 {
-    const std::shared_ptr<Object> self = shared_from_this();
-    GraphicViewKestrin* shown = currentPage();
+    const std::shared_ptr<Object> self = document_.shared_from_this();
+    GraphicViewKestrin* shown = document_.currentPage();
     std::vector<PageNumText*> markers;
-    for (int i = 0; i < numberPages(); ++i) {
-        GraphicViewKestrin* page = pageAt(i);
+    for (int i = 0; i < document_.numberPages(); ++i) {
+        GraphicViewKestrin* page = document_.pageAt(i);
         if (!page)
             continue;
         markers.clear();
@@ -61,6 +63,46 @@ void DocumentTyphra::updatePageNumTexts()
                 page->cache(marker->extendedBounds());
         }
     }
+}
+
+void DocumentPages::insertPageNum(Object*)
+{
+    Font font = FontManager::shared()->selectedFont();
+    Color color = Color::black();
+    int alignment = 2;
+    document_.clearEditor();
+    GraphicViewKestrin* shown = document_.currentPage();
+    if (!shown)
+        return;
+    Rect frame;
+    if (const PageNumText* first = firstPageMarker()) {
+        frame = first->bounds();
+        alignment = first->textAlignment();
+        color = first->textColor();
+        font = first->font();
+    } else {
+        const Rect b = shown->bounds();
+        const float w = std::ceil(2 * font.widthOfString("##"));
+        const float h = std::ceil(1.5 * font.pointSize());
+        const Point origin = shown->grid(Point(std::floor((b.size.width - w) / 2), 24));
+        frame = Rect(origin.x, origin.y, w, h);
+    }
+    for (int i = 0; i < document_.numberPages(); ++i) {
+        GraphicViewKestrin* page = document_.pageAt(i);
+        if (!page || !noPageMarkerIn(page))
+            continue;
+        auto marker = std::make_shared<PageNumText>();
+        marker->initFrameInFontAlignmentColor(frame, page, font, alignment, color);
+        marker->setPageNumberTwins(i + 1, document_.shared_from_this());
+        const auto change = CreateGraphicsChange::make(page, marker);
+        if (change)
+            change->startChangeIn(shown);
+        page->insertGraphic(marker);
+        if (change)
+            change->endChange();
+        page->deselectAll(&document_);
+    }
+    document_.updateInspector();
 }
 
 std::shared_ptr<PageNumTwinsChange> DocumentTyphra::twinsRecordFor(const PageNumText* marker)
@@ -92,7 +134,7 @@ void DocumentTyphra::forwardToTwins(PageNumText* marker, const std::function<voi
     const std::shared_ptr<PageNumTwinsChange> record = twinsRecordFor(marker);
     for (int i = numberPages() - 1; i >= 0; --i) {
         GraphicViewKestrin* page = pageAt(i);
-        PageNumText* twin = pageMarkerFor(page);
+        PageNumText* twin = pages().pageMarkerFor(page);
         if (!twin || twin == marker)
             continue;
         if (record)
@@ -127,46 +169,6 @@ void DocumentTyphra::setColorPageNumsWith(PageNumText* marker, const Color& colo
 void DocumentTyphra::setAlignPageNumsWith(PageNumText* marker, int alignment)
 {
     forwardToTwins(marker, [alignment](PageNumText& twin) { twin.setTextAlignment(alignment); });
-}
-
-void DocumentTyphra::insertPageNum(Object*)
-{
-    Font font = FontManager::shared()->selectedFont();
-    Color color = Color::black();
-    int alignment = 2;
-    clearEditor();
-    GraphicViewKestrin* shown = currentPage();
-    if (!shown)
-        return;
-    Rect frame;
-    if (const PageNumText* first = firstPageMarker()) {
-        frame = first->bounds();
-        alignment = first->textAlignment();
-        color = first->textColor();
-        font = first->font();
-    } else {
-        const Rect b = shown->bounds();
-        const float w = std::ceil(2 * font.widthOfString("##"));
-        const float h = std::ceil(1.5 * font.pointSize());
-        const Point origin = shown->grid(Point(std::floor((b.size.width - w) / 2), 24));
-        frame = Rect(origin.x, origin.y, w, h);
-    }
-    for (int i = 0; i < numberPages(); ++i) {
-        GraphicViewKestrin* page = pageAt(i);
-        if (!page || !noPageMarkerIn(page))
-            continue;
-        auto marker = std::make_shared<PageNumText>();
-        marker->initFrameInFontAlignmentColor(frame, page, font, alignment, color);
-        marker->setPageNumberTwins(i + 1, shared_from_this());
-        const auto change = CreateGraphicsChange::make(page, marker);
-        if (change)
-            change->startChangeIn(shown);
-        page->insertGraphic(marker);
-        if (change)
-            change->endChange();
-        page->deselectAll(this);
-    }
-    updateInspector();
 }
 
 } // namespace moldra

@@ -2,6 +2,8 @@
 // delegate and the inspector placement.
 #include "product/document_typhra.h"
 
+#include "product/document_pages.h"
+
 #include "platform/data_link.h"
 #include "product/document_pictures.h"
 #include "product/zoom_multi_page_accessory.h"
@@ -41,18 +43,18 @@ MOLDRA_DEFINE_CLASS(DocumentTyphra, DocumentKestrin, 0,
     info.addAction("prepareForMailing:", actionOf(&DocumentTyphra::prepareForMailing));
     info.addAction("printDocument:", actionOf(&DocumentTyphra::printDocument));
     info.addAction("insertDate:", actionOf(&DocumentTyphra::insertDate));
-    info.addAction("insertPageNum:", actionOf(&DocumentTyphra::insertPageNum));
+    info.addAction("insertPageNum:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().insertPageNum(sender); });
     info.addAction("saveImage:", actionOf(&DocumentTyphra::saveImage));
     info.addAction("openImage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).openImage(sender); });
-    info.addAction("nextPage:", actionOf(&DocumentTyphra::nextPage));
-    info.addAction("previousPage:", actionOf(&DocumentTyphra::previousPage));
-    info.addAction("addPage:", actionOf(&DocumentTyphra::addPage));
-    info.addAction("duplicatePage:", actionOf(&DocumentTyphra::duplicatePage));
-    info.addAction("copyPage:", actionOf(&DocumentTyphra::copyPage));
-    info.addAction("pastePage:", actionOf(&DocumentTyphra::pastePage));
-    info.addAction("removeCurrentPage:", actionOf(&DocumentTyphra::removeCurrentPage));
-    info.addAction("reorderPages:", actionOf(&DocumentTyphra::reorderPages));
-    info.addAction("animatePages:", actionOf(&DocumentTyphra::animatePages));
+    info.addAction("nextPage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().nextPage(sender); });
+    info.addAction("previousPage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().previousPage(sender); });
+    info.addAction("addPage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().addPage(sender); });
+    info.addAction("duplicatePage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().duplicatePage(sender); });
+    info.addAction("copyPage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().copyPage(sender); });
+    info.addAction("pastePage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().pastePage(sender); });
+    info.addAction("removeCurrentPage:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().removeCurrentPage(sender); });
+    info.addAction("reorderPages:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().reorderPages(sender); });
+    info.addAction("animatePages:", [](Object& self, Object* sender) { static_cast<DocumentTyphra&>(self).pages().animatePages(sender); });
     info.addAction("loadLayerInspector:", actionOf(&DocumentTyphra::loadLayerInspector));
     info.addAction("updateInspector", [](Object& self, Object*) { static_cast<DocumentTyphra&>(self).updateInspector(); });)
 
@@ -69,6 +71,12 @@ namespace {
 }();
 
 } // namespace
+
+DocumentTyphra::DocumentTyphra(Key key)
+    : DocumentKestrin(key)
+    , pages_(std::make_unique<DocumentPages>(*this))
+{
+}
 
 DocumentTyphra::~DocumentTyphra()
 {
@@ -117,12 +125,12 @@ void DocumentTyphra::initThings()
     pageList_.assign(1, view_);
     isHTML_ = true;
     // The zoom accessory shows "1 / 1" from the start.
-    updatePages();
+    pages().updatePages();
 }
 
 void DocumentTyphra::initThingForLoadingWithTitle(const QString& title)
 {
-    updatePages();
+    pages().updatePages();
     updateInspector();
     if (GraphicViewKestrin* page = currentPage())
         page->updateLinksPanel();
@@ -192,11 +200,11 @@ void DocumentTyphra::installPageAt(int index)
         installViewInScrollView(old);
 }
 
-void DocumentTyphra::updatePages()
+void DocumentPages::updatePages()
 {
-    if (TiledScrollView* scroller = scrollView())
+    if (TiledScrollView* scroller = document_.scrollView())
         if (auto* accessory = dynamic_cast<Object*>(scroller->zoomAccessory()))
-            accessory->performAction("updateButtons", this);
+            accessory->performAction("updateButtons", &document_);
     updatePageNumTexts();
 }
 
@@ -222,7 +230,7 @@ std::vector<Object*> DocumentTyphra::linkPages() const
 void DocumentTyphra::showLinkPage(int index)
 {
     if (index + 1 != currentPageNumber())
-        goToPage(index + 1);
+        pages().goToPage(index + 1);
 }
 
 // --- Inspector -------------------------------------------------------------------------

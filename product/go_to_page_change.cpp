@@ -1,6 +1,7 @@
 #include "product/go_to_page_change.h"
 
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 namespace moldra {
 
@@ -21,7 +22,7 @@ void GoToPageChange::undoChange()
 {
     if (DocumentTyphra* doc = document()) {
         newPageNum_ = doc->currentPageNumber();
-        doc->goToPage(oldPageNum_);
+        doc->pages().goToPage(oldPageNum_);
     }
     PageChange::undoChange();
 }
@@ -29,7 +30,7 @@ void GoToPageChange::undoChange()
 void GoToPageChange::redoChange()
 {
     if (DocumentTyphra* doc = document())
-        doc->goToPage(newPageNum_);
+        doc->pages().goToPage(newPageNum_);
     PageChange::redoChange();
 }
 

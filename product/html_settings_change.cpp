@@ -1,6 +1,7 @@
 #include "product/html_settings_change.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "product/document_typhra.h"
 #include "webexport/page_html_record.h"
 
@@ -29,7 +30,7 @@ HTMLSettingsChange::Settings HTMLSettingsChange::read() const
     settings.master = doc->pageHtmlManager()->masterRecord();
     for (const ObjectPtr& page : *doc->pageList()) {
         auto* view = dynamic_cast<GraphicViewKestrin*>(page.get());
-        settings.pages.push_back(view ? view->pageHtmlRecord() : nullptr);
+        settings.pages.push_back(view ? view->html().pageHtmlRecord() : nullptr);
     }
     return settings;
 }
@@ -44,7 +45,7 @@ void HTMLSettingsChange::write(const Settings& settings)
     const std::vector<ObjectPtr>& pages = *doc->pageList();
     for (std::size_t i = 0; i < pages.size() && i < settings.pages.size(); ++i)
         if (auto* view = dynamic_cast<GraphicViewKestrin*>(pages[i].get()))
-            view->setPageHtmlRecord(settings.pages[i]);
+            view->html().setPageHtmlRecord(settings.pages[i]);
     if (GraphicViewKestrin* page = doc->currentPage())
         page->cleanUpDirt(nullptr);
 }

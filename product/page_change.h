@@ -1,8 +1,9 @@
 // The undo records of the document's page operations. Each keeps the
 // document it acts on (weakly: the document owns its undo list, so a record
 // outlives it only when someone else holds the record) and goes through
-// the document's primitives: goToPage, addViewAt, removeViewAt and
-// setPageList. The records are named from the table "Moldra".
+// the primitives of the document's pages part (document_pages.h):
+// goToPage, addViewAt, removeViewAt and setPageList. The records are named
+// from the table "Moldra".
 //
 // A page that is out of the page list because its addition was undone, or
 // its removal is done, is kept alive by the record alone; it goes when the

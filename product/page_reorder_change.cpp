@@ -1,6 +1,7 @@
 #include "product/page_reorder_change.h"
 
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 namespace moldra {
 
@@ -21,7 +22,7 @@ void PageReorderChange::undoChange()
 {
     if (DocumentTyphra* doc = document()) {
         newList_ = *doc->pageList();
-        doc->setPageList(oldList_);
+        doc->pages().setPageList(oldList_);
     }
     PageChange::undoChange();
 }
@@ -29,7 +30,7 @@ void PageReorderChange::undoChange()
 void PageReorderChange::redoChange()
 {
     if (DocumentTyphra* doc = document())
-        doc->setPageList(newList_);
+        doc->pages().setPageList(newList_);
     PageChange::redoChange();
 }
 

@@ -1,6 +1,7 @@
 #include "product/remove_page_change.h"
 
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 namespace moldra {
 
@@ -20,14 +21,14 @@ void RemovePageChange::noteViewAt(ObjectPtr page, int position)
 void RemovePageChange::undoChange()
 {
     if (DocumentTyphra* doc = document())
-        doc->addViewAt(view_, position_);
+        doc->pages().addViewAt(view_, position_);
     PageChange::undoChange();
 }
 
 void RemovePageChange::redoChange()
 {
     if (DocumentTyphra* doc = document())
-        doc->removeViewAt(view_, position_);
+        doc->pages().removeViewAt(view_, position_);
     PageChange::redoChange();
 }
 

@@ -2,6 +2,7 @@
 
 #include "product/app_typhra_texts.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 #include "platform/alert.h"
 #include "platform/format.h"
@@ -168,7 +169,7 @@ void ZoomMultiPageAccessory::decrementPage(Object*)
 {
     updatePageNumber(std::max(fieldNumber(pageNumberField_) - 1, 1));
     if (DocumentTyphra* doc = document())
-        doc->previousPage(this);
+        doc->pages().previousPage(this);
     makeGraphicViewFirstResponder();
 }
 
@@ -178,7 +179,7 @@ void ZoomMultiPageAccessory::incrementPage(Object*)
     const int n = doc ? doc->numberPages() : 1;
     updatePageNumber(std::min(fieldNumber(pageNumberField_) + 1, n));
     if (DocumentTyphra* d = document())
-        d->nextPage(this);
+        d->pages().nextPage(this);
     makeGraphicViewFirstResponder();
 }
 
@@ -190,7 +191,7 @@ void ZoomMultiPageAccessory::goDirectlyToPage(Object*)
     const int n = doc->numberPages();
     const int p = std::max(fieldNumber(pageNumberField_), 1);
     if (p <= n) {
-        doc->setCurrentPageNumber(p);
+        doc->pages().setCurrentPageNumber(p);
     } else {
         const int extra = p - n;
         const QString title = appTexts::moldra("Page Range");
@@ -200,13 +201,13 @@ void ZoomMultiPageAccessory::goDirectlyToPage(Object*)
                       cancel = appTexts::kestrinLib("Cancel");
         // A mistyped large number and a second Return must not add
         // thousands of pages: beyond a few, Cancel is the default button.
-        const bool many = extra > DocumentTyphra::pagesAddedWithoutProgress;
+        const bool many = extra > DocumentPages::pagesAddedWithoutProgress;
         const int answer = many ? runAlert(title, message, cancel, add, duplicate)
                                 : runAlert(title, message, add, duplicate, cancel);
         if (answer == (many ? AlertAlternateReturn : AlertDefaultReturn))
-            doc->addPages(extra);
+            doc->pages().addPages(extra);
         else if (answer == (many ? AlertOtherReturn : AlertAlternateReturn))
-            doc->duplicatePages(extra);
+            doc->pages().duplicatePages(extra);
         else
             updateButtons();
     }

@@ -13,6 +13,7 @@
 #include "platform/rtf.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "webexport/html_record.h"
 
 #include "scripts/picture_program.h"
@@ -91,7 +92,7 @@ bool save(DocumentTyphra& document, const QString& path)
 {
     for (int i = 0; i < document.numberPages(); ++i)
         document.pageAt(i)->deselectAll(nullptr);
-    document.goToPage(1);
+    document.pages().goToPage(1);
     document.setIsHTML(true);
     const QFileInfo target(path);
     QDir().mkpath(target.absolutePath());
@@ -159,7 +160,7 @@ void writeSample(DocumentTyphra& document)
     away->setHtmlRecord(linkToAddress(QStringLiteral("http://www.moldra.example/"), QStringLiteral("Moldra")));
     first->insertGraphic(away);
 
-    document.addPage(nullptr);
+    document.pages().addPage(nullptr);
     GraphicViewKestrin* second = document.currentPage();
     second->setPageTitle(QStringLiteral("Second Page"));
     Column two(second);

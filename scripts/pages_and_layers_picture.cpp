@@ -14,6 +14,7 @@
 #include "inspectors/drag_matrix.h"
 #include "product/app_typhra.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "product/page_order.h"
 
 #include "platform/color.h"
@@ -46,14 +47,14 @@ int main(int argc, char** argv)
         Color::calibratedRGB(0.9f, 0.35f, 0.3f) };
     for (int k = 0; k < 3; ++k) {
         if (k > 0)
-            document->addAPage(-1);
+            document->pages().addAPage(-1);
         GraphicViewKestrin* page = document->pageAt(k);
         page->insertGraphic(pictures::shape<Rectangle>(Rect(60, 420 + 40 * k, 260, 200), 2, black, colours[k]));
         page->insertGraphic(pictures::shape<Circle>(Rect(300 - 60 * k, 160, 200, 200), 3, black, colours[(k + 1) % 3]));
         page->insertGraphic(pictures::shape<RoundBox>(Rect(100, 60 + 30 * k, 300, 90), 1.5f, black, colours[(k + 2) % 3]));
         page->deselectAll(nullptr);
     }
-    document->goToPage(2);
+    document->pages().goToPage(2);
     auto* page = dynamic_cast<GraphicViewTyphra*>(document->currentPage());
     if (!page)
         return program.fail("no product page");

@@ -3,6 +3,8 @@
 // HTML file dropped becomes the link of the graphic under it.
 #include "canvas/graphic_view_typhra.h"
 
+#include "canvas/graphic_view_html.h"
+
 #include "canvas/dragging_info.h"
 
 #include "graphics/image.h"
@@ -46,7 +48,7 @@ int GraphicViewTyphra::loadFileExtensionDoLinkAtIcon(const QString& path, const 
     // An HTML file becomes the link of the graphic it was dropped on.
     if (extension.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0
         || extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0)
-        return linkHTMLFileAt(path, p);
+        return html().linkHTMLFileAt(path, p);
     if (alternate && !doLink)
         return initTemplateFromFile(path) ? 1 : -1;
     return GraphicViewKestrin::loadFileExtensionDoLinkAtIcon(path, extension, doLink, p);

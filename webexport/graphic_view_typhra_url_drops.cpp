@@ -2,6 +2,8 @@
 // Vannet or a browser becomes the link of the graphic it is dropped on.
 #include "canvas/graphic_view_typhra.h"
 
+#include "canvas/graphic_view_html.h"
+
 #include "canvas/dragging_info.h"
 
 #include "webexport/link_address.h"
@@ -41,7 +43,7 @@ int GraphicViewTyphra::draggingUpdated(DraggingInfo* info)
     if (!urlDrag_ || !info)
         return GraphicViewKestrin::draggingUpdated(info);
     const Point p = info->draggingLocation();
-    return acceptsURLTitleAtPoint(QString(), QString(), &p) ? GenericOperation : NoOperation;
+    return html().acceptsURLTitleAtPoint(QString(), QString(), &p) ? GenericOperation : NoOperation;
 }
 
 bool GraphicViewTyphra::performDragOperation(DraggingInfo* info)
@@ -52,7 +54,7 @@ bool GraphicViewTyphra::performDragOperation(DraggingInfo* info)
     // slides back rather than being taken for nothing.
     const Point p = info->draggingLocation();
     const std::optional<PasteboardURL> url = droppedURL(*info);
-    return url && isPermittedLinkAddress(url->address) && acceptsURLTitleAtPoint(QString(), QString(), &p);
+    return url && isPermittedLinkAddress(url->address) && html().acceptsURLTitleAtPoint(QString(), QString(), &p);
 }
 
 void GraphicViewTyphra::concludeDragOperation(DraggingInfo* info)
@@ -66,7 +68,7 @@ void GraphicViewTyphra::concludeDragOperation(DraggingInfo* info)
     if (!url || url->address.isEmpty())
         return;
     const Point p = info->draggingLocation();
-    acceptsURLTitleAtPoint(url->address, url->title.value_or(QString()), &p);
+    html().acceptsURLTitleAtPoint(url->address, url->title.value_or(QString()), &p);
 }
 
 } // namespace moldra

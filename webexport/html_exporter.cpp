@@ -8,12 +8,14 @@
 #include "webexport/text_to_html.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/graphic_view_selection.h"
 #include "framework/defaults_helpers.h"
 #include "framework/time_monitor.h"
 #include "graphics/background_image.h"
 #include "graphics/text_graphic.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 #include "platform/alert.h"
 #include "platform/application.h"
@@ -217,7 +219,7 @@ bool HTMLExporter::noCollisionDetectedOnPageCanceled(int index, int* canceled)
                 QStringLiteral("Inspect Page"), QStringLiteral("Continue Anyway"), QStringLiteral("Help"));
             if (choice == AlertDefaultReturn) {
                 document_.setShowTables(true);
-                document_.goToPage(index + 1);
+                document_.pages().goToPage(index + 1);
                 if (GraphicViewKestrin* shown = pageOf(document_, index)) {
                     shown->deselectAll(nullptr);
                     if (Graphic* graphic = a.graphic())
@@ -296,7 +298,7 @@ QString HTMLExporter::bodyStringForView(const PageHtmlRecord& record, GraphicVie
     BackgroundImage* background = view ? view->backgroundImage() : nullptr;
     if (!background || record.userSetBody())
         return record.bodyString();
-    const bool gif = view->useGiffer();
+    const bool gif = view->html().useGiffer();
     const QString name = QStringLiteral("background_%1.%2").arg(index + 1).arg(gif ? QStringLiteral("gif") : QStringLiteral("jpeg"));
     const std::optional<QString> path = safeChildPath(QDir(folder).filePath(gifsFolder), name);
     QString why;

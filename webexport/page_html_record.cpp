@@ -4,6 +4,7 @@
 #include "webexport/html_text.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "framework/defaults_helpers.h"
 
 #include "platform/archive_error.h"
@@ -216,7 +217,7 @@ void PageHtmlManager::setMasterRecord(std::shared_ptr<PageHtmlRecord> record)
 
 std::shared_ptr<PageHtmlRecord> PageHtmlManager::recordForView(const GraphicViewKestrin* page) const
 {
-    const std::shared_ptr<PageHtmlRecord> own = page ? page->pageHtmlRecord() : nullptr;
+    const std::shared_ptr<PageHtmlRecord> own = page ? page->html().pageHtmlRecord() : nullptr;
     return own && !own->useMaster() ? own : masterRecord_;
 }
 
@@ -230,7 +231,7 @@ void PageHtmlManager::setRecordForPage(std::shared_ptr<PageHtmlRecord> record, i
 {
     const std::vector<GraphicViewKestrin*> pages = pages_ ? pages_() : std::vector<GraphicViewKestrin*>();
     if (index >= 0 && index < int(pages.size()))
-        pages[size_t(index)]->setPageHtmlRecord(std::move(record));
+        pages[size_t(index)]->html().setPageHtmlRecord(std::move(record));
 }
 
 void PageHtmlManager::readVars(Unarchiver& coder)
@@ -260,7 +261,7 @@ void PageHtmlManager::reestablishPageRecords()
             int(pRecordList_.size()));
     const size_t count = std::min(pages.size(), pRecordList_.size());
     for (size_t i = 0; i < count; ++i)
-        pages[i]->setPageHtmlRecord(pRecordList_[i]->pRecord());
+        pages[i]->html().setPageHtmlRecord(pRecordList_[i]->pRecord());
 }
 
 } // namespace moldra

@@ -10,6 +10,7 @@
 #include "webexport/text_to_html.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/picture_painted_later.h"
 #include "graphics/text_graphic.h"
 #include "product/app_typhra.h"
@@ -233,7 +234,7 @@ std::shared_ptr<TableData> TableData::initForGraphicInPRecord(Graphic* graphic, 
                                            QLocale::c().toString(double(box.height()), 'g', 4)));
         return nullptr;
     }
-    const bool gif = view.useGiffer();
+    const bool gif = view.html().useGiffer();
     const QString name = fittedFileName(cleanDocumentName(target.document),
         QStringLiteral("_%1_%2.%3")
             .arg(QString::number(target.pageIndex), QString::number(graphic->identifier()),
@@ -287,7 +288,7 @@ std::shared_ptr<TableData> TableData::initForGraphicViewInHrefNumberPRecord(Grap
 {
     if (!view)
         return nullptr;
-    const bool gif = view->useGiffer();
+    const bool gif = view->html().useGiffer();
     const QString name = QStringLiteral("Mini_%1.%2").arg(number).arg(gif ? QStringLiteral("gif") : QStringLiteral("jpg"));
     // With a writer, the page is read here and its picture painted and
     // scaled on the writer's thread with the encoding where it can be.

@@ -13,6 +13,7 @@
 #include "platform/panel.h"
 #include "product/animation_record.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 
 #include "tests/support/log_capture.h"
 #include "tests/support/typing.h"
@@ -215,14 +216,14 @@ TEST_F(AnimatorTest, LoadedThroughTheMenuItsBoxShowsOnEveryPageWhileThePanelShow
     // The black frame lies 2 points outside the box.
     const Point onFrame(box.minX() - 2, box.midY());
     EXPECT_LT(pixelAt(page(*document), onFrame).lightness(), 60);
-    document->goToPage(2);
+    document->pages().goToPage(2);
     QApplication::processEvents();
     EXPECT_LT(pixelAt(page(*document), onFrame).lightness(), 60) << "the second page draws it too";
 
     animatorPanel()->close();
     QApplication::processEvents();
     EXPECT_GT(pixelAt(page(*document), onFrame).lightness(), 250);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     QApplication::processEvents();
     EXPECT_GT(pixelAt(page(*document), onFrame).lightness(), 250);
 

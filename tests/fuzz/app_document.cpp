@@ -17,6 +17,7 @@
 #include "graphics/scribble.h"
 #include "product/defaults_mx.h"
 #include "product/document_typhra.h"
+#include "product/document_pages.h"
 #include "webexport/page_html_record.h"
 
 #include "platform/archive_objects.h"
@@ -214,7 +215,7 @@ std::vector<std::pair<QString, QByteArray>> seeds()
     // page's own.
     std::shared_ptr<DocumentTyphra> web = DocumentKestrin::newNoWindow<DocumentTyphra>();
     web->initThings();
-    web->addAPage(-1);
+    web->pages().addAPage(-1);
     web->currentPage()->insertGraphic(shape<Rectangle>(Rect(10, 20, 30, 40), 0));
     web->pageHtmlManager()->setMasterRecord(htmlSettings(40));
     web->pageHtmlManager()->setRecordForPage(htmlSettings(15), 0);

@@ -8,6 +8,7 @@
 #include "support/typing.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "graphics/graphic.h"
 #include "platform/button.h"
 #include "platform/color.h"
@@ -140,7 +141,7 @@ TEST_F(HTMLInspectorTest, ThePageColourReachesOnlyAPageRecordThatFollowsThePage)
             own->initWithSettings(settings);
             own->setUseMaster(c.useMaster);
         }
-        page->setPageHtmlRecord(own);
+        page->html().setPageHtmlRecord(own);
         clickCell(controlOf<Matrix>(view, "bgGrayMatrix"), 0, 1);
         EXPECT_EQ(lastStep(), "Page Color");
         if (own)

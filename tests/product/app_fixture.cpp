@@ -1,4 +1,5 @@
 #include "product/app_fixture.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/defaults_kn.h"
@@ -155,13 +156,13 @@ std::shared_ptr<DocumentTyphra> AppTyphraTest::shownDocument(int pages)
     document->window()->makeKeyAndOrderFront();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(document->window()->widget()));
     for (int k = 2; k <= pages; ++k)
-        document->addAPage(-1);
+        document->pages().addAPage(-1);
     for (int k = 1; k <= pages; ++k) {
         GraphicViewKestrin* page = document->pageAt(k - 1);
         page->insertGraphic(rectangle(Rect(k * 20.0f, 500, 60, 40)));
         page->deselectAll(nullptr);
     }
-    document->goToPage(1);
+    document->pages().goToPage(1);
     document->currentPage()->cleanUpDirt(nullptr);
     document->reset();
     QApplication::processEvents();

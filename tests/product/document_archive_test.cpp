@@ -2,6 +2,7 @@
 // version wrote it, read back and saved again; the identifier counter; the
 // paper-size repair; damaged archives.
 #include "product/document_typhra_fixture.h"
+#include "canvas/graphic_view_html.h"
 
 #include "framework/defaults_helpers.h"
 #include "webexport/page_html_record.h"
@@ -75,14 +76,14 @@ TEST_F(DocumentArchiveTest, HTMLSettingsOfPagesAndDocumentAreReadAndKept)
     auto margins = [](DocumentTyphra& d) {
         std::vector<int> left;
         for (int i = 0; i < d.numberPages(); ++i)
-            left.push_back(d.pageAt(i)->pageHtmlRecord() ? d.pageAt(i)->pageHtmlRecord()->leftMargin() : -1);
+            left.push_back(d.pageAt(i)->html().pageHtmlRecord() ? d.pageAt(i)->html().pageHtmlRecord()->leftMargin() : -1);
         left.push_back(d.pageHtmlManager()->masterRecord()->leftMargin());
         return left;
     };
     EXPECT_EQ(margins(*document), (std::vector<int> { 20, 21, 22, 99 }));
 
     // Saved in today's layout and read back: the same records.
-    document->pageAt(1)->setPageHtmlRecord(nullptr);
+    document->pageAt(1)->html().setPageHtmlRecord(nullptr);
     document->pageHtmlManager()->masterRecord()->setTopMargin(41);
     const QString copy = path(QStringLiteral("Html5-copy.moldra"));
     ASSERT_TRUE(document->saveToFile(copy));

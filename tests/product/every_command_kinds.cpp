@@ -1,4 +1,5 @@
 #include "product/every_command_kinds.h"
+#include "product/document_pages.h"
 
 #include "support/bars_pattern.h"
 #include "support/picture_files.h"
@@ -154,7 +155,7 @@ bool EveryKindFixture::restoreSelection(Selection selection)
 {
     document->window()->makeKeyAndOrderFront();
     if (document->currentPageNumber() != 1)
-        document->goToPage(1);
+        document->pages().goToPage(1);
     kindPage = document->pageAt(0);
     document->window()->makeFirstResponder(kindPage);
     kindPage->deselectAll(nullptr);

@@ -8,6 +8,7 @@
 // saved and opened again shows the same page. A pair refused with a
 // message prints the message. Each kind is a test of its own.
 #include "product/every_command_kinds.h"
+#include "product/document_pages.h"
 
 #include "support/full_render.h"
 
@@ -348,7 +349,7 @@ protected:
     QByteArray archiveOfTheWork()
     {
         if (document->currentPageNumber() != 1)
-            document->goToPage(1);
+            document->pages().goToPage(1);
         for (int i = 0; i < document->numberPages(); ++i)
             document->pageAt(i)->deselectAll(nullptr);
         QByteArray archive = document->archiveData();
@@ -435,7 +436,7 @@ protected:
         if (!recorded && togglesChosenTwice.count(command.action) && isEnabled(command))
             chooseThroughItsMenu(command);
         if (document->currentPageNumber() != 1 && (recorded || pageTurns.count(command.action)))
-            document->goToPage(1);
+            document->pages().goToPage(1);
         if (const QByteArray left = archiveOfTheWork(); left != base) {
             failures.push_back((recorded ? "undo leaves the document changed"
                                          : "the document changed and no undo step was recorded")

@@ -18,6 +18,7 @@
 // on a typed text an address dropped on words and a page chosen in the
 // Text Link inspector) are checked the same way.
 #include "product/html_export_fixture.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view.h"
 #include "platform/window.h"
@@ -196,7 +197,7 @@ protected:
         master.setBGColor(Color::calibratedRGB(1, 1, 0.8f));
         master.setBgColorFromView(false);
 
-        document->goToPage(1);
+        document->pages().goToPage(1);
         const GraphicPtr circle = draw(QStringLiteral("MCircle"), Point(300, 620), Point(381, 701));
         ASSERT_TRUE(circle);
         circle->setFill(1);
@@ -211,7 +212,7 @@ protected:
         // it (its first column only ever spanned) and a narrow one below
         // that: each graphic at its own x in a browser too.
         const float left = float(master.leftMargin()) + 1;
-        document->goToPage(2);
+        document->pages().goToPage(2);
         const GraphicPtr square = draw(QStringLiteral("MRectangle"), Point(120, 300), Point(220, 360));
         ASSERT_TRUE(square);
         square->setFill(1);
@@ -229,7 +230,7 @@ protected:
         // wrapped on the page.
         addProse(Rect(100, 420, 250, 120));
 
-        document->goToPage(3);
+        document->pages().goToPage(3);
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 650), Point(left + 200, 700)));
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left + 100, 560), Point(left + 300, 610)));
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(left, 470), Point(left + 100, 520)));
@@ -239,7 +240,7 @@ protected:
         const Rect box = GraphicView::getBestBBoxOfArray(GraphicList { labelled });
         addText(Rect(box.origin.x, box.origin.y + box.size.height - 24, 120, 24), { { QStringLiteral("Label"), QString() } });
         document->currentPage()->deselectAll(nullptr);
-        document->goToPage(1);
+        document->pages().goToPage(1);
 
         // Saved and opened again: what is exported is what was read.
         const QString saved = path(QStringLiteral("Web.moldra"));
@@ -658,7 +659,7 @@ TEST_F(HTMLLinksBrowserTest, LinksMadeWithTheInspectorAndADropLeadWhereTheyWereM
     ASSERT_TRUE(writeFileAtomically(report, "<HTML></HTML>"));
     KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
 
-    document->goToPage(1);
+    document->pages().goToPage(1);
     const QString address = QStringLiteral("http://example.org/shop?a=1&b=\"2\"");
     const GraphicPtr toAbout = drawAndSelect(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
     ASSERT_TRUE(toAbout);
@@ -670,11 +671,11 @@ TEST_F(HTMLLinksBrowserTest, LinksMadeWithTheInspectorAndADropLeadWhereTheyWereM
     ASSERT_TRUE(dropped);
     const std::unique_ptr<QMimeData> files(filesData({ report }));
     dropOnPage(document->currentPage(), *files, Point(450, 550));
-    document->goToPage(2);
+    document->pages().goToPage(2);
     const GraphicPtr home = drawAndSelect(QStringLiteral("MCircle"), Point(300, 300), Point(400, 400));
     ASSERT_TRUE(home);
     linkSelection(1);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     ASSERT_TRUE(toAbout->htmlRecord());
     ASSERT_TRUE(away->htmlRecord());
     ASSERT_TRUE(dropped->htmlRecord());
@@ -696,7 +697,7 @@ TEST_F(HTMLLinksBrowserTest, TextLinksMadeWithADropAndTheTextLinkInspectorCoverT
     const QString site = path(QStringLiteral("text"));
     ASSERT_TRUE(QDir().mkpath(site));
     KNWriteDefaultStringValue(QStringLiteral("HTMLDestinationDirectory"), site);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     choose("Tools", "Inspector...");
 
     // A text placed with the tool and typed.

@@ -6,6 +6,7 @@
 // words that take no script from a drop or the Text Link inspector;
 // and characters of every kind read back as typed in every encoding.
 #include "product/html_export_fixture.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "framework/draw_spell_text.h"
@@ -68,7 +69,7 @@ TEST_F(HTMLExportTest, LinksAPageCannotFollowAreNamedAndLeftOut)
     emptyDocument(2);
     document->pageAt(0)->setPageTitle(QStringLiteral("One"));
     document->pageAt(1)->setPageTitle(QStringLiteral("Two"));
-    document->goToPage(1);
+    document->pages().goToPage(1);
     struct Case {
         const char* address;
         int page;
@@ -131,7 +132,7 @@ TEST_F(HTMLExportTest, LinksAPageCannotFollowAreNamedAndLeftOut)
     EXPECT_TRUE(html.contains(QStringLiteral("<A HREF=\"Two.html\"><IMG")));
 
     // One page removed after its links were made: the links to it go too.
-    document->goToPage(2);
+    document->pages().goToPage(2);
     choose("Page", "Remove Page");
     ASSERT_EQ(document->numberPages(), 1);
     alerts.clear();

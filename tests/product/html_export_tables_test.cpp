@@ -6,6 +6,7 @@
 // graphic without area named for what is wrong, and a disk that fills up
 // taking back what the export wrote.
 #include "product/html_export_fixture.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "support/full_disk.h"
@@ -39,7 +40,7 @@ TEST_F(HTMLExportTest, GraphicsStartingAtOnePlaceAreAnOverlapAskedOnceAndTheOneL
 {
     KNWriteDefaultBoolValue(QStringLiteral("useGifs"), true);
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     // A label on a box and a badge on another, each at its box's top-left
     // corner and in front of it: two overlaps on the page.
     const GraphicPtr labelled = draw(QStringLiteral("MRectangle"), Point(100, 500), Point(300, 600));
@@ -110,7 +111,7 @@ TEST_F(HTMLExportTest, OneFileLaysEachPageOutWithItsOwnRecord)
     // The same box on both pages; page 2 has a record of its own without
     // margins.
     for (int page = 1; page <= 2; ++page) {
-        document->goToPage(page);
+        document->pages().goToPage(page);
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600)));
         document->currentPage()->deselectAll(nullptr);
     }
@@ -185,7 +186,7 @@ TEST_F(HTMLExportTest, ADiskThatFillsUpTakesBackWhatTheExportWrote)
     KNWriteDefaultBoolValue(QStringLiteral("useGifs"), true);
     emptyDocument(2);
     for (int page = 1; page <= 2; ++page) {
-        document->goToPage(page);
+        document->pages().goToPage(page);
         ASSERT_TRUE(draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600)));
     }
     // Pictures fit, the first page does not.

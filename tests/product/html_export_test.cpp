@@ -5,8 +5,10 @@
 // folders that cannot take the pages stopping with an alert that names the
 // file, nothing opened; the result handed to the desktop's opener.
 #include "product/html_export_fixture.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view_kestrin.h"
+#include "canvas/graphic_view_html.h"
 #include "canvas/page_renderer.h"
 #include "graphics/rectangle.h"
 #include "platform/ps_context.h"
@@ -92,7 +94,7 @@ TEST_F(HTMLExportTest, AFilePerPageWithBarsContentsAndIndex)
     document->pageHtmlManager()->masterRecord()->setTextTOC(1);
     document->pageHtmlManager()->masterRecord()->setUseNavigationBarBelow(true);
 
-    document->goToPage(1);
+    document->pages().goToPage(1);
     const GraphicPtr circle = draw(QStringLiteral("MCircle"), Point(100, 600), Point(181, 661));
     ASSERT_TRUE(circle);
     circle->setFill(1);
@@ -100,7 +102,7 @@ TEST_F(HTMLExportTest, AFilePerPageWithBarsContentsAndIndex)
     addText(Rect(100, 300, 300, 60), { { QStringLiteral("<script>\"x\" & "), QString() },
                                           { QStringLiteral("next"), QStringLiteral("LOCAL 2") },
                                           { QString::fromUtf8(" \u00e9\u03b1\u4e2d"), QString() } });
-    document->goToPage(2);
+    document->pages().goToPage(2);
     draw(QStringLiteral("MRectangle"), Point(50, 500), Point(150, 560));
 
     const QString site = path(QStringLiteral("Site"));
@@ -160,7 +162,7 @@ TEST_F(HTMLExportTest, ATextsLinkToAPageNamesThePageAsTitledAtEachExport)
 {
     emptyDocument(2);
     document->pageAt(0)->setPageTitle(QStringLiteral("One"));
-    document->goToPage(1);
+    document->pages().goToPage(1);
     addText(Rect(100, 300, 300, 60), { { QStringLiteral("see "), QString() },
                                           { QStringLiteral("there"), QStringLiteral("LOCAL 2") } });
 
@@ -197,7 +199,7 @@ TEST_F(HTMLExportTest, APlainTextAfterACentredLinkedOneIsWrittenPlain)
     emptyDocument(2);
     document->pageAt(0)->setPageTitle(QStringLiteral("One"));
     document->pageAt(1)->setPageTitle(QStringLiteral("Two"));
-    document->goToPage(1);
+    document->pages().goToPage(1);
     // Plain texts on both sides of a centred, coloured, bold one with links:
     // whichever the export takes first, a plain one follows the other.
     addText(Rect(100, 100, 300, 40), { { QStringLiteral("first plain"), QString() } });
@@ -248,7 +250,7 @@ TEST_F(HTMLExportTest, ATextIsExportedWholeWhetherDrawnBeforeOrNotAndHowMuchItsB
     emptyDocument(2);
     document->pageAt(0)->setPageTitle(QStringLiteral("One"));
     document->pageAt(1)->setPageTitle(QStringLiteral("Two"));
-    document->goToPage(1);
+    document->pages().goToPage(1);
     QString words;
     for (int i = 1; i <= 80; ++i)
         words += QStringLiteral("word%1 ").arg(i);
@@ -277,12 +279,12 @@ TEST_F(HTMLExportTest, ATextIsExportedWholeWhetherDrawnBeforeOrNotAndHowMuchItsB
 TEST_F(HTMLExportTest, OverlapAlertAnswersAndOneFileWithAnchors)
 {
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
     const GraphicPtr second = draw(QStringLiteral("MRectangle"), Point(150, 550), Point(250, 650));
     ASSERT_TRUE(second);
     document->currentPage()->deselectAll(nullptr);
-    document->goToPage(2);
+    document->pages().goToPage(2);
     ASSERT_EQ(document->currentPageNumber(), 2);
 
     // Inspect Page: the page shown with its tables, the graphic selected, no
@@ -326,7 +328,7 @@ TEST_F(HTMLExportTest, OverlapAlertAnswersAndOneFileWithAnchors)
 TEST_F(HTMLExportTest, AFolderThatCannotTakeThePagesStopsWithAnAlertAndOpensNothing)
 {
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
 
     struct Case {
@@ -371,7 +373,7 @@ TEST_F(HTMLExportTest, LinksFoundInTheFolderAreReplacedNeverFollowed)
 {
     emptyDocument(2);
     document->pageAt(0)->setPageTitle(QStringLiteral("One"));
-    document->goToPage(1);
+    document->pages().goToPage(1);
     draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
     const QString site = path(QStringLiteral("Site"));
     const QString outside = path(QStringLiteral("outside"));
@@ -400,14 +402,14 @@ TEST_F(HTMLExportTest, LinksFoundInTheFolderAreReplacedNeverFollowed)
 TEST_F(HTMLExportTest, ImagesThatCannotBeWrittenAreNamedOnceInPageOrderAndLeftOutOfThePage)
 {
     emptyDocument(2);
-    document->goToPage(2);
+    document->pages().goToPage(2);
     for (int i = 0; i < 6; ++i)
         draw(QStringLiteral("MRectangle"), Point(20 + 90 * float(i), 500), Point(80 + 90 * float(i), 560));
     GraphicViewKestrin* page = document->currentPage();
     page->deselectAll(nullptr);
     ASSERT_EQ(page->glist().size(), 6u);
     const QString prefix = addUnderscores(QFileInfo(document->docName()).completeBaseName());
-    const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
+    const QString extension = page->html().useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
     QStringList images;
     for (const GraphicPtr& graphic : page->glist())
         images << QStringLiteral("%1_1_%2.%3").arg(prefix).arg(graphic->identifier()).arg(extension);
@@ -451,7 +453,7 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
     // Two pages, so that the contents show the first one's thumbnail,
     // painted on a writing thread too.
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     document->pageHtmlManager()->masterRecord()->setTextTOC(0);
     for (int i = 0; i < 4; ++i)
         draw(QStringLiteral("MRectangle"), Point(20 + 90 * float(i), 500), Point(80 + 90 * float(i), 560));
@@ -463,7 +465,7 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
     page->deselectAll(nullptr);
     ASSERT_EQ(page->glist().size(), 5u);
     const QString prefix = addUnderscores(QFileInfo(document->docName()).completeBaseName());
-    const QString extension = page->useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
+    const QString extension = page->html().useGiffer() ? QStringLiteral("gif") : QStringLiteral("jpg");
 
     const QString site = path(QStringLiteral("Site"));
     exportAs(2, site);
@@ -503,7 +505,7 @@ TEST_F(HTMLExportTest, AGraphicThatNeedsTheServerAmongPaintedOnesKeepsItsImageAn
 TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)
 {
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
     const QString site = path(QStringLiteral("Site"));
     exportAs(2, site);
@@ -511,7 +513,7 @@ TEST_F(HTMLExportTest, AFullDiskStopsWithAnAlertAndLosesNothingOfTheLastExport)
     const std::map<QString, QByteArray> written = contentsOf(site);
     ASSERT_GE(written.size(), 5u);
 
-    document->goToPage(2);
+    document->pages().goToPage(2);
     draw(QStringLiteral("MCircle"), Point(100, 500), Point(200, 600));
     answerNextAlert("AlertDefaultButton");
     {
@@ -532,11 +534,11 @@ TEST_F(HTMLExportTest, ThumbnailContentsInRowsOfThreeAndAPageBackground)
         document->pageAt(i)->setPageTitle(QStringLiteral("P%1").arg(i + 1));
     document->pageHtmlManager()->masterRecord()->setTextTOC(0);
     for (int i = 1; i <= 4; ++i) {
-        document->goToPage(i);
+        document->pages().goToPage(i);
         draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200 + 50 * i, 600));
     }
     // A page far larger than its thumbnail.
-    document->goToPage(1);
+    document->pages().goToPage(1);
     draw(QStringLiteral("MCircle"), Point(300, 100), Point(550, 300));
     const QString picture = path(QStringLiteral("ground.tiff"));
     ASSERT_TRUE(writeFile(picture, tiffPicture(TIFFKind::RGB8, 64, 32)));
@@ -614,7 +616,7 @@ TEST_F(HTMLExportTest, ThumbnailsDrawnOnTheirWhiteGroundLookAsTheGraphicsOnAClea
 {
     emptyDocument(2);
     document->pageHtmlManager()->masterRecord()->setTextTOC(0);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     const GraphicPtr square = draw(QStringLiteral("MRectangle"), Point(60, 80), Point(200, 230));
     ASSERT_TRUE(square);
     square->setFill(1);
@@ -637,7 +639,7 @@ TEST_F(HTMLExportTest, ThumbnailsDrawnOnTheirWhiteGroundLookAsTheGraphicsOnAClea
     dot->setFillColor(Color::calibratedRGB(0.5f, 0.1f, 0.6f));
     draw(QStringLiteral("MRectangle"), Point(300, 650), Point(420, 720));
 
-    document->goToPage(2);
+    document->pages().goToPage(2);
     addText(Rect(100, 500, 300, 40), { { QStringLiteral("Under a shape"), QString() } });
     const GraphicPtr over = draw(QStringLiteral("MRectangle"), Point(150, 510), Point(250, 600));
     ASSERT_TRUE(over);
@@ -729,7 +731,7 @@ TEST_F(HTMLExportTest, StopInTheProgressWindowEndsTheExportBetweenTwoGraphics)
     // pictures painted in this process may all be done within one turn.
     OnServerOnly onServer;
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     constexpr int shapes = 40;
     for (int i = 0; i < shapes; ++i) {
         const Point at(20 + 55 * float(i % 10), 700 - 60 * float(i / 10));
@@ -770,7 +772,7 @@ TEST_F(HTMLExportTest, StopWhileTheContentsAreMadeEndsTheExportToo)
     // thumbnails settled and the contents written.
     emptyDocument(2);
     for (int page = 1; page <= 2; ++page) {
-        document->goToPage(page);
+        document->pages().goToPage(page);
         draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
     }
     document->pageHtmlManager()->masterRecord()->setTextTOC(0);
@@ -807,7 +809,7 @@ TEST_F(HTMLExportTest, StopPressedInAnyTurnOfTheProgressWindowEndsTheExport)
     // last ones (after the last page, while the contents are made) included.
     emptyDocument(2);
     for (int page = 1; page <= 2; ++page) {
-        document->goToPage(page);
+        document->pages().goToPage(page);
         draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 600));
         draw(QStringLiteral("MCircle"), Point(300, 500), Point(380, 580));
     }
@@ -924,7 +926,7 @@ TEST_F(HTMLExportTest, EncodingsWriteTheirBytesAndNameTheirCharset)
 TEST_F(HTMLExportTest, AnAlternateImageStandsForItsGraphicAndNoFileIsMadeForIt)
 {
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     const GraphicPtr shape = draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 560));
     ASSERT_TRUE(shape);
     auto record = std::make_shared<HTMLRecord>();
@@ -956,7 +958,7 @@ TEST_F(HTMLExportTest, AnAlternateImageStandsForItsGraphicAndNoFileIsMadeForIt)
 TEST_F(HTMLExportTest, CompactOutputIsTheReadableOneWithoutItsLayout)
 {
     emptyDocument(2);
-    document->goToPage(1);
+    document->pages().goToPage(1);
     draw(QStringLiteral("MRectangle"), Point(100, 500), Point(200, 560));
     addText(Rect(100, 300, 300, 60), { { QStringLiteral("words"), QString() } });
     document->pageAt(0)->setPageTitle(QStringLiteral("One"));

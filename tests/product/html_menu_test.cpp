@@ -4,6 +4,8 @@
 // undo; taking part in the export and forgetting it; the HTML documents
 // that ship.
 #include "product/print_fixture.h"
+#include "product/document_pages.h"
+#include "canvas/graphic_view_html.h"
 
 #include "support/full_render.h"
 #include "support/page_drop.h"
@@ -67,7 +69,7 @@ protected:
         ASSERT_TRUE(document);
         for (int i = 0; i < pages; ++i)
             document->pageAt(i)->glist().clear();
-        document->goToPage(1);
+        document->pages().goToPage(1);
         document->currentPage()->cleanUpDirt(nullptr);
     }
 
@@ -578,7 +580,7 @@ TEST_F(HTMLMenuTest, APagesColourFromThePageInspectorReachesItsOwnHTMLRecord)
     document->pageHtmlManager()->setRecordForPage(own, 1);
     const std::shared_ptr<PageHtmlRecord> master = document->pageHtmlManager()->masterRecord();
     const QString masterBody = master->bodyString();
-    document->goToPage(2);
+    document->pages().goToPage(2);
 
     auto* controller = dynamic_cast<TyphraController*>(typhra->typhraController());
     ASSERT_TRUE(controller);
@@ -604,7 +606,7 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
     emptyDocument(2);
     PageHtmlManager* manager = document->pageHtmlManager();
     const std::shared_ptr<PageHtmlRecord> master = manager->masterRecord();
-    ASSERT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    ASSERT_FALSE(document->pageAt(1)->html().pageHtmlRecord());
 
     // Runs the dialog: page 2 chosen in the pop-up, `edit` done in the
     // settings window, then Done.
@@ -630,7 +632,7 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
     // Cancel: nothing changes.
     runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });
     EXPECT_EQ(shownLeftMargin, master->leftMargin()) << "a page without a record shows the document's";
-    EXPECT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    EXPECT_FALSE(document->pageAt(1)->html().pageHtmlRecord());
     EXPECT_EQ(manager->masterRecord(), master);
 
     // Custom settings typed: the page's own record, one step.
@@ -642,7 +644,7 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
         typeAndReturn(settings->findChild<NumberField*>(QStringLiteral("factorField")), QStringLiteral("60"));
         press(settings, "OKButton");
     });
-    const std::shared_ptr<PageHtmlRecord> own = document->pageAt(1)->pageHtmlRecord();
+    const std::shared_ptr<PageHtmlRecord> own = document->pageAt(1)->html().pageHtmlRecord();
     ASSERT_TRUE(own);
     EXPECT_FALSE(own->useMaster());
     EXPECT_EQ(own->leftMargin(), 20);
@@ -653,9 +655,9 @@ TEST_F(HTMLMenuTest, TheDocumentHTMLDialogGivesAPageItsOwnRecordAsOneStep)
     EXPECT_EQ(master->leftMargin(), shownLeftMargin) << "the document's record stays";
     EXPECT_EQ(undoTitle(), QStringLiteral("Undo Page HTML"));
     undo();
-    EXPECT_FALSE(document->pageAt(1)->pageHtmlRecord());
+    EXPECT_FALSE(document->pageAt(1)->html().pageHtmlRecord());
     redo();
-    EXPECT_EQ(document->pageAt(1)->pageHtmlRecord(), own);
+    EXPECT_EQ(document->pageAt(1)->html().pageHtmlRecord(), own);
 
     // The page's own record is shown the next time, its controls in use.
     runDialog([&](QWidget* settings) { press(settings, "CancelButton"); });

@@ -6,6 +6,7 @@
 // an undone delete reviving its link; self and two-way links settling; a
 // source grouped keeping its links.
 #include "product/object_links_fixture.h"
+#include "product/document_pages.h"
 
 #include "support/full_render.h"
 #include "support/kept_pictures.h"
@@ -130,12 +131,12 @@ TEST_F(ObjectLinksTest, PasteLinkPlacesAButtonThatOpensItsSourceFramed)
 TEST_F(ObjectLinksTest, ASourceOnPageTwoIsFoundAndAnUndoneDeleteRevivesItsLink)
 {
     std::shared_ptr<DocumentTyphra> source = shownDocument(2);
-    source->goToPage(2);
+    source->pages().goToPage(2);
     GraphicViewKestrin* second = source->currentPage();
     second->selection().selectGraphic(second->glist().front());
     copy(*source);
     // Back on page 1: the link still names page 2's rectangle.
-    source->goToPage(1);
+    source->pages().goToPage(1);
 
     DocumentTyphra* destination = emptyDocument();
     pasteLinked(*destination);

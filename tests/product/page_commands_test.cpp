@@ -5,6 +5,7 @@
 // redo; and the slide show, which waits in the event loop and stops at a
 // key press.
 #include "product/app_fixture.h"
+#include "product/document_pages.h"
 
 #include "product/add_page_change.h"
 #include "product/page_order.h"
@@ -114,7 +115,7 @@ TEST_F(PageCommandsTest, AddPageAppendsOnTheLastPageAndElsewhereAsksWhereUndoTak
     expectShows(*document, 2);
 
     // On the last page it appends without asking.
-    document->goToPage(3);
+    document->pages().goToPage(3);
     choose("Page", "Add Page");
     EXPECT_EQ(order(*document), std::vector<int>({ 1, 0, 2, 0 }));
     expectShows(*document, 4);
@@ -124,7 +125,7 @@ TEST_F(PageCommandsTest, AddPageAppendsOnTheLastPageAndElsewhereAsksWhereUndoTak
 TEST_F(PageCommandsTest, RemovePageShowsThePageBeforeAndUndoPutsItBackWhereItWas)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(3);
-    document->goToPage(2);
+    document->pages().goToPage(2);
     answerNext("AlertDefaultButton");
     choose("Page", "Remove Page");
     EXPECT_EQ(order(*document), std::vector<int>({ 1, 3 }));
@@ -269,7 +270,7 @@ TEST_F(PageCommandsTest, DuplicatingPageTwoOfFiveThreeTimesInsertsTitledCopiesAf
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(5);
     document->pageAt(1)->setPageTitle(QStringLiteral("Cover"));
-    document->goToPage(2);
+    document->pages().goToPage(2);
     document->reset();
     ZoomMultiPageAccessory* pages = accessory(*document);
     answerNext("AlertAlternateButton");
@@ -292,7 +293,7 @@ TEST_F(PageCommandsTest, DuplicatingPageTwoOfFiveThreeTimesInsertsTitledCopiesAf
     expectShows(*document, 5);
 
     // From the menu: one copy after the current page.
-    document->goToPage(8);
+    document->pages().goToPage(8);
     choose("Page", "Duplicate Page");
     EXPECT_EQ(order(*document).back(), 5);
     expectShows(*document, 9);
@@ -303,7 +304,7 @@ TEST_F(PageCommandsTest, ADuplicatedPageShowsItsOwnPageNumberAtOnce)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(2);
     choose("Page", "Insert Page Number");
-    ASSERT_TRUE(document->pageMarkerFor(document->currentPage()));
+    ASSERT_TRUE(document->pages().pageMarkerFor(document->currentPage()));
     choose("Page", "Duplicate Page");
     ASSERT_EQ(document->numberPages(), 3);
     expectShows(*document, 2);
@@ -328,7 +329,7 @@ TEST_F(PageCommandsTest, CopyPageAndPastePageMakeANewLastPageOfTheGraphicsOnLaye
     second->layers().lockLayer(hiddenLayer);
     second->layers().hideLayer(hiddenLayer);
     ASSERT_FALSE(hidden->isVisible());
-    document->goToPage(2);
+    document->pages().goToPage(2);
     // Copying records nothing.
     const QString lastStep = undoTitle();
     choose("Page", "Copy Page");
@@ -486,7 +487,7 @@ TEST_F(PageCommandsTest, ThumbnailsFitAHundredPointsAndTallPagesShowTheirTop)
 
     // An empty page is its ground; a page's graphics fill their thumbnail.
     std::shared_ptr<DocumentTyphra> document = shownDocument(2);
-    document->addAPage(-1);
+    document->pages().addAPage(-1);
     const QImage empty = PageOrder::shared().getImageFromView(document->pageAt(2));
     EXPECT_EQ(empty.size(), QSize(100, 100));
     EXPECT_EQ(empty.pixelColor(50, 50), QColor(Qt::white));
@@ -498,7 +499,7 @@ TEST_F(PageCommandsTest, ThumbnailsFitAHundredPointsAndTallPagesShowTheirTop)
 TEST_F(PageCommandsTest, TheSlideShowRunsInTheEventLoopUntilAKeyAndItsUndoReturnsToTheFirstPage)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(3);
-    document->goToPage(2);
+    document->pages().goToPage(2);
     document->reset();
     // The pages shown, seen from a timer: it only fires while the show
     // waits in the event loop.
@@ -518,7 +519,7 @@ TEST_F(PageCommandsTest, TheSlideShowRunsInTheEventLoopUntilAKeyAndItsUndoReturn
     watch.start(5);
     // Every page deselects.
     document->pageAt(0)->selectAll(nullptr);
-    document->animatePagesWithTime(0.1);
+    document->pages().animatePagesWithTime(0.1);
     watch.stop();
     ASSERT_GE(seen.size(), 4u);
     EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 4), std::vector<int>({ 2, 3, 1, 2 }));
@@ -551,7 +552,7 @@ TEST_F(PageCommandsTest, TheSlideShowFromTheMenuStopsAtAClickAndANegativeInterva
     EXPECT_LT(took.elapsed(), 900) << "the click ends the wait at once";
     expectShows(*document, 1);
 
-    document->animatePagesWithTime(-1);
+    document->pages().animatePagesWithTime(-1);
     expectShows(*document, 1);
 }
 

@@ -5,6 +5,7 @@
 // Page numbered; every marker showing its own page's number on and off
 // screen and in print; and markers kept through a save.
 #include "product/print_fixture.h"
+#include "product/document_pages.h"
 
 #include "canvas/graphic_view_kestrin.h"
 #include "canvas/graphic_view_selection.h"
@@ -33,7 +34,7 @@ class PageNumbersTest : public PrintingTest {
 protected:
     static PageNumText* marker(const DocumentTyphra& document, int page)
     {
-        return document.pageMarkerFor(document.pageAt(page - 1));
+        return document.pages().pageMarkerFor(document.pageAt(page - 1));
     }
     static std::vector<Rect> frames(const DocumentTyphra& document)
     {
@@ -52,10 +53,10 @@ protected:
     static void expectEveryPageRendersWhole(DocumentTyphra& document)
     {
         for (int n = 1; n <= document.numberPages(); ++n) {
-            document.goToPage(n);
+            document.pages().goToPage(n);
             EXPECT_LE(pageCacheDifferenceFromFullRender(*document.currentPage()), 1) << "page " << n;
         }
-        document.goToPage(1);
+        document.pages().goToPage(1);
     }
     // A drag on the current page with the keys held on every event.
     void dragOnPage(DocumentTyphra& document, Point from, Point to, Qt::KeyboardModifiers keys)
@@ -118,7 +119,7 @@ TEST_F(PageNumbersTest, AMarkerInAGroupCountsAndItsPageGetsNoOther)
     group->initListBounds({ grouped, rectangle(Rect(380, 690, 100, 40)) }, Rect(380, 690, 100, 40));
     second->insertGraphic(group);
     second->deselectAll(nullptr);
-    document->updatePageNumTexts();
+    document->pages().updatePageNumTexts();
 
     choose("Page", "Insert Page Number");
     EXPECT_EQ(marker(*document, 2), grouped.get());
@@ -208,7 +209,7 @@ TEST_F(PageNumbersTest, AddPageNumbersTheNewPageLikeTheOthers)
 {
     std::shared_ptr<DocumentTyphra> document = shownDocument(2);
     choose("Page", "Insert Page Number");
-    document->goToPage(2);
+    document->pages().goToPage(2);
     choose("Page", "Add Page");
     ASSERT_EQ(document->numberPages(), 3);
     PageNumText* added = marker(*document, 3);
@@ -239,7 +240,7 @@ TEST_F(PageNumbersTest, EachMarkerShowsItsOwnPageOffScreenInPrintAndAfterASave)
     // and a page that is not shown draws its own number.
     std::shared_ptr<DocumentTyphra> other = shownDocument(1);
     ASSERT_NE(document->window(), other->window());
-    document->goToPage(3);
+    document->pages().goToPage(3);
     EXPECT_EQ(marker(*document, 3)->stringValue(), QStringLiteral("3"));
     // The EPS of page 2, neither shown nor in the main window: its number.
     const QByteArray eps = document->pageAt(1)->dataForPS();

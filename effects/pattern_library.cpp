@@ -10,6 +10,7 @@
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/error_out.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/logging.h"
@@ -65,12 +66,6 @@ QString& ownFolderOverride()
 QString text(const char* key)
 {
     return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-void setError(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
 }
 
 // A folder answered only when it exists.

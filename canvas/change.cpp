@@ -12,7 +12,7 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(Change, Object, 0)
 
 namespace {
-constexpr std::string_view changeInProgressAction = "changeInProgress:";
+constexpr std::string_view changeInProgressSelector = "changeInProgress:";
 }
 
 Change::~Change() = default;
@@ -30,9 +30,9 @@ bool Change::startChangeIn(Responder* view)
 
     Object* target = nullptr;
     if (Application* app = Application::shared())
-        target = app->targetForAction(changeInProgressAction);
+        target = app->targetForAction(changeInProgressSelector);
     if (!target && view)
-        target = calcTargetForActionIn(changeInProgressAction, view);
+        target = calcTargetForActionIn(changeInProgressSelector, view);
 
     // Only an undo list can take the change; anything else that answers the
     // action leaves the edit unrecorded, as when nobody answers.

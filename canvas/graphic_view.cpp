@@ -13,6 +13,7 @@
 #include "canvas/graphic_view_selection.h"
 #include "canvas/page_areas.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic.h"
 #include "graphics/group.h"
 #include "graphics/ps_init.h"
@@ -475,11 +476,6 @@ void GraphicView::moveGraphicsByAndDraw(Point vector, bool draw)
 
 namespace {
 
-bool extraPrecise()
-{
-    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
-}
-
 // The union of the rectangles, zero-sized ones included (a level line has
 // no height but still has a place), made integral unless "Extra_Precise".
 template <class Part>
@@ -501,7 +497,7 @@ Rect unionOf(const GraphicList& list, Part part)
         x1 = std::max(x1, r.maxX());
         y1 = std::max(y1, r.maxY());
     }
-    if (!extraPrecise()) {
+    if (!drawing_detail::extraPrecise()) {
         x0 = std::floor(x0);
         y0 = std::floor(y0);
         x1 = std::ceil(x1);

@@ -16,6 +16,7 @@
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/error_out.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/logging.h"
@@ -28,16 +29,6 @@
 #include <cmath>
 
 namespace moldra {
-
-namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
-} // namespace
 
 void GraphicView::coreWriteListView(Archiver& coder, const GraphicList& list, GraphicView* view)
 {

@@ -27,7 +27,7 @@ const Event* currentEvent()
 
 // Makes, starts and ends one change around the edit.
 template <class Edit>
-void recorded(const std::shared_ptr<Change>& change, Edit edit)
+void recordedIfChange(const std::shared_ptr<Change>& change, Edit edit)
 {
     if (change)
         change->startChange();
@@ -104,7 +104,7 @@ void GraphicView::setGridSpacing(float spacing)
     // the selection off to no place at all.
     if (spacing == gridSpacing_ || !(spacing > 0) || !std::isfinite(spacing))
         return;
-    recorded(newGridChange(), [&] {
+    recordedIfChange(newGridChange(), [&] {
         gridSpacing_ = spacing;
         if (gvFlags_.showGrid) {
             resetGUP();
@@ -118,7 +118,7 @@ void GraphicView::setGridVisible(bool visible)
 {
     if (bool(gvFlags_.showGrid) == visible)
         return;
-    recorded(newGridChange(), [&] {
+    recordedIfChange(newGridChange(), [&] {
         gvFlags_.showGrid = visible ? 1 : 0;
         if (visible)
             resetGUP();
@@ -129,14 +129,14 @@ void GraphicView::setGridVisible(bool visible)
 
 void GraphicView::setGridEnabled(bool enabled)
 {
-    recorded(newGridChange(), [&] { gvFlags_.gridDisabled = enabled ? 0 : 1; });
+    recordedIfChange(newGridChange(), [&] { gvFlags_.gridDisabled = enabled ? 0 : 1; });
 }
 
 void GraphicView::setGridColor(const Color& color)
 {
     if (color == gridColor_)
         return;
-    recorded(newGridChange(), [&] {
+    recordedIfChange(newGridChange(), [&] {
         gridColor_ = color;
         if (gvFlags_.showGrid) {
             cacheAndUpdateLinks(bounds_, false);
@@ -150,7 +150,7 @@ void GraphicView::setGridSpacingAndColor(float spacing, const Color& color)
     const bool newSpacing = spacing != gridSpacing_ && spacing > 0 && std::isfinite(spacing);
     if (color == gridColor_ && !newSpacing)
         return;
-    recorded(newGridChange(), [&] {
+    recordedIfChange(newGridChange(), [&] {
         gridColor_ = color;
         if (newSpacing) {
             gridSpacing_ = spacing;

@@ -10,6 +10,7 @@
 
 #include "effects/mpoly.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic.h"
 
 #include "framework/app_kestrin.h"
@@ -28,13 +29,6 @@ namespace moldra {
 
 namespace {
 
-float applicationZoom()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    const float zoom = app ? app->zoom() : 1.0f;
-    return std::isfinite(zoom) && zoom > 0 ? zoom : 1.0f;
-}
-
 bool showsKnobs(const Graphic& graphic)
 {
     // As drawing the graphic would: an inactive graphic (one being dragged)
@@ -46,7 +40,7 @@ bool showsKnobs(const Graphic& graphic)
 // a whole knob, which at low zoom reaches past them.
 Rect knobPageArea(const Graphic& graphic)
 {
-    const float knob = std::ceil(std::max(Graphic::KNOB_WIDTH, Graphic::KNOB_HEIGHT) / applicationZoom()) + 1;
+    const float knob = std::ceil(std::max(Graphic::KNOB_WIDTH, Graphic::KNOB_HEIGHT) / drawing_detail::applicationZoom()) + 1;
     return insetRect(graphic.extendedBounds(), -knob, -knob);
 }
 

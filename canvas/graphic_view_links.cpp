@@ -44,11 +44,6 @@ namespace moldra {
 
 namespace {
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
-}
-
 // Calls `visit` for every image of the list, also inside groups, with the
 // top-level graphic that holds it.
 void forEachImage(const GraphicList& list, const std::function<void(Image&, Graphic& top)>& visit)
@@ -447,11 +442,11 @@ GraphicPtr placeholderForLink(const DataLink& link, bool pictureFile, QString* w
         const QString name = link.sourceFilename();
         const QFileInfo source(name);
         if (!source.exists()) {
-            *why = stringWithFormat(kestrinLib("The link's source %@ cannot be found."), name);
+            *why = stringWithFormat(kestrinLibText("The link's source %@ cannot be found."), name);
             return nullptr;
         }
         if (!source.isFile()) {
-            *why = stringWithFormat(kestrinLib("The link's source %@ is not a file."), name);
+            *why = stringWithFormat(kestrinLibText("The link's source %@ is not a file."), name);
             return nullptr;
         }
     }
@@ -466,7 +461,7 @@ GraphicPtr placeholderForLink(const DataLink& link, bool pictureFile, QString* w
         ? link.types().contains(privateType) || !matchTypes(link.types(), imagePasteboardTypes()).isEmpty()
         : pictureFile;
     if (!picture) {
-        *why = kestrinLib("The linked data is neither a picture nor a text.");
+        *why = kestrinLibText("The linked data is neither a picture nor a text.");
         return nullptr;
     }
     auto placeholder = std::make_shared<Image>();
@@ -507,7 +502,7 @@ bool GraphicViewLinks::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>&
         graphic = placeholderForLink(*link, view_.isNXImageFile(link->sourceFilename()), &why);
         if (!graphic) {
             qCWarning(lcCanvas) << "No link made:" << why;
-            runAlert(kestrinLib("Import Link"), why, kestrinLib("OK"));
+            runAlert(kestrinLibText("Import Link"), why, kestrinLibText("OK"));
             return false;
         }
         mode = -1;
@@ -526,7 +521,7 @@ bool GraphicViewLinks::addLinkToGraphicAtUpdate(const std::shared_ptr<DataLink>&
             filled = rereadFromFile(*graphic, link->sourceFilename(), nullptr);
         }
         if (isEmptyRect(filled) || !graphic->isValid()) {
-            runAlert(kestrinLib("Import Link"), kestrinLib("Unable to import linked data."), QString());
+            runAlert(kestrinLibText("Import Link"), kestrinLibText("Unable to import linked data."), QString());
             return false;
         }
         link->noteSourceRead();

@@ -63,16 +63,6 @@ const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
 const QString tiffType = QString::fromLatin1(kTIFFPboardType);
 const QString linkType = QString::fromLatin1(kDataLinkPboardType);
 
-QString kestrinLibText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-QString moldraText(const char* key)
-{
-    return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
-}
-
 // Data that should hold the program's graphics but does not.
 void reportUnreadableList(const QString& reason)
 {

@@ -22,11 +22,6 @@ namespace moldra {
 
 namespace {
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
-}
-
 // The files a template may be made of: every picture the readers take.
 QStringList templateFileTypes()
 {
@@ -80,7 +75,7 @@ void GraphicView::loadTemplateImage(Object*)
         w->makeFirstResponder(this);
     OpenPanel panel;
     panel.setAllowsMultipleSelection(false);
-    panel.setTitle(kestrinLib("Open Background Image"));
+    panel.setTitle(kestrinLibText("Open Background Image"));
     if (panel.runModalForTypes(templateFileTypes()) != PanelOKButton)
         return;
     initTemplateFromFile(panel.filename());
@@ -93,9 +88,9 @@ bool GraphicView::initTemplateFromFile(const QString& path)
     std::shared_ptr<BackgroundImage> image = BackgroundImage::initFromFileIn(path, bounds_.size, &error);
     if (!image) {
         // The page keeps the template it had.
-        const QString format = kestrinLib("Could not load background image file '%s'.");
-        runAlert(kestrinLib("Background Image"), QString(format).replace(QStringLiteral("%s"), path),
-            kestrinLib("OK"));
+        const QString format = kestrinLibText("Could not load background image file '%s'.");
+        runAlert(kestrinLibText("Background Image"), QString(format).replace(QStringLiteral("%s"), path),
+            kestrinLibText("OK"));
         qCWarning(lcCanvas) << "Template image" << path << "refused:" << error;
         return false;
     }
@@ -117,9 +112,9 @@ bool GraphicView::reinitTemplateFromFile(const QString& path)
         templateImage_ = image;
         templateImagePath_ = path;
     } else {
-        const QString format = kestrinLib("Could not find background image file '%s'. Do you wish to find it?.");
-        const int answer = runAlert(kestrinLib("Background Image"), QString(format).replace(QStringLiteral("%s"), path),
-            kestrinLib("Find..."), kestrinLib("Cancel"));
+        const QString format = kestrinLibText("Could not find background image file '%s'. Do you wish to find it?.");
+        const int answer = runAlert(kestrinLibText("Background Image"), QString(format).replace(QStringLiteral("%s"), path),
+            kestrinLibText("Find..."), kestrinLibText("Cancel"));
         if (answer != AlertDefaultReturn || !findTemplate(path))
             unlinkTemplate();
     }
@@ -134,7 +129,7 @@ bool GraphicView::findTemplate(const QString&)
 {
     OpenPanel panel;
     panel.setAllowsMultipleSelection(false);
-    panel.setTitle(kestrinLib("Open Background Image"));
+    panel.setTitle(kestrinLibText("Open Background Image"));
     if (panel.runModalForTypes(templateFileTypes()) != PanelOKButton)
         return false;
     const QString chosen = panel.filename();

@@ -28,18 +28,13 @@ std::shared_ptr<MetaGraphic>& sharedEffectsCopy()
     return copy;
 }
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 // Tells the user that the dropped file holds no effects, and why.
 void reportUnreadableEffectFile(const QString& path, const QString& reason)
 {
-    runAlert(kestrinLib("Effects"),
-        stringWithFormat(kestrinLib("Can't read the effects in %@: %@."),
+    runAlert(kestrinLibText("Effects"),
+        stringWithFormat(kestrinLibText("Can't read the effects in %@: %@."),
             QFileInfo(path).fileName(), reason),
-        kestrinLib("OK"));
+        kestrinLibText("OK"));
 }
 
 } // namespace

@@ -66,16 +66,6 @@ std::shared_ptr<QXPanelOwner>*& slot()
     return instance;
 }
 
-QString moldraText(const char* key)
-{
-    return localizedString(QStringLiteral("Moldra"), QString::fromLatin1(key));
-}
-
-QString kestrinText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
-}
-
 // The end of editing in `editor` as a notification about `object`: the
 // editor and how editing ended in its user information.
 Notification endOfEditing(Object* object, TextField& editor)
@@ -489,8 +479,8 @@ void LayerInspector::deleteALayer(Object*)
     }
     endEditing();
     const int answer = runAlert(moldraText("Delete Layer"),
-        stringWithFormat(moldraText("Really delete Layer '%@' and its graphics?"), cell->title()), kestrinText("OK"),
-        kestrinText("Cancel"), moldraText("Keep graphics"));
+        stringWithFormat(moldraText("Really delete Layer '%@' and its graphics?"), cell->title()), kestrinLibText("OK"),
+        kestrinLibText("Cancel"), moldraText("Keep graphics"));
     if (answer != AlertDefaultReturn && answer != AlertOtherReturn)
         return;
     if (!view_)

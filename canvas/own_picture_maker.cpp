@@ -132,7 +132,7 @@ public:
     long long made() const override { return rendered.load(); }
 };
 
-const bool registered = [] {
+const bool canvasPictureMakerRegistered = [] {
     setOwnPictureMaker(std::make_unique<CanvasPictureMaker>());
     return true;
 }();

@@ -34,7 +34,7 @@ public:
     }
 };
 
-const bool registered = [] {
+const bool spitOutRendererRegistered = [] {
     Pattern::setTileRenderer([] { return std::make_unique<SpitOutRenderer>(); });
     return true;
 }();

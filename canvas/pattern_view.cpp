@@ -35,11 +35,6 @@ constexpr unsigned CopyOperation = 1;
 constexpr unsigned GenericOperation = 4;
 constexpr EventMask dragOrUp = LeftMouseUpMask | LeftMouseDraggedMask;
 
-QString libText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 // An image, or a group holding one at any depth.
 bool holdsPicture(const Graphic& graphic)
 {
@@ -311,9 +306,9 @@ void PatternView::insertGraphic(const GraphicPtr& graphic)
 
 void PatternView::refusePicture()
 {
-    runAlert(libText("Paste Image"),
-        libText("Patterns cannot be made up of EPS or TIFF files - it endangers the windowserver."),
-        libText("OK"));
+    runAlert(kestrinLibText("Paste Image"),
+        kestrinLibText("Patterns cannot be made up of EPS or TIFF files - it endangers the windowserver."),
+        kestrinLibText("OK"));
 }
 
 bool PatternView::allowPasteOf(Graphic* graphic)
@@ -389,7 +384,7 @@ bool PatternView::loadPatternFile(const QString& path)
     std::shared_ptr<Pattern> pattern = Pattern::readPatternFromFile(path, &error);
     if (!pattern) {
         if (!error.isEmpty())
-            runAlert(libText("Pattern"), error, libText("OK"));
+            runAlert(kestrinLibText("Pattern"), error, kestrinLibText("OK"));
         return false;
     }
     if (controller_)

@@ -25,23 +25,9 @@ namespace moldra {
 
 using namespace effects_detail;
 
-namespace {
-
-QString kestrinText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key), QString());
-}
-
-bool alternateHeld()
-{
-    return EventPump::shared().currentEvent().hasModifier(AlternateKeyFlag);
-}
-
-} // namespace
-
 QString Arc::degreesLabel()
 {
-    return kestrinText("Degrees");
+    return kestrinLibText("Degrees");
 }
 
 // ----- The read-out -------------------------------------------------------------------------
@@ -132,7 +118,7 @@ int Arc::moveCornerToConstrain(int knob, Point p, bool constrain)
     SelectedGraphicNameRole* zoomer = mainZoomer();
     const Point c(drawRect_.midX(), drawRect_.midY());
     if (knob == 1 || knob == 2) {
-        const float a = angleOf(p, c, constrain || alternateHeld());
+        const float a = angleOf(p, c, constrain || effects_detail::alternateHeld());
         if (knob == 2)
             endAngle_ = a;
         else
@@ -144,7 +130,7 @@ int Arc::moveCornerToConstrain(int knob, Point p, bool constrain)
         getPointForAngleCxCyPos(&middle, (startAngle_ + endAngle_) / 2, c.x, c.y, true);
         const float r = std::hypot(p.x - middle.x, p.y - middle.y);
         updateRadiusCenterXCenterY(r, p.x, p.y);
-        talkToZoomerValueString(zoomer, r, kestrinText("Radius"));
+        talkToZoomerValueString(zoomer, r, kestrinLibText("Radius"));
     }
     return knob;
 }
@@ -226,7 +212,7 @@ bool Arc::createIn(const Event& event, GraphicView* canvas)
     endAngle_ = a;
     updateRadiusCenterXCenterY(std::hypot(p.x - c.x, p.y - c.y), c.x, c.y);
     g2Flags_.closepath = open ? 0 : 1;
-    talkToZoomerValueString(zoomer, -10000, kestrinText("Click & drag arc!"));
+    talkToZoomerValueString(zoomer, -10000, kestrinLibText("Click & drag arc!"));
 
     // The sweep, with a second press.
     Event putBack;

@@ -4,6 +4,7 @@
 
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/error_out.h"
 #include "platform/files.h"
 #include "platform/logging.h"
 #include "platform/unarchiver.h"
@@ -16,12 +17,6 @@
 namespace moldra {
 
 namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 std::shared_ptr<Graphic> graphicFromData(const QByteArray& data, QString* error)
 {

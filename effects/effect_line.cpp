@@ -29,7 +29,7 @@ namespace {
 constexpr int knobBit(int code) { return 1 << code; }
 
 // Whether the event being handled holds Alternate.
-bool alternateHeld()
+bool alternateHeldIfRunning()
 {
     if (!QCoreApplication::instance())
         return false;
@@ -49,7 +49,7 @@ Graphic* MLine::init()
 {
     // Only the line tool's own class makes the straight line instead: a
     // curve made with Alternate stays a curve.
-    if (&classInfo() == &MLine::staticClassInfo() && alternateHeld()) {
+    if (&classInfo() == &MLine::staticClassInfo() && alternateHeldIfRunning()) {
         substitute_ = std::make_shared<MStraightLine>();
         substitute_->init();
         return substitute_.get();

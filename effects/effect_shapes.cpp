@@ -1,6 +1,7 @@
 #include "effects/effect_shapes.h"
 
 #include "graphics/circle.h"
+#include "graphics/drawing_support.h"
 #include "graphics/graphic_roles.h"
 #include "graphics/ps_wraps.h"
 #include "graphics/rectangle.h"
@@ -22,23 +23,12 @@ MOLDRA_DEFINE_CLASS(MCircle, MetaGraphic, 420)
 
 namespace {
 
-void write(const PSSequence& sequence)
-{
-    if (PSContext* context = PSContext::current())
-        context->writeSequence(sequence);
-}
-
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
-}
-
 bool hasArea(const Rect& r)
 {
     return r.size.width != 0 && r.size.height != 0;
 }
 
-float sharedRelativeRadius = 0;
+float shapesRelativeRadius = 0;
 
 } // namespace
 
@@ -51,7 +41,7 @@ const ClassInfo* MRectangle::plainGraphic() const
 
 QString MRectangle::title() const
 {
-    return kestrinLib("Rectangle");
+    return kestrinLibText("Rectangle");
 }
 
 void MRectangle::drawPath()
@@ -61,12 +51,12 @@ void MRectangle::drawPath()
 
 void MRectangle::drawPathAndFill()
 {
-    write(PSSequence().real(0).real(0).real(drawRect_.size.width).real(drawRect_.size.height).op("rectfill"));
+    drawing_detail::write(PSSequence().real(0).real(0).real(drawRect_.size.width).real(drawRect_.size.height).op("rectfill"));
 }
 
 void MRectangle::drawPathAndStroke()
 {
-    write(PSSequence().real(0).real(0).real(drawRect_.size.width).real(drawRect_.size.height).op("rectstroke"));
+    drawing_detail::write(PSSequence().real(0).real(0).real(drawRect_.size.width).real(drawRect_.size.height).op("rectstroke"));
 }
 
 // ----- MRoundBox ----------------------------------------------------------------------
@@ -78,7 +68,7 @@ const ClassInfo* MRoundBox::plainGraphic() const
 
 QString MRoundBox::title() const
 {
-    return kestrinLib("Round Box");
+    return kestrinLibText("Round Box");
 }
 
 Graphic* MRoundBox::init()
@@ -122,8 +112,8 @@ void MRoundBox::changeRelativeRadius(const float* value)
 
 float* MRoundBox::relativeRadiusPtr()
 {
-    sharedRelativeRadius = radiusToRelative();
-    return &sharedRelativeRadius;
+    shapesRelativeRadius = radiusToRelative();
+    return &shapesRelativeRadius;
 }
 
 void MRoundBox::changeRadiusIsRelative(bool relative)
@@ -221,7 +211,7 @@ const ClassInfo* MCircle::plainGraphic() const
 
 QString MCircle::title() const
 {
-    return kestrinLib("Circle");
+    return kestrinLibText("Circle");
 }
 
 void MCircle::drawPath()
@@ -234,9 +224,9 @@ void MCircle::drawPathAndFill()
 {
     if (!hasArea(drawRect_))
         return;
-    write(PSSequence().op("gsave"));
+    drawing_detail::write(PSSequence().op("gsave"));
     PSFilledOval(0, 0, drawRect_.size.width, drawRect_.size.height);
-    write(PSSequence().op("grestore"));
+    drawing_detail::write(PSSequence().op("grestore"));
 }
 
 void MCircle::drawPathAndStroke()
@@ -246,9 +236,9 @@ void MCircle::drawPathAndStroke()
         return;
     const float sx = (1 / w) * std::min(1.0f, yscale_ / xscale_);
     const float sy = (1 / h) * std::min(1.0f, xscale_ / yscale_);
-    write(PSSequence().op("gsave"));
+    drawing_detail::write(PSSequence().op("gsave"));
     PSNewFramedOval(0, 0, w, h, sx, sy);
-    write(PSSequence().op("grestore"));
+    drawing_detail::write(PSSequence().op("grestore"));
 }
 
 void MCircle::drawResizing()

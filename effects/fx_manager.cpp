@@ -43,11 +43,6 @@ constexpr float kPanelLeastHeight = 90;
 constexpr int kShortestTitle = 10;
 const QSize kPreviewSize(80, 50);
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 QString extension()
 {
     return QString::fromLatin1(kEffectFileExtension);
@@ -363,9 +358,9 @@ bool FXManager::copyFXFile(const QString& path)
     QString whyNot;
     const QString copy = copyTheFXFile(path, &whyNot);
     if (copy.isEmpty()) {
-        runAlert(kestrinLib("Effects"),
-            stringWithFormat(kestrinLib("%@ cannot be added to the effects: %@"), QFileInfo(path).fileName(), whyNot),
-            kestrinLib("OK"));
+        runAlert(kestrinLibText("Effects"),
+            stringWithFormat(kestrinLibText("%@ cannot be added to the effects: %@"), QFileInfo(path).fileName(), whyNot),
+            kestrinLibText("OK"));
         return false;
     }
     updateForFile(copy);

@@ -1,5 +1,6 @@
 #include "effects/legacy_graphics.h"
 
+#include "effects/meta_graphic_support.h"
 #include "effects/ty_graphic.h"
 #include "graphics/image.h"
 
@@ -12,24 +13,13 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(PSGraphic, Graphic, 0)
 MOLDRA_DEFINE_CLASS(TyphraGraphic, PSGraphic, 0)
 
-namespace {
-
-QByteArray readBytes(Unarchiver& coder, std::int32_t length)
-{
-    std::vector<char> bytes;
-    coder.decodeArrayOfObjCType("c", coder.checkCount(length, 1), bytes);
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-} // namespace
-
 void PSGraphic::initWithCoder(Unarchiver& coder)
 {
     Graphic::initWithCoder(coder);
     float unused[4];
     std::int32_t length = 0;
     coder.decodeValuesOfObjCTypes("ffffi", unused[0], unused[1], unused[2], unused[3], length);
-    newData_ = readBytes(coder, length);
+    newData_ = effects_detail::readBytes(coder, length);
 }
 
 void PSGraphic::encodeWithCoder(Archiver&) const
@@ -74,7 +64,7 @@ void TyphraGraphic::initWithCoder(Unarchiver& coder)
     PSGraphic::initWithCoder(coder);
     std::int32_t length = 0;
     coder.decodeValuesOfObjCTypes("ffi", originalWidth_, originalHeight_, length);
-    tydata_ = readBytes(coder, length);
+    tydata_ = effects_detail::readBytes(coder, length);
 }
 
 std::shared_ptr<Graphic> TyphraGraphic::replaceWithImage()

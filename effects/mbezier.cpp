@@ -28,16 +28,9 @@ using namespace effects_detail;
 
 namespace {
 
-constexpr float pathPi = 3.1415f;
-
 Point offsetBy(Point p, Point d)
 {
     return Point(p.x + d.x, p.y + d.y);
-}
-
-bool alternateHeld()
-{
-    return EventPump::shared().currentEvent().hasModifier(AlternateKeyFlag);
 }
 
 } // namespace
@@ -280,7 +273,7 @@ float MBezier::arrowAngle(int index) const
         if (c.x != a.x || c.y != a.y)
             break;
     }
-    return 90 - std::atan2(a.x - r.x, a.y - r.y) * 180 / pathPi;
+    return 90 - std::atan2(a.x - r.x, a.y - r.y) * 180 / effects_detail::pathPi;
 }
 
 void MBezier::drawArrow()
@@ -403,7 +396,7 @@ int MBezier::moveCornerToConstrain(int knob, Point p, bool constrain)
     setPointAt(at, q);
     updateBbox(at);
     if (whichPortion_ != 0) {
-        if (!alternateHeld())
+        if (!effects_detail::alternateHeld())
             adjustPartnerOf(knob);
     } else {
         const Point d(q.x - old.x, q.y - old.y);

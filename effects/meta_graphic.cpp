@@ -3,6 +3,7 @@
 
 #include "effects/meta_graphic.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic_roles.h"
 #include "graphics/rectangle.h"
 
@@ -104,16 +105,6 @@ Graphic* MetaGraphic::init()
     return this;
 }
 
-namespace {
-
-float applicationZoom()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? app->zoom() : 1.0f;
-}
-
-} // namespace
-
 void MetaGraphic::getDefaultValues()
 {
     freeCache();
@@ -131,7 +122,7 @@ void MetaGraphic::getDefaultValues()
     tyFlags_.fillTopCopy = 1;
     tyFlags_.outlineTopCopy = 1;
     ty2Flags_.dontCache = KNGetDefaultBoolValue(QStringLiteral("Dont_Cache_Graphics"))
-        || applicationZoom() >= KNGetDefaultFloatValue(QStringLiteral("FastZoomAbove"));
+        || drawing_detail::zoomAsSet() >= KNGetDefaultFloatValue(QStringLiteral("FastZoomAbove"));
     outWidth_ = KNGetDefaultFloatValue(QStringLiteral("LineWidth"));
     linewidth_ = outWidth_;
     outEndWidth_ = 4;

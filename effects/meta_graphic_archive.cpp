@@ -28,22 +28,22 @@ namespace moldra {
 
 namespace {
 
-[[noreturn]] void damaged(const Unarchiver& coder, const std::string& what)
+[[noreturn]] void damagedMetaGraphic(const Unarchiver& coder, const std::string& what)
 {
     throw ArchiveError(ArchiveErrorKind::Malformed, "MetaGraphic: " + what, coder.offset());
 }
 
-void checkFinite(const Unarchiver& coder, std::initializer_list<float> values)
+void checkMetaGraphicFinite(const Unarchiver& coder, std::initializer_list<float> values)
 {
     for (float v : values)
         if (!std::isfinite(v))
-            damaged(coder, "a value that is not a finite number");
+            damagedMetaGraphic(coder, "a value that is not a finite number");
 }
 
 void checkCount(const Unarchiver& coder, std::int32_t count)
 {
     if (count < 0 || count > kEffectCountArchiveLimit)
-        damaged(coder, "a count out of range: " + std::to_string(count));
+        damagedMetaGraphic(coder, "a count out of range: " + std::to_string(count));
 }
 
 // The three-bit dash field of a reversed flag word comes back with its own
@@ -192,7 +192,7 @@ void MetaGraphic::readinfo(Unarchiver& coder)
 
     // The block every graphic stores.
     drawRect_ = coder.decodeRect();
-    checkFinite(coder, { drawRect_.origin.x, drawRect_.origin.y, drawRect_.size.width, drawRect_.size.height });
+    checkMetaGraphicFinite(coder, { drawRect_.origin.x, drawRect_.origin.y, drawRect_.size.width, drawRect_.size.height });
     if (v == 2 || v == 3) {
         drawRect_.origin = Point(bounds_.midX() - drawRect_.size.width / 2, bounds_.midY() - drawRect_.size.height / 2);
     }
@@ -200,7 +200,7 @@ void MetaGraphic::readinfo(Unarchiver& coder)
     bgColor_ = readColor();
     coder.decodeValuesOfObjCTypes("ffffffffff", xscale_, yscale_, deltaX_, deltaY_, shadX_, shadY_, xShear_, yShear_,
         translate_.x, translate_.y);
-    checkFinite(coder, { xscale_, yscale_, deltaX_, deltaY_, shadX_, shadY_, xShear_, yShear_, translate_.x,
+    checkMetaGraphicFinite(coder, { xscale_, yscale_, deltaX_, deltaY_, shadX_, shadY_, xShear_, yShear_, translate_.x,
                            translate_.y });
     if (v <= 399)
         deltaY_ = -deltaY_;
@@ -214,7 +214,7 @@ void MetaGraphic::readinfo(Unarchiver& coder)
         coder.decodeValuesOfObjCTypes("f", flat_);
     if (g2Flags_.hasMiter)
         coder.decodeValuesOfObjCTypes("f", miterLimit_);
-    checkFinite(coder, { flat_, miterLimit_ });
+    checkMetaGraphicFinite(coder, { flat_, miterLimit_ });
     if (miterLimit_ == 0)
         miterLimit_ = 10;
 
@@ -224,35 +224,35 @@ void MetaGraphic::readinfo(Unarchiver& coder)
 
     if (tyFlags_.useOutline) {
         coder.decodeValuesOfObjCTypes("ffii", outWidth_, outEndWidth_, outStepMethod_, outlineNeonStepMethod_);
-        checkFinite(coder, { outWidth_, outEndWidth_ });
+        checkMetaGraphicFinite(coder, { outWidth_, outEndWidth_ });
         outColor_ = readColor();
         outEndColor_ = readColor();
     }
     if (tyFlags_.useFill) {
         coder.decodeValuesOfObjCTypes("iifff", fillMethod_, fillDirection_, fillLineWidth_, fillOffset_.x,
             fillOffset_.y);
-        checkFinite(coder, { fillLineWidth_, fillOffset_.x, fillOffset_.y });
+        checkMetaGraphicFinite(coder, { fillLineWidth_, fillOffset_.x, fillOffset_.y });
         fillStartColor_ = readColor();
         fillEndColor_ = readColor();
         fillUnderLineColor_ = readColor();
     }
     if (tyFlags_.useMultiple) {
         coder.decodeValuesOfObjCTypes("if", multipleStepMethod_, multipleReduction_);
-        checkFinite(coder, { multipleReduction_ });
+        checkMetaGraphicFinite(coder, { multipleReduction_ });
         multipleStartColor_ = readColor();
         multipleEndColor_ = readColor();
     }
     if (tyFlags_.useShadow) {
         coder.decodeValuesOfObjCTypes("f", shadOff_);
-        checkFinite(coder, { shadOff_ });
+        checkMetaGraphicFinite(coder, { shadOff_ });
         shadColor_ = readColor();
     }
     if (isRadial) {
         coder.decodeValuesOfObjCTypes("f", radius_);
-        checkFinite(coder, { radius_ });
+        checkMetaGraphicFinite(coder, { radius_ });
     } else if (effect_ == 1) {
         coder.decodeValuesOfObjCTypes("f", roseAngle_);
-        checkFinite(coder, { roseAngle_ });
+        checkMetaGraphicFinite(coder, { roseAngle_ });
         roseStartColor_ = readColor();
         roseEndColor_ = readColor();
     }
@@ -273,18 +273,18 @@ void MetaGraphic::repairReadValues()
     // Finite but beyond anything that can be drawn (a shear of 1e30 costs
     // the server its whole time limit on every render): held to the ranges
     // the setters keep, as the plain graphic's geometry is.
-    bool damaged = false;
-    drawRect_ = finiteRect(drawRect_, damaged);
-    xscale_ = finiteScale(xscale_, damaged);
-    yscale_ = finiteScale(yscale_, damaged);
+    bool damagedMetaGraphic = false;
+    drawRect_ = finiteRect(drawRect_, damagedMetaGraphic);
+    xscale_ = finiteScale(xscale_, damagedMetaGraphic);
+    yscale_ = finiteScale(yscale_, damagedMetaGraphic);
     for (float* length : { &deltaX_, &deltaY_, &shadX_, &shadY_, &translate_.x, &translate_.y, &outWidth_,
              &outEndWidth_, &fillLineWidth_, &fillOffset_.x, &fillOffset_.y, &shadOff_, &radius_, &flat_,
              &miterLimit_ })
-        *length = finiteWithin(*length, kLargestEffectLength, 0.0f, damaged);
+        *length = finiteWithin(*length, kLargestEffectLength, 0.0f, damagedMetaGraphic);
     for (float* factor : { &xShear_, &yShear_, &multipleReduction_ })
-        *factor = finiteWithin(*factor, kLargestEffectFactor, 0.0f, damaged);
-    roseAngle_ = finiteWithin(roseAngle_, kLargestEffectAngle, 0.0f, damaged);
-    if (damaged)
+        *factor = finiteWithin(*factor, kLargestEffectFactor, 0.0f, damagedMetaGraphic);
+    roseAngle_ = finiteWithin(roseAngle_, kLargestEffectAngle, 0.0f, damagedMetaGraphic);
+    if (damagedMetaGraphic)
         reportDamagedGeometry(*this);
     // A layout this program does not know would be kept and written back.
     if (effectIsLayout() && (effect_ < 0 || effect_ > kLastEffectLayout)) {

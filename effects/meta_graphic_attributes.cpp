@@ -22,9 +22,9 @@ namespace moldra {
 
 namespace {
 
-Point sharedDeltas;
-Point sharedShears;
-Point sharedShadows;
+Point metaSharedDeltas;
+Point metaSharedShears;
+Point metaSharedShadows;
 
 bool finite(const float* v)
 {
@@ -159,8 +159,8 @@ void MetaGraphic::changeDeltaY(const float* value)
 
 Point* MetaGraphic::deltaXAndY()
 {
-    sharedDeltas = Point(deltaX_, deltaY_);
-    return &sharedDeltas;
+    metaSharedDeltas = Point(deltaX_, deltaY_);
+    return &metaSharedDeltas;
 }
 
 void MetaGraphic::changeDeltaXandY(const Point* value)
@@ -326,8 +326,8 @@ void MetaGraphic::changeYShear(const float* shear)
 
 Point* MetaGraphic::xAndYShearPtr()
 {
-    sharedShears = Point(xShear_, yShear_);
-    return &sharedShears;
+    metaSharedShears = Point(xShear_, yShear_);
+    return &metaSharedShears;
 }
 
 void MetaGraphic::changeXShearAndY(const Point* shear)
@@ -357,8 +357,8 @@ void MetaGraphic::changeShadY(const float* value)
 
 Point* MetaGraphic::xAndYShadPtr()
 {
-    sharedShadows = Point(shadX_, shadY_);
-    return &sharedShadows;
+    metaSharedShadows = Point(shadX_, shadY_);
+    return &metaSharedShadows;
 }
 
 void MetaGraphic::changeShadXandY(const Point* value)

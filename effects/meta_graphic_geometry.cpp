@@ -8,6 +8,7 @@
 #include "effects/meta_graphic.h"
 #include "effects/meta_graphic_support.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic_roles.h"
 #include "graphics/page_canvas_role.h"
 #include "graphics/tracking_support.h"
@@ -24,15 +25,6 @@ namespace moldra {
 
 using namespace effects_detail;
 
-namespace {
-
-bool extraPrecise()
-{
-    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
-}
-
-} // namespace
-
 bool MetaGraphic::createIn(const Event& event, GraphicView* canvas)
 {
     PageCanvasRole* view = pageCanvas(canvas);
@@ -42,7 +34,7 @@ bool MetaGraphic::createIn(const Event& event, GraphicView* canvas)
     setInitialBounds();
     recalcOuterBounds();
     resizeByIn(event, KnobCreating, canvas);
-    if (!extraPrecise())
+    if (!drawing_detail::extraPrecise())
         bounds_ = integralRect(bounds_);
     drawRect_ = bounds_;
     getReadyToDisplay();
@@ -294,7 +286,7 @@ void MetaGraphic::sizeTo(Size size)
     getCopyRect();
     const bool laidOut = boundsAreTheExtent() && bounds_.size == copyRect_.size && size.width > 0 && size.height > 0;
     const Point origin = bounds_.origin;
-    const bool precise = extraPrecise();
+    const bool precise = drawing_detail::extraPrecise();
     if (laidOut) {
         // The offsets of the shadow and the copies do not scale: the scales
         // that give the extent the size are found, not taken in proportion.

@@ -12,6 +12,7 @@
 
 #include "effects/meta_graphic.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/own_picture_role.h"
 #include "effects/meta_graphic_support.h"
 
@@ -30,16 +31,6 @@ namespace moldra {
 
 using namespace effects_detail;
 
-namespace {
-
-bool drawingToScreen()
-{
-    const PSContext* context = PSContext::current();
-    return context && context->isDrawingToScreen();
-}
-
-} // namespace
-
 // ----- Drawing -------------------------------------------------------------------
 
 bool MetaGraphic::draw(const Rect& rect)
@@ -51,7 +42,7 @@ bool MetaGraphic::draw(const Rect& rect)
     setGraphicsState();
     draw();
     write(PSSequence().op("grestore"));
-    if (gFlags_.selected && drawingToScreen())
+    if (gFlags_.selected && drawing_detail::drawingToScreen())
         drawHandles();
     return true;
 }

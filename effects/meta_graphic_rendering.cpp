@@ -28,15 +28,6 @@ namespace moldra {
 
 using namespace effects_detail;
 
-namespace {
-
-int usableCount(int count)
-{
-    return std::clamp(count, 0, kEffectCountLimit);
-}
-
-} // namespace
-
 void MetaGraphic::setGraphicsState()
 {
     outputNote();
@@ -82,7 +73,7 @@ void MetaGraphic::emitPS()
     float dx = 0, dy = 0;
     std::vector<Color> copyColors;
     if (tyFlags_.useMultiple) {
-        n = usableCount(numCopies_);
+        n = effects_detail::usableCount(numCopies_);
         const Point step = copyStep();
         dx = step.x;
         dy = step.y;
@@ -98,7 +89,7 @@ void MetaGraphic::emitPS()
     // 3. The fill's colours.
     std::vector<Color> fillColors;
     if (tyFlags_.useFill) {
-        fillColors.resize(std::size_t(usableCount(numFillSteps_)));
+        fillColors.resize(std::size_t(effects_detail::usableCount(numFillSteps_)));
         fillColorsArrayNumStartEndMethod(fillColors, fillStartColor_, fillEndColor_, fillMethod_);
     }
 
@@ -106,7 +97,7 @@ void MetaGraphic::emitPS()
     std::vector<Color> strokeColors;
     std::vector<float> strokeWidths;
     if (tyFlags_.useNeon) {
-        const std::size_t k = std::size_t(usableCount(outlineNeonNumber_));
+        const std::size_t k = std::size_t(effects_detail::usableCount(outlineNeonNumber_));
         strokeColors.resize(k);
         strokeWidths.resize(k);
         fillColorsArrayNumStartEndMethod(strokeColors, outColor_, outEndColor_, outlineNeonStepMethod_);

@@ -158,12 +158,6 @@ void MPoly::initWithCoder(Unarchiver& coder)
 
 namespace {
 
-// The bytes of one "V" record holding one value of `size` bytes.
-constexpr std::size_t valueRecordBytes(std::size_t size)
-{
-    return 3 + size;
-}
-
 [[noreturn]] void damagedPath(const Unarchiver& coder, const std::string& what)
 {
     throw ArchiveError(ArchiveErrorKind::Malformed, "point path: " + what, coder.offset());
@@ -194,7 +188,7 @@ void MPoly::decodePoints(Unarchiver& coder)
         throw ArchiveError(ArchiveErrorKind::BadLength, "point path with " + std::to_string(length) + " segments",
             coder.offset());
     const int fps = floatsPerSegment();
-    const std::size_t count = coder.checkCount(std::int64_t(fps) * (std::int64_t(length) + 1), valueRecordBytes(4));
+    const std::size_t count = coder.checkCount(std::int64_t(fps) * (std::int64_t(length) + 1), effects_detail::valueRecordBytes(4));
     std::vector<float> values(count, 0.0f);
     bool clamped = false;
     for (float& value : values) {

@@ -18,12 +18,6 @@ MOLDRA_DEFINE_CLASS(MPolyBez, MBezier, 420)
 
 using namespace effects_detail;
 
-namespace {
-
-constexpr float pathPi = 3.1415f;
-
-} // namespace
-
 Graphic* MPolyBez::init()
 {
     MBezier::init();
@@ -205,7 +199,7 @@ float MPolyBez::arrowAngle(int index) const
     // A handle on the anchor gives no direction: the neighbouring anchor does.
     if (r.x == a.x && r.y == a.y)
         r = anchorAt(knobForPoint(start ? 1 : length_ - 1));
-    return 90 - std::atan2(a.x - r.x, a.y - r.y) * 180 / pathPi;
+    return 90 - std::atan2(a.x - r.x, a.y - r.y) * 180 / effects_detail::pathPi;
 }
 
 int MPolyBez::checkIfKnobHit(Point p) const

@@ -4,6 +4,7 @@
 #include "effects/mpoly.h"
 #include "effects/meta_graphic_support.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic_roles.h"
 #include "graphics/page_canvas_role.h"
 #include "graphics/tracking_support.h"
@@ -26,12 +27,6 @@ namespace {
 bool finitePointer(const float* v)
 {
     return v && std::isfinite(*v);
-}
-
-// A scale factor that may divide: 1 for 0 or no finite number.
-float usableScale(float s)
-{
-    return s != 0 && std::isfinite(s) ? s : 1.0f;
 }
 
 } // namespace
@@ -314,8 +309,8 @@ void MPoly::changeXscaleAndYscale(Point scales)
     if (!std::isfinite(scales.x) || !std::isfinite(scales.y) || scales.x == 0 || scales.y == 0)
         return;
     // Each factor divides by the old scale: an old scale of 0 counts as 1.
-    const float fx = scales.x / usableScale(xscale_);
-    const float fy = scales.y / usableScale(yscale_);
+    const float fx = scales.x / drawing_detail::usableScale(xscale_);
+    const float fy = scales.y / drawing_detail::usableScale(yscale_);
     xscale_ = scales.x;
     yscale_ = scales.y;
     const Point c(drawRect_.midX(), drawRect_.midY());

@@ -4,6 +4,7 @@
 #include "effects/mpoly_line.h"
 #include "effects/meta_graphic_support.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/page_canvas_role.h"
 #include "graphics/ps_wraps.h"
 #include "graphics/tracking_support.h"
@@ -22,19 +23,6 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(MPolyLine, MPoly, 420)
 
 using namespace effects_detail;
-
-namespace {
-
-// π as the path family converts arrow angles with it.
-constexpr float pathPi = 3.1415f;
-
-// A stored scale that may multiply points: 1 for 0 or no finite number.
-float usableFactor(float s)
-{
-    return s != 0 && std::isfinite(s) ? s : 1.0f;
-}
-
-} // namespace
 
 const ClassInfo* MPolyLine::plainGraphic() const
 {
@@ -123,7 +111,7 @@ float MPolyLine::arrowAngle(int which) const
         return 0;
     const Point a = which == 0 ? pointAt(0) : pointAt(2 * length_);
     const Point b = which == 0 ? pointAt(2) : pointAt(2 * (length_ - 1));
-    return 90 - std::atan2(a.x - b.x, a.y - b.y) * 180 / pathPi;
+    return 90 - std::atan2(a.x - b.x, a.y - b.y) * 180 / effects_detail::pathPi;
 }
 
 void MPolyLine::drawArrow()
@@ -234,7 +222,7 @@ void MPolyLine::initWithCoder(Unarchiver& coder)
     const int version = own.value_or(420);
     if (version == 2 || version == 3) {
         // The points did not yet carry the scale.
-        transformAllPoints(usableFactor(xscale_), usableFactor(yscale_), 0, Point(0, 0));
+        transformAllPoints(drawing_detail::usableScale(xscale_), drawing_detail::usableScale(yscale_), 0, Point(0, 0));
     }
     updateAllRects();
 }

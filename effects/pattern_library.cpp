@@ -10,6 +10,7 @@
 #include "platform/alert.h"
 #include "platform/archive_error.h"
 #include "platform/archiver.h"
+#include "platform/error_out.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/logging.h"
@@ -60,17 +61,6 @@ QString& ownFolderOverride()
 {
     static QString folder;
     return folder;
-}
-
-QString text(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-void setError(QString* error, const QString& reason)
-{
-    if (error)
-        *error = reason;
 }
 
 // A folder answered only when it exists.
@@ -219,17 +209,17 @@ bool Pattern::mayBeDeleted(const QString& name)
     if (!known)
         return false;
     if (name == kDefaultPatternName) {
-        runAlert(text("Default Pattern"), text("The Default Pattern cannot be removed. Try editing it."), text("OK"));
+        runAlert(kestrinLibText("Default Pattern"), kestrinLibText("The Default Pattern cannot be removed. Try editing it."), kestrinLibText("OK"));
         return false;
     }
     // Only the user's own files are deleted: a shared folder's pattern would
     // be back at the next start, and a document's has no file at all.
     if (known->whereStored() != UserFolder) {
-        runAlert(text("Delete Pattern"),
-            stringWithFormat(text("The pattern '%@' is not in your pattern folder: it comes from a shared library or "
+        runAlert(kestrinLibText("Delete Pattern"),
+            stringWithFormat(kestrinLibText("The pattern '%@' is not in your pattern folder: it comes from a shared library or "
                                   "a document and cannot be deleted here."),
                 name),
-            text("OK"));
+            kestrinLibText("OK"));
         return false;
     }
     return true;
@@ -254,8 +244,8 @@ bool Pattern::removePattern(const std::shared_ptr<Pattern>& pattern)
         return false;
     QFile file(path);
     if (!file.remove() && QFileInfo::exists(path)) {
-        runAlert(text("Delete Pattern"),
-            stringWithFormat(text("%s could not be deleted. %s."), path, file.errorString()), text("OK"));
+        runAlert(kestrinLibText("Delete Pattern"),
+            stringWithFormat(kestrinLibText("%s could not be deleted. %s."), path, file.errorString()), kestrinLibText("OK"));
         return false;
     }
     removeFromTable(name);
@@ -481,12 +471,12 @@ std::shared_ptr<Pattern> Pattern::readPatternFromFile(const QString& path, QStri
     }
     const QString fileName = QFileInfo(path).completeBaseName();
     if (ask && pattern->patternName() != fileName && patternNameProblem(fileName).isEmpty()) {
-        const int answer = runAlert(text("Load Pattern"),
-            stringWithFormat(text("Pattern %@'s name was changed externally to %@. Update this change? This will be "
+        const int answer = runAlert(kestrinLibText("Load Pattern"),
+            stringWithFormat(kestrinLibText("Pattern %@'s name was changed externally to %@. Update this change? This will be "
                                   "more consistent, but some documents might have trouble finding the original "
                                   "named pattern."),
                 pattern->patternName(), fileName),
-            text("OK"), text("Cancel"));
+            kestrinLibText("OK"), kestrinLibText("Cancel"));
         if (answer == AlertDefaultReturn) {
             pattern->setPatternName(fileName);
             QString writeError;

@@ -26,6 +26,7 @@
 #include "platform/read_repairs.h"
 #include "platform/string_table.h"
 #include "platform/unarchiver.h"
+#include "effects/meta_graphic_support.h"
 
 #include <cmath>
 #include <string>
@@ -34,32 +35,23 @@ namespace moldra {
 
 namespace {
 
-[[noreturn]] void damaged(const Unarchiver& coder, const std::string& what)
+[[noreturn]] void damagedTyGraphic(const Unarchiver& coder, const std::string& what)
 {
     throw ArchiveError(ArchiveErrorKind::Malformed, "TYGraphic: " + what, coder.offset());
 }
 
-void checkFinite(const Unarchiver& coder, std::initializer_list<float> values)
+void checkTyGraphicFinite(const Unarchiver& coder, std::initializer_list<float> values)
 {
     for (float v : values)
         if (!std::isfinite(v))
-            damaged(coder, "a value that is not a finite number");
+            damagedTyGraphic(coder, "a value that is not a finite number");
 }
 
 std::int32_t checkedCount(const Unarchiver& coder, std::int32_t count)
 {
     if (count < 0 || count > kEffectCountArchiveLimit)
-        damaged(coder, "a count out of range: " + std::to_string(count));
+        damagedTyGraphic(coder, "a count out of range: " + std::to_string(count));
     return count;
-}
-
-// `count` bytes of an array record ("c").
-QByteArray readBytes(Unarchiver& coder, std::int32_t count)
-{
-    coder.checkCount(count, 1);
-    std::vector<char> bytes;
-    coder.decodeArrayOfObjCType("c", std::size_t(count), bytes);
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 // `count` kerning values as one "f" array.
@@ -69,14 +61,8 @@ std::vector<float> readKerns(Unarchiver& coder, std::size_t count)
     coder.decodeArrayOfObjCType("f", count, kerns);
     for (float v : kerns)
         if (!std::isfinite(v))
-            damaged(coder, "a kerning value that is not a finite number");
+            damagedTyGraphic(coder, "a kerning value that is not a finite number");
     return kerns;
-}
-
-// The bytes of one "V" record holding one value of `size` bytes.
-constexpr std::size_t valueRecordBytes(std::size_t size)
-{
-    return 3 + size;
 }
 
 // The standard font of a family with the traits (1 italic, 2 bold) and the
@@ -117,11 +103,11 @@ bool flag(signed char c)
 }
 
 // A point size read from a file, held to what a Super Text takes.
-float pointSizeRead(float size, bool& damaged)
+float pointSizeRead(float size, bool& damagedTyGraphic)
 {
     const float held = TYGraphic::heldPointSize(size);
     if (held != size)
-        damaged = true;
+        damagedTyGraphic = true;
     return held;
 }
 
@@ -150,14 +136,14 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
 {
     MetaGraphic::initWithCoder(coder);
     const int version = coder.versionForClassName("TYGraphic").value_or(420);
-    bool damaged = false;
+    bool damagedTyGraphic = false;
     if (version >= 400) {
         const QString text = coder.decodeString();
         const QString fontName = coder.decodeString();
         float size = 0;
         coder.decodeValuesOfObjCTypes("f", size);
-        checkFinite(coder, { size });
-        size = pointSizeRead(size, damaged);
+        checkTyGraphicFinite(coder, { size });
+        size = pointSizeRead(size, damagedTyGraphic);
         string_ = text.isNull() ? QString() : text;
         std::optional<Font> font;
         if (tyFlags_.RESERVED0 && !note_.isEmpty())
@@ -180,12 +166,12 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
         float size = 0;
         std::int32_t unused1 = 0, unused2 = 0, length = 0;
         coder.decodeValuesOfObjCTypes("fiii", size, unused1, unused2, length);
-        checkFinite(coder, { size });
-        size = pointSizeRead(size, damaged);
-        string_ = decodeText(PSEncoding::NextStep, readBytes(coder, length));
+        checkTyGraphicFinite(coder, { size });
+        size = pointSizeRead(size, damagedTyGraphic);
+        string_ = decodeText(PSEncoding::NextStep, effects_detail::readBytes(coder, length));
         std::int32_t traits = 0, weight = 0, familyLength = 0;
         coder.decodeValuesOfObjCTypes("iii", traits, weight, familyLength);
-        const QString family = QString::fromLatin1(readBytes(coder, familyLength));
+        const QString family = QString::fromLatin1(effects_detail::readBytes(coder, familyLength));
         std::optional<Font> font = fontOfFamily(family, traits, weight, size);
         if (!font) {
             font = userFontOfSize(size);
@@ -208,9 +194,9 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
         kernArray_.reset();
     if (std::fabs(radius_) > largestRadius) {
         radius_ = std::copysign(largestRadius, radius_);
-        damaged = true;
+        damagedTyGraphic = true;
     }
-    if (damaged)
+    if (damagedTyGraphic)
         reportDamagedGeometry(*this);
     reestablishVars();
     getReadyToDisplay();
@@ -240,19 +226,19 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     float xPercent = 0, yPercent = 0;
     std::int32_t innerLength = 0;
     reader.decodeValuesOfObjCTypes("ffi", xPercent, yPercent, innerLength);
-    checkFinite(reader, { xPercent, yPercent });
+    checkTyGraphicFinite(reader, { xPercent, yPercent });
     if (xPercent == 0 || yPercent == 0)
-        damaged(reader, "a scale of 0");
+        damagedTyGraphic(reader, "a scale of 0");
     bool repaired = false;
     xscale_ = finiteScale(xPercent / 100, repaired);
     yscale_ = finiteScale(yPercent / 100, repaired);
-    const QByteArray innerBytes = readBytes(reader, innerLength);
+    const QByteArray innerBytes = effects_detail::readBytes(reader, innerLength);
     Unarchiver inner(innerBytes);
 
     float rotation = 0, size = 0, textGrey = 0, backGrey = 0;
     std::int32_t unused1 = 0, unused2 = 0, layout = 0, length = 0;
     inner.decodeValuesOfObjCTypes("ffffiiii", rotation, size, textGrey, backGrey, unused1, unused2, layout, length);
-    checkFinite(inner, { rotation, size, textGrey, backGrey });
+    checkTyGraphicFinite(inner, { rotation, size, textGrey, backGrey });
     rotation_ = -rotation;
     g2Flags_.rotationSet = rotation_ != 0;
     if (layout < Straight || layout > OuterArc) {
@@ -265,11 +251,11 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
         bgColor_ = grey(backGrey);
     }
     textColor_ = grey(textGrey);
-    string_ = decodeText(PSEncoding::NextStep, readBytes(inner, length));
+    string_ = decodeText(PSEncoding::NextStep, effects_detail::readBytes(inner, length));
 
     std::int32_t traits = 0, weight = 0, familyLength = 0;
     inner.decodeValuesOfObjCTypes("iii", traits, weight, familyLength);
-    readFontOfFamily(readBytes(inner, familyLength), traits, weight, pointSizeRead(size, repaired), true);
+    readFontOfFamily(effects_detail::readBytes(inner, familyLength), traits, weight, pointSizeRead(size, repaired), true);
     reestablishVars();
 
     signed char kernOn = 0;
@@ -280,13 +266,13 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     if (kernOn) {
         // The count need not be the text's length: the array is, and the
         // values beyond the text are read and dropped.
-        inner.checkCount(kernCount, valueRecordBytes(4));
+        inner.checkCount(kernCount, effects_detail::valueRecordBytes(4));
         tyFlags_.useKern = 1;
         std::vector<float> kerns(std::size_t(string_.size()), 0.0f);
         for (std::int32_t i = 0; i < kernCount; ++i) {
             float v = 0;
             inner.decodeValuesOfObjCTypes("f", v);
-            checkFinite(inner, { v });
+            checkTyGraphicFinite(inner, { v });
             if (std::size_t(i) < kerns.size())
                 kerns[std::size_t(i)] = v;
         }
@@ -299,7 +285,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     std::int32_t direction = 0, steps = 0;
     inner.decodeValuesOfObjCTypes("fffffcccc" "ii", outGrey, fillStart, fillEnd, outlineWidth, lineWidth, useFill,
         useOutline, topCopy, clipLines, direction, steps);
-    checkFinite(inner, { outGrey, fillStart, fillEnd, outlineWidth, lineWidth });
+    checkTyGraphicFinite(inner, { outGrey, fillStart, fillEnd, outlineWidth, lineWidth });
     outColor_ = grey(outGrey);
     fillStartColor_ = grey(fillStart);
     fillEndColor_ = grey(fillEnd);
@@ -321,7 +307,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     float multipleStart = 0, multipleEnd = 0, dx = 0, dy = 0;
     std::int32_t copies = 0;
     inner.decodeValuesOfObjCTypes("cffffi", useMultiple, multipleStart, multipleEnd, dx, dy, copies);
-    checkFinite(inner, { multipleStart, multipleEnd, dx, dy });
+    checkTyGraphicFinite(inner, { multipleStart, multipleEnd, dx, dy });
     tyFlags_.useMultiple = flag(useMultiple);
     multipleStartColor_ = grey(multipleStart);
     multipleEndColor_ = grey(multipleEnd);
@@ -332,7 +318,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     float shadowGrey = 0, shadowX = 0, shadowY = 0, shadowOffset = 0;
     signed char useShadow = 0, useShadowOffset = 0;
     inner.decodeValuesOfObjCTypes("ffffcc", shadowGrey, shadowX, shadowY, shadowOffset, useShadow, useShadowOffset);
-    checkFinite(inner, { shadowGrey, shadowX, shadowY, shadowOffset });
+    checkTyGraphicFinite(inner, { shadowGrey, shadowX, shadowY, shadowOffset });
     shadColor_ = grey(shadowGrey);
     shadX_ = -shadowX;
     shadY_ = shadowY;
@@ -344,7 +330,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     signed char useSkew = 0;
     float xShear = 0, yShear = 0;
     inner.decodeValuesOfObjCTypes("cff", useSkew, xShear, yShear);
-    checkFinite(inner, { xShear, yShear });
+    checkTyGraphicFinite(inner, { xShear, yShear });
     tyFlags_.useSkew = flag(useSkew);
     xShear_ = xShear;
     yShear_ = yShear;
@@ -352,7 +338,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     signed char autoCenter = 0, defaultRadius = 0;
     float radius = 0;
     inner.decodeValuesOfObjCTypes("ccf", autoCenter, defaultRadius, radius);
-    checkFinite(inner, { radius });
+    checkTyGraphicFinite(inner, { radius });
     tyFlags_.autoCenter = flag(autoCenter);
     tyFlags_.useDefaultRadius = flag(defaultRadius);
     radius_ = finiteWithin(radius, largestRadius, 0.0f, repaired);
@@ -360,7 +346,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
     std::int32_t roseCopies = 0;
     float roseStart = 0, roseEnd = 0, roseAngle = 0;
     inner.decodeValuesOfObjCTypes("ifff", roseCopies, roseStart, roseEnd, roseAngle);
-    checkFinite(inner, { roseStart, roseEnd, roseAngle });
+    checkTyGraphicFinite(inner, { roseStart, roseEnd, roseAngle });
     numRoseCopies_ = checkedCount(inner, roseCopies);
     roseStartColor_ = grey(roseStart);
     roseEndColor_ = grey(roseEnd);

@@ -38,16 +38,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-int usableCount(int count)
-{
-    return std::clamp(count, 0, kEffectCountLimit);
-}
-
-bool extraPrecise()
-{
-    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
-}
-
 void writeOps(const char* text)
 {
     write(PSSequence().op(text));
@@ -228,7 +218,7 @@ std::int64_t TYGraphic::drawingWork() const
 {
     // Every copy draws each character with its fill steps and strokes.
     const std::int64_t characters = std::max<std::int64_t>(1, string_.size());
-    const std::int64_t petals = effect_ == Rose ? std::max(1, usableCount(numRoseCopies_)) : 1;
+    const std::int64_t petals = effect_ == Rose ? std::max(1, effects_detail::usableCount(numRoseCopies_)) : 1;
     return characters * petals * MetaGraphic::drawingWork();
 }
 
@@ -248,11 +238,11 @@ void TYGraphic::emitPS()
         s.copyColors = { textColor_ };
     }
     if (tyFlags_.useFill) {
-        s.fillColors.resize(std::size_t(usableCount(numFillSteps_)));
+        s.fillColors.resize(std::size_t(effects_detail::usableCount(numFillSteps_)));
         fillColorsArrayNumStartEndMethod(s.fillColors, fillStartColor_, fillEndColor_, fillMethod_);
     }
     if (tyFlags_.useNeon) {
-        const std::size_t k = std::size_t(usableCount(outlineNeonNumber_));
+        const std::size_t k = std::size_t(effects_detail::usableCount(outlineNeonNumber_));
         s.strokeColors.resize(k);
         s.strokeWidths.resize(k);
         fillColorsArrayNumStartEndMethod(s.strokeColors, outColor_, outEndColor_, outlineNeonStepMethod_);
@@ -262,7 +252,7 @@ void TYGraphic::emitPS()
         s.strokeWidths = { outWidth_ };
     }
     if (effect_ == Rose) {
-        s.petalColors.resize(std::size_t(usableCount(numRoseCopies_)));
+        s.petalColors.resize(std::size_t(effects_detail::usableCount(numRoseCopies_)));
         fillColorsArrayNumStartEndMethod(s.petalColors, roseStartColor_, roseEndColor_, roseStepMethod_);
     }
 
@@ -305,7 +295,7 @@ bool TYGraphic::measureSteps(Steps& s) const
 {
     s.shadowOffset = tyFlags_.useShadowOffset ? shadOff_ : 0;
     if (tyFlags_.useMultiple) {
-        s.n = usableCount(numCopies_);
+        s.n = effects_detail::usableCount(numCopies_);
         s.dx = guardedRatio(deltaX_, xscale_);
         s.dy = guardedRatio(deltaY_, yscale_);
     }
@@ -693,7 +683,7 @@ std::vector<TYGraphic::GlyphPlace> TYGraphic::glyphPlaces() const
     };
     switch (effect_) {
     case Rose: {
-        const int m = usableCount(numRoseCopies_);
+        const int m = effects_detail::usableCount(numRoseCopies_);
         const float step = roseStep(roseAngle_, m);
         for (int k = 0; k < m; ++k) {
             QTransform petal = copy;
@@ -861,7 +851,7 @@ Rect TYGraphic::straightCopyRect(float W, float tallest, float lowest, float dx,
             }
         }
     }
-    if (!extraPrecise())
+    if (!drawing_detail::extraPrecise())
         r = integralRect(r);
     return r;
 }
@@ -947,7 +937,7 @@ Rect TYGraphic::radialCopyRect(float W, float tallest, float lowest, float adjus
             g = std::fabs(xShear_ * tallest);
         r = insetRect(r, -g, -g);
     }
-    const bool precise = extraPrecise();
+    const bool precise = drawing_detail::extraPrecise();
     if (!precise)
         r = integralRect(r);
     getRotRect(&r);
@@ -990,7 +980,7 @@ Rect TYGraphic::roseCopyRect(float W, float tallest, float dx, float dy, int n) 
     if (!std::isfinite(side))
         side = 0;
     Rect r(-side / 2, -side / 2, side, side);
-    if (!extraPrecise())
+    if (!drawing_detail::extraPrecise())
         r = integralRect(r);
     return r;
 }
@@ -1013,7 +1003,7 @@ void TYGraphic::getCopyRect()
     int n = 1;
     float dx = 0, dy = 0;
     if (tyFlags_.useMultiple) {
-        n = usableCount(numCopies_);
+        n = effects_detail::usableCount(numCopies_);
         dx = guardedRatio(deltaX_, xscale_);
         dy = guardedRatio(deltaY_, yscale_);
     }

@@ -11,6 +11,7 @@
 #include "platform/logging.h"
 #include "platform/ps_context.h"
 #include "platform/ps_encoding.h"
+#include "graphics/drawing_support.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -21,11 +22,6 @@
 namespace moldra {
 
 namespace {
-
-bool extraPrecise()
-{
-    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
-}
 
 // The glyph box of one code of a font at one point, per font name and
 // glyph name: outlines are read once per glyph and font.
@@ -235,7 +231,7 @@ void TYGraphic::fixUpRects()
 
 void TYGraphic::getReadyToDisplay()
 {
-    const bool precise = extraPrecise();
+    const bool precise = drawing_detail::extraPrecise();
     auto half = [precise](float v) { return precise ? v / 2 : std::floor(v / 2); };
     const float oldHalfW = half(bounds_.size.width);
     const float oldHalfH = half(bounds_.size.height);

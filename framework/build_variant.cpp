@@ -7,7 +7,7 @@ namespace moldra {
 namespace {
 
 const BuildVariant standardVariant;
-const BuildVariant* installed = nullptr;
+const BuildVariant* installedVariant = nullptr;
 
 } // namespace
 
@@ -17,8 +17,8 @@ bool BuildVariant::pageLayoutFactors(float*, float*) const { return false; }
 
 void BuildVariant::showSaveToOptions(QWidget*) const { }
 
-const BuildVariant& buildVariant() { return installed ? *installed : standardVariant; }
+const BuildVariant& buildVariant() { return installedVariant ? *installedVariant : standardVariant; }
 
-void setBuildVariant(const BuildVariant* variant) { installed = variant; }
+void setBuildVariant(const BuildVariant* variant) { installedVariant = variant; }
 
 } // namespace moldra

@@ -120,7 +120,7 @@ bool isSeparator(QChar c)
 
 // The field's leading decimal number (0 when it starts with none), held at
 // INT_MAX rather than overflowing.
-int leadingNumber(const QString& field)
+int leadingWholeNumber(const QString& field)
 {
     std::int64_t value = 0;
     for (QChar c : field) {
@@ -426,7 +426,7 @@ int one_token(const QString& field)
         y = currentYear();
         d = monthOnlyMeansFirstDay() ? 1 : lastDayOfMonth(m);
     } else if (startsWithDigit(field)) {
-        y = leadingNumber(field);
+        y = leadingWholeNumber(field);
         if (y <= 99)
             y += 1900;
         if (y > 3000)
@@ -447,7 +447,7 @@ int two_tokens(const QString& first, const QString& second, bool european)
         v1 = convertToMonth(first);
         order = Order::MonthFirst;
     } else {
-        v1 = leadingNumber(first);
+        v1 = leadingWholeNumber(first);
         if (v1 == 0)
             return -1;
     }
@@ -459,7 +459,7 @@ int two_tokens(const QString& first, const QString& second, bool european)
         if (v2 == 0 && startsWithB(second))
             return dayNumberIfValid(31, 12, -v1);
     } else {
-        v2 = leadingNumber(second);
+        v2 = leadingWholeNumber(second);
         if (v2 == 0)
             return -1;
     }
@@ -514,7 +514,7 @@ int datescan(const QString& text, bool european)
         v1 = convertToMonth(first);
         order = Order::MonthFirst;
     } else {
-        v1 = leadingNumber(first);
+        v1 = leadingWholeNumber(first);
         if (v1 == 0)
             return -1;
     }
@@ -525,12 +525,12 @@ int datescan(const QString& text, bool european)
         v2 = convertToMonth(second);
         order = Order::DayFirst;
     } else {
-        v2 = leadingNumber(second);
+        v2 = leadingWholeNumber(second);
         if (v2 == 0)
             return -1;
     }
 
-    int y = leadingNumber(fields[next++]);
+    int y = leadingWholeNumber(fields[next++]);
     if (y == 0)
         return -1;
     if (next < fields.size() && startsWithB(fields[next]))

@@ -23,15 +23,6 @@
 
 namespace moldra {
 
-namespace {
-
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-} // namespace
-
 // --- Building the pages -----------------------------------------------------------
 
 void DefaultsKN::buildPage(PreferencePage& page)
@@ -245,7 +236,7 @@ void DefaultsKN::changeUndoLevels(Object*)
 void DefaultsKN::changeDefaultSavePath(Object*)
 {
     const QString library = AppKestrin::libraryDirectory();
-    if (!chooseFolderInto(saveDocsField, kestrinLib("Default Save Directory"),
+    if (!chooseFolderInto(saveDocsField, kestrinLibText("Default Save Directory"),
             QFileInfo(library).isDir() ? library : QString()))
         return;
     KNWriteDefaultStringValue(QStringLiteral("DefaultSavePath"), saveDocsField->stringValue());
@@ -303,10 +294,10 @@ void DefaultsKN::changeShowAlpha(Object* sender)
     if (!button)
         return;
     if (button->state() != 0) {
-        const int answer = runAlert(kestrinLib("Transparent (Alpha) Colors"),
-            kestrinLib("Transparent Colors are NOT WYSIWYG, that is, you won't be able to print non-opaque colors, and "
+        const int answer = runAlert(kestrinLibText("Transparent (Alpha) Colors"),
+            kestrinLibText("Transparent Colors are NOT WYSIWYG, that is, you won't be able to print non-opaque colors, and "
                        "you may become disappointed with the results. However, they are really cool on the screen!"),
-            kestrinLib("I understand"), kestrinLib("Cancel"));
+            kestrinLibText("I understand"), kestrinLibText("Cancel"));
         if (answer != AlertDefaultReturn)
             button->setState(0);
     }

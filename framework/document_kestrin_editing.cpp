@@ -39,11 +39,6 @@ namespace moldra {
 
 namespace {
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 bool servicesRegistered = false;
 
 constexpr double cursorRetryDelay = 0.1;
@@ -383,16 +378,16 @@ void DocumentKestrin::saveLink(Object*)
     if (!link)
         return;
     SavePanel panel;
-    panel.setTitle(kestrinLib("Save Link"));
+    panel.setTitle(kestrinLibText("Save Link"));
     panel.setRequiredFileType(QString::fromLatin1(DataLink::kLinkFileExtension));
     const QString base = QFileInfo(name_).completeBaseName();
     if (panel.runModalForDirectoryFile(directory_, base) != PanelOKButton)
         return;
     QString error;
     if (!link->saveLinkIn(panel.filename(), &error))
-        runAlert(kestrinLib("Save Link"),
-            stringWithFormat(kestrinLib("Can't save %@: %@."), QFileInfo(panel.filename()).fileName(), error),
-            kestrinLib("OK"));
+        runAlert(kestrinLibText("Save Link"),
+            stringWithFormat(kestrinLibText("Can't save %@: %@."), QFileInfo(panel.filename()).fileName(), error),
+            kestrinLibText("OK"));
 }
 
 std::vector<Object*> DocumentKestrin::linkPages() const
@@ -539,9 +534,9 @@ bool DocumentKestrin::writeSelectionToPasteboardTypes(QMimeData& pasteboard, con
         return false;
     const QString path = filename();
     if (isDirty()) {
-        const int answer = runAlert(kestrinLib("Service"),
-            kestrinLib("Do you wish to save this document before your request is serviced?"), kestrinLib("Save"),
-            kestrinLib("Don't Save"));
+        const int answer = runAlert(kestrinLibText("Service"),
+            kestrinLibText("Do you wish to save this document before your request is serviced?"), kestrinLibText("Save"),
+            kestrinLibText("Don't Save"));
         if (answer == AlertDefaultReturn && saveDocument())
             tellLinkManager("noteDocumentSaved");
     }

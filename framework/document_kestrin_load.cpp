@@ -29,11 +29,6 @@ namespace moldra {
 
 namespace {
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 // A window rectangle read from a file is used only when it is a sane one;
 // anything else places the window as a new one.
 bool isUsableWindowRect(const Rect& r)
@@ -76,7 +71,7 @@ bool DocumentKestrin::readWholeFile(const QString& path, QByteArray* data, bool 
         break;
     }
     if (!quietly)
-        runAlert(kestrinLib("Open"), kestrinLib("Can't open file."), kestrinLib("OK"));
+        runAlert(kestrinLibText("Open"), kestrinLibText("Can't open file."), kestrinLibText("OK"));
     return false;
 }
 
@@ -112,11 +107,11 @@ bool DocumentKestrin::readDocumentFile(const QString& path, QString* documentPat
 void DocumentKestrin::noteRecoveredFrom(const QString& folder)
 {
     dirty(this);
-    runAlert(kestrinLib("Open"),
-        stringWithFormat(kestrinLib("%@ was not found, as a save of it did not finish. It was opened from %@: save it to "
+    runAlert(kestrinLibText("Open"),
+        stringWithFormat(kestrinLibText("%@ was not found, as a save of it did not finish. It was opened from %@: save it to "
                                     "put it back in place."),
             filename(), folder),
-        kestrinLib("OK"));
+        kestrinLibText("OK"));
 }
 
 void DocumentKestrin::orderFrontAfterLoading()
@@ -207,10 +202,10 @@ QString countOf(const std::set<const Object*>& subjects)
     const int others = int(subjects.size()) - graphics;
     QString text;
     if (graphics > 0)
-        text = stringWithFormat(kestrinLib(graphics == 1 ? "%d graphic" : "%d graphics"), graphics);
+        text = stringWithFormat(kestrinLibText(graphics == 1 ? "%d graphic" : "%d graphics"), graphics);
     if (others > 0) {
-        const QString more = stringWithFormat(kestrinLib(others == 1 ? "%d other part" : "%d other parts"), others);
-        text = text.isEmpty() ? more : stringWithFormat(kestrinLib("%@ and %@"), text, more);
+        const QString more = stringWithFormat(kestrinLibText(others == 1 ? "%d other part" : "%d other parts"), others);
+        text = text.isEmpty() ? more : stringWithFormat(kestrinLibText("%@ and %@"), text, more);
     }
     return text;
 }
@@ -230,7 +225,7 @@ QString DocumentKestrin::repairsText(const ReadRepairs& repairs)
     QStringList lines;
     for (const auto& [kind, text] : kinds)
         if (!repairs.subjects(kind).empty())
-            lines << stringWithFormat(kestrinLib(text), countOf(repairs.subjects(kind)));
+            lines << stringWithFormat(kestrinLibText(text), countOf(repairs.subjects(kind)));
     return lines.join(QStringLiteral("; "));
 }
 
@@ -238,15 +233,15 @@ void DocumentKestrin::noteRepairs(const QString& title, const ReadRepairs& repai
 {
     // The document differs from its file now: saving it keeps the repairs.
     dirty(this);
-    runAlert(kestrinLib("Open"),
-        stringWithFormat(kestrinLib("%@ was damaged and has been repaired: %@. Save it to keep the repairs."),
+    runAlert(kestrinLibText("Open"),
+        stringWithFormat(kestrinLibText("%@ was damaged and has been repaired: %@. Save it to keep the repairs."),
             displayName(title), repairsText(repairs)),
-        kestrinLib("OK"));
+        kestrinLibText("OK"));
 }
 
 void DocumentKestrin::failLoading()
 {
-    runAlert(kestrinLib("Open"), kestrinLib("Can't open file."), kestrinLib("OK"));
+    runAlert(kestrinLibText("Open"), kestrinLibText("Can't open file."), kestrinLibText("OK"));
     release();
     setLoading(false);
 }
@@ -285,7 +280,7 @@ bool DocumentKestrin::loadOldDocumentFrameSizeIsEvenOlder(const QString&, Rect*,
 
 void DocumentKestrin::setWindowTitleFromPath(Window& window, const QString& path)
 {
-    const QString loading = kestrinLib("...Loading...");
+    const QString loading = kestrinLibText("...Loading...");
     window.setTitle(path.isNull() ? loading : stringWithFormat(QStringLiteral("%@ %@"), loading, path));
 }
 

@@ -28,11 +28,6 @@ namespace {
 
 int untitledCounter = 0;
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 // The Save To types by the tag of the type pop-up.
 const QString saveTypes[] = { QStringLiteral("moldra"), QStringLiteral("eps"), QStringLiteral("tiff") };
 
@@ -49,7 +44,7 @@ QString resolved(const QString& path)
 
 QString DocumentKestrin::untitledName()
 {
-    return kestrinLib("Untitled");
+    return kestrinLibText("Untitled");
 }
 
 int DocumentKestrin::untitledCount()
@@ -132,7 +127,7 @@ bool DocumentKestrin::saveDocument()
 SavePanel& DocumentKestrin::saveAsPanel()
 {
     SavePanel& panel = SavePanel::shared();
-    panel.setTitle(kestrinLib("Save"));
+    panel.setTitle(kestrinLibText("Save"));
     // The shared panel may still carry Save To's settings.
     panel.setAccessoryView(nullptr);
     panel.setRequiredFileType(fileSuffix());
@@ -142,7 +137,7 @@ SavePanel& DocumentKestrin::saveAsPanel()
 SavePanel& DocumentKestrin::saveToPanel()
 {
     SavePanel& panel = SavePanel::shared();
-    panel.setTitle(kestrinLib("Save To"));
+    panel.setTitle(kestrinLibText("Save To"));
     QComboBox* popUp = saveTypePopUp();
     panel.setAccessoryView(popUp);
     const int tag = popUp->currentData().toInt();
@@ -267,7 +262,7 @@ bool DocumentKestrin::saveToFile(const QString& path)
 bool DocumentKestrin::saveToUsingSelection(const QString& path, const DataProducer& producer, bool selection)
 {
     const auto cannotSave = [] {
-        runAlert(kestrinLib("Save To"), kestrinLib("Can't save file."), kestrinLib("OK"));
+        runAlert(kestrinLibText("Save To"), kestrinLibText("Can't save file."), kestrinLibText("OK"));
         return false;
     };
     if (path.isEmpty() || !producer)
@@ -300,9 +295,9 @@ void DocumentKestrin::revertToSaved(Object*)
 {
     if (!haveSavedDocument_ || !isDirty())
         return;
-    const int answer = runAlert(kestrinLib("Revert"),
-        stringWithFormat(kestrinLib("%@ has been edited.  Are you sure you want to undo changes?"), name_),
-        kestrinLib("REVERT_BUTTON"), kestrinLib("Cancel"));
+    const int answer = runAlert(kestrinLibText("Revert"),
+        stringWithFormat(kestrinLibText("%@ has been edited.  Are you sure you want to undo changes?"), name_),
+        kestrinLibText("REVERT_BUTTON"), kestrinLibText("Cancel"));
     if (answer != AlertDefaultReturn)
         return;
 
@@ -313,7 +308,7 @@ void DocumentKestrin::revertToSaved(Object*)
     if (QFileInfo(path).isDir())
         path = QDir(path).filePath(QString::fromLatin1(documentFileName));
     const auto cannotRevert = [] {
-        runAlert(kestrinLib("Revert"), kestrinLib("Can't open file."), kestrinLib("OK"));
+        runAlert(kestrinLibText("Revert"), kestrinLibText("Can't open file."), kestrinLibText("OK"));
     };
     QByteArray data;
     if (!readWholeFile(path, &data, true)) {
@@ -390,8 +385,8 @@ bool DocumentKestrin::windowShouldCloseCancellable(Object* sender, bool cancella
         return true;
     if (!haveSavedDocument_ && viewIsEmpty())
         return true;
-    const int answer = runAlert(kestrinLib("Close"), stringWithFormat(kestrinLib("%@ has changes. Save them?"), name_),
-        kestrinLib("Save"), kestrinLib("Don't Save"), cancellable ? kestrinLib("Cancel") : QString());
+    const int answer = runAlert(kestrinLibText("Close"), stringWithFormat(kestrinLibText("%@ has changes. Save them?"), name_),
+        kestrinLibText("Save"), kestrinLibText("Don't Save"), cancellable ? kestrinLibText("Cancel") : QString());
     if (answer != AlertDefaultReturn && answer != AlertAlternateReturn)
         return false;
     if (auto* window = dynamic_cast<Window*>(sender))
@@ -442,8 +437,8 @@ void DocumentKestrin::close(Object*)
 
 bool DocumentKestrin::fileManagerShouldProceedAfterError(const QHash<QString, QString>& errorInfo)
 {
-    return runAlert(kestrinLib("File Error"), errorInfo.value(QStringLiteral("Error")), kestrinLib("Proceed"),
-               kestrinLib("Abort"))
+    return runAlert(kestrinLibText("File Error"), errorInfo.value(QStringLiteral("Error")), kestrinLibText("Proceed"),
+               kestrinLibText("Abort"))
         == AlertDefaultReturn;
 }
 
@@ -466,7 +461,7 @@ bool DocumentKestrin::validateMenuItem(MenuItem& item)
         return haveSavedDocument_ && !viewSelectionIsEmpty();
     if (action == "hideRuler:") {
         const bool shown = verticalRulerIsVisible() || horizontalRulerIsVisible();
-        updateMenuCellWith(item, kestrinLib(shown ? "Hide Ruler" : "Show Ruler"));
+        updateMenuCellWith(item, kestrinLibText(shown ? "Hide Ruler" : "Show Ruler"));
     } else if (action == "alignLeft:" || action == "alignRight:" || action == "alignCenter:") {
         return fieldEditorIsPlaced();
     }

@@ -26,11 +26,6 @@ Menu*& mainMenuSlot()
     return menu;
 }
 
-QString kestrinText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
-}
-
 // How far right of its parent a submenu opens: the parent's width.
 float distanceFromParent(const Menu& parent)
 {
@@ -73,8 +68,8 @@ const void* ExplodingMenu::requestKey(const Object* sender)
 void ExplodingMenu::explodeMenus(Object* sender)
 {
     if (screenFrame().size.height <= 600) {
-        runAlert(kestrinText("Show Menus"), kestrinText("Cannot Show all the menus because your screen is too small. Sorry."),
-                 kestrinText("OK"));
+        runAlert(kestrinLibText("Show Menus"), kestrinLibText("Cannot Show all the menus because your screen is too small. Sorry."),
+                 kestrinLibText("OK"));
         return;
     }
     const void* key = requestKey(sender);
@@ -97,21 +92,21 @@ void ExplodingMenu::_explodeMenus(Object* sender)
     if (!cell)
         return;
     Window* senderWindow = nullptr; // a menu item lies in no window of ours
-    if (cell->title() == kestrinText("Show Menus")) {
+    if (cell->title() == kestrinLibText("Show Menus")) {
         largest = 300;
-        cell->setTitle(kestrinText("Hide Menus"));
+        cell->setTitle(kestrinLibText("Hide Menus"));
         float x = -1;
         float y = screenFrame().size.height;
         recursiveExplodeWhereNot(mainMenu(), x, y, senderWindow);
     } else {
         recursiveImplodeNot(mainMenu(), senderWindow);
-        cell->setTitle(kestrinText("Show Menus"));
+        cell->setTitle(kestrinLibText("Show Menus"));
     }
 }
 
 bool ExplodingMenu::isSkipped(const Menu& menu, const Window* notWindow) const
 {
-    if (menu.title() == QLatin1String("Services") || menu.title() == kestrinText("Services"))
+    if (menu.title() == QLatin1String("Services") || menu.title() == kestrinLibText("Services"))
         return true;
     return notWindow && notWindow->widget() && notWindow->widget() == menu.qmenu();
 }

@@ -24,8 +24,8 @@ namespace moldra {
 namespace {
 
 // The platform's light and dark grey.
-const QColor lightGrey(170, 170, 170);
-const QColor darkGrey(85, 85, 85);
+const QColor rulerLightGrey(170, 170, 170);
+const QColor rulerDarkGrey(85, 85, 85);
 
 struct TickTable {
     float interval;
@@ -62,7 +62,7 @@ QWidget* documentViewOf(const QWidget* ruler, Object** asObject)
     return dynamic_cast<QWidget*>(view);
 }
 
-float zoomOf(Object* view)
+float usableZoomOf(Object* view)
 {
     auto* canvas = dynamic_cast<CanvasRole*>(view);
     const float zoom = canvas ? canvas->zoom() : 1.0f;
@@ -247,9 +247,9 @@ void RulerView::drawLabel(QPainter& painter, float x, float y, int value) const
 void RulerView::drawHorizontal(QPainter& painter, const Rect& rect)
 {
     const Rect b = bounds();
-    painter.fillRect(toWidget(rect), lightGrey);
-    painter.fillRect(toWidget(intersectionRect(rect, Rect(0, 0, b.width(), 1))), darkGrey);
-    painter.fillRect(toWidget(intersectionRect(rect, Rect(startX_ - 1, 0, 1, b.height()))), darkGrey);
+    painter.fillRect(toWidget(rect), rulerLightGrey);
+    painter.fillRect(toWidget(intersectionRect(rect, Rect(0, 0, b.width(), 1))), rulerDarkGrey);
+    painter.fillRect(toWidget(intersectionRect(rect, Rect(startX_ - 1, 0, 1, b.height()))), rulerDarkGrey);
     painter.fillRect(toWidget(Rect(startX_, 16, b.width() - startX_, 1)), Qt::black);
 
     const Rect area = intersectionRect(rect, Rect(startX_, 0, b.width() - startX_, b.height()));
@@ -282,8 +282,8 @@ void RulerView::drawHorizontal(QPainter& painter, const Rect& rect)
 void RulerView::drawVertical(QPainter& painter, const Rect& rect)
 {
     const Rect b = bounds();
-    painter.fillRect(toWidget(rect), lightGrey);
-    painter.fillRect(toWidget(Rect(b.width() - 1, 0, 1, b.height())), darkGrey);
+    painter.fillRect(toWidget(rect), rulerLightGrey);
+    painter.fillRect(toWidget(Rect(b.width() - 1, 0, 1, b.height())), rulerDarkGrey);
     painter.fillRect(toWidget(Rect(b.width() - 17, 0, 1, b.height())), Qt::black);
 
     const float step = interval_ * zoom_;
@@ -435,7 +435,7 @@ void RulerView::mouseDown(const Event& event)
     if (!view)
         return;
     const bool vertical = isVertical();
-    const float zoom = zoomOf(viewObject);
+    const float zoom = usableZoomOf(viewObject);
     auto* client = dynamic_cast<RulerClientRole*>(viewObject);
     const Rect bounds = client ? client->bounds()
                                : Rect(0, 0, float(view->width()) / zoom, float(view->height()) / zoom);

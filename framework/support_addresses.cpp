@@ -6,7 +6,7 @@ namespace moldra {
 
 namespace {
 
-SupportAddresses& installed()
+SupportAddresses& installedAddresses()
 {
     static SupportAddresses addresses;
     return addresses;
@@ -16,18 +16,18 @@ SupportAddresses& installed()
 
 const SupportAddresses& supportAddresses()
 {
-    return installed();
+    return installedAddresses();
 }
 
 void setSupportAddresses(const SupportAddresses& addresses)
 {
-    installed() = addresses;
+    installedAddresses() = addresses;
 }
 
 QString supportEmailRecipient()
 {
     const QString chosen = KNGetDefaultStringValue(QStringLiteral("SupportEmail"));
-    return chosen.isEmpty() ? installed().email : chosen;
+    return chosen.isEmpty() ? installedAddresses().email : chosen;
 }
 
 } // namespace moldra

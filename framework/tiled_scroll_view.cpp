@@ -28,7 +28,7 @@ namespace moldra {
 
 namespace {
 
-const QColor lightGrey(170, 170, 170);
+const QColor backdropGrey(170, 170, 170);
 
 int whole(float v) { return int(std::lround(v)); }
 
@@ -129,7 +129,7 @@ MOLDRA_DEFINE_CLASS(TiledScrollView, Responder, 0,
 
 TiledScrollView::TiledScrollView(const Rect& frame, QWidget* parent)
     : QWidget(parent)
-    , backgroundColor_(lightGrey)
+    , backgroundColor_(backdropGrey)
 {
     setGeometry(toQRectF(frame).toRect());
     contentView_ = new ClipView(this);
@@ -350,8 +350,8 @@ bool TiledScrollView::makeRulers()
         cornerView_->setFocusPolicy(Qt::NoFocus);
         cornerView_->setAutoFillBackground(true);
         QPalette palette = cornerView_->palette();
-        palette.setColor(QPalette::Button, lightGrey);
-        palette.setColor(QPalette::Window, lightGrey);
+        palette.setColor(QPalette::Button, backdropGrey);
+        palette.setColor(QPalette::Window, backdropGrey);
         cornerView_->setPalette(palette);
         const QPixmap image = resourceImage(QStringLiteral("corner.tiff"));
         if (!image.isNull()) {

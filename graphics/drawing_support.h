@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/app_kestrin.h"
+#include "framework/defaults_helpers.h"
 
 #include "platform/color.h"
 #include "platform/geometry.h"
@@ -22,6 +23,19 @@ inline float applicationZoom()
     const AppKestrin* app = AppKestrin::shared();
     const float z = app ? app->zoom() : 1.0f;
     return z > 0 && std::isfinite(z) ? z : 1.0f;
+}
+
+// Whether geometry is worked out with the user's "Extra_Precise" default on.
+inline bool extraPrecise()
+{
+    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
+}
+
+// The application's zoom as it is set; 1 when there is no application.
+inline float zoomAsSet()
+{
+    const AppKestrin* app = AppKestrin::shared();
+    return app ? app->zoom() : 1.0f;
 }
 
 inline bool drawingToScreen()

@@ -4,6 +4,7 @@
 
 #include "graphics/graphic.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/ps_wraps.h"
 
 #include "framework/app_kestrin.h"
@@ -19,23 +20,10 @@ namespace moldra {
 
 namespace {
 
-// Program text of our own, one line.
-void writeProgram(std::string_view text)
-{
-    if (PSContext* context = PSContext::current())
-        context->writeSequence(PSSequence().op(text));
-}
-
 void setCurrentColor(const Color& color)
 {
     if (PSContext* context = PSContext::current())
         context->setColor(color);
-}
-
-bool drawingToScreen()
-{
-    const PSContext* context = PSContext::current();
-    return context && context->isDrawingToScreen();
 }
 
 } // namespace
@@ -50,13 +38,13 @@ bool Graphic::draw(const Rect& rect)
     setGraphicsState();
     draw();
     if (!g2Flags_.rotationSet)
-        writeProgram("grestore");
-    if (gFlags_.selected && drawingToScreen())
+        drawing_detail::writeProgram("grestore");
+    if (gFlags_.selected && drawing_detail::drawingToScreen())
         drawHandles();
     // A rotated graphic's handles are drawn in the turned coordinate system
     // its own drawing left in force, so its state is restored only now.
     if (g2Flags_.rotationSet)
-        writeProgram("grestore");
+        drawing_detail::writeProgram("grestore");
     return true;
 }
 
@@ -124,7 +112,7 @@ void Graphic::clipDraw()
     doTransforms(0);
     KNnewpath();
     drawPath();
-    writeProgram("clip");
+    drawing_detail::writeProgram("clip");
     inverseTransforms(0);
 }
 

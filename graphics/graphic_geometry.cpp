@@ -8,6 +8,7 @@
 
 #include "graphics/graphic.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/graphic_roles.h"
 
 #include "framework/app_kestrin.h"
@@ -20,22 +21,9 @@ namespace moldra {
 
 namespace {
 
-bool extraPrecise()
-{
-    return KNGetDefaultBoolValue(QStringLiteral("Extra_Precise"));
-}
-
-// The zoom of the canvas in front (or of the document being loaded).
-float currentZoom()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    const float z = app ? app->zoom() : 1.0f;
-    return z > 0 && std::isfinite(z) ? z : 1.0f;
-}
-
 float wholePointsUnlessPrecise(float v)
 {
-    return extraPrecise() ? v : std::floor(v);
+    return drawing_detail::extraPrecise() ? v : std::floor(v);
 }
 
 // While moveTo places a graphic its displacement is already in whole points.
@@ -225,7 +213,7 @@ float Graphic::naturalAspectRatio() const { return 0; }
 
 bool Graphic::isValid()
 {
-    const float least = 4 / currentZoom();
+    const float least = 4 / drawing_detail::applicationZoom();
     AppKestrin* app = AppKestrin::shared();
     if (bounds_.size.width >= least && bounds_.size.height >= least) {
         if (auto* controller = dynamic_cast<InspectorControllerRole*>(app ? app->inspector() : nullptr))
@@ -264,9 +252,9 @@ Graphic::ExactMoves::~ExactMoves() { --placingDepth; }
 
 Point Graphic::moveDisplacement(Point d)
 {
-    if (placingDepth > 0 || extraPrecise())
+    if (placingDepth > 0 || drawing_detail::extraPrecise())
         return d;
-    const float z = currentZoom();
+    const float z = drawing_detail::applicationZoom();
     return Point(std::floor(z * d.x) / z, std::floor(z * d.y) / z);
 }
 

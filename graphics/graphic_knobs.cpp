@@ -5,6 +5,7 @@
 
 #include "graphics/graphic.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/ps_wraps.h"
 
 #include "framework/app_kestrin.h"
@@ -17,19 +18,6 @@
 namespace moldra {
 
 namespace {
-
-float currentZoom()
-{
-    const AppKestrin* app = AppKestrin::shared();
-    return app ? app->zoom() : 1.0f;
-}
-
-// A factor the knob size is divided by; one that would give no knob size at
-// all (0, NaN, infinite) counts as 1.
-float usableFactor(float factor)
-{
-    return std::isfinite(factor) && factor != 0 ? factor : 1.0f;
-}
 
 bool knobShown(int mask, int code)
 {
@@ -130,14 +118,14 @@ void drawKnobSquares(const std::vector<Rect>& squares)
 void drawKnobs(const Rect& rect, int mask, float zoom)
 {
     // Square knobs of the knob height; the width is not consulted.
-    const float side = std::ceil(Graphic::KNOB_HEIGHT / usableFactor(zoom));
+    const float side = std::ceil(Graphic::KNOB_HEIGHT / drawing_detail::usableScale(zoom));
     frameKnobs(rect, mask, side, side, halfKnob(side));
 }
 
 void drawRotKnobs(const Rect& rect, int mask, float a, float b, float zoom)
 {
-    const float width = std::ceil(Graphic::KNOB_WIDTH / usableFactor(zoom * a));
-    const float height = std::ceil(Graphic::KNOB_HEIGHT / usableFactor(zoom * b));
+    const float width = std::ceil(Graphic::KNOB_WIDTH / drawing_detail::usableScale(zoom * a));
+    const float height = std::ceil(Graphic::KNOB_HEIGHT / drawing_detail::usableScale(zoom * b));
     frameKnobs(rect, mask, width, height, halfKnob(width));
 }
 
@@ -148,7 +136,7 @@ int Graphic::cornerMask() const
 
 void Graphic::drawHandles()
 {
-    const float zoom = currentZoom();
+    const float zoom = drawing_detail::zoomAsSet();
     if (!g2Flags_.rotationSet) {
         drawKnobs(bounds_, cornerMask(), zoom);
     } else {
@@ -178,12 +166,12 @@ void Graphic::drawHandlesOnly()
 
 void Graphic::drawNormalHandles()
 {
-    drawKnobs(bounds_, cornerMask(), currentZoom());
+    drawKnobs(bounds_, cornerMask(), drawing_detail::zoomAsSet());
 }
 
 void Graphic::drawOuterHandles()
 {
-    drawKnobs(outerBounds_, cornerMask(), currentZoom());
+    drawKnobs(outerBounds_, cornerMask(), drawing_detail::zoomAsSet());
 }
 
 void Graphic::drawRotationalRect(const Rect& rect)
@@ -191,7 +179,7 @@ void Graphic::drawRotationalRect(const Rect& rect)
     if (PSContext* context = PSContext::current())
         context->setColor(Color::darkGray());
     KNsetlinewidth(0);
-    drawRotKnobs(centredOnOrigin(rect.size), cornerMask(), xscale_, yscale_, currentZoom());
+    drawRotKnobs(centredOnOrigin(rect.size), cornerMask(), xscale_, yscale_, drawing_detail::zoomAsSet());
 }
 
 void Graphic::drawXAt(float x, float y)
@@ -284,7 +272,7 @@ bool Graphic::hit(Point p) const
 
 bool Graphic::nearEdge(Point p) const
 {
-    const float tolerance = 4 / currentZoom();
+    const float tolerance = 4 / drawing_detail::zoomAsSet();
     return withinTolLine(tolerance, p.x, bounds_.minX()) || withinTolLine(tolerance, p.y, bounds_.minY())
         || withinTolLine(tolerance, p.x, bounds_.maxX()) || withinTolLine(tolerance, p.y, bounds_.maxY());
 }

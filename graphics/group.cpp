@@ -543,7 +543,7 @@ void Group::encodeWithCoder(Archiver& coder) const
 
 namespace {
 
-[[noreturn]] void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& why)
+[[noreturn]] void refuseGroup(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& why)
 {
     throw ArchiveError(kind, "group: " + why + " (at byte " + std::to_string(coder.offset()) + ")",
         coder.offset());
@@ -555,12 +555,12 @@ namespace {
 GraphicList componentsFrom(const Unarchiver& coder, const Group* self, const ObjectPtr& collection)
 {
     if (collection && !std::dynamic_pointer_cast<ArrayObject>(collection))
-        refuse(coder, ArchiveErrorKind::UnexpectedClass, "components of class " + collection->className());
+        refuseGroup(coder, ArchiveErrorKind::UnexpectedClass, "components of class " + collection->className());
     GraphicList list;
     for (const ObjectPtr& element : ArrayObject::elementsOf(collection)) {
         auto graphic = std::dynamic_pointer_cast<Graphic>(element);
         if (!graphic)
-            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+            refuseGroup(coder, ArchiveErrorKind::UnexpectedClass,
                 element ? "component of class " + element->className() : std::string("component is nil"));
         list.push_back(std::move(graphic));
     }
@@ -572,9 +572,9 @@ GraphicList componentsFrom(const Unarchiver& coder, const Group* self, const Obj
         const Graphic* g = todo.back();
         todo.pop_back();
         if (g == self)
-            refuse(coder, ArchiveErrorKind::Malformed, "the group contains itself");
+            refuseGroup(coder, ArchiveErrorKind::Malformed, "the group contains itself");
         if (!seen.insert(g).second)
-            refuse(coder, ArchiveErrorKind::Malformed, "a graphic is in the group twice");
+            refuseGroup(coder, ArchiveErrorKind::Malformed, "a graphic is in the group twice");
         if (const auto* group = dynamic_cast<const Group*>(g))
             for (const auto& c : group->subGraphics())
                 todo.push_back(c.get());

@@ -21,20 +21,6 @@ namespace moldra {
 
 MOLDRA_DEFINE_CLASS(Image, Graphic, 421)
 
-namespace {
-
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
-}
-
-QString moldraText(const char* key)
-{
-    return localizedString(QStringLiteral("Moldra"), QString::fromLatin1(key));
-}
-
-} // namespace
-
 Image::Image() = default;
 Image::~Image() = default;
 
@@ -203,14 +189,14 @@ QString Image::title() const
     // from a JPEG file is no TIFF to the user.
     const auto bitmapName = [rep] {
         switch (rep->format()) {
-        case ImageFormat::JPEG: return kestrinLib("JPEG Image");
-        case ImageFormat::GIF: return kestrinLib("GIF Image");
-        default: return kestrinLib("TIFF Image");
+        case ImageFormat::JPEG: return kestrinLibText("JPEG Image");
+        case ImageFormat::GIF: return kestrinLibText("GIF Image");
+        default: return kestrinLibText("TIFF Image");
         }
     };
-    const QString name = !rep ? kestrinLib("Image") : rep->isBitmap() ? bitmapName() : kestrinLib("EPS Image");
+    const QString name = !rep ? kestrinLibText("Image") : rep->isBitmap() ? bitmapName() : kestrinLibText("EPS Image");
     if (link_)
-        return kestrinLib("Linked") + QLatin1Char(' ') + name;
+        return kestrinLibText("Linked") + QLatin1Char(' ') + name;
     return name;
 }
 
@@ -303,7 +289,7 @@ bool Image::findLinkedFile(const QString& filename)
         return false;
     const QString message = moldraText("Source Image File %s. Try to find it?");
     if (runAlert(moldraText("Linked Image"), QString(message).replace(QStringLiteral("%s"), filename),
-            kestrinLib("OK"), kestrinLib("Cancel"))
+            kestrinLibText("OK"), kestrinLibText("Cancel"))
         != AlertDefaultReturn)
         return false;
     OpenPanel panel;

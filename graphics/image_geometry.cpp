@@ -2,6 +2,7 @@
 // turned image, its knobs and hit testing.
 #include "graphics/image.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/ps_wraps.h"
 
 #include "framework/app_kestrin.h"
@@ -36,12 +37,6 @@ Rect scaledSkewedFrame(const Rect& frame, Size original, float xs, float ys, flo
     Graphic::transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&r, xs, ys, 0, 0, 0, kx, ky, &cx,
         &cy, skew, false, false);
     return r;
-}
-
-bool isFiniteRect(const Rect& r)
-{
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width)
-        && std::isfinite(r.size.height);
 }
 
 void concat(const float m[6])
@@ -228,7 +223,7 @@ void Image::recalcOuterBounds()
     const float cx = bounds_.midX(), cy = bounds_.midY();
     transformRectScaleRotationTranslationSkewAroundPointUseSkewFlipHFlipV(&r, xscale_, yscale_, rotation_, 0, 0,
         xShear_, yShear_, &cx, &cy, iFlags_.useSkew, false, false);
-    if (isFiniteRect(r))
+    if (drawing_detail::isFiniteRect(r))
         outerBounds_ = r;
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/scribble.h"
 
+#include "graphics/drawing_support.h"
 #include "graphics/finite_geometry.h"
 #include "graphics/page_canvas_role.h"
 #include "graphics/ps_wraps.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr float arrowReach = 7.0f;
 // π as the line family converts angles with it.
 constexpr float linePi = 3.1415f;
-
-void writeProgram(std::string_view text)
-{
-    if (PSContext* context = PSContext::current())
-        context->writeSequence(PSSequence().op(text));
-}
 
 const char* userPathOperator(std::uint8_t op)
 {
@@ -265,7 +260,7 @@ bool Scribble::draw()
     const int arrow = lineArrow();
     const bool arrowsSaved = arrow != 0 && !filled && !(sx == 1 && sy == 1 && tx == 0 && ty == 0);
     if (arrowsSaved)
-        writeProgram("gsave");
+        drawing_detail::writeProgram("gsave");
 
     // The user path's box is that of the points themselves, widened a
     // little: the interpreter refuses a path that leaves its box, and the
@@ -308,14 +303,14 @@ bool Scribble::draw()
     if (filled) {
         const bool framed = isFramed();
         if (framed)
-            writeProgram("gsave");
+            drawing_detail::writeProgram("gsave");
         transform();
         sendPath(gFlags_.eofill ? "ueofill" : "ufill");
         if (!framed)
             return true;
-        writeProgram("grestore");
+        drawing_detail::writeProgram("grestore");
         // A filled and framed scribble is outlined in black.
-        writeProgram("0 setgray");
+        drawing_detail::writeProgram("0 setgray");
     }
     transform();
     sendPath("ustroke");
@@ -323,7 +318,7 @@ bool Scribble::draw()
         return true;
 
     if (arrowsSaved)
-        writeProgram("grestore");
+        drawing_detail::writeProgram("grestore");
     auto mapped = [&](Point p) { return Point((p.x - bbox_[0]) * sx + x, (p.y - bbox_[1]) * sy + y); };
     auto reaches = [&](Point from, Point to) {
         const float dx = (to.x - from.x) * sx, dy = (to.y - from.y) * sy;

@@ -34,20 +34,20 @@ Object* documentOf(Window* window)
 
 // Recording stays off for the lifetime of one of these (nested as the undo
 // list nests it), however the scope is left.
-class ChangesDisabled {
+class DocumentChangesDisabled {
 public:
-    ChangesDisabled(Object* document, Object* sender) : document_(document), sender_(sender)
+    DocumentChangesDisabled(Object* document, Object* sender) : document_(document), sender_(sender)
     {
         if (document_)
             document_->performAction("disableChanges:", sender_);
     }
-    ~ChangesDisabled()
+    ~DocumentChangesDisabled()
     {
         if (document_)
             document_->performAction("enableChanges:", sender_);
     }
-    ChangesDisabled(const ChangesDisabled&) = delete;
-    ChangesDisabled& operator=(const ChangesDisabled&) = delete;
+    DocumentChangesDisabled(const DocumentChangesDisabled&) = delete;
+    DocumentChangesDisabled& operator=(const DocumentChangesDisabled&) = delete;
 
 private:
     Object* document_;
@@ -157,7 +157,7 @@ void TextGraphic::prepareFieldEditor()
         return;
     const std::shared_ptr<Object> self = weak_from_this().lock();
     const Font f = FontManager::shared()->fontForNewText(defaultTextFont());
-    ChangesDisabled disabled(documentOf(w), this);
+    DocumentChangesDisabled disabled(documentOf(w), this);
     // The window's editor, taken from any other text that still has it.
     w->endEditingFor(this);
     auto* editor = dynamic_cast<DrawSpellText*>(w->fieldEditor(true, this));
@@ -283,7 +283,7 @@ void TextGraphic::resignFieldEditor()
     ParagraphEditingCanvasRole* canvas = editingCanvas();
     Responder* canvasResponder = canvas ? canvas->canvasResponder() : nullptr;
     Window* w = canvasResponder ? canvasResponder->window() : nullptr;
-    ChangesDisabled disabled(documentOf(w), this);
+    DocumentChangesDisabled disabled(documentOf(w), this);
     richTextData_.clear();
     if (editor->parentWidget() != editView_.data())
         handleFailure("resignFieldEditor", this, "TextGraphic", QStringLiteral("Fault in Text Graphic: Code 2"));

@@ -11,7 +11,7 @@ namespace {
 constexpr double largeHalf = 20;  // the large square: side 40
 constexpr double circleRadius = 20;
 constexpr double smallHalf = 14;  // the small square: side 28
-const QColor darkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
+const QColor pictureDarkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
 
 // Which of the distribute pictures the codes choose, and the small
 // square's offset from the middle on each chosen axis.
@@ -84,16 +84,16 @@ void AlignView::paintEvent(QPaintEvent*)
 void AlignView::drawAlign(QPainter& painter) const
 {
     const Layout at = layout();
-    drawSquare(painter, at.largeSquare, largeHalf, darkGray);
+    drawSquare(painter, at.largeSquare, largeHalf, pictureDarkGray);
     drawCircle(painter, at.circle, Qt::black);
-    drawSquare(painter, at.smallSquare, smallHalf, darkGray);
+    drawSquare(painter, at.smallSquare, smallHalf, pictureDarkGray);
 }
 
 void AlignView::drawDistribute(QPainter& painter) const
 {
     const Layout at = layout();
-    drawSquare(painter, at.largeSquare, largeHalf, darkGray);
-    drawCircle(painter, at.circle, darkGray);
+    drawSquare(painter, at.largeSquare, largeHalf, pictureDarkGray);
+    drawCircle(painter, at.circle, pictureDarkGray);
     drawSquare(painter, at.smallSquare, smallHalf, Qt::black);
     const double x = width() / 4.0, y = height() / 4.0;
     // The chosen edges of the three shapes lie one spacing apart.

@@ -14,8 +14,8 @@ MOLDRA_DEFINE_CLASS(FXPanel, Object, 0)
 
 namespace {
 
-constexpr float kPanelWidth = 265;
-constexpr float kPanelHeight = 300;
+constexpr float kFxPanelWidth = 265;
+constexpr float kFxPanelHeight = 300;
 const QSize kCellSize(80, 68);
 
 } // namespace
@@ -29,7 +29,7 @@ void FXPanel::loadInterface(FXManager& manager)
     if (panel_)
         return;
     manager_ = &manager;
-    panel_ = std::make_unique<Panel>(Rect(0, 0, kPanelWidth, kPanelHeight),
+    panel_ = std::make_unique<Panel>(Rect(0, 0, kFxPanelWidth, kFxPanelHeight),
         TitledWindowMask | ClosableWindowMask | ResizableWindowMask);
     panel_->setTitle(localizedString(QStringLiteral("Moldra"), QStringLiteral("Effects")));
     auto* content = new QWidget();

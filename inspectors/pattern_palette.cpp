@@ -50,11 +50,6 @@ std::function<void(const std::shared_ptr<Pattern>&)>& editorOpener()
     return opener;
 }
 
-QString text(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 QStringList patternFiles(const QMimeData* data)
 {
     QStringList files;
@@ -207,8 +202,8 @@ bool PatternMatrix::loadFile(const QString& path)
     std::shared_ptr<Pattern> pattern = Pattern::readPatternFromFile(path, &error);
     if (!pattern) {
         qCWarning(lcInspectors, "The pattern file %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
-        runAlert(text("Load Pattern"), stringWithFormat(text("%@ is no pattern that can be read: %@."), path, error),
-            text("OK"));
+        runAlert(kestrinLibText("Load Pattern"), stringWithFormat(kestrinLibText("%@ is no pattern that can be read: %@."), path, error),
+            kestrinLibText("OK"));
         return false;
     }
     PatternPalette* p = palette();
@@ -284,7 +279,7 @@ PatternPalette* PatternPalette::palette()
         return nullptr;
     }
     sharedPalette() = palette;
-    palette->window()->setTitle(text("Loading Patterns..."));
+    palette->window()->setTitle(kestrinLibText("Loading Patterns..."));
     try {
         palette->loadMatrix();
     } catch (const std::exception& error) {
@@ -362,7 +357,7 @@ void PatternPalette::doWindowStuff()
 {
     if (!window_)
         return;
-    window_->setTitle(text("Patterns"));
+    window_->setTitle(kestrinLibText("Patterns"));
     window_->setFloatingPanel(!KNGetDefaultBoolValue(QStringLiteral("DontFloatPanels")));
     window_->makeKeyAndOrderFront();
 }
@@ -517,8 +512,8 @@ bool PatternPalette::writeOwnFile(const Pattern& pattern)
     QString error;
     if (Pattern::writePatternToOwnFile(pattern, &error))
         return true;
-    runAlert(text("Add A Pattern"),
-        stringWithFormat(text("The pattern '%@' could not be saved: %@."), pattern.patternName(), error), text("OK"));
+    runAlert(kestrinLibText("Add A Pattern"),
+        stringWithFormat(kestrinLibText("The pattern '%@' could not be saved: %@."), pattern.patternName(), error), kestrinLibText("OK"));
     return false;
 }
 
@@ -549,15 +544,15 @@ bool PatternPalette::addPatternAndImage(std::shared_ptr<Pattern> pattern, const 
         const QString name = pattern->patternName();
         const QString problem = Pattern::patternNameProblem(name);
         if (!problem.isEmpty()) {
-            runAlert(text("Add A Pattern"), stringWithFormat(text("The pattern cannot be added: %@."), problem),
-                text("OK"));
+            runAlert(kestrinLibText("Add A Pattern"), stringWithFormat(kestrinLibText("The pattern cannot be added: %@."), problem),
+                kestrinLibText("OK"));
             return false;
         }
         if (!Pattern::patternExists(name))
             break;
-        const int answer = runAlert(text("Add A Pattern"),
-            stringWithFormat(text("The pattern '%@' already exists."), name), text("Update"), text("Cancel"),
-            text("Rename"));
+        const int answer = runAlert(kestrinLibText("Add A Pattern"),
+            stringWithFormat(kestrinLibText("The pattern '%@' already exists."), name), kestrinLibText("Update"), kestrinLibText("Cancel"),
+            kestrinLibText("Rename"));
         if (answer == AlertDefaultReturn) {
             // In place of the old one: same swatch, same place in the table.
             std::shared_ptr<Pattern> old = Pattern::patternForName(name);

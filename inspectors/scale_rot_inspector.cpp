@@ -55,7 +55,7 @@ SliderDualActing* makeScaleSlider(QWidget* parent, QGridLayout* grid, int row, c
     return slider;
 }
 
-Button* makePushButton(QWidget* parent, const char* title, const char* name, Object* target, const char* action)
+Button* makeTitledPushButton(QWidget* parent, const char* title, const char* name, Object* target, const char* action)
 {
     auto* button = new Button(MomentaryPushButton, QString::fromUtf8(title), parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -105,13 +105,13 @@ QWidget* ScaleRotInspector::makeInterface()
     scaleField_->setTargetAndAction(this, "scaleBothTo:");
     scaleRow->addWidget(new QLabel(QStringLiteral("Scale %"), content));
     scaleRow->addWidget(scaleField_);
-    scaleRow->addWidget(makePushButton(content, "+5%", "ScaleUp", this, "scaleUp:"));
-    scaleRow->addWidget(makePushButton(content, "\u22125%", "ScaleDown", this, "scaleDown:"));
+    scaleRow->addWidget(makeTitledPushButton(content, "+5%", "ScaleUp", this, "scaleUp:"));
+    scaleRow->addWidget(makeTitledPushButton(content, "\u22125%", "ScaleDown", this, "scaleDown:"));
     layout->addLayout(scaleRow);
 
     auto* resetRow = new QHBoxLayout;
-    resetRow->addWidget(makePushButton(content, "100%", "ResetTo100", this, "resetTo100percent:"));
-    resetRow->addWidget(makePushButton(content, "Aspect Ratio", "AspectRatio", this, "changeAspectRatio:"));
+    resetRow->addWidget(makeTitledPushButton(content, "100%", "ResetTo100", this, "resetTo100percent:"));
+    resetRow->addWidget(makeTitledPushButton(content, "Aspect Ratio", "AspectRatio", this, "changeAspectRatio:"));
     layout->addLayout(resetRow);
 
     layout->addWidget(makeNudgeControls(content));

@@ -29,7 +29,7 @@ MOLDRA_DEFINE_CLASS(DataLinkManager, Object, 0,
 namespace {
 
 // The managers of the documents open in this process.
-std::vector<DataLinkManager*>& registry()
+std::vector<DataLinkManager*>& openManagers()
 {
     static std::vector<DataLinkManager*> managers;
     return managers;
@@ -404,12 +404,12 @@ void DataLink::initWithCoder(Unarchiver& coder)
 DataLinkManager::DataLinkManager()
     : token_(++nextToken)
 {
-    registry().push_back(this);
+    openManagers().push_back(this);
 }
 
 DataLinkManager::~DataLinkManager()
 {
-    std::erase(registry(), this);
+    std::erase(openManagers(), this);
 }
 
 QString DataLinkManager::documentPath() const
@@ -422,7 +422,7 @@ DataLinkManager* DataLinkManager::managerForPath(const QString& path)
     const QString wanted = cleanAbsolute(path);
     if (wanted.isEmpty())
         return nullptr;
-    for (DataLinkManager* manager : registry())
+    for (DataLinkManager* manager : openManagers())
         if (manager->delegate_ && manager->documentPath() == wanted)
             return manager;
     return nullptr;
@@ -432,7 +432,7 @@ DataLinkManager* DataLinkManager::managerForToken(qint64 process, int token)
 {
     if (process != thisProcess())
         return nullptr;
-    for (DataLinkManager* manager : registry())
+    for (DataLinkManager* manager : openManagers())
         if (manager->delegate_ && manager->token_ == token)
             return manager;
     return nullptr;
@@ -540,7 +540,7 @@ std::vector<std::shared_ptr<DataLink>> DataLinkManager::connectWaitingLinks()
     std::vector<std::shared_ptr<DataLink>> connected;
     if (!delegate_)
         return connected;
-    for (DataLinkManager* manager : std::vector<DataLinkManager*>(registry()))
+    for (DataLinkManager* manager : std::vector<DataLinkManager*>(openManagers()))
         for (const std::shared_ptr<DataLink>& link : std::vector<std::shared_ptr<DataLink>>(manager->links_))
             if (!link->isBroken() && link->sourceManager() == this) {
                 const auto known = sourceLinks();

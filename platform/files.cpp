@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/error_out.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -20,12 +22,6 @@
 namespace moldra {
 
 namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 QString errnoText(int err)
 {

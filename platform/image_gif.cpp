@@ -7,6 +7,7 @@
 // at a time, so nothing is allocated for a size the file states before
 // that size is checked.
 #include "platform/image_rep.h"
+#include "platform/error_out.h"
 
 #include <gif_lib.h>
 
@@ -31,12 +32,6 @@ int readSource(GifFileType* gif, GifByteType* buffer, int size)
         std::memcpy(buffer, source->data->constData() + source->position, std::size_t(n));
     source->position += n;
     return int(n);
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 struct GifCloser {

@@ -9,6 +9,7 @@
 // progressive picture has read all its data before the first row, and its
 // earlier scans cover the whole picture: all of it is decoded.
 #include "platform/image_rep.h"
+#include "platform/error_out.h"
 #include "platform/jpeg_errors.h"
 #include "platform/logging.h"
 
@@ -206,12 +207,6 @@ QImage newPixels(int width, int height)
     ::madvise(memory, bytes, MADV_HUGEPAGE);
     return QImage(static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32, unmapPixels,
         new MappedPixels { memory, bytes });
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 } // namespace

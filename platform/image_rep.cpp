@@ -3,6 +3,7 @@
 // image_gif.cpp.
 #include "platform/image_rep.h"
 
+#include "platform/error_out.h"
 #include "platform/files.h"
 #include "platform/image_budget.h"
 
@@ -160,12 +161,6 @@ quint32 littleEndian32(const QByteArray& data, int at)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 // The numbers of a bounding box comment after its keyword; false for

@@ -3,6 +3,8 @@
 // inks, grey, palettes, with or without alpha).
 #include "platform/image_rep.h"
 
+#include "platform/error_out.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -108,12 +110,6 @@ int inspectorCompressionCode(uint16_t libtiffCode)
     case COMPRESSION_CCITTRLEW: return 3;
     default: return libtiffCode;
     }
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 } // namespace

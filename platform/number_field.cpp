@@ -13,7 +13,7 @@ MOLDRA_DEFINE_CLASS(NumberField, TextField, 0)
 namespace {
 
 // The C locale, refusing group separators: "1,5" is not a number here.
-const QLocale& cLocale()
+const QLocale& plainNumberLocale()
 {
     static const QLocale locale = [] {
         QLocale c = QLocale::c();
@@ -30,7 +30,7 @@ std::optional<double> parsed(const QString& text, bool integersOnly)
     if (trimmed.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const double value = integersOnly ? double(cLocale().toLongLong(trimmed, &ok)) : cLocale().toDouble(trimmed, &ok);
+    const double value = integersOnly ? double(plainNumberLocale().toLongLong(trimmed, &ok)) : plainNumberLocale().toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -133,12 +133,12 @@ QString NumberField::formatted(double value) const
 {
     QString text;
     if (!hasFormat_) {
-        text = cLocale().toString(value, 'g', 6);
+        text = plainNumberLocale().toString(value, 'g', 6);
     } else {
         int decimals = rightDigits_;
         if (autoRange_)
             decimals = std::max(0, leftDigits_ + rightDigits_ - digitsBeforePoint(value));
-        text = cLocale().toString(value, 'f', decimals);
+        text = plainNumberLocale().toString(value, 'f', decimals);
     }
     // A negative value that rounds to zero is shown as zero.
     if (text.startsWith(QLatin1Char('-')) && parsed(text, false).value_or(1.0) == 0.0)

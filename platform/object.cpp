@@ -12,7 +12,7 @@ struct Registry {
     std::map<std::string, ClassInfo*, std::less<>> byName;
 };
 
-Registry& registry()
+Registry& classRegistry()
 {
     static Registry r;
     return r;
@@ -75,7 +75,7 @@ std::vector<std::string> ClassInfo::actionNames() const
 
 void ClassRegistry::add(ClassInfo& info)
 {
-    auto& r = registry();
+    auto& r = classRegistry();
     std::lock_guard guard(r.lock);
     auto [it, inserted] = r.byName.emplace(info.name(), &info);
     if (!inserted && it->second != &info)
@@ -84,7 +84,7 @@ void ClassRegistry::add(ClassInfo& info)
 
 const ClassInfo* ClassRegistry::find(std::string_view name)
 {
-    auto& r = registry();
+    auto& r = classRegistry();
     std::lock_guard guard(r.lock);
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second;
@@ -104,7 +104,7 @@ int ClassRegistry::versionOf(std::string_view name)
 
 std::vector<std::string> ClassRegistry::names()
 {
-    auto& r = registry();
+    auto& r = classRegistry();
     std::lock_guard guard(r.lock);
     std::vector<std::string> out;
     out.reserve(r.byName.size());

@@ -35,6 +35,18 @@ namespace moldra {
 // that is not empty, else the key itself (so a missing text shows its key).
 QString localizedString(const QString& table, const QString& key, const QString& value = {});
 
+// The texts most of the program looks up: the common words ("OK", "Cancel",
+// "Open", ...) of table "kestrinLib", and the product's own texts of table
+// "Moldra". Keys are plain ASCII literals.
+inline QString kestrinLibText(const char* key)
+{
+    return localizedString(QStringLiteral("kestrinLib"), QString::fromLatin1(key));
+}
+inline QString moldraText(const char* key)
+{
+    return localizedString(QStringLiteral("Moldra"), QString::fromLatin1(key));
+}
+
 // Where tables (and other resources) are looked up. Setting it forgets every
 // table read so far, so tests and an installed layout can point elsewhere.
 void setResourceDirectory(const QString& directory);

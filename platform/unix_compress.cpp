@@ -1,5 +1,6 @@
 #include "platform/unix_compress.h"
 
+#include "platform/error_out.h"
 #include "platform/process_runner.h"
 
 namespace moldra {
@@ -9,12 +10,6 @@ namespace {
 // Long enough for the largest lists on a loaded machine; a hung program
 // still ends.
 constexpr int kCompressTimeoutMs = 60'000;
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 } // namespace
 

@@ -19,20 +19,6 @@
 
 namespace moldra {
 
-namespace {
-
-QString moldraText(const char* key)
-{
-    return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
-}
-
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-} // namespace
-
 SavePanel& DocumentTyphra::saveFXPanel()
 {
     // Made the first time and kept for the program; never destroyed, as
@@ -61,7 +47,7 @@ void DocumentTyphra::saveFX(Object*)
     }
     qCWarning(lcDocuments, "%s", qUtf8Printable(stringWithFormat(QStringLiteral("could not save: %@"), path)));
     runAlert(moldraText("Save Effects"),
-        stringWithFormat(QStringLiteral("%@\n%@"), kestrinLib("Can't save file."), error), kestrinLib("OK"));
+        stringWithFormat(QStringLiteral("%@\n%@"), kestrinLibText("Can't save file."), error), kestrinLibText("OK"));
 }
 
 void AppTyphra::loadFX(Object*)

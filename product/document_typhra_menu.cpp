@@ -30,11 +30,6 @@ bool pasteboardOffersGraphics()
     return offers;
 }
 
-QString moldraText(const char* key)
-{
-    return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
-}
-
 } // namespace
 
 bool DocumentTyphra::validateMenuItem(MenuItem& item)

@@ -62,16 +62,6 @@ namespace {
 int emergencyCount = 0;
 int mailCount = 1;
 
-QString kestrinLib(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-QString moldraText(const char* key)
-{
-    return localizedString(QStringLiteral("Moldra"), QString::fromUtf8(key));
-}
-
 DocumentTyphra::SaveStepHook saveStepHook;
 
 // Thrown where a test's hook stops a save, as if the program had died there.
@@ -117,12 +107,12 @@ void removeFolder(const QString& path)
 
 void cannotSave(const QString& what, const QString& why)
 {
-    runAlert(kestrinLib("Save"), stringWithFormat(moldraText("Cannot save %@: %@"), what, why), kestrinLib("OK"));
+    runAlert(kestrinLibText("Save"), stringWithFormat(moldraText("Cannot save %@: %@"), what, why), kestrinLibText("OK"));
 }
 
 void cannotSaveBackup(const QString& backup)
 {
-    runAlert(kestrinLib("Save"), stringWithFormat(moldraText("Can't save backup file: %@"), backup), kestrinLib("OK"));
+    runAlert(kestrinLibText("Save"), stringWithFormat(moldraText("Can't save backup file: %@"), backup), kestrinLibText("OK"));
 }
 
 } // namespace
@@ -548,8 +538,8 @@ void DocumentTyphra::prepareForMailing(Object*)
         return;
 
     const int answer = runAlert(moldraText("Links Removed"),
-        *path + moldraText(" links removed successfully - it's totally self-contained. Email it?"), kestrinLib("OK"),
-        kestrinLib("Cancel"));
+        *path + moldraText(" links removed successfully - it's totally self-contained. Email it?"), kestrinLibText("OK"),
+        kestrinLibText("Cancel"));
     if (answer == AlertDefaultReturn)
         copy->mailFile(*path);
 }
@@ -570,7 +560,7 @@ void DocumentTyphra::mailFile(const QString& path)
     if (!result.succeeded())
         runAlert(service, stringWithFormat(moldraText("Could not mail %@: %@"), path,
                               result.errorText.isEmpty() ? QString::fromLocal8Bit(result.standardError) : result.errorText),
-            kestrinLib("OK"));
+            kestrinLibText("OK"));
 }
 
 } // namespace moldra

@@ -14,15 +14,6 @@
 
 namespace moldra {
 
-namespace {
-
-QString kestrinLibText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
-} // namespace
-
 SavePanel& DocumentTyphra::saveAsPanel()
 {
     AppTyphra* app = AppTyphra::shared();

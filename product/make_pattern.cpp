@@ -68,11 +68,6 @@ std::shared_ptr<MakePattern>& instance()
     return *editor;
 }
 
-QString libText(const char* key)
-{
-    return localizedString(QStringLiteral("kestrinLib"), QString::fromUtf8(key));
-}
-
 Rect boxOf(const std::array<float, 4>& b)
 {
     return Rect(b[0], b[1], b[2] - b[0], b[3] - b[1]);
@@ -481,11 +476,11 @@ void MakePattern::nextUniqueNameAndAlert(Object*, bool alert)
         return;
     }
     if (alert)
-        runAlert(libText("Next Pattern Name"),
-            stringWithFormat(libText("This button looks for the next unique pattern name in your library. '%@' is the "
+        runAlert(kestrinLibText("Next Pattern Name"),
+            stringWithFormat(kestrinLibText("This button looks for the next unique pattern name in your library. '%@' is the "
                                      "next unique name"),
                 next),
-            libText("OK"));
+            kestrinLibText("OK"));
 }
 
 // --- The tile ----------------------------------------------------------------------
@@ -521,10 +516,10 @@ void MakePattern::deletePattern(Object*)
     // a document is not deleted from here.
     if (!Pattern::mayBeDeleted(pattern->patternName()))
         return;
-    const int answer = runAlert(libText("Delete Pattern"),
-        stringWithFormat(libText("Really delete pattern '%s'?. This operation cannot be undone."),
+    const int answer = runAlert(kestrinLibText("Delete Pattern"),
+        stringWithFormat(kestrinLibText("Really delete pattern '%s'?. This operation cannot be undone."),
             pattern->patternName()),
-        libText("OK"), libText("Cancel"));
+        kestrinLibText("OK"), kestrinLibText("Cancel"));
     if (answer != AlertDefaultReturn)
         return;
     if (Pattern::removePattern(pattern)) {
@@ -540,7 +535,7 @@ void MakePattern::savePattern(Object*)
         changePatternName(this);
     }
     if (!nameField_ || nameField_->stringValue().isEmpty()) {
-        runAlert(libText("Save Pattern"), libText("Please name the pattern first."), libText("OK"));
+        runAlert(kestrinLibText("Save Pattern"), kestrinLibText("Please name the pattern first."), kestrinLibText("OK"));
         return;
     }
     std::shared_ptr<Pattern> working = showView_ ? showView_->pattern() : nullptr;

@@ -72,7 +72,7 @@ struct Placement {
 };
 Placement placement;
 
-std::vector<std::shared_ptr<YapDocument>>& liveDocuments()
+std::vector<std::shared_ptr<YapDocument>>& liveYapDocuments()
 {
     // Never destroyed: at exit the platform's objects a window needs are
     // gone already.
@@ -160,7 +160,7 @@ std::shared_ptr<YapDocument> YapDocument::new_()
     if (!document->build())
         return nullptr;
     document->controller_ = YapControl::sharedInstance();
-    liveDocuments().push_back(document);
+    liveYapDocuments().push_back(document);
     // The first Execute should not wait for the interpreter to load.
     const Size page = document->controller_ && document->controller_->outputView()
         ? document->controller_->outputView()->frameSize()
@@ -190,12 +190,12 @@ std::shared_ptr<YapDocument> YapDocument::newFromFile(const QString& path)
 
 std::vector<std::shared_ptr<YapDocument>> YapDocument::openDocuments()
 {
-    return liveDocuments();
+    return liveYapDocuments();
 }
 
 bool YapDocument::anyEdited()
 {
-    for (const std::shared_ptr<YapDocument>& document : liveDocuments())
+    for (const std::shared_ptr<YapDocument>& document : liveYapDocuments())
         if (document->window_ && document->window_->isDocumentEdited() && document->window_->isVisible())
             return true;
     return false;
@@ -204,7 +204,7 @@ bool YapDocument::anyEdited()
 bool YapDocument::reviewEditedBeforeQuit()
 {
     // The last window first, as documents are; the list changes as they close.
-    const std::vector<std::shared_ptr<YapDocument>> documents = liveDocuments();
+    const std::vector<std::shared_ptr<YapDocument>> documents = liveYapDocuments();
     for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
         Window* window = (*it)->window();
         if (!window || !window->isDocumentEdited())
@@ -218,11 +218,11 @@ bool YapDocument::reviewEditedBeforeQuit()
 
 void YapDocument::resetForTests()
 {
-    const std::vector<std::shared_ptr<YapDocument>> documents = liveDocuments();
+    const std::vector<std::shared_ptr<YapDocument>> documents = liveYapDocuments();
     for (const std::shared_ptr<YapDocument>& document : documents)
         if (document->window_)
             document->window_->close();
-    liveDocuments().clear();
+    liveYapDocuments().clear();
     placement = Placement();
 }
 
@@ -445,7 +445,7 @@ bool YapDocument::windowShouldClose(Window&)
 void YapDocument::windowWillClose(Window& sender)
 {
     sender.setDelegate(nullptr);
-    auto& live = liveDocuments();
+    auto& live = liveYapDocuments();
     auto it = std::find_if(live.begin(), live.end(), [this](const auto& d) { return d.get() == this; });
     if (it == live.end())
         return;

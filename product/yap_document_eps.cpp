@@ -38,15 +38,15 @@ QString commentValue(const QString& value)
     return QString::fromUtf8(dscCommentText(value));
 }
 
-QString loginName()
+QString loginNameOrNone()
 {
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name)
         return QString::fromLocal8Bit(entry->pw_name);
     return QString();
 }
 
-// %i of a coordinate: truncated toward zero (and held where an int reaches).
-int truncated(double value)
+// %i of a coordinate: truncatedToInt toward zero (and held where an int reaches).
+int truncatedToInt(double value)
 {
     if (!std::isfinite(value))
         return 0;
@@ -204,14 +204,14 @@ QString YapDocument::emitHeaderToDateBBox(const QString& date, const Rect& bbox)
     header += stringWithFormat(QStringLiteral("%c%cTitle: %s\n"), percent, percent, commentValue(name_));
     header += stringWithFormat(QStringLiteral("%c%cCreator: Moldra\n"), percent, percent);
     header += stringWithFormat(QStringLiteral("%c%cCreationDate: %s"), percent, percent, date);
-    header += stringWithFormat(QStringLiteral("%c%cFor: %s\n"), percent, percent, commentValue(loginName()));
+    header += stringWithFormat(QStringLiteral("%c%cFor: %s\n"), percent, percent, commentValue(loginNameOrNone()));
     header += stringWithFormat(QStringLiteral("%c%cDocumentFonts: (atend)\n"), percent, percent);
     header += stringWithFormat(QStringLiteral("%c%cPages: 0 1\n"), percent, percent);
     const double x = bbox.origin.x;
     const double y = bbox.origin.y;
-    header += stringWithFormat(QStringLiteral("%c%cBoundingBox: %i %i %i %i\n"), percent, percent, truncated(x),
-                               truncated(y), truncated(double(bbox.origin.x + bbox.size.width)),
-                               truncated(double(bbox.origin.y + bbox.size.height)));
+    header += stringWithFormat(QStringLiteral("%c%cBoundingBox: %i %i %i %i\n"), percent, percent, truncatedToInt(x),
+                               truncatedToInt(y), truncatedToInt(double(bbox.origin.x + bbox.size.width)),
+                               truncatedToInt(double(bbox.origin.y + bbox.size.height)));
     header += stringWithFormat(QStringLiteral("%c%cEndComments\n"), percent, percent);
     header += stringWithFormat(QStringLiteral("%c%cEndProlog\n\n"), percent, percent);
     return header;

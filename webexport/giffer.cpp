@@ -8,7 +8,7 @@ namespace moldra {
 
 namespace {
 
-QString lastWriteError;
+QString lastGifWriteError;
 
 } // namespace
 
@@ -26,10 +26,10 @@ bool Giffer::convertImageToGifFileWidthHeightWithAlpha(const QImage& picture, co
     QString why;
     const QByteArray data = writeGIFData(sampleBitmapOf(picture), alpha, &why);
     if (data.isNull() || !writeFileAtomically(gifPath, data, &why)) {
-        lastWriteError = why;
+        lastGifWriteError = why;
         return false;
     }
-    lastWriteError.clear();
+    lastGifWriteError.clear();
     width_ = float(picture.width());
     height_ = float(picture.height());
     if (width && height) {
@@ -47,7 +47,7 @@ bool Giffer::convertTiffToGifFileWidthHeightWithAlpha(const QString& tiffPath, c
     if (picture.isNull()) {
         width_ = 0;
         height_ = 0;
-        lastWriteError = why;
+        lastGifWriteError = why;
         return false;
     }
     return convertImageToGifFileWidthHeightWithAlpha(picture, gifPath, width, height, alpha);
@@ -55,7 +55,7 @@ bool Giffer::convertTiffToGifFileWidthHeightWithAlpha(const QString& tiffPath, c
 
 const QString& Giffer::lastError()
 {
-    return lastWriteError;
+    return lastGifWriteError;
 }
 
 } // namespace moldra

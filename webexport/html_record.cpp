@@ -39,7 +39,7 @@ QString nilToEmpty(const QString& s) { return s.isNull() ? emptyString() : s; }
 
 // The path without the extension of its last component; a leading dot of a
 // name does not start an extension, and trailing separators are dropped first.
-QString deletingPathExtension(QString path)
+QString withoutPathExtension(QString path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
@@ -125,7 +125,7 @@ QString HTMLRecord::HREFForDoc(const DocumentTyphra* doc) const
     const std::vector<QString> names = pageFileNamesForDoc(doc);
     if (pageNumber_ >= 1 && pageNumber_ <= int(names.size()))
         return names[size_t(pageNumber_ - 1)];
-    const QString name = deletingPathExtension(documentName(doc));
+    const QString name = withoutPathExtension(documentName(doc));
     return hrefForTitle(titleForCountNameDoc(pageNumber_ - 1, name, doc));
 }
 
@@ -172,7 +172,7 @@ std::vector<QString> HTMLRecord::workOutPageFileNames(const DocumentTyphra* doc)
             anchors.push_back(QStringLiteral("#page_%1").arg(i + 1));
         return anchors;
     }
-    const QString name = deletingPathExtension(documentName(doc));
+    const QString name = withoutPathExtension(documentName(doc));
     std::vector<QString> titles;
     for (int i = 0; i < count; ++i)
         titles.push_back(titleForCountNameDoc(i, name, doc));
@@ -261,7 +261,7 @@ QString HTMLRecord::titleForCountNameDoc(int index, const QString& name, const D
     const QString title = documentTitleForPage(doc, index);
     if (!title.isEmpty())
         return title;
-    const QString base = deletingPathExtension(name);
+    const QString base = withoutPathExtension(name);
     if (index == -1)
         return base;
     return base + u'_' + QString::number(index + 1);

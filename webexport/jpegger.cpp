@@ -19,7 +19,7 @@ namespace moldra {
 namespace {
 
 int nextQuality = 75;
-QString lastWriteError;
+QString lastJpegWriteError;
 
 // The application is told a JPEG is being made for one conversion, and
 // told it is no longer however the conversion ends.
@@ -53,7 +53,7 @@ bool Jpegger::convertTiffToJPEGFileWidthHeightWithAlphaCompressionFactor(const Q
     QString why;
     const QImage picture = readBitmapFile(tiffPath, &why);
     if (picture.isNull()) {
-        lastWriteError = why;
+        lastJpegWriteError = why;
         return false;
     }
     return convertImageToJPEGFileWidthHeightWithAlphaCompressionFactor(picture, jpegPath, width, height, alpha,
@@ -77,7 +77,7 @@ bool Jpegger::writeListForViewToJPEGFileWidthHeightWithAlphaCompressionFactor(co
     const Color* background)
 {
     if (!view || list.empty()) {
-        lastWriteError = QStringLiteral("There is nothing to write.");
+        lastJpegWriteError = QStringLiteral("There is nothing to write.");
         return false;
     }
     QColor ground = Qt::white;
@@ -97,7 +97,7 @@ bool Jpegger::writeListForViewToJPEGFileWidthHeightWithAlphaCompressionFactor(co
             picture = pictureOnBackground(picture, ground);
     }
     if (picture.isNull()) {
-        lastWriteError = GraphicView::exportError().isEmpty() ? QStringLiteral("The graphics could not be drawn.")
+        lastJpegWriteError = GraphicView::exportError().isEmpty() ? QStringLiteral("The graphics could not be drawn.")
                                                               : GraphicView::exportError();
         return false;
     }
@@ -143,20 +143,20 @@ bool Jpegger::writeJpgImage(const SampleBitmap& bitmap, const QString& path)
     QString why;
     const QByteArray data = writeJPEGData(bitmap, nextQuality, &why);
     if (data.isNull()) {
-        lastWriteError = why;
+        lastJpegWriteError = why;
         return false;
     }
     if (!writeFileAtomically(path, data, &why)) {
-        lastWriteError = why;
+        lastJpegWriteError = why;
         return false;
     }
-    lastWriteError.clear();
+    lastJpegWriteError.clear();
     return true;
 }
 
 const QString& Jpegger::lastError()
 {
-    return lastWriteError;
+    return lastJpegWriteError;
 }
 
 std::shared_ptr<RotImage> Jpegger::convertJPEGFileToNSImageGammaFactor(const QString& path, float gamma,

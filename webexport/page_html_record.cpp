@@ -20,12 +20,12 @@ MOLDRA_DEFINE_CLASS(PRecord, Object, 0)
 
 namespace {
 
-std::optional<QByteArray> cString(const QString& text)
+std::optional<QByteArray> optionalUtf8(const QString& text)
 {
     return text.toUtf8();
 }
 
-QString fromCString(const std::optional<QByteArray>& bytes)
+QString fromOptionalUtf8(const std::optional<QByteArray>& bytes)
 {
     return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("");
 }
@@ -123,8 +123,8 @@ void PageHtmlRecord::encodeWithCoder(Archiver& coder) const
     Object::encodeWithCoder(coder);
     coder.encodeValuesOfObjCTypes("CCCCCCiii", useMasterRecord_, useNavigationBar_, gifsHaveAlpha_, bgColorFromView_,
         userSetBody_, useNavigationBarBelow_, textTOC_, leftMargin_, topMargin_);
-    coder.encodeValuesOfObjCTypes("****ii*", cString(header_), cString(bodyString_), cString(footer_),
-        cString(imageURL_), gridSize_, qFactor_, cString(prefix_));
+    coder.encodeValuesOfObjCTypes("****ii*", optionalUtf8(header_), optionalUtf8(bodyString_), optionalUtf8(footer_),
+        optionalUtf8(imageURL_), gridSize_, qFactor_, optionalUtf8(prefix_));
     coder.encodeColor(bgColor_);
     coder.encodeColor(textColor_);
     coder.encodeColor(vlinkColor_);
@@ -170,11 +170,11 @@ void PageHtmlRecord::initWithCoder(Unarchiver& coder)
         coder.decodeValuesOfObjCTypes("****ii", header, body, footer, url, gridSize_, qFactor_);
     else
         coder.decodeValuesOfObjCTypes("****ii*", header, body, footer, url, gridSize_, qFactor_, prefix);
-    header_ = fromCString(header);
-    bodyString_ = fromCString(body);
-    footer_ = fromCString(footer);
-    imageURL_ = fromCString(url);
-    prefix_ = fromCString(prefix);
+    header_ = fromOptionalUtf8(header);
+    bodyString_ = fromOptionalUtf8(body);
+    footer_ = fromOptionalUtf8(footer);
+    imageURL_ = fromOptionalUtf8(url);
+    prefix_ = fromOptionalUtf8(prefix);
     if (version <= 9)
         gridSize_ = coalesceDefault();
     else if (gridSize_ < 0)

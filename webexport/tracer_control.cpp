@@ -43,23 +43,11 @@ MOLDRA_DEFINE_CLASS(TracerControl, Object, 0,
 
 namespace {
 
-QString moldraText(const char* key)
-{
-    const QString text = QString::fromLatin1(key);
-    return localizedString(QStringLiteral("Moldra"), text, text);
-}
-
-QString kestrinLibText(const char* key)
-{
-    const QString text = QString::fromLatin1(key);
-    return localizedString(QStringLiteral("kestrinLib"), text, text);
-}
-
 const QString kMaxVariationKey = QStringLiteral("AutotraceMaxVariation");
 const QString kMinCurveHeightKey = QStringLiteral("AutotraceMinCurveHeight");
 
 // Degrees to radians with pi taken as 3.14159.
-constexpr double kRadiansPerDegree = 0.017453277777777776;
+constexpr double kTracerRadiansPerDegree = 0.017453277777777776;
 
 // The share of the progress bar the trace itself fills; placing its paths
 // fills the rest.
@@ -345,7 +333,7 @@ TracerControl::TraceResult TracerControl::tracePictureIntoPage(const RotImage* p
     const int curve = minArcHeightSlider_ ? minArcHeightSlider_->intValue() : KNGetDefaultIntValue(kMinCurveHeightKey);
     const bool fill = fillSwitch_ && fillSwitch_->state() != 0;
     const TraceOutcome outcome
-        = TracerGuts::instance().trace(bitmap->description, float(angle * kRadiansPerDegree), float(curve), fill, *this);
+        = TracerGuts::instance().trace(bitmap->description, float(angle * kTracerRadiansPerDegree), float(curve), fill, *this);
     bitmap.reset();
     pList_.clear();
 

@@ -311,8 +311,14 @@ bool UserDefaults::setObject(const QString& key, const QVariant& value)
         qCWarning(lcDefaults) << "Cannot store a default of type" << value.typeName() << "for" << key;
         return false;
     }
+    const QString stored = settingsKey(key);
+    const QString encoded = encodeValue(*v);
     std::lock_guard lock(mutex_);
-    settings_->setValue(settingsKey(key), encodeValue(*v));
+    // A value stored again unchanged leaves the file alone: windows save
+    // their frames at every start, and each write is a synced file.
+    if (settings_->value(stored).toString() == encoded && settings_->contains(stored))
+        return true;
+    settings_->setValue(stored, encoded);
     return true;
 }
 

@@ -1,25 +1,20 @@
 #include "platform/movie/movie_screen.h"
+#include "platform/movie/movie_player.h"
 
 #include "platform/archiver.h"
 #include "platform/unarchiver.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QWidget>
 
 #include <cerrno>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 namespace moldra {
@@ -84,17 +79,54 @@ private:
 
 namespace {
 
-// Qt 6.4 chooses GStreamer unless told otherwise; the FFmpeg back end needs
-// only the libraries Qt Multimedia already links.
-void pinMediaBackend()
-{
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-
 constexpr int kLoadWaitMs = 5000;
 
+// The playback module's entry, or why there is none.
+struct PlaybackModule {
+    MoviePlayer* (*newPlayer)() = nullptr;
+    QString failure;
+};
+
+PlaybackModule loadPlaybackModule();
+
+// The playback module lies beside the module this code is linked into
+// (found from where this very code lies); it is loaded once and kept for the
+// life of the process.
+const PlaybackModule& playbackModule()
+{
+    static const PlaybackModule module = loadPlaybackModule();
+    return module;
+}
+
+PlaybackModule loadPlaybackModule()
+{
+    PlaybackModule module;
+    Dl_info self {};
+    if (dladdr(reinterpret_cast<void*>(&loadPlaybackModule), &self) == 0 || !self.dli_fname) {
+        module.failure = QStringLiteral("the movie player's module cannot be found");
+        return module;
+    }
+    const QString path
+        = QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir().filePath(QStringLiteral("MoviePlayback.so"));
+    if (void* loaded = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+        module.newPlayer = reinterpret_cast<MoviePlayer* (*)()>(dlsym(loaded, "moldraNewMoviePlayer"));
+    if (!module.newPlayer)
+        module.failure = QStringLiteral("the movie player cannot be loaded (%1)").arg(QString::fromLocal8Bit(dlerror()));
+    return module;
+}
+
 } // namespace
+
+std::unique_ptr<MoviePlayer> newMoviePlayer(QString* why)
+{
+    const PlaybackModule& module = playbackModule();
+    if (!module.newPlayer) {
+        if (why)
+            *why = module.failure;
+        return nullptr;
+    }
+    return std::unique_ptr<MoviePlayer>(module.newPlayer());
+}
 
 MovieScreen::MovieScreen() = default;
 
@@ -137,16 +169,14 @@ bool MovieScreen::isAcceptableMovieFile(const QString& path, QString* why)
     return true;
 }
 
-void MovieScreen::makePlayer()
+bool MovieScreen::makePlayer(QString* why)
 {
     if (player_)
-        return;
-    pinMediaBackend();
-    player_ = std::make_unique<QMediaPlayer>();
-    sink_ = std::make_unique<QVideoSink>();
-    player_->setVideoSink(sink_.get());
-    QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
-        [this](const QVideoFrame& frame) { frameArrived(frame); });
+        return true;
+    player_ = newMoviePlayer(why);
+    if (player_)
+        player_->setFrameHandler([this](const QImage& frame) { frameArrived(frame); });
+    return player_ != nullptr;
 }
 
 bool MovieScreen::setMovieFile(const QString& path, QString* why)
@@ -158,38 +188,14 @@ bool MovieScreen::setMovieFile(const QString& path, QString* why)
     framesDecoded_ = 0;
     if (!isAcceptableMovieFile(path, why))
         return false;
-    makePlayer();
-    player_->stop();
+    if (!makePlayer(why))
+        return false;
     // The load waits in the event loop, where the screen's owner may let go
     // of it: it lives until the wait is over.
     const std::shared_ptr<Object> keep = weak_from_this().lock();
-    QEventLoop wait;
-    QString error;
-    const auto statusSeen = QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &wait,
-        [&wait](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::InvalidMedia
-                || status == QMediaPlayer::BufferedMedia)
-                wait.quit();
-        });
-    const auto errorSeen = QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &wait,
-        [&wait, &error](QMediaPlayer::Error, const QString& message) {
-            error = message;
-            wait.quit();
-        });
-    QTimer::singleShot(kLoadWaitMs, &wait, &QEventLoop::quit);
-    player_->setSource(QUrl::fromLocalFile(QDir::cleanPath(path)));
-    const QMediaPlayer::MediaStatus now = player_->mediaStatus();
-    if (now != QMediaPlayer::LoadedMedia && now != QMediaPlayer::InvalidMedia && error.isEmpty())
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    QObject::disconnect(statusSeen);
-    QObject::disconnect(errorSeen);
-    const QSize size = player_->metaData().value(QMediaMetaData::Resolution).toSize();
-    if (player_->mediaStatus() == QMediaPlayer::InvalidMedia || !player_->hasVideo() || size.isEmpty()) {
-        if (why)
-            *why = error.isEmpty() ? QStringLiteral("it holds no movie") : error;
-        player_->setSource(QUrl());
+    const QSize size = player_->load(path, kLoadWaitMs, why);
+    if (size.isEmpty())
         return false;
-    }
     cellSize_ = Size(float(size.width()), float(size.height()));
     loaded_ = true;
     return true;
@@ -242,7 +248,7 @@ void MovieScreen::releaseView()
 
 bool MovieScreen::isPlaying() const
 {
-    return player_ && (player_->playbackState() == QMediaPlayer::PlayingState || (suspended_ && playWhenResumed_));
+    return player_ && (player_->isPlaying() || (suspended_ && playWhenResumed_));
 }
 
 void MovieScreen::togglePlay()
@@ -253,13 +259,10 @@ void MovieScreen::togglePlay()
         playWhenResumed_ = !playWhenResumed_;
         return;
     }
-    if (player_->playbackState() == QMediaPlayer::PlayingState) {
+    if (player_->isPlaying())
         player_->pause();
-        return;
-    }
-    if (player_->mediaStatus() == QMediaPlayer::EndOfMedia)
-        player_->setPosition(0);
-    player_->play();
+    else
+        player_->play();
 }
 
 void MovieScreen::suspendDrawing()
@@ -267,7 +270,7 @@ void MovieScreen::suspendDrawing()
     if (suspended_)
         return;
     suspended_ = true;
-    playWhenResumed_ = player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    playWhenResumed_ = player_ && player_->isPlaying();
     if (playWhenResumed_)
         player_->pause();
 }
@@ -284,12 +287,10 @@ void MovieScreen::resumeDrawing()
         view_->update();
 }
 
-void MovieScreen::frameArrived(const QVideoFrame& frame)
+void MovieScreen::frameArrived(const QImage& frame)
 {
-    if (!frame.isValid())
-        return;
     ++framesDecoded_;
-    currentFrame_ = frame.toImage();
+    currentFrame_ = frame;
     if (view_ && !suspended_)
         view_->update();
 }
@@ -298,21 +299,14 @@ QImage MovieScreen::imageForCurrentFrame()
 {
     if (!loaded_ || !player_)
         return {};
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
+    if (player_->isPlaying())
         player_->pause();
     playWhenResumed_ = false;
     if (currentFrame_.isNull()) {
         // No frame shown yet: the first one, shown by a short start that
         // stops as soon as it arrives. The screen lives through the wait.
         const std::shared_ptr<Object> keep = weak_from_this().lock();
-        QEventLoop wait;
-        const auto arrived = QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &wait, [&wait] { wait.quit(); });
-        QTimer::singleShot(kLoadWaitMs, &wait, &QEventLoop::quit);
-        player_->setPosition(0);
-        player_->play();
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        QObject::disconnect(arrived);
-        player_->pause();
+        player_->showFirstFrame(kLoadWaitMs);
     }
     if (currentFrame_.isNull())
         return {};

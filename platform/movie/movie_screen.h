@@ -13,9 +13,8 @@
 // the load nor be read. A path that cannot be loaded is kept as it is, so a
 // document that is saved again still names it.
 //
-// Decoding uses Qt's FFmpeg back end (pinned before the first player is
-// made, unless QT_MEDIA_BACKEND names another), which needs nothing beyond
-// the FFmpeg libraries Qt Multimedia itself depends on.
+// Decoding and playing are the movie player's (movie_player.h), made when
+// the first movie is loaded.
 #pragma once
 
 #include "platform/geometry.h"
@@ -29,14 +28,12 @@
 #include <functional>
 #include <memory>
 
-class QMediaPlayer;
 class QMouseEvent;
 class QPainter;
-class QVideoFrame;
-class QVideoSink;
 
 namespace moldra {
 
+class MoviePlayer;
 class MovieView;
 
 class MovieScreen : public Object {
@@ -122,8 +119,9 @@ public:
 
 private:
     friend class MovieView;
-    void frameArrived(const QVideoFrame& frame);
-    void makePlayer();
+    void frameArrived(const QImage& frame);
+    // False, with the reason in `why`, when no player can be made.
+    bool makePlayer(QString* why);
 
     QString movieFile_;
     int resizeMode_ = EvenMultiples;
@@ -135,8 +133,7 @@ private:
     Size cellSize_;
     QImage currentFrame_;
     long long framesDecoded_ = 0;
-    std::unique_ptr<QMediaPlayer> player_;
-    std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<MoviePlayer> player_;
     QPointer<MovieView> view_;
     std::function<void(QMouseEvent*)> pressHandler_;
     std::function<void(QPainter&, const QRect&)> overlay_;

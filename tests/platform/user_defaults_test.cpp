@@ -10,6 +10,8 @@
 #include <clocale>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace moldra {
 namespace {
 
@@ -27,6 +29,12 @@ protected:
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+    // The file's inode: the store writes a new file over the old one.
+    ino_t fileIdentity() const
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_ino : 0;
     }
     QTemporaryDir dir;
 };
@@ -75,6 +83,30 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirTypeThroughTheFile)
         EXPECT_EQ(got.typeId(), c.expected.typeId()) << c.key;
         EXPECT_EQ(got, c.expected) << c.key;
     }
+}
+
+// A window saves its frame at every start, most often where it was.
+TEST_F(UserDefaultsTest, AValueStoredAgainUnchangedLeavesTheFileAlone)
+{
+    {
+        UserDefaults d(path());
+        d.setObject("Window Frame Inspector", QString("144 701 346 323"));
+        d.setObject("count", 3);
+        ASSERT_TRUE(d.synchronize());
+    }
+    const ino_t written = fileIdentity();
+    ASSERT_NE(written, ino_t(0));
+    UserDefaults d(path());
+    d.setObject("Window Frame Inspector", QString("144 701 346 323"));
+    d.setObject("count", 3);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(fileIdentity(), written) << "written again";
+
+    // The same text under another type is another value.
+    d.setObject("count", QString("3"));
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_TRUE(fileText().contains("count=s:3")) << fileText().toStdString();
+    EXPECT_EQ(UserDefaults(path()).objectForKey("count"), QVariant(QString("3")));
 }
 
 TEST_F(UserDefaultsTest, UserValueSitsAboveTheRegistrationDomainAndSurvivesReopening)

@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 namespace moldra::test {
@@ -67,6 +68,12 @@ private:
     QTemporaryDir folder;
 };
 
+// Whether the media library is loaded in this process (loading nothing).
+bool mediaLibraryLoaded()
+{
+    return dlopen("libQt6Multimedia.so.6", RTLD_LAZY | RTLD_NOLOAD) != nullptr;
+}
+
 template <class T>
 T value(const Graphic& graphic, const char* getter)
 {
@@ -102,6 +109,7 @@ protected:
     // the movie chosen in the open panel, the delayed steps waited for.
     GraphicPtr makeVideo(const QString& path)
     {
+        moviesChosen = true;
         clickVideoTool();
         answerSavePanel(path);
         const std::size_t before = page()->glist().size();
@@ -133,6 +141,8 @@ protected:
     }
 
     QString movie;
+    // Whether a test of this process chose a movie already.
+    static inline bool moviesChosen = false;
 };
 
 TEST(VideoRatios, NearestPowerOfTwo)
@@ -145,8 +155,14 @@ TEST(VideoRatios, NearestPowerOfTwo)
 
 TEST_F(VideoTest, MadeWithTheToolPlaysOnThePageAndSnapsToAPowerOfTwoByItsKnob)
 {
+    // The tool module is loaded with the program, the media library only
+    // with the first movie.
+    ASSERT_FALSE(ToolManager::sharedInstance()->classList().empty());
+    if (!moviesChosen)
+        EXPECT_FALSE(mediaLibraryLoaded()) << "loaded before any movie";
     const GraphicPtr video = makeVideo(movie);
     ASSERT_TRUE(video);
+    EXPECT_TRUE(mediaLibraryLoaded());
     EXPECT_EQ(video->className(), "Video");
     // The movie's natural size, where the drag began.
     EXPECT_EQ(video->bounds(), Rect(100, 400, 320, 240));

@@ -31,6 +31,17 @@ bool renderingOnServerOnly()
     return qEnvironmentVariableIsSet("MOLDRA_RENDER_ON_SERVER");
 }
 
+namespace {
+
+std::atomic<double> thinnestLine { PSPaintInterpreter::kThinnestLine };
+
+} // namespace
+
+void setThinnestLine(double pixels)
+{
+    thinnestLine = pixels;
+}
+
 const PSPaintProcedures& painterProcedures()
 {
     static const PSPaintProcedures procedures = PSPaintProcedures::fromText(PSProcedureSetText());
@@ -62,6 +73,7 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
     // place that decides whether the painter paints a graphic's PostScript
     // (it knows every operator of it) or the server renders it.
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
+    interpreter.setThinnestLine(thinnestLine);
     // At large zooms a paragraph's glyphs mostly fall outside the window:
     // only those that show are drawn.
     if (drawnArea)

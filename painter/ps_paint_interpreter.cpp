@@ -341,10 +341,6 @@ std::vector<double> arrayOf(const QTransform& m)
     return { m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy() };
 }
 
-// Lines are at least this many device pixels wide: a hairline (the width
-// 0, or any line thinner) shows as the thinnest line the device shows, at
-// every zoom.
-constexpr double kHairline = 1;
 // How far past the pixels drawn (and a stroke's reach) a path reaching past
 // the raster keeps its shape when cut (pathNear).
 constexpr double kFarPathMargin = 64;
@@ -549,8 +545,10 @@ PSPaintInterpreter::~PSPaintInterpreter() = default;
 
 PSPaintList PSPaintInterpreter::takeMarks()
 {
+    settleJoinedStrokes();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
+    strokeJoinsAfter_ = 0;
     return marks;
 }
 
@@ -611,6 +609,7 @@ bool PSPaintInterpreter::run(QByteArrayView text)
             break;
         token(t, 0, plain);
     }
+    settleJoinedStrokes();
     return !failed_;
 }
 
@@ -1205,8 +1204,18 @@ bool PSPaintInterpreter::roomForMark()
     return marks_.size() < kMaxMarks || fail(currentToken_, "limitcheck");
 }
 
+void PSPaintInterpreter::settleJoinedStrokes()
+{
+    if (!strokesJoined_)
+        return;
+    strokesJoined_ = false;
+    PSPaintMark& joined = marks_.last();
+    joined.path = joined.path.simplified();
+}
+
 bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
+    settleJoinedStrokes();
     if (!roomForMark())
         return false;
     marks_.add(std::move(mark));
@@ -1298,7 +1307,7 @@ double PSPaintInterpreter::strokeReach() const
     const State& s = *state_;
     const QTransform& m = s.ctm;
     const double widest = std::max(s.lineWidth, 0.0) * (std::fabs(m.m11()) + std::fabs(m.m12()) + std::fabs(m.m21()) + std::fabs(m.m22()));
-    return std::max(widest, kHairline) * std::max(s.miterLimit, 1.0) + 4;
+    return std::max(widest, thinnestLine_) * std::max(s.miterLimit, 1.0) + 4;
 }
 
 bool PSPaintInterpreter::strokeFarPath()
@@ -1394,8 +1403,9 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
     const double tolerance = 1e-9 * std::max(size, 1e-300);
     const bool even = (std::fabs(a - d) <= tolerance && std::fabs(b + c) <= tolerance)
         || (std::fabs(a + d) <= tolerance && std::fabs(b - c) <= tolerance);
-    // A line no wider than a pixel whichever way it runs is a hairline.
-    const bool hairline = s.lineWidth * size < kHairline;
+    // A line no wider than the thinnest line whichever way it runs is a
+    // hairline.
+    const bool hairline = s.lineWidth * size < thinnestLine_;
 
     // Every stroke is made into its outline once, here, and filled by the
     // one coverage rule when painted: a pen stroked under a clip costs
@@ -1426,9 +1436,9 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
     if (!(scale > 0))
         return fail(currentToken_, "undefinedresult");
     if (even || hairline) {
-        // In device space. A line thinner than a pixel (the width 0 among
-        // them) is a pixel wide: the thinnest line the device shows.
-        const double width = std::max(s.lineWidth * scale, kHairline);
+        // In device space. A line thinner than the thinnest line (the
+        // width 0 among them) is drawn that wide.
+        const double width = std::max(s.lineWidth * scale, thinnestLine_);
         stroker.setWidth(width);
         setDashes(width / scale);
         *outline = stroker.createStroke(devicePath);
@@ -1458,10 +1468,32 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.color = s.color;
     mark.color.setAlphaF(float(s.strokeAlpha));
     mark.clip = s.clip;
+    mark.reach = box.adjusted(-1, -1, 1, 1);
+    // Opaque strokes one after another in one colour under one clip (a
+    // brush stroke's pieces, each its own width) are one mark: where they
+    // overlap, a pixel takes the coverage of their union, as the geometry
+    // has it, not one piece's edge laid over another's. A stroke's outline
+    // winds one way wherever it covers, whichever way its path runs, so
+    // the outlines together fill their union by the winding rule; but
+    // QPainter adds the coverage of overlapping outlines at their edges,
+    // so the joined outlines are made into the outline of their union
+    // once the mark is whole (settleJoinedStrokes).
+    if (strokeJoinsAfter_ > 0 && marks_.size() == strokeJoinsAfter_ && mark.color.alpha() == 255) {
+        PSPaintMark& last = marks_.last();
+        if (last.color == mark.color && last.clip == mark.clip
+            && last.path.elementCount() + outline.elementCount() <= kMaxPathElements) {
+            last.path.addPath(outline);
+            last.reach = last.reach.united(mark.reach);
+            strokesJoined_ = true;
+            return true;
+        }
+    }
     mark.path = std::move(outline);
     mark.path.setFillRule(Qt::WindingFill);
-    mark.reach = box.adjusted(-1, -1, 1, 1);
-    return addMark(std::move(mark));
+    if (!addMark(std::move(mark)))
+        return false;
+    strokeJoinsAfter_ = marks_.size();
+    return true;
 }
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)

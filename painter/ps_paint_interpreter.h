@@ -122,6 +122,13 @@ public:
     // default.
     void setDrawnArea(const QRectF& pixels) { drawnArea_ = pixels; }
 
+    // Lines thinner than this many device pixels (the width 0 among them)
+    // are drawn this wide: by default one, the thinnest line a screen
+    // shows. Marks painted n times finer than the screen they stand for
+    // (to be reduced to it) take n, so that their lines are the screen's.
+    void setThinnestLine(double pixels) { thinnestLine_ = pixels; }
+    static constexpr double kThinnestLine = 1;
+
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
 
@@ -228,6 +235,8 @@ private:
     // (if any) begun at `dashOffset` (user space).
     bool strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline);
     bool addStrokeMark(QPainterPath&& outline);
+    // The last mark's joined strokes made the outline of their union.
+    void settleJoinedStrokes();
     // How far the current stroke may colour past its path, in device pixels.
     double strokeReach() const;
     // How many dashes and gaps the current pattern makes along the path, at
@@ -307,6 +316,13 @@ private:
     PSPaintList marks_;
     qsizetype glyphs_ = 0;
     std::optional<QRectF> drawnArea_;
+    double thinnestLine_ = kThinnestLine;
+    // The count of marks when the last mark was a stroke's: a stroke made
+    // while it still stands may join that mark (addStrokeMark).
+    std::size_t strokeJoinsAfter_ = 0;
+    // Whether the last mark holds strokes joined and not yet made one
+    // outline.
+    bool strokesJoined_ = false;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

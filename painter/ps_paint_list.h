@@ -87,6 +87,8 @@ public:
     void append(const PSPaintList& other);
     void clear() { marks_.clear(); }
     const std::vector<PSPaintMark>& marks() const { return marks_; }
+    // The last mark, to be grown in place (the list is not empty).
+    PSPaintMark& last() { return marks_.back(); }
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid

@@ -1478,7 +1478,7 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     // QPainter adds the coverage of overlapping outlines at their edges,
     // so the joined outlines are made into the outline of their union
     // once the mark is whole (settleJoinedStrokes).
-    if (strokeJoinsAfter_ > 0 && marks_.size() == strokeJoinsAfter_ && mark.color.alpha() == 255) {
+    if (joinsStrokes_ && strokeJoinsAfter_ > 0 && marks_.size() == strokeJoinsAfter_ && mark.color.alpha() == 255) {
         PSPaintMark& last = marks_.last();
         if (last.color == mark.color && last.clip == mark.clip
             && last.path.elementCount() + outline.elementCount() <= kMaxPathElements) {

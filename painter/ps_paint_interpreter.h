@@ -127,6 +127,12 @@ public:
     // shows. Marks painted n times finer than the screen they stand for
     // (to be reduced to it) take n, so that their lines are the screen's.
     void setThinnestLine(double pixels) { thinnestLine_ = pixels; }
+    // Whether opaque strokes one after another in one colour under one clip
+    // become one mark, inking their union once (addStrokeMark): yes by
+    // default. A reader whose marks are painted a few at a time, over what
+    // it painted before, turns it off, so that its strokes show the same
+    // however its text was cut.
+    void setJoinsStrokes(bool joins) { joinsStrokes_ = joins; }
     static constexpr double kThinnestLine = 1;
 
     // Whether `name` is one of the built-in operators.
@@ -317,6 +323,7 @@ private:
     qsizetype glyphs_ = 0;
     std::optional<QRectF> drawnArea_;
     double thinnestLine_ = kThinnestLine;
+    bool joinsStrokes_ = true;
     // The count of marks when the last mark was a stroke's: a stroke made
     // while it still stands may join that mark (addStrokeMark).
     std::size_t strokeJoinsAfter_ = 0;

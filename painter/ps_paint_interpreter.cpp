@@ -1572,7 +1572,9 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         // displacement xshow gives it (kerning is written as such).
         at += displacements ? ctmLinear.map(QPointF((*displacements)[std::size_t(i)], 0))
                             : glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
-        if (!deviceOk(at))
+        // Glyphs filled as paths may reach as far as paths do: they are
+        // filled where they show.
+        if (masks ? !deviceOk(at) : !pathPointOk(at))
             return false;
     }
     s.currentPoint = at;
@@ -1587,14 +1589,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         }
         return true;
     }
-    if (glyphs.isEmpty())
-        return true;
-    const QRectF box = glyphs.controlPointRect();
-    if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
-        return false;
-    mark.reach = box.adjusted(-1, -1, 1, 1);
-    mark.path = glyphs;
-    return addMark(std::move(mark));
+    // Filled as a fill is: past the raster, near the pixels drawn.
+    return fill(glyphs, Qt::WindingFill);
 }
 
 bool PSPaintInterpreter::mayInkDrawnArea(

@@ -546,6 +546,7 @@ PSPaintInterpreter::~PSPaintInterpreter() = default;
 PSPaintList PSPaintInterpreter::takeMarks()
 {
     settleJoinedStrokes();
+    settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
     strokeJoinsAfter_ = 0;
@@ -610,6 +611,7 @@ bool PSPaintInterpreter::run(QByteArrayView text)
         token(t, 0, plain);
     }
     settleJoinedStrokes();
+    settlePendingGlyphs();
     return !failed_;
 }
 
@@ -1204,6 +1206,19 @@ bool PSPaintInterpreter::roomForMark()
     return marks_.size() < kMaxMarks || fail(currentToken_, "limitcheck");
 }
 
+bool PSPaintInterpreter::settlePendingGlyphs()
+{
+    if (!pendingGlyphs_)
+        return true;
+    const std::unique_ptr<PSGlyphRun> run = std::move(pendingGlyphs_);
+    for (PSPaintMark& piece : run->marks(pendingGlyphsStyle_)) {
+        if (!roomForMark())
+            return false;
+        marks_.add(std::move(piece));
+    }
+    return true;
+}
+
 void PSPaintInterpreter::settleJoinedStrokes()
 {
     if (!strokesJoined_)
@@ -1216,7 +1231,7 @@ void PSPaintInterpreter::settleJoinedStrokes()
 bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
     settleJoinedStrokes();
-    if (!roomForMark())
+    if (!settlePendingGlyphs() || !roomForMark())
         return false;
     marks_.add(std::move(mark));
     return true;
@@ -1548,7 +1563,19 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
-    PSGlyphRun run;
+    PSPaintMark mark;
+    mark.color = s.color;
+    mark.color.setAlphaF(float(s.fillAlpha));
+    mark.clip = s.clip;
+    // Glyphs shown one show after another in one colour under one clip (text
+    // along a path, shown a letter at a time) are one run: those sharing a
+    // pixel add their coverage of it, as within one show.
+    if (masks && !(pendingGlyphs_ && pendingGlyphsStyle_.color == mark.color && pendingGlyphsStyle_.clip == mark.clip)) {
+        if (!settlePendingGlyphs())
+            return false;
+        pendingGlyphs_ = std::make_unique<PSGlyphRun>();
+        pendingGlyphsStyle_ = mark;
+    }
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
@@ -1561,7 +1588,7 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         if (!mayInkDrawnArea(unitBox, glyphToDeviceLinear, at)) {
             // Nothing of it shows: no mask, no outline.
         } else if (masks) {
-            if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
+            if (!pendingGlyphs_->add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
             QTransform place = glyphToDeviceLinear;
@@ -1578,17 +1605,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             return false;
     }
     s.currentPoint = at;
-    PSPaintMark mark;
-    mark.color = s.color;
-    mark.color.setAlphaF(float(s.fillAlpha));
-    mark.clip = s.clip;
-    if (masks) {
-        for (PSPaintMark& piece : run.marks(mark)) {
-            if (!addMark(std::move(piece)))
-                return false;
-        }
+    if (masks)
         return true;
-    }
     // Filled as a fill is: past the raster, near the pixels drawn.
     return fill(glyphs, Qt::WindingFill);
 }

@@ -57,6 +57,8 @@
 
 namespace moldra {
 
+class PSGlyphRun;
+
 // Procedures read from a procedure set's text: each "/name {body} def" and
 // each alias "/name /operator load def" at its outer level. Anything else
 // in the text is passed over.
@@ -243,6 +245,9 @@ private:
     bool addStrokeMark(QPainterPath&& outline);
     // The last mark's joined strokes made the outline of their union.
     void settleJoinedStrokes();
+    // The glyphs shown since the last mark made into marks; false when the
+    // list has no room for them.
+    bool settlePendingGlyphs();
     // How far the current stroke may colour past its path, in device pixels.
     double strokeReach() const;
     // How many dashes and gaps the current pattern makes along the path, at
@@ -330,6 +335,9 @@ private:
     // Whether the last mark holds strokes joined and not yet made one
     // outline.
     bool strokesJoined_ = false;
+    // Glyphs shown and not yet made into marks, with their colour and clip.
+    std::unique_ptr<PSGlyphRun> pendingGlyphs_;
+    PSPaintMark pendingGlyphsStyle_;
     bool inArray_ = false;
     std::vector<double> building_;
     // A procedure in braces being read: its depth and its tokens.

@@ -158,12 +158,6 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "polygon with a spike at 50",
         "small quarter-point oval at 100",
         "small quarter-point oval at 25",
-        // 3.6 % short of its ink at 2.5 pixels to the em: text along a
-        // path is shown a letter at a time, each letter a mark of its own
-        // laid over the ones before, so two letters sharing a pixel cover
-        // less than the sum of their shares of it (within one show they
-        // add).
-        "path text, flipped across and upside down at 25",
         // The button's ink 3.7 to 4.5 % short and its centroid 0.3 to 0.4
         // pixel off; the cause is not found yet.
         "box graphic, button at 25",

@@ -132,8 +132,9 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // One stroke whose outline, a pixel wide, overlaps itself (the two
         // sides of a letter's stem a pixel apart or less): QPainter adds the
         // coverage of overlapping parts of a path at their edges, where the
-        // geometry covers their union once (as strokes joined in one mark
-        // were, before their outlines were made one).
+        // geometry covers their union once (likely: so it is for a mitred
+        // zigzag in the painter's coverage test, which its outline made
+        // one shape mends, as for strokes joined in one mark).
         "Super Text, straight, outlined at 25",
         "Super Text, straight, outlined half a point at 25",
         // 4 % less ink at a fifth of a point of letter outline, lines

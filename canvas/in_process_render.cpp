@@ -35,6 +35,17 @@ bool renderingOnServerOnly()
     return qEnvironmentVariableIsSet("MOLDRA_RENDER_ON_SERVER");
 }
 
+namespace {
+
+std::atomic<double> thinnestLine { PSPaintInterpreter::kThinnestLine };
+
+} // namespace
+
+void setThinnestLine(double pixels)
+{
+    thinnestLine = pixels;
+}
+
 const PSPaintProcedures& painterProcedures()
 {
     static const PSPaintProcedures procedures = PSPaintProcedures::fromText(PSProcedureSetText());
@@ -68,6 +79,7 @@ PSPaintKept::Reading readingOf(QByteArrayView prefix, QByteArrayView text, const
     // place that decides whether the painter paints a graphic's PostScript
     // (it knows every operator of it) or the server renders it.
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
+    interpreter.setThinnestLine(thinnestLine);
     // At large zooms a paragraph's glyphs mostly fall outside the window:
     // only those that show are drawn.
     if (drawnArea)
@@ -93,6 +105,11 @@ std::optional<PSPaintList> paintListOf(QByteArrayView prefix, QByteArrayView tex
 std::optional<PSPaintList> keptPaintListOf(QByteArrayView prefix, QByteArrayView text,
     const QTransform& deviceFromUser, const char* what, std::optional<QRect> drawnArea)
 {
+    // Only readings for the screen are kept: one painted finer to stand for
+    // it draws its thin lines otherwise, under a transform a screen render
+    // may also use.
+    if (thinnestLine != PSPaintInterpreter::kThinnestLine)
+        return paintListOf(prefix, text, deviceFromUser, what, drawnArea);
     return PSPaintKept::marksOf(prefix, text, deviceFromUser, drawnArea,
         [&] { return readingOf(prefix, text, deviceFromUser, what, drawnArea); });
 }

@@ -27,6 +27,13 @@ namespace moldra {
 // For tests and benchmarks that compare the two; read on every render.
 bool renderingOnServerOnly();
 
+// Lines thinner than this many pixels are painted this wide, in every
+// render of the process from now on (PSPaintInterpreter::setThinnestLine):
+// by default one, the screen's pixel. A picture painted n times finer than
+// the screen it stands for, to be reduced to it, is painted with n. For
+// tests that hold the screen's pictures to such finer ones.
+void setThinnestLine(double pixels);
+
 // The procedure set's procedures, read once.
 const PSPaintProcedures& painterProcedures();
 

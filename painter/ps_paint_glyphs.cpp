@@ -415,7 +415,7 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
                 const uchar* in = glyphBits + y * glyphLine;
                 uchar* out = coverageBits + (at.y() + y) * coverageLine + at.x();
                 for (int x = 0; x < glyphWidth; ++x) {
-                    // The glyphs of a show lie side by side (at most a
+                    // The glyphs of a run lie side by side (at most a
                     // kerned pair's edges overlap): two sharing a pixel
                     // cover the sum of their shares of it. Laid one over
                     // the other, they would cover less (40 % and 40 % make

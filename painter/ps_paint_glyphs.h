@@ -81,8 +81,9 @@ private:
     std::unique_ptr<Store> store_;
 };
 
-// The glyphs of one show, painted in its colour: one mark per stretch of
-// glyphs (a stretch's picture is kept to a bounded size).
+// Glyphs shown one after another in one colour (one show, or several under
+// one clip), painted in that colour: one mark per stretch of glyphs (a
+// stretch's picture is kept to a bounded size).
 class PSGlyphRun {
 public:
     // Adds the byte's glyph with its origin at `origin` (device pixels, put

@@ -341,10 +341,6 @@ std::vector<double> arrayOf(const QTransform& m)
     return { m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy() };
 }
 
-// Lines are at least this many device pixels wide: a hairline (the width
-// 0, or any line thinner) shows as the thinnest line the device shows, at
-// every zoom.
-constexpr double kHairline = 1;
 // How far past the pixels drawn (and a stroke's reach) a path reaching past
 // the raster keeps its shape when cut (pathNear).
 constexpr double kFarPathMargin = 64;
@@ -549,8 +545,11 @@ PSPaintInterpreter::~PSPaintInterpreter() = default;
 
 PSPaintList PSPaintInterpreter::takeMarks()
 {
+    settleJoinedStrokes();
+    settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
+    strokeJoinsAfter_ = 0;
     return marks;
 }
 
@@ -611,6 +610,8 @@ bool PSPaintInterpreter::run(QByteArrayView text)
             break;
         token(t, 0, plain);
     }
+    settleJoinedStrokes();
+    settlePendingGlyphs();
     return !failed_;
 }
 
@@ -1206,9 +1207,32 @@ bool PSPaintInterpreter::roomForMark()
     return marks_.size() < kMaxMarks || fail(currentToken_, "limitcheck");
 }
 
+bool PSPaintInterpreter::settlePendingGlyphs()
+{
+    if (!pendingGlyphs_)
+        return true;
+    const std::unique_ptr<PSGlyphRun> run = std::move(pendingGlyphs_);
+    for (PSPaintMark& piece : run->marks(pendingGlyphsStyle_)) {
+        if (!roomForMark())
+            return false;
+        marks_.add(std::move(piece));
+    }
+    return true;
+}
+
+void PSPaintInterpreter::settleJoinedStrokes()
+{
+    if (!strokesJoined_)
+        return;
+    strokesJoined_ = false;
+    PSPaintMark& joined = marks_.last();
+    joined.path = joined.path.simplified();
+}
+
 bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
-    if (!roomForMark())
+    settleJoinedStrokes();
+    if (!settlePendingGlyphs() || !roomForMark())
         return false;
     marks_.add(std::move(mark));
     return true;
@@ -1299,7 +1323,7 @@ double PSPaintInterpreter::strokeReach() const
     const State& s = *state_;
     const QTransform& m = s.ctm;
     const double widest = std::max(s.lineWidth, 0.0) * (std::fabs(m.m11()) + std::fabs(m.m12()) + std::fabs(m.m21()) + std::fabs(m.m22()));
-    return std::max(widest, kHairline) * std::max(s.miterLimit, 1.0) + 4;
+    return std::max(widest, thinnestLine_) * std::max(s.miterLimit, 1.0) + 4;
 }
 
 bool PSPaintInterpreter::strokeFarPath()
@@ -1395,8 +1419,9 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
     const double tolerance = 1e-9 * std::max(size, 1e-300);
     const bool even = (std::fabs(a - d) <= tolerance && std::fabs(b + c) <= tolerance)
         || (std::fabs(a + d) <= tolerance && std::fabs(b - c) <= tolerance);
-    // A line no wider than a pixel whichever way it runs is a hairline.
-    const bool hairline = s.lineWidth * size < kHairline;
+    // A line no wider than the thinnest line whichever way it runs is a
+    // hairline.
+    const bool hairline = s.lineWidth * size < thinnestLine_;
 
     // Every stroke is made into its outline once, here, and filled by the
     // one coverage rule when painted: a pen stroked under a clip costs
@@ -1427,9 +1452,9 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
     if (!(scale > 0))
         return fail(currentToken_, "undefinedresult");
     if (even || hairline) {
-        // In device space. A line thinner than a pixel (the width 0 among
-        // them) is a pixel wide: the thinnest line the device shows.
-        const double width = std::max(s.lineWidth * scale, kHairline);
+        // In device space. A line thinner than the thinnest line (the
+        // width 0 among them) is drawn that wide.
+        const double width = std::max(s.lineWidth * scale, thinnestLine_);
         stroker.setWidth(width);
         setDashes(width / scale);
         *outline = stroker.createStroke(devicePath);
@@ -1459,10 +1484,32 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.color = s.color;
     mark.color.setAlphaF(float(s.strokeAlpha));
     mark.clip = s.clip;
+    mark.reach = box.adjusted(-1, -1, 1, 1);
+    // Opaque strokes one after another in one colour under one clip (a
+    // brush stroke's pieces, each its own width) are one mark: where they
+    // overlap, a pixel takes the coverage of their union, as the geometry
+    // has it, not one piece's edge laid over another's. A stroke's outline
+    // winds one way wherever it covers, whichever way its path runs, so
+    // the outlines together fill their union by the winding rule; but
+    // QPainter adds the coverage of overlapping outlines at their edges,
+    // so the joined outlines are made into the outline of their union
+    // once the mark is whole (settleJoinedStrokes).
+    if (joinsStrokes_ && strokeJoinsAfter_ > 0 && marks_.size() == strokeJoinsAfter_ && mark.color.alpha() == 255) {
+        PSPaintMark& last = marks_.last();
+        if (last.color == mark.color && last.clip == mark.clip
+            && last.path.elementCount() + outline.elementCount() <= kMaxPathElements) {
+            last.path.addPath(outline);
+            last.reach = last.reach.united(mark.reach);
+            strokesJoined_ = true;
+            return true;
+        }
+    }
     mark.path = std::move(outline);
     mark.path.setFillRule(Qt::WindingFill);
-    mark.reach = box.adjusted(-1, -1, 1, 1);
-    return addMark(std::move(mark));
+    if (!addMark(std::move(mark)))
+        return false;
+    strokeJoinsAfter_ = marks_.size();
+    return true;
 }
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)
@@ -1517,7 +1564,19 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
     QPainterPath glyphs;
     glyphs.setFillRule(Qt::WindingFill);
-    PSGlyphRun run;
+    PSPaintMark mark;
+    mark.color = s.color;
+    mark.color.setAlphaF(float(s.fillAlpha));
+    mark.clip = s.clip;
+    // Glyphs shown one show after another in one colour under one clip (text
+    // along a path, shown a letter at a time) are one run: those sharing a
+    // pixel add their coverage of it, as within one show.
+    if (masks && !(pendingGlyphs_ && pendingGlyphsStyle_.color == mark.color && pendingGlyphsStyle_.clip == mark.clip)) {
+        if (!settlePendingGlyphs())
+            return false;
+        pendingGlyphs_ = std::make_unique<PSGlyphRun>();
+        pendingGlyphsStyle_ = mark;
+    }
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
@@ -1531,7 +1590,7 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
             // Nothing of it shows: no mask, no outline.
             leftOutGlyphs_ = true;
         } else if (masks) {
-            if (!run.add(cache, faceName, code, glyphToDeviceLinear, at))
+            if (!pendingGlyphs_->add(cache, faceName, code, glyphToDeviceLinear, at))
                 return fail(currentToken_, "invalidfont");
         } else if (!outline.isEmpty()) {
             QTransform place = glyphToDeviceLinear;
@@ -1542,29 +1601,16 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         // displacement xshow gives it (kerning is written as such).
         at += displacements ? ctmLinear.map(QPointF((*displacements)[std::size_t(i)], 0))
                             : glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
-        if (!deviceOk(at))
+        // Glyphs filled as paths may reach as far as paths do: they are
+        // filled where they show.
+        if (masks ? !deviceOk(at) : !pathPointOk(at))
             return false;
     }
     s.currentPoint = at;
-    PSPaintMark mark;
-    mark.color = s.color;
-    mark.color.setAlphaF(float(s.fillAlpha));
-    mark.clip = s.clip;
-    if (masks) {
-        for (PSPaintMark& piece : run.marks(mark)) {
-            if (!addMark(std::move(piece)))
-                return false;
-        }
+    if (masks)
         return true;
-    }
-    if (glyphs.isEmpty())
-        return true;
-    const QRectF box = glyphs.controlPointRect();
-    if (!deviceOk(box.topLeft()) || !deviceOk(box.bottomRight()))
-        return false;
-    mark.reach = box.adjusted(-1, -1, 1, 1);
-    mark.path = glyphs;
-    return addMark(std::move(mark));
+    // Filled as a fill is: past the raster, near the pixels drawn.
+    return fill(glyphs, Qt::WindingFill);
 }
 
 bool PSPaintInterpreter::mayInkDrawnArea(

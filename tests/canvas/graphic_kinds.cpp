@@ -48,8 +48,6 @@
 
 namespace moldra::test {
 
-constexpr float kNoLine = std::numeric_limits<float>::infinity();
-
 
 void styled(Graphic& g, const Color& fill, const Color& line, float width)
 {
@@ -390,60 +388,60 @@ GraphicPtr textAlongTurnedPath(const char16_t* face, float size, float angle, bo
 std::vector<Kind> kinds()
 {
     std::vector<Kind> made {
-        { "rectangle", 3, [] { return plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80)); } },
-        { "turned rectangle", 3, [] {
+        { "rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30, 40, 120, 80)); } },
+        { "turned rectangle", [] {
              GraphicPtr g = plain(std::make_shared<Rectangle>(), Rect(40, 50, 110, 70));
              const float angle = 30;
              g->changeRotation(&angle);
              return g;
          } },
-        { "oval", 4, [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
+        { "oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 4); } },
         // Lines under a pixel: the server colours whole rows of samples,
         // along its own chords of curves.
-        { "hairline oval", 0, [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); } },
-        { "half-point oval", 0.5, [] { return plain(std::make_shared<Circle>(), Rect(25.4f, 35.7f, 140, 110), 0.5f); } },
-        { "small quarter-point oval", 0.25, [] { return plain(std::make_shared<Circle>(), Rect(60.2f, 70.5f, 9, 6), 0.25f); } },
-        { "hairline rectangle", 0, [] { return plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0); } },
-        { "hairline straight line", 0, [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0); } },
-        { "hairline slanted line", 0, [] { return plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0); } },
-        { "hairline curve", 0, [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); } },
-        { "half-point curve", 0.5, [] { return plain(std::make_shared<Curve>(), Rect(20.3f, 30.6f, 150, 120), 0.5f); } },
-        { "half-point polygon", 0.5, [] { return recorded(std::make_shared<Polygon>(), true, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0.5f); } },
-        { "hairline freehand line", 0, [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0); } },
-        { "round box", 3, [] {
+        { "hairline oval", [] { return plain(std::make_shared<Circle>(), Rect(25, 35, 140, 110), 0); } },
+        { "half-point oval", [] { return plain(std::make_shared<Circle>(), Rect(25.4f, 35.7f, 140, 110), 0.5f); } },
+        { "small quarter-point oval", [] { return plain(std::make_shared<Circle>(), Rect(60.2f, 70.5f, 9, 6), 0.25f); } },
+        { "hairline rectangle", [] { return plain(std::make_shared<Rectangle>(), Rect(30.3f, 40.6f, 120, 80), 0); } },
+        { "hairline straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60.4f, 150, 1), 0); } },
+        { "hairline slanted line", [] { return plain(std::make_shared<Line>(), Rect(20, 30, 150, 120), 0); } },
+        { "hairline curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 0); } },
+        { "half-point curve", [] { return plain(std::make_shared<Curve>(), Rect(20.3f, 30.6f, 150, 120), 0.5f); } },
+        { "half-point polygon", [] { return recorded(std::make_shared<Polygon>(), true, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0.5f); } },
+        { "hairline freehand line", [] { return recorded(std::make_shared<Scribble>(), false, { { 150, 60 }, { 90, 170 }, { 60, 100 }, { 170, 150 } }, 0); } },
+        { "round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120));
              static_cast<RoundBox&>(*g).setRadius(25);
              return g;
          } },
-        { "hairline round box", 0, [] {
+        { "hairline round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20, 30, 150, 120), 0);
              static_cast<RoundBox&>(*g).setRadius(25);
              return g;
          } },
-        { "half-point round box", 0.5, [] {
+        { "half-point round box", [] {
              GraphicPtr g = plain(std::make_shared<RoundBox>(), Rect(20.6f, 30.2f, 150, 120), 0.5f);
              static_cast<RoundBox&>(*g).setRadius(9);
              return g;
          } },
-        { "line with arrows", 3, [] {
+        { "line with arrows", [] {
              GraphicPtr g = plain(std::make_shared<Line>(), Rect(20, 30, 150, 120));
              g->setLineArrow(3);
              return g;
          } },
-        { "curve", 2, [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 2); } },
-        { "straight line", 2, [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60, 150, 1), 2); } },
+        { "curve", [] { return plain(std::make_shared<Curve>(), Rect(20, 30, 150, 120), 2); } },
+        { "straight line", [] { return plain(std::make_shared<StraightLine>(), Rect(20, 60, 150, 1), 2); } },
         // User paths (a path in braces, then ufill or ustroke).
-        { "polygon", 2.5, [] { return recorded(std::make_shared<Polygon>(), true); } },
+        { "polygon", [] { return recorded(std::make_shared<Polygon>(), true); } },
         // Black sides of 2 along the axes on whole points, on white: where
         // the server's sampling differs most from plain coverage.
-        { "polygon along the axes, unfilled", 2, [] {
+        { "polygon along the axes, unfilled", [] {
              GraphicPtr g = recorded(std::make_shared<Polygon>(), true, { { 150, 40 }, { 150, 160 }, { 30, 160 } }, 2);
              g->setFill(0);
              return g;
          } },
-        { "freehand line", 2.5, [] { return recorded(std::make_shared<Scribble>(), false); } },
-        { "paragraph text", kNoLine, [] { return paragraphText(); } },
-        { "group", 3, [] {
+        { "freehand line", [] { return recorded(std::make_shared<Scribble>(), false); } },
+        { "paragraph text", [] { return paragraphText(); } },
+        { "group", [] {
              GraphicList members { plain(std::make_shared<Circle>(), Rect(30, 30, 60, 60)),
                  plain(std::make_shared<Rectangle>(), Rect(80, 90, 90, 70)) };
              auto group = std::make_shared<Group>();
@@ -452,13 +450,13 @@ std::vector<Kind> kinds()
              group->deselect();
              return GraphicPtr(group);
          } },
-        { "effect rectangle, 64-step fill", 0.5, [] { return effect<MRectangle>(64, false, false, false); } },
-        { "effect oval, neon and shadow", 0.5, [] { return effect<MCircle>(0, true, false, true); } },
-        { "effect round box, copies", 0.5, [] { return effect<MRoundBox>(16, false, true, false); } },
+        { "effect rectangle, 64-step fill", [] { return effect<MRectangle>(64, false, false, false); } },
+        { "effect oval, neon and shadow", [] { return effect<MCircle>(0, true, false, true); } },
+        { "effect round box, copies", [] { return effect<MRoundBox>(16, false, true, false); } },
         // Its corners' two control points meet: their strokes are cut as
         // finely as the corner offset by the line's width needs.
-        { "effect round box, neon", 0.5, [] { return effect<MRoundBox>(0, true, false, false); } },
-        { "effect round box, filled, thin outline off the grid", 0.5, [] {
+        { "effect round box, neon", [] { return effect<MRoundBox>(0, true, false, false); } },
+        { "effect round box, filled, thin outline off the grid", [] {
              auto g = effectShape<MRoundBox>(Rect(40.3f, 50.7f, 110, 90));
              g->changeUseFill(true);
              g->getReadyToDisplay();
@@ -466,7 +464,7 @@ std::vector<Kind> kinds()
              return GraphicPtr(g);
          } },
         // A line of half a point: thinner than a pixel at 100 %.
-        { "effect curve", 0.5, [] {
+        { "effect curve", [] {
              auto line = std::make_shared<MCurve>();
              line->init();
              line->setBounds(Rect(30, 40, 130, 100));
@@ -474,7 +472,7 @@ std::vector<Kind> kinds()
              line->deselect();
              return GraphicPtr(line);
          } },
-        { "arc", 0.5, [] {
+        { "arc", [] {
              auto a = arc(false);
              a->getReadyToDisplay();
              a->deselect();
@@ -483,18 +481,18 @@ std::vector<Kind> kinds()
         // Lines of a pixel or more along curves and chords. A lone open
         // stroke along a curve (an effect curve, an unfilled arc) is sampled
         // as the server samples it, whatever its ends.
-        { "effect curve, line of 2", 2, [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); } },
-        { "effect curve, line of 7", 7, [] { return effectLine<MCurve>(Rect(30.3f, 40.6f, 130, 100), 7); } },
-        { "effect curve, neon", 1.5, [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 1.5f, true); } },
-        { "effect curve, every effect", 0.5, [] {
+        { "effect curve, line of 2", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 2); } },
+        { "effect curve, line of 7", [] { return effectLine<MCurve>(Rect(30.3f, 40.6f, 130, 100), 7); } },
+        { "effect curve, neon", [] { return effectLine<MCurve>(Rect(30, 40, 130, 100), 1.5f, true); } },
+        { "effect curve, every effect", [] {
              auto line = std::make_shared<MCurve>();
              line->init();
              line->setBounds(Rect(30, 40, 130, 100));
              return everyEffect(line, 1, false);
          } },
-        { "effect line, neon", 1.5, [] { return effectLine<MLine>(Rect(30, 40, 130, 100), 1.5f, true); } },
-        { "effect straight line, line of 3", 3, [] { return effectLine<MStraightLine>(Rect(30, 80, 130, 1), 3); } },
-        { "arc, outline of 3", 3, [] {
+        { "effect line, neon", [] { return effectLine<MLine>(Rect(30, 40, 130, 100), 1.5f, true); } },
+        { "effect straight line, line of 3", [] { return effectLine<MStraightLine>(Rect(30, 80, 130, 1), 3); } },
+        { "arc, outline of 3", [] {
              auto a = arc(false);
              const float width = 3;
              a->changeOutWidth(&width);
@@ -502,8 +500,8 @@ std::vector<Kind> kinds()
              a->deselect();
              return GraphicPtr(a);
          } },
-        { "arc, unfilled, neon, copies and shadow", 0.5, [] { return everyEffect(arc(false), 0, false); } },
-        { "star", 0.5, [] {
+        { "arc, unfilled, neon, copies and shadow", [] { return everyEffect(arc(false), 0, false); } },
+        { "star", [] {
              auto s = star(Rect(30, 30, 140, 140));
              s->deselect();
              return GraphicPtr(s);
@@ -513,7 +511,7 @@ std::vector<Kind> kinds()
         // pixel at 100 %, drawn sample by sample as the server draws it,
         // along its chords of the oval, over the fill clipped to the
         // server's pixels.
-        { "effect rectangle, fill left to right", 0.5, [] {
+        { "effect rectangle, fill left to right", [] {
              auto g = effectShape<MRectangle>(Rect(40, 50, 110, 90));
              g->changeUseFill(true);
              g->changeNumFillSteps(32);
@@ -521,13 +519,13 @@ std::vector<Kind> kinds()
              g->getReadyToDisplay();
              return GraphicPtr(g);
          } },
-        { "effect oval, fill in a quarter turn", 0.5, [] {
+        { "effect oval, fill in a quarter turn", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(2); });
          } },
-        { "effect oval, radial fill", 0.5, [] {
+        { "effect oval, radial fill", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(3); });
          } },
-        { "effect oval, fill in lines", 0.5, [] {
+        { "effect oval, fill in lines", [] {
              return effectOval([](MetaGraphic& g) {
                  const float width = 2;
                  g.changeUseFill(true);
@@ -537,23 +535,23 @@ std::vector<Kind> kinds()
                  g.changeFillLineWidth(&width);
              });
          } },
-        { "effect oval, outline", 0.5, [] {
+        { "effect oval, outline", [] {
              return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
          } },
         // With copies (every effect has them too): the copies' filled
         // ovals, not clipped, are filled sample by sample as the server
         // fills them.
-        { "effect oval, filled, copies", 0.5, [] {
+        { "effect oval, filled, copies", [] {
              return effectOval([](MetaGraphic& g) {
                  g.changeUseFill(true);
                  g.changeUseMultiple(true);
                  g.changeNumber(4);
              });
          } },
-        { "effect oval, every effect", 0.5, [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); } },
+        { "effect oval, every effect", [] { return everyEffect(effectShape<MCircle>(Rect(40, 50, 110, 90)), 3); } },
         // Dashes of a pixel or more laid along the server's chords, from
         // its dash offset.
-        { "effect oval, dashed outline", 0.5, [] {
+        { "effect oval, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
                  g.changeUseOutline(true);
@@ -565,7 +563,7 @@ std::vector<Kind> kinds()
         // transform), and a pixel and a half: the server strokes the short
         // upright and level chords at the oval's ends adjusted to whole
         // rows of samples.
-        { "effect oval, dashed outline of 1", 0.5, [] {
+        { "effect oval, dashed outline of 1", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1;
                  g.changeUseOutline(true);
@@ -573,7 +571,7 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          } },
-        { "effect oval, dashed outline of 1.4", 0.5, [] {
+        { "effect oval, dashed outline of 1.4", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1.4f;
                  g.changeUseOutline(true);
@@ -581,7 +579,7 @@ std::vector<Kind> kinds()
                  g.setDash(1);
              });
          } },
-        { "effect oval, filled, dashed outline", 0.5, [] {
+        { "effect oval, filled, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
                  g.changeUseFill(true);
@@ -590,7 +588,7 @@ std::vector<Kind> kinds()
                  g.setDash(2);
              });
          } },
-        { "effect oval, skewed, dashed outline", 0.5, [] {
+        { "effect oval, skewed, dashed outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 2;
                  g.changeUseOutline(true);
@@ -599,7 +597,7 @@ std::vector<Kind> kinds()
                  g.changeUseSkew(true);
              });
          } },
-        { "effect oval, dashed outline of 4, dot and dash", 0.5, [] {
+        { "effect oval, dashed outline of 4, dot and dash", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 4;
                  g.changeUseOutline(true);
@@ -607,7 +605,7 @@ std::vector<Kind> kinds()
                  g.setDash(4);
              });
          } },
-        { "effect oval, filled, thin dash and dot outline", 0.5, [] {
+        { "effect oval, filled, thin dash and dot outline", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 0.5f;
                  g.changeUseFill(true);
@@ -616,7 +614,7 @@ std::vector<Kind> kinds()
                  g.setDash(3);
              });
          } },
-        { "effect curve, dashed line of 2", 0.5, [] {
+        { "effect curve, dashed line of 2", [] {
              auto line = std::make_shared<MCurve>();
              line->init();
              line->setBounds(Rect(30, 40, 130, 100));
@@ -627,7 +625,7 @@ std::vector<Kind> kinds()
              line->deselect();
              return GraphicPtr(line);
          } },
-        { "arc, dashed outline of 2", 0.5, [] {
+        { "arc, dashed outline of 2", [] {
              auto a = arc(false);
              const float width = 2;
              a->changeOutWidth(&width);
@@ -636,7 +634,7 @@ std::vector<Kind> kinds()
              a->deselect();
              return GraphicPtr(a);
          } },
-        { "effect rectangle, dashed outline of 2", 0.5, [] {
+        { "effect rectangle, dashed outline of 2", [] {
              auto g = effectShape<MRectangle>(Rect(40, 50, 110, 90));
              const float w = 2;
              g->changeUseOutline(true);
@@ -646,7 +644,7 @@ std::vector<Kind> kinds()
              g->deselect();
              return GraphicPtr(g);
          } },
-        { "effect round box, dashed outline", 0.5, [] {
+        { "effect round box, dashed outline", [] {
              auto g = effectShape<MRoundBox>(Rect(40, 50, 110, 90));
              const float w = 1.5f;
              g->changeUseOutline(true);
@@ -656,7 +654,7 @@ std::vector<Kind> kinds()
              g->deselect();
              return GraphicPtr(g);
          } },
-        { "effect rectangle, dashed thin outline", 0.4, [] {
+        { "effect rectangle, dashed thin outline", [] {
              auto g = effectShape<MRectangle>(Rect(40.3f, 50.6f, 110, 90));
              const float w = 0.4f;
              g->changeUseOutline(true);
@@ -666,7 +664,7 @@ std::vector<Kind> kinds()
              g->deselect();
              return GraphicPtr(g);
          } },
-        { "effect oval, neon", 0.5, [] {
+        { "effect oval, neon", [] {
              return effectOval([](MetaGraphic& g) {
                  const float w = 1, end = 6;
                  g.changeUseNeon(true);
@@ -675,26 +673,26 @@ std::vector<Kind> kinds()
                  g.changeOutEndWidth(&end);
              });
          } },
-        { "effect oval, filled, shadow", 0.5, [] {
+        { "effect oval, filled, shadow", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeUseShadow(true); });
          } },
-        { "effect oval, filled, skewed", 0.5, [] {
+        { "effect oval, filled, skewed", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeUseSkew(true); });
          } },
-        { "effect rectangle, every effect", 0.5, [] {
+        { "effect rectangle, every effect", [] {
              return everyEffect(effectShape<MRectangle>(Rect(40, 50, 110, 90)), 0);
          } },
-        { "polyline, every effect", 0.5, [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); } },
-        { "Bezier path, every effect", 0.5, [] { return everyEffect(bezier(Rect(40, 40, 110, 110)), 1); } },
-        { "freehand line, every effect", 0.5, [] {
+        { "polyline, every effect", [] { return everyEffect(polyline(Rect(30, 40, 120, 100)), 0); } },
+        { "Bezier path, every effect", [] { return everyEffect(bezier(Rect(40, 40, 110, 110)), 1); } },
+        { "freehand line, every effect", [] {
              return everyEffect(waved<MScribble>(Rect(30, 50, 140, 90), 120, MPoly::LineToOp), 1);
          } },
-        { "poly-spline, every effect", 0.5, [] {
+        { "poly-spline, every effect", [] {
              return everyEffect(waved<MPolyBez>(Rect(30, 50, 140, 90), 9, MPoly::CurveToOp), 3);
          } },
-        { "brush", 1, [] { return brush(Rect(30, 60, 140, 70)); } },
-        { "brush up to 24 wide, half a point off the grid", 0.5, [] { return brush(Rect(30.5f, 60.25f, 140, 70), 24); } },
-        { "brush, shadow and copies", 1, [] {
+        { "brush", [] { return brush(Rect(30, 60, 140, 70)); } },
+        { "brush up to 24 wide, half a point off the grid", [] { return brush(Rect(30.5f, 60.25f, 140, 70), 24); } },
+        { "brush, shadow and copies", [] {
              auto b = brush(Rect(30, 60, 120, 60));
              b->changeUseMultiple(true);
              b->changeNumber(6);
@@ -703,16 +701,16 @@ std::vector<Kind> kinds()
              b->deselect();
              return GraphicPtr(b);
          } },
-        { "arc, every effect", 0.5, [] { return everyEffect(arc(true), 2); } },
-        { "star, every effect", 0.5, [] { return everyEffect(star(Rect(30, 30, 140, 140)), 3); } },
-        { "group of effect graphics", 0.5, [] {
+        { "arc, every effect", [] { return everyEffect(arc(true), 2); } },
+        { "star, every effect", [] { return everyEffect(star(Rect(30, 30, 140, 140)), 3); } },
+        { "group of effect graphics", [] {
              return groupOf({ everyEffect(effectShape<MCircle>(Rect(30, 30, 80, 60)), 3),
                  groupOf({ everyEffect(star(Rect(90, 100, 80, 70)), 1),
                      plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) }) });
          } },
         // A circle masks two rectangles reaching beyond it; the mask's
         // outline is stroked inside it. The server's (measured off).
-        { "mask group, outlined", 0.5, [] {
+        { "mask group, outlined", [] {
              const auto filled = [](auto g, const Color& colour) {
                  g->changeUseOutline(false);
                  g->changeUseFill(true);
@@ -731,7 +729,7 @@ std::vector<Kind> kinds()
              group->changeUseOutline(true);
              return GraphicPtr(group);
          } },
-        { "group holding a Bezier path with effects", 0.5, [] {
+        { "group holding a Bezier path with effects", [] {
              return groupOf({ everyEffect(bezier(Rect(40, 40, 110, 110)), 1),
                  plain(std::make_shared<Rectangle>(), Rect(60, 120, 40, 50)) });
          } },
@@ -739,62 +737,62 @@ std::vector<Kind> kinds()
         // every layout, and so are its letters filled as paths or outlined
         // (outlined 1.5 points wide, painted here at 50, 100, 150, 200, 400,
         // 450 and 800 %).
-        { "Super Text, straight", kNoLine, [] { return superText(TYGraphic::Straight); } },
+        { "Super Text, straight", [] { return superText(TYGraphic::Straight); } },
         // Letters outside the font's encoding: a font re-encoded for them.
-        { "Super Text, straight, letters outside the encoding", kNoLine,
+        { "Super Text, straight, letters outside the encoding",
             [] { return superText(TYGraphic::Straight, Letters::Shown, QStringLiteral("Łódź Šťě")); } },
-        { "Super Text, rose", kNoLine, [] { return superText(TYGraphic::Rose); } },
-        { "Super Text, full circle", kNoLine, [] { return superText(TYGraphic::FullCircle); } },
-        { "Super Text, inner arc", kNoLine, [] { return superText(TYGraphic::InnerArc); } },
-        { "Super Text, outer arc", kNoLine, [] { return superText(TYGraphic::OuterArc); } },
+        { "Super Text, rose", [] { return superText(TYGraphic::Rose); } },
+        { "Super Text, full circle", [] { return superText(TYGraphic::FullCircle); } },
+        { "Super Text, inner arc", [] { return superText(TYGraphic::InnerArc); } },
+        { "Super Text, outer arc", [] { return superText(TYGraphic::OuterArc); } },
         // Skewed, with a shadow (sheared), flipped across or scaled. In
         // Helvetica 18 the a of "Moldra" falls on half a pixel: it lies
         // where the server's advances, on its fixed point, put it.
-        { "Super Text, straight, skewed", kNoLine,
+        { "Super Text, straight, skewed",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { skew(g, 0.3f, 1); }); } },
-        { "Super Text, rose, skewed and squeezed", kNoLine, [] {
+        { "Super Text, rose, skewed and squeezed", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); });
          } },
-        { "Super Text, rose, skewed and squeezed, outlined and filled", 1.5, [] {
+        { "Super Text, rose, skewed and squeezed, outlined and filled", [] {
              return changedSuperText(
                  TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) { skew(g, -0.25f, 0.8f); },
                  Letters::OutlinedAndFilled);
          } },
-        { "Super Text, inner arc, flipped across, outlined and filled", 1.5, [] {
+        { "Super Text, inner arc, flipped across, outlined and filled", [] {
              return changedSuperText(
                  TYGraphic::InnerArc, u"Times-Bold", 28, [](TYGraphic& g) { g.flipH(); }, Letters::OutlinedAndFilled);
          } },
-        { "Super Text, straight, with a shadow", kNoLine,
+        { "Super Text, straight, with a shadow",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
-        { "Super Text, inner arc, with a shadow", kNoLine,
+        { "Super Text, inner arc, with a shadow",
             [] { return changedSuperText(TYGraphic::InnerArc, u"Helvetica", 18, [](TYGraphic& g) { g.changeUseShadow(true); }); } },
-        { "Super Text, straight, flipped across", kNoLine,
+        { "Super Text, straight, flipped across",
             [] { return changedSuperText(TYGraphic::Straight, u"Courier", 24, [](TYGraphic& g) { g.flipH(); }); } },
         // Scaled down, its letters come at sizes of a fraction of a point.
-        { "Super Text, straight, scaled", kNoLine,
+        { "Super Text, straight, scaled",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Roman", 40, [](TYGraphic& g) { scale(g, 1.5f); }); } },
-        { "Super Text, straight, scaled down", kNoLine,
+        { "Super Text, straight, scaled down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 27, [](TYGraphic& g) { scale(g, 0.8f); }); } },
         // Upside down its glyphs are scaled by the mirrored transform the
         // server's FreeType is given; mirrored glyphs of straight lines alone
         // go off their ties as upright ones do.
-        { "Super Text, straight, upside down", kNoLine,
+        { "Super Text, straight, upside down",
             [] { return changedSuperText(TYGraphic::Straight, u"Helvetica", 18, [](TYGraphic& g) { g.flipV(); }); } },
         // Outlined half a point wide: its letters' thin outlines, joined
         // at their corners as the server joins them (their picture the
         // server's at every zoom).
-        { "Super Text, straight, outlined half a point", 0.5,
+        { "Super Text, straight, outlined half a point",
             [] { return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, thinOutline, Letters::Outlined); } },
-        { "Super Text, rose, outlined half a point and filled", 0.5,
+        { "Super Text, rose, outlined half a point and filled",
             [] { return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, thinOutline, Letters::OutlinedAndFilled); } },
-        { "Super Text, rose, upside down and flipped across", kNoLine, [] {
+        { "Super Text, rose, upside down and flipped across", [] {
              return changedSuperText(TYGraphic::Rose, u"Times-Bold", 28, [](TYGraphic& g) {
                  g.flipV();
                  g.flipH();
              });
          } },
         // Its letters are shown, painted here as its picture's text is.
-        { "path text", kNoLine, [] {
+        { "path text", [] {
              auto text = std::make_shared<PathText>();
              text->initFromTextAndPath(static_cast<const TYGraphic&>(*superText(TYGraphic::Straight)),
                  static_cast<const MBezier&>(*bezier(Rect(30, 40, 130, 110))));
@@ -804,7 +802,7 @@ std::vector<Kind> kinds()
         // Accented letters along a path, set in a font re-encoded for them:
         // letters of the 8-bit encoding a path's text is kept in (Bind Text
         // refuses others) that the font's own encoding lacks.
-        { "path text, accented letters", kNoLine, [] {
+        { "path text, accented letters", [] {
              auto text = std::make_shared<PathText>();
              text->initFromTextAndPath(
                  static_cast<const TYGraphic&>(*superText(TYGraphic::Straight, Letters::Shown, QStringLiteral("Łó café Øre"))),
@@ -812,22 +810,22 @@ std::vector<Kind> kinds()
              text->deselect();
              return GraphicPtr(text);
          } },
-        { "path text, turned line", kNoLine, [] { return textAlongTurnedPath(u"Helvetica-Bold", 18, 30); } },
-        { "path text, turned arch", kNoLine, [] { return textAlongTurnedPath(u"Times-Roman", 10, 135, true); } },
-        { "path text, scaled by 1.5", kNoLine, [] {
+        { "path text, turned line", [] { return textAlongTurnedPath(u"Helvetica-Bold", 18, 30); } },
+        { "path text, turned arch", [] { return textAlongTurnedPath(u"Times-Roman", 10, 135, true); } },
+        { "path text, scaled by 1.5", [] {
              GraphicPtr g = textAlongTurnedPath(u"Courier", 18, 10);
              const float by = 1.5f;
              g->scaleBy(&by);
              return g;
          } },
-        { "path text, flipped across and upside down", kNoLine, [] {
+        { "path text, flipped across and upside down", [] {
              GraphicPtr g = textAlongTurnedPath(u"Helvetica", 10, 250, true);
              g->flipH();
              g->flipV();
              return g;
          } },
         // Paragraphs in every standard face, at whole sizes and fractions.
-        { "paragraph text, every face", kNoLine, [] {
+        { "paragraph text, every face", [] {
              QTextDocument document;
              prepareRichTextDocument(document);
              QTextCursor cursor(&document);
@@ -843,33 +841,33 @@ std::vector<Kind> kinds()
              }
              return textGraphicOf(document, Rect(5, 10, 190, 180));
          } },
-        { "paragraph text, turned in its group", kNoLine, [] {
+        { "paragraph text, turned in its group", [] {
              auto group = grouped<Group>({ paragraphText() });
              const float angle = 20;
              group->changeRotation(&angle);
              return GraphicPtr(group);
          } },
-        { "paragraph text, mirrored in its group", kNoLine, [] {
+        { "paragraph text, mirrored in its group", [] {
              auto group = grouped<Group>({ paragraphText() });
              group->flipH();
              return GraphicPtr(group);
          } },
-        { "paragraph text, upside down in its group", kNoLine, [] {
+        { "paragraph text, upside down in its group", [] {
              auto group = grouped<Group>({ paragraphText() });
              group->flipV();
              return GraphicPtr(group);
          } },
-        { "paragraph text grouped with shapes", 2, [] {
+        { "paragraph text grouped with shapes", [] {
              return groupOf({ plain(std::make_shared<Rectangle>(), Rect(10, 20, 60, 40)), paragraphText(),
                  plain(std::make_shared<Circle>(), Rect(120, 110, 60, 70), 2) });
          } },
-        { "date marker", kNoLine, [] {
+        { "date marker", [] {
              auto marker = std::make_shared<DateText>();
              marker->initFrameInFont(Rect(20, 80, 170, 24), nullptr, *Font::fontWithNameSize(u"Helvetica", 18));
              marker->deselect();
              return GraphicPtr(marker);
          } },
-        { "page-number marker", kNoLine, [] {
+        { "page-number marker", [] {
              auto marker = std::make_shared<PageNumText>();
              marker->initFrameInFontAlignmentColor(
                  Rect(60, 80, 80, 40), nullptr, *Font::fontWithNameSize(u"Times-Bold", 30), 0, Color::black());
@@ -877,7 +875,7 @@ std::vector<Kind> kinds()
              marker->deselect();
              return GraphicPtr(marker);
          } },
-        { "box graphic, button", 0, [] {
+        { "box graphic, button", [] {
              auto box = std::make_shared<BoxGraphic>();
              box->init();
              box->setBounds(Rect(40, 70, 120, 40));
@@ -885,7 +883,7 @@ std::vector<Kind> kinds()
              box->deselect();
              return GraphicPtr(box);
          } },
-        { "image", kNoLine, [] {
+        { "image", [] {
              auto image = std::make_shared<Image>();
              image->initWithData(tiffPicture(TIFFKind::RGB8, 64, 48));
              image->setBounds(Rect(40.3f, 50.6f, 120, 90));
@@ -893,19 +891,19 @@ std::vector<Kind> kinds()
              return GraphicPtr(image);
          } },
         // Step-filled letters: the steps clipped to the letters' outlines.
-        { "Super Text, straight, step-filled, upside down", kNoLine, [] {
+        { "Super Text, straight, step-filled, upside down", [] {
              return changedSuperText(TYGraphic::Straight, u"Times-Bold", 28, [](TYGraphic& g) {
                  stepFilled(g, 0);
                  g.flipV();
              }, Letters::Filled);
          } },
-        { "Super Text, rose, step-filled across, skewed", kNoLine, [] {
+        { "Super Text, rose, step-filled across, skewed", [] {
              return changedSuperText(TYGraphic::Rose, u"Helvetica-Bold", 24, [](TYGraphic& g) {
                  stepFilled(g, 1);
                  skew(g, 0.3f, 1);
              }, Letters::Filled);
          } },
-        { "Super Text, outer arc, outlined a point, scaled by 1.5", 1, [] {
+        { "Super Text, outer arc, outlined a point, scaled by 1.5", [] {
              return changedSuperText(TYGraphic::OuterArc, u"Courier", 24, [](TYGraphic& g) {
                  const float width = 1;
                  g.changeOutWidth(&width);
@@ -914,26 +912,26 @@ std::vector<Kind> kinds()
          } },
         // Sharp joins: a spike past the mitre limit, long mitres, joins
         // round and bevelled, a mitre limit of 2.
-        { "polygon with a spike", 1.5, [] {
+        { "polygon with a spike", [] {
              GraphicPtr g = recorded(std::make_shared<Polygon>(), true, { { 170.35f, 55.2f }, { 40.6f, 48.3f } }, 1.5f);
              g->setFill(0);
              return g;
          } },
-        { "freehand zigzag", 2.5, [] {
+        { "freehand zigzag", [] {
              return recorded(std::make_shared<Scribble>(), false, { { 150, 45 }, { 40, 60 }, { 160, 70 }, { 50, 90 } });
          } },
-        { "rectangle, round joins", 1.5, [] {
+        { "rectangle, round joins", [] {
              GraphicPtr g = plain(std::make_shared<Rectangle>(), Rect(16.35f, 11.2f, 120, 80), 1.5f);
              g->setLineJoin(1);
              return g;
          } },
-        { "polygon, bevel joins", 1.5, [] {
+        { "polygon, bevel joins", [] {
              GraphicPtr g = recorded(std::make_shared<Polygon>(), true,
                  { { 150.4f, 60.3f }, { 90.2f, 170.1f }, { 60.7f, 100.6f }, { 170, 150 } }, 1.5f);
              g->setLineJoin(2);
              return g;
          } },
-        { "effect zigzag, mitre limit 2", 3, [] {
+        { "effect zigzag, mitre limit 2", [] {
              auto p = polyline(Rect(30.3f, 40.6f, 130, 100));
              const float width = 3, limit = 2;
              p->changeOutWidth(&width);
@@ -952,7 +950,6 @@ std::vector<Kind> kinds()
     for (const auto& [layout, layoutName] : layouts)
         for (const auto& [letters, lettersName] : styles)
             made.push_back({ std::string("Super Text, ") + layoutName + ", " + lettersName,
-                letters == Letters::Filled ? kNoLine : 1.5f,
                 [layout = layout, letters = letters] { return superText(layout, letters); } });
     return made;
 }

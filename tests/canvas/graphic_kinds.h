@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +28,6 @@ constexpr float kSide = 200;
 
 struct Kind {
     std::string name;
-    // The thinnest line it strokes, in points (0 a hairline): below a
-    // device pixel such a line is drawn a pixel wide, so it inks more than
-    // its geometry. Infinite for graphics that stroke nothing.
-    float thinnest;
     std::function<GraphicPtr()> make;
 };
 

@@ -1,7 +1,7 @@
 // What a user sees of every kind of graphic painted in this process, at each
 // zoom from 25 % to 1600 %, held to the exact geometry: the same page painted
-// finer and reduced by a box filter (painted_properties.h). Its ink within
-// 3 % (no less where a line under a pixel is drawn a pixel wide), its ink's
+// finer and reduced by a box filter (painted_properties.h), its lines under
+// a pixel drawn a pixel wide as on the screen. Its ink within 3 %, its ink's
 // centroid within half a pixel, and so each glyph's or word's, flat colours
 // within 2 levels and no pixel 64 levels off away from an edge; hairlines
 // at least a device pixel wide.
@@ -10,6 +10,7 @@
 #include "graphic_kinds.h"
 #include "painted_properties.h"
 
+#include "canvas/in_process_render.h"
 #include "canvas/page_renderer.h"
 
 #include "graphics/circle.h"
@@ -38,6 +39,18 @@ QImage paintedPage(const GraphicPtr& g, float zoom, const QRect& window = {})
     if (!window.isNull())
         renderer.setWindow(window);
     return renderer.render({ g });
+}
+
+// The window painted `factor` times finer, as the exact geometry of what
+// the screen shows: its lines under a pixel of the screen drawn a pixel of
+// the screen wide, as the screen draws them.
+QImage finerPage(const GraphicPtr& g, float zoom, int factor, const QRect& window)
+{
+    struct ScreenLines {
+        explicit ScreenLines(int factor) { setThinnestLine(factor); }
+        ~ScreenLines() { setThinnestLine(PSPaintInterpreter::kThinnestLine); }
+    } lines(factor);
+    return paintedPage(g, zoom * float(factor), QRect(window.topLeft() * factor, window.size() * factor));
 }
 
 // Where to look at a graphic closely: the top of its ink nearest its
@@ -79,32 +92,73 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        // Lines under a device pixel are drawn a pixel wide; the exemption
-        // for thin lines above allows their ink and centroid, but the
-        // widened line also inks pixels the geometry leaves one flat
-        // colour, and fills the space between two such lines running
-        // within a pixel of each other (letters' outlines, the oval's
-        // lines). The test's reference is the geometry, not the widened
-        // line: a reference with its lines widened would tell these apart
-        // from faults.
-        "Super Text, inner arc, outlined at 25",
-        "Super Text, rose, outlined at 25",
+        // Lines under a pixel drawn a pixel wide where other ink of the
+        // graphic runs along them: each is a mark of its own, and a mark's
+        // partial coverage of a pixel is laid over what lies under it, so
+        // along a shared edge the colour beneath shows through where the
+        // geometry shows the top one alone (likely, not confirmed case by
+        // case). Neon strokes its path several times in several colours,
+        // under a pixel all drawn the same pixel wide:
+        "arc, unfilled, neon, copies and shadow at 25",
+        "effect curve, every effect at 25",
+        "effect curve, neon at 25",
+        "effect curve, neon at 50",
+        "effect line, neon at 25",
+        "effect line, neon at 50",
+        "effect oval, neon and shadow at 25",
+        "effect oval, neon and shadow at 50",
+        "effect oval, neon at 25",
+        "effect oval, neon at 50",
+        "effect round box, neon at 25",
+        "effect round box, neon at 50",
+        "freehand line, every effect at 25",
+        "group of effect graphics at 25",
+        "poly-spline, every effect at 25",
+        "polyline, every effect at 25",
+        "star, every effect at 25",
+        // A fill and its outline a pixel wide on its edge (letters filled
+        // and outlined, an effect shape's frame over its fill):
+        "Super Text, full circle, outlined and filled at 25",
+        "Super Text, inner arc, flipped across, outlined and filled at 25",
+        "Super Text, inner arc, outlined and filled at 25",
+        "Super Text, outer arc, outlined and filled at 25",
+        "Super Text, rose, outlined and filled at 25",
         "Super Text, rose, outlined half a point and filled at 25",
-        "Super Text, straight, outlined half a point at 100",
+        "Super Text, rose, skewed and squeezed, outlined and filled at 25",
+        "Super Text, straight, outlined and filled at 25",
+        "effect rectangle, fill left to right at 25",
+        "effect round box, filled, thin outline off the grid at 25",
+        "star at 25",
+        // One stroke whose outline, a pixel wide, overlaps itself (the two
+        // sides of a letter's stem a pixel apart or less): QPainter adds the
+        // coverage of overlapping parts of a path at their edges, where the
+        // geometry covers their union once (likely: so it is for a mitred
+        // zigzag in the painter's coverage test, which its outline made
+        // one shape mends, as for strokes joined in one mark).
+        "Super Text, straight, outlined at 25",
         "Super Text, straight, outlined half a point at 25",
-        "Super Text, straight, outlined half a point at 50",
-        "effect oval, fill in lines at 25",
-        "freehand zigzag at 25",
-        "hairline freehand line at 25",
-        "hairline freehand line at 50",
-        "hairline oval at 50",
-        "rectangle, round joins at 50",
-        // 3.6 % short of its ink at 2.5 pixels to the em: text along a
-        // path is shown a letter at a time, each letter a mark of its own
-        // laid over the ones before, so two letters sharing a pixel cover
-        // less than the sum of their shares of it (within one show they
-        // add).
-        "path text, flipped across and upside down at 25",
+        // 4 % less ink at a fifth of a point of letter outline, lines
+        // widened to a pixel; the cause is not found yet.
+        "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
+        // Dashes of a line under a pixel, drawn a pixel wide: 5 to 46 % too
+        // much ink (the rectangle's and round box's frames most); the
+        // cause is not found yet.
+        "effect oval, dashed outline at 25",
+        "effect oval, dashed outline of 1 at 25",
+        "effect oval, dashed outline of 1.4 at 25",
+        "effect oval, skewed, dashed outline at 25",
+        "effect rectangle, dashed outline of 2 at 25",
+        "effect rectangle, dashed thin outline at 100",
+        "effect rectangle, dashed thin outline at 25",
+        "effect rectangle, dashed thin outline at 50",
+        "effect round box, dashed outline at 25",
+        // A polygon's spike under a pixel wide: centroid 0.52 to 0.56 pixel
+        // off; a quarter-point oval 9 pixels across, 3 to 10 % short of its
+        // ink. Causes not found yet.
+        "polygon with a spike at 25",
+        "polygon with a spike at 50",
+        "small quarter-point oval at 100",
+        "small quarter-point oval at 25",
         // The button's ink 3.7 to 4.5 % short and its centroid 0.3 to 0.4
         // pixel off; the cause is not found yet.
         "box graphic, button at 25",
@@ -115,17 +169,17 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
         // accented letters alone; the cause is not found yet.
         "path text, accented letters at 1600",
-        // Strokes ink about 3.5 % less, and the arc's centroid stands 0.6
-        // pixel off; the cause is not found yet.
+        // Arcs' outlines (half a point and 3 points) ink 2 to 3.5 % less,
+        // their centroids 0.6 pixel off, and the effect oval's outline
+        // 3.4 % less; the cause is not found yet.
+        "arc at 100",
+        "arc at 150",
         "arc, outline of 3 at 100",
         "arc, outline of 3 at 150",
         "effect oval, outline at 100",
-        // 3 to 4 % more ink. A brush stroke is stroked piece by piece (one
-        // stroke for each two points, each its own width): where pieces
-        // overlap at their ends, edge pixels take coverage twice, the
-        // likely cause (not confirmed yet).
-        "brush at 100",
-        "brush, shadow and copies at 100",
+        // An oval's fill in lines a pixel wide, 7 % short of its ink; the
+        // cause is not found yet.
+        "effect oval, fill in lines at 25",
     };
     return faults;
 }
@@ -143,17 +197,13 @@ TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
         const GraphicPtr g = kind.make();
         const QRect window = windowAt(closeLookAt(g), zoom);
         const QImage painted = paintedPage(g, zoom, window);
-        const QImage fine = paintedPage(g, zoom * float(factor),
-            QRect(window.topLeft() * factor, window.size() * factor));
+        const QImage fine = finerPage(g, zoom, factor, window);
         ASSERT_EQ(fine.size(), painted.size() * factor) << kind.name;
         const PaintedAgainstGeometry p = paintedAgainstGeometry(painted, reducedByBoxFilter(fine, factor));
         const std::string what = kind.name + " at " + std::to_string(int(zoom * 100)) + " %: " + p.described();
         const double inkOff = p.geometryInk > 0 ? (p.ink - p.geometryInk) / p.geometryInk : 1;
-        // A line under a device pixel is drawn a pixel wide: more ink, and
-        // its centroid no longer the geometry's where it meets other ink.
-        const bool thin = kind.thinnest * zoom < 1;
-        const bool inkKept = thin ? inkOff >= -0.03 : std::abs(inkOff) <= 0.03;
-        const bool centroidKept = thin || (p.centroidOff <= 0.5 && p.worstStretchOff <= 0.5);
+        const bool inkKept = std::abs(inkOff) <= 0.03;
+        const bool centroidKept = p.centroidOff <= 0.5 && p.worstStretchOff <= 0.5;
         const bool pixelsKept = p.flatOff == 0 && p.farOff == 0;
         if (faultsOfTodaysPainter().count(kind.name + " at " + std::to_string(int(zoom * 100)))) {
             std::cout << "known fault: " << what << '\n';
@@ -165,7 +215,7 @@ TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
         EXPECT_TRUE(inkKept) << what;
         EXPECT_TRUE(centroidKept) << what;
         EXPECT_TRUE(pixelsKept) << what;
-        if (!thin && std::abs(inkOff) > worstInk) {
+        if (std::abs(inkOff) > worstInk) {
             worstInk = std::abs(inkOff);
             worst = what;
         }

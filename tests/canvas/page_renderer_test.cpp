@@ -417,8 +417,10 @@ TEST_F(PageRendererTest, HugeEffectGraphicsArePaintedHereWithinThePage)
     } renders[] = { { 1, QRect(0, 0, 612, 792) }, { 16, QRect(1000, 7000, 400, 400) } };
     for (const GraphicPtr& huge : GraphicList { wide, tall, dashed }) {
         SCOPED_TRACE(huge->className());
+        // In front of the page's graphics (index 0 is the front): behind
+        // them, a group's fill hides the dashed side in the window at 16 ×.
         GraphicList graphics = bench::makeGraphics(60);
-        graphics.push_back(huge);
+        graphics.insert(graphics.begin(), huge);
         for (const auto& r : renders) {
             SCOPED_TRACE(r.zoom);
             const auto render = [&](const GraphicList& list, PSServerPool& pool) {
@@ -432,10 +434,7 @@ TEST_F(PageRendererTest, HugeEffectGraphicsArePaintedHereWithinThePage)
             EXPECT_EQ(RenderWarnings::count, 0) << "a huge graphic went to the server, or failed";
             EXPECT_EQ(own.runningServers(), 0);
             ASSERT_FALSE(page.isNull());
-            // (At 16 × the dashed side shows in the window when drawn
-            // alone, but not among the page's graphics: an open fault.)
-            if (huge != dashed || r.zoom == 1)
-                EXPECT_NE(page, render(bench::makeGraphics(60), own)) << "the huge graphic is not on the page";
+            EXPECT_NE(page, render(bench::makeGraphics(60), own)) << "the huge graphic is not on the page";
         }
     }
 }

@@ -1,7 +1,8 @@
 // The painter's one anti-aliasing rule, the same at every zoom: each pixel
 // takes the share of its area the marks cover. Against the same PostScript
 // painted 16 times larger and each 16 x 16 block reduced to one pixel (the
-// exact geometry, near enough), the ink of a shape keeps within 3 % and its
+// exact geometry, near enough, its lines under a pixel as wide as the
+// pixel), the ink of a shape keeps within 3 % and its
 // centroid within half a pixel; a flat colour inside a shape is the colour
 // itself; a hairline is never thinner than a device pixel.
 #include "painter/ps_paint_interpreter.h"
@@ -18,12 +19,14 @@ namespace {
 
 // The PostScript painted on a white square of `side` points at `zoom`
 // device pixels a point, `fine` times finer still and reduced back by
-// averaging each fine x fine block.
+// averaging each fine x fine block; lines under a pixel of `zoom` are drawn
+// that pixel wide, as at `zoom`.
 QImage paintedAt(const QByteArray& postScript, double side, double zoom, int fine = 1)
 {
     const int pixels = int(std::ceil(side * zoom));
     const double scale = zoom * fine;
     PSPaintInterpreter interpreter(QTransform(scale, 0, 0, -scale, 0, pixels * fine));
+    interpreter.setThinnestLine(fine);
     EXPECT_TRUE(interpreter.run(postScript)) << postScript.constData() << ": " << interpreter.failedToken().constData();
     QImage image(pixels * fine, pixels * fine, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -72,26 +75,43 @@ Ink inkOf(const QImage& image)
     return ink;
 }
 
+// A brush stroke as the program writes one: a stroke for each piece, each
+// its own width, along a wave.
+QByteArray brushPieces()
+{
+    QByteArray text = "0 setgray 1 setlinecap 1 setlinejoin 4 20 moveto";
+    for (int k = 1; k <= 40; ++k) {
+        const QByteArray x = QByteArray::number(4 + 0.8 * k), y = QByteArray::number(20 + 8 * std::sin(k / 5.0));
+        text += " " + QByteArray::number(0.5 + (k / 4) % 4) + " setlinewidth " + x + " " + y + " lineto stroke " + x
+            + " " + y + " moveto";
+    }
+    return text;
+}
+
 TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
 {
-    // A stroke's line width, where it has one: under a device pixel it is
-    // drawn a pixel wide, with more ink than its geometry.
     const struct {
         const char* what;
         QByteArray postScript;
-        double lineWidth = 0;
+        // A zoom where the stroke, drawn a pixel wide, overlaps itself at
+        // its turns: QPainter adds the coverage of a path's overlapping
+        // parts at their edges, where the geometry covers their union
+        // once, so it inks more than its geometry there (a known fault).
+        double overlapsItselfAt = 0;
     } cases[] = {
         { "a rectangle off the pixel grid", "0 setgray 3.3 4.1 17.45 9.8 rectfill" },
         { "an oval", "0 setgray newpath 20 20 13.3 0 360 arc closepath fill" },
         { "an even-odd ring", "0 setgray newpath 20 20 15 0 360 arc closepath 20 20 8 0 360 arc closepath eofill" },
-        { "a wide stroke with round caps", "0 setgray 3 setlinewidth 1 setlinecap 5 7 moveto 33 29 lineto stroke", 3 },
+        { "a wide stroke with round caps", "0 setgray 3 setlinewidth 1 setlinecap 5 7 moveto 33 29 lineto stroke" },
         { "a mitred zigzag", "0 setgray 2 setlinewidth 0 setlinejoin 4 setmiterlimit 4 30 moveto 12 6 lineto 20 30 "
-                             "lineto 28 6 lineto 36 30 lineto stroke", 2 },
-        { "a dashed curve", "0 setgray 1.5 setlinewidth [4 2] 1 setdash 4 4 moveto 10 40 30 0 36 36 curveto stroke",
-            1.5 },
+                             "lineto 28 6 lineto 36 30 lineto stroke",
+            0.25 },
+        { "a dashed curve", "0 setgray 1.5 setlinewidth [4 2] 1 setdash 4 4 moveto 10 40 30 0 36 36 curveto stroke" },
         { "a clipped fill", "newpath 20 20 12 0 360 arc closepath clip 0 setgray 0 14 40 12 rectfill" },
         { "text", "0 setgray /Helvetica-Bold 16 selectfont 2 12 moveto (Mo) show" },
         { "turned text", "0 setgray /Times-Roman 14 selectfont 20 4 translate 40 rotate 0 0 moveto (Wag) show" },
+        // Overlapping pieces of one colour ink their union once.
+        { "a brush stroke's pieces", brushPieces() },
     };
     for (const double zoom : { 0.25, 1.0, 2.0, 4.0, 16.0 }) {
         for (const auto& c : cases) {
@@ -102,8 +122,8 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
             const Ink painted = inkOf(paintedAt(c.postScript, 40, zoom));
             const Ink exact = inkOf(paintedAt(c.postScript, 40, zoom, fine));
             ASSERT_GT(exact.sum, 0) << c.what << " at " << zoom;
-            if (c.lineWidth * zoom < 1)
-                EXPECT_GE(painted.sum / exact.sum, 0.97) << c.what << " at " << zoom;
+            if (zoom == c.overlapsItselfAt)
+                EXPECT_GT(painted.sum / exact.sum, 1.03) << c.what << " at " << zoom << ": keeps to its ink now";
             else
                 EXPECT_NEAR(painted.sum / exact.sum, 1.0, 0.03) << c.what << " at " << zoom;
             EXPECT_NEAR(painted.centroid.x(), exact.centroid.x(), 0.5) << c.what << " at " << zoom;

@@ -706,6 +706,10 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
             "-200 20 moveto 240 20 lineto 240 -200 lineto -200 -200 lineto closepath fill" },
         { "a circle's stroke", "4 setlinewidth 20 20 1e7 sub 1e7 0 360 arc stroke",
             "4 setlinewidth -200 20 moveto 240 20 lineto stroke" },
+        { "a letter shown",
+            "/Helvetica " + QByteArray::number(kLetterSize) + " selectfont "
+                + QByteArray::number(20 - unitBox.left() * kLetterSize, 'f', 3) + " -1e7 moveto (II) show",
+            "20 -200 moveto 240 -200 lineto 240 240 lineto 20 240 lineto fill" },
         { "a letter's outline filled", letterAt + "fill", "20 -200 moveto 240 -200 lineto 240 240 lineto 20 240 lineto fill" },
         { "a letter's outline stroked", "3 setlinewidth " + letterAt + "stroke",
             "3 setlinewidth 20 -200 moveto 20 240 lineto stroke" },

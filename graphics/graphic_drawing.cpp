@@ -157,6 +157,11 @@ bool Graphic::isOpaque() const
     return isFilled();
 }
 
+Rect Graphic::opaqueInterior() const
+{
+    return Rect();
+}
+
 void Graphic::freeCache() { }
 
 Object* Graphic::freeCache(void*)

@@ -15,7 +15,9 @@
 //                     canvas / QPainter as the counter "vs_qpainter";
 //   DamagedMove       one selected graphic moved by a few points through the
 //                     canvas's own move (moveGraphicsByAndDraw), which
-//                     re-renders the area it damaged;
+//                     re-renders the area it damaged, leaving out what lies
+//                     hidden behind opaque graphics (every graphic drawn
+//                     with MOLDRA_DRAW_HIDDEN_GRAPHICS set);
 //   SelectionCache    the selection cache (cacheSelection) of one graphic;
 //   ArchivePage,      the canvas archived as the root object, and read back;
 //   UnarchivePage     both skip with a message while the read-back canvas

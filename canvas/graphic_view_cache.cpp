@@ -15,6 +15,7 @@
 #include "canvas/page_renderer.h"
 
 #include "graphics/graphic.h"
+#include "graphics/own_picture_role.h"
 
 #include "platform/event.h"
 #include "platform/logging.h"
@@ -58,6 +59,20 @@ PageIndex* pageIndexOf(std::shared_ptr<PageIndex>& index)
     if (!index)
         index = std::make_shared<PageIndex>();
     return index.get();
+}
+
+// A cache that comes to hold part of its page keeps no picture of a graphic
+// that paints itself onto the raster (PageRenderer::setPicturesKept): those
+// kept while it held the whole page go, or they would stay until the next
+// zoom, each holding its graphic whole at the zoom.
+void dropPicturesOnceWindowed(bool heldPart, const QRect& held, QSize raster, const GraphicList& graphics)
+{
+    if (heldPart || !holdsPart(held, raster))
+        return;
+    for (const GraphicPtr& g : graphics) {
+        if (const auto* own = dynamic_cast<const OwnPictureRole*>(g.get()); own && own->paintsDirectly())
+            g->freeCache();
+    }
 }
 
 } // namespace
@@ -196,6 +211,7 @@ void GraphicView::setUpGround(PageRenderer& renderer, const Rect& rect)
 
 void GraphicView::resetCache(QSize raster)
 {
+    const bool heldPart = !cacheImage_.isNull() && holdsPart(cacheWindow_, cacheRaster_);
     cacheRaster_ = raster;
     if (raster.isEmpty()) {
         cacheImage_ = QImage();
@@ -205,6 +221,7 @@ void GraphicView::resetCache(QSize raster)
     cacheWindow_ = pageCacheWindow(QRect(QPoint(), raster), widgetRectFromPage(visibleRect()).toAlignedRect());
     cacheImage_ = QImage(cacheWindow_.size(), QImage::Format_RGB32);
     cacheImage_.fill(Qt::white);
+    dropPicturesOnceWindowed(heldPart, cacheWindow_, cacheRaster_, glist_);
 }
 
 Rect GraphicView::cachedPageRect() const
@@ -222,6 +239,7 @@ void GraphicView::followShownArea()
     if (!pageCacheMustMove(raster, cacheWindow_, shown))
         return;
     const QRect window = pageCacheWindow(raster, shown);
+    dropPicturesOnceWindowed(holdsPart(cacheWindow_, cacheRaster_), window, cacheRaster_, glist_);
     const QRect kept = window.intersected(cacheWindow_);
     QImage moved(window.size(), QImage::Format_RGB32);
     moved.fill(Qt::white);

@@ -2,6 +2,7 @@
 
 #include "canvas/graphic_view.h"
 #include "canvas/in_process_render.h"
+#include "canvas/opaque_cover.h"
 #include "canvas/page_index.h"
 
 #include "graphics/graphic.h"
@@ -68,6 +69,13 @@ QRectF grown(const QRectF& r, double by)
 bool meets(const QRectF& a, const QRectF& b)
 {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// A page rectangle (job coordinates, y upwards) in the pixels of `window`.
+QRectF onRasterOf(const QRectF& r, const PSRenderJob& geometry, double zoom, const QRect& window)
+{
+    return QRectF(r.x() * zoom - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom - window.y(),
+        r.width() * zoom, r.height() * zoom);
 }
 
 // The PostScript of graphics that failed, with the zoom it failed at: a
@@ -526,25 +534,64 @@ namespace {
 using Met = PageRenderer::Met;
 using DrawnKinds = PageRenderer::DrawnKinds;
 
-// The graphics whose extended bounds meet `wanted` (job coordinates), back
-// to front, each with how it draws.
-std::vector<Met> graphicsMeeting(const GraphicList& graphics, const PageIndex& index, const QRectF& wanted,
-    const QRectF& wantedOnPage, DrawnKinds& kinds, const std::function<QRectF(std::size_t)>& jobRectAt)
+// Whether graphics hidden behind opaque graphics in front are left out of
+// renders (opaque_cover.h): yes but while MOLDRA_DRAW_HIDDEN_GRAPHICS asks
+// for every graphic (tests that weigh a render against one that leaves
+// nothing out, and benchmarks).
+bool hiddenGraphicsLeftOut()
 {
-    std::vector<Met> met;
+    return !qEnvironmentVariableIsSet("MOLDRA_DRAW_HIDDEN_GRAPHICS");
+}
+
+// The whole pixels inside a rectangle of the raster, a pixel clear of its
+// edges besides: an opaque outline's curves drawn as segments, and the
+// rounding of its corners, keep at least that close to the rectangle.
+QRect pixelsWithin(const QRectF& r)
+{
+    const double left = std::ceil(r.left()) + 1, top = std::ceil(r.top()) + 1;
+    const double right = std::floor(r.right()) - 1, bottom = std::floor(r.bottom()) - 1;
+    if (!(left < right && top < bottom) || std::max({ std::abs(left), std::abs(top), std::abs(right), std::abs(bottom) }) > 1e9)
+        return {};
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+}
+
+// The graphics whose extended bounds meet `wanted` (job coordinates), back
+// to front, each with how it draws. A graphic that every pixel it may touch
+// (`touchedAt`: its extended bounds grown by the reach, in the raster's
+// pixels) finds covered by opaque graphics in front of it is left out: they
+// are weighed front to back, each opaque interior (`opaqueAt`) covering the
+// graphics behind it.
+std::vector<Met> graphicsMeeting(const GraphicList& graphics, const PageIndex& index, const QRectF& wanted,
+    const QRectF& wantedOnPage, DrawnKinds& kinds, const std::function<QRectF(std::size_t)>& jobRectAt,
+    std::optional<OpaqueCover> cover, const std::function<QRect(const QRectF&)>& touchedAt,
+    const std::function<QRect(const Rect&)>& opaqueAt)
+{
     // The index is asked a point wider, and the graphics it finds weighed
     // exactly as the render weighs them.
-    for (const std::size_t position : index.meeting(grown(wantedOnPage, 1))) {
+    const std::vector<std::size_t> near = index.meeting(grown(wantedOnPage, 1));
+    std::vector<Met> met;
+    met.reserve(near.size());
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        const std::size_t position = *it;
         const QRectF extended = jobRectAt(position);
         if (!extended.intersects(wanted))
             continue;
+        Graphic* graphic = graphics[position].get();
+        if (cover) {
+            if (cover->hides(touchedAt(extended)))
+                continue;
+            if (const Rect opaque = graphic->opaqueInterior(); !isEmptyRect(opaque))
+                cover->cover(opaqueAt(opaque));
+        }
         Met entry;
-        entry.graphic = graphics[position].get();
+        entry.graphic = graphic;
         entry.position = position;
         entry.extended = extended;
-        entry.drawn = kinds.of(position);
         met.push_back(std::move(entry));
     }
+    std::reverse(met.begin(), met.end());
+    for (Met& entry : met)
+        entry.drawn = kinds.of(entry.position);
     return met;
 }
 
@@ -744,7 +791,16 @@ std::vector<Run> PageRenderer::collectRuns(const GraphicList& graphics, const QR
     DrawnKinds kinds(graphics, index, reach, zoom_,
         [&](std::size_t position) { return grown(jobRectAt(position), reach); });
     const QRectF wantedOnPage = wanted.translated(page_.minX(), page_.minY());
-    std::vector<Met> met = graphicsMeeting(graphics, index, wanted, wantedOnPage, kinds, jobRectAt);
+    // Hidden graphics are weighed in the pixels drawn.
+    const PSRenderJob job = geometry();
+    const QRect window = job.effectiveWindow();
+    const auto onRaster = [&](const QRectF& r) { return onRasterOf(r, job, zoom_, window); };
+    std::optional<OpaqueCover> cover;
+    if (hiddenGraphicsLeftOut())
+        cover.emplace(job.pixelsToRender());
+    std::vector<Met> met = graphicsMeeting(graphics, index, wanted, wantedOnPage, kinds, jobRectAt, std::move(cover),
+        [&](const QRectF& extended) { return onRaster(grown(extended, reach)).toAlignedRect(); },
+        [&](const Rect& opaque) { return pixelsWithin(onRaster(toJob(opaque))); });
     layLevels(met, index, kinds, wanted);
     const int top = makePictures(met);
     return runsOfLevels(met, top, partsLater);
@@ -835,13 +891,6 @@ bool renderLayer(PSServerPool& pool, Run& run, const PSRenderJob& geometry, cons
         image = result.image;
         return static_cast<PSJobResult>(result);
     }).ok();
-}
-
-// A page rectangle (job coordinates, y upwards) in the pixels of `window`.
-QRectF onRasterOf(const QRectF& r, const PSRenderJob& geometry, double zoom, const QRect& window)
-{
-    return QRectF(r.x() * zoom - window.x(), (geometry.pageSize.height() - r.y() - r.height()) * zoom - window.y(),
-        r.width() * zoom, r.height() * zoom);
 }
 
 // Runs `renderOne(k)` for every k below `count`, side by side on as many

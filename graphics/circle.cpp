@@ -47,6 +47,19 @@ bool Circle::draw()
     return true;
 }
 
+Rect Circle::opaqueInterior() const
+{
+    const std::optional<Rect> b = opaquePlainShapeBounds(*this, staticClassInfo());
+    if (!b)
+        return Rect();
+    // The corners of the largest rectangle inside an ellipse lie on it, in
+    // 1 - 1/sqrt(2) of each half axis from the bounds' sides (0.1464 of a
+    // side): a little further in, the curve drawn as segments still covers
+    // them.
+    const float dx = 0.15f * b->size.width, dy = 0.15f * b->size.height;
+    return Rect(b->origin.x + dx, b->origin.y + dy, b->size.width - 2 * dx, b->size.height - 2 * dy);
+}
+
 bool Circle::outerhit(Point p) const
 {
     if (!gFlags_.active || gFlags_.locked || g2Flags_.hidden)

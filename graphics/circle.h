@@ -23,6 +23,9 @@ public:
     // rotation angle is not 0. The outline is stroked in the device's own
     // coordinates, so the line width is not stretched with the oval.
     bool draw() override;
+    // The rectangle inside the ellipse, when filled in an opaque colour and
+    // not turned.
+    Rect opaqueInterior() const override;
     // outerhit, then whether the point lies strictly inside the ellipse. A
     // turned oval is tested in its own unturned frame.
     bool hit(Point p) const override;

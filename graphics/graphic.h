@@ -256,6 +256,13 @@ public:
     // The note as comment lines, into output that is not for the screen.
     virtual void outputNote();
     virtual bool isOpaque() const;
+    // A page rectangle inside which the graphic's drawing paints every point
+    // in an opaque flat colour, so that nothing behind it shows there: a
+    // render leaves out what lies wholly hidden behind such rectangles. A
+    // curved outline answers a rectangle inside the curve; the renderer
+    // keeps a device pixel clear of its edges. Empty where no part is sure
+    // (the default).
+    virtual Rect opaqueInterior() const;
     virtual void freeCache();
     virtual Object* freeCache(void* unused);
     virtual bool isCacheable() const;

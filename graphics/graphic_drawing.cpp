@@ -145,6 +145,11 @@ bool Graphic::isOpaque() const
     return isFilled();
 }
 
+Rect Graphic::opaqueInterior() const
+{
+    return Rect();
+}
+
 void Graphic::freeCache() { }
 
 Object* Graphic::freeCache(void*)

@@ -2,6 +2,8 @@
 
 #include "graphics/ps_wraps.h"
 
+#include <cmath>
+
 namespace moldra {
 
 MOLDRA_DEFINE_CLASS(Rectangle, Graphic, 0)
@@ -9,6 +11,24 @@ MOLDRA_DEFINE_CLASS(Rectangle, Graphic, 0)
 float plainShapeOutlineGray(const Color& lineColor)
 {
     return lineColor.usingColorSpace(ColorSpace::CalibratedWhite).whiteComponent();
+}
+
+std::optional<Rect> opaquePlainShapeBounds(const Graphic& shape, const ClassInfo& plainClass)
+{
+    if (&shape.classInfo() != &plainClass || !shape.isActive() || !shape.isVisible() || !shape.isFilled()
+        || shape.rotation() != 0 || !(shape.fillColor().alpha() >= 1))
+        return std::nullopt;
+    const Rect b = shape.bounds();
+    if (!(b.size.width >= 1 && b.size.height >= 1) || !std::isfinite(b.origin.x) || !std::isfinite(b.origin.y)
+        || !std::isfinite(b.size.width) || !std::isfinite(b.size.height))
+        return std::nullopt;
+    return b;
+}
+
+Rect Rectangle::opaqueInterior() const
+{
+    // Filled alone or under its outline, the fill covers the bounds.
+    return opaquePlainShapeBounds(*this, staticClassInfo()).value_or(Rect());
 }
 
 float Rectangle::naturalAspectRatio() const

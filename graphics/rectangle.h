@@ -6,6 +6,8 @@
 
 #include "graphics/graphic.h"
 
+#include <optional>
+
 namespace moldra {
 
 class Rectangle : public Graphic {
@@ -20,10 +22,18 @@ public:
     // framed (the outline in the gray of the line colour). Answers false, and
     // draws nothing, when the bounds are narrower or lower than 1.
     bool draw() override;
+    // The bounds, when filled in an opaque colour and not turned.
+    Rect opaqueInterior() const override;
 };
 
 // The gray that outlines a filled and framed plain shape: the white
 // component of the line colour in calibrated white.
 float plainShapeOutlineGray(const Color& lineColor);
+
+// The bounds of a plain shape (a rectangle, an oval, a round box, not a
+// class derived from one, which draws itself its own way) whose fill covers
+// its inside in an opaque flat colour, unturned: `shape` is drawn, filled
+// in a colour without transparency, at least a point a side; else none.
+std::optional<Rect> opaquePlainShapeBounds(const Graphic& shape, const ClassInfo& plainClass);
 
 } // namespace moldra

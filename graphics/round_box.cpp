@@ -65,6 +65,21 @@ bool RoundBox::draw()
     return true;
 }
 
+Rect RoundBox::opaqueInterior() const
+{
+    const std::optional<Rect> b = opaquePlainShapeBounds(*this, staticClassInfo());
+    // Past half the smaller side the corners no longer meet as drawn.
+    if (!b || !(radius_ <= 50))
+        return Rect();
+    // The fill's outline lies half a point up and right of the bounds
+    // (firb); its corners bend no further in than a quarter circle of the
+    // radius would, whose rectangle inside has its corners 1 - 1/sqrt(2)
+    // (0.293) of the radius in from the sides.
+    const float r = std::min(b->size.width, b->size.height) * radius_ / 100;
+    const float in = 0.3f * r;
+    return Rect(b->origin.x + 0.5f + in, b->origin.y + 0.5f + in, b->size.width - 2 * in, b->size.height - 2 * in);
+}
+
 void RoundBox::encodeWithCoder(Archiver& coder) const
 {
     Graphic::encodeWithCoder(coder);

@@ -27,6 +27,9 @@ public:
     // As Rectangle::draw, with the round-box functions and the radius
     // min(w, h) * radius / 100; turned when the rotation-set bit is on.
     bool draw() override;
+    // The rectangle inside the rounded corners, when filled in an opaque
+    // colour and not turned.
+    Rect opaqueInterior() const override;
 
     // Graphic's part, then "f", the radius (the same for every version).
     void encodeWithCoder(Archiver& coder) const override;

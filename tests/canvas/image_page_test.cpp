@@ -16,6 +16,7 @@
 
 #include "platform/archiver.h"
 #include "platform/data_link.h"
+#include "platform/window.h"
 #include "platform/unarchiver.h"
 
 #include "support/picture_files.h"
@@ -130,6 +131,34 @@ TEST_F(ImagePageTest, PicturesOfEachKindAreImportedTurnedAndMatchAFullRender)
     view->setZoom(8);
     view->cache(view->visibleRect());
     EXPECT_TRUE(view->dontCache());
+}
+
+TEST_F(ImagePageTest, AWindowMadeSmallOnAPageZoomedInDropsThePicturesItsCacheNoLongerKeeps)
+{
+    // A photograph shown reduced keeps a picture at the zoom while the page
+    // cache holds the whole page: at 300 % in a window that shows it all.
+    auto photo = import(file("photo.jpg", jpegPicture(JPEGKind::RGB, 600, 400)), Point(150, 200));
+    ASSERT_TRUE(photo);
+    photo->changeXscaleAndYscale(Point(0.1f, 0.1f));
+    select({});
+    view->setZoom(3);
+    doc->window()->setContentSize(Size(2000, 2500));
+    QApplication::processEvents();
+    view->cache(view->bounds());
+    const QSize raster = view->cacheImage().size();
+    ASSERT_EQ(view->cacheWindow(), QRect(QPoint(), raster)) << "the cache holds the whole page";
+    ASSERT_GT(photo->keptPictureBytes(), 0);
+
+    // The window made small: the cache holds what it shows and a margin,
+    // and the picture goes with the rest of the page.
+    doc->window()->setContentSize(Size(500, 400));
+    QApplication::processEvents();
+    view->scrollPointToCenter(Point(photo->bounds().midX(), photo->bounds().midY()));
+    QApplication::processEvents();
+    EXPECT_NE(view->cacheWindow().size(), raster) << "the cache holds part of the page";
+    EXPECT_EQ(photo->keptPictureBytes(), 0);
+    expectScreenIsFullRender("in the small window");
+    EXPECT_EQ(photo->keptPictureBytes(), 0) << "nor is one made again";
 }
 
 TEST_F(ImagePageTest, TheTemplateImageIsChosenHiddenDissolvedAndSavedEachStepUndoable)

@@ -1,6 +1,6 @@
 #include "webexport/trace_bitmap.h"
 
-#include "platform/error_out.h"
+#include "platform/failure_reason.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "graphics/picture_postscript.h"
 #include "graphics/rot_image.h"
 
-#include "platform/error_out.h"
+#include "platform/failure_reason.h"
 
 #include <cmath>
 #include <memory>

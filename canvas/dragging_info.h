@@ -24,6 +24,12 @@ namespace moldra {
 
 class GraphicView;
 
+// The drag operations a source offers and a target answers, as bits of a mask.
+inline constexpr unsigned NoOperation = 0;
+inline constexpr unsigned CopyOperation = 1;
+inline constexpr unsigned LinkOperation = 2;
+inline constexpr unsigned GenericOperation = 4;
+
 class DraggingInfo {
 public:
     DraggingInfo(const QDropEvent& event, const GraphicView& view);

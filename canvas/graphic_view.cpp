@@ -29,6 +29,7 @@
 #include "platform/alert.h"
 #include "platform/font_metrics.h"
 #include "platform/format.h"
+#include "platform/scroll_area_of.h"
 #include "platform/string_table.h"
 #include "platform/application.h"
 #include "platform/window.h"
@@ -775,17 +776,6 @@ void GraphicView::cleanUpDirt(Object*)
 
 // ---------------------------------------------------------------------------
 // Scrolling
-
-namespace {
-
-QScrollArea* scrollAreaOf(const QWidget* view)
-{
-    QWidget* viewport = view->parentWidget();
-    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
-    return area && area->widget() == view ? area : nullptr;
-}
-
-} // namespace
 
 void GraphicView::scrollPointToVisible(Point p)
 {

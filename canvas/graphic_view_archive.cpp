@@ -31,6 +31,7 @@
 #include "graphics/ps_init.h"
 
 #include "platform/archive_objects.h"
+#include "platform/archive_refusal.h"
 #include "platform/archiver.h"
 #include "platform/logging.h"
 #include "platform/ps_context.h"
@@ -69,11 +70,6 @@ std::shared_ptr<ArrayObject> arrayOf(const GraphicList& list)
 
 namespace page_archive {
 
-void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& message)
-{
-    throw ArchiveError(kind, message, coder.offset());
-}
-
 GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list)
 {
     GraphicList graphics;
@@ -82,7 +78,7 @@ GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObjec
             continue;
         auto graphic = std::dynamic_pointer_cast<Graphic>(element);
         if (!graphic)
-            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+            refuseArchive(coder, ArchiveErrorKind::UnexpectedClass,
                 "a page's graphics list holds a " + element->classInfo().name());
         graphics.push_back(std::move(graphic));
     }
@@ -97,7 +93,7 @@ std::vector<std::shared_ptr<Layer>> layersOf(const Unarchiver& coder, const std:
             continue;
         auto layer = std::dynamic_pointer_cast<Layer>(element);
         if (!layer)
-            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+            refuseArchive(coder, ArchiveErrorKind::UnexpectedClass,
                 "a page's layer list holds a " + element->classInfo().name());
         layers.push_back(std::move(layer));
     }
@@ -112,7 +108,7 @@ std::vector<std::shared_ptr<Pattern>> patternsOf(const Unarchiver& coder, const 
             continue;
         auto pattern = std::dynamic_pointer_cast<Pattern>(element);
         if (!pattern)
-            refuse(coder, ArchiveErrorKind::UnexpectedClass,
+            refuseArchive(coder, ArchiveErrorKind::UnexpectedClass,
                 std::string("a page's pattern list holds a ") + element->classInfo().name());
         patterns.push_back(std::move(pattern));
     }
@@ -228,9 +224,9 @@ void GraphicView::initWithCoder(Unarchiver& coder)
     coder.decodeValuesOfObjCTypes("R", bounds);
     const int version = coder.versionForClassName("GraphicView").value_or(0);
     if (version > classVersion)
-        refuse(coder, ArchiveErrorKind::UnsupportedFormat, "the page was written by a newer version");
+        refuseArchive(coder, ArchiveErrorKind::UnsupportedFormat, "the page was written by a newer version");
     if (version < 0)
-        refuse(coder, ArchiveErrorKind::Malformed, "the page's class version is negative");
+        refuseArchive(coder, ArchiveErrorKind::Malformed, "the page's class version is negative");
 
     if (version >= 400) {
         float zoom = 0;
@@ -263,7 +259,7 @@ void GraphicView::initWithCoder(Unarchiver& coder)
     };
     if (!std::isfinite(bounds.origin.x) || !std::isfinite(bounds.origin.y) || !fitsWidget(bounds.size.width)
         || !fitsWidget(bounds.size.height))
-        refuse(coder, ArchiveErrorKind::Malformed, "the page's size or zoom is out of range");
+        refuseArchive(coder, ArchiveErrorKind::Malformed, "the page's size or zoom is out of range");
     bounds_ = bounds;
     frameSize_ = Size(zoom_ * bounds_.size.width, zoom_ * bounds_.size.height);
     resize(int(std::ceil(frameSize_.width)), int(std::ceil(frameSize_.height)));
@@ -352,7 +348,7 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
                 continue;
             auto guide = std::dynamic_pointer_cast<Guide>(element);
             if (!guide)
-                refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's guide list holds a " + element->classInfo().name());
+                refuseArchive(coder, ArchiveErrorKind::UnexpectedClass, "a page's guide list holds a " + element->classInfo().name());
             guideList_.push_back(std::move(guide));
         }
         gv3Flags_.hasGuides = guideList_.empty() ? 0 : 1;
@@ -363,7 +359,7 @@ void GraphicViewKestrin::initWithCoder(Unarchiver& coder)
         if (ObjectPtr record = coder.decodeObject()) {
             auto pageRecord = std::dynamic_pointer_cast<PageHtmlRecord>(record);
             if (!pageRecord)
-                refuse(coder, ArchiveErrorKind::UnexpectedClass, "a page's web record is a " + record->classInfo().name());
+                refuseArchive(coder, ArchiveErrorKind::UnexpectedClass, "a page's web record is a " + record->classInfo().name());
             html().setPageHtmlRecord(std::move(pageRecord));
         }
     }

@@ -29,11 +29,6 @@ namespace {
 
 using C = unsigned char;
 
-std::uint32_t reverseTwoBits(std::uint32_t v)
-{
-    return ((v & 1) << 1) | ((v >> 1) & 1);
-}
-
 } // namespace
 
 void GraphicView::readOldBaseBlock(Unarchiver& coder, int version)

@@ -18,9 +18,6 @@ class Pattern;
 
 namespace moldra::page_archive {
 
-// Raises the archive error at the reader's place in the stream.
-[[noreturn]] void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& message);
-
 // The graphics of an archived list (an array or an old list), in order. A
 // nil element is left out; any object that is not a graphic raises.
 GraphicList graphicsOf(const Unarchiver& coder, const std::shared_ptr<ArrayObject>& list);

@@ -40,11 +40,6 @@ namespace moldra {
 
 namespace {
 
-constexpr unsigned NoOperation = 0;
-constexpr unsigned CopyOperation = 1;
-constexpr unsigned LinkOperation = 2;
-constexpr unsigned GenericOperation = 4;
-
 unsigned operationsOf(Qt::DropActions actions)
 {
     unsigned mask = 0;

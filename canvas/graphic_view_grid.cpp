@@ -4,26 +4,16 @@
 #include "canvas/graphic_view.h"
 
 #include "canvas/change.h"
+#include "canvas/event_tracking.h"
 
 #include "platform/event.h"
 #include "platform/event_pump.h"
-
-#include <QApplication>
 
 #include <cmath>
 
 namespace moldra {
 
 namespace {
-
-// The window's current event, when there is an event pump to ask.
-const Event* currentEvent()
-{
-    if (!QApplication::instance())
-        return nullptr;
-    const Event& event = EventPump::shared().currentEvent();
-    return event.isNull() ? nullptr : &event;
-}
 
 // Makes, starts and ends one change around the edit.
 template <class Edit>
@@ -45,7 +35,7 @@ bool overrideGrid(const Event* event)
 
 float GraphicView::gridSpacing() const
 {
-    if (gvFlags_.gridDisabled || gridSpacing_ < 1 || overrideGrid(currentEvent()))
+    if (gvFlags_.gridDisabled || gridSpacing_ < 1 || overrideGrid(currentEventIfRunning()))
         return 1;
     return gridSpacing_;
 }
@@ -57,7 +47,7 @@ float GraphicView::gridSpacingIfRequired() const
 
 Point GraphicView::grid(Point p) const
 {
-    if (overrideGrid(currentEvent()))
+    if (overrideGrid(currentEventIfRunning()))
         return p;
     // A stored spacing of 0 or less (an old page can hold one) is no grid:
     // dividing by it would give no point at all.

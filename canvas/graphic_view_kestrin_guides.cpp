@@ -8,6 +8,7 @@
 
 #include "graphics/background_image.h"
 
+#include "canvas/event_tracking.h"
 #include "canvas/guide.h"
 
 #include "graphics/graphic.h"
@@ -27,19 +28,6 @@
 #include <cmath>
 
 namespace moldra {
-
-namespace {
-
-// The window's current event, when there is an event pump to ask.
-const Event* currentEvent()
-{
-    if (!QApplication::instance())
-        return nullptr;
-    const Event& event = EventPump::shared().currentEvent();
-    return event.isNull() ? nullptr : &event;
-}
-
-} // namespace
 
 void GraphicViewKestrin::guideInsertedAtIsVertical(float location, bool vertical)
 {
@@ -88,7 +76,7 @@ bool GraphicViewKestrin::hasGuides() const
 
 Point GraphicViewKestrin::gridOrGuide(Point p) const
 {
-    if (!guideList_.empty() && eitherRulerIsVisible() && !overrideGrid(currentEvent())) {
+    if (!guideList_.empty() && eitherRulerIsVisible() && !overrideGrid(currentEventIfRunning())) {
         const Guide* v = verticalGuideNear(p);
         const Guide* h = horizontalGuideNear(p);
         if (v || h) {
@@ -166,7 +154,7 @@ void GraphicViewKestrin::validateOffset(float* dx, float* dy, float offsetX, flo
 {
     if (!dx || !dy || guideList_.empty() || !eitherRulerIsVisible())
         return;
-    const Event* event = currentEvent();
+    const Event* event = currentEventIfRunning();
     if (!event || event->is(EventType::Periodic) || event->hasModifier(CommandKeyFlag))
         return;
     // The drag moves the selection; with nothing selected there is nothing

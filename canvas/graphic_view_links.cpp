@@ -89,12 +89,8 @@ bool touchesRect(const Graphic& graphic, const Rect& r)
 // How far link frames reach outside what they frame, in page points.
 constexpr float kLinkFrameThickness = 3;
 
-const QString privateType = QString::fromLatin1(kGraphicsListPboardType);
-const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
-const QString tiffType = QString::fromLatin1(kTIFFPboardType);
 // The selection a cheap copy names, as a type of its own.
 const QString selectionType = QStringLiteral("application/x-kestrin-selection");
-const QString linkType = QString::fromLatin1(kDataLinkPboardType);
 
 } // namespace
 

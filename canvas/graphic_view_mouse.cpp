@@ -16,6 +16,7 @@
 #include "canvas/change.h"
 #include "canvas/arc_move_change.h"
 #include "canvas/compound_path_change.h"
+#include "canvas/event_tracking.h"
 #include "canvas/effect_resize_change.h"
 #include "canvas/line_resize_change.h"
 #include "canvas/move_point_change.h"
@@ -48,7 +49,6 @@ namespace moldra {
 
 namespace {
 
-constexpr EventMask dragOrUp = LeftMouseUpMask | LeftMouseDraggedMask;
 // Autoscrolling ticks: the first after 0.1 s, then every 0.1 s.
 constexpr double periodicDelay = 0.1;
 constexpr double periodicPeriod = 0.1;
@@ -301,7 +301,7 @@ bool GraphicView::move(const Event& event)
     if (slist_.empty())
         return false;
     const double start = std::floor(event.timestamp);
-    Event current = EventPump::shared().nextEventMatchingMask(dragOrUp);
+    Event current = EventPump::shared().nextEventMatchingMask(LeftMouseDraggedOrUpMask);
     if (!current || current.is(EventType::LeftMouseUp))
         return false;
 
@@ -422,8 +422,9 @@ Rect GraphicView::trackSelectionMove(Event& current, Point last, const GraphicLi
         }
 
         const Point where = current.location;
-        const bool pending = static_cast<bool>(pump.nextEventMatchingMask(dragOrUp, 0, false));
-        Event next = pump.nextEventMatchingMask(pending ? dragOrUp : (dragOrUp | PeriodicMask));
+        const bool pending = static_cast<bool>(pump.nextEventMatchingMask(LeftMouseDraggedOrUpMask, 0, false));
+        Event next = pump.nextEventMatchingMask(
+            pending ? LeftMouseDraggedOrUpMask : (LeftMouseDraggedOrUpMask | PeriodicMask));
         // No event: the application is quitting. The drag ends where it was
         // last shown, as on a release there.
         if (!next)
@@ -486,7 +487,7 @@ Object* GraphicView::dragSelectSelector(const Event& event, const std::function<
     Point where = event.location;
     Point previous = a;
     for (;;) {
-        Event e = pump.nextEventMatchingMask(dragOrUp | PeriodicMask);
+        Event e = pump.nextEventMatchingMask(LeftMouseDraggedOrUpMask | PeriodicMask);
         if (!e)
             break;
         if (e.is(EventType::Periodic))

@@ -58,11 +58,6 @@ namespace {
 Point sharedPasteOffset;
 std::weak_ptr<Graphic> secondPaste;
 
-const QString privateType = QString::fromLatin1(kGraphicsListPboardType);
-const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
-const QString tiffType = QString::fromLatin1(kTIFFPboardType);
-const QString linkType = QString::fromLatin1(kDataLinkPboardType);
-
 // Data that should hold the program's graphics but does not.
 void reportUnreadableList(const QString& reason)
 {

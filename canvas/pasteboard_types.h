@@ -3,10 +3,19 @@
 // list of type names (platform/pasteboard.h); membership is by equality.
 #pragma once
 
+#include "platform/pasteboard.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace moldra {
+
+// The pasteboard types the page reads and writes itself: its private graphics
+// list, PostScript, TIFF and a data link.
+inline const QString privateType = QString::fromLatin1(kGraphicsListPboardType);
+inline const QString postScriptType = QString::fromLatin1(kPostScriptPboardType);
+inline const QString tiffType = QString::fromLatin1(kTIFFPboardType);
+inline const QString linkType = QString::fromLatin1(kDataLinkPboardType);
 
 // False for an empty list; else whether the type is in it.
 bool includesType(const QStringList& types, const QString& type);

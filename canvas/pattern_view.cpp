@@ -1,6 +1,7 @@
 #include "canvas/pattern_view.h"
 
 #include "canvas/dragging_info.h"
+#include "canvas/event_tracking.h"
 #include "canvas/pattern_tile_changes.h"
 
 #include "effects/pattern.h"
@@ -29,11 +30,6 @@ namespace moldra {
 MOLDRA_DEFINE_CLASS(PatternView, GraphicViewKestrin, 0)
 
 namespace {
-
-constexpr unsigned NoOperation = 0;
-constexpr unsigned CopyOperation = 1;
-constexpr unsigned GenericOperation = 4;
-constexpr EventMask dragOrUp = LeftMouseUpMask | LeftMouseDraggedMask;
 
 // An image, or a group holding one at any depth.
 bool holdsPicture(const Graphic& graphic)
@@ -239,7 +235,7 @@ bool PatternView::dragBoxEdges(const Event& event, Point page)
             flushWindow();
             last = at;
         }
-        e = pump.nextEventMatchingMask(dragOrUp);
+        e = pump.nextEventMatchingMask(LeftMouseDraggedOrUpMask);
     }
     clearInstance();
 

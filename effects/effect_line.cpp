@@ -26,8 +26,6 @@ using namespace effects_detail;
 
 namespace {
 
-constexpr int knobBit(int code) { return 1 << code; }
-
 // Whether the event being handled holds Alternate.
 bool alternateHeldIfRunning()
 {

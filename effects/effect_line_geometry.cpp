@@ -30,8 +30,6 @@ using namespace effects_detail;
 
 namespace {
 
-constexpr float axisRatio = 999;
-
 bool finitePoint(Point p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);

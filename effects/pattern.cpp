@@ -15,6 +15,7 @@
 #include "graphics/screen_prologue.h"
 
 #include "platform/archive_objects.h"
+#include "platform/archive_refusal.h"
 #include "platform/archiver.h"
 #include "platform/logging.h"
 #include "platform/ps_context.h"
@@ -454,18 +455,13 @@ void Pattern::encodeWithCoder(Archiver& coder) const
 
 namespace {
 
-[[noreturn]] void refuse(const Unarchiver& coder, ArchiveErrorKind kind, const std::string& message)
-{
-    throw ArchiveError(kind, message, coder.offset());
-}
-
 GraphicList graphicsOf(const Unarchiver& coder, const ObjectPtr& collection)
 {
     GraphicList graphics;
     for (const ObjectPtr& element : ArrayObject::elementsOf(collection)) {
         auto graphic = std::dynamic_pointer_cast<Graphic>(element);
         if (!graphic)
-            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's tile holds something that is no graphic");
+            refuseArchive(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's tile holds something that is no graphic");
         graphics.push_back(std::move(graphic));
     }
     return graphics;
@@ -500,7 +496,7 @@ void Pattern::initWithCoder(Unarchiver& coder)
     xuid_ = xuid;
     for (float value : { bbox_[0], bbox_[1], bbox_[2], bbox_[3], xStep_, yStep_ })
         if (!std::isfinite(value) || std::fabs(value) > 1e6f)
-            refuse(coder, ArchiveErrorKind::Malformed, "a pattern's box or step is no number that can be drawn");
+            refuseArchive(coder, ArchiveErrorKind::Malformed, "a pattern's box or step is no number that can be drawn");
     // Held to what a pattern made here may hold.
     xStep_ = drawableStep(xStep_);
     yStep_ = drawableStep(yStep_);
@@ -516,9 +512,9 @@ void Pattern::initWithCoder(Unarchiver& coder)
         coder.decodeValuesOfObjCTypes("@@@", name, proc, graphics);
         auto nameString = std::dynamic_pointer_cast<StringObject>(name);
         if (name && !nameString)
-            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's name is no string");
+            refuseArchive(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's name is no string");
         if (proc && !std::dynamic_pointer_cast<StringObject>(proc))
-            refuse(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's procedure is no string");
+            refuseArchive(coder, ArchiveErrorKind::UnexpectedClass, "a pattern's procedure is no string");
         name_ = nameString ? nameString->value() : QString();
         graphics_ = graphicsOf(coder, graphics);
     }

@@ -47,4 +47,11 @@ constexpr std::uint8_t KNSwapCharBitFields(std::uint8_t c)
     return static_cast<std::uint8_t>(((w >> 4) & 0x0Fu) | ((w & 0x0Fu) << 4));
 }
 
+// A two-bit field's value as it was meant, from the value a reversed flag
+// word left in it (1 and 2 trade places).
+constexpr std::uint32_t reverseTwoBits(std::uint32_t v)
+{
+    return ((v & 1) << 1) | ((v >> 1) & 1);
+}
+
 } // namespace moldra

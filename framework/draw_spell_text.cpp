@@ -6,6 +6,7 @@
 #include "framework/text_finder.h"
 #include "framework/tiled_scroll_view.h"
 #include "platform/pasteboard.h"
+#include "platform/rtf_mime_data.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
 #include "platform/text_ruler.h"
@@ -51,17 +52,6 @@ MOLDRA_DEFINE_CLASS(DrawSpellText, Responder, 0,
     info.addAction("paste:", [](Object& editor, Object*) { static_cast<DrawSpellText&>(editor).paste(); });)
 
 namespace {
-
-const char* const kRTFTypes[] = { "text/rtf", "application/rtf" };
-
-QByteArray rtfOf(const QMimeData* source)
-{
-    for (const char* type : kRTFTypes) {
-        if (source->hasFormat(QLatin1StringView(type)))
-            return source->data(QLatin1StringView(type));
-    }
-    return {};
-}
 
 QString linkMimeType()
 {
@@ -363,7 +353,7 @@ void DrawSpellText::moveEvent(QMoveEvent* event)
 
 bool DrawSpellText::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source && (!rtfOf(source).isEmpty() || source->hasText());
+    return source && (!rtfOfMimeData(source).isEmpty() || source->hasText());
 }
 
 void DrawSpellText::insertFromMimeData(const QMimeData* source)
@@ -372,7 +362,7 @@ void DrawSpellText::insertFromMimeData(const QMimeData* source)
         return;
     QTextCursor cursor = textCursor();
     const int from = cursor.selectionStart();
-    const QByteArray rtf = rtfOf(source);
+    const QByteArray rtf = rtfOfMimeData(source);
     if (acceptRichText() && isRTFData(rtf)) {
         cursor.beginEditBlock();
         cursor.removeSelectedText();

@@ -217,14 +217,6 @@ namespace {
 // The line width that is never stored: a graphic without one reads as this.
 constexpr float unstoredLineWidth = 0.15f;
 
-// Old flag words were laid out from the most significant bit. Reversing the
-// whole word puts each field in place but leaves a two-bit field's own bits
-// reversed (1 and 2 trade places); put them back so old files read as drawn.
-std::uint32_t reverseTwoBits(std::uint32_t v)
-{
-    return ((v & 1) << 1) | ((v >> 1) & 1);
-}
-
 } // namespace
 
 namespace {

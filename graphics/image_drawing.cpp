@@ -22,7 +22,7 @@ namespace moldra {
 
 namespace {
 
-void write(const QByteArray& text)
+void writeRawToContext(const QByteArray& text)
 {
     if (PSContext* context = PSContext::current())
         context->writeRaw(text);
@@ -50,7 +50,7 @@ QByteArray placeholderPostScript()
 void Image::setGraphicsState()
 {
     outputNote();
-    write("gsave\n");
+    writeRawToContext("gsave\n");
 }
 
 void Image::paintPlaceholder(QPainter& painter, Size size)
@@ -318,7 +318,7 @@ bool Image::draw()
             QTransform unit = QTransform::fromScale(originalSize_.width, originalSize_.height) * pictureToPage();
             text += psConcat(unit) + PSSequence().op("0 0 1 1 rectstroke").text();
         }
-        write(text + "grestore\n");
+        writeRawToContext(text + "grestore\n");
         return true;
     }
     if (!image_ || !image_->isValid())
@@ -347,7 +347,7 @@ bool Image::draw()
     } else if (const EPSImageRep* eps = image_->eps()) {
         text += psEmbeddedEPS(*eps, originalSize_);
     }
-    write(text + "grestore\n");
+    writeRawToContext(text + "grestore\n");
     return true;
 }
 

@@ -20,12 +20,6 @@ namespace moldra {
 // past version 0 read our archives right as well.
 MOLDRA_DEFINE_CLASS(Line, Graphic, 1)
 
-namespace {
-
-constexpr int knobBit(int code) { return 1 << code; }
-
-} // namespace
-
 Graphic* Line::init()
 {
     Graphic::init();

@@ -18,6 +18,13 @@ inline constexpr double linePi = 3.1415;
 inline float lineDegrees(double radians) { return float(radians * 180 / linePi); }
 inline double lineRadians(double degrees) { return degrees * linePi / 180; }
 
+// The bit of a knob code in a mask of corners.
+constexpr int knobBit(int code) { return 1 << code; }
+
+// The ratio that asks constrainCornerToAspectRatio for a horizontal or
+// vertical line.
+inline constexpr float axisRatio = 999;
+
 // The point of a corner (knob codes 3, 12, 15, 16) of a frame; any other
 // code gives the origin.
 Point lineCornerPoint(const Rect& frame, int corner);

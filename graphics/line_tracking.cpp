@@ -15,14 +15,6 @@
 
 namespace moldra {
 
-namespace {
-
-// The ratio that asks constrainCornerToAspectRatio for a horizontal or
-// vertical line.
-constexpr float axisRatio = 999;
-
-} // namespace
-
 void Line::resizeByIn(const Event& event, int corner, GraphicView* canvas)
 {
     PageCanvasRole* view = pageCanvas(canvas);

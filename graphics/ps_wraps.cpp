@@ -13,20 +13,20 @@ namespace moldra {
 
 namespace {
 
-void add(PSSequence& seq, float value) { seq.real(value); }
-void add(PSSequence& seq, int value) { seq.integer(value); }
-void add(PSSequence& seq, const char* programText) { seq.op(programText); }
+void addPart(PSSequence& seq, float value) { seq.real(value); }
+void addPart(PSSequence& seq, int value) { seq.integer(value); }
+void addPart(PSSequence& seq, const char* programText) { seq.op(programText); }
 
 // One sequence, one write: reals for the float arguments, integers for the
 // int ones, and the program's own text between them.
 template <typename... Parts>
-void send(Parts... parts)
+void sendParts(Parts... parts)
 {
     PSContext* context = PSContext::current();
     if (!context)
         return;
     PSSequence seq;
-    (add(seq, parts), ...);
+    (addPart(seq, parts), ...);
     context->writeRaw(seq.text());
 }
 
@@ -42,15 +42,15 @@ void sendSequence(const PSSequence& seq)
 
 void PSSetNewParameters(int cap, int join, float width, float flat, float miter)
 {
-    send(join, cap, width, flat, miter, "SU");
+    sendParts(join, cap, width, flat, miter, "SU");
 }
 
-void PSfliph(float x) { send(x, "flipH"); }
-void PSflipv(float y) { send(y, "flipV"); }
-void KNscale(float sx, float sy) { send(sx, sy, "S"); }
-void KNtranslate(float x, float y) { send(x, y, "T"); }
-void KNrotate(float a) { send(a, "R"); }
-void KNsetlinewidth(float w) { send(w, "L"); }
+void PSfliph(float x) { sendParts(x, "flipH"); }
+void PSflipv(float y) { sendParts(y, "flipV"); }
+void KNscale(float sx, float sy) { sendParts(sx, sy, "S"); }
+void KNtranslate(float x, float y) { sendParts(x, y, "T"); }
+void KNrotate(float a) { sendParts(a, "R"); }
+void KNsetlinewidth(float w) { sendParts(w, "L"); }
 
 void KNconcat(const float* m)
 {
@@ -64,114 +64,114 @@ void KNconcat(const float* m)
 
 void PSshear(float c, float d)
 {
-    send("currentfont [1.0 0.0", c, d, "0 0] makefont setfont");
+    sendParts("currentfont [1.0 0.0", c, d, "0 0] makefont setfont");
 }
 
 void PSshear2(float c, float d)
 {
-    send("[1.0 0.0", c, d, "0 0] concat");
+    sendParts("[1.0 0.0", c, d, "0 0] concat");
 }
 
 void PSinvertshear2(float c, float d)
 {
-    send("[1.0 0.0", c, d, "0 0] matrix invertmatrix concat");
+    sendParts("[1.0 0.0", c, d, "0 0] matrix invertmatrix concat");
 }
 
 // --- paths, lines and strokes -------------------------------------------
 
-void KNmoveto(float x, float y) { send(x, y, "m"); }
-void KNlineto(float x, float y) { send(x, y, "l"); }
+void KNmoveto(float x, float y) { sendParts(x, y, "m"); }
+void KNlineto(float x, float y) { sendParts(x, y, "l"); }
 
 void KNcurveto(float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    send(x1, y1, x2, y2, x3, y3, "c");
+    sendParts(x1, y1, x2, y2, x3, y3, "c");
 }
 
-void KNnewpath() { send("N"); }
-void KNclosepath() { send("C"); }
-void KNstroke() { send("s"); }
-void KNfill() { send("f"); }
-void KNsavenew() { send("gsave N"); }
-void KNsavenewmove(float x, float y) { send("gsave N", x, y, "m"); }
-void KNnewmove(float x, float y) { send("N", x, y, "m"); }
-void KNnewmoverotate(float x, float y, float a) { send("N", x, y, "m", a, "R"); }
-void KNmoveline(float x1, float y1, float x2, float y2) { send(x1, y1, "m", x2, y2, "l"); }
-void KNmovelinestroke(float x1, float y1, float x2, float y2) { send(x1, y1, "m", x2, y2, "l s"); }
-void PSLine(float x, float y, float dx, float dy) { send(dx, dy, x, y, "line"); }
+void KNnewpath() { sendParts("N"); }
+void KNclosepath() { sendParts("C"); }
+void KNstroke() { sendParts("s"); }
+void KNfill() { sendParts("f"); }
+void KNsavenew() { sendParts("gsave N"); }
+void KNsavenewmove(float x, float y) { sendParts("gsave N", x, y, "m"); }
+void KNnewmove(float x, float y) { sendParts("N", x, y, "m"); }
+void KNnewmoverotate(float x, float y, float a) { sendParts("N", x, y, "m", a, "R"); }
+void KNmoveline(float x1, float y1, float x2, float y2) { sendParts(x1, y1, "m", x2, y2, "l"); }
+void KNmovelinestroke(float x1, float y1, float x2, float y2) { sendParts(x1, y1, "m", x2, y2, "l s"); }
+void PSLine(float x, float y, float dx, float dy) { sendParts(dx, dy, x, y, "line"); }
 
 void PSCurve(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    send(x0, y0, "m", x1, y1, x2, y2, x3, y3, "c s");
+    sendParts(x0, y0, "m", x1, y1, x2, y2, x3, y3, "c s");
 }
 
 void PSCurvePath(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    send(x0, y0, "m", x1, y1, x2, y2, x3, y3, "c");
+    sendParts(x0, y0, "m", x1, y1, x2, y2, x3, y3, "c");
 }
 
-void PSArrow(float x, float y, float a) { send(a, x, y, "arrow"); }
+void PSArrow(float x, float y, float a) { sendParts(a, x, y, "arrow"); }
 
 void PStick(float x1, float y1, float x2, float y2)
 {
-    send(x1, y1, "moveto", x2, y2, "lineto stroke");
+    sendParts(x1, y1, "moveto", x2, y2, "lineto stroke");
 }
 
 // --- rectangles, ovals and round boxes ----------------------------------
 
-void PSFramedRectangle(float x, float y, float w, float h) { send(x, y, w, h, "rectstroke"); }
-void PSFilledRectangle(float x, float y, float w, float h) { send(x, y, w, h, "rectfill"); }
-void PSRectangle2(float g, float x, float y, float w, float h) { send(g, x, y, w, h, "ffr2"); }
-void PSrFramedRectangle(float a, float x, float y, float w, float h) { send(a, x, y, w, h, "rbox"); }
-void PSrFilledRectangle(float a, float x, float y, float w, float h) { send(a, x, y, w, h, "rboxfilled"); }
-void PSrRectangle(float g, float a, float x, float y, float w, float h) { send(g, a, x, y, w, h, "rffb"); }
-void PSrectpath(float x, float y, float w, float h) { send(w, h, x, y, "acsRect"); }
+void PSFramedRectangle(float x, float y, float w, float h) { sendParts(x, y, w, h, "rectstroke"); }
+void PSFilledRectangle(float x, float y, float w, float h) { sendParts(x, y, w, h, "rectfill"); }
+void PSRectangle2(float g, float x, float y, float w, float h) { sendParts(g, x, y, w, h, "ffr2"); }
+void PSrFramedRectangle(float a, float x, float y, float w, float h) { sendParts(a, x, y, w, h, "rbox"); }
+void PSrFilledRectangle(float a, float x, float y, float w, float h) { sendParts(a, x, y, w, h, "rboxfilled"); }
+void PSrRectangle(float g, float a, float x, float y, float w, float h) { sendParts(g, a, x, y, w, h, "rffb"); }
+void PSrectpath(float x, float y, float w, float h) { sendParts(w, h, x, y, "acsRect"); }
 
 void PSFramedOval(float x, float y, float w, float h)
 {
-    send(w, h, x, y, "oval matrix defaultmatrix setmatrix s");
+    sendParts(w, h, x, y, "oval matrix defaultmatrix setmatrix s");
 }
 
 void PSNewFramedOval(float x, float y, float w, float h, float sx, float sy)
 {
-    send(w, h, x, y, "oval", sx, sy, "S s");
+    sendParts(w, h, x, y, "oval", sx, sy, "S s");
 }
 
-void PSFilledOval(float x, float y, float w, float h) { send(w, h, x, y, "oval fill"); }
-void PSOval2(float g, float x, float y, float w, float h) { send(g, w, h, x, y, "ff02"); }
-void PSrFramedOval(float a, float x, float y, float w, float h) { send(a, x, y, w, h, "rovalstroke"); }
-void PSrFilledOval(float a, float x, float y, float w, float h) { send(a, x, y, w, h, "rovalfill"); }
-void PSrOval(float g, float a, float x, float y, float w, float h) { send(g, a, x, y, w, h, "rofs"); }
-void PSovalpath(float x, float y, float w, float h) { send(w, h, x, y, "ovalPath"); }
+void PSFilledOval(float x, float y, float w, float h) { sendParts(w, h, x, y, "oval fill"); }
+void PSOval2(float g, float x, float y, float w, float h) { sendParts(g, w, h, x, y, "ff02"); }
+void PSrFramedOval(float a, float x, float y, float w, float h) { sendParts(a, x, y, w, h, "rovalstroke"); }
+void PSrFilledOval(float a, float x, float y, float w, float h) { sendParts(a, x, y, w, h, "rovalfill"); }
+void PSrOval(float g, float a, float x, float y, float w, float h) { sendParts(g, a, x, y, w, h, "rofs"); }
+void PSovalpath(float x, float y, float w, float h) { sendParts(w, h, x, y, "ovalPath"); }
 
-void PSFramedRoundBox(float r, float x, float y, float w, float h) { send(x, y, w, h, r, "frrb"); }
-void PSFilledRoundBox(float r, float x, float y, float w, float h) { send(x, y, w, h, r, "firb"); }
-void PSRoundBox(float g, float r, float x, float y, float w, float h) { send(g, x, y, w, h, r, "ffrb"); }
+void PSFramedRoundBox(float r, float x, float y, float w, float h) { sendParts(x, y, w, h, r, "frrb"); }
+void PSFilledRoundBox(float r, float x, float y, float w, float h) { sendParts(x, y, w, h, r, "firb"); }
+void PSRoundBox(float g, float r, float x, float y, float w, float h) { sendParts(g, x, y, w, h, r, "ffrb"); }
 
 void PSrFramedRoundBox(float a, float r, float x, float y, float w, float h)
 {
-    send(x, w, "2 div add", y, h, "2 div add T", a, "R", w, "2 div neg", h, "2 div neg", w, h, r, "frrb");
+    sendParts(x, w, "2 div add", y, h, "2 div add T", a, "R", w, "2 div neg", h, "2 div neg", w, h, r, "frrb");
 }
 
 void PSrFilledRoundBox(float a, float r, float x, float y, float w, float h)
 {
-    send(x, w, "2 div add", y, h, "2 div add T", a, "R", w, "2 div neg", h, "2 div neg", w, h, r, "firb");
+    sendParts(x, w, "2 div add", y, h, "2 div add T", a, "R", w, "2 div neg", h, "2 div neg", w, h, r, "firb");
 }
 
 void PSrRoundBox(float g, float a, float r, float x, float y, float w, float h)
 {
-    send(x, w, "2 div add", y, h, "2 div add T", a, "R", g, w, "2 div neg", h, "2 div neg", w, h, r, "ffrb");
+    sendParts(x, w, "2 div add", y, h, "2 div add T", a, "R", g, w, "2 div neg", h, "2 div neg", w, h, r, "ffrb");
 }
 
-void PSNewFramedRoundBox(float r, float a, float b) { send(a, b, r, "strokedRoundBox"); }
-void PSNewFilledRoundBox(float r, float a, float b) { send(a, b, r, "filledRoundBox"); }
-void PSNewRoundBoxPath(float r, float a, float b) { send(a, b, r, "roundBoxPath"); }
+void PSNewFramedRoundBox(float r, float a, float b) { sendParts(a, b, r, "strokedRoundBox"); }
+void PSNewFilledRoundBox(float r, float a, float b) { sendParts(a, b, r, "filledRoundBox"); }
+void PSNewRoundBoxPath(float r, float a, float b) { sendParts(a, b, r, "roundBoxPath"); }
 
 // --- glyphs on arcs -------------------------------------------------------
 
-void PSoutermoveto(float w, float d, float a) { send(a, "neg R", d, "0 T 90 R", w, "neg 0 m"); }
-void PSinnermoveto(float w, float d, float a) { send(a, "neg R", d, "0 T -90 R", w, "neg 0 m"); }
-void PSoutercomeback(float d, float a) { send("-90 R", d, "neg 0 T", a, "R"); }
-void PSinnercomeback(float d, float a) { send("90 R", d, "neg 0 T", a, "R"); }
+void PSoutermoveto(float w, float d, float a) { sendParts(a, "neg R", d, "0 T 90 R", w, "neg 0 m"); }
+void PSinnermoveto(float w, float d, float a) { sendParts(a, "neg R", d, "0 T -90 R", w, "neg 0 m"); }
+void PSoutercomeback(float d, float a) { sendParts("-90 R", d, "neg 0 T", a, "R"); }
+void PSinnercomeback(float d, float a) { sendParts("90 R", d, "neg 0 T", a, "R"); }
 
 // --- text, patterns and outlines ----------------------------------------
 
@@ -213,7 +213,7 @@ void PSGenerateBezPathInfoAboutString(QByteArrayView text)
 
 void PSbboxrect(float llx, float lly, float urx, float ury, float w, float h)
 {
-    send("0 setgray 0 setlinewidth 0", lly, "moveto", w, lly, "lineto 0", ury, "moveto", w, ury, "lineto",
+    sendParts("0 setgray 0 setlinewidth 0", lly, "moveto", w, lly, "lineto 0", ury, "moveto", w, ury, "lineto",
          llx, "0 moveto", llx, h, "lineto", urx, "0 moveto", urx, h, "lineto stroke");
 }
 
@@ -221,54 +221,54 @@ void PSbboxrect(float llx, float lly, float urx, float ury, float w, float h)
 
 void PScenterCircle(float x, float y, float r, float g)
 {
-    send(g, "setgray newpath", x, y, r, "0.0 360.0 arc stroke");
+    sendParts(g, "setgray newpath", x, y, r, "0.0 360.0 arc stroke");
 }
 
 void PScenterRect(float x, float y, float dx, float dy, float g)
 {
-    send(g, "setgray newpath", x, dx, "sub", y, dy, "sub", dx, "2 mul", dy, "2 mul rectstroke");
+    sendParts(g, "setgray newpath", x, dx, "sub", y, dy, "sub", dx, "2 mul", dy, "2 mul rectstroke");
 }
 
 void PSslidercircle(float s, float g)
 {
-    send("gsave", s, s, "scale newpath 0 0 0.5 0 367 arc gsave eofill grestore", g, "setgray stroke grestore");
+    sendParts("gsave", s, s, "scale newpath 0 0 0.5 0 367 arc gsave eofill grestore", g, "setgray stroke grestore");
 }
 
 void PSupperLine(float r, float g)
 {
-    send("gsave -45 rotate", g, "setgray", r, "0 moveto 0 setlinewidth 0 0", r, "0 180 arc stroke grestore");
+    sendParts("gsave -45 rotate", g, "setgray", r, "0 moveto 0 setlinewidth 0 0", r, "0 180 arc stroke grestore");
 }
 
 void PSlowerLine(float r, float g)
 {
-    send("gsave -45 rotate", g, "setgray 0 setlinewidth", r, "0 moveto 0 0", r,
+    sendParts("gsave -45 rotate", g, "setgray 0 setlinewidth", r, "0 moveto 0 0", r,
          "0 180 arcn stroke newpath 0.3333 setgray", r, "0 moveto", r, "0 lineto stroke newpath 0.3333 setgray",
          r, "neg 0 moveto", r, "neg 0 lineto stroke grestore");
 }
 
 void PSarrow(float x, float y, float l, float g, float lw)
 {
-    send(x, "0 eq", y, "0 eq and not {gsave", g, "setgray", lw, "setlinewidth 0 0 moveto", x, y,
+    sendParts(x, "0 eq", y, "0 eq and not {gsave", g, "setgray", lw, "setlinewidth 0 0 moveto", x, y,
          "lineto stroke", x, y, "translate", y, x, "atan rotate 0 0 moveto 150 rotate", l,
          "0 lineto 60 rotate", l, "0 lineto closepath fill grestore} if");
 }
 
 void PSsun(float x, float y, float g)
 {
-    send("gsave gsave 3.5 3.5", x, "1.75 sub", y, "1.75 sub translate scale newpath 0.5 0.5 0.5 0 360 arc", g,
+    sendParts("gsave gsave 3.5 3.5", x, "1.75 sub", y, "1.75 sub translate scale newpath 0.5 0.5 0.5 0 360 arc", g,
          "setgray stroke grestore", g, "setgray", x, y,
          "translate 0 45 315 {rotate 8 0 moveto 12 0 lineto stroke} for grestore");
 }
 
 void PScross(float x, float y, float s, float g, float lw)
 {
-    send("gsave", g, "setgray", lw, "setlinewidth 0 0 moveto", x, y, "lineto stroke", x, y, "translate", s,
+    sendParts("gsave", g, "setgray", lw, "setlinewidth 0 0 moveto", x, y, "lineto stroke", x, y, "translate", s,
          "neg 0 moveto", s, "0 lineto 0", s, "neg moveto 0", s, "lineto stroke grestore");
 }
 
 void PSskewbox2(float x, float y, float w, float /*q*/, float s)
 {
-    send(x, w, "sub", y, "moveto", w, w, "add 0 rlineto", x, x, "add neg", y, y, "add neg rlineto", w, w,
+    sendParts(x, w, "sub", y, "moveto", w, w, "add 0 rlineto", x, x, "add neg", y, y, "add neg rlineto", w, w,
          "add neg 0 rlineto closepath stroke", x, s, "sub", y, s, "sub moveto 0", s, s, "add rlineto", s, s,
          "add 0 rlineto 0", s, s, "add neg rlineto closepath fill");
 }

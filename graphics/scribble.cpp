@@ -25,8 +25,9 @@ namespace {
 // Arrow heads sit where the line is at least this far (in the drawn scale)
 // from its end, so that a ragged last stroke does not turn the head.
 constexpr float arrowReach = 7.0f;
-// π as the line family converts angles with it.
-constexpr float linePi = 3.1415f;
+// π as the line family converts angles with it, in float as the scribble's
+// arrow angles have always been worked out.
+constexpr float scribblePi = 3.1415f;
 
 const char* userPathOperator(std::uint8_t op)
 {
@@ -325,7 +326,7 @@ bool Scribble::draw()
         return std::sqrt(dx * dx + dy * dy) >= arrowReach;
     };
     auto angleFromTo = [&](Point from, Point to) {
-        return float(std::atan2((to.y - from.y) * sy, (to.x - from.x) * sx)) * 180.0f / linePi;
+        return float(std::atan2((to.y - from.y) * sy, (to.x - from.x) * sx)) * 180.0f / scribblePi;
     };
     const std::size_t last = path.size() - 1;
     if (arrow == 1 || arrow == 3) {

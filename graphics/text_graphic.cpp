@@ -10,6 +10,7 @@
 #include "platform/ps_written_later.h"
 #include "platform/rich_text.h"
 #include "platform/rtf.h"
+#include "platform/rtf_mime_data.h"
 #include "platform/string_table.h"
 #include "platform/text_postscript.h"
 #include "platform/unarchiver.h"
@@ -39,19 +40,6 @@ namespace {
 // them after the application object is gone.
 QTextDocument* sharedDrawText = nullptr;
 QTextDocument* sharedDrawText2 = nullptr;
-
-const char* const kRTFTypes[] = { "text/rtf", "application/rtf" };
-
-QByteArray rtfOfPasteboard(const QMimeData* pasteboard)
-{
-    if (!pasteboard)
-        return {};
-    for (const char* type : kRTFTypes) {
-        if (pasteboard->hasFormat(QLatin1StringView(type)))
-            return pasteboard->data(QLatin1StringView(type));
-    }
-    return {};
-}
 
 // The user's font for new texts.
 Font userFont()
@@ -125,7 +113,7 @@ const ClassInfo* TextGraphic::plainGraphic() const
 
 bool TextGraphic::canInitWithPasteboard(const QMimeData* pasteboard)
 {
-    return pasteboard && (!rtfOfPasteboard(pasteboard).isNull() || pasteboard->hasText());
+    return pasteboard && (!rtfOfMimeData(pasteboard).isNull() || pasteboard->hasText());
 }
 
 bool TextGraphic::isEditable() const
@@ -260,7 +248,7 @@ TextGraphic* TextGraphic::initWithContentsOfFile(const QString& path)
 
 TextGraphic* TextGraphic::initWithPasteboard(const QMimeData* pasteboard)
 {
-    const QByteArray rtf = rtfOfPasteboard(pasteboard);
+    const QByteArray rtf = rtfOfMimeData(pasteboard);
     if (!rtf.isNull())
         return initFromData(&rtf);
     if (!pasteboard || !pasteboard->hasText())
@@ -292,7 +280,7 @@ Rect TextGraphic::reinitFromFile(const QString& path)
 
 Rect TextGraphic::reinitWithPasteboard(const QMimeData* pasteboard)
 {
-    QByteArray data = rtfOfPasteboard(pasteboard);
+    QByteArray data = rtfOfMimeData(pasteboard);
     if (data.isNull() && pasteboard && pasteboard->hasText())
         data = pasteboard->text().toUtf8();
     if (data.isNull())

@@ -1,6 +1,7 @@
 #include "inspectors/drag_matrix.h"
 
 #include "platform/event_pump.h"
+#include "platform/scroll_area_of.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -23,14 +24,6 @@ namespace {
 QPoint widgetPoint(Point p)
 {
     return QPoint(int(std::floor(p.x)), int(std::floor(p.y)));
-}
-
-// The scroll area whose widget the matrix is.
-QScrollArea* scrollAreaOf(const QWidget* widget)
-{
-    QWidget* viewport = widget->parentWidget();
-    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
-    return area && area->widget() == widget ? area : nullptr;
 }
 
 // The scroll area that shows the matrix, itself or inside a view of

@@ -19,7 +19,7 @@ namespace {
 
 // The control named and sending its action to the target.
 template <class Control>
-Control* named(Control* control, const char* name, Object* target, const char* action)
+Control* namedWithAction(Control* control, const char* name, Object* target, const char* action)
 {
     control->setObjectName(QString::fromLatin1(name));
     control->setTargetAndAction(target, action);
@@ -30,7 +30,7 @@ Control* named(Control* control, const char* name, Object* target, const char* a
 
 NumberField* makeNumberField(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    auto* field = named(new NumberField(parent), name, target, action);
+    auto* field = namedWithAction(new NumberField(parent), name, target, action);
     field->setMaximumWidth(64);
     return field;
 }
@@ -40,7 +40,7 @@ namespace {
 Button* makeButton(ButtonType type, QWidget* parent, const char* name, const char* title, Object* target,
     const char* action)
 {
-    return named(new Button(type, QString::fromUtf8(title), parent), name, target, action);
+    return namedWithAction(new Button(type, QString::fromUtf8(title), parent), name, target, action);
 }
 
 } // namespace
@@ -64,14 +64,14 @@ Button* makeSwitch(QWidget* parent, const char* name, const char* title, Object*
 
 LineWidthView* makeLineWidth(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    auto* view = named(new LineWidthView(parent), name, target, action);
+    auto* view = namedWithAction(new LineWidthView(parent), name, target, action);
     view->setMinimumWidth(125);
     return view;
 }
 
 ColorWell* makeWell(QWidget* parent, const char* name, Object* target, const char* action)
 {
-    auto* well = named(new ColorWell(parent), name, target, action);
+    auto* well = namedWithAction(new ColorWell(parent), name, target, action);
     well->setFixedSize(well->sizeHint());
     return well;
 }

@@ -8,6 +8,7 @@
 #include "platform/button.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
+#include "platform/named_widget.h"
 #include "platform/number_field.h"
 #include "platform/slider.h"
 #include "platform/text_field.h"
@@ -41,13 +42,6 @@ MOLDRA_DEFINE_CLASS(ViewInspector, InspectorGV, 0,
 namespace {
 
 constexpr std::array<int, 16> gridLadder { 1, 2, 4, 6, 8, 9, 12, 14, 18, 24, 28, 36, 72, 108, 144, 255 };
-
-template <class Control>
-Control* named(Control* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 } // namespace
 

@@ -15,19 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 namespace moldra {
-
-namespace {
-
-bool somethingAt(const QString& path)
-{
-    struct stat st;
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-} // namespace
 
 QString AppTyphra::imageDirectory()
 {
@@ -49,7 +37,7 @@ QString AppTyphra::imageDirectory()
 QString AppTyphra::localDirectory()
 {
     const QString group = KNGetDefaultStringValue(QStringLiteral("GroupArtDirectory"));
-    if (somethingAt(group))
+    if (somethingAtPath(group))
         return group;
     const QString shared = QDir(sharedLibraryFolder()).filePath(QStringLiteral("Kestrin/Moldra/MoldraImages"));
     if (QFileInfo::exists(shared))

@@ -26,7 +26,6 @@
 #include <algorithm>
 
 #include <cerrno>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,17 +41,16 @@ MOLDRA_DEFINE_CLASS(Effects, Object, 0,
     info.addAction("deleteEffect:", actionOf(&Effects::deleteEffect));
     info.addAction("setResult:", actionOf(&Effects::setResult));)
 
+bool somethingAtPath(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 namespace {
 
 // An art file may hold pictures; anything larger is not art.
 constexpr qint64 maxArtBytes = qint64(1) << 30;
-
-// Something is at the path, a link that leads nowhere included.
-bool somethingAt(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 QString withoutExtension(const QString& name)
 {
@@ -102,7 +100,7 @@ Effects* Effects::buildEffectsListInKindUsing(Object*, const QString& where, con
     const bool isPath = where.startsWith(QLatin1Char('/')) || (where.size() > 1 && where.at(1) == QLatin1Char(':'));
     const QString folder = isPath ? where : QDir(resourceDirectory()).filePath(where);
     // Without its folder the menu copies nothing in: Add... stays disabled.
-    if (!somethingAt(folder) && !QDir().mkpath(folder))
+    if (!somethingAtPath(folder) && !QDir().mkpath(folder))
         return nullptr;
     folder_ = folder;
 

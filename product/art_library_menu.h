@@ -145,4 +145,8 @@ private:
     int resultColumn_ = 0;
 };
 
+// True when something is at `path`, a link that leads nowhere included: the
+// art folders are made only where nothing is.
+bool somethingAtPath(const QString& path);
+
 } // namespace moldra

@@ -15,9 +15,6 @@ namespace moldra {
 
 namespace {
 
-constexpr int NoOperation = 0;
-constexpr int GenericOperation = 4;
-
 std::optional<PasteboardURL> droppedURL(const DraggingInfo& info)
 {
     const QMimeData* data = info.draggingPasteboard();

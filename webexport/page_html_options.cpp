@@ -5,6 +5,7 @@
 #include "platform/color_panel.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
+#include "platform/named_widget.h"
 #include "platform/modal_session.h"
 #include "platform/number_field.h"
 #include "platform/panel.h"
@@ -50,13 +51,6 @@ PageHTMLOptions& PageHTMLOptions::shared()
 PageHTMLOptions::PageHTMLOptions() = default;
 
 namespace {
-
-template <class T>
-T* named(T* control, const char* name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 Matrix* radioMatrix(QWidget* parent, const char* name, const std::vector<std::pair<int, const char*>>& cells)
 {

@@ -1,5 +1,7 @@
 #include "webexport/trace_bitmap.h"
 
+#include "platform/failure_reason.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,36 +49,29 @@ int colorSamples(ColorModel model)
     return 0;
 }
 
-bool fail(std::string* error, const char* reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
 // Whether the stated layout lies within the data and within the limits.
 bool checkLayout(const TraceBitmap& b, ColorModel model, std::string* error)
 {
     if (b.pixelsWide < 0 || b.pixelsHigh < 0)
-        return fail(error, "The bitmap has a negative size.");
+        return failWithReason(error, "The bitmap has a negative size.");
     if (b.pixelsWide > kMaxTracedSide || b.pixelsHigh > kMaxTracedSide
         || (long long)b.pixelsWide * b.pixelsHigh > kMaxTracedPixels)
-        return fail(error, "The bitmap is too large to trace.");
+        return failWithReason(error, "The bitmap is too large to trace.");
     const int bits = b.bitsPerSample;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
-        return fail(error, "The bitmap's sample size cannot be traced.");
+        return failWithReason(error, "The bitmap's sample size cannot be traced.");
     if (model == ColorModel::Unknown)
-        return fail(error, "The bitmap's colour space cannot be traced.");
+        return failWithReason(error, "The bitmap's colour space cannot be traced.");
     if (b.samplesPerPixel != colorSamples(model) + (b.hasAlpha ? 1 : 0))
-        return fail(error, "The bitmap's samples do not match its colour space.");
+        return failWithReason(error, "The bitmap's samples do not match its colour space.");
     if (b.pixelsWide == 0 || b.pixelsHigh == 0)
         return true;
     const long long perRow = b.planar ? (long long)b.pixelsWide * bits : (long long)b.pixelsWide * bits * b.samplesPerPixel;
     if (b.bytesPerRow < (perRow + 7) / 8)
-        return fail(error, "The bitmap's rows are shorter than its pixels.");
+        return failWithReason(error, "The bitmap's rows are shorter than its pixels.");
     const long long planes = b.planar ? b.samplesPerPixel : 1;
     if ((long long)b.bytesPerRow * b.pixelsHigh * planes > (long long)b.data.size())
-        return fail(error, "The bitmap's data is shorter than its rows.");
+        return failWithReason(error, "The bitmap's data is shorter than its rows.");
     return true;
 }
 

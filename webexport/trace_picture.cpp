@@ -4,6 +4,8 @@
 #include "graphics/picture_postscript.h"
 #include "graphics/rot_image.h"
 
+#include "platform/failure_reason.h"
+
 #include <cmath>
 #include <memory>
 
@@ -11,19 +13,12 @@ namespace moldra {
 
 namespace {
 
-bool fail(std::string* error, const char* reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
 bool withinLimits(long long width, long long height, std::string* error)
 {
     if (width <= 0 || height <= 0)
-        return fail(error, "The picture has no pixels.");
+        return failWithReason(error, "The picture has no pixels.");
     if (width > kMaxTracedSide || height > kMaxTracedSide || width * height > kMaxTracedPixels)
-        return fail(error, "The picture is too large to trace.");
+        return failWithReason(error, "The picture is too large to trace.");
     return true;
 }
 
@@ -54,7 +49,7 @@ std::shared_ptr<const ImageRep> epsRepresentation(const RotImage& picture)
 std::optional<PreparedBitmap> bitmapForTracing(const QImage& pixels, std::string* error)
 {
     if (pixels.isNull()) {
-        fail(error, "The picture has no pixels.");
+        failWithReason(error, "The picture has no pixels.");
         return std::nullopt;
     }
     if (!withinLimits(pixels.width(), pixels.height(), error))
@@ -109,12 +104,12 @@ QImage renderedDrawing(const RotImage& picture)
 std::optional<PreparedBitmap> getBitMapFrom(const RotImage& picture, std::string* error)
 {
     if (!picture.isValid()) {
-        fail(error, "The picture is not valid.");
+        failWithReason(error, "The picture is not valid.");
         return std::nullopt;
     }
     const EPSImageRep* eps = picture.eps();
     if (!eps) {
-        fail(error, "The picture has nothing to draw.");
+        failWithReason(error, "The picture has nothing to draw.");
         return std::nullopt;
     }
     const Size size = eps->size();
@@ -122,7 +117,7 @@ std::optional<PreparedBitmap> getBitMapFrom(const RotImage& picture, std::string
         return std::nullopt;
     const QImage drawing = renderedDrawing(picture);
     if (drawing.isNull()) {
-        fail(error, "The PostScript server cannot draw the picture.");
+        failWithReason(error, "The PostScript server cannot draw the picture.");
         return std::nullopt;
     }
     return bitmapForTracing(drawing, error);

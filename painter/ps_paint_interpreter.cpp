@@ -545,11 +545,9 @@ PSPaintInterpreter::~PSPaintInterpreter() = default;
 
 PSPaintList PSPaintInterpreter::takeMarks()
 {
-    settleJoinedStrokes();
     settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
-    strokeJoinsAfter_ = 0;
     return marks;
 }
 
@@ -610,7 +608,6 @@ bool PSPaintInterpreter::run(QByteArrayView text)
             break;
         token(t, 0, plain);
     }
-    settleJoinedStrokes();
     settlePendingGlyphs();
     return !failed_;
 }
@@ -1220,18 +1217,8 @@ bool PSPaintInterpreter::settlePendingGlyphs()
     return true;
 }
 
-void PSPaintInterpreter::settleJoinedStrokes()
-{
-    if (!strokesJoined_)
-        return;
-    strokesJoined_ = false;
-    PSPaintMark& joined = marks_.last();
-    joined.path = joined.path.simplified();
-}
-
 bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
-    settleJoinedStrokes();
     if (!settlePendingGlyphs() || !roomForMark())
         return false;
     marks_.add(std::move(mark));
@@ -1485,31 +1472,9 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.color.setAlphaF(float(s.strokeAlpha));
     mark.clip = s.clip;
     mark.reach = box.adjusted(-1, -1, 1, 1);
-    // Opaque strokes one after another in one colour under one clip (a
-    // brush stroke's pieces, each its own width) are one mark: where they
-    // overlap, a pixel takes the coverage of their union, as the geometry
-    // has it, not one piece's edge laid over another's. A stroke's outline
-    // winds one way wherever it covers, whichever way its path runs, so
-    // the outlines together fill their union by the winding rule; but
-    // QPainter adds the coverage of overlapping outlines at their edges,
-    // so the joined outlines are made into the outline of their union
-    // once the mark is whole (settleJoinedStrokes).
-    if (joinsStrokes_ && strokeJoinsAfter_ > 0 && marks_.size() == strokeJoinsAfter_ && mark.color.alpha() == 255) {
-        PSPaintMark& last = marks_.last();
-        if (last.color == mark.color && last.clip == mark.clip
-            && last.path.elementCount() + outline.elementCount() <= kMaxPathElements) {
-            last.path.addPath(outline);
-            last.reach = last.reach.united(mark.reach);
-            strokesJoined_ = true;
-            return true;
-        }
-    }
     mark.path = std::move(outline);
     mark.path.setFillRule(Qt::WindingFill);
-    if (!addMark(std::move(mark)))
-        return false;
-    strokeJoinsAfter_ = marks_.size();
-    return true;
+    return addMark(std::move(mark));
 }
 
 bool PSPaintInterpreter::clip(Qt::FillRule rule)

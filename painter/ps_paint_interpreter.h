@@ -136,12 +136,6 @@ public:
     // shows. Marks painted n times finer than the screen they stand for
     // (to be reduced to it) take n, so that their lines are the screen's.
     void setThinnestLine(double pixels) { thinnestLine_ = pixels; }
-    // Whether opaque strokes one after another in one colour under one clip
-    // become one mark, inking their union once (addStrokeMark): yes by
-    // default. A reader whose marks are painted a few at a time, over what
-    // it painted before, turns it off, so that its strokes show the same
-    // however its text was cut.
-    void setJoinsStrokes(bool joins) { joinsStrokes_ = joins; }
     static constexpr double kThinnestLine = 1;
 
     // Whether `name` is one of the built-in operators.
@@ -250,8 +244,6 @@ private:
     // (if any) begun at `dashOffset` (user space).
     bool strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline);
     bool addStrokeMark(QPainterPath&& outline);
-    // The last mark's joined strokes made the outline of their union.
-    void settleJoinedStrokes();
     // The glyphs shown since the last mark made into marks; false when the
     // list has no room for them.
     bool settlePendingGlyphs();
@@ -337,13 +329,6 @@ private:
     bool leftOutGlyphs_ = false;
     bool cutToDrawnArea_ = false;
     double thinnestLine_ = kThinnestLine;
-    bool joinsStrokes_ = true;
-    // The count of marks when the last mark was a stroke's: a stroke made
-    // while it still stands may join that mark (addStrokeMark).
-    std::size_t strokeJoinsAfter_ = 0;
-    // Whether the last mark holds strokes joined and not yet made one
-    // outline.
-    bool strokesJoined_ = false;
     // Glyphs shown and not yet made into marks, with their colour and clip.
     std::unique_ptr<PSGlyphRun> pendingGlyphs_;
     PSPaintMark pendingGlyphsStyle_;

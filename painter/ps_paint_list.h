@@ -90,8 +90,6 @@ public:
     void append(const PSPaintList& other);
     void clear() { marks_.reset(); }
     const std::vector<PSPaintMark>& marks() const;
-    // The last mark, to be grown in place (the list is not empty).
-    PSPaintMark& last() { return own().back(); }
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid

@@ -9,11 +9,6 @@ PSPainterContext::PSPainterContext(QPainter& painter, const QTransform& deviceFr
     : painter_(painter)
     , interpreter_(deviceFromUser, procedures)
 {
-    // Each write's marks are painted at its end, over those of the writes
-    // before: a frame written a part at a time (a brush stroke's, growing
-    // as it is painted) shows as the same frame written whole only where
-    // strokes are never joined.
-    interpreter_.setJoinsStrokes(false);
 }
 
 void PSPainterContext::writeRaw(QByteArrayView text)

@@ -92,6 +92,26 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
+        // Strokes of one colour that overlap (a brush stroke's pieces, the
+        // outlines of letters set close on a curve, a zigzag's turns): each
+        // outline is a mark of its own, and where two overlap their edge
+        // pixels take coverage twice, as the geometry's union does not.
+        // Made the outline of their union (QPainterPath::simplified), they
+        // ink right, but at many times the cost of a brush page's render.
+        "Super Text, full circle, outlined at 25",
+        "Super Text, inner arc, outlined at 25",
+        "Super Text, outer arc, outlined at 25",
+        "Super Text, outer arc, outlined at 50",
+        "Super Text, rose, outlined at 25",
+        "brush at 25",
+        "brush at 50",
+        "brush at 100",
+        "brush up to 24 wide, half a point off the grid at 25",
+        "brush up to 24 wide, half a point off the grid at 50",
+        "brush, shadow and copies at 25",
+        "brush, shadow and copies at 50",
+        "brush, shadow and copies at 100",
+        "freehand zigzag at 25",
         // Lines under a pixel drawn a pixel wide where other ink of the
         // graphic runs along them: each is a mark of its own, and a mark's
         // partial coverage of a pixel is laid over what lies under it, so
@@ -133,8 +153,7 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // sides of a letter's stem a pixel apart or less): QPainter adds the
         // coverage of overlapping parts of a path at their edges, where the
         // geometry covers their union once (likely: so it is for a mitred
-        // zigzag in the painter's coverage test, which its outline made
-        // one shape mends, as for strokes joined in one mark).
+        // zigzag in the painter's coverage test).
         "Super Text, straight, outlined at 25",
         "Super Text, straight, outlined half a point at 25",
         // 4 % less ink at a fifth of a point of letter outline, lines

@@ -1474,6 +1474,7 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.reach = box.adjusted(-1, -1, 1, 1);
     mark.path = std::move(outline);
     mark.path.setFillRule(Qt::WindingFill);
+    mark.stroke = true;
     return addMark(std::move(mark));
 }
 

@@ -125,9 +125,81 @@ QImage clipCoverage(const PSPaintClip& clip, const QRect& area, bool antialias)
     return coverage;
 }
 
+// Whether `next` is inked as one with the strokes from `first` on: opaque
+// strokes of one colour under one clip.
+bool inkedAsOne(const PSPaintMark& first, const PSPaintMark& next)
+{
+    return first.stroke && next.stroke && first.color.alpha() == 255 && next.color == first.color
+        && next.clip == first.clip;
+}
+
+// The end of the strokes inked as one from `list[first]` on, within `end`:
+// `first` when it starts no run of two or more.
+std::size_t strokesInkedAsOne(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t end)
+{
+    std::size_t last = first + 1;
+    while (last < end && inkedAsOne(list[first], list[last]))
+        ++last;
+    return last - first > 1 ? last : first;
+}
+
+// Everything the marks `list[first]` to `list[last - 1]` may colour.
+QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
+{
+    QRectF reach;
+    for (std::size_t k = first; k < last; ++k)
+        reach |= list[k].reach;
+    return reach;
+}
+
+// Paints the strokes `list[first]` to `list[last - 1]`, of one colour, as
+// one over `area` (the painter's pixels; it maps them onto the device's by
+// whole pixels): each is covered on a picture of its own and the strokes'
+// picture takes, at each pixel, the largest coverage any gives it, laid
+// once. Strokes meet by overlapping (a brush stroke's pieces share their
+// round ends, letters outlined side by side their edges): where two
+// overlap, the outline of their union covers a pixel by about as much as
+// the one covering most, while laid one over the other they would cover
+// the pixels along both edges twice.
+void paintStrokesAsOne(
+    QPainter& painter, const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRect& area)
+{
+    QImage united(area.size(), QImage::Format_ARGB32_Premultiplied);
+    united.fill(Qt::transparent);
+    QImage piece(area.size(), QImage::Format_ARGB32_Premultiplied);
+    piece.fill(Qt::transparent);
+    // Taken before a painter opens the picture: none detaches it after.
+    uchar* pieceBits = piece.bits();
+    uchar* unitedBits = united.bits();
+    const qsizetype bytesPerLine = piece.bytesPerLine();
+    QPainter onPiece(&piece);
+    onPiece.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
+    onPiece.translate(-area.topLeft());
+    for (std::size_t k = first; k < last; ++k) {
+        const PSPaintMark& mark = list[k];
+        const QRect reached = (mark.reach.toAlignedRect() & area).translated(-area.topLeft());
+        if (reached.isEmpty())
+            continue;
+        onPiece.fillPath(copyOf(mark.path), mark.color);
+        // One colour premultiplied: the larger alpha is the larger pixel.
+        // The piece's picture is left clear for the next.
+        for (int y = reached.top(); y <= reached.bottom(); ++y) {
+            auto* from = reinterpret_cast<QRgb*>(pieceBits + y * bytesPerLine) + reached.left();
+            auto* to = reinterpret_cast<QRgb*>(unitedBits + y * bytesPerLine) + reached.left();
+            for (int x = 0; x < reached.width(); ++x) {
+                if (qAlpha(from[x]) > qAlpha(to[x]))
+                    to[x] = from[x];
+                from[x] = 0;
+            }
+        }
+    }
+    onPiece.end();
+    painter.drawImage(area.topLeft(), united);
+}
+
 } // namespace
 
-void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) const
+void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bool strokesOneByOne) const
 {
     const std::vector<PSPaintMark>& list = marks();
     // Marks shared with another list (one kept for later renders) may be
@@ -148,6 +220,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         }
         return *rectangularClip;
     };
+    // Strokes inked as one are covered on pictures of the device's pixels.
+    const bool unitesStrokes = !strokesOneByOne && translatesByWholePixels(painter);
     std::size_t i = 0;
     while (i < list.size()) {
         // Marks under one clip are painted together, the clip set once.
@@ -178,6 +252,12 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 // rectangles on the quarter-pixel grid are laid on it.
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
+                    if (const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k; last > k) {
+                        if (const QRect run = reachOf(list, k, last).toAlignedRect() & area; !run.isEmpty())
+                            paintStrokesAsOne(onLayer, list, k, last, run);
+                        k = last - 1;
+                        continue;
+                    }
                     const PSPaintMark& mark = list[k];
                     if (!mark.reach.intersects(layerArea))
                         continue;
@@ -198,12 +278,23 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
         bool clipSet = false;
         for (std::size_t k = i; k < end; ++k) {
             const PSPaintMark& mark = list[k];
-            if (!band.isEmpty() && !mark.reach.intersects(wanted))
+            const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k;
+            const QRectF reach = last > k ? reachOf(list, k, last) : mark.reach;
+            if (!band.isEmpty() && !reach.intersects(wanted)) {
+                if (last > k)
+                    k = last - 1;
                 continue;
+            }
             if (clip && !clipSet) {
                 painter.save();
                 applyClip(painter, clip, ownCopies);
                 clipSet = true;
+            }
+            if (last > k) {
+                if (const QRect area = reach.toAlignedRect() & paintedArea(painter, band); !area.isEmpty())
+                    paintStrokesAsOne(painter, list, k, last, area);
+                k = last - 1;
+                continue;
             }
             // An opaque rectangle on the quarter-pixel grid, laid on the
             // image where it may be: the pixels QPainter's fill gives.

@@ -38,7 +38,7 @@ struct PSPaintMark {
     // reference, its release drops it: atomics for each) instead of moving.
     PSPaintMark(PSPaintMark&& other) noexcept
         : color(other.color), picture(std::move(other.picture)), pictureAt(other.pictureAt),
-          clip(std::move(other.clip)), reach(other.reach), rectangle(other.rectangle)
+          clip(std::move(other.clip)), reach(other.reach), rectangle(other.rectangle), stroke(other.stroke)
     {
         path.swap(other.path);
     }
@@ -63,6 +63,9 @@ struct PSPaintMark {
     // grid its pixels are laid without QPainter's rasteriser, to the same
     // values (layRectangle).
     std::optional<QRectF> rectangle;
+    // Set for a stroke's outline: strokes one after another in one opaque
+    // colour under one clip are inked as one (PSPaintList::paint).
+    bool stroke = false;
 
     // The shape the mark fills or strokes: `path`, or the rectangle's path
     // where the mark is a rectangle (a path of its own, made for the call).
@@ -93,13 +96,17 @@ public:
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid
-    // through the clip once. The painter's own clip, set by the caller, stays
-    // under every mark's. QPainter keeps caches inside the paths it is given:
+    // through the clip once. Opaque strokes one after another in one colour
+    // under one clip are inked as one, each pixel taking the largest
+    // coverage any of them gives it; with `strokesOneByOne` each is laid
+    // over what was painted before, as marks painted a few at a time must
+    // be to show the same however they were cut. The painter's own clip,
+    // set by the caller, stays under every mark's. QPainter keeps caches inside the paths it is given:
     // marks are always painted from copies of their paths, and several
     // threads may paint one list at once when each passes `ownCopies`, which
     // copies the clip paths too (always done for marks shared with another
     // list).
-    void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false) const;
+    void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false, bool strokesOneByOne = false) const;
 
 private:
     // The marks, this list's alone.

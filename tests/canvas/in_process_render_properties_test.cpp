@@ -92,26 +92,20 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        // Strokes of one colour that overlap (a brush stroke's pieces, the
-        // outlines of letters set close on a curve, a zigzag's turns): each
-        // outline is a mark of its own, and where two overlap their edge
-        // pixels take coverage twice, as the geometry's union does not.
-        // Made the outline of their union (QPainterPath::simplified), they
-        // ink right, but at many times the cost of a brush page's render.
+        // Letters outlined a pixel wide and set close on a curve: each
+        // letter's outline is one path, and QPainter adds the coverage of
+        // the path's overlapping parts (one contour's band over another's)
+        // at their edges, where the geometry covers their union once.
         "Super Text, full circle, outlined at 25",
         "Super Text, inner arc, outlined at 25",
         "Super Text, outer arc, outlined at 25",
         "Super Text, outer arc, outlined at 50",
         "Super Text, rose, outlined at 25",
+        // A brush stroke's pieces are inked as one, each pixel taking the
+        // largest coverage any piece gives it: pieces shorter than a pixel
+        // and a pixel wide ink 4.5 % less than their union, where one
+        // piece's edge hands over to the next's within a pixel.
         "brush at 25",
-        "brush at 50",
-        "brush at 100",
-        "brush up to 24 wide, half a point off the grid at 25",
-        "brush up to 24 wide, half a point off the grid at 50",
-        "brush, shadow and copies at 25",
-        "brush, shadow and copies at 50",
-        "brush, shadow and copies at 100",
-        "freehand zigzag at 25",
         // Lines under a pixel drawn a pixel wide where other ink of the
         // graphic runs along them: each is a mark of its own, and a mark's
         // partial coverage of a pixel is laid over what lies under it, so

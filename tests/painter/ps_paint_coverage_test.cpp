@@ -94,12 +94,15 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
     const struct {
         const char* what;
         QByteArray postScript;
-        // Zooms where strokes of one colour overlap (one stroke drawn a
-        // pixel wide at its turns, or pieces of a brush stroke): QPainter
-        // adds the coverage of overlapping outlines at their edges, where
-        // the geometry covers their union once, so they ink more than their
-        // geometry there (a known fault).
-        std::set<double> overlapsAt = {};
+        // Zooms where the ink is known to be more than 3 % off. One
+        // stroke's outline that overlaps itself (a stroke drawn a pixel
+        // wide at its turns) inks more: QPainter adds the coverage of a
+        // path's overlapping parts at their edges, where the geometry
+        // covers their union once. Pieces of a brush stroke shorter than a
+        // pixel and a pixel wide ink less: each pixel takes the largest
+        // coverage any piece gives it, less than their union's where one
+        // piece's edge hands over to the next's within the pixel.
+        std::set<double> inkOffAt = {};
     } cases[] = {
         { "a rectangle off the pixel grid", "0 setgray 3.3 4.1 17.45 9.8 rectfill" },
         { "an oval", "0 setgray newpath 20 20 13.3 0 360 arc closepath fill" },
@@ -112,7 +115,7 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "a clipped fill", "newpath 20 20 12 0 360 arc closepath clip 0 setgray 0 14 40 12 rectfill" },
         { "text", "0 setgray /Helvetica-Bold 16 selectfont 2 12 moveto (Mo) show" },
         { "turned text", "0 setgray /Times-Roman 14 selectfont 20 4 translate 40 rotate 0 0 moveto (Wag) show" },
-        { "a brush stroke's pieces", brushPieces(), { 0.25, 1.0 } },
+        { "a brush stroke's pieces", brushPieces(), { 0.25 } },
     };
     for (const double zoom : { 0.25, 1.0, 2.0, 4.0, 16.0 }) {
         for (const auto& c : cases) {
@@ -123,8 +126,8 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
             const Ink painted = inkOf(paintedAt(c.postScript, 40, zoom));
             const Ink exact = inkOf(paintedAt(c.postScript, 40, zoom, fine));
             ASSERT_GT(exact.sum, 0) << c.what << " at " << zoom;
-            if (c.overlapsAt.count(zoom))
-                EXPECT_GT(painted.sum / exact.sum, 1.03) << c.what << " at " << zoom << ": keeps to its ink now";
+            if (c.inkOffAt.count(zoom))
+                EXPECT_GT(std::abs(painted.sum / exact.sum - 1), 0.03) << c.what << " at " << zoom << ": keeps to its ink now";
             else
                 EXPECT_NEAR(painted.sum / exact.sum, 1.0, 0.03) << c.what << " at " << zoom;
             EXPECT_NEAR(painted.centroid.x(), exact.centroid.x(), 0.5) << c.what << " at " << zoom;

@@ -125,5 +125,33 @@ TEST(PSPainterContext, TakesTheContextsOwnWritesAndAlpha)
     EXPECT_NEAR(painted.green(), 128, 2);
 }
 
+// A brush stroke grows a piece or two a frame, each frame painting its new
+// pieces over the picture of the last: the pieces written a few at a time
+// show as they do written at once.
+TEST(PSPainterContext, StrokesWrittenAPartAtATimeShowAsWrittenWhole)
+{
+    const QByteArray pieces[] = {
+        "0 setgray 1 setlinecap 1 setlinejoin 4.3 20.2 moveto 2 setlinewidth 10.3 24.1 lineto stroke ",
+        "10.3 24.1 moveto 1.5 setlinewidth 11.1 23.6 lineto stroke 11.1 23.6 moveto 3 setlinewidth 17.7 19.6 lineto stroke ",
+        "17.7 19.6 moveto 0.7 setlinewidth 25.2 26.3 lineto stroke ",
+    };
+    const auto painted = [&](bool apart) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PSPainterContext context(painter, QTransform(1, 0, 0, -1, 0, 40));
+        if (apart) {
+            for (const QByteArray& piece : pieces)
+                context.writeRaw(piece);
+        } else {
+            context.writeRaw(pieces[0] + pieces[1] + pieces[2]);
+        }
+        EXPECT_FALSE(context.failed()) << context.failedToken().constData();
+        return image;
+    };
+    EXPECT_EQ(painted(true), painted(false));
+}
+
 } // namespace
 } // namespace moldra

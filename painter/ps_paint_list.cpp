@@ -126,7 +126,10 @@ QImage clipCoverage(const PSPaintClip& clip, const QRect& area, bool antialias)
 }
 
 // Whether `next` is inked as one with the strokes from `first` on: opaque
-// strokes of one colour under one clip.
+// strokes of one colour under one clip. Fills are not: fills of one colour
+// abut (a shape cut in pieces), where a pixel takes the sum of their
+// coverages, and the largest would leave a seam; glyphs add theirs in runs
+// of their own.
 bool inkedAsOne(const PSPaintMark& first, const PSPaintMark& next)
 {
     return first.stroke && next.stroke && first.color.alpha() == 255 && next.color == first.color
@@ -157,10 +160,11 @@ QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::siz
 // whole pixels): each is covered on a picture of its own and the strokes'
 // picture takes, at each pixel, the largest coverage any gives it, laid
 // once. Strokes meet by overlapping (a brush stroke's pieces share their
-// round ends, letters outlined side by side their edges): where two
-// overlap, the outline of their union covers a pixel by about as much as
-// the one covering most, while laid one over the other they would cover
-// the pixels along both edges twice.
+// round ends, letters outlined side by side their edges): where their
+// edges run alike through a pixel, the outline of their union covers it as
+// much as the one covering most (a little more where one's edge hands over
+// to the next's within the pixel), while laid one over the other they
+// would cover the pixels along both edges twice.
 void paintStrokesAsOne(
     QPainter& painter, const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRect& area)
 {

@@ -43,13 +43,24 @@ QImage paintedPage(const GraphicPtr& g, float zoom, const QRect& window = {})
 
 // The window painted `factor` times finer, as the exact geometry of what
 // the screen shows: its lines under a pixel of the screen drawn a pixel of
-// the screen wide, as the screen draws them.
+// the screen wide, as the screen draws them, and its curves flattened into
+// the screen's chords (flattenpath's chords are finer on a finer device,
+// and text set along a path turns each letter to the chord it stands on:
+// painted finer, accents high above the path stood a pixel apart at 1600 %).
 QImage finerPage(const GraphicPtr& g, float zoom, int factor, const QRect& window)
 {
-    struct ScreenLines {
-        explicit ScreenLines(int factor) { setThinnestLine(factor); }
-        ~ScreenLines() { setThinnestLine(PSPaintInterpreter::kThinnestLine); }
-    } lines(factor);
+    struct ScreenPixels {
+        explicit ScreenPixels(int factor)
+        {
+            setThinnestLine(factor);
+            setFlatteningPixel(factor);
+        }
+        ~ScreenPixels()
+        {
+            setThinnestLine(PSPaintInterpreter::kThinnestLine);
+            setFlatteningPixel(1);
+        }
+    } pixels(factor);
     return paintedPage(g, zoom * float(factor), QRect(window.topLeft() * factor, window.size() * factor));
 }
 
@@ -185,9 +196,6 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // The centroid of one letter's stretch 0.52 pixel off (half a
         // pixel allowed); the cause is not found yet.
         "Super Text, rose, step-filled across, skewed at 200",
-        // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
-        // accented letters alone; the cause is not found yet.
-        "path text, accented letters at 1600",
         // Arcs' outlines (half a point and 3 points) ink 2 to 3.5 % less,
         // their centroids 0.6 pixel off, and the effect oval's outline
         // 3.4 % less; the cause is not found yet.

@@ -38,12 +38,18 @@ bool renderingOnServerOnly()
 namespace {
 
 std::atomic<double> thinnestLine { PSPaintInterpreter::kThinnestLine };
+std::atomic<double> flatteningPixel { 1 };
 
 } // namespace
 
 void setThinnestLine(double pixels)
 {
     thinnestLine = pixels;
+}
+
+void setFlatteningPixel(double pixels)
+{
+    flatteningPixel = pixels;
 }
 
 const PSPaintProcedures& painterProcedures()
@@ -80,6 +86,7 @@ PSPaintKept::Reading readingOf(QByteArrayView prefix, QByteArrayView text, const
     // (it knows every operator of it) or the server renders it.
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
     interpreter.setThinnestLine(thinnestLine);
+    interpreter.setFlatteningPixel(flatteningPixel);
     // At large zooms a paragraph's glyphs mostly fall outside the window:
     // only those that show are drawn.
     if (drawnArea)
@@ -106,9 +113,9 @@ std::optional<PSPaintList> keptPaintListOf(QByteArrayView prefix, QByteArrayView
     const QTransform& deviceFromUser, const char* what, std::optional<QRect> drawnArea)
 {
     // Only readings for the screen are kept: one painted finer to stand for
-    // it draws its thin lines otherwise, under a transform a screen render
-    // may also use.
-    if (thinnestLine != PSPaintInterpreter::kThinnestLine)
+    // it draws its thin lines and cuts its curves otherwise, under a
+    // transform a screen render may also use.
+    if (thinnestLine != PSPaintInterpreter::kThinnestLine || flatteningPixel != 1)
         return paintListOf(prefix, text, deviceFromUser, what, drawnArea);
     return PSPaintKept::marksOf(prefix, text, deviceFromUser, drawnArea,
         [&] { return readingOf(prefix, text, deviceFromUser, what, drawnArea); });

@@ -33,6 +33,12 @@ bool renderingOnServerOnly();
 // the screen it stands for, to be reduced to it, is painted with n. For
 // tests that hold the screen's pictures to such finer ones.
 void setThinnestLine(double pixels);
+// Curves are flattened (flattenpath) within a part of this many pixels, in
+// every render of the process from now on
+// (PSPaintInterpreter::setFlatteningPixel): by default one. A picture
+// painted n times finer than the screen it stands for is painted with n,
+// so that its chords are the screen's.
+void setFlatteningPixel(double pixels);
 
 // The procedure set's procedures, read once.
 const PSPaintProcedures& painterProcedures();

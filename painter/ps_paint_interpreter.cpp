@@ -860,7 +860,8 @@ bool PSPaintInterpreter::flattenPath()
         const QPointF p(e.x, e.y);
         if (e.type == QPainterPath::CurveToElement) {
             const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
-            const int pieces = curvePieces(last, p, c2, end, std::min(s.flatness, kFlattenedWithin));
+            const int pieces
+                = curvePieces(last, p, c2, end, std::min(s.flatness, kFlattenedWithin) * flatteningPixel_);
             for (int k = 1; k <= pieces; ++k) {
                 if (!add(k == pieces ? end : cubicPoint(last, p, c2, end, double(k) / pieces), false))
                     return false;

@@ -138,6 +138,14 @@ public:
     void setThinnestLine(double pixels) { thinnestLine_ = pixels; }
     static constexpr double kThinnestLine = 1;
 
+    // How many device pixels make the pixel flattenpath's chords are held
+    // to: by default one. Marks painted n times finer than the screen they
+    // stand for take n: flattenpath then cuts a curve into the screen's own
+    // chords, and what a program walks along them (text set along a path,
+    // each letter turned to the chord it stands on) stands and turns as on
+    // the screen.
+    void setFlatteningPixel(double pixels) { flatteningPixel_ = pixels; }
+
     // Whether `name` is one of the built-in operators.
     static bool isBuiltIn(QByteArrayView name);
 
@@ -329,6 +337,7 @@ private:
     bool leftOutGlyphs_ = false;
     bool cutToDrawnArea_ = false;
     double thinnestLine_ = kThinnestLine;
+    double flatteningPixel_ = 1;
     // Glyphs shown and not yet made into marks, with their colour and clip.
     std::unique_ptr<PSGlyphRun> pendingGlyphs_;
     PSPaintMark pendingGlyphsStyle_;

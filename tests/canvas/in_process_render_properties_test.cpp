@@ -43,13 +43,24 @@ QImage paintedPage(const GraphicPtr& g, float zoom, const QRect& window = {})
 
 // The window painted `factor` times finer, as the exact geometry of what
 // the screen shows: its lines under a pixel of the screen drawn a pixel of
-// the screen wide, as the screen draws them.
+// the screen wide, as the screen draws them, and its curves flattened into
+// the screen's chords (flattenpath's chords are finer on a finer device,
+// and text set along a path turns each letter to the chord it stands on:
+// painted finer, accents high above the path stood a pixel apart at 1600 %).
 QImage finerPage(const GraphicPtr& g, float zoom, int factor, const QRect& window)
 {
-    struct ScreenLines {
-        explicit ScreenLines(int factor) { setThinnestLine(factor); }
-        ~ScreenLines() { setThinnestLine(PSPaintInterpreter::kThinnestLine); }
-    } lines(factor);
+    struct ScreenPixels {
+        explicit ScreenPixels(int factor)
+        {
+            setThinnestLine(factor);
+            setFlatteningPixel(factor);
+        }
+        ~ScreenPixels()
+        {
+            setThinnestLine(PSPaintInterpreter::kThinnestLine);
+            setFlatteningPixel(1);
+        }
+    } pixels(factor);
     return paintedPage(g, zoom * float(factor), QRect(window.topLeft() * factor, window.size() * factor));
 }
 
@@ -150,8 +161,13 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // zigzag in the painter's coverage test).
         "Super Text, straight, outlined at 25",
         "Super Text, straight, outlined half a point at 25",
-        // 4 % less ink at a fifth of a point of letter outline, lines
-        // widened to a pixel; the cause is not found yet.
+        // Courier's letters outlined a point wide, drawn a pixel wide: the
+        // sides of a stroke lie under a pixel apart, so each outline
+        // overlaps itself and its overlapping parts add their coverage at
+        // their edges (some 8 % more ink), while QPainter's coarse chords of
+        // the outlines' curves ink some 4 % less. Filled as their union, cut
+        // into chords within a sixteenth of a pixel, the letters keep to
+        // their geometry.
         "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
         // Dashes of a line under a pixel, drawn a pixel wide: 5 to 46 % too
         // much ink (the rectangle's and round box's frames most); the
@@ -172,16 +188,22 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "polygon with a spike at 50",
         "small quarter-point oval at 100",
         "small quarter-point oval at 25",
-        // The button's ink 3.7 to 4.5 % short and its centroid 0.3 to 0.4
-        // pixel off; the cause is not found yet.
+        // Marks of different colours that share a pixel: each lays its
+        // share of the pixel over what lies under it, so the share of the
+        // mark under it is dimmed where the geometry keeps it whole. The
+        // button's bevel is strips a point wide side by side: at 25 % its
+        // right edge's pixels hold a quarter of black, a quarter of dark
+        // grey and half of light grey, and ink 0.34 of a pixel's darkness
+        // where the geometry inks 0.58; its dark right and bottom edges
+        // fade (3.7 to 4.5 % short, centroid 0.3 to 0.43 pixel up and left).
         "box graphic, button at 25",
         "box graphic, button at 50",
-        // The centroid of one letter's stretch 0.52 pixel off (half a
-        // pixel allowed); the cause is not found yet.
+        // A stepped fill's 24 steps nested, each reaching to the fill's far
+        // side, which the skewed letter crosses: in a pixel on that common
+        // edge each step covers the same share a, and laid one over
+        // another they cover 1 - (1 - a)^24 of it, in a mixture of their
+        // colours (a letter's stretch 0.52 pixel off).
         "Super Text, rose, step-filled across, skewed at 200",
-        // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
-        // accented letters alone; the cause is not found yet.
-        "path text, accented letters at 1600",
         // Arcs' outlines (half a point and 3 points) ink 2 to 3.5 % less,
         // their centroids 0.6 pixel off, and the effect oval's outline
         // 3.4 % less; the cause is not found yet.

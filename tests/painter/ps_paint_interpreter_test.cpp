@@ -419,6 +419,26 @@ TEST(PSPaintInterpreter, MeasuresAdvancesFromTheMetricsAndFlattensCurvesWithinTh
             EXPECT_LE(std::hypot(middle.x() - curve.x(), middle.y() - curve.y()), 1.0 / 16) << flat;
         }
     }
+
+    // Painted n times finer to stand for the screen, with a flattening
+    // pixel of n, the curve is cut into the screen's own chords: what is
+    // walked along them stands and turns as on the screen. Without it the
+    // finer device cuts finer chords.
+    const auto chordEndsAt = [](double scale, double flatteningPixel) {
+        PSPaintInterpreter interpreter(QTransform(scale, 0, 0, -scale, 0, 400 * scale));
+        interpreter.setFlatteningPixel(flatteningPixel);
+        EXPECT_TRUE(interpreter.run("newpath 10.3 10.2 moveto 13 58 58 59 120.1 12.4 curveto flattenpath"
+                                    " {1 1 rectfill} {1 1 rectfill} {pop pop pop pop pop pop} {} pathforall"));
+        std::vector<QPointF> ends;
+        for (const PSPaintMark& mark : interpreter.marks().marks()) {
+            const QRectF box = mark.shape().controlPointRect();
+            ends.push_back(QPointF(box.left() / scale, 400 - box.bottom() / scale));
+        }
+        return ends;
+    };
+    const std::vector<QPointF> onScreen = chordEndsAt(1, 1);
+    near(chordEndsAt(4, 4), onScreen, "chords painted 4 times finer for the screen");
+    EXPECT_GT(chordEndsAt(4, 1).size(), onScreen.size());
 }
 
 // Small glyphs ink their outlines' area: a line of text of 2.5 and 4.5

@@ -34,6 +34,18 @@ void PSPaintList::append(const PSPaintList& other)
     mine.insert(mine.end(), theirs.begin(), theirs.end());
 }
 
+void PSPaintList::dropHiddenBy(const PSPaintMark& later)
+{
+    if (isEmpty() || later.picture || later.rectangle || later.color.alpha() != 255 || later.path.isEmpty())
+        return;
+    const auto hidden = [&](const PSPaintMark& earlier) {
+        return !earlier.picture && !earlier.rectangle && earlier.clip == later.clip
+            && earlier.path.elementCount() == later.path.elementCount() && earlier.path == later.path;
+    };
+    while (!isEmpty() && hidden(marks().back()))
+        own().pop_back();
+}
+
 namespace {
 
 // A path that shares nothing with `path`.

@@ -1,5 +1,6 @@
 #include "canvas/in_process_render.h"
 
+#include "graphics/own_picture_role.h"
 #include "graphics/ps_init.h"
 #include "painter/ps_paint_kept.h"
 
@@ -45,6 +46,7 @@ std::atomic<double> flatteningPixel { 1 };
 void setThinnestLine(double pixels)
 {
     thinnestLine = pixels;
+    setPicturesThinnestLine(pixels);
 }
 
 void setFlatteningPixel(double pixels)

@@ -28,8 +28,9 @@ namespace moldra {
 bool renderingOnServerOnly();
 
 // Lines thinner than this many pixels are painted this wide, in every
-// render of the process from now on (PSPaintInterpreter::setThinnestLine):
-// by default one, the screen's pixel. A picture painted n times finer than
+// render of the process from now on (PSPaintInterpreter::setThinnestLine),
+// and the graphics' own pictures leave room for them past their extents
+// (setPicturesThinnestLine): by default one, the screen's pixel. A picture painted n times finer than
 // the screen it stands for, to be reduced to it, is painted with n. For
 // tests that hold the screen's pictures to such finer ones.
 void setThinnestLine(double pixels);

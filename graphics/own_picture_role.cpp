@@ -1,5 +1,7 @@
 #include "graphics/own_picture_role.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace moldra {
@@ -11,6 +13,8 @@ std::unique_ptr<OwnPictureMakerRole>& maker()
     static std::unique_ptr<OwnPictureMakerRole> registered;
     return registered;
 }
+
+std::atomic<double> picturesThinnestLine { 1 };
 
 } // namespace
 
@@ -46,11 +50,17 @@ QImage pictureInOneStep(OwnPictureRole& graphic, float zoom, Rect* pageRect)
 Rect pictureRectAtZoom(const Rect& extent, float zoom)
 {
     const double z = zoom;
-    const double left = std::floor(z * extent.origin.x) - 1;
-    const double bottom = std::floor(z * extent.origin.y) - 1;
-    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + 1;
-    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + 1;
+    const double margin = std::max(1.0, std::ceil(picturesThinnestLine / 2));
+    const double left = std::floor(z * extent.origin.x) - margin;
+    const double bottom = std::floor(z * extent.origin.y) - margin;
+    const double right = std::ceil(z * (double(extent.origin.x) + extent.size.width)) + margin;
+    const double top = std::ceil(z * (double(extent.origin.y) + extent.size.height)) + margin;
     return Rect(float(left / z), float(bottom / z), float((right - left) / z), float((top - bottom) / z));
+}
+
+void setPicturesThinnestLine(double pixels)
+{
+    picturesThinnestLine = pixels;
 }
 
 QSize picturePixelsAtZoom(const Rect& pageRect, float zoom)

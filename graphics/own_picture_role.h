@@ -118,9 +118,15 @@ int ownPictureServers();
 
 // The page rectangle of a picture of `extent` at the zoom: rounded out to
 // whole device pixels, and one pixel more on every side (anti-aliasing
-// colours a pixel beside an edge that lies on a pixel's border), so that the
-// renderer lays it without scaling on the pixel grid a direct render uses.
+// colours a pixel beside an edge that lies on a pixel's border), or half the
+// thinnest line where that is more (a line thinner than it, drawn that wide,
+// reaches so far past the extent), so that the renderer lays it without
+// scaling on the pixel grid a direct render uses.
 Rect pictureRectAtZoom(const Rect& extent, float zoom);
+// The thinnest line pictures are drawn with, in device pixels: by default
+// the painter's, a pixel (set with it by canvas/in_process_render.h's
+// setThinnestLine).
+void setPicturesThinnestLine(double pixels);
 // The pixels of a picture of that page rectangle at the zoom; empty when it
 // would exceed kOwnPictureSideLimit a side or kOwnPicturePixelLimit in all
 // (a large graphic at a high zoom then draws directly, once per render).

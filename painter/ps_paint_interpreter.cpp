@@ -1222,6 +1222,7 @@ bool PSPaintInterpreter::addMark(PSPaintMark&& mark)
 {
     if (!settlePendingGlyphs() || !roomForMark())
         return false;
+    marks_.dropHiddenBy(mark);
     marks_.add(std::move(mark));
     return true;
 }

@@ -34,6 +34,33 @@ void PSPaintList::append(const PSPaintList& other)
     mine.insert(mine.end(), theirs.begin(), theirs.end());
 }
 
+void PSPaintList::dropHiddenBy(const PSPaintMark& later)
+{
+    if (isEmpty() || later.picture || later.rectangle || later.color.alpha() != 255 || later.path.isEmpty())
+        return;
+    // The same outline is the same elements (the stroker made both from
+    // the same path and width): compared exactly, from the first, where
+    // other outlines mostly differ already. Not QPainterPath's ==, which
+    // first works out a bounding rectangle of each.
+    const auto sameOutline = [&](const QPainterPath& path) {
+        const int count = path.elementCount();
+        if (count != later.path.elementCount() || path.fillRule() != later.path.fillRule())
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const QPainterPath::Element a = path.elementAt(i), b = later.path.elementAt(i);
+            if (a.type != b.type || a.x != b.x || a.y != b.y)
+                return false;
+        }
+        return true;
+    };
+    const auto hidden = [&](const PSPaintMark& earlier) {
+        return !earlier.picture && !earlier.rectangle && earlier.clip == later.clip && earlier.reach == later.reach
+            && sameOutline(earlier.path);
+    };
+    while (!isEmpty() && hidden(marks().back()))
+        own().pop_back();
+}
+
 namespace {
 
 // A path that shares nothing with `path`.

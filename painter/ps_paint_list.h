@@ -88,6 +88,13 @@ public:
     bool isEmpty() const { return !marks_ || marks_->empty(); }
     std::size_t size() const { return marks_ ? marks_->size() : 0; }
     void add(PSPaintMark&& mark) { own().push_back(std::move(mark)); }
+    // Drops the marks at the end of the list that `later`, an opaque mark
+    // about to be added, hides wholly: those of the same outline under the
+    // same clip (a path stroked several times in several colours, each
+    // stroke drawn the thinnest line wide). Painted, each would show
+    // through the later one's partial coverage of the pixels along its
+    // edges, where the later alone covers their area.
+    void dropHiddenBy(const PSPaintMark& later);
     // A new empty mark at the end, to be made in place (no mark moved in).
     PSPaintMark& addEmpty() { return own().emplace_back(); }
     void append(const PSPaintList& other);

@@ -117,32 +117,26 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // and a pixel wide ink 4.5 % less than their union, where one
         // piece's edge hands over to the next's within a pixel.
         "brush at 25",
-        // Lines under a pixel drawn a pixel wide where other ink of the
-        // graphic runs along them: each is a mark of its own, and a mark's
-        // partial coverage of a pixel is laid over what lies under it, so
-        // along a shared edge the colour beneath shows through where the
-        // geometry shows the top one alone (likely, not confirmed case by
-        // case). Neon strokes its path several times in several colours,
-        // under a pixel all drawn the same pixel wide:
-        "arc, unfilled, neon, copies and shadow at 25",
-        "effect curve, every effect at 25",
+        // Neon strokes its path several times in several colours, wide and
+        // dark to narrow and light. Those under a pixel are all drawn a
+        // pixel wide, one outline: the last hides the others, which are
+        // left out. Those a little over a pixel are other outlines whose
+        // edges run a fraction of a pixel from the top one's: each is a
+        // mark of its own, and the top one's partial coverage of a pixel
+        // along its edge is laid over theirs, so their colour shows through
+        // where the geometry shows the top colour and a sliver of theirs.
         "effect curve, neon at 25",
         "effect curve, neon at 50",
         "effect line, neon at 25",
         "effect line, neon at 50",
-        "effect oval, neon and shadow at 25",
-        "effect oval, neon and shadow at 50",
         "effect oval, neon at 25",
-        "effect oval, neon at 50",
-        "effect round box, neon at 25",
         "effect round box, neon at 50",
-        "freehand line, every effect at 25",
-        "group of effect graphics at 25",
-        "poly-spline, every effect at 25",
-        "polyline, every effect at 25",
-        "star, every effect at 25",
-        // A fill and its outline a pixel wide on its edge (letters filled
-        // and outlined, an effect shape's frame over its fill):
+        // One stroke whose outline, a pixel wide, overlaps itself (the two
+        // sides of a letter's stem a pixel apart or less, a star's crossings
+        // and points): QPainter adds the coverage of overlapping parts of a
+        // path at their edges, where the geometry covers their union once.
+        // Letters filled and outlined ink as much too much as those only
+        // outlined: the fill under the outline adds nothing to it.
         "Super Text, full circle, outlined and filled at 25",
         "Super Text, inner arc, flipped across, outlined and filled at 25",
         "Super Text, inner arc, outlined and filled at 25",
@@ -151,16 +145,9 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "Super Text, rose, outlined half a point and filled at 25",
         "Super Text, rose, skewed and squeezed, outlined and filled at 25",
         "Super Text, straight, outlined and filled at 25",
-        "effect rectangle, fill left to right at 25",
-        "effect round box, filled, thin outline off the grid at 25",
-        "star at 25",
-        // One stroke whose outline, a pixel wide, overlaps itself (the two
-        // sides of a letter's stem a pixel apart or less): QPainter adds the
-        // coverage of overlapping parts of a path at their edges, where the
-        // geometry covers their union once (likely: so it is for a mitred
-        // zigzag in the painter's coverage test).
         "Super Text, straight, outlined at 25",
         "Super Text, straight, outlined half a point at 25",
+        "star at 25",
         // Courier's letters outlined a point wide, drawn a pixel wide: the
         // sides of a stroke lie under a pixel apart, so each outline
         // overlaps itself and its overlapping parts add their coverage at
@@ -169,18 +156,6 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // into chords within a sixteenth of a pixel, the letters keep to
         // their geometry.
         "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
-        // Dashes of a line under a pixel, drawn a pixel wide: 5 to 46 % too
-        // much ink (the rectangle's and round box's frames most); the
-        // cause is not found yet.
-        "effect oval, dashed outline at 25",
-        "effect oval, dashed outline of 1 at 25",
-        "effect oval, dashed outline of 1.4 at 25",
-        "effect oval, skewed, dashed outline at 25",
-        "effect rectangle, dashed outline of 2 at 25",
-        "effect rectangle, dashed thin outline at 100",
-        "effect rectangle, dashed thin outline at 25",
-        "effect rectangle, dashed thin outline at 50",
-        "effect round box, dashed outline at 25",
         // A polygon's spike under a pixel wide: centroid 0.52 to 0.56 pixel
         // off; a quarter-point oval 9 pixels across, 3 to 10 % short of its
         // ink. Causes not found yet.

@@ -101,7 +101,9 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         // covers their union once. Pieces of a brush stroke shorter than a
         // pixel and a pixel wide ink less: each pixel takes the largest
         // coverage any piece gives it, less than their union's where one
-        // piece's edge hands over to the next's within the pixel.
+        // piece's edge hands over to the next's within the pixel. Strokes
+        // whose edges run a fraction of a pixel inside an earlier one's of
+        // another colour let it show through their partial coverage.
         std::set<double> inkOffAt = {};
     } cases[] = {
         { "a rectangle off the pixel grid", "0 setgray 3.3 4.1 17.45 9.8 rectfill" },
@@ -116,6 +118,12 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "text", "0 setgray /Helvetica-Bold 16 selectfont 2 12 moveto (Mo) show" },
         { "turned text", "0 setgray /Times-Roman 14 selectfont 20 4 translate 40 rotate 0 0 moveto (Wag) show" },
         { "a brush stroke's pieces", brushPieces(), { 0.25 } },
+        // Wide and dark to narrow and light, as neon strokes: where they
+        // are all drawn a pixel wide, the last hides the others wholly.
+        { "a curve stroked in three colours",
+            "1 setlinecap 1 setlinejoin newpath 4 4 moveto 10 40 30 0 36 36 curveto gsave 0 setgray 0.8 setlinewidth"
+            " stroke grestore gsave 0.5 setgray 0.5 setlinewidth stroke grestore 0.85 setgray 0.2 setlinewidth stroke",
+            { 2.0 } },
     };
     for (const double zoom : { 0.25, 1.0, 2.0, 4.0, 16.0 }) {
         for (const auto& c : cases) {

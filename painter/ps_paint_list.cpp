@@ -175,7 +175,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 onLayer.setRenderHint(QPainter::Antialiasing, antialias);
                 onLayer.translate(-area.topLeft());
                 // The layer is an image of its own, unclipped: opaque
-                // rectangles on the quarter-pixel grid are laid on it.
+                // rectangles are laid on it.
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
                     const PSPaintMark& mark = list[k];
@@ -205,8 +205,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 applyClip(painter, clip, ownCopies);
                 clipSet = true;
             }
-            // An opaque rectangle on the quarter-pixel grid, laid on the
-            // image where it may be: the pixels QPainter's fill gives.
+            // An opaque rectangle, laid on the image where it may be: the
+            // pixels QPainter's fill gives.
             if (mark.rectangle && unclipped(mark)
                 && layRectangle(painter, *mark.rectangle, mark.color, reachedArea(painter, mark, band)))
                 continue;

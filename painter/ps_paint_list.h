@@ -59,9 +59,9 @@ struct PSPaintMark {
     QRectF reach;
     // Set for an opaque fill of a rectangle along the axes: it is then the
     // mark's whole shape and `path` stays empty (a stepped fill makes
-    // thousands of them a page). Where its sides lie on the quarter-pixel
-    // grid its pixels are laid without QPainter's rasteriser, to the same
-    // values (layRectangle).
+    // thousands of them a page). Where the painter paints on an image
+    // straight, its pixels are laid without QPainter's rasteriser, to the
+    // same values (layRectangle).
     std::optional<QRectF> rectangle;
 
     // The shape the mark fills or strokes: `path`, or the rectangle's path

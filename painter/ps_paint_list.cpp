@@ -171,25 +171,30 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies) co
                 const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
                 QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
                 layer.fill(Qt::transparent);
-                QPainter onLayer(&layer);
-                onLayer.setRenderHint(QPainter::Antialiasing, antialias);
-                onLayer.translate(-area.topLeft());
                 // The layer is an image of its own, unclipped: opaque
-                // rectangles are laid on it.
+                // rectangles are laid on it straight, and a painter is
+                // begun on it only for the marks that want one (a stepped
+                // fill's steps want none).
+                const DirectTarget layerPixels { layer.bits(), layer.bytesPerLine(), -area.topLeft() };
+                std::optional<QPainter> onLayer;
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
                     const PSPaintMark& mark = list[k];
                     if (!mark.reach.intersects(layerArea))
                         continue;
-                    if (mark.rectangle
-                        && layRectangle(onLayer, *mark.rectangle, mark.color, mark.reach.toAlignedRect() & area))
+                    if (mark.rectangle && antialias
+                        && layRectangle(layerPixels, *mark.rectangle, mark.color, mark.reach.toAlignedRect() & area))
                         continue;
-                    paintMark(onLayer, mark);
+                    if (!onLayer) {
+                        onLayer.emplace(&layer);
+                        onLayer->setRenderHint(QPainter::Antialiasing, antialias);
+                        onLayer->translate(-area.topLeft());
+                    }
+                    paintMark(*onLayer, mark);
                 }
-                onLayer.resetTransform();
-                onLayer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                onLayer.drawImage(0, 0, clipCoverage(*clip, area, antialias));
-                onLayer.end();
+                if (onLayer)
+                    onLayer->end();
+                keepWithinCoverage(layer, clipCoverage(*clip, area, antialias));
                 painter.drawImage(area.topLeft(), layer);
             }
             i = end;

@@ -131,7 +131,12 @@ bool mayLayRectangle(const QRectF& rect)
         && withinLaidBound(rect.bottom());
 }
 
-void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
+namespace {
+
+// layRectangleOn within the pixels of the rectangles from `clip` to
+// `clipEnd`, which lie in bands from the top as a region's do.
+void layRectangleWithin(
+    const DirectTarget& target, const QRectF& rect, QRgb color, const QRect* clip, const QRect* const clipEnd)
 {
     // Edges in 256ths of a pixel, the rasteriser's unit, each where its
     // rounding puts it.
@@ -144,11 +149,9 @@ void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, 
     // The part of a pixel's width (height) the rectangle covers, in 256ths.
     const auto across = [&](int column) { return std::min(right, (column + 1) * 256) - std::max(left, column * 256); };
     const auto down = [&](int row) { return std::min(bottom, (row + 1) * 256) - std::max(top, row * 256); };
-    // The region's rectangles lie in bands from the top, a band's
-    // rectangles sharing its rows: the first that reaches the first row.
-    const QRect* const clipEnd = pixels.end();
-    const QRect* clip = std::lower_bound(
-        pixels.begin(), clipEnd, firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
+    // A band's rectangles share its rows: the first that reaches the first
+    // row.
+    clip = std::lower_bound(clip, clipEnd, firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
     for (; clip != clipEnd && clip->top() <= lastRow; ++clip) {
         const int from = std::max(clip->left(), firstColumn), to = std::min(clip->right(), lastColumn);
         if (from > to)
@@ -175,18 +178,41 @@ void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, 
     }
 }
 
-bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+} // namespace
+
+void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
 {
-    if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
-        return false;
-    if (!mayLayRectangle(rectangle))
-        return false;
-    const DirectTarget direct = directTarget(painter);
-    if (!direct.bits)
+    layRectangleWithin(target, rect, color, pixels.begin(), pixels.end());
+}
+
+bool layRectangle(const DirectTarget& target, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (color.alpha() != 255 || !mayLayRectangle(rectangle))
         return false;
     if (!area.isEmpty())
-        layRectangleOn(direct, rectangle, qPremultiply(color.rgba()), QRegion(area));
+        layRectangleWithin(target, rectangle, qPremultiply(color.rgba()), &area, &area + 1);
     return true;
+}
+
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (!painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const DirectTarget direct = directTarget(painter);
+    return direct.bits && layRectangle(direct, rectangle, color, area);
+}
+
+void keepWithinCoverage(QImage& layer, const QImage& coverage)
+{
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        const auto* covered = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const std::uint32_t alpha = qAlpha(covered[x]);
+            if (alpha != 255)
+                pixels[x] = alpha ? byteMul(pixels[x], alpha) : 0;
+        }
+    }
 }
 
 } // namespace moldra

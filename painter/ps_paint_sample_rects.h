@@ -41,5 +41,13 @@ inline constexpr double kMaxLaidCoordinate = 16384;
 // and its clip keeps every pixel of `area`. Answers false, painting
 // nothing, where it may not: the caller fills the rectangle with QPainter.
 bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area);
+// The same on a target known to be painted anti-aliased (its painter's
+// checks made once for many rectangles).
+bool layRectangle(const DirectTarget& target, const QRectF& rectangle, const QColor& color, const QRect& area);
+
+// Each pixel of `layer` (premultiplied) times the alpha of the same pixel
+// of `coverage` (as large), as QPainter draws `coverage` over `layer` in
+// its DestinationIn mode: the layer kept where the coverage covers it.
+void keepWithinCoverage(QImage& layer, const QImage& coverage);
 
 } // namespace moldra

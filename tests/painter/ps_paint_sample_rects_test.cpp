@@ -263,6 +263,35 @@ TEST(PSPaintSampleRects, RectanglesAnywhereAreQPainterFills)
     }
 }
 
+// A layer of marks under one clip is kept within the clip's coverage as
+// QPainter's DestinationIn draws the coverage over it: premultiplied
+// pixels of every alpha, coverage none, part and whole.
+TEST(PSPaintSampleRects, LayersKeptWithinCoverageAsQPainterDrawsIt)
+{
+    std::mt19937 random(1618);
+    const QSize size(37, 23);
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied), coverage(size, QImage::Format_ARGB32_Premultiplied);
+    const auto alpha = [&] {
+        const unsigned pick = unsigned(random()) % 4;
+        return pick == 0 ? 0 : pick == 1 ? 255 : int(unsigned(random()) % 256);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const unsigned c = unsigned(random());
+            layer.setPixel(x, y, qPremultiply(qRgba(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff), alpha())));
+            coverage.setPixel(x, y, qPremultiply(qRgba(0, 0, 0, alpha())));
+        }
+    }
+    QImage kept = layer, drawn = layer;
+    keepWithinCoverage(kept, coverage);
+    {
+        QPainter painter(&drawn);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, coverage);
+    }
+    EXPECT_EQ(kept, drawn);
+}
+
 // A rectangle's mark carries no path of its own: where the painter may not
 // lay it (no anti-aliasing, a scale, a clip path of part pixels), QPainter
 // fills the rectangle's path, as it fills

@@ -85,6 +85,7 @@ public:
     bool isEmpty() const { return !marks_ || marks_->empty(); }
     std::size_t size() const { return marks_ ? marks_->size() : 0; }
     void add(PSPaintMark&& mark) { own().push_back(std::move(mark)); }
+    void reserve(std::size_t marks) { own().reserve(marks); }
     // A new empty mark at the end, to be made in place (no mark moved in).
     PSPaintMark& addEmpty() { return own().emplace_back(); }
     void append(const PSPaintList& other);

@@ -551,6 +551,10 @@ PSPaintList PSPaintInterpreter::takeMarks()
     settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
+    // run's room for marks, guessed from the text's length, may be far more
+    // than a graphic made (a paragraph's glyphs make a few marks); a reading
+    // kept for later renders holds what it uses.
+    marks.giveBackSpareRoom();
     return marks;
 }
 

@@ -86,6 +86,12 @@ public:
     std::size_t size() const { return marks_ ? marks_->size() : 0; }
     void add(PSPaintMark&& mark) { own().push_back(std::move(mark)); }
     void reserve(std::size_t marks) { own().reserve(marks); }
+    // Gives back room for marks past twice the marks held.
+    void giveBackSpareRoom()
+    {
+        if (marks_ && marks_.use_count() == 1 && marks_->capacity() > 2 * marks_->size())
+            marks_->shrink_to_fit();
+    }
     // A new empty mark at the end, to be made in place (no mark moved in).
     PSPaintMark& addEmpty() { return own().emplace_back(); }
     void append(const PSPaintList& other);

@@ -1,6 +1,6 @@
 // The painter's image, where the painter's own sources may lay pixels on it
 // themselves, to the values QPainter would give, instead of asking QPainter
-// to paint them (rectangles on the quarter-pixel grid).
+// to paint them (rectangles along the axes).
 #pragma once
 
 #include <QImage>

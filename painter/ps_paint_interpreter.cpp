@@ -539,6 +539,9 @@ PSPaintInterpreter::PSPaintInterpreter(const QTransform& deviceFromUser, const P
     , state_(std::make_unique<State>())
 {
     state_->ctm = deviceFromUser;
+    // Room for the operands a graphic's PostScript commonly stacks: without
+    // it each interpreter grew its stack several times, moving each operand.
+    stack_.reserve(32);
 }
 
 PSPaintInterpreter::~PSPaintInterpreter() = default;
@@ -548,6 +551,10 @@ PSPaintList PSPaintInterpreter::takeMarks()
     settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
+    // run's room for marks, guessed from the text's length, may be far more
+    // than a graphic made (a paragraph's glyphs make a few marks); a reading
+    // kept for later renders holds what it uses.
+    marks.giveBackSpareRoom();
     return marks;
 }
 
@@ -600,6 +607,11 @@ bool PSPaintInterpreter::define(std::map<QByteArray, Object, std::less<>>& into,
 
 bool PSPaintInterpreter::run(QByteArrayView text)
 {
+    // Room for about as many marks as the text may make (a stepped fill's
+    // steps take some 50 bytes each), so that a graphic of many marks does
+    // not move them all each time the list grows.
+    if (const std::size_t marks = std::size_t(text.size() / 64); marks > 1)
+        marks_.reserve(marks_.size() + marks);
     qsizetype i = 0;
     std::optional<double> plain;
     while (!failed_) {

@@ -4,8 +4,10 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -65,14 +67,17 @@ public:
     std::optional<PSPaintList> find(std::size_t hash, QByteArrayView prefix, QByteArrayView text,
         const QTransform& device, const std::optional<QRect>& area, bool* found)
     {
-        std::lock_guard lock(mutex_);
+        // Shared: the threads that read a page's graphics look their
+        // readings up side by side (one lock taken in turn cost two threads
+        // more than one thread's whole lookups).
+        std::shared_lock lock(mutex_);
         *found = false;
         const auto bucket = entries_.find(hash);
         if (bucket == entries_.end())
             return std::nullopt;
         for (KeptReading& entry : bucket->second) {
             if (entry.device == device && keptReadingHolds(entry, area) && entry.text == text && entry.prefix == prefix) {
-                entry.used = ++clock_;
+                std::atomic_ref(entry.used).store(++clock_, std::memory_order_relaxed);
                 *found = true;
                 return entry.reading.marks;
             }
@@ -158,10 +163,10 @@ private:
         }
     }
 
-    std::mutex mutex_;
+    std::shared_mutex mutex_;
     std::unordered_map<std::size_t, std::vector<KeptReading>> entries_;
     std::size_t bytes_ = 0;
-    std::uint64_t clock_ = 0;
+    std::atomic<std::uint64_t> clock_ = 0;
 };
 
 KeptReadings& keptReadings()

@@ -276,31 +276,39 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
                 QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
                 layer.fill(Qt::transparent);
-                QPainter onLayer(&layer);
-                onLayer.setRenderHint(QPainter::Antialiasing, antialias);
-                onLayer.translate(-area.topLeft());
                 // The layer is an image of its own, unclipped: opaque
-                // rectangles on the quarter-pixel grid are laid on it.
+                // rectangles are laid on it straight, and a painter is
+                // begun on it only for the marks that want one (a stepped
+                // fill's steps want none).
+                const DirectTarget layerPixels { layer.bits(), layer.bytesPerLine(), -area.topLeft() };
+                std::optional<QPainter> onLayer;
+                const auto layerPainter = [&]() -> QPainter& {
+                    if (!onLayer) {
+                        onLayer.emplace(&layer);
+                        onLayer->setRenderHint(QPainter::Antialiasing, antialias);
+                        onLayer->translate(-area.topLeft());
+                    }
+                    return *onLayer;
+                };
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
                     if (const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k; last > k) {
                         if (const QRect run = reachOf(list, k, last).toAlignedRect() & area; !run.isEmpty())
-                            paintStrokesAsOne(onLayer, list, k, last, run);
+                            paintStrokesAsOne(layerPainter(), list, k, last, run);
                         k = last - 1;
                         continue;
                     }
                     const PSPaintMark& mark = list[k];
                     if (!mark.reach.intersects(layerArea))
                         continue;
-                    if (mark.rectangle
-                        && layRectangle(onLayer, *mark.rectangle, mark.color, mark.reach.toAlignedRect() & area))
+                    if (mark.rectangle && antialias
+                        && layRectangle(layerPixels, *mark.rectangle, mark.color, mark.reach.toAlignedRect() & area))
                         continue;
-                    paintMark(onLayer, mark);
+                    paintMark(layerPainter(), mark);
                 }
-                onLayer.resetTransform();
-                onLayer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                onLayer.drawImage(0, 0, clipCoverage(*clip, area, antialias));
-                onLayer.end();
+                if (onLayer)
+                    onLayer->end();
+                keepWithinCoverage(layer, clipCoverage(*clip, area, antialias));
                 painter.drawImage(area.topLeft(), layer);
             }
             i = end;
@@ -327,8 +335,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 k = last - 1;
                 continue;
             }
-            // An opaque rectangle on the quarter-pixel grid, laid on the
-            // image where it may be: the pixels QPainter's fill gives.
+            // An opaque rectangle, laid on the image where it may be: the
+            // pixels QPainter's fill gives.
             if (mark.rectangle && unclipped(mark)
                 && layRectangle(painter, *mark.rectangle, mark.color, reachedArea(painter, mark, band)))
                 continue;

@@ -59,9 +59,9 @@ struct PSPaintMark {
     QRectF reach;
     // Set for an opaque fill of a rectangle along the axes: it is then the
     // mark's whole shape and `path` stays empty (a stepped fill makes
-    // thousands of them a page). Where its sides lie on the quarter-pixel
-    // grid its pixels are laid without QPainter's rasteriser, to the same
-    // values (layRectangle).
+    // thousands of them a page). Where the painter paints on an image
+    // straight, its pixels are laid without QPainter's rasteriser, to the
+    // same values (layRectangle).
     std::optional<QRectF> rectangle;
     // Set for a stroke's outline: strokes one after another in one opaque
     // colour under one clip are inked as one (PSPaintList::paint).
@@ -95,6 +95,13 @@ public:
     // through the later one's partial coverage of the pixels along its
     // edges, where the later alone covers their area.
     void dropHiddenBy(const PSPaintMark& later);
+    void reserve(std::size_t marks) { own().reserve(marks); }
+    // Gives back room for marks past twice the marks held.
+    void giveBackSpareRoom()
+    {
+        if (marks_ && marks_.use_count() == 1 && marks_->capacity() > 2 * marks_->size())
+            marks_->shrink_to_fit();
+    }
     // A new empty mark at the end, to be made in place (no mark moved in).
     PSPaintMark& addEmpty() { return own().emplace_back(); }
     void append(const PSPaintList& other);

@@ -102,28 +102,46 @@ inline void laySpan(QRgb* pixels, int count, QRgb color, std::uint32_t coverage)
     blendOver(pixels, count, byteMul(color, coverage), 255 - coverage);
 }
 
-// Within the bound a quarter step is a whole number, exact as a double and
-// as an integer: no call to round it.
-bool onQuarterGrid(double v)
+// The coverage of a pixel a rectangle covers `across` 256ths of its width
+// and `down` of its height.
+inline std::uint32_t partCoverage(int across, int down)
 {
-    return std::fabs(v) <= kMaxLaidCoordinate && v * 4 == double(std::int64_t(v * 4));
+    return (std::uint32_t(across * down) + 255) >> 8;
+}
+
+bool withinLaidBound(double v)
+{
+    return std::fabs(v) <= kMaxLaidCoordinate;
+}
+
+// Where QPainter's anti-aliased fill puts a side at `v` of the painter's
+// coordinates, in 256ths of a pixel of them: it moves the side onto the
+// device (`offset`, whole pixels) and rounds it there to a 64th of a pixel,
+// its rasteriser's grid, before it measures any coverage.
+int rasterEdge(double v, int offset)
+{
+    return qRound((v + offset) * 64) * 4 - offset * 256;
 }
 
 } // namespace
 
-bool onSampleGrid(const QRectF& rect)
+bool mayLayRectangle(const QRectF& rect)
 {
-    return onQuarterGrid(rect.left()) && onQuarterGrid(rect.top()) && onQuarterGrid(rect.right())
-        && onQuarterGrid(rect.bottom());
+    return withinLaidBound(rect.left()) && withinLaidBound(rect.top()) && withinLaidBound(rect.right())
+        && withinLaidBound(rect.bottom());
 }
 
-void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
+namespace {
+
+// layRectangleOn within the pixels of the rectangles from `clip` to
+// `clipEnd`, which lie in bands from the top as a region's do.
+void layRectangleWithin(
+    const DirectTarget& target, const QRectF& rect, QRgb color, const QRect* clip, const QRect* const clipEnd)
 {
-    // Edges in 256ths of a pixel, the rasteriser's unit: on the quarter
-    // grid, so a pixel's area is exact (a multiple of 16 256ths), and each
-    // edge is a whole number of them as it stands.
-    const int left = int(rect.left() * 256), right = int(rect.right() * 256);
-    const int top = int(rect.top() * 256), bottom = int(rect.bottom() * 256);
+    // Edges in 256ths of a pixel, the rasteriser's unit, each where its
+    // rounding puts it.
+    const int left = rasterEdge(rect.left(), target.offset.x()), right = rasterEdge(rect.right(), target.offset.x());
+    const int top = rasterEdge(rect.top(), target.offset.y()), bottom = rasterEdge(rect.bottom(), target.offset.y());
     if (left >= right || top >= bottom)
         return;
     const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;
@@ -131,11 +149,9 @@ void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb
     // The part of a pixel's width (height) the rectangle covers, in 256ths.
     const auto across = [&](int column) { return std::min(right, (column + 1) * 256) - std::max(left, column * 256); };
     const auto down = [&](int row) { return std::min(bottom, (row + 1) * 256) - std::max(top, row * 256); };
-    // The region's rectangles lie in bands from the top, a band's
-    // rectangles sharing its rows: the first that reaches the first row.
-    const QRect* const clipEnd = pixels.end();
-    const QRect* clip = std::lower_bound(
-        pixels.begin(), clipEnd, firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
+    // A band's rectangles share its rows: the first that reaches the first
+    // row.
+    clip = std::lower_bound(clip, clipEnd, firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
     for (; clip != clipEnd && clip->top() <= lastRow; ++clip) {
         const int from = std::max(clip->left(), firstColumn), to = std::min(clip->right(), lastColumn);
         if (from > to)
@@ -143,7 +159,9 @@ void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb
         const int fromRow = std::max(clip->top(), firstRow), toRow = std::min(clip->bottom(), lastRow);
         // Only the columns at either end may be covered in part; one covered
         // across its whole width is laid with the columns between, its
-        // coverage the row's height as theirs is.
+        // coverage the row's height as theirs is. A pixel covered in part
+        // both ways takes its area in 256ths rounded up, as the rasteriser
+        // rounds the area a rectangle's path leaves it.
         const int leftPart = across(from), rightPart = across(to);
         const bool leftApart = leftPart < 256, rightApart = to > from && rightPart < 256;
         const int wholeFrom = from + int(leftApart), wholeCount = to - int(rightApart) - wholeFrom + 1;
@@ -151,27 +169,50 @@ void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb
             const int height = down(row);
             QRgb* line = target.row(row);
             if (leftApart)
-                laySpan(line + from, 1, color, std::uint32_t(leftPart * height) >> 8);
+                laySpan(line + from, 1, color, partCoverage(leftPart, height));
             if (wholeCount > 0)
                 laySpan(line + wholeFrom, wholeCount, color, std::uint32_t(height));
             if (rightApart)
-                laySpan(line + to, 1, color, std::uint32_t(rightPart * height) >> 8);
+                laySpan(line + to, 1, color, partCoverage(rightPart, height));
         }
     }
 }
 
-bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+} // namespace
+
+void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
 {
-    if (color.alpha() != 255 || !painter.testRenderHint(QPainter::Antialiasing))
-        return false;
-    if (!onSampleGrid(rectangle))
-        return false;
-    const DirectTarget direct = directTarget(painter);
-    if (!direct.bits)
+    layRectangleWithin(target, rect, color, pixels.begin(), pixels.end());
+}
+
+bool layRectangle(const DirectTarget& target, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (color.alpha() != 255 || !mayLayRectangle(rectangle))
         return false;
     if (!area.isEmpty())
-        laySampleGridRectangle(direct, rectangle, qPremultiply(color.rgba()), QRegion(area));
+        layRectangleWithin(target, rectangle, qPremultiply(color.rgba()), &area, &area + 1);
     return true;
+}
+
+bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area)
+{
+    if (!painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const DirectTarget direct = directTarget(painter);
+    return direct.bits && layRectangle(direct, rectangle, color, area);
+}
+
+void keepWithinCoverage(QImage& layer, const QImage& coverage)
+{
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        const auto* covered = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const std::uint32_t alpha = qAlpha(covered[x]);
+            if (alpha != 255)
+                pixels[x] = alpha ? byteMul(pixels[x], alpha) : 0;
+        }
+    }
 }
 
 } // namespace moldra

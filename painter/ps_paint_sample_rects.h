@@ -1,8 +1,8 @@
-// Rectangles along the axes whose edges lie on the quarter-pixel grid,
-// laid on the painter's image here, pixel for pixel as QPainter's
-// anti-aliased fill of the rectangle's path lays them: the same coverage
-// rule, without the rasteriser's cost. A stepped fill makes thousands of
-// such rectangles a page, each a few rows of pixels.
+// Rectangles along the axes laid on the painter's image here, pixel for
+// pixel as QPainter's anti-aliased fill of the rectangle's path lays them:
+// the same coverage rule, without the rasteriser's cost. A stepped fill
+// makes thousands of such rectangles a page, each a few rows of pixels (at
+// small zooms a small part of one).
 #pragma once
 
 #include "painter/ps_paint_direct_target.h"
@@ -18,28 +18,36 @@
 
 namespace moldra {
 
-// Whether every side of `rect` lies on the quarter-pixel grid, near enough
-// to the painter's origin to be laid here (kMaxLaidCoordinate).
-bool onSampleGrid(const QRectF& rect);
+// Whether every side of `rect` lies near enough to the painter's origin to
+// be laid here (kMaxLaidCoordinate).
+bool mayLayRectangle(const QRectF& rect);
 
-// Lays `rect` (as onSampleGrid allows it), filled anti-aliased in
-// the opaque colour `color`, on the target's pixels that lie in `pixels`
-// (the painter's coordinates): each pixel covered by the rectangle's area a
-// (in 256ths of a pixel; a whole pixel 255) becomes colour·a + pixel·(255 − a),
-// each channel rounded as QPainter rounds it. The rectangle must lie within
-// a few thousand pixels of the target: QPainter's rasteriser clips further
-// coordinates its own way.
-void laySampleGridRectangle(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels);
+// Lays `rect` (as mayLayRectangle allows it), filled anti-aliased in the
+// opaque colour `color`, on the target's pixels that lie in `pixels` (the
+// painter's coordinates): its sides rounded on the device to a 64th of a
+// pixel as QPainter's rasteriser rounds them, each pixel covered by the
+// rectangle's area a (in 256ths of a pixel, rounded up; a whole pixel 255)
+// becomes colour·a + pixel·(255 − a), each channel rounded as QPainter
+// rounds it. The rectangle must lie within a few thousand pixels of the
+// target: QPainter's rasteriser clips further coordinates its own way.
+void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels);
 
 // How far from the painter's origin a rectangle laid here may reach.
 inline constexpr double kMaxLaidCoordinate = 16384;
 
 // Lays on the painter's image the pixels QPainter's anti-aliased fill of
-// `rectangle` (device pixels of the painter, its sides on the quarter-pixel
-// grid) in the opaque `color` gives within `area`, where the painter paints
+// `rectangle` (device pixels of the painter) in the opaque `color` gives within `area`, where the painter paints
 // on an image straight (ps_paint_direct_target.h) with anti-aliasing on
 // and its clip keeps every pixel of `area`. Answers false, painting
 // nothing, where it may not: the caller fills the rectangle with QPainter.
 bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area);
+// The same on a target known to be painted anti-aliased (its painter's
+// checks made once for many rectangles).
+bool layRectangle(const DirectTarget& target, const QRectF& rectangle, const QColor& color, const QRect& area);
+
+// Each pixel of `layer` (premultiplied) times the alpha of the same pixel
+// of `coverage` (as large), as QPainter draws `coverage` over `layer` in
+// its DestinationIn mode: the layer kept where the coverage covers it.
+void keepWithinCoverage(QImage& layer, const QImage& coverage);
 
 } // namespace moldra

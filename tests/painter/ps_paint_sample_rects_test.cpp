@@ -193,7 +193,7 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
             QPainter painter(&laid);
             painter.setRenderHint(QPainter::Antialiasing);
             for (const QRectF& band : bands)
-                laySampleGridRectangle(directTarget(painter), band, qPremultiply(color.rgba()), clip);
+                layRectangleOn(directTarget(painter), band, qPremultiply(color.rgba()), clip);
         }
         {
             QPainter painter(&filled);
@@ -217,6 +217,79 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
     transparent.fill(Qt::transparent);
     const auto [laid, filled] = laidAndFilled(transparent);
     EXPECT_EQ(laid, filled) << "a transparent layer";
+}
+
+// Rectangles anywhere, not only on the quarter-pixel grid: their sides
+// rounded as QPainter's rasteriser rounds them (ties among them), parts of
+// a pixel both ways, rectangles far thinner than a pixel, partly off the
+// image, under a painter moved by whole pixels, over noise.
+TEST(PSPaintSampleRects, RectanglesAnywhereAreQPainterFills)
+{
+    std::mt19937 random(2718);
+    std::uniform_real_distribution<double> place(-4, 36), size(0, 9), unit(0, 1);
+    const QSize imageSize(40, 40);
+    QImage ground(imageSize, QImage::Format_RGB32);
+    for (int y = 0; y < imageSize.height(); ++y)
+        for (int x = 0; x < imageSize.width(); ++x)
+            ground.setPixel(x, y, 0xff000000u | (unsigned(random()) & 0xffffffu));
+    for (int k = 0; k < 400; ++k) {
+        double x = place(random), y = place(random), w = size(random), h = size(random) * (k % 3 ? 1 : 0.03);
+        // Every other one on the 128th-pixel grid: sides half way between
+        // the rasteriser's steps.
+        if (k % 2) {
+            for (double* v : { &x, &y, &w, &h })
+                *v = std::round(*v * 128) / 128;
+        }
+        const QRectF rect(x, y, w, h);
+        const QPoint moved(k % 5 - 2, k % 7 - 3);
+        const QColor color = QColor::fromRgbF(float(unit(random)), float(unit(random)), float(unit(random)));
+        QImage laid = ground, filled = ground;
+        {
+            QPainter painter(&laid);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(moved);
+            ASSERT_TRUE(layRectangle(painter, rect, color, QRect(QPoint(0, 0) - moved, imageSize)));
+        }
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(moved);
+            QPainterPath path;
+            path.addRect(rect);
+            painter.fillPath(path, color);
+        }
+        ASSERT_EQ(laid, filled) << "rectangle " << number(x) << " " << number(y) << " " << number(w) << " "
+                                << number(h) << " moved " << moved.x() << " " << moved.y();
+    }
+}
+
+// A layer of marks under one clip is kept within the clip's coverage as
+// QPainter's DestinationIn draws the coverage over it: premultiplied
+// pixels of every alpha, coverage none, part and whole.
+TEST(PSPaintSampleRects, LayersKeptWithinCoverageAsQPainterDrawsIt)
+{
+    std::mt19937 random(1618);
+    const QSize size(37, 23);
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied), coverage(size, QImage::Format_ARGB32_Premultiplied);
+    const auto alpha = [&] {
+        const unsigned pick = unsigned(random()) % 4;
+        return pick == 0 ? 0 : pick == 1 ? 255 : int(unsigned(random()) % 256);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const unsigned c = unsigned(random());
+            layer.setPixel(x, y, qPremultiply(qRgba(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff), alpha())));
+            coverage.setPixel(x, y, qPremultiply(qRgba(0, 0, 0, alpha())));
+        }
+    }
+    QImage kept = layer, drawn = layer;
+    keepWithinCoverage(kept, coverage);
+    {
+        QPainter painter(&drawn);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, coverage);
+    }
+    EXPECT_EQ(kept, drawn);
 }
 
 // A rectangle's mark carries no path of its own: where the painter may not

@@ -103,6 +103,12 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "Super Text, outer arc, outlined at 25",
         "Super Text, outer arc, outlined at 50",
         "Super Text, rose, outlined at 25",
+        // The same at 50 %, kept within 3 % only while curved outlines
+        // inked short of their geometry (their offset curves and chords a
+        // quarter of a pixel off):
+        "Super Text, full circle, outlined at 50",
+        "Super Text, inner arc, outlined at 50",
+        "Super Text, rose, outlined at 50",
         "brush at 25",
         "brush at 50",
         "brush at 100",
@@ -129,6 +135,7 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "effect oval, neon and shadow at 50",
         "effect oval, neon at 25",
         "effect oval, neon at 50",
+        "effect oval, every effect at 25",
         "effect round box, neon at 25",
         "effect round box, neon at 50",
         "freehand line, every effect at 25",
@@ -148,6 +155,15 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "Super Text, straight, outlined and filled at 25",
         "effect rectangle, fill left to right at 25",
         "effect round box, filled, thin outline off the grid at 25",
+        // The same at 50 %, kept within 3 % only while curved outlines
+        // inked short of their geometry:
+        "Super Text, inner arc, flipped across, outlined and filled at 50",
+        "Super Text, inner arc, outlined and filled at 50",
+        "Super Text, outer arc, outlined and filled at 50",
+        "Super Text, rose, outlined and filled at 50",
+        "Super Text, rose, outlined half a point and filled at 50",
+        "Super Text, rose, skewed and squeezed, outlined and filled at 50",
+        "effect round box, filled, thin outline off the grid at 50",
         "star at 25",
         // One stroke whose outline, a pixel wide, overlaps itself (the two
         // sides of a letter's stem a pixel apart or less): QPainter adds the
@@ -155,7 +171,9 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // geometry covers their union once (likely: so it is for a mitred
         // zigzag in the painter's coverage test).
         "Super Text, straight, outlined at 25",
+        "Super Text, straight, outlined at 50",
         "Super Text, straight, outlined half a point at 25",
+        "Super Text, straight, outlined half a point at 50",
         // 4 % less ink at a fifth of a point of letter outline, lines
         // widened to a pixel; the cause is not found yet.
         "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
@@ -172,12 +190,9 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "effect rectangle, dashed thin outline at 50",
         "effect round box, dashed outline at 25",
         // A polygon's spike under a pixel wide: centroid 0.52 to 0.56 pixel
-        // off; a quarter-point oval 9 pixels across, 3 to 10 % short of its
-        // ink. Causes not found yet.
+        // off; the cause is not found yet.
         "polygon with a spike at 25",
         "polygon with a spike at 50",
-        "small quarter-point oval at 100",
-        "small quarter-point oval at 25",
         // The button's ink 3.7 to 4.5 % short and its centroid 0.3 to 0.4
         // pixel off; the cause is not found yet.
         "box graphic, button at 25",
@@ -188,14 +203,6 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // Centroid a pixel off at 1600 % (a sixteenth of a point) for the
         // accented letters alone; the cause is not found yet.
         "path text, accented letters at 1600",
-        // Arcs' outlines (half a point and 3 points) ink 2 to 3.5 % less,
-        // their centroids 0.6 pixel off, and the effect oval's outline
-        // 3.4 % less; the cause is not found yet.
-        "arc at 100",
-        "arc at 150",
-        "arc, outline of 3 at 100",
-        "arc, outline of 3 at 150",
-        "effect oval, outline at 100",
         // An oval's fill in lines a pixel wide, 7 % short of its ink; the
         // cause is not found yet.
         "effect oval, fill in lines at 25",

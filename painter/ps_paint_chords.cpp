@@ -19,7 +19,9 @@ using namespace path_walk;
 int curvePieces(const Cubic& c, double within)
 {
     const QPointF d1 = c.p0 - 2 * c.p1 + c.p2, d2 = c.p1 - 2 * c.p2 + c.p3;
-    const double spread = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    // (Lengths squared compared: no hypot, which costs a page of curves
+    // measurably.)
+    const double spread = std::sqrt(std::max(d1.x() * d1.x() + d1.y() * d1.y(), d2.x() * d2.x() + d2.y() * d2.y()));
     const double pieces = std::ceil(std::sqrt(0.75 * spread / within));
     return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
 }
@@ -60,6 +62,8 @@ public:
         line(c.p0, c.p3);
     }
     void end() {}
+    // Room for a few chords a curve without growing the path again.
+    void reserve(qsizetype elements) { chords_.path.reserve(int(std::min<qsizetype>(4 * elements, maxElements_))); }
 
     std::optional<PathChords> take()
     {
@@ -96,6 +100,7 @@ std::optional<PathChords> chordsOf(
         return PathChords { path, false };
     }
     CutIntoChords cutting(within, maxElements);
+    cutting.reserve(path.elementCount());
     if (area) {
         walk(path, *area, std::max({ area->width(), area->height(), 64.0 }), cutting);
     } else {

@@ -16,7 +16,10 @@ namespace moldra {
 
 // How far the chords of what is filled lie from its curves at most, in
 // device pixels.
-inline constexpr double kFilledChordsWithin = 1.0 / 64;
+inline constexpr double kFilledChordsWithin = 1.0 / 32;
+// The same for a glyph's outline, made into a mask once and kept: a glyph
+// a few pixels high is mostly curves.
+inline constexpr double kGlyphChordsWithin = 1.0 / 64;
 
 struct PathChords {
     // The path with lines alone, its fill rule the given path's.

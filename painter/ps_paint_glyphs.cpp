@@ -122,8 +122,7 @@ QRect pixelsOf(const QPainterPath& outline)
 
 // The coverage of a device-space outline, by the painter's one rule: the
 // area of each pixel the outline covers, as QPainter's anti-aliased fill
-// gives it (its curves first cut finely: a glyph a few pixels high is
-// mostly curves).
+// gives it (its curves first cut finely).
 std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
 {
     auto mask = std::make_shared<PSGlyphMask>();
@@ -142,7 +141,7 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
         ownPainter.translate(-pixels.left(), -pixels.top());
         painter = &ownPainter;
     }
-    painter->fillPath(chordsOf(outline, kFilledChordsWithin)->path, Qt::black);
+    painter->fillPath(chordsOf(outline, kGlyphChordsWithin)->path, Qt::black);
     if (ownPainter.isActive())
         ownPainter.end();
     const QImage& painted = ownPicture.isNull() ? painting.picture() : ownPicture;

@@ -659,6 +659,18 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     }
 }
 
+// The interpreter's marks painted anti-aliased on a white picture 40
+// pixels square.
+QImage pictureOf40(const PSPaintInterpreter& interpreter)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    interpreter.marks().paint(painter);
+    return image;
+}
+
 // Paths reaching tens of millions of pixels past the raster are cut to the
 // pixels drawn and painted: fills, strokes, dashed strokes, clips, curves
 // and letters' outlines look there as the same shapes ending just outside
@@ -720,12 +732,7 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
         interpreter.setDrawnArea(QRectF(0, 0, 40, 40));
         EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData() << " "
                                            << interpreter.failureReason().constData();
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        interpreter.marks().paint(painter);
-        return image;
+        return pictureOf40(interpreter);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -769,12 +776,7 @@ TEST(PSPaintInterpreter, CurvesFarLargerThanThePixelsDrawnAreCutFinelyWhereTheyS
             for (const PSPaintMark& mark : interpreter.marks().marks())
                 *elements += mark.path.elementCount() + (mark.clip ? mark.clip->path.elementCount() : 0);
             *leftOut = interpreter.leftOutOfDrawnArea();
-            QImage image(40, 40, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            interpreter.marks().paint(painter);
-            return image;
+            return pictureOf40(interpreter);
         };
         qsizetype elements = 0, straightElements = 0;
         bool leftOut = false, straightLeftOut = true;

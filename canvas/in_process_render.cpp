@@ -98,7 +98,7 @@ PSPaintKept::Reading readingOf(QByteArrayView prefix, QByteArrayView text, const
         logRefusal(what, interpreter);
     else
         reading.marks = interpreter.takeMarks();
-    reading.leftOutGlyphs = interpreter.leftOutGlyphs();
+    reading.leftOutOfDrawnArea = interpreter.leftOutOfDrawnArea();
     reading.cutToDrawnArea = interpreter.cutToDrawnArea();
     return reading;
 }

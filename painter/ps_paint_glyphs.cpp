@@ -1,4 +1,5 @@
 #include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_chords.h"
 
 #include "platform/font_metrics.h"
 
@@ -119,24 +120,6 @@ QRect pixelsOf(const QPainterPath& outline)
     return QRect(left, top, int(std::ceil(box.right())) - left, int(std::ceil(box.bottom())) - top);
 }
 
-// How many times finer than QPainter flattens them a glyph's curves are
-// cut into chords: QPainter's chords may stray a quarter of a pixel inside
-// a curve, a large part of a glyph a few pixels high (a small glyph's bowls
-// inked some 5 % less than their area); these stray a thirty-second.
-constexpr double kFinerChords = 16;
-
-// The outline with its curves cut into chords within a small part of a
-// pixel.
-QPainterPath finelyFlattened(const QPainterPath& outline)
-{
-    QPainterPath flat;
-    flat.setFillRule(outline.fillRule());
-    const QTransform down = QTransform::fromScale(1 / kFinerChords, 1 / kFinerChords);
-    for (const QPolygonF& subpath : outline.toSubpathPolygons(QTransform::fromScale(kFinerChords, kFinerChords)))
-        flat.addPolygon(down.map(subpath));
-    return flat;
-}
-
 // The coverage of a device-space outline, by the painter's one rule: the
 // area of each pixel the outline covers, as QPainter's anti-aliased fill
 // gives it (its curves first cut finely).
@@ -158,7 +141,7 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
         ownPainter.translate(-pixels.left(), -pixels.top());
         painter = &ownPainter;
     }
-    painter->fillPath(finelyFlattened(outline), Qt::black);
+    painter->fillPath(chordsOf(outline, kGlyphChordsWithin)->path, Qt::black);
     if (ownPainter.isActive())
         ownPainter.end();
     const QImage& painted = ownPicture.isNull() ? painting.picture() : ownPicture;

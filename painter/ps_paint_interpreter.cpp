@@ -1,4 +1,5 @@
 #include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_chords.h"
 #include "painter/ps_paint_far_paths.h"
 
 #include "platform/font_metrics.h"
@@ -833,61 +834,17 @@ QPointF glyphAdvanceOnDevice(const QTransform& emToUser, const QTransform& ctm, 
 // small part of a pixel, at every zoom.
 constexpr double kFlattenedWithin = 1.0 / 16;
 
-// How many pieces of equal parameter a cubic is cut into so that its
-// chords keep within `flatness` device pixels of it: the chords of n pieces
-// stray at most 3/4 of the control polygon's largest second difference
-// over n squared.
-int curvePieces(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double flatness)
-{
-    const QPointF d1 = p0 - 2 * c1 + c2, d2 = c1 - 2 * c2 + p3;
-    const double spread = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-    const double pieces = std::ceil(std::sqrt(0.75 * spread / flatness));
-    return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
-}
-
-QPointF cubicPoint(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double t)
-{
-    const double u = 1 - t;
-    return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
-}
-
 } // namespace
 
 bool PSPaintInterpreter::flattenPath()
 {
-    // Each curve cut into chords of equal parameter within the flatness.
     State& s = *state_;
-    QPainterPath flat;
-    qsizetype elements = 0;
-    const auto add = [&](QPointF p, bool move) {
-        if (move)
-            flat.moveTo(p);
-        else
-            flat.lineTo(p);
-        return ++elements <= kMaxPathElements || fail(currentToken_, "limitcheck");
-    };
-    QPointF last;
-    for (int i = 0; i < s.path.elementCount(); ++i) {
-        const QPainterPath::Element e = s.path.elementAt(i);
-        const QPointF p(e.x, e.y);
-        if (e.type == QPainterPath::CurveToElement) {
-            const QPointF c2 = s.path.elementAt(i + 1), end = s.path.elementAt(i + 2);
-            const int pieces
-                = curvePieces(last, p, c2, end, std::min(s.flatness, kFlattenedWithin) * flatteningPixel_);
-            for (int k = 1; k <= pieces; ++k) {
-                if (!add(k == pieces ? end : cubicPoint(last, p, c2, end, double(k) / pieces), false))
-                    return false;
-            }
-            last = end;
-            i += 2;
-            continue;
-        }
-        if (!add(p, e.isMoveTo()))
-            return false;
-        last = p;
-    }
-    s.path = flat;
-    s.pathElements = elements;
+    std::optional<PathChords> flat
+        = chordsOf(s.path, std::min(s.flatness, kFlattenedWithin) * flatteningPixel_, std::nullopt, kMaxPathElements);
+    if (!flat)
+        return fail(currentToken_, "limitcheck");
+    s.path = std::move(flat->path);
+    s.pathElements = s.path.elementCount();
     return true;
 }
 
@@ -1314,9 +1271,24 @@ bool PSPaintInterpreter::fill(const QPainterPath& devicePath, Qt::FillRule rule)
         return fill(near, rule);
     }
     PSPaintMark mark = fillMark(devicePath.controlPointRect());
-    mark.path = devicePath;
+    mark.path = inChords(devicePath);
     mark.path.setFillRule(rule);
     return addMark(std::move(mark));
+}
+
+QPainterPath PSPaintInterpreter::inChords(const QPainterPath& devicePath)
+{
+    // Past a few times the bound on a path's elements, the path is left to
+    // QPainter's coarser chords.
+    constexpr qsizetype kMaxChords = 4 * kMaxPathElements;
+    // A pixel's coverage reaches a pixel past the shape's edge.
+    const std::optional<QRectF> area
+        = drawnArea_ ? std::optional(drawnArea_->adjusted(-2, -2, 2, 2)) : std::nullopt;
+    std::optional<PathChords> chords = chordsOf(devicePath, kFilledChordsWithin, area, kMaxChords);
+    if (!chords)
+        return devicePath;
+    leftCurvesCoarse_ = leftCurvesCoarse_ || chords->leftCoarse;
+    return std::move(chords->path);
 }
 
 double PSPaintInterpreter::strokeReach() const
@@ -1452,11 +1424,16 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
     };
     if (!(scale > 0))
         return fail(currentToken_, "undefinedresult");
+    // The stroker offsets a curve by curves of its own that keep within its
+    // threshold of the true offset, by default a quarter of a unit: a
+    // curved line a few pixels wide inked some 3 % short. They keep as
+    // close as the chords the outline is then cut into.
     if (even || hairline) {
         // In device space. A line thinner than the thinnest line (the
         // width 0 among them) is drawn that wide.
         const double width = std::max(s.lineWidth * scale, thinnestLine_);
         stroker.setWidth(width);
+        stroker.setCurveThreshold(kFilledChordsWithin);
         setDashes(width / scale);
         *outline = stroker.createStroke(devicePath);
     } else {
@@ -1467,6 +1444,8 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
         stroker.setWidth(s.lineWidth);
+        // (A unit of user space is at most this many pixels long.)
+        stroker.setCurveThreshold(kFilledChordsWithin / (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)));
         setDashes(s.lineWidth);
         *outline = ctm.map(stroker.createStroke(userFromDevice.map(devicePath)));
     }
@@ -1486,7 +1465,7 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.color.setAlphaF(float(s.strokeAlpha));
     mark.clip = s.clip;
     mark.reach = box.adjusted(-1, -1, 1, 1);
-    mark.path = std::move(outline);
+    mark.path = inChords(outline);
     mark.path.setFillRule(Qt::WindingFill);
     mark.stroke = true;
     return addMark(std::move(mark));
@@ -1505,7 +1484,7 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
             return fail(currentToken_, "limitcheck");
     }
     auto clip = std::make_shared<PSPaintClip>();
-    clip->path = state_->path;
+    clip->path = inChords(state_->path);
     clip->path.setFillRule(rule);
     clip->outer = state_->clip;
     state_->clip = std::move(clip);

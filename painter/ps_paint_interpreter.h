@@ -123,12 +123,13 @@ public:
     // ever. A glyph partly inside is drawn whole. Everything is drawn by
     // default.
     void setDrawnArea(const QRectF& pixels) { drawnArea_ = pixels; }
-    // How the marks depend on the drawn area. Glyphs left out: the marks
-    // hold every glyph that shows in that area, and so in any area within
-    // it. A path cut to it: the marks are those of that area alone (a path
-    // refused for want of an area counts too). Marks with neither are the
-    // same for any drawn area.
-    bool leftOutGlyphs() const { return leftOutGlyphs_; }
+    // How the marks depend on the drawn area. Left out of it (glyphs that
+    // show only outside it, pieces of curves outside it left as their
+    // chords): the marks hold what shows in that area, and so in any area
+    // within it. A path cut to it: the marks are those of that area alone
+    // (a path refused for want of an area counts too). Marks with neither
+    // are the same for any drawn area.
+    bool leftOutOfDrawnArea() const { return leftOutGlyphs_ || leftCurvesCoarse_; }
     bool cutToDrawnArea() const { return cutToDrawnArea_; }
 
     // Lines thinner than this many device pixels (the width 0 among them)
@@ -252,6 +253,9 @@ private:
     // (if any) begun at `dashOffset` (user space).
     bool strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline);
     bool addStrokeMark(QPainterPath&& outline);
+    // A device path to fill or clip with, its curves cut into fine chords
+    // where they may show.
+    QPainterPath inChords(const QPainterPath& devicePath);
     // The glyphs shown since the last mark made into marks; false when the
     // list has no room for them.
     bool settlePendingGlyphs();
@@ -335,6 +339,7 @@ private:
     qsizetype glyphs_ = 0;
     std::optional<QRectF> drawnArea_;
     bool leftOutGlyphs_ = false;
+    bool leftCurvesCoarse_ = false;
     bool cutToDrawnArea_ = false;
     double thinnestLine_ = kThinnestLine;
     double flatteningPixel_ = 1;

@@ -32,10 +32,10 @@ bool keptReadingHolds(const KeptReading& entry, const std::optional<QRect>& area
         return true;
     if (entry.reading.cutToDrawnArea)
         return false;
-    if (!entry.reading.leftOutGlyphs)
+    if (!entry.reading.leftOutOfDrawnArea)
         return true;
-    // Glyphs were left out of the entry's area alone: it holds for areas
-    // within it.
+    // Glyphs were left out, or curves left coarse, outside the entry's
+    // area alone: it holds for areas within it.
     return !entry.area || (area && entry.area->contains(*area));
 }
 

@@ -24,10 +24,10 @@ class PSPaintKept {
 public:
     // What a reading made (nothing where the painter refused the
     // PostScript) and how it depends on the drawn area
-    // (PSPaintInterpreter::leftOutGlyphs, cutToDrawnArea).
+    // (PSPaintInterpreter::leftOutOfDrawnArea, cutToDrawnArea).
     struct Reading {
         std::optional<PSPaintList> marks;
-        bool leftOutGlyphs = false;
+        bool leftOutOfDrawnArea = false;
         bool cutToDrawnArea = false;
     };
 

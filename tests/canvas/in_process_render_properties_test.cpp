@@ -112,6 +112,12 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "Super Text, outer arc, outlined at 25",
         "Super Text, outer arc, outlined at 50",
         "Super Text, rose, outlined at 25",
+        // The same at 50 %, kept within 3 % only while curved outlines
+        // inked short of their geometry (their offset curves and chords a
+        // quarter of a pixel off):
+        "Super Text, full circle, outlined at 50",
+        "Super Text, inner arc, outlined at 50",
+        "Super Text, rose, outlined at 50",
         // A brush stroke's pieces are inked as one, each pixel taking the
         // largest coverage any piece gives it: pieces shorter than a pixel
         // and a pixel wide ink 4.5 % less than their union, where one
@@ -130,6 +136,8 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "effect line, neon at 25",
         "effect line, neon at 50",
         "effect oval, neon at 25",
+        "effect oval, neon and shadow at 50",
+        "effect oval, neon at 50",
         "effect round box, neon at 50",
         // One stroke whose outline, a pixel wide, overlaps itself (the two
         // sides of a letter's stem a pixel apart or less, a star's crossings
@@ -148,6 +156,16 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "Super Text, straight, outlined at 25",
         "Super Text, straight, outlined half a point at 25",
         "star at 25",
+        // The same at 50 %, kept within 3 % only while curved outlines
+        // inked short of their geometry:
+        "Super Text, inner arc, flipped across, outlined and filled at 50",
+        "Super Text, inner arc, outlined and filled at 50",
+        "Super Text, outer arc, outlined and filled at 50",
+        "Super Text, rose, outlined and filled at 50",
+        "Super Text, rose, outlined half a point and filled at 50",
+        "Super Text, rose, skewed and squeezed, outlined and filled at 50",
+        "Super Text, straight, outlined at 50",
+        "Super Text, straight, outlined half a point at 50",
         // Courier's letters outlined a point wide, drawn a pixel wide: the
         // sides of a stroke lie under a pixel apart, so each outline
         // overlaps itself and its overlapping parts add their coverage at
@@ -157,12 +175,9 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // their geometry.
         "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
         // A polygon's spike under a pixel wide: centroid 0.52 to 0.56 pixel
-        // off; a quarter-point oval 9 pixels across, 3 to 10 % short of its
-        // ink. Causes not found yet.
+        // off; the cause is not found yet.
         "polygon with a spike at 25",
         "polygon with a spike at 50",
-        "small quarter-point oval at 100",
-        "small quarter-point oval at 25",
         // Marks of different colours that share a pixel: each lays its
         // share of the pixel over what lies under it, so the share of the
         // mark under it is dimmed where the geometry keeps it whole. The
@@ -179,15 +194,7 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // another they cover 1 - (1 - a)^24 of it, in a mixture of their
         // colours (a letter's stretch 0.52 pixel off).
         "Super Text, rose, step-filled across, skewed at 200",
-        // Arcs' outlines (half a point and 3 points) ink 2 to 3.5 % less,
-        // their centroids 0.6 pixel off, and the effect oval's outline
-        // 3.4 % less; the cause is not found yet.
-        "arc at 100",
-        "arc at 150",
-        "arc, outline of 3 at 100",
-        "arc, outline of 3 at 150",
-        "effect oval, outline at 100",
-        // An oval's fill in lines a pixel wide, 7 % short of its ink; the
+        // An oval's fill in lines a pixel wide, 6 % short of its ink; the
         // cause is not found yet.
         "effect oval, fill in lines at 25",
     };

@@ -113,6 +113,10 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "a mitred zigzag", "0 setgray 2 setlinewidth 0 setlinejoin 4 setmiterlimit 4 30 moveto 12 6 lineto 20 30 "
                              "lineto 28 6 lineto 36 30 lineto stroke",
             { 0.25 } },
+        // Curved strokes, thin and a few pixels wide: the outline's offset
+        // curves and its chords keep within a small part of a pixel.
+        { "an arc's thin stroke", "0 setgray 0.5 setlinewidth newpath 20 20 17 -20 -250 arcn stroke" },
+        { "an arc's wide stroke", "0 setgray 3 setlinewidth newpath 20 20 17 -20 -250 arcn stroke" },
         { "a dashed curve", "0 setgray 1.5 setlinewidth [4 2] 1 setdash 4 4 moveto 10 40 30 0 36 36 curveto stroke" },
         { "a clipped fill", "newpath 20 20 12 0 360 arc closepath clip 0 setgray 0 14 40 12 rectfill" },
         { "text", "0 setgray /Helvetica-Bold 16 selectfont 2 12 moveto (Mo) show" },

@@ -679,6 +679,18 @@ TEST(PSPaintInterpreter, RefusesHostileNumbersWithinItsBounds)
     }
 }
 
+// The interpreter's marks painted anti-aliased on a white picture 40
+// pixels square.
+QImage pictureOf40(const PSPaintInterpreter& interpreter)
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    interpreter.marks().paint(painter);
+    return image;
+}
+
 // Paths reaching tens of millions of pixels past the raster are cut to the
 // pixels drawn and painted: fills, strokes, dashed strokes, clips, curves
 // and letters' outlines look there as the same shapes ending just outside
@@ -740,12 +752,7 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
         interpreter.setDrawnArea(QRectF(0, 0, 40, 40));
         EXPECT_TRUE(interpreter.run(text)) << text.constData() << ": " << interpreter.failedToken().constData() << " "
                                            << interpreter.failureReason().constData();
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        interpreter.marks().paint(painter);
-        return image;
+        return pictureOf40(interpreter);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -758,6 +765,51 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
             }
         EXPECT_GT(inked, 40);
         EXPECT_LE(largest, 2);
+    }
+}
+
+// Curves within the raster but far larger than the pixels drawn (a circle
+// of a million pixels' radius, filled, stroked and clipped to) are cut into
+// fine chords where they show and stay single chords elsewhere: a few
+// hundred lines, not hundreds of thousands, that look where they show as
+// the same edge made of lines. Such marks hold for the area they were read
+// for alone.
+TEST(PSPaintInterpreter, CurvesFarLargerThanThePixelsDrawnAreCutFinelyWhereTheyShow)
+{
+    const struct {
+        const char* what;
+        QByteArray curved;
+        QByteArray straight;
+    } cases[] = {
+        { "a fill", "20 20 1e6 sub 1e6 0 360 arc fill", "-100 20 moveto 140 20 lineto 140 -100 lineto -100 -100 lineto fill" },
+        { "a stroke", "4 setlinewidth 20 20 1e6 sub 1e6 0 360 arc stroke", "4 setlinewidth -100 20 moveto 140 20 lineto stroke" },
+        { "a clip", "20 20 1e6 sub 1e6 0 360 arc clip newpath 0 0 40 40 rectfill", "0 0 40 20 rectfill" },
+    };
+    const QTransform device(1, 0, 0, -1, 0, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto paint = [&](const QByteArray& text, qsizetype* elements, bool* leftOut) {
+            PSPaintInterpreter interpreter(device);
+            interpreter.setDrawnArea(QRectF(0, 0, 40, 40));
+            EXPECT_TRUE(interpreter.run(text)) << interpreter.failedToken().constData();
+            *elements = 0;
+            for (const PSPaintMark& mark : interpreter.marks().marks())
+                *elements += mark.path.elementCount() + (mark.clip ? mark.clip->path.elementCount() : 0);
+            *leftOut = interpreter.leftOutOfDrawnArea();
+            return pictureOf40(interpreter);
+        };
+        qsizetype elements = 0, straightElements = 0;
+        bool leftOut = false, straightLeftOut = true;
+        const QImage curved = paint(c.curved, &elements, &leftOut);
+        const QImage straight = paint(c.straight, &straightElements, &straightLeftOut);
+        int largest = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                largest = std::max(largest, std::abs(qGray(curved.pixel(x, y)) - qGray(straight.pixel(x, y))));
+        EXPECT_LE(largest, 2);
+        EXPECT_LT(elements, 1000);
+        EXPECT_TRUE(leftOut);
+        EXPECT_FALSE(straightLeftOut);
     }
 }
 

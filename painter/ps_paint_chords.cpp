@@ -1,0 +1,117 @@
+#include "painter/ps_paint_chords.h"
+
+#include "painter/ps_paint_path_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace moldra {
+
+namespace {
+
+using namespace path_walk;
+
+// How many pieces of equal parameter a cubic is cut into so that its
+// chords keep within `within` of it: the chords of n pieces stray at most
+// 3/4 of the control polygon's largest second difference over n squared.
+// (Bounded, for a curve of no finite size; such a one is refused by the
+// bounds on coordinates.)
+int curvePieces(const Cubic& c, double within)
+{
+    const QPointF d1 = c.p0 - 2 * c.p1 + c.p2, d2 = c.p1 - 2 * c.p2 + c.p3;
+    // (Lengths squared compared: no hypot, which costs a page of curves
+    // measurably.)
+    const double spread = std::sqrt(std::max(d1.x() * d1.x() + d1.y() * d1.y(), d2.x() * d2.x() + d2.y() * d2.y()));
+    const double pieces = std::ceil(std::sqrt(0.75 * spread / within));
+    return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
+}
+
+QPointF cubicPoint(const Cubic& c, double t)
+{
+    const double u = 1 - t;
+    return u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
+}
+
+// The walk that cuts the curves into chords.
+class CutIntoChords {
+public:
+    CutIntoChords(double within, qsizetype maxElements) : within_(within), maxElements_(maxElements) {}
+
+    void moveTo(QPointF p)
+    {
+        if (room(1))
+            chords_.path.moveTo(p);
+    }
+    void line(QPointF, QPointF to)
+    {
+        if (room(1))
+            chords_.path.lineTo(to);
+    }
+    void curve(const Cubic& c)
+    {
+        const int pieces = curvePieces(c, within_);
+        if (!room(pieces))
+            return;
+        for (int k = 1; k < pieces; ++k)
+            chords_.path.lineTo(cubicPoint(c, double(k) / pieces));
+        chords_.path.lineTo(c.p3);
+    }
+    void far(const Cubic& c)
+    {
+        chords_.leftCoarse = true;
+        line(c.p0, c.p3);
+    }
+    void end() {}
+    // Room for a few chords a curve without growing the path again.
+    void reserve(qsizetype elements) { chords_.path.reserve(int(std::min<qsizetype>(4 * elements, maxElements_))); }
+
+    std::optional<PathChords> take()
+    {
+        if (elements_ > maxElements_)
+            return std::nullopt;
+        return std::move(chords_);
+    }
+
+private:
+    bool room(qsizetype more)
+    {
+        elements_ += more;
+        return elements_ <= maxElements_;
+    }
+
+    double within_;
+    qsizetype maxElements_;
+    qsizetype elements_ = 0;
+    PathChords chords_;
+};
+
+} // namespace
+
+std::optional<PathChords> chordsOf(
+    const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)
+{
+    // Lines alone are kept as they are (the path shared, not copied).
+    bool curved = false;
+    for (int i = 0; i < path.elementCount() && !curved; ++i)
+        curved = path.elementAt(i).isCurveTo();
+    if (!curved) {
+        if (path.elementCount() > maxElements)
+            return std::nullopt;
+        return PathChords { path, false };
+    }
+    CutIntoChords cutting(within, maxElements);
+    cutting.reserve(path.elementCount());
+    if (area) {
+        walk(path, *area, std::max({ area->width(), area->height(), 64.0 }), cutting);
+    } else {
+        // Finite, so that the rectangle's sides are.
+        constexpr double far = std::numeric_limits<double>::max() / 4;
+        walk(path, QRectF(QPointF(-far, -far), QPointF(far, far)), std::numeric_limits<double>::infinity(), cutting);
+    }
+    std::optional<PathChords> chords = cutting.take();
+    if (chords)
+        chords->path.setFillRule(path.fillRule());
+    return chords;
+}
+
+} // namespace moldra

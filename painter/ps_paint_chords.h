@@ -1,0 +1,41 @@
+// Curves cut into chords by the painter itself, the one way for every use:
+// what is filled (fills, strokes' outlines, clips, glyph outlines) and what
+// flattenpath leaves. QPainter's rasteriser cuts a curve into chords that
+// lie up to a quarter of a pixel inside it, a large part of a shape a few
+// pixels across (a small oval, a glyph's bowl, the two sides of a thin
+// curved stroke); the painter's chords keep within a small part of a pixel.
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+#include <limits>
+#include <optional>
+
+namespace moldra {
+
+// How far the chords of what is filled lie from its curves at most, in
+// device pixels.
+inline constexpr double kFilledChordsWithin = 1.0 / 32;
+// The same for a glyph's outline, made into a mask once and kept: a glyph
+// a few pixels high is mostly curves.
+inline constexpr double kGlyphChordsWithin = 1.0 / 64;
+
+struct PathChords {
+    // The path with lines alone, its fill rule the given path's.
+    QPainterPath path;
+    // Some piece of a curve missed the area and stands as its one chord.
+    bool leftCoarse = false;
+};
+
+// `path` with each curve cut into chords of equal parameter within `within`
+// device pixels of it. A curve larger than `area` is halved first; a piece
+// whose control points lie outside `area` (so the piece does too) stands as
+// its chord, which changes nothing inside `area`, so that a curve far
+// larger than the pixels drawn costs no more than what shows of it. Nothing
+// (std::nullopt) when the result would pass `maxElements` elements.
+std::optional<PathChords> chordsOf(const QPainterPath& path, double within,
+    const std::optional<QRectF>& area = std::nullopt,
+    qsizetype maxElements = std::numeric_limits<qsizetype>::max());
+
+} // namespace moldra

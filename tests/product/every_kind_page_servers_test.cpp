@@ -241,7 +241,11 @@ TEST_F(EveryKindPageServersTest, OutlinedSuperTextAt300PercentTakesOneRouteThrou
                 std::abs(qBlue(a) - qBlue(b)) });
         }
     EXPECT_GT(inked, 100);
-    EXPECT_LE(farthest, 2);
+    // The picture and the page reach the device through transforms composed
+    // apart, and the painter cuts each curve into chords by its size there:
+    // a curve may be cut a hair apart, and a few edge pixels differ by a
+    // level or three.
+    EXPECT_LE(farthest, 4);
 }
 
 } // namespace

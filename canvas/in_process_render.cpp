@@ -38,20 +38,14 @@ bool renderingOnServerOnly()
 
 namespace {
 
-std::atomic<double> thinnestLine { PSPaintInterpreter::kThinnestLine };
-std::atomic<double> flatteningPixel { 1 };
+std::atomic<double> pixelsPerScreenPixel { 1 };
 
 } // namespace
 
-void setThinnestLine(double pixels)
+void setPixelsPerScreenPixel(double pixels)
 {
-    thinnestLine = pixels;
-    setPicturesThinnestLine(pixels);
-}
-
-void setFlatteningPixel(double pixels)
-{
-    flatteningPixel = pixels;
+    pixelsPerScreenPixel = pixels;
+    setPicturesThinnestLine(pixels * PSPaintInterpreter::kThinnestLine);
 }
 
 const PSPaintProcedures& painterProcedures()
@@ -87,8 +81,9 @@ PSPaintKept::Reading readingOf(QByteArrayView prefix, QByteArrayView text, const
     // place that decides whether the painter paints a graphic's PostScript
     // (it knows every operator of it) or the server renders it.
     PSPaintInterpreter interpreter(deviceFromUser, &painterProcedures());
-    interpreter.setThinnestLine(thinnestLine);
-    interpreter.setFlatteningPixel(flatteningPixel);
+    const double screenPixel = pixelsPerScreenPixel;
+    interpreter.setThinnestLine(screenPixel * PSPaintInterpreter::kThinnestLine);
+    interpreter.setFlatteningPixel(screenPixel);
     // At large zooms a paragraph's glyphs mostly fall outside the window:
     // only those that show are drawn.
     if (drawnArea)
@@ -117,7 +112,7 @@ std::optional<PSPaintList> keptPaintListOf(QByteArrayView prefix, QByteArrayView
     // Only readings for the screen are kept: one painted finer to stand for
     // it draws its thin lines and cuts its curves otherwise, under a
     // transform a screen render may also use.
-    if (thinnestLine != PSPaintInterpreter::kThinnestLine || flatteningPixel != 1)
+    if (pixelsPerScreenPixel != 1)
         return paintListOf(prefix, text, deviceFromUser, what, drawnArea);
     return PSPaintKept::marksOf(prefix, text, deviceFromUser, drawnArea,
         [&] { return readingOf(prefix, text, deviceFromUser, what, drawnArea); });

@@ -27,19 +27,16 @@ namespace moldra {
 // For tests and benchmarks that compare the two; read on every render.
 bool renderingOnServerOnly();
 
-// Lines thinner than this many pixels are painted this wide, in every
-// render of the process from now on (PSPaintInterpreter::setThinnestLine),
-// and the graphics' own pictures leave room for them past their extents
-// (setPicturesThinnestLine): by default one, the screen's pixel. A picture painted n times finer than
-// the screen it stands for, to be reduced to it, is painted with n. For
-// tests that hold the screen's pictures to such finer ones.
-void setThinnestLine(double pixels);
-// Curves are flattened (flattenpath) within a part of this many pixels, in
-// every render of the process from now on
-// (PSPaintInterpreter::setFlatteningPixel): by default one. A picture
-// painted n times finer than the screen it stands for is painted with n,
-// so that its chords are the screen's.
-void setFlatteningPixel(double pixels);
+// How many device pixels stand for one pixel of the screen, in every render
+// of the process from now on: by default one. A picture painted n times
+// finer than the screen it stands for, to be reduced to it, is painted with
+// n, so that it draws what the screen draws: lines thinner than the screen's
+// pixel n pixels wide (PSPaintInterpreter::setThinnestLine), with the
+// graphics' own pictures leaving room for them past their extents
+// (setPicturesThinnestLine), and flattenpath's chords the screen's
+// (PSPaintInterpreter::setFlatteningPixel). For tests that hold the
+// screen's pictures to such finer ones; such readings are not kept.
+void setPixelsPerScreenPixel(double pixels);
 
 // The procedure set's procedures, read once.
 const PSPaintProcedures& painterProcedures();

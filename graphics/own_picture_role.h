@@ -125,7 +125,7 @@ int ownPictureServers();
 Rect pictureRectAtZoom(const Rect& extent, float zoom);
 // The thinnest line pictures are drawn with, in device pixels: by default
 // the painter's, a pixel (set with it by canvas/in_process_render.h's
-// setThinnestLine).
+// setPixelsPerScreenPixel).
 void setPicturesThinnestLine(double pixels);
 // The pixels of a picture of that page rectangle at the zoom; empty when it
 // would exceed kOwnPictureSideLimit a side or kOwnPicturePixelLimit in all

@@ -133,10 +133,9 @@ bool mayLayRectangle(const QRectF& rect)
 
 namespace {
 
-// layRectangleOn within the pixels of the rectangles from `clip` to
-// `clipEnd`, which lie in bands from the top as a region's do.
-void layRectangleWithin(
-    const DirectTarget& target, const QRectF& rect, QRgb color, const QRect* clip, const QRect* const clipEnd)
+// Lays `rect` (as mayLayRectangle allows it), filled anti-aliased in the
+// opaque premultiplied `color`, on the target's pixels within `clip`.
+void layRectangleWithin(const DirectTarget& target, const QRectF& rect, QRgb color, const QRect& clip)
 {
     // Edges in 256ths of a pixel, the rasteriser's unit, each where its
     // rounding puts it.
@@ -149,48 +148,38 @@ void layRectangleWithin(
     // The part of a pixel's width (height) the rectangle covers, in 256ths.
     const auto across = [&](int column) { return std::min(right, (column + 1) * 256) - std::max(left, column * 256); };
     const auto down = [&](int row) { return std::min(bottom, (row + 1) * 256) - std::max(top, row * 256); };
-    // A band's rectangles share its rows: the first that reaches the first
-    // row.
-    clip = std::lower_bound(clip, clipEnd, firstRow, [](const QRect& r, int row) { return r.bottom() < row; });
-    for (; clip != clipEnd && clip->top() <= lastRow; ++clip) {
-        const int from = std::max(clip->left(), firstColumn), to = std::min(clip->right(), lastColumn);
-        if (from > to)
-            continue;
-        const int fromRow = std::max(clip->top(), firstRow), toRow = std::min(clip->bottom(), lastRow);
-        // Only the columns at either end may be covered in part; one covered
-        // across its whole width is laid with the columns between, its
-        // coverage the row's height as theirs is. A pixel covered in part
-        // both ways takes its area in 256ths rounded up, as the rasteriser
-        // rounds the area a rectangle's path leaves it.
-        const int leftPart = across(from), rightPart = across(to);
-        const bool leftApart = leftPart < 256, rightApart = to > from && rightPart < 256;
-        const int wholeFrom = from + int(leftApart), wholeCount = to - int(rightApart) - wholeFrom + 1;
-        for (int row = fromRow; row <= toRow; ++row) {
-            const int height = down(row);
-            QRgb* line = target.row(row);
-            if (leftApart)
-                laySpan(line + from, 1, color, partCoverage(leftPart, height));
-            if (wholeCount > 0)
-                laySpan(line + wholeFrom, wholeCount, color, std::uint32_t(height));
-            if (rightApart)
-                laySpan(line + to, 1, color, partCoverage(rightPart, height));
-        }
+    const int from = std::max(clip.left(), firstColumn), to = std::min(clip.right(), lastColumn);
+    const int fromRow = std::max(clip.top(), firstRow), toRow = std::min(clip.bottom(), lastRow);
+    if (from > to || fromRow > toRow)
+        return;
+    // Only the columns at either end may be covered in part; one covered
+    // across its whole width is laid with the columns between, its
+    // coverage the row's height as theirs is. A pixel covered in part
+    // both ways takes its area in 256ths rounded up, as the rasteriser
+    // rounds the area a rectangle's path leaves it.
+    const int leftPart = across(from), rightPart = across(to);
+    const bool leftApart = leftPart < 256, rightApart = to > from && rightPart < 256;
+    const int wholeFrom = from + int(leftApart), wholeCount = to - int(rightApart) - wholeFrom + 1;
+    for (int row = fromRow; row <= toRow; ++row) {
+        const int height = down(row);
+        QRgb* line = target.row(row);
+        if (leftApart)
+            laySpan(line + from, 1, color, partCoverage(leftPart, height));
+        if (wholeCount > 0)
+            laySpan(line + wholeFrom, wholeCount, color, std::uint32_t(height));
+        if (rightApart)
+            laySpan(line + to, 1, color, partCoverage(rightPart, height));
     }
 }
 
 } // namespace
-
-void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels)
-{
-    layRectangleWithin(target, rect, color, pixels.begin(), pixels.end());
-}
 
 bool layRectangle(const DirectTarget& target, const QRectF& rectangle, const QColor& color, const QRect& area)
 {
     if (color.alpha() != 255 || !mayLayRectangle(rectangle))
         return false;
     if (!area.isEmpty())
-        layRectangleWithin(target, rectangle, qPremultiply(color.rgba()), &area, &area + 1);
+        layRectangleWithin(target, rectangle, qPremultiply(color.rgba()), area);
     return true;
 }
 

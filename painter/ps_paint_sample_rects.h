@@ -22,24 +22,21 @@ namespace moldra {
 // be laid here (kMaxLaidCoordinate).
 bool mayLayRectangle(const QRectF& rect);
 
-// Lays `rect` (as mayLayRectangle allows it), filled anti-aliased in the
-// opaque colour `color`, on the target's pixels that lie in `pixels` (the
-// painter's coordinates): its sides rounded on the device to a 64th of a
-// pixel as QPainter's rasteriser rounds them, each pixel covered by the
-// rectangle's area a (in 256ths of a pixel, rounded up; a whole pixel 255)
-// becomes colour·a + pixel·(255 − a), each channel rounded as QPainter
-// rounds it. The rectangle must lie within a few thousand pixels of the
-// target: QPainter's rasteriser clips further coordinates its own way.
-void layRectangleOn(const DirectTarget& target, const QRectF& rect, QRgb color, const QRegion& pixels);
-
 // How far from the painter's origin a rectangle laid here may reach.
 inline constexpr double kMaxLaidCoordinate = 16384;
 
 // Lays on the painter's image the pixels QPainter's anti-aliased fill of
-// `rectangle` (device pixels of the painter) in the opaque `color` gives within `area`, where the painter paints
-// on an image straight (ps_paint_direct_target.h) with anti-aliasing on
-// and its clip keeps every pixel of `area`. Answers false, painting
-// nothing, where it may not: the caller fills the rectangle with QPainter.
+// `rectangle` (device pixels of the painter) in the opaque `color` gives
+// within `area`, where the painter paints on an image straight
+// (ps_paint_direct_target.h) with anti-aliasing on and its clip keeps every
+// pixel of `area`: the rectangle's sides rounded on the device to a 64th of
+// a pixel as QPainter's rasteriser rounds them, each pixel covered by the
+// rectangle's area a (in 256ths of a pixel, rounded up; a whole pixel 255)
+// becoming colour·a + pixel·(255 − a), each channel rounded as QPainter
+// rounds it. The rectangle must lie within kMaxLaidCoordinate of the
+// painter's origin (mayLayRectangle): QPainter's rasteriser clips further
+// coordinates its own way. Answers false, painting nothing, where it may
+// not: the caller fills the rectangle with QPainter.
 bool layRectangle(QPainter& painter, const QRectF& rectangle, const QColor& color, const QRect& area);
 // The same on a target known to be painted anti-aliased (its painter's
 // checks made once for many rectangles).

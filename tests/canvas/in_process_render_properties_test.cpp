@@ -52,13 +52,11 @@ QImage finerPage(const GraphicPtr& g, float zoom, int factor, const QRect& windo
     struct ScreenPixels {
         explicit ScreenPixels(int factor)
         {
-            setThinnestLine(factor);
-            setFlatteningPixel(factor);
+            setPixelsPerScreenPixel(factor);
         }
         ~ScreenPixels()
         {
-            setThinnestLine(PSPaintInterpreter::kThinnestLine);
-            setFlatteningPixel(1);
+            setPixelsPerScreenPixel(1);
         }
     } pixels(factor);
     return paintedPage(g, zoom * float(factor), QRect(window.topLeft() * factor, window.size() * factor));

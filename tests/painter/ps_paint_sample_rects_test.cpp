@@ -183,8 +183,12 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
     // band within a single row.
     const QRectF bands[] = { QRectF(QPointF(2.25, 3.75), QPointF(85.5, 6.25)),
         QRectF(QPointF(0.75, 10.25), QPointF(70.25, 10.5)), QRectF(QPointF(5, 14.5), QPointF(89.75, 20)) };
-    QRegion clip(QRect(1, 0, 80, 12));
-    clip += QRect(30, 12, 55, 12);
+    // Two areas one above the other, laid each on its own as the painter
+    // lays a rectangle within the area a band paints.
+    const QRect areas[] = { QRect(1, 0, 80, 12), QRect(30, 12, 55, 12) };
+    QRegion clip;
+    for (const QRect& area : areas)
+        clip += area;
     const QColor color(30, 150, 90);
     // The bands laid on `ground`, and the same bands filled by QPainter.
     const auto laidAndFilled = [&](const QImage& ground) {
@@ -193,7 +197,8 @@ TEST(PSPaintSampleRects, BandsLaidOverStripesAndNoiseAreQPainterBlends)
             QPainter painter(&laid);
             painter.setRenderHint(QPainter::Antialiasing);
             for (const QRectF& band : bands)
-                layRectangleOn(directTarget(painter), band, qPremultiply(color.rgba()), clip);
+                for (const QRect& area : areas)
+                    EXPECT_TRUE(layRectangle(painter, band, color, area));
         }
         {
             QPainter painter(&filled);

@@ -25,6 +25,17 @@ std::shared_ptr<CreateGraphicsChange> CreateGraphicsChange::make(GraphicView* vi
     return std::make_shared<CreateGraphicsChange>(view, std::move(graphic));
 }
 
+void CreateGraphicsChange::insertRecorded(
+    GraphicView* view, const std::shared_ptr<Graphic>& graphic, Responder* changedIn)
+{
+    const std::shared_ptr<CreateGraphicsChange> change = make(view, graphic);
+    if (change)
+        change->startChangeIn(changedIn ? changedIn : view);
+    view->insertGraphic(graphic);
+    if (change)
+        change->endChange();
+}
+
 QString CreateGraphicsChange::changeName() const
 {
     return stringWithFormat(operationName("New %@"), graphic_ ? graphic_->title() : QString());

@@ -32,6 +32,10 @@ public:
     // of undo by answering the action "disallowUndo" (the creator then
     // places the graphic unrecorded).
     static std::shared_ptr<CreateGraphicsChange> make(GraphicView* view, std::shared_ptr<Graphic> graphic);
+    // Inserts `graphic` on `view` as a creation the user may undo (the
+    // change begun in `changedIn`, by default the view), or unrecorded
+    // where the view opts out of undo.
+    static void insertRecorded(GraphicView* view, const std::shared_ptr<Graphic>& graphic, Responder* changedIn = nullptr);
 
     GraphicView* graphicView() const { return graphicView_.data(); }
     Graphic* graphic() const { return graphic_.get(); }

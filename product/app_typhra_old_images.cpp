@@ -24,12 +24,7 @@ ObjectPtr AppTyphra::readOldImageFromFileIntoNew(const QString& path)
     if (const std::shared_ptr<TYGraphic> graphic = TYGraphic::newTYGfromTYImageFileAt(path, Point(50, 50))) {
         // Placed as a creation: the document knows it changed, and undo
         // takes the graphic away again.
-        const std::shared_ptr<CreateGraphicsChange> change = CreateGraphicsChange::make(page, graphic);
-        if (change)
-            change->startChangeIn(page);
-        page->insertGraphic(graphic);
-        if (change)
-            change->endChange();
+        CreateGraphicsChange::insertRecorded(page, graphic);
     } else {
         runAlert(appTexts::kestrinLib(QStringLiteral("Open")), appTexts::kestrinLib(QStringLiteral("Can't open file.")),
             appTexts::kestrinLib(QStringLiteral("OK")));

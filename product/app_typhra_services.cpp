@@ -239,12 +239,7 @@ ServiceAnswer AppTyphra::createTextBlockUserDataError(Pasteboard& pasteboard, co
         return ServiceAnswer::notAvailable(QStringLiteral("No document can take the text."));
     GraphicViewKestrin* page = document->currentPage();
     moveIntoView(*text, page->visibleRect());
-    const std::shared_ptr<CreateGraphicsChange> change = CreateGraphicsChange::make(page, text);
-    if (change)
-        change->startChangeIn(page);
-    page->insertGraphic(text);
-    if (change)
-        change->endChange();
+    CreateGraphicsChange::insertRecorded(page, text);
     return ServiceAnswer::done();
 }
 

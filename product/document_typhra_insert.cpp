@@ -21,12 +21,7 @@ void DocumentTyphra::insertDate(Object*)
     marker->initFrameInFont(Rect(b.size.width - 224, b.size.height - 48, 200, 24), page,
         FontManager::shared()->fontForNewText(defaultTextFont()));
     page->deselectAll(this);
-    const auto change = CreateGraphicsChange::make(page, marker);
-    if (change)
-        change->startChangeIn(page);
-    page->insertGraphic(marker);
-    if (change)
-        change->endChange();
+    CreateGraphicsChange::insertRecorded(page, marker);
     page->updateInspector();
 }
 

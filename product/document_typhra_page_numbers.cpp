@@ -94,12 +94,7 @@ void DocumentPages::insertPageNum(Object*)
         auto marker = std::make_shared<PageNumText>();
         marker->initFrameInFontAlignmentColor(frame, page, font, alignment, color);
         marker->setPageNumberTwins(i + 1, document_.shared_from_this());
-        const auto change = CreateGraphicsChange::make(page, marker);
-        if (change)
-            change->startChangeIn(shown);
-        page->insertGraphic(marker);
-        if (change)
-            change->endChange();
+        CreateGraphicsChange::insertRecorded(page, marker, shown);
         page->deselectAll(&document_);
     }
     document_.updateInspector();

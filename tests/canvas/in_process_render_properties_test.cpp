@@ -172,8 +172,16 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // into chords within a sixteenth of a pixel, the letters keep to
         // their geometry.
         "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
-        // A polygon's spike under a pixel wide: centroid 0.52 to 0.56 pixel
-        // off; the cause is not found yet.
+        // A closed polygon drawn a pixel wide whose spike narrows to a
+        // point: its two long sides' lines lie under a pixel apart for their
+        // last 18 pixels at 25 % (36 at 50 %), so the stroke's outline
+        // overlaps itself there, and QPainter adds the coverage of the
+        // overlapping parts at their edges, where the geometry covers their
+        // union once. Where the union covers a pixel in part (the edges
+        // crossing from one row to the next, the last pixels to the point)
+        // a column inks up to 0.57 of a pixel too much: 5 % more ink at
+        // 25 % (2.5 % at 50 %), its centroid 0.52 (0.56) pixel towards the
+        // point. The same outline made into its union keeps to the geometry.
         "polygon with a spike at 25",
         "polygon with a spike at 50",
         // Marks of different colours that share a pixel: each lays its
@@ -186,15 +194,21 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // fade (3.7 to 4.5 % short, centroid 0.3 to 0.43 pixel up and left).
         "box graphic, button at 25",
         "box graphic, button at 50",
+        // The same, in an oval filled in lines of 20 colours, 2 points wide
+        // and 4.5 apart: at 25 % each is drawn a pixel wide, 1.125 pixels
+        // from the next, so most rows of pixels hold the bottom of one line
+        // (a share a) and the top of the next (b). The next line, laid over
+        // by its coverage, leaves the first a(1 - b) of the pixel where the
+        // geometry leaves it a: rows fade where the lines share them evenly,
+        // every 9 rows, and the oval inks 7 % short. Lines that share no
+        // pixel (every other one) keep to their ink.
+        "effect oval, fill in lines at 25",
         // A stepped fill's 24 steps nested, each reaching to the fill's far
         // side, which the skewed letter crosses: in a pixel on that common
         // edge each step covers the same share a, and laid one over
         // another they cover 1 - (1 - a)^24 of it, in a mixture of their
         // colours (a letter's stretch 0.52 pixel off).
         "Super Text, rose, step-filled across, skewed at 200",
-        // An oval's fill in lines a pixel wide, 6 % short of its ink; the
-        // cause is not found yet.
-        "effect oval, fill in lines at 25",
     };
     return faults;
 }

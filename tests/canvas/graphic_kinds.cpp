@@ -162,6 +162,24 @@ GraphicPtr effectOval(const std::function<void(MetaGraphic&)>& change)
     return g;
 }
 
+// An effect oval filled in 20 lines 2 points wide: from the fill's start
+// colour to its end colour, or in one colour when both are given it.
+GraphicPtr ovalFilledInLines(bool oneColour)
+{
+    return effectOval([oneColour](MetaGraphic& g) {
+        const float width = 2;
+        g.changeUseFill(true);
+        g.changeNumFillSteps(20);
+        g.changeClipWithLines(true);
+        g.changeFillUnderLines(true);
+        g.changeFillLineWidth(&width);
+        if (oneColour) {
+            g.changeFillStartColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+            g.changeFillEndColor(Color::calibratedRGB(0.1f, 0.2f, 0.7f));
+        }
+    });
+}
+
 std::shared_ptr<MetaGraphic> polyline(const Rect& r)
 {
     auto p = std::make_shared<MPolyLine>();
@@ -525,16 +543,8 @@ std::vector<Kind> kinds()
         { "effect oval, radial fill", [] {
              return effectOval([](MetaGraphic& g) { g.changeUseFill(true); g.changeNumFillSteps(24); g.changeFillDirection(3); });
          } },
-        { "effect oval, fill in lines", [] {
-             return effectOval([](MetaGraphic& g) {
-                 const float width = 2;
-                 g.changeUseFill(true);
-                 g.changeNumFillSteps(20);
-                 g.changeClipWithLines(true);
-                 g.changeFillUnderLines(true);
-                 g.changeFillLineWidth(&width);
-             });
-         } },
+        { "effect oval, fill in lines", [] { return ovalFilledInLines(false); } },
+        { "effect oval, fill in lines of one colour", [] { return ovalFilledInLines(true); } },
         { "effect oval, outline", [] {
              return effectOval([](MetaGraphic& g) { const float w = 3; g.changeUseOutline(true); g.changeOutWidth(&w); });
          } },

@@ -121,6 +121,13 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // and a pixel wide ink 4.5 % less than their union, where one
         // piece's edge hands over to the next's within a pixel.
         "brush at 25",
+        // The same rule where such strokes share a pixel without
+        // overlapping: an oval filled in lines of one colour, 2 points wide
+        // and 4.5 apart, drawn a pixel wide 1.125 pixels apart at 25 %. A
+        // row of pixels holding the bottom of one line (a share a) and the
+        // top of the next (b) takes the larger of a and b where the
+        // geometry covers a + b: 15 % short, in pale rows every 9 rows.
+        "effect oval, fill in lines of one colour at 25",
         // Neon strokes its path several times in several colours, wide and
         // dark to narrow and light. Those under a pixel are all drawn a
         // pixel wide, one outline: the last hides the others, which are

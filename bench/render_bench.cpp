@@ -593,7 +593,8 @@ double threadCpuMs()
 class WorkTimer {
 public:
     WorkTimer(Phases::Thread* of, std::mutex* mutex, Clock::time_point phaseStart)
-        : of_(of), mutex_(mutex), phaseStart_(phaseStart), start_(Clock::now()), cpu_(of ? threadCpuMs() : 0)
+        : of_(of), mutex_(mutex), phaseStart_(phaseStart), start_(of ? Clock::now() : Clock::time_point()),
+          cpu_(of ? threadCpuMs() : 0)
     {
     }
     ~WorkTimer()
@@ -620,8 +621,9 @@ private:
 } // namespace
 
 // The page painted in this process as the page renderer paints it: each
-// graphic's PostScript read by the painter, then the marks painted in bands,
-// both on `threads` threads: the same page the floor draws, text and all.
+// graphic's PostScript read by the painter and its marks painted in bands
+// as the graphics before it are read too (readAndPaintInBands), on
+// `threads` threads: the same page the floor draws, text and all.
 // What an earlier render read is kept (keptPaintListOf) as the page
 // renderer keeps it; the callers forget it first (forgetReadings) to time a
 // first reading.
@@ -640,25 +642,34 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         return phases ? of + (std::this_thread::get_id() == caller ? 0 : 1) : nullptr;
     };
     const auto readFrom = Clock::now();
-    sideBySide(graphics.size(), threads, [&](std::size_t k) {
-        const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
-        read[k] = keptPaintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
-    });
-    const auto readAt = Clock::now();
-    paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
-        const WorkTimer timer(timesOf(painting), &timesMutex, readAt);
-        for (const std::optional<PSPaintList>& marks : read) {
-            if (marks)
-                marks->paint(painter, band, threads > 1);
-        }
-    });
+    std::atomic<std::size_t> readsLeft { graphics.size() };
+    std::optional<Clock::time_point> readAt;
+    // The last reading done ends the reading phase: what is painted after
+    // it is the painting that waited for it.
+    readAndPaintInBands(image, image.rect(), true, threads, graphics.size(),
+        [&](std::size_t k) {
+            {
+                const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
+                read[k] = keptPaintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
+            }
+            if (--readsLeft == 0)
+                readAt = Clock::now();
+            return true;
+        },
+        [&](QPainter& painter, const QRect& band, std::size_t k) {
+            const WorkTimer timer(timesOf(painting), &timesMutex, readFrom);
+            if (read[k])
+                read[k]->paint(painter, band, threads > 1);
+        });
     const auto paintedAt = Clock::now();
+    if (!readAt)
+        readAt = readFrom;
     const int refused = int(std::count(read.begin(), read.end(), std::nullopt));
     for (std::optional<PSPaintList>& marks : read)
         marks.reset();
     if (phases) {
-        phases->read += std::chrono::duration<double, std::milli>(readAt - start).count();
-        phases->paint += std::chrono::duration<double, std::milli>(paintedAt - readAt).count();
+        phases->read += std::chrono::duration<double, std::milli>(*readAt - start).count();
+        phases->paint += std::chrono::duration<double, std::milli>(paintedAt - *readAt).count();
         phases->free += std::chrono::duration<double, std::milli>(Clock::now() - paintedAt).count();
         for (int k = 0; k < 2; ++k) {
             for (auto [sum, one] : {std::pair(phases->reading + k, reading + k), std::pair(phases->painting + k, painting + k)}) {

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -153,12 +157,11 @@ void sideBySide(std::size_t count, int threads, const std::function<void(std::si
     take();
 }
 
-void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
-    const std::function<void(QPainter&, const QRect& band)>& paint)
+namespace {
+
+// How many bands paintInBands cuts `area` into for `threads` threads.
+int bandsOf(const QRect& area, int threads)
 {
-    const QRect area = pixels.intersected(target.rect());
-    if (area.isEmpty())
-        return;
     // A few bands a thread, each thread taking the next band as it finishes
     // one: a page's marks are seldom spread evenly down it, and with one band
     // a thread the render waited on its busiest band (on render_bench's page,
@@ -169,31 +172,186 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
     // threads took more wall clock than on one); as many for each thread, so
     // that none is left with one more band than another.
     const int most = int(std::min<qint64>(area.height() / 32, qint64(area.width()) * area.height() / kMinBandPixels));
-    const int bands = threads <= 1 || most <= 1 ? 1
-        : most < threads                        ? most
-                                                : threads * std::min(kBandsPerThread, most / threads);
+    return threads <= 1 || most <= 1 ? 1
+        : most < threads             ? most
+                                     : threads * std::min(kBandsPerThread, most / threads);
+}
+
+// Band `index` of `bands` cut from `area`, whole rows; empty for a band of no rows.
+QRect bandOf(const QRect& area, int bands, int index)
+{
+    const int top = area.top() + int(qint64(area.height()) * index / bands);
+    const int bottom = area.top() + int(qint64(area.height()) * (index + 1) / bands);
+    return QRect(area.left(), top, area.width(), std::max(bottom - top, 0));
+}
+
+// A painter on a band's rows of the target alone (clipped to the band, in
+// the target's coordinates): a painter of its own per band, never two on
+// one image. Made once the target's bits are detached, before any thread
+// starts.
+class BandPainter {
+public:
+    BandPainter(uchar* bits, const QImage& target, const QRect& band, bool antialias)
+        : rows_(bits + qsizetype(band.top()) * target.bytesPerLine(), target.width(), band.height(),
+            target.bytesPerLine(), target.format())
+        , painter_(&rows_)
+    {
+        painter_.setRenderHint(QPainter::Antialiasing, antialias);
+        painter_.translate(0, -band.top());
+        painter_.setClipRect(band);
+    }
+    QPainter& painter() { return painter_; }
+
+private:
+    QImage rows_;
+    QPainter painter_;
+};
+
+} // namespace
+
+void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
+    const std::function<void(QPainter&, const QRect& band)>& paint)
+{
+    const QRect area = pixels.intersected(target.rect());
+    if (area.isEmpty())
+        return;
+    const int bands = bandsOf(area, threads);
     uchar* bits = target.bits(); // detaches once, before any thread starts
-    const qsizetype bytesPerLine = target.bytesPerLine();
     const auto paintBand = [&](int index) {
-        const int top = area.top() + int(qint64(area.height()) * index / bands);
-        const int bottom = area.top() + int(qint64(area.height()) * (index + 1) / bands);
-        if (bottom <= top)
+        const QRect band = bandOf(area, bands, index);
+        if (band.isEmpty())
             return;
-        // A picture of the band's rows alone: a painter of its own per
-        // thread, never two on one image.
-        QImage rows(bits + qsizetype(top) * bytesPerLine, target.width(), bottom - top, bytesPerLine, target.format());
-        QPainter painter(&rows);
-        painter.setRenderHint(QPainter::Antialiasing, antialias);
-        painter.translate(0, -top);
-        const QRect band(area.left(), top, area.width(), bottom - top);
-        painter.setClipRect(band);
-        paint(painter, band);
+        BandPainter painter(bits, target, band, antialias);
+        paint(painter.painter(), band);
     };
     if (bands == 1) {
         paintBand(0);
         return;
     }
     sideBySide(std::size_t(bands), threads, [&](std::size_t index) { paintBand(int(index)); });
+}
+
+namespace {
+
+// The fewest layers read and not yet painted that a band is taken up for
+// while layers are left to read: fewer would hand a band from thread to
+// thread for every layer.
+constexpr std::size_t kLayersAPaintingTurn = 8;
+
+// Who reads what and which band paints how far (readAndPaintInBands), under
+// one lock. Layers are read in order, one a thread at a time; a band is
+// painted by one thread at a time, as far as the layers read without a gap.
+class ReadAndPaint {
+public:
+    ReadAndPaint(std::size_t count, std::size_t bands)
+        : count_(count), read_(count, false), painted_(bands, 0), painting_(bands, false)
+    {
+    }
+
+    // One thread's share: reads the next layer, or paints a band as far as
+    // it may, until every layer is read and every band painted.
+    void work(const std::function<bool(std::size_t)>& read, const std::function<void(std::size_t band,
+        std::size_t from, std::size_t to)>& paint)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const std::optional<std::size_t> band = bandToPaint();
+            const bool leftToRead = nextToRead_ < count_;
+            if (band && (!leftToRead || paintable() - painted_[*band] >= kLayersAPaintingTurn)) {
+                const std::size_t from = painted_[*band];
+                const std::size_t to = paintable();
+                painting_[*band] = true;
+                lock.unlock();
+                paint(*band, from, to);
+                lock.lock();
+                painted_[*band] = to;
+                painting_[*band] = false;
+                changed_.notify_all();
+            } else if (leftToRead) {
+                const std::size_t k = nextToRead_++;
+                lock.unlock();
+                const bool paintable = read(k);
+                lock.lock();
+                read_[k] = true;
+                if (!paintable)
+                    refused_ = std::min(refused_, k);
+                while (readWithoutGap_ < count_ && read_[readWithoutGap_])
+                    ++readWithoutGap_;
+                changed_.notify_all();
+            } else if (readWithoutGap_ == count_ && allPainted()) {
+                return;
+            } else {
+                changed_.wait(lock);
+            }
+        }
+    }
+
+    // How many layers, from the first, may be painted once every one is read.
+    std::size_t paintable() const { return std::min(readWithoutGap_, refused_); }
+
+private:
+    // A band no thread paints that has layers to paint, the one painted least far.
+    std::optional<std::size_t> bandToPaint() const
+    {
+        std::optional<std::size_t> chosen;
+        for (std::size_t b = 0; b < painted_.size(); ++b) {
+            if (!painting_[b] && painted_[b] < paintable() && (!chosen || painted_[b] < painted_[*chosen]))
+                chosen = b;
+        }
+        return chosen;
+    }
+    bool allPainted() const
+    {
+        for (std::size_t b = 0; b < painted_.size(); ++b) {
+            if (painting_[b] || painted_[b] < paintable())
+                return false;
+        }
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::size_t count_;
+    std::size_t nextToRead_ = 0;
+    std::vector<bool> read_;
+    std::size_t readWithoutGap_ = 0;
+    std::size_t refused_ = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> painted_; // by band: the layers painted, from the first
+    std::vector<bool> painting_; // by band: a thread paints it now
+};
+
+} // namespace
+
+std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
+    const std::function<bool(std::size_t)>& read,
+    const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint)
+{
+    const QRect area = pixels.intersected(target.rect());
+    const int bands = area.isEmpty() ? 0 : bandsOf(area, threads);
+    uchar* bits = bands ? target.bits() : nullptr; // detaches once, before any thread starts
+    std::vector<std::unique_ptr<BandPainter>> painters(static_cast<std::size_t>(bands));
+    ReadAndPaint work(count, std::size_t(bands));
+    const auto paintLayers = [&](std::size_t index, std::size_t from, std::size_t to) {
+        const QRect band = bandOf(area, bands, int(index));
+        if (band.isEmpty())
+            return;
+        // Begun by the first thread that paints the band and handed on with
+        // it: one painter paints the band's layers from first to last.
+        if (!painters[index])
+            painters[index] = std::make_unique<BandPainter>(bits, target, band, antialias);
+        for (std::size_t k = from; k < to; ++k)
+            paint(painters[index]->painter(), band, k);
+    };
+    const auto share = [&] { work.work(read, paintLayers); };
+    {
+        const std::size_t workers
+            = std::clamp<std::size_t>(std::max(count, std::size_t(bands)), 1, std::size_t(std::max(threads, 1)));
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = 1; k < workers; ++k)
+            helpers.emplace_back(share);
+        share();
+    }
+    return std::min(work.paintable(), count);
 }
 
 } // namespace moldra

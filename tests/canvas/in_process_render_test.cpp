@@ -46,9 +46,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
+#include <thread>
 
 namespace moldra::test {
 namespace {
@@ -429,6 +433,52 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
     }
     GraphicView::setServerPool(&fixturePool);
+}
+
+// Graphics painted as they are read: readings that finish out of order
+// (later ones first) still paint back to front in every band, and a
+// graphic the painter refuses stops the painting before it while every
+// graphic is still read. Layer k paints columns k onwards in a colour of
+// its own, so column x shows layer x only if each band painted the layers
+// in order; the raster is tall enough for several bands on several threads.
+TEST(ReadAndPaintInBandsTest, PaintsBackToFrontAsReadingsArriveOutOfOrderAndStopsBeforeARefusal)
+{
+    constexpr std::size_t kLayers = 40;
+    const auto colourOf = [](std::size_t k) { return QColor::fromHsv(int(k * 9) % 360, 255, 200).rgb(); };
+    struct Case {
+        int threads;
+        std::optional<std::size_t> refused;
+    };
+    for (const Case& c : { Case { 1, std::nullopt }, Case { 2, std::nullopt }, Case { 4, std::nullopt },
+             Case { 4, std::size_t(17) }, Case { 2, std::size_t(0) } }) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, refused " << (c.refused ? int(*c.refused) : -1));
+        QImage target(64, 1024, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        std::vector<std::atomic<bool>> read(kLayers);
+        const std::size_t painted = readAndPaintInBands(target, target.rect(), true, c.threads, kLayers,
+            [&](std::size_t k) {
+                // Later layers are read sooner than earlier ones.
+                std::this_thread::sleep_for(std::chrono::microseconds(50 * (kLayers - k)));
+                read[k] = true;
+                return k != c.refused;
+            },
+            [&](QPainter& painter, const QRect& band, std::size_t k) {
+                EXPECT_TRUE(read[k]) << "layer " << k << " painted before it was read";
+                painter.fillRect(QRect(int(k), band.top(), target.width() - int(k), band.height()), QColor(colourOf(k)));
+            });
+        const std::size_t expected = c.refused.value_or(kLayers);
+        EXPECT_EQ(painted, expected);
+        EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](const auto& r) { return bool(r); }));
+        for (int y = 0; y < target.height(); y += 7) {
+            for (int x = 0; x < target.width(); ++x) {
+                const std::size_t top = std::min<std::size_t>(std::size_t(x), kLayers - 1);
+                const QRgb want = expected == 0 ? qRgb(255, 255, 255)
+                    : top < expected            ? colourOf(top)
+                                                : colourOf(expected - 1);
+                ASSERT_EQ(target.pixel(x, y), want) << "at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -233,39 +232,41 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
 
 namespace {
 
-// The fewest layers read and not yet painted that a band is taken up for
-// while layers are left to read: fewer would hand a band from thread to
-// thread for every layer.
+// The fewest layers read and not yet painted that the raster is taken up
+// for while layers are left to read: fewer would hand the painter from
+// thread to thread for every layer.
 constexpr std::size_t kLayersAPaintingTurn = 8;
 
-// Who reads what and which band paints how far (readAndPaintInBands), under
-// one lock. Layers are read in order, one a thread at a time; a band is
-// painted by one thread at a time, as far as the layers read without a gap.
+// Who reads what and how far the raster is painted (readAndPaintInBands on
+// one band), under one lock. Layers are read in order, one a thread at a
+// time; the raster is painted by one thread at a time, as far as the
+// layers read without a gap.
 class ReadAndPaint {
 public:
-    ReadAndPaint(std::size_t count, std::size_t bands)
-        : count_(count), read_(count, false), painted_(bands, 0), painting_(bands, false)
+    explicit ReadAndPaint(std::size_t count)
+        : count_(count)
+        , read_(count, false)
     {
     }
 
-    // One thread's share: reads the next layer, or paints a band as far as
-    // it may, until every layer is read and every band painted.
-    void work(const std::function<bool(std::size_t)>& read, const std::function<void(std::size_t band,
-        std::size_t from, std::size_t to)>& paint)
+    // One thread's share: reads the next layer, or paints as far as it
+    // may, until every layer is read and painted.
+    void work(const std::function<bool(std::size_t)>& read,
+        const std::function<void(std::size_t from, std::size_t to)>& paint)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            const std::optional<std::size_t> band = bandToPaint();
             const bool leftToRead = nextToRead_ < count_;
-            if (band && (!leftToRead || paintable() - painted_[*band] >= kLayersAPaintingTurn)) {
-                const std::size_t from = painted_[*band];
+            const std::size_t unpainted = painting_ ? 0 : paintable() - painted_;
+            if (unpainted > 0 && (!leftToRead || unpainted >= kLayersAPaintingTurn)) {
+                const std::size_t from = painted_;
                 const std::size_t to = paintable();
-                painting_[*band] = true;
+                painting_ = true;
                 lock.unlock();
-                paint(*band, from, to);
+                paint(from, to);
                 lock.lock();
-                painted_[*band] = to;
-                painting_[*band] = false;
+                painted_ = to;
+                painting_ = false;
                 changed_.notify_all();
             } else if (leftToRead) {
                 const std::size_t k = nextToRead_++;
@@ -278,7 +279,7 @@ public:
                 while (readWithoutGap_ < count_ && read_[readWithoutGap_])
                     ++readWithoutGap_;
                 changed_.notify_all();
-            } else if (readWithoutGap_ == count_ && allPainted()) {
+            } else if (readWithoutGap_ == count_ && !painting_ && painted_ == paintable()) {
                 return;
             } else {
                 changed_.wait(lock);
@@ -290,25 +291,6 @@ public:
     std::size_t paintable() const { return std::min(readWithoutGap_, refused_); }
 
 private:
-    // A band no thread paints that has layers to paint, the one painted least far.
-    std::optional<std::size_t> bandToPaint() const
-    {
-        std::optional<std::size_t> chosen;
-        for (std::size_t b = 0; b < painted_.size(); ++b) {
-            if (!painting_[b] && painted_[b] < paintable() && (!chosen || painted_[b] < painted_[*chosen]))
-                chosen = b;
-        }
-        return chosen;
-    }
-    bool allPainted() const
-    {
-        for (std::size_t b = 0; b < painted_.size(); ++b) {
-            if (painting_[b] || painted_[b] < paintable())
-                return false;
-        }
-        return true;
-    }
-
     std::mutex mutex_;
     std::condition_variable changed_;
     const std::size_t count_;
@@ -316,8 +298,8 @@ private:
     std::vector<bool> read_;
     std::size_t readWithoutGap_ = 0;
     std::size_t refused_ = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> painted_; // by band: the layers painted, from the first
-    std::vector<bool> painting_; // by band: a thread paints it now
+    std::size_t painted_ = 0; // the layers painted, from the first
+    bool painting_ = false; // a thread paints now
 };
 
 } // namespace
@@ -327,31 +309,43 @@ std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antial
     const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint)
 {
     const QRect area = pixels.intersected(target.rect());
-    const int bands = area.isEmpty() ? 0 : bandsOf(area, threads);
-    uchar* bits = bands ? target.bits() : nullptr; // detaches once, before any thread starts
-    std::vector<std::unique_ptr<BandPainter>> painters(static_cast<std::size_t>(bands));
-    ReadAndPaint work(count, std::size_t(bands));
-    const auto paintLayers = [&](std::size_t index, std::size_t from, std::size_t to) {
-        const QRect band = bandOf(area, bands, int(index));
-        if (band.isEmpty())
-            return;
-        // Begun by the first thread that paints the band and handed on with
-        // it: one painter paints the band's layers from first to last.
-        if (!painters[index])
-            painters[index] = std::make_unique<BandPainter>(bits, target, band, antialias);
+    if (threads <= 1 || area.isEmpty() || bandsOf(area, threads) > 1) {
+        // Several bands share the painting out among the threads, each band
+        // painted whole by one, its rows in that core's cache (painted a few
+        // graphics at a time as they were read, on whichever thread was
+        // free, a page at 200 % took a tenth more CPU); one thread gains
+        // nothing by taking turns. Everything is read first, then painted.
+        std::vector<char> paintable(count, 0);
+        sideBySide(count, threads, [&](std::size_t k) { paintable[k] = read(k); });
+        const std::size_t painted = std::size_t(std::find(paintable.begin(), paintable.end(), 0) - paintable.begin());
+        paintInBands(target, area, antialias, threads, [&](QPainter& painter, const QRect& band) {
+            for (std::size_t k = 0; k < painted; ++k)
+                paint(painter, band, k);
+        });
+        return painted;
+    }
+    // One band, which one thread at a time can paint: it paints what the
+    // others have read while they read on.
+    uchar* bits = target.bits(); // detaches once, before any thread starts
+    // Begun by the first thread that paints and handed on with the raster:
+    // one painter paints the layers from first to last.
+    std::unique_ptr<BandPainter> painter;
+    ReadAndPaint work(count);
+    const auto paintLayers = [&](std::size_t from, std::size_t to) {
+        if (!painter)
+            painter = std::make_unique<BandPainter>(bits, target, area, antialias);
         for (std::size_t k = from; k < to; ++k)
-            paint(painters[index]->painter(), band, k);
+            paint(painter->painter(), area, k);
     };
     const auto share = [&] { work.work(read, paintLayers); };
     {
-        const std::size_t workers
-            = std::clamp<std::size_t>(std::max(count, std::size_t(bands)), 1, std::size_t(std::max(threads, 1)));
+        const std::size_t workers = std::min(count, std::size_t(threads));
         std::vector<std::jthread> helpers;
         for (std::size_t k = 1; k < workers; ++k)
             helpers.emplace_back(share);
         share();
     }
-    return std::min(work.paintable(), count);
+    return work.paintable();
 }
 
 } // namespace moldra

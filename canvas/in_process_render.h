@@ -94,12 +94,13 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
 
 // paintInBands for `count` layers that must be read before they are
 // painted: `read(k)` reads layer k (answering whether it may be painted
-// here) and `paint(painter, band, k)` paints it. Reading and painting go
-// side by side: a band paints the layers, back to front, as far as every
-// one is read, while the other threads read on, so a page's painting no
-// longer waits for its last graphic's reading. Every layer is read; the
-// layers painted are those before the first `read` refused, and their
-// number is answered (`count` when none was).
+// here) and `paint(painter, band, k)` paints it, back to front. Every layer
+// is read, side by side on the threads; the layers painted are those
+// before the first `read` refused, and their number is answered (`count`
+// when none was). Where the pixels make one band and several threads read,
+// one thread at a time paints the layers as far as every one is read while
+// the others read on, so a small raster's painting does not wait for the
+// last reading; otherwise all is read first and the bands painted after.
 std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
     const std::function<bool(std::size_t)>& read,
     const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint);

@@ -440,19 +440,23 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
 // graphic the painter refuses stops the painting before it while every
 // graphic is still read. Layer k paints columns k onwards in a colour of
 // its own, so column x shows layer x only if each band painted the layers
-// in order; the raster is tall enough for several bands on several threads.
+// in order: on a small raster, one band painted as the layers are read, and
+// on a tall one, several bands on several threads.
 TEST(ReadAndPaintInBandsTest, PaintsBackToFrontAsReadingsArriveOutOfOrderAndStopsBeforeARefusal)
 {
     constexpr std::size_t kLayers = 40;
     const auto colourOf = [](std::size_t k) { return QColor::fromHsv(int(k * 9) % 360, 255, 200).rgb(); };
     struct Case {
         int threads;
+        int rows;
         std::optional<std::size_t> refused;
     };
-    for (const Case& c : { Case { 1, std::nullopt }, Case { 2, std::nullopt }, Case { 4, std::nullopt },
-             Case { 4, std::size_t(17) }, Case { 2, std::size_t(0) } }) {
-        SCOPED_TRACE(testing::Message() << c.threads << " threads, refused " << (c.refused ? int(*c.refused) : -1));
-        QImage target(64, 1024, QImage::Format_RGB32);
+    for (const Case& c : { Case { 1, 512, std::nullopt }, Case { 2, 512, std::nullopt }, Case { 4, 512, std::nullopt },
+             Case { 2, 512, std::size_t(17) }, Case { 2, 512, std::size_t(0) }, Case { 4, 4096, std::nullopt },
+             Case { 4, 4096, std::size_t(17) } }) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.rows << " rows, refused "
+                                        << (c.refused ? int(*c.refused) : -1));
+        QImage target(64, c.rows, QImage::Format_RGB32);
         target.fill(Qt::white);
         std::vector<std::atomic<bool>> read(kLayers);
         const std::size_t painted = readAndPaintInBands(target, target.rect(), true, c.threads, kLayers,

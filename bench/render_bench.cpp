@@ -589,12 +589,14 @@ double threadCpuMs()
     return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
 }
 
-// Notes in `of` the time a piece of work took on this thread.
+// Notes in `of` the time a piece of work took on this thread. Without
+// `cpu` (a piece too small to ask the system for the thread's CPU, a
+// graphic painted), its time at work counts as CPU.
 class WorkTimer {
 public:
-    WorkTimer(Phases::Thread* of, std::mutex* mutex, Clock::time_point phaseStart)
+    WorkTimer(Phases::Thread* of, std::mutex* mutex, Clock::time_point phaseStart, bool cpu = true)
         : of_(of), mutex_(mutex), phaseStart_(phaseStart), start_(of ? Clock::now() : Clock::time_point()),
-          cpu_(of ? threadCpuMs() : 0)
+          cpu_(of && cpu ? threadCpuMs() : -1)
     {
     }
     ~WorkTimer()
@@ -602,7 +604,8 @@ public:
         if (!of_)
             return;
         const auto end = Clock::now();
-        const double cpu = threadCpuMs() - cpu_;
+        const double cpu = cpu_ < 0 ? std::chrono::duration<double, std::milli>(end - start_).count()
+                                    : threadCpuMs() - cpu_;
         const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
         std::lock_guard lock(*mutex_);
         of_->busy += ms(end - start_);
@@ -657,7 +660,7 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
             return true;
         },
         [&](QPainter& painter, const QRect& band, std::size_t k) {
-            const WorkTimer timer(timesOf(painting), &timesMutex, readFrom);
+            const WorkTimer timer(timesOf(painting), &timesMutex, readFrom, false);
             if (read[k])
                 read[k]->paint(painter, band, threads > 1);
         });

@@ -304,7 +304,7 @@ private:
 
 } // namespace
 
-std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
+bool readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
     const std::function<bool(std::size_t)>& read,
     const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint)
 {
@@ -317,12 +317,13 @@ std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antial
         // nothing by taking turns. Everything is read first, then painted.
         std::vector<char> paintable(count, 0);
         sideBySide(count, threads, [&](std::size_t k) { paintable[k] = read(k); });
-        const std::size_t painted = std::size_t(std::find(paintable.begin(), paintable.end(), 0) - paintable.begin());
+        if (std::find(paintable.begin(), paintable.end(), 0) != paintable.end())
+            return false;
         paintInBands(target, area, antialias, threads, [&](QPainter& painter, const QRect& band) {
-            for (std::size_t k = 0; k < painted; ++k)
+            for (std::size_t k = 0; k < count; ++k)
                 paint(painter, band, k);
         });
-        return painted;
+        return true;
     }
     // One band, which one thread at a time can paint: it paints what the
     // others have read while they read on.
@@ -345,7 +346,7 @@ std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antial
             helpers.emplace_back(share);
         share();
     }
-    return work.paintable();
+    return work.paintable() == count;
 }
 
 } // namespace moldra

@@ -95,13 +95,14 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
 // paintInBands for `count` layers that must be read before they are
 // painted: `read(k)` reads layer k (answering whether it may be painted
 // here) and `paint(painter, band, k)` paints it, back to front. Every layer
-// is read, side by side on the threads; the layers painted are those
-// before the first `read` refused, and their number is answered (`count`
-// when none was). Where the pixels make one band and several threads read,
-// one thread at a time paints the layers as far as every one is read while
-// the others read on, so a small raster's painting does not wait for the
-// last reading; otherwise all is read first and the bands painted after.
-std::size_t readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
+// is read, side by side on the threads. Where the pixels make one band and
+// several threads read, one thread at a time paints the layers as far as
+// every one is read while the others read on, so a small raster's painting
+// does not wait for the last reading; otherwise all is read first and the
+// bands painted after. Answers whether every layer was painted: where
+// `read` refused one, none from it on was, the layers before it may have
+// been, and the caller lays the pixels down again its own way.
+bool readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
     const std::function<bool(std::size_t)>& read,
     const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint);
 

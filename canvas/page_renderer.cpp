@@ -1241,7 +1241,7 @@ bool paintAsRead(const std::vector<Run>& runs, ReadRuns& read, const StepLayer& 
             layers.push_back(Layer { nullptr, nextRead++ });
     }
     const int threads = paintThreads();
-    const std::size_t painted = readAndPaintInBands(target, pixels, antialias, threads, layers.size(),
+    return readAndPaintInBands(target, pixels, antialias, threads, layers.size(),
         [&](std::size_t k) { return layers[k].step || readOne(read, layers[k].toRead, prefix, device, pixels); },
         [&](QPainter& painter, const QRect& band, std::size_t k) {
             const Layer& layer = layers[k];
@@ -1250,7 +1250,6 @@ bool paintAsRead(const std::vector<Run>& runs, ReadRuns& read, const StepLayer& 
             else
                 read.marks[layer.toRead]->paint(painter, band, threads > 1);
         });
-    return painted == layers.size();
 }
 
 } // namespace

@@ -1292,9 +1292,11 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     ReadRuns read = readsOf(runs, geometry);
     // A painting that must lay nothing down where a graphic needs the
     // server, or a graphic that paints itself on this thread, waits for
-    // every reading; otherwise graphics are painted as they are read.
+    // every reading, and so does a lone graphic (a picture's), whose
+    // reading nothing could overlap; otherwise graphics are painted as they
+    // are read.
     const bool paintsItself = std::any_of(runs.begin(), runs.end(), [](const Run& run) { return bool(run.paint); });
-    if (!needsServer && !paintsItself) {
+    if (!needsServer && !paintsItself && read.toRead.size() > 1) {
         const StepLayer stepLayer(geometry, zoom_, page_, transparent_);
         if (paintAsRead(runs, read, stepLayer, geometry.antialias, prefix, device, pixels, target))
             return true;

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -232,15 +232,15 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
 
 namespace {
 
-// The fewest layers read and not yet painted that the raster is taken up
-// for while layers are left to read: fewer would hand the painter from
-// thread to thread for every layer.
+// The fewest layers read and not yet painted that the painting thread
+// paints while layers are left to read: fewer would have it take up the
+// raster for every layer.
 constexpr std::size_t kLayersAPaintingTurn = 8;
 
 // Who reads what and how far the raster is painted (readAndPaintInBands on
 // one band), under one lock. Layers are read in order, one a thread at a
-// time; the raster is painted by one thread at a time, as far as the
-// layers read without a gap.
+// time; one thread paints, as far as the layers read without a gap, and
+// reads while too few wait.
 class ReadAndPaint {
 public:
     explicit ReadAndPaint(std::size_t count)
@@ -249,57 +249,64 @@ public:
     {
     }
 
-    // One thread's share: reads the next layer, or paints as far as it
-    // may, until every layer is read and painted.
-    void work(const std::function<bool(std::size_t)>& read,
+    // A reading thread's share: the next layer, until none is left.
+    void read(const std::function<bool(std::size_t)>& read)
+    {
+        std::unique_lock lock(mutex_);
+        while (nextToRead_ < count_)
+            readNext(lock, read);
+    }
+
+    // The painting thread's share: paints as far as every layer is read
+    // once a few wait (or nothing is left to read) and reads otherwise,
+    // until every layer is read and all it may paint is painted. Answers
+    // how many layers, from the first, it painted.
+    std::size_t readAndPaint(const std::function<bool(std::size_t)>& read,
         const std::function<void(std::size_t from, std::size_t to)>& paint)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
             const bool leftToRead = nextToRead_ < count_;
-            const std::size_t unpainted = painting_ ? 0 : paintable() - painted_;
-            if (unpainted > 0 && (!leftToRead || unpainted >= kLayersAPaintingTurn)) {
+            const std::size_t paintable = std::min(readWithoutGap_, refused_);
+            if (paintable > painted_ && (!leftToRead || paintable - painted_ >= kLayersAPaintingTurn)) {
                 const std::size_t from = painted_;
-                const std::size_t to = paintable();
-                painting_ = true;
                 lock.unlock();
-                paint(from, to);
+                paint(from, paintable);
                 lock.lock();
-                painted_ = to;
-                painting_ = false;
-                changed_.notify_all();
+                painted_ = paintable;
             } else if (leftToRead) {
-                const std::size_t k = nextToRead_++;
-                lock.unlock();
-                const bool paintable = read(k);
-                lock.lock();
-                read_[k] = true;
-                if (!paintable)
-                    refused_ = std::min(refused_, k);
-                while (readWithoutGap_ < count_ && read_[readWithoutGap_])
-                    ++readWithoutGap_;
-                changed_.notify_all();
-            } else if (readWithoutGap_ == count_ && !painting_ && painted_ == paintable()) {
-                return;
+                readNext(lock, read);
+            } else if (readWithoutGap_ == count_) {
+                return painted_;
             } else {
-                changed_.wait(lock);
+                readChanged_.wait(lock);
             }
         }
     }
 
-    // How many layers, from the first, may be painted once every one is read.
-    std::size_t paintable() const { return std::min(readWithoutGap_, refused_); }
-
 private:
+    void readNext(std::unique_lock<std::mutex>& lock, const std::function<bool(std::size_t)>& read)
+    {
+        const std::size_t k = nextToRead_++;
+        lock.unlock();
+        const bool paintable = read(k);
+        lock.lock();
+        read_[k] = true;
+        if (!paintable)
+            refused_ = std::min(refused_, k);
+        while (readWithoutGap_ < count_ && read_[readWithoutGap_])
+            ++readWithoutGap_;
+        readChanged_.notify_one();
+    }
+
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable readChanged_;
     const std::size_t count_;
     std::size_t nextToRead_ = 0;
     std::vector<bool> read_;
     std::size_t readWithoutGap_ = 0;
     std::size_t refused_ = std::numeric_limits<std::size_t>::max();
     std::size_t painted_ = 0; // the layers painted, from the first
-    bool painting_ = false; // a thread paints now
 };
 
 } // namespace
@@ -311,10 +318,10 @@ bool readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, in
     const QRect area = pixels.intersected(target.rect());
     if (threads <= 1 || area.isEmpty() || bandsOf(area, threads) > 1) {
         // Several bands share the painting out among the threads, each band
-        // painted whole by one, its rows in that core's cache (painted a few
-        // graphics at a time as they were read, on whichever thread was
-        // free, a page at 200 % took a tenth more CPU); one thread gains
-        // nothing by taking turns. Everything is read first, then painted.
+        // painted whole by one, its rows in that core's cache (bands painted
+        // a few graphics at a time as they were read, on whichever thread
+        // was free, took more CPU at large zooms); one thread gains nothing
+        // by taking turns. Everything is read first, then painted.
         std::vector<char> paintable(count, 0);
         sideBySide(count, threads, [&](std::size_t k) { paintable[k] = read(k); });
         if (std::find(paintable.begin(), paintable.end(), 0) != paintable.end())
@@ -325,28 +332,27 @@ bool readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, in
         });
         return true;
     }
-    // One band, which one thread at a time can paint: it paints what the
-    // others have read while they read on.
+    // One band: the calling thread paints what the others have read while
+    // they read on, and reads too while too little waits. It alone paints,
+    // so the raster and its painter stay on its core (the raster painted by
+    // whichever thread was free took more CPU).
+    std::optional<BandPainter> painter;
     uchar* bits = target.bits(); // detaches once, before any thread starts
-    // Begun by the first thread that paints and handed on with the raster:
-    // one painter paints the layers from first to last.
-    std::unique_ptr<BandPainter> painter;
     ReadAndPaint work(count);
-    const auto paintLayers = [&](std::size_t from, std::size_t to) {
-        if (!painter)
-            painter = std::make_unique<BandPainter>(bits, target, area, antialias);
-        for (std::size_t k = from; k < to; ++k)
-            paint(painter->painter(), area, k);
-    };
-    const auto share = [&] { work.work(read, paintLayers); };
+    std::size_t painted = 0;
     {
-        const std::size_t workers = std::min(count, std::size_t(threads));
+        const std::size_t readers = std::min(count, std::size_t(threads));
         std::vector<std::jthread> helpers;
-        for (std::size_t k = 1; k < workers; ++k)
-            helpers.emplace_back(share);
-        share();
+        for (std::size_t k = 1; k < readers; ++k)
+            helpers.emplace_back([&] { work.read(read); });
+        painted = work.readAndPaint(read, [&](std::size_t from, std::size_t to) {
+            if (!painter)
+                painter.emplace(bits, target, area, antialias);
+            for (std::size_t k = from; k < to; ++k)
+                paint(painter->painter(), area, k);
+        });
     }
-    return work.paintable() == count;
+    return painted == count;
 }
 
 } // namespace moldra

@@ -96,7 +96,7 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
 // painted: `read(k)` reads layer k (answering whether it may be painted
 // here) and `paint(painter, band, k)` paints it, back to front. Every layer
 // is read, side by side on the threads. Where the pixels make one band and
-// several threads read, one thread at a time paints the layers as far as
+// several threads read, the calling thread paints the layers as far as
 // every one is read while the others read on, so a small raster's painting
 // does not wait for the last reading; otherwise all is read first and the
 // bands painted after. Answers whether every layer was painted: where

@@ -589,11 +589,14 @@ double threadCpuMs()
     return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
 }
 
-// Notes in `of` the time a piece of work took on this thread.
+// Notes in `of` the time a piece of work took on this thread. Without
+// `cpu` (a piece too small to ask the system for the thread's CPU, a
+// graphic painted), its time at work counts as CPU.
 class WorkTimer {
 public:
-    WorkTimer(Phases::Thread* of, std::mutex* mutex, Clock::time_point phaseStart)
-        : of_(of), mutex_(mutex), phaseStart_(phaseStart), start_(Clock::now()), cpu_(of ? threadCpuMs() : 0)
+    WorkTimer(Phases::Thread* of, std::mutex* mutex, Clock::time_point phaseStart, bool cpu = true)
+        : of_(of), mutex_(mutex), phaseStart_(phaseStart), start_(of ? Clock::now() : Clock::time_point()),
+          cpu_(of && cpu ? threadCpuMs() : -1)
     {
     }
     ~WorkTimer()
@@ -601,7 +604,8 @@ public:
         if (!of_)
             return;
         const auto end = Clock::now();
-        const double cpu = threadCpuMs() - cpu_;
+        const double cpu = cpu_ < 0 ? std::chrono::duration<double, std::milli>(end - start_).count()
+                                    : threadCpuMs() - cpu_;
         const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
         std::lock_guard lock(*mutex_);
         of_->busy += ms(end - start_);
@@ -620,8 +624,9 @@ private:
 } // namespace
 
 // The page painted in this process as the page renderer paints it: each
-// graphic's PostScript read by the painter, then the marks painted in bands,
-// both on `threads` threads: the same page the floor draws, text and all.
+// graphic's PostScript read by the painter and its marks painted in bands
+// as the graphics before it are read too (readAndPaintInBands), on
+// `threads` threads: the same page the floor draws, text and all.
 // What an earlier render read is kept (keptPaintListOf) as the page
 // renderer keeps it; the callers forget it first (forgetReadings) to time a
 // first reading.
@@ -640,25 +645,34 @@ int paintHere(const std::vector<const PageGraphic*>& graphics, const QTransform&
         return phases ? of + (std::this_thread::get_id() == caller ? 0 : 1) : nullptr;
     };
     const auto readFrom = Clock::now();
-    sideBySide(graphics.size(), threads, [&](std::size_t k) {
-        const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
-        read[k] = keptPaintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
-    });
-    const auto readAt = Clock::now();
-    paintInBands(image, image.rect(), true, threads, [&](QPainter& painter, const QRect& band) {
-        const WorkTimer timer(timesOf(painting), &timesMutex, readAt);
-        for (const std::optional<PSPaintList>& marks : read) {
-            if (marks)
-                marks->paint(painter, band, threads > 1);
-        }
-    });
+    std::atomic<std::size_t> readsLeft { graphics.size() };
+    std::optional<Clock::time_point> readAt;
+    // The last reading done ends the reading phase: what is painted after
+    // it is the painting that waited for it.
+    readAndPaintInBands(image, image.rect(), true, threads, graphics.size(),
+        [&](std::size_t k) {
+            {
+                const WorkTimer timer(timesOf(reading), &timesMutex, readFrom);
+                read[k] = keptPaintListOf({}, graphics[k]->text, device, "benchmark graphic", image.rect());
+            }
+            if (--readsLeft == 0)
+                readAt = Clock::now();
+            return true;
+        },
+        [&](QPainter& painter, const QRect& band, std::size_t k) {
+            const WorkTimer timer(timesOf(painting), &timesMutex, readFrom, false);
+            if (read[k])
+                read[k]->paint(painter, band, threads > 1);
+        });
     const auto paintedAt = Clock::now();
+    if (!readAt)
+        readAt = readFrom;
     const int refused = int(std::count(read.begin(), read.end(), std::nullopt));
     for (std::optional<PSPaintList>& marks : read)
         marks.reset();
     if (phases) {
-        phases->read += std::chrono::duration<double, std::milli>(readAt - start).count();
-        phases->paint += std::chrono::duration<double, std::milli>(paintedAt - readAt).count();
+        phases->read += std::chrono::duration<double, std::milli>(*readAt - start).count();
+        phases->paint += std::chrono::duration<double, std::milli>(paintedAt - *readAt).count();
         phases->free += std::chrono::duration<double, std::milli>(Clock::now() - paintedAt).count();
         for (int k = 0; k < 2; ++k) {
             for (auto [sum, one] : {std::pair(phases->reading + k, reading + k), std::pair(phases->painting + k, painting + k)}) {

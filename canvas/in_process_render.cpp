@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -153,12 +156,11 @@ void sideBySide(std::size_t count, int threads, const std::function<void(std::si
     take();
 }
 
-void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
-    const std::function<void(QPainter&, const QRect& band)>& paint)
+namespace {
+
+// How many bands paintInBands cuts `area` into for `threads` threads.
+int bandsOf(const QRect& area, int threads)
 {
-    const QRect area = pixels.intersected(target.rect());
-    if (area.isEmpty())
-        return;
     // A few bands a thread, each thread taking the next band as it finishes
     // one: a page's marks are seldom spread evenly down it, and with one band
     // a thread the render waited on its busiest band (on render_bench's page,
@@ -169,31 +171,188 @@ void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threa
     // threads took more wall clock than on one); as many for each thread, so
     // that none is left with one more band than another.
     const int most = int(std::min<qint64>(area.height() / 32, qint64(area.width()) * area.height() / kMinBandPixels));
-    const int bands = threads <= 1 || most <= 1 ? 1
-        : most < threads                        ? most
-                                                : threads * std::min(kBandsPerThread, most / threads);
+    return threads <= 1 || most <= 1 ? 1
+        : most < threads             ? most
+                                     : threads * std::min(kBandsPerThread, most / threads);
+}
+
+// Band `index` of `bands` cut from `area`, whole rows; empty for a band of no rows.
+QRect bandOf(const QRect& area, int bands, int index)
+{
+    const int top = area.top() + int(qint64(area.height()) * index / bands);
+    const int bottom = area.top() + int(qint64(area.height()) * (index + 1) / bands);
+    return QRect(area.left(), top, area.width(), std::max(bottom - top, 0));
+}
+
+// A painter on a band's rows of the target alone (clipped to the band, in
+// the target's coordinates): a painter of its own per band, never two on
+// one image. Made once the target's bits are detached, before any thread
+// starts.
+class BandPainter {
+public:
+    BandPainter(uchar* bits, const QImage& target, const QRect& band, bool antialias)
+        : rows_(bits + qsizetype(band.top()) * target.bytesPerLine(), target.width(), band.height(),
+            target.bytesPerLine(), target.format())
+        , painter_(&rows_)
+    {
+        painter_.setRenderHint(QPainter::Antialiasing, antialias);
+        painter_.translate(0, -band.top());
+        painter_.setClipRect(band);
+    }
+    QPainter& painter() { return painter_; }
+
+private:
+    QImage rows_;
+    QPainter painter_;
+};
+
+} // namespace
+
+void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
+    const std::function<void(QPainter&, const QRect& band)>& paint)
+{
+    const QRect area = pixels.intersected(target.rect());
+    if (area.isEmpty())
+        return;
+    const int bands = bandsOf(area, threads);
     uchar* bits = target.bits(); // detaches once, before any thread starts
-    const qsizetype bytesPerLine = target.bytesPerLine();
     const auto paintBand = [&](int index) {
-        const int top = area.top() + int(qint64(area.height()) * index / bands);
-        const int bottom = area.top() + int(qint64(area.height()) * (index + 1) / bands);
-        if (bottom <= top)
+        const QRect band = bandOf(area, bands, index);
+        if (band.isEmpty())
             return;
-        // A picture of the band's rows alone: a painter of its own per
-        // thread, never two on one image.
-        QImage rows(bits + qsizetype(top) * bytesPerLine, target.width(), bottom - top, bytesPerLine, target.format());
-        QPainter painter(&rows);
-        painter.setRenderHint(QPainter::Antialiasing, antialias);
-        painter.translate(0, -top);
-        const QRect band(area.left(), top, area.width(), bottom - top);
-        painter.setClipRect(band);
-        paint(painter, band);
+        BandPainter painter(bits, target, band, antialias);
+        paint(painter.painter(), band);
     };
     if (bands == 1) {
         paintBand(0);
         return;
     }
     sideBySide(std::size_t(bands), threads, [&](std::size_t index) { paintBand(int(index)); });
+}
+
+namespace {
+
+// The fewest layers read and not yet painted that the painting thread
+// paints while layers are left to read: fewer would have it take up the
+// raster for every layer.
+constexpr std::size_t kLayersAPaintingTurn = 8;
+
+// Who reads what and how far the raster is painted (readAndPaintInBands on
+// one band), under one lock. Layers are read in order, one a thread at a
+// time; one thread paints, as far as the layers read without a gap, and
+// reads while too few wait.
+class ReadAndPaint {
+public:
+    explicit ReadAndPaint(std::size_t count)
+        : count_(count)
+        , read_(count, false)
+    {
+    }
+
+    // A reading thread's share: the next layer, until none is left.
+    void read(const std::function<bool(std::size_t)>& read)
+    {
+        std::unique_lock lock(mutex_);
+        while (nextToRead_ < count_)
+            readNext(lock, read);
+    }
+
+    // The painting thread's share: paints as far as every layer is read
+    // once a few wait (or nothing is left to read) and reads otherwise,
+    // until every layer is read and all it may paint is painted. Answers
+    // how many layers, from the first, it painted.
+    std::size_t readAndPaint(const std::function<bool(std::size_t)>& read,
+        const std::function<void(std::size_t from, std::size_t to)>& paint)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const bool leftToRead = nextToRead_ < count_;
+            const std::size_t paintable = std::min(readWithoutGap_, refused_);
+            if (paintable > painted_ && (!leftToRead || paintable - painted_ >= kLayersAPaintingTurn)) {
+                const std::size_t from = painted_;
+                lock.unlock();
+                paint(from, paintable);
+                lock.lock();
+                painted_ = paintable;
+            } else if (leftToRead) {
+                readNext(lock, read);
+            } else if (readWithoutGap_ == count_) {
+                return painted_;
+            } else {
+                readChanged_.wait(lock);
+            }
+        }
+    }
+
+private:
+    void readNext(std::unique_lock<std::mutex>& lock, const std::function<bool(std::size_t)>& read)
+    {
+        const std::size_t k = nextToRead_++;
+        lock.unlock();
+        const bool paintable = read(k);
+        lock.lock();
+        read_[k] = true;
+        if (!paintable)
+            refused_ = std::min(refused_, k);
+        while (readWithoutGap_ < count_ && read_[readWithoutGap_])
+            ++readWithoutGap_;
+        readChanged_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable readChanged_;
+    const std::size_t count_;
+    std::size_t nextToRead_ = 0;
+    std::vector<bool> read_;
+    std::size_t readWithoutGap_ = 0;
+    std::size_t refused_ = std::numeric_limits<std::size_t>::max();
+    std::size_t painted_ = 0; // the layers painted, from the first
+};
+
+} // namespace
+
+bool readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
+    const std::function<bool(std::size_t)>& read,
+    const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint)
+{
+    const QRect area = pixels.intersected(target.rect());
+    if (threads <= 1 || area.isEmpty() || bandsOf(area, threads) > 1) {
+        // Several bands share the painting out among the threads, each band
+        // painted whole by one, its rows in that core's cache (bands painted
+        // a few graphics at a time as they were read, on whichever thread
+        // was free, took more CPU at large zooms); one thread gains nothing
+        // by taking turns. Everything is read first, then painted.
+        std::vector<char> paintable(count, 0);
+        sideBySide(count, threads, [&](std::size_t k) { paintable[k] = read(k); });
+        if (std::find(paintable.begin(), paintable.end(), 0) != paintable.end())
+            return false;
+        paintInBands(target, area, antialias, threads, [&](QPainter& painter, const QRect& band) {
+            for (std::size_t k = 0; k < count; ++k)
+                paint(painter, band, k);
+        });
+        return true;
+    }
+    // One band: the calling thread paints what the others have read while
+    // they read on, and reads too while too little waits. It alone paints,
+    // so the raster and its painter stay on its core (the raster painted by
+    // whichever thread was free took more CPU).
+    std::optional<BandPainter> painter;
+    uchar* bits = target.bits(); // detaches once, before any thread starts
+    ReadAndPaint work(count);
+    std::size_t painted = 0;
+    {
+        const std::size_t readers = std::min(count, std::size_t(threads));
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = 1; k < readers; ++k)
+            helpers.emplace_back([&] { work.read(read); });
+        painted = work.readAndPaint(read, [&](std::size_t from, std::size_t to) {
+            if (!painter)
+                painter.emplace(bits, target, area, antialias);
+            for (std::size_t k = from; k < to; ++k)
+                paint(painter->painter(), area, k);
+        });
+    }
+    return painted == count;
 }
 
 } // namespace moldra

@@ -92,4 +92,18 @@ void sideBySide(std::size_t count, int threads, const std::function<void(std::si
 void paintInBands(QImage& target, const QRect& pixels, bool antialias, int threads,
     const std::function<void(QPainter&, const QRect& band)>& paint);
 
+// paintInBands for `count` layers that must be read before they are
+// painted: `read(k)` reads layer k (answering whether it may be painted
+// here) and `paint(painter, band, k)` paints it, back to front. Every layer
+// is read, side by side on the threads. Where the pixels make one band and
+// several threads read, the calling thread paints the layers as far as
+// every one is read while the others read on, so a small raster's painting
+// does not wait for the last reading; otherwise all is read first and the
+// bands painted after. Answers whether every layer was painted: where
+// `read` refused one, none from it on was, the layers before it may have
+// been, and the caller lays the pixels down again its own way.
+bool readAndPaintInBands(QImage& target, const QRect& pixels, bool antialias, int threads, std::size_t count,
+    const std::function<bool(std::size_t)>& read,
+    const std::function<void(QPainter&, const QRect& band, std::size_t)>& paint);
+
 } // namespace moldra

@@ -1019,21 +1019,19 @@ using Step = PageRenderer::Step;
 struct ReadRuns {
     std::vector<Item> heads; // by run
     std::vector<std::vector<const Item*>> itemsOf; // by run, in order
-    std::vector<std::optional<PSPaintList>> marks; // in the order of itemsOf, run after run
+    std::vector<const Item*> toRead; // itemsOf, run after run
+    std::vector<std::optional<PSPaintList>> marks; // in the order of toRead
 };
 
-// Every graphic of the PostScript runs (and each run's ground) is read side
-// by side on the painting threads: reading costs about as much as painting,
-// and a graphic's marks depend on nothing read before.
-ReadRuns readRuns(const std::vector<Run>& runs, const PSRenderJob& geometry, const QByteArray& prefix,
-    const QTransform& device, const QRect& pixels, float zoom)
+// What every graphic of the PostScript runs (and each run's ground) is to
+// read, nothing read yet.
+ReadRuns readsOf(const std::vector<Run>& runs, const PSRenderJob& geometry)
 {
     ReadRuns read;
     const QRectF pageArea(0, 0, geometry.pageSize.width(), geometry.pageSize.height());
     for (const Run& run : runs)
         read.heads.push_back(Item { nullptr, pageArea, run.head, false });
     read.itemsOf.resize(runs.size());
-    std::vector<const Item*> toRead;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const Run& run = runs[r];
         if (run.picture || run.paint)
@@ -1042,14 +1040,28 @@ ReadRuns readRuns(const std::vector<Run>& runs, const PSRenderJob& geometry, con
             read.itemsOf[r].push_back(&read.heads[r]);
         for (const Item& item : run.items)
             read.itemsOf[r].push_back(&item);
-        toRead.insert(toRead.end(), read.itemsOf[r].begin(), read.itemsOf[r].end());
+        read.toRead.insert(read.toRead.end(), read.itemsOf[r].begin(), read.itemsOf[r].end());
     }
-    read.marks.resize(toRead.size());
-    sideBySide(toRead.size(), paintThreads(), [&](std::size_t k) {
-        const Item* item = toRead[k];
-        read.marks[k] = keptPaintListOf(prefix, item->text, device, item->name, pixels);
-    });
+    read.marks.resize(read.toRead.size());
     return read;
+}
+
+// Reads the graphic `k` of `read` (keptPaintListOf); answers whether the
+// painter knows it.
+bool readOne(ReadRuns& read, std::size_t k, const QByteArray& prefix, const QTransform& device, const QRect& pixels)
+{
+    const Item* item = read.toRead[k];
+    read.marks[k] = keptPaintListOf(prefix, item->text, device, item->name, pixels);
+    return read.marks[k].has_value();
+}
+
+// Every graphic of `read` is read side by side on the painting threads:
+// reading costs about as much as painting, and a graphic's marks depend on
+// nothing read before.
+void readAll(ReadRuns& read, const QByteArray& prefix, const QTransform& device, const QRect& pixels)
+{
+    sideBySide(read.toRead.size(), paintThreads(),
+        [&](std::size_t k) { readOne(read, k, prefix, device, pixels); });
 }
 
 // The steps of the runs as read. A graphic for the server joins the
@@ -1141,46 +1153,119 @@ bool PageRenderer::renderServerSteps(std::vector<Step>& steps, const PSRenderJob
     return std::all_of(onServer.begin(), onServer.end(), [](const Step* step) { return step->ok; });
 }
 
+namespace {
+
+// Lays one step onto a band of the raster (layDown, paintAsRead).
+class StepLayer {
+public:
+    StepLayer(const PSRenderJob& geometry, float zoom, const Rect& page, bool transparent)
+        : geometry_(geometry)
+        , zoom_(zoom)
+        , window_(geometry.effectiveWindow())
+        , ground_(transparent ? QColor(Qt::transparent) : QColor(Qt::white))
+        , pageToRaster_(zoom, 0, 0, -zoom, -double(page.minX()) * zoom - window_.x(),
+              (geometry.pageSize.height() + double(page.minY())) * zoom - window_.y())
+    {
+    }
+
+    // `ownCopies`: other threads paint the same marks at the same time.
+    void lay(QPainter& painter, const QRect& band, const Step& step, bool ownCopies) const
+    {
+        switch (step.kind) {
+        case Step::Kind::Ground:
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(band, ground_);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            break;
+        case Step::Kind::Marks:
+            for (const PSPaintList& marks : step.marks)
+                marks.paint(painter, band, ownCopies);
+            break;
+        case Step::Kind::Server:
+            if (!step.image.isNull())
+                painter.drawImage(step.area.topLeft(), step.image);
+            break;
+        case Step::Kind::Picture:
+            painter.drawImage(onRasterOf(step.rect, geometry_, zoom_, window_), step.image);
+            break;
+        case Step::Kind::Paint:
+            // Page coordinates (y up) to the raster's pixels.
+            painter.save();
+            painter.setTransform(pageToRaster_, true);
+            step.run->paint(painter);
+            painter.restore();
+            break;
+        }
+    }
+
+private:
+    const PSRenderJob& geometry_;
+    float zoom_;
+    QRect window_;
+    QColor ground_;
+    QTransform pageToRaster_;
+};
+
+// Reads the runs' graphics and paints them as they are read: the ground,
+// then each graphic and picture in the page's order, a band painting as far
+// as every graphic is read while the other threads read on. Answers whether
+// all was painted; where a graphic needs the server, what lies before it is
+// painted, every graphic is read, and the caller lays the page down again
+// with the server's parts.
+bool paintAsRead(const std::vector<Run>& runs, ReadRuns& read, const StepLayer& stepLayer, bool antialias,
+    const QByteArray& prefix, const QTransform& device, const QRect& pixels, QImage& target)
+{
+    // Each layer is a step laid as it is (the ground, a picture), or a
+    // graphic to read, by its place in read.toRead.
+    struct Layer {
+        const Step* step = nullptr;
+        std::size_t toRead = 0;
+    };
+    std::vector<Step> ready;
+    ready.reserve(runs.size() + 1);
+    ready.push_back(Step {});
+    std::vector<Layer> layers { Layer { &ready.back() } };
+    std::size_t nextRead = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.picture) {
+            Step step;
+            step.kind = Step::Kind::Picture;
+            step.image = run.image;
+            step.rect = run.pictureRect;
+            ready.push_back(std::move(step));
+            layers.push_back(Layer { &ready.back() });
+            continue;
+        }
+        for (std::size_t k = 0; k < read.itemsOf[r].size(); ++k)
+            layers.push_back(Layer { nullptr, nextRead++ });
+    }
+    const int threads = paintThreads();
+    return readAndPaintInBands(target, pixels, antialias, threads, layers.size(),
+        [&](std::size_t k) { return layers[k].step || readOne(read, layers[k].toRead, prefix, device, pixels); },
+        [&](QPainter& painter, const QRect& band, std::size_t k) {
+            const Layer& layer = layers[k];
+            if (layer.step)
+                stepLayer.lay(painter, band, *layer.step, threads > 1);
+            else
+                read.marks[layer.toRead]->paint(painter, band, threads > 1);
+        });
+}
+
+} // namespace
+
 // Lays the steps down in order, band by band. A graphic that paints itself
 // does so on this thread, in one band.
 void PageRenderer::layDown(const std::vector<Step>& steps, const PSRenderJob& geometry, const QRect& pixels,
     QImage& target) const
 {
-    const QRect window = geometry.effectiveWindow();
     const bool paintsItself
         = std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == Step::Kind::Paint; });
     const int threads = paintsItself ? 1 : paintThreads();
-    const QColor ground = transparent_ ? QColor(Qt::transparent) : QColor(Qt::white);
-    const QTransform pageToRaster(zoom_, 0, 0, -zoom_, -double(page_.minX()) * zoom_ - window.x(),
-        (geometry.pageSize.height() + double(page_.minY())) * zoom_ - window.y());
+    const StepLayer layer(geometry, zoom_, page_, transparent_);
     paintInBands(target, pixels, geometry.antialias, threads, [&](QPainter& painter, const QRect& band) {
-        for (const Step& step : steps) {
-            switch (step.kind) {
-            case Step::Kind::Ground:
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.fillRect(band, ground);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                break;
-            case Step::Kind::Marks:
-                for (const PSPaintList& marks : step.marks)
-                    marks.paint(painter, band, threads > 1);
-                break;
-            case Step::Kind::Server:
-                if (!step.image.isNull())
-                    painter.drawImage(step.area.topLeft(), step.image);
-                break;
-            case Step::Kind::Picture:
-                painter.drawImage(onRasterOf(step.rect, geometry, zoom_, window), step.image);
-                break;
-            case Step::Kind::Paint:
-                // Page coordinates (y up) to the raster's pixels.
-                painter.save();
-                painter.setTransform(pageToRaster, true);
-                step.run->paint(painter);
-                painter.restore();
-                break;
-            }
-        }
+        for (const Step& step : steps)
+            layer.lay(painter, band, step, threads > 1);
     });
 }
 
@@ -1204,7 +1289,20 @@ bool PageRenderer::compose(const PSRenderJob& geometry, std::vector<Run>& runs, 
     if (page_.minX() != 0 || page_.minY() != 0)
         prefix = PSSequence().real(-page_.minX()).real(-page_.minY()).op("translate").text();
     const QTransform device = deviceFromPage(geometry.pageSize.height(), zoom_, window);
-    ReadRuns read = readRuns(runs, geometry, prefix, device, pixels, zoom_);
+    ReadRuns read = readsOf(runs, geometry);
+    // A painting that must lay nothing down where a graphic needs the
+    // server, or a graphic that paints itself on this thread, waits for
+    // every reading, and so does a lone graphic (a picture's), whose
+    // reading nothing could overlap; otherwise graphics are painted as they
+    // are read.
+    const bool paintsItself = std::any_of(runs.begin(), runs.end(), [](const Run& run) { return bool(run.paint); });
+    if (!needsServer && !paintsItself && read.toRead.size() > 1) {
+        const StepLayer stepLayer(geometry, zoom_, page_, transparent_);
+        if (paintAsRead(runs, read, stepLayer, geometry.antialias, prefix, device, pixels, target))
+            return true;
+    } else {
+        readAll(read, prefix, device, pixels);
+    }
     if (needsServer && std::any_of(read.marks.begin(), read.marks.end(), [](const auto& marks) { return !marks; })) {
         *needsServer = true;
         return false;

@@ -46,9 +46,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
+#include <thread>
 
 namespace moldra::test {
 namespace {
@@ -257,7 +261,9 @@ TEST_F(InProcessRenderTest, OutsidePostScriptGoesToTheServerInItsPlaceAndOwnGrap
         const Rect b = graphics[i]->bounds();
         graphics.insert(graphics.begin() + long(i), outside(Rect(b.origin.x + 10, b.origin.y + 5, 30, 20)));
     }
-    for (const float zoom : { 1.0f, 2.0f }) {
+    // At 25 % the page is one band, painted as its graphics are read until
+    // the first outside one; it is then laid down again with the server's.
+    for (const float zoom : { 0.25f, 1.0f, 2.0f }) {
         const Rect page(0, 0, bench::kPageWidth, bench::kPageHeight);
         const QImage mixed = PageRenderer(pool, page, zoom).render(graphics);
         EXPECT_GE(pool.runningServers(), 1);
@@ -429,6 +435,56 @@ TEST_F(InProcessRenderTest, ThinAndDashedEffectOutlinesStartNoServer)
         EXPECT_EQ(own.runningServers(), 0) << "a server started at zoom " << zoom;
     }
     GraphicView::setServerPool(&fixturePool);
+}
+
+// Graphics painted as they are read: readings that finish out of order
+// (later ones first) still paint back to front in every band, and a
+// graphic the painter refuses leaves it and those after it unpainted while
+// every graphic is still read. Layer k paints columns k onwards in a colour
+// of its own, so column x shows layer x only if each band painted the
+// layers in order: on a small raster, one band painted as the layers are
+// read (up to the refused one), and on a tall one, several bands on several
+// threads once all is read (nothing, where one is refused).
+TEST(ReadAndPaintInBandsTest, PaintsBackToFrontAsReadingsArriveOutOfOrderAndNothingFromARefusalOn)
+{
+    constexpr std::size_t kLayers = 40;
+    const auto colourOf = [](std::size_t k) { return QColor::fromHsv(int(k * 9) % 360, 255, 200).rgb(); };
+    struct Case {
+        int threads;
+        int rows;
+        std::optional<std::size_t> refused;
+        std::size_t painted; // layers painted, from the first
+    };
+    for (const Case& c : { Case { 1, 512, std::nullopt, kLayers }, Case { 2, 512, std::nullopt, kLayers },
+             Case { 4, 512, std::nullopt, kLayers }, Case { 2, 512, std::size_t(17), 17 },
+             Case { 2, 512, std::size_t(0), 0 }, Case { 4, 4096, std::nullopt, kLayers },
+             Case { 4, 4096, std::size_t(17), 0 } }) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.rows << " rows, refused "
+                                        << (c.refused ? int(*c.refused) : -1));
+        QImage target(64, c.rows, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        std::vector<std::atomic<bool>> read(kLayers);
+        const bool paintedAll = readAndPaintInBands(target, target.rect(), true, c.threads, kLayers,
+            [&](std::size_t k) {
+                // Later layers are read sooner than earlier ones.
+                std::this_thread::sleep_for(std::chrono::microseconds(50 * (kLayers - k)));
+                read[k] = true;
+                return k != c.refused;
+            },
+            [&](QPainter& painter, const QRect& band, std::size_t k) {
+                EXPECT_TRUE(read[k]) << "layer " << k << " painted before it was read";
+                painter.fillRect(QRect(int(k), band.top(), target.width() - int(k), band.height()), QColor(colourOf(k)));
+            });
+        EXPECT_EQ(paintedAll, !c.refused);
+        EXPECT_TRUE(std::all_of(read.begin(), read.end(), [](const auto& r) { return bool(r); }));
+        for (int y = 0; y < target.height(); y += 7) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb want = c.painted == 0 ? qRgb(255, 255, 255)
+                                                 : colourOf(std::min({ std::size_t(x), kLayers - 1, c.painted - 1 }));
+                ASSERT_EQ(target.pixel(x, y), want) << "at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

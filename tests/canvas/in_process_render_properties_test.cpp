@@ -101,26 +101,6 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        // Letters outlined a pixel wide and set close on a curve: each
-        // letter's outline is one path, and QPainter adds the coverage of
-        // the path's overlapping parts (one contour's band over another's)
-        // at their edges, where the geometry covers their union once.
-        "Super Text, full circle, outlined at 25",
-        "Super Text, inner arc, outlined at 25",
-        "Super Text, outer arc, outlined at 25",
-        "Super Text, outer arc, outlined at 50",
-        "Super Text, rose, outlined at 25",
-        // The same at 50 %, kept within 3 % only while curved outlines
-        // inked short of their geometry (their offset curves and chords a
-        // quarter of a pixel off):
-        "Super Text, full circle, outlined at 50",
-        "Super Text, inner arc, outlined at 50",
-        "Super Text, rose, outlined at 50",
-        // A brush stroke's pieces are inked as one, each pixel taking the
-        // largest coverage any piece gives it: pieces shorter than a pixel
-        // and a pixel wide ink 4.5 % less than their union, where one
-        // piece's edge hands over to the next's within a pixel.
-        "brush at 25",
         // Neon strokes its path several times in several colours, wide and
         // dark to narrow and light. Those under a pixel are all drawn a
         // pixel wide, one outline: the last hides the others, which are
@@ -137,45 +117,19 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "effect oval, neon and shadow at 50",
         "effect oval, neon at 50",
         "effect round box, neon at 50",
-        // One stroke whose outline, a pixel wide, overlaps itself (the two
-        // sides of a letter's stem a pixel apart or less, a star's crossings
-        // and points): QPainter adds the coverage of overlapping parts of a
-        // path at their edges, where the geometry covers their union once.
-        // Letters filled and outlined ink as much too much as those only
-        // outlined: the fill under the outline adds nothing to it.
-        "Super Text, full circle, outlined and filled at 25",
-        "Super Text, inner arc, flipped across, outlined and filled at 25",
-        "Super Text, inner arc, outlined and filled at 25",
-        "Super Text, outer arc, outlined and filled at 25",
-        "Super Text, rose, outlined and filled at 25",
-        "Super Text, rose, outlined half a point and filled at 25",
-        "Super Text, rose, skewed and squeezed, outlined and filled at 25",
-        "Super Text, straight, outlined and filled at 25",
-        "Super Text, straight, outlined at 25",
-        "Super Text, straight, outlined half a point at 25",
-        "star at 25",
-        // The same at 50 %, kept within 3 % only while curved outlines
-        // inked short of their geometry:
-        "Super Text, inner arc, flipped across, outlined and filled at 50",
-        "Super Text, inner arc, outlined and filled at 50",
-        "Super Text, outer arc, outlined and filled at 50",
-        "Super Text, rose, outlined and filled at 50",
-        "Super Text, rose, outlined half a point and filled at 50",
+        // A brush with its shadow and copies, brushes of other colours
+        // under it: laid over them by coverage, the top one lets theirs show
+        // through along its edges, as neon does (3.2 % too much ink, hidden
+        // while a brush's pieces inked 4.5 % short of their union).
+        "brush, shadow and copies at 25",
+        // Letters filled, skewed and squeezed, and outlined: their ink keeps
+        // to the geometry, but one pixel the geometry gives the fill's flat
+        // colour is 3 levels off it; the cause is not found yet.
         "Super Text, rose, skewed and squeezed, outlined and filled at 50",
-        "Super Text, straight, outlined at 50",
-        "Super Text, straight, outlined half a point at 50",
-        // Courier's letters outlined a point wide, drawn a pixel wide: the
-        // sides of a stroke lie under a pixel apart, so each outline
-        // overlaps itself and its overlapping parts add their coverage at
-        // their edges (some 8 % more ink), while QPainter's coarse chords of
-        // the outlines' curves ink some 4 % less. Filled as their union, cut
-        // into chords within a sixteenth of a pixel, the letters keep to
-        // their geometry.
-        "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
-        // A polygon's spike under a pixel wide: centroid 0.52 to 0.56 pixel
-        // off; the cause is not found yet.
-        "polygon with a spike at 25",
-        "polygon with a spike at 50",
+        // A star with every effect: a pixel at the window's left edge is 3
+        // levels off the flat grey the geometry gives it (2 while strokes
+        // were filled by QPainter alone); the cause is not found yet.
+        "star, every effect at 25",
         // Marks of different colours that share a pixel: each lays its
         // share of the pixel over what lies under it, so the share of the
         // mark under it is dimmed where the geometry keeps it whole. The

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -208,6 +209,16 @@ std::size_t strokesInkedAsOne(const std::vector<PSPaintMark>& list, std::size_t 
     return last - first > 1 ? last : first;
 }
 
+// Whether the strokes `list[first]` to `list[last - 1]` are all narrow
+// (PSPaintMark::narrowStroke): where a piece is wider, its edge hands over
+// to the next's within a pixel only at their ends, and the largest of
+// their coverages errs by less than those pixels.
+bool allNarrow(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
+{
+    return std::all_of(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last),
+        [](const PSPaintMark& mark) { return mark.narrowStroke; });
+}
+
 // Everything the marks `list[first]` to `list[last - 1]` may colour.
 QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
 {
@@ -333,7 +344,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 for (std::size_t k = i; k < end; ++k) {
                     if (const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k; last > k) {
                         if (const QRect run = reachOf(list, k, last).toAlignedRect() & area;
-                            !run.isEmpty() && !(antialias && paintUnion(layerPainter, layerPixels, list, k, last, run)))
+                            !run.isEmpty()
+                            && !(antialias && allNarrow(list, k, last) && paintUnion(layerPainter, layerPixels, list, k, last, run)))
                             paintStrokesAsOne(layerPainter(), list, k, last, run);
                         k = last - 1;
                         continue;
@@ -380,7 +392,8 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             const auto thePainter = [&]() -> QPainter& { return painter; };
             if (last > k) {
                 if (const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
-                    !area.isEmpty() && !(exact && paintUnion(thePainter, directUnlessClipped(mark), list, k, last, area)))
+                    !area.isEmpty()
+                    && !(exact && allNarrow(list, k, last) && paintUnion(thePainter, directUnlessClipped(mark), list, k, last, area)))
                     paintStrokesAsOne(painter, list, k, last, area);
                 k = last - 1;
                 continue;

@@ -117,11 +117,13 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "effect oval, neon and shadow at 50",
         "effect oval, neon at 50",
         "effect round box, neon at 50",
-        // A brush with its shadow and copies, brushes of other colours
-        // under it: laid over them by coverage, the top one lets theirs show
-        // through along its edges, as neon does (3.2 % too much ink, hidden
-        // while a brush's pieces inked 4.5 % short of their union).
-        "brush, shadow and copies at 25",
+        // A brush stroke's pieces are inked as one. Their union is covered
+        // exactly where every piece is under two pixels wide; this brush's
+        // widest pieces are wider, and each pixel takes the largest
+        // coverage any piece gives it: pieces shorter than a pixel ink
+        // 4.5 % less than their union, where one piece's edge hands over to
+        // the next's within a pixel.
+        "brush at 25",
         // Letters filled, skewed and squeezed, and outlined: their ink keeps
         // to the geometry, but one pixel the geometry gives the fill's flat
         // colour is 3 levels off it; the cause is not found yet.

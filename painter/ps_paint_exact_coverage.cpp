@@ -71,7 +71,7 @@ public:
     {
         width_ = width;
         cells_.assign(std::size_t(width) + 2, 0.0);
-        isTouched_.assign(std::size_t(width) + 2, false);
+        isTouched_.assign(std::size_t(width) + 2, 0);
         touched_.clear();
     }
 
@@ -131,7 +131,7 @@ public:
         }
         for (const int x : touched_) {
             cells_[std::size_t(x)] = 0;
-            isTouched_[std::size_t(x)] = false;
+            isTouched_[std::size_t(x)] = 0;
         }
         touched_.clear();
     }
@@ -146,7 +146,7 @@ private:
     {
         cells_[std::size_t(x)] += value;
         if (!isTouched_[std::size_t(x)]) {
-            isTouched_[std::size_t(x)] = true;
+            isTouched_[std::size_t(x)] = 1;
             touched_.push_back(x);
         }
     }
@@ -190,7 +190,7 @@ private:
 
     int width_ = 0;
     std::vector<double> cells_;
-    std::vector<bool> isTouched_;
+    std::vector<char> isTouched_;
     std::vector<int> touched_;
 };
 
@@ -256,7 +256,10 @@ public:
                 if (e->bottom < bottom)
                     cuts_.push_back(e->bottom);
             }
-            std::sort(cuts_.begin(), cuts_.end());
+            // A few, mostly in order already.
+            for (std::size_t i = 1; i < cuts_.size(); ++i)
+                for (std::size_t j = i; j > 0 && cuts_[j] < cuts_[j - 1]; --j)
+                    std::swap(cuts_[j], cuts_[j - 1]);
             cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
             for (std::size_t k = 0; k + 1 < cuts_.size(); ++k)
                 strip(active, cuts_[k], cuts_[k + 1]);
@@ -354,7 +357,7 @@ private:
     std::vector<const Edge*> active_;
     RowCells cells_;
     std::vector<int> winding_;
-    std::vector<bool> evenOdd_;
+    std::vector<char> evenOdd_;
     std::vector<double> cuts_;
     std::vector<double> pieceCuts_;
     std::vector<Crossing> across_;

@@ -1,9 +1,12 @@
 // Coverage of the union of one or several outlines, each pixel taking the
 // exact share of its area the union covers. QPainter's anti-aliased fill
 // adds every edge's area in the cells it crosses, so where parts of a path
-// overlap (a thin stroke's two sides, its joins, a star's crossings), or
+// overlap (a narrow stroke's joins and turns, a star's crossings), or
 // pieces laid as one meet, the cells along their edges take their areas
-// added where the union covers them once.
+// added where the union covers them once. Here each pixel row is cut into
+// strips where edges end or cross, the edges of each strip are walked left
+// to right keeping each outline's winding, and only those where the union
+// begins or ends add their area to the row's cells.
 #pragma once
 
 #include "painter/ps_paint_direct_target.h"
@@ -24,8 +27,8 @@ namespace moldra {
 // (x, y) of the image is pixel area.topLeft() + (x, y)). Each pixel's alpha
 // is the exact area of the union within the pixel, the only approximations
 // being the outlines' chords (curves were cut within a small part of a
-// pixel before) and the area's rounding to 8 bits. Nothing where an outline
-// holds a curve.
+// pixel before), arithmetic in doubles, and the area's rounding to 8 bits.
+// Nothing where an outline holds a curve.
 std::optional<QImage> unionCoverage(std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color);
 
 // The same laid in the opaque `color` straight on `target`'s pixels of

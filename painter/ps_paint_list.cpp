@@ -231,10 +231,14 @@ QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::siz
 // Paints the strokes `list[first]` to `list[last - 1]`, of one colour, as
 // one over `area` (the painter's pixels; it maps them onto the device's by
 // whole pixels), where their union is not covered exactly (paintUnion:
-// whole pixels inked or not, or an outline left in curves): each is covered
-// on a picture of its own and the strokes' picture takes, at each pixel,
-// the largest coverage any gives it, laid once. Inking whole pixels, that
-// is their union's.
+// whole pixels inked or not, a piece two pixels wide or more, an outline
+// left in curves): each is covered on a picture of its own and the strokes'
+// picture takes, at each pixel, the largest coverage any gives it, laid
+// once. Strokes meet by overlapping (a brush stroke's pieces share their
+// round ends): where their edges run alike through a pixel, their union
+// covers it as much as the one covering most (a little more where one's
+// edge hands over to the next's within the pixel), while laid one over the
+// other they would cover the pixels along both edges twice.
 void paintStrokesAsOne(
     QPainter& painter, const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRect& area)
 {
@@ -343,9 +347,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
                     if (const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k; last > k) {
-                        if (const QRect run = reachOf(list, k, last).toAlignedRect() & area;
-                            !run.isEmpty()
-                            && !(antialias && allNarrow(list, k, last) && paintUnion(layerPainter, layerPixels, list, k, last, run)))
+                        const QRect run = reachOf(list, k, last).toAlignedRect() & area;
+                        const bool united = run.isEmpty()
+                            || (antialias && allNarrow(list, k, last)
+                                && paintUnion(layerPainter, layerPixels, list, k, last, run));
+                        if (!united)
                             paintStrokesAsOne(layerPainter(), list, k, last, run);
                         k = last - 1;
                         continue;
@@ -391,9 +397,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             }
             const auto thePainter = [&]() -> QPainter& { return painter; };
             if (last > k) {
-                if (const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
-                    !area.isEmpty()
-                    && !(exact && allNarrow(list, k, last) && paintUnion(thePainter, directUnlessClipped(mark), list, k, last, area)))
+                const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
+                const bool united = area.isEmpty()
+                    || (exact && allNarrow(list, k, last)
+                        && paintUnion(thePainter, directUnlessClipped(mark), list, k, last, area));
+                if (!united)
                     paintStrokesAsOne(painter, list, k, last, area);
                 k = last - 1;
                 continue;

@@ -119,8 +119,9 @@ public:
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid
     // through the clip once. Opaque strokes one after another in one colour
-    // under one clip are inked as one, each pixel taking the largest
-    // coverage any of them gives it; with `strokesOneByOne` each is laid
+    // under one clip are inked as one, each pixel taking the area of their
+    // union where each is narrow (PSPaintMark::narrowStroke), else the
+    // largest coverage any of them gives it; with `strokesOneByOne` each is laid
     // over what was painted before, as marks painted a few at a time must
     // be to show the same however they were cut. The painter's own clip,
     // set by the caller, stays under every mark's. QPainter keeps caches inside the paths it is given:

@@ -1468,6 +1468,14 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.path = inChords(outline);
     mark.path.setFillRule(Qt::WindingFill);
     mark.stroke = true;
+    // The pen's narrowest width on the device: the line width times the
+    // transform's smaller singular value.
+    const QTransform& m = s.ctm;
+    const double squares = m.m11() * m.m11() + m.m12() * m.m12() + m.m21() * m.m21() + m.m22() * m.m22();
+    const double determinant = m.determinant();
+    const double smaller
+        = std::sqrt(std::max(0.0, (squares - std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2));
+    mark.narrowStroke = std::max(s.lineWidth * smaller, thinnestLine_) < 2;
     return addMark(std::move(mark));
 }
 

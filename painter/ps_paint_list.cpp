@@ -1,10 +1,12 @@
 #include "painter/ps_paint_list.h"
 
+#include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_glyphs.h"
 #include "painter/ps_paint_sample_rects.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -110,6 +112,40 @@ bool translatesByWholePixels(const QPainter& painter)
     return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
 }
 
+// Whether the union of outlines may be covered exactly on the painter:
+// anti-aliased, on pixels that are the device's.
+bool coversUnionsExactly(const QPainter& painter)
+{
+    return painter.testRenderHint(QPainter::Antialiasing) && translatesByWholePixels(painter);
+}
+
+// Paints the union of the outlines of `list[first]` to `list[last - 1]`,
+// of one colour, over `area` (the painter's pixels), each pixel taking the
+// exact share of its area the union covers, laid once: straight on
+// `direct`'s pixels where it is given and the colour opaque, else through
+// the painter `painterOf` gives. False, painting nothing, where an outline
+// holds a curve (one left to QPainter's chords).
+template<typename PainterOf>
+bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::vector<PSPaintMark>& list,
+    std::size_t first, std::size_t last, const QRect& area)
+{
+    std::vector<const QPainterPath*> outlines;
+    outlines.reserve(last - first);
+    const QRectF wanted(area);
+    for (std::size_t k = first; k < last; ++k) {
+        if (list[k].reach.intersects(wanted))
+            outlines.push_back(&list[k].path);
+    }
+    const QColor& color = list[first].color;
+    if (direct.bits && color.alpha() == 255)
+        return layUnion(direct, outlines, area, color);
+    std::optional<QImage> covered = unionCoverage(outlines, area, color);
+    if (!covered)
+        return false;
+    painterOf().drawImage(area.topLeft(), *covered);
+    return true;
+}
+
 // Paints one mark, whose clip is set or laid afterwards.
 void paintMark(QPainter& painter, const PSPaintMark& mark)
 {
@@ -173,6 +209,16 @@ std::size_t strokesInkedAsOne(const std::vector<PSPaintMark>& list, std::size_t 
     return last - first > 1 ? last : first;
 }
 
+// Whether the strokes `list[first]` to `list[last - 1]` are all narrow
+// (PSPaintMark::narrowStroke): where a piece is wider, its edge hands over
+// to the next's within a pixel only at their ends, and the largest of
+// their coverages errs by less than those pixels.
+bool allNarrow(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
+{
+    return std::all_of(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last),
+        [](const PSPaintMark& mark) { return mark.narrowStroke; });
+}
+
 // Everything the marks `list[first]` to `list[last - 1]` may colour.
 QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
 {
@@ -184,14 +230,15 @@ QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::siz
 
 // Paints the strokes `list[first]` to `list[last - 1]`, of one colour, as
 // one over `area` (the painter's pixels; it maps them onto the device's by
-// whole pixels): each is covered on a picture of its own and the strokes'
+// whole pixels), where their union is not covered exactly (paintUnion:
+// whole pixels inked or not, a piece two pixels wide or more, an outline
+// left in curves): each is covered on a picture of its own and the strokes'
 // picture takes, at each pixel, the largest coverage any gives it, laid
 // once. Strokes meet by overlapping (a brush stroke's pieces share their
-// round ends, letters outlined side by side their edges): where their
-// edges run alike through a pixel, the outline of their union covers it as
-// much as the one covering most (a little more where one's edge hands over
-// to the next's within the pixel), while laid one over the other they
-// would cover the pixels along both edges twice.
+// round ends): where their edges run alike through a pixel, their union
+// covers it as much as the one covering most (a little more where one's
+// edge hands over to the next's within the pixel), while laid one over the
+// other they would cover the pixels along both edges twice.
 void paintStrokesAsOne(
     QPainter& painter, const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRect& area)
 {
@@ -251,6 +298,13 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
         }
         return *rectangularClip;
     };
+    // Strokes are covered as the union of their outlines where the painter
+    // paints on the device's pixels anti-aliased, laid straight on its
+    // image where nothing clips them but a rectangle.
+    const bool exact = coversUnionsExactly(painter);
+    const auto directUnlessClipped = [&](const PSPaintMark& mark) {
+        return unclipped(mark) ? directTarget(painter) : DirectTarget {};
+    };
     // Strokes inked as one are covered on pictures of the device's pixels.
     const bool unitesStrokes = !strokesOneByOne && translatesByWholePixels(painter);
     std::size_t i = 0;
@@ -293,7 +347,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 const QRectF layerArea(area);
                 for (std::size_t k = i; k < end; ++k) {
                     if (const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k; last > k) {
-                        if (const QRect run = reachOf(list, k, last).toAlignedRect() & area; !run.isEmpty())
+                        const QRect run = reachOf(list, k, last).toAlignedRect() & area;
+                        const bool united = run.isEmpty()
+                            || (antialias && allNarrow(list, k, last)
+                                && paintUnion(layerPainter, layerPixels, list, k, last, run));
+                        if (!united)
                             paintStrokesAsOne(layerPainter(), list, k, last, run);
                         k = last - 1;
                         continue;
@@ -304,6 +362,14 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                     if (mark.rectangle && antialias
                         && layRectangle(layerPixels, *mark.rectangle, mark.color, mark.reach.toAlignedRect() & area))
                         continue;
+                    // A narrow stroke's outline overlaps itself near its
+                    // edges (its joins, its crossings): covered as the
+                    // union it is.
+                    if (mark.narrowStroke && antialias) {
+                        const QRect reached = mark.reach.toAlignedRect() & area;
+                        if (reached.isEmpty() || paintUnion(layerPainter, layerPixels, list, k, k + 1, reached))
+                            continue;
+                    }
                     paintMark(layerPainter(), mark);
                 }
                 if (onLayer)
@@ -329,8 +395,13 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 applyClip(painter, clip, ownCopies);
                 clipSet = true;
             }
+            const auto thePainter = [&]() -> QPainter& { return painter; };
             if (last > k) {
-                if (const QRect area = reach.toAlignedRect() & paintedArea(painter, band); !area.isEmpty())
+                const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
+                const bool united = area.isEmpty()
+                    || (exact && allNarrow(list, k, last)
+                        && paintUnion(thePainter, directUnlessClipped(mark), list, k, last, area));
+                if (!united)
                     paintStrokesAsOne(painter, list, k, last, area);
                 k = last - 1;
                 continue;
@@ -340,6 +411,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             if (mark.rectangle && unclipped(mark)
                 && layRectangle(painter, *mark.rectangle, mark.color, reachedArea(painter, mark, band)))
                 continue;
+            if (mark.narrowStroke && exact) {
+                const QRect area = reachedArea(painter, mark, band);
+                if (area.isEmpty() || paintUnion(thePainter, directUnlessClipped(mark), list, k, k + 1, area))
+                    continue;
+            }
             paintMark(painter, mark);
         }
         if (clipSet)

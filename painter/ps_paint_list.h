@@ -38,7 +38,8 @@ struct PSPaintMark {
     // reference, its release drops it: atomics for each) instead of moving.
     PSPaintMark(PSPaintMark&& other) noexcept
         : color(other.color), picture(std::move(other.picture)), pictureAt(other.pictureAt),
-          clip(std::move(other.clip)), reach(other.reach), rectangle(other.rectangle), stroke(other.stroke)
+          clip(std::move(other.clip)), reach(other.reach), rectangle(other.rectangle), stroke(other.stroke),
+          narrowStroke(other.narrowStroke)
     {
         path.swap(other.path);
     }
@@ -66,6 +67,13 @@ struct PSPaintMark {
     // Set for a stroke's outline: strokes one after another in one opaque
     // colour under one clip are inked as one (PSPaintList::paint).
     bool stroke = false;
+    // Set for a stroke under two device pixels wide, whose outline's
+    // overlapping parts (the insides of its joins, its crossings) reach
+    // the pixels along its edges: it is covered as the union it is
+    // (PSPaintList::paint). A wider stroke's overlap lies within its body
+    // but for the pixel at each inner corner, where QPainter's sum of the
+    // parts' areas errs by less than that pixel.
+    bool narrowStroke = false;
 
     // The shape the mark fills or strokes: `path`, or the rectangle's path
     // where the mark is a rectangle (a path of its own, made for the call).
@@ -111,8 +119,9 @@ public:
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid
     // through the clip once. Opaque strokes one after another in one colour
-    // under one clip are inked as one, each pixel taking the largest
-    // coverage any of them gives it; with `strokesOneByOne` each is laid
+    // under one clip are inked as one, each pixel taking the area of their
+    // union where each is narrow (PSPaintMark::narrowStroke), else the
+    // largest coverage any of them gives it; with `strokesOneByOne` each is laid
     // over what was painted before, as marks painted a few at a time must
     // be to show the same however they were cut. The painter's own clip,
     // set by the caller, stays under every mark's. QPainter keeps caches inside the paths it is given:

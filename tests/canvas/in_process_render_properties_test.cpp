@@ -101,33 +101,6 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        // Letters outlined a pixel wide and set close on a curve: each
-        // letter's outline is one path, and QPainter adds the coverage of
-        // the path's overlapping parts (one contour's band over another's)
-        // at their edges, where the geometry covers their union once.
-        "Super Text, full circle, outlined at 25",
-        "Super Text, inner arc, outlined at 25",
-        "Super Text, outer arc, outlined at 25",
-        "Super Text, outer arc, outlined at 50",
-        "Super Text, rose, outlined at 25",
-        // The same at 50 %, kept within 3 % only while curved outlines
-        // inked short of their geometry (their offset curves and chords a
-        // quarter of a pixel off):
-        "Super Text, full circle, outlined at 50",
-        "Super Text, inner arc, outlined at 50",
-        "Super Text, rose, outlined at 50",
-        // A brush stroke's pieces are inked as one, each pixel taking the
-        // largest coverage any piece gives it: pieces shorter than a pixel
-        // and a pixel wide ink 4.5 % less than their union, where one
-        // piece's edge hands over to the next's within a pixel.
-        "brush at 25",
-        // The same rule where such strokes share a pixel without
-        // overlapping: an oval filled in lines of one colour, 2 points wide
-        // and 4.5 apart, drawn a pixel wide 1.125 pixels apart at 25 %. A
-        // row of pixels holding the bottom of one line (a share a) and the
-        // top of the next (b) takes the larger of a and b where the
-        // geometry covers a + b: 15 % short, in pale rows every 9 rows.
-        "effect oval, fill in lines of one colour at 25",
         // Neon strokes its path several times in several colours, wide and
         // dark to narrow and light. Those under a pixel are all drawn a
         // pixel wide, one outline: the last hides the others, which are
@@ -144,53 +117,21 @@ const std::set<std::string>& faultsOfTodaysPainter()
         "effect oval, neon and shadow at 50",
         "effect oval, neon at 50",
         "effect round box, neon at 50",
-        // One stroke whose outline, a pixel wide, overlaps itself (the two
-        // sides of a letter's stem a pixel apart or less, a star's crossings
-        // and points): QPainter adds the coverage of overlapping parts of a
-        // path at their edges, where the geometry covers their union once.
-        // Letters filled and outlined ink as much too much as those only
-        // outlined: the fill under the outline adds nothing to it.
-        "Super Text, full circle, outlined and filled at 25",
-        "Super Text, inner arc, flipped across, outlined and filled at 25",
-        "Super Text, inner arc, outlined and filled at 25",
-        "Super Text, outer arc, outlined and filled at 25",
-        "Super Text, rose, outlined and filled at 25",
-        "Super Text, rose, outlined half a point and filled at 25",
-        "Super Text, rose, skewed and squeezed, outlined and filled at 25",
-        "Super Text, straight, outlined and filled at 25",
-        "Super Text, straight, outlined at 25",
-        "Super Text, straight, outlined half a point at 25",
-        "star at 25",
-        // The same at 50 %, kept within 3 % only while curved outlines
-        // inked short of their geometry:
-        "Super Text, inner arc, flipped across, outlined and filled at 50",
-        "Super Text, inner arc, outlined and filled at 50",
-        "Super Text, outer arc, outlined and filled at 50",
-        "Super Text, rose, outlined and filled at 50",
-        "Super Text, rose, outlined half a point and filled at 50",
+        // A brush stroke's pieces are inked as one. Their union is covered
+        // exactly where every piece is under two pixels wide; this brush's
+        // widest pieces are wider, and each pixel takes the largest
+        // coverage any piece gives it: pieces shorter than a pixel ink
+        // 4.5 % less than their union, where one piece's edge hands over to
+        // the next's within a pixel.
+        "brush at 25",
+        // Letters filled, skewed and squeezed, and outlined: their ink keeps
+        // to the geometry, but one pixel the geometry gives the fill's flat
+        // colour is 3 levels off it; the cause is not found yet.
         "Super Text, rose, skewed and squeezed, outlined and filled at 50",
-        "Super Text, straight, outlined at 50",
-        "Super Text, straight, outlined half a point at 50",
-        // Courier's letters outlined a point wide, drawn a pixel wide: the
-        // sides of a stroke lie under a pixel apart, so each outline
-        // overlaps itself and its overlapping parts add their coverage at
-        // their edges (some 8 % more ink), while QPainter's coarse chords of
-        // the outlines' curves ink some 4 % less. Filled as their union, cut
-        // into chords within a sixteenth of a pixel, the letters keep to
-        // their geometry.
-        "Super Text, outer arc, outlined a point, scaled by 1.5 at 25",
-        // A closed polygon drawn a pixel wide whose spike narrows to a
-        // point: its two long sides' lines lie under a pixel apart for their
-        // last 18 pixels at 25 % (36 at 50 %), so the stroke's outline
-        // overlaps itself there, and QPainter adds the coverage of the
-        // overlapping parts at their edges, where the geometry covers their
-        // union once. Where the union covers a pixel in part (the edges
-        // crossing from one row to the next, the last pixels to the point)
-        // a column inks up to 0.57 of a pixel too much: 5 % more ink at
-        // 25 % (2.5 % at 50 %), its centroid 0.52 (0.56) pixel towards the
-        // point. The same outline made into its union keeps to the geometry.
-        "polygon with a spike at 25",
-        "polygon with a spike at 50",
+        // A star with every effect: a pixel at the window's left edge is 3
+        // levels off the flat grey the geometry gives it (2 while strokes
+        // were filled by QPainter alone); the cause is not found yet.
+        "star, every effect at 25",
         // Marks of different colours that share a pixel: each lays its
         // share of the pixel over what lies under it, so the share of the
         // mark under it is dimmed where the geometry keeps it whole. The

@@ -94,14 +94,7 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
     const struct {
         const char* what;
         QByteArray postScript;
-        // Zooms where the ink is known to be more than 3 % off. One
-        // stroke's outline that overlaps itself (a stroke drawn a pixel
-        // wide at its turns) inks more: QPainter adds the coverage of a
-        // path's overlapping parts at their edges, where the geometry
-        // covers their union once. Pieces of a brush stroke shorter than a
-        // pixel and a pixel wide ink less: each pixel takes the largest
-        // coverage any piece gives it, less than their union's where one
-        // piece's edge hands over to the next's within the pixel. Strokes
+        // Zooms where the ink is known to be more than 3 % off. Strokes
         // whose edges run a fraction of a pixel inside an earlier one's of
         // another colour let it show through their partial coverage.
         std::set<double> inkOffAt = {};
@@ -111,8 +104,7 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "an even-odd ring", "0 setgray newpath 20 20 15 0 360 arc closepath 20 20 8 0 360 arc closepath eofill" },
         { "a wide stroke with round caps", "0 setgray 3 setlinewidth 1 setlinecap 5 7 moveto 33 29 lineto stroke" },
         { "a mitred zigzag", "0 setgray 2 setlinewidth 0 setlinejoin 4 setmiterlimit 4 30 moveto 12 6 lineto 20 30 "
-                             "lineto 28 6 lineto 36 30 lineto stroke",
-            { 0.25 } },
+                             "lineto 28 6 lineto 36 30 lineto stroke" },
         // Curved strokes, thin and a few pixels wide: the outline's offset
         // curves and its chords keep within a small part of a pixel.
         { "an arc's thin stroke", "0 setgray 0.5 setlinewidth newpath 20 20 17 -20 -250 arcn stroke" },
@@ -121,7 +113,14 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "a clipped fill", "newpath 20 20 12 0 360 arc closepath clip 0 setgray 0 14 40 12 rectfill" },
         { "text", "0 setgray /Helvetica-Bold 16 selectfont 2 12 moveto (Mo) show" },
         { "turned text", "0 setgray /Times-Roman 14 selectfont 20 4 translate 40 rotate 0 0 moveto (Wag) show" },
-        { "a brush stroke's pieces", brushPieces(), { 0.25 } },
+        { "a brush stroke's pieces", brushPieces() },
+        // A stroke whose sides lie under a pixel apart where it turns back
+        // on itself, and two strokes of one colour run opposite ways a
+        // fraction of a pixel apart: each covered as the union it is.
+        { "a stroke turning back on itself",
+            "0 setgray 0.6 setlinewidth 0 setlinejoin 4 18 moveto 36 18.6 lineto 4 19.4 lineto 36 20 lineto stroke" },
+        { "two strokes run opposite ways",
+            "0 setgray 1.2 setlinewidth 1 setlinecap 4 8 moveto 36 30 lineto stroke 36 30.5 moveto 4 8.5 lineto stroke" },
         // Wide and dark to narrow and light, as neon strokes: where they
         // are all drawn a pixel wide, the last hides the others wholly.
         { "a curve stroked in three colours",

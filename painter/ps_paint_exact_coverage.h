@@ -1,0 +1,40 @@
+// Coverage of the union of one or several outlines, each pixel taking the
+// exact share of its area the union covers. QPainter's anti-aliased fill
+// adds every edge's area in the cells it crosses, so where parts of a path
+// overlap (a narrow stroke's joins and turns, a star's crossings), or
+// pieces laid as one meet, the cells along their edges take their areas
+// added where the union covers them once. Here each pixel row is cut into
+// strips where edges end or cross, the edges of each strip are walked left
+// to right keeping each outline's winding, and only those where the union
+// begins or ends add their area to the row's cells.
+#pragma once
+
+#include "painter/ps_paint_direct_target.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+
+#include <optional>
+#include <span>
+
+namespace moldra {
+
+// The union of `outlines` (lines alone; each filled by its own fill rule
+// and counted on its own, so that outlines of opposite orientation do not
+// cancel) in `color`, premultiplied, over `area` (device pixels; pixel
+// (x, y) of the image is pixel area.topLeft() + (x, y)). Each pixel's alpha
+// is the exact area of the union within the pixel, the only approximations
+// being the outlines' chords (curves were cut within a small part of a
+// pixel before), arithmetic in doubles, and the area's rounding to 8 bits.
+// Nothing where an outline holds a curve.
+std::optional<QImage> unionCoverage(std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color);
+
+// The same laid in the opaque `color` straight on `target`'s pixels of
+// `area` (the painter's pixels), as QPainter lays a solid fill's spans;
+// false, laying nothing, where an outline holds a curve.
+bool layUnion(
+    const DirectTarget& target, std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color);
+
+} // namespace moldra

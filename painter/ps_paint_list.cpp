@@ -2,6 +2,7 @@
 
 #include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_lay_span.h"
 #include "painter/ps_paint_sample_rects.h"
 
 #include <QPainter>
@@ -119,16 +120,49 @@ bool coversUnionsExactly(const QPainter& painter)
     return painter.testRenderHint(QPainter::Antialiasing) && translatesByWholePixels(painter);
 }
 
+// Lays `picture`, premultiplied, at `at` over `area` (the painter's pixels
+// within the picture's) straight on `target`'s pixels, source over: the
+// values layUnion gives the same coverage of an opaque colour.
+void layPicture(const DirectTarget& target, const QImage& picture, QPoint at, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (area.left() - at.x());
+        QRgb* to = target.row(y) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            const std::uint32_t alpha = qAlpha(from[x]);
+            if (alpha == 255)
+                to[x] = from[x];
+            else if (alpha)
+                to[x] = from[x] + byteMul(to[x], 255 - alpha);
+        }
+    }
+}
+
 // Paints the union of the outlines of `list[first]` to `list[last - 1]`,
 // of one colour, over `area` (the painter's pixels), each pixel taking the
 // exact share of its area the union covers, laid once: straight on
 // `direct`'s pixels where it is given and the colour opaque, else through
-// the painter `painterOf` gives. False, painting nothing, where an outline
-// holds a curve (one left to QPainter's chords).
+// the painter `painterOf` gives. A stroke covered when it was read lays its
+// picture. False, painting nothing, where an outline holds a curve (one
+// left to QPainter's chords).
 template<typename PainterOf>
 bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::vector<PSPaintMark>& list,
     std::size_t first, std::size_t last, const QRect& area)
 {
+    if (const PSPaintMark& mark = list[first]; last == first + 1 && mark.picture) {
+        const QRect pictured(mark.pictureAt, mark.picture->size());
+        const QRect part = area & pictured;
+        if (part.isEmpty())
+            return true;
+        if (direct.bits && mark.color.alpha() == 255)
+            layPicture(direct, *mark.picture, mark.pictureAt, part);
+        else
+            // The part cut out, so that the painter is given what a sweep
+            // of the area would have made, to the same pixels.
+            painterOf().drawImage(part.topLeft(),
+                part == pictured ? *mark.picture : mark.picture->copy(part.translated(-mark.pictureAt)));
+        return true;
+    }
     std::vector<const QPainterPath*> outlines;
     outlines.reserve(last - first);
     const QRectF wanted(area);
@@ -149,7 +183,8 @@ bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
 // Paints one mark, whose clip is set or laid afterwards.
 void paintMark(QPainter& painter, const PSPaintMark& mark)
 {
-    if (mark.picture)
+    // A stroke's picture is its union's coverage, laid by paintUnion alone.
+    if (mark.picture && !mark.stroke)
         // Glyphs keep their coverage; without anti-aliasing they ink whole
         // pixels, as the other marks do.
         painter.drawImage(mark.pictureAt,
@@ -276,6 +311,30 @@ void paintStrokesAsOne(
 }
 
 } // namespace
+
+void PSPaintList::coverNarrowStrokes()
+{
+    if (isEmpty())
+        return;
+    std::vector<PSPaintMark>& list = own();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (const std::size_t last = strokesInkedAsOne(list, k, list.size()); last > k) {
+            k = last - 1;
+            continue;
+        }
+        PSPaintMark& mark = list[k];
+        if (!mark.narrowStroke || mark.picture)
+            continue;
+        const QRect reach = mark.reach.toAlignedRect();
+        if (qint64(reach.width()) * reach.height() > kMostCoveredStrokePixels)
+            continue;
+        const QPainterPath* outline = &mark.path;
+        if (std::optional<QImage> covered = unionCoverage({ &outline, 1 }, reach, mark.color)) {
+            mark.picture = std::move(covered);
+            mark.pictureAt = reach.topLeft();
+        }
+    }
+}
 
 void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bool strokesOneByOne) const
 {

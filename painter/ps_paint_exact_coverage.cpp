@@ -401,6 +401,19 @@ std::optional<QImage> unionCoverage(std::span<const QPainterPath* const> outline
     return image;
 }
 
+std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, const QRect& area)
+{
+    QImage image(area.size(), QImage::Format_Alpha8);
+    image.fill(0);
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    if (!sweepUnion(
+            outlines, area, [&](int y, int x, int alpha) { bits[y * bytesPerLine + x] = uchar(alpha); },
+            [&](int y, int x, int end, int alpha) { std::fill(bits + y * bytesPerLine + x, bits + y * bytesPerLine + end, uchar(alpha)); }))
+        return std::nullopt;
+    return image;
+}
+
 bool layUnion(
     const DirectTarget& target, std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color)
 {

@@ -120,22 +120,37 @@ bool coversUnionsExactly(const QPainter& painter)
     return painter.testRenderHint(QPainter::Antialiasing) && translatesByWholePixels(painter);
 }
 
-// Lays `picture`, premultiplied, at `at` over `area` (the painter's pixels
-// within the picture's) straight on `target`'s pixels, source over: the
-// values layUnion gives the same coverage of an opaque colour.
-void layPicture(const DirectTarget& target, const QImage& picture, QPoint at, const QRect& area)
+// Lays the coverage `alpha` (8-bit), whose pixel (0, 0) is the painter's
+// pixel `at`, over `area` (the painter's pixels within it) in the opaque
+// `color` straight on `target`'s pixels: the values layUnion gives.
+void layCoverage(const DirectTarget& target, const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
 {
+    const QRgb opaque = qPremultiply(color.rgba());
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (area.left() - at.x());
+        const uchar* from = alpha.constScanLine(y - at.y()) + (area.left() - at.x());
         QRgb* to = target.row(y) + area.left();
         for (int x = 0; x < area.width(); ++x) {
-            const std::uint32_t alpha = qAlpha(from[x]);
-            if (alpha == 255)
-                to[x] = from[x];
-            else if (alpha)
-                to[x] = from[x] + byteMul(to[x], 255 - alpha);
+            if (const std::uint32_t a = from[x]; a == 255)
+                to[x] = opaque;
+            else if (a)
+                to[x] = byteMul(opaque, a) + byteMul(to[x], 255 - a);
         }
     }
+}
+
+// The coverage `alpha` (8-bit), whose pixel (0, 0) is at `at`, over `area`
+// in `color`, premultiplied: the picture unionCoverage makes of the area.
+QImage coloredCoverage(const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
+{
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* from = alpha.constScanLine(area.top() - at.y() + y) + (area.left() - at.x());
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x] ? byteMul(premultiplied, from[x]) : 0;
+    }
+    return picture;
 }
 
 // Paints the union of the outlines of `list[first]` to `list[last - 1]`,
@@ -155,12 +170,9 @@ bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
         if (part.isEmpty())
             return true;
         if (direct.bits && mark.color.alpha() == 255)
-            layPicture(direct, *mark.picture, mark.pictureAt, part);
+            layCoverage(direct, *mark.picture, mark.pictureAt, part, mark.color);
         else
-            // The part cut out, so that the painter is given what a sweep
-            // of the area would have made, to the same pixels.
-            painterOf().drawImage(part.topLeft(),
-                part == pictured ? *mark.picture : mark.picture->copy(part.translated(-mark.pictureAt)));
+            painterOf().drawImage(part.topLeft(), coloredCoverage(*mark.picture, mark.pictureAt, part, mark.color));
         return true;
     }
     std::vector<const QPainterPath*> outlines;
@@ -329,7 +341,7 @@ void PSPaintList::coverNarrowStrokes()
         if (qint64(reach.width()) * reach.height() > kMostCoveredStrokePixels)
             continue;
         const QPainterPath* outline = &mark.path;
-        if (std::optional<QImage> covered = unionCoverage({ &outline, 1 }, reach, mark.color)) {
+        if (std::optional<QImage> covered = unionAlpha({ &outline, 1 }, reach)) {
             mark.picture = std::move(covered);
             mark.pictureAt = reach.topLeft();
         }

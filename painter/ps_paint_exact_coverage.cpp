@@ -407,9 +407,10 @@ std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, 
     image.fill(0);
     uchar* bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
+    const auto line = [&](int y) { return bits + y * bytesPerLine; };
     if (!sweepUnion(
-            outlines, area, [&](int y, int x, int alpha) { bits[y * bytesPerLine + x] = uchar(alpha); },
-            [&](int y, int x, int end, int alpha) { std::fill(bits + y * bytesPerLine + x, bits + y * bytesPerLine + end, uchar(alpha)); }))
+            outlines, area, [&](int y, int x, int alpha) { line(y)[x] = uchar(alpha); },
+            [&](int y, int x, int end, int alpha) { std::fill(line(y) + x, line(y) + end, uchar(alpha)); }))
         return std::nullopt;
     return image;
 }

@@ -120,8 +120,8 @@ PSPaintList withoutStrokePictures(const PSPaintList& list)
 // `list` painted on a grey picture `side` pixels square, in bands of
 // `bandRows` rows each with a painter of its own clipped to its rows (as
 // the canvas paints), the painter clipped further by `clip` where it is
-// given.
-QImage painted(const PSPaintList& list, int side, int bandRows, bool antialias, const QPainterPath& clip = {})
+// given, then moved by `shift`.
+QImage painted(const PSPaintList& list, int side, int bandRows, bool antialias, const QPainterPath& clip, QPointF shift)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgb(200, 210, 220));
@@ -132,6 +132,7 @@ QImage painted(const PSPaintList& list, int side, int bandRows, bool antialias, 
         painter.setClipRect(band);
         if (!clip.isEmpty())
             painter.setClipPath(clip, Qt::IntersectClip);
+        painter.translate(shift);
         list.paint(painter, band);
     }
     return image;
@@ -145,9 +146,11 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
     // and a run of one colour, inked as one when painted.
     const QByteArray postScript = "0.6 setlinewidth 2 setlinejoin "
                                   "0 0 1 setrgbcolor 3 3 moveto 40 9 lineto 4 12 lineto 41 18 lineto stroke "
-                                  "1 0 0 setrgbcolor 0.5 .setstrokeconstantalpha 5 40 moveto 60 35 lineto 20 20 lineto stroke "
+                                  "1 0 0 setrgbcolor 0.5 .setstrokeconstantalpha "
+                                  "5 40 moveto 60 35 lineto 20 20 lineto stroke "
                                   "1 .setstrokeconstantalpha "
-                                  "gsave 30 30 25 25 rectclip 0 0.5 0 setrgbcolor 25 25 moveto 60 62 lineto stroke grestore "
+                                  "gsave 30 30 25 25 rectclip "
+                                  "0 0.5 0 setrgbcolor 25 25 moveto 60 62 lineto stroke grestore "
                                   "gsave 10 45 30 30 rectclip 0.9 0.9 0 setrgbcolor 12 47 20 20 rectfill "
                                   "0 0 0 setrgbcolor 8 50 moveto 45 70 lineto 8 72 lineto stroke "
                                   "0 1 1 setrgbcolor 15 44 moveto 15 80 lineto stroke grestore "
@@ -177,15 +180,17 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
         int bandRows;
         bool antialias;
         QPainterPath clip;
+        QPointF shift;
     } cases[] = {
-        { "whole", kSide, true, {} },
-        { "in bands of 7 rows", 7, true, {} },
-        { "in bands under a round clip", 13, true, round },
-        { "without anti-aliasing", 11, false, {} },
+        { "whole", kSide, true, {}, {} },
+        { "in bands of 7 rows", 7, true, {}, {} },
+        { "in bands under a round clip", 13, true, round, {} },
+        { "without anti-aliasing", 11, false, {}, {} },
+        { "on a painter off the device's pixels", 9, true, {}, QPointF(0.5, 0.25) },
     };
     for (const auto& c : cases) {
-        const QImage expected = painted(sweptWhenPainted, kSide, c.bandRows, c.antialias, c.clip);
-        const QImage actual = painted(read, kSide, c.bandRows, c.antialias, c.clip);
+        const QImage expected = painted(sweptWhenPainted, kSide, c.bandRows, c.antialias, c.clip, c.shift);
+        const QImage actual = painted(read, kSide, c.bandRows, c.antialias, c.clip, c.shift);
         EXPECT_EQ(actual, expected) << c.what;
     }
 }

@@ -324,7 +324,7 @@ void paintStrokesAsOne(
 
 } // namespace
 
-void PSPaintList::coverNarrowStrokes()
+void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
 {
     if (isEmpty())
         return;
@@ -335,7 +335,7 @@ void PSPaintList::coverNarrowStrokes()
             continue;
         }
         PSPaintMark& mark = list[k];
-        if (!mark.narrowStroke || mark.picture)
+        if (!mark.narrowStroke || mark.picture || (drawnArea && !mark.reach.intersects(*drawnArea)))
             continue;
         const QRect reach = mark.reach.toAlignedRect();
         if (qint64(reach.width()) * reach.height() > kMostCoveredStrokePixels)

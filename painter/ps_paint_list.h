@@ -113,8 +113,10 @@ public:
     // alone, PSPaintMark::picture): made once when the marks are read (on
     // the threads reading a page, and kept with the reading), where
     // painting would sweep it on every render. Strokes inked as one are
-    // covered together when painted, over the pixels painted.
-    void coverNarrowStrokes();
+    // covered together when painted, over the pixels painted; those wholly
+    // outside `drawnArea`, where it is given, are left to be swept should
+    // they ever be painted (a kept reading may serve another area).
+    void coverNarrowStrokes(const std::optional<QRectF>& drawnArea = std::nullopt);
     // A picture is the stroke's whole reach, laid pixel by pixel: a long
     // line's reach grows as the square of its length where its outline,
     // which the sweep walks, grows as the length, and a kept reading holds

@@ -401,6 +401,20 @@ std::optional<QImage> unionCoverage(std::span<const QPainterPath* const> outline
     return image;
 }
 
+std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, const QRect& area)
+{
+    QImage image(area.size(), QImage::Format_Alpha8);
+    image.fill(0);
+    uchar* bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const auto line = [&](int y) { return bits + y * bytesPerLine; };
+    if (!sweepUnion(
+            outlines, area, [&](int y, int x, int alpha) { line(y)[x] = uchar(alpha); },
+            [&](int y, int x, int end, int alpha) { std::fill(line(y) + x, line(y) + end, uchar(alpha)); }))
+        return std::nullopt;
+    return image;
+}
+
 bool layUnion(
     const DirectTarget& target, std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color)
 {

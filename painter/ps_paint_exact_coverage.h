@@ -31,6 +31,10 @@ namespace moldra {
 // Nothing where an outline holds a curve.
 std::optional<QImage> unionCoverage(std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color);
 
+// The same coverage alone, an 8-bit alpha picture of `area`: a quarter of
+// the bytes, for a picture kept to be laid later in the outlines' colour.
+std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, const QRect& area);
+
 // The same laid in the opaque `color` straight on `target`'s pixels of
 // `area` (the painter's pixels), as QPainter lays a solid fill's spans;
 // false, laying nothing, where an outline holds a curve.

@@ -552,6 +552,9 @@ PSPaintList PSPaintInterpreter::takeMarks()
     settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
+    // Every mark is made and the hidden ones left out: narrow strokes are
+    // covered once here, where the reading is made, not on every render.
+    marks.coverNarrowStrokes(drawnArea_);
     // run's room for marks, guessed from the text's length, may be far more
     // than a graphic made (a paragraph's glyphs make a few marks); a reading
     // kept for later renders holds what it uses.

@@ -2,6 +2,7 @@
 
 #include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_lay_span.h"
 #include "painter/ps_paint_sample_rects.h"
 
 #include <QPainter>
@@ -119,16 +120,61 @@ bool coversUnionsExactly(const QPainter& painter)
     return painter.testRenderHint(QPainter::Antialiasing) && translatesByWholePixels(painter);
 }
 
+// Lays the coverage `alpha` (8-bit), whose pixel (0, 0) is the painter's
+// pixel `at`, over `area` (the painter's pixels within it) in the opaque
+// `color` straight on `target`'s pixels: the values layUnion gives.
+void layCoverage(const DirectTarget& target, const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
+{
+    const QRgb opaque = qPremultiply(color.rgba());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* from = alpha.constScanLine(y - at.y()) + (area.left() - at.x());
+        QRgb* to = target.row(y) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            if (const std::uint32_t a = from[x]; a == 255)
+                to[x] = opaque;
+            else if (a)
+                to[x] = byteMul(opaque, a) + byteMul(to[x], 255 - a);
+        }
+    }
+}
+
+// The coverage `alpha` (8-bit), whose pixel (0, 0) is at `at`, over `area`
+// in `color`, premultiplied: the picture unionCoverage makes of the area.
+QImage coloredCoverage(const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
+{
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* from = alpha.constScanLine(area.top() - at.y() + y) + (area.left() - at.x());
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x] ? byteMul(premultiplied, from[x]) : 0;
+    }
+    return picture;
+}
+
 // Paints the union of the outlines of `list[first]` to `list[last - 1]`,
 // of one colour, over `area` (the painter's pixels), each pixel taking the
 // exact share of its area the union covers, laid once: straight on
 // `direct`'s pixels where it is given and the colour opaque, else through
-// the painter `painterOf` gives. False, painting nothing, where an outline
-// holds a curve (one left to QPainter's chords).
+// the painter `painterOf` gives. A stroke covered when it was read lays its
+// picture. False, painting nothing, where an outline holds a curve (one
+// left to QPainter's chords).
 template<typename PainterOf>
 bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::vector<PSPaintMark>& list,
     std::size_t first, std::size_t last, const QRect& area)
 {
+    if (const PSPaintMark& mark = list[first]; last == first + 1 && mark.picture) {
+        const QRect pictured(mark.pictureAt, mark.picture->size());
+        const QRect part = area & pictured;
+        if (part.isEmpty())
+            return true;
+        if (direct.bits && mark.color.alpha() == 255)
+            layCoverage(direct, *mark.picture, mark.pictureAt, part, mark.color);
+        else
+            painterOf().drawImage(part.topLeft(), coloredCoverage(*mark.picture, mark.pictureAt, part, mark.color));
+        return true;
+    }
     std::vector<const QPainterPath*> outlines;
     outlines.reserve(last - first);
     const QRectF wanted(area);
@@ -149,7 +195,8 @@ bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
 // Paints one mark, whose clip is set or laid afterwards.
 void paintMark(QPainter& painter, const PSPaintMark& mark)
 {
-    if (mark.picture)
+    // A stroke's picture is its union's coverage, laid by paintUnion alone.
+    if (mark.picture && !mark.stroke)
         // Glyphs keep their coverage; without anti-aliasing they ink whole
         // pixels, as the other marks do.
         painter.drawImage(mark.pictureAt,
@@ -276,6 +323,30 @@ void paintStrokesAsOne(
 }
 
 } // namespace
+
+void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
+{
+    if (isEmpty())
+        return;
+    std::vector<PSPaintMark>& list = own();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (const std::size_t last = strokesInkedAsOne(list, k, list.size()); last > k) {
+            k = last - 1;
+            continue;
+        }
+        PSPaintMark& mark = list[k];
+        if (!mark.narrowStroke || mark.picture || (drawnArea && !mark.reach.intersects(*drawnArea)))
+            continue;
+        const QRect reach = mark.reach.toAlignedRect();
+        if (qint64(reach.width()) * reach.height() > kMostCoveredStrokePixels)
+            continue;
+        const QPainterPath* outline = &mark.path;
+        if (std::optional<QImage> covered = unionAlpha({ &outline, 1 }, reach)) {
+            mark.picture = std::move(covered);
+            mark.pictureAt = reach.topLeft();
+        }
+    }
+}
 
 void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bool strokesOneByOne) const
 {

@@ -50,7 +50,11 @@ struct PSPaintMark {
     QColor color;
     // Set for glyphs drawn from the glyph cache's masks: a picture in the
     // mark's colour (premultiplied), laid at `pictureAt`;
-    // the path is then empty. Optional rather than a null image: most marks
+    // the path is then empty. For a narrow stroke covered when its reading
+    // was made (PSPaintList::coverNarrowStrokes), its coverage alone (8-bit
+    // alpha, a quarter of the bytes a kept reading holds), laid in the
+    // mark's colour; the stroke keeps its path for the painters that
+    // cannot lay it. Optional rather than a null image: most marks
     // have none, and a QImage costs a paint device's construction and
     // destruction even when null.
     std::optional<QImage> picture;
@@ -103,6 +107,23 @@ public:
     // through the later one's partial coverage of the pixels along its
     // edges, where the later alone covers their area.
     void dropHiddenBy(const PSPaintMark& later);
+    // Covers each narrow stroke (PSPaintMark::narrowStroke) that is inked
+    // on its own, and whose reach is at most kMostCoveredStrokePixels, as
+    // the union of its outline on a picture of its reach (its coverage
+    // alone, PSPaintMark::picture): made once when the marks are read (on
+    // the threads reading a page, and kept with the reading), where
+    // painting would sweep it on every render. Strokes inked as one are
+    // covered together when painted, over the pixels painted; those wholly
+    // outside `drawnArea`, where it is given, are left to be swept should
+    // they ever be painted (a kept reading may serve another area).
+    void coverNarrowStrokes(const std::optional<QRectF>& drawnArea = std::nullopt);
+    // A picture is the stroke's whole reach, laid pixel by pixel: a long
+    // line's reach grows as the square of its length where its outline,
+    // which the sweep walks, grows as the length, and a kept reading holds
+    // its pictures' bytes. A stroke reaching further is swept when painted,
+    // over the pixels painted alone (a hairline across a page at a large
+    // zoom).
+    static constexpr qint64 kMostCoveredStrokePixels = 1 << 16;
     void reserve(std::size_t marks) { own().reserve(marks); }
     // Gives back room for marks past twice the marks held.
     void giveBackSpareRoom()

@@ -3,6 +3,9 @@
 // outlines' own fill rules.
 #include "painter/ps_paint_exact_coverage.h"
 
+#include "painter/ps_paint_interpreter.h"
+
+#include <QPainter>
 #include <QPolygonF>
 #include <gtest/gtest.h>
 
@@ -99,6 +102,97 @@ TEST(PSPaintExactCoverage, LeavesCurvesToTheCaller)
     curved.cubicTo(5, 0, 6, 6, 1, 5);
     const QPainterPath* outlines[] = { &curved };
     EXPECT_FALSE(unionCoverage(outlines, QRect(0, 0, 8, 8), Qt::black));
+}
+
+// The marks with every stroke's picture taken away: painted, each narrow
+// stroke is swept over the pixels painted.
+PSPaintList withoutStrokePictures(const PSPaintList& list)
+{
+    PSPaintList swept;
+    for (PSPaintMark mark : list.marks()) {
+        if (mark.stroke)
+            mark.picture.reset();
+        swept.add(std::move(mark));
+    }
+    return swept;
+}
+
+// `list` painted on a grey picture `side` pixels square, in bands of
+// `bandRows` rows each with a painter of its own clipped to its rows (as
+// the canvas paints), the painter clipped further by `clip` where it is
+// given, then moved by `shift`.
+QImage painted(const PSPaintList& list, int side, int bandRows, bool antialias, const QPainterPath& clip, QPointF shift)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgb(200, 210, 220));
+    for (int top = 0; top < side; top += bandRows) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        const QRect band(0, top, side, std::min(bandRows, side - top));
+        painter.setClipRect(band);
+        if (!clip.isEmpty())
+            painter.setClipPath(clip, Qt::IntersectClip);
+        painter.translate(shift);
+        list.paint(painter, band);
+    }
+    return image;
+}
+
+TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
+{
+    // Narrow strokes inked alone: a zigzag whose joins overlap, one half
+    // transparent, one under a clip alone, two under one clip with a fill
+    // (laid on the clip's layer), one reaching past the picture's bound;
+    // and a run of one colour, inked as one when painted.
+    const QByteArray postScript = "0.6 setlinewidth 2 setlinejoin "
+                                  "0 0 1 setrgbcolor 3 3 moveto 40 9 lineto 4 12 lineto 41 18 lineto stroke "
+                                  "1 0 0 setrgbcolor 0.5 .setstrokeconstantalpha "
+                                  "5 40 moveto 60 35 lineto 20 20 lineto stroke "
+                                  "1 .setstrokeconstantalpha "
+                                  "gsave 30 30 25 25 rectclip "
+                                  "0 0.5 0 setrgbcolor 25 25 moveto 60 62 lineto stroke grestore "
+                                  "gsave 10 45 30 30 rectclip 0.9 0.9 0 setrgbcolor 12 47 20 20 rectfill "
+                                  "0 0 0 setrgbcolor 8 50 moveto 45 70 lineto 8 72 lineto stroke "
+                                  "0 1 1 setrgbcolor 15 44 moveto 15 80 lineto stroke grestore "
+                                  "0 0 0 setrgbcolor 0.3 setlinewidth 0 79.7 moveto 900 0.5 lineto stroke "
+                                  "1 0 1 setrgbcolor 50 5 moveto 70 30 lineto stroke 70 30 moveto 52 40 lineto stroke ";
+    constexpr int kSide = 80;
+    PSPaintInterpreter interpreter(QTransform(1, 0, 0, -1, 0, kSide));
+    ASSERT_TRUE(interpreter.run(postScript)) << interpreter.failedToken().constData();
+    const PSPaintList read = interpreter.takeMarks();
+    // Every narrow stroke inked alone within the bound holds its picture;
+    // the strokes of the run and the one reaching far hold none.
+    int pictured = 0, swept = 0;
+    for (const PSPaintMark& mark : read.marks()) {
+        if (mark.narrowStroke) {
+            ++(mark.picture ? pictured : swept);
+            EXPECT_FALSE(mark.path.isEmpty()) << "kept for the painters that cannot lay the picture";
+        }
+    }
+    EXPECT_EQ(pictured, 5);
+    EXPECT_EQ(swept, 3);
+
+    const PSPaintList sweptWhenPainted = withoutStrokePictures(read);
+    QPainterPath round;
+    round.addEllipse(QRectF(6.3, 4.7, 60.2, 61.9));
+    const struct {
+        const char* what;
+        int bandRows;
+        bool antialias;
+        QPainterPath clip;
+        QPointF shift;
+    } cases[] = {
+        { "whole", kSide, true, {}, {} },
+        { "in bands of 7 rows", 7, true, {}, {} },
+        { "in bands under a round clip", 13, true, round, {} },
+        { "without anti-aliasing", 11, false, {}, {} },
+        { "on a painter off the device's pixels", 9, true, {}, QPointF(0.5, 0.25) },
+    };
+    for (const auto& c : cases) {
+        const QImage expected = painted(sweptWhenPainted, kSide, c.bandRows, c.antialias, c.clip, c.shift);
+        const QImage actual = painted(read, kSide, c.bandRows, c.antialias, c.clip, c.shift);
+        EXPECT_EQ(actual, expected) << c.what;
+    }
 }
 
 } // namespace

@@ -386,19 +386,10 @@ bool sweepUnion(std::span<const QPainterPath* const> outlines, const QRect& area
 
 std::optional<QImage> unionCoverage(std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color)
 {
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    uchar* bits = image.bits();
-    const qsizetype bytesPerLine = image.bytesPerLine();
-    const auto line = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); };
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    if (!sweepUnion(
-            outlines, area, [&](int y, int x, int alpha) { line(y)[x] = byteMul(premultiplied, std::uint32_t(alpha)); },
-            [&](int y, int x, int end, int alpha) {
-                std::fill(line(y) + x, line(y) + end, byteMul(premultiplied, std::uint32_t(alpha)));
-            }))
+    const std::optional<QImage> alpha = unionAlpha(outlines, area);
+    if (!alpha)
         return std::nullopt;
-    return image;
+    return coverageInColor(*alpha, area.topLeft(), area, color);
 }
 
 std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, const QRect& area)
@@ -421,13 +412,34 @@ bool layUnion(
     const QRgb opaque = qPremultiply(color.rgba());
     const auto line = [&](int y) { return target.row(area.top() + y) + area.left(); };
     return sweepUnion(
-        outlines, area,
-        [&](int y, int x, int alpha) {
-            QRgb& under = line(y)[x];
-            under = alpha == 255 ? opaque
-                                 : byteMul(opaque, std::uint32_t(alpha)) + byteMul(under, std::uint32_t(255 - alpha));
-        },
+        outlines, area, [&](int y, int x, int alpha) { laySpan(line(y) + x, 1, opaque, std::uint32_t(alpha)); },
         [&](int y, int x, int end, int alpha) { laySpan(line(y) + x, end - x, opaque, std::uint32_t(alpha)); });
+}
+
+QImage coverageInColor(const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
+{
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* from = alpha.constScanLine(area.top() - at.y() + y) + (area.left() - at.x());
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x] ? byteMul(premultiplied, from[x]) : 0;
+    }
+    return picture;
+}
+
+void layCoverage(const DirectTarget& target, const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
+{
+    const QRgb opaque = qPremultiply(color.rgba());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* from = alpha.constScanLine(y - at.y()) + (area.left() - at.x());
+        QRgb* to = target.row(y) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            if (from[x])
+                laySpan(to + x, 1, opaque, from[x]);
+        }
+    }
 }
 
 } // namespace moldra

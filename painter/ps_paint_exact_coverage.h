@@ -41,4 +41,13 @@ std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, 
 bool layUnion(
     const DirectTarget& target, std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color);
 
+// A coverage picture made by unionAlpha, whose pixel (0, 0) is the device's
+// pixel `at`, over `area` (within the picture) in `color`, premultiplied:
+// the picture unionCoverage makes of that area.
+QImage coverageInColor(const QImage& alpha, QPoint at, const QRect& area, const QColor& color);
+
+// The same laid in the opaque `color` straight on `target`'s pixels of
+// `area`: the values layUnion gives.
+void layCoverage(const DirectTarget& target, const QImage& alpha, QPoint at, const QRect& area, const QColor& color);
+
 } // namespace moldra

@@ -2,7 +2,6 @@
 
 #include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_glyphs.h"
-#include "painter/ps_paint_lay_span.h"
 #include "painter/ps_paint_sample_rects.h"
 
 #include <QPainter>
@@ -120,39 +119,6 @@ bool coversUnionsExactly(const QPainter& painter)
     return painter.testRenderHint(QPainter::Antialiasing) && translatesByWholePixels(painter);
 }
 
-// Lays the coverage `alpha` (8-bit), whose pixel (0, 0) is the painter's
-// pixel `at`, over `area` (the painter's pixels within it) in the opaque
-// `color` straight on `target`'s pixels: the values layUnion gives.
-void layCoverage(const DirectTarget& target, const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
-{
-    const QRgb opaque = qPremultiply(color.rgba());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* from = alpha.constScanLine(y - at.y()) + (area.left() - at.x());
-        QRgb* to = target.row(y) + area.left();
-        for (int x = 0; x < area.width(); ++x) {
-            if (const std::uint32_t a = from[x]; a == 255)
-                to[x] = opaque;
-            else if (a)
-                to[x] = byteMul(opaque, a) + byteMul(to[x], 255 - a);
-        }
-    }
-}
-
-// The coverage `alpha` (8-bit), whose pixel (0, 0) is at `at`, over `area`
-// in `color`, premultiplied: the picture unionCoverage makes of the area.
-QImage coloredCoverage(const QImage& alpha, QPoint at, const QRect& area, const QColor& color)
-{
-    const QRgb premultiplied = qPremultiply(color.rgba());
-    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < area.height(); ++y) {
-        const uchar* from = alpha.constScanLine(area.top() - at.y() + y) + (area.left() - at.x());
-        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < area.width(); ++x)
-            to[x] = from[x] ? byteMul(premultiplied, from[x]) : 0;
-    }
-    return picture;
-}
-
 // Paints the union of the outlines of `list[first]` to `list[last - 1]`,
 // of one colour, over `area` (the painter's pixels), each pixel taking the
 // exact share of its area the union covers, laid once: straight on
@@ -172,7 +138,7 @@ bool paintUnion(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
         if (direct.bits && mark.color.alpha() == 255)
             layCoverage(direct, *mark.picture, mark.pictureAt, part, mark.color);
         else
-            painterOf().drawImage(part.topLeft(), coloredCoverage(*mark.picture, mark.pictureAt, part, mark.color));
+            painterOf().drawImage(part.topLeft(), coverageInColor(*mark.picture, mark.pictureAt, part, mark.color));
         return true;
     }
     std::vector<const QPainterPath*> outlines;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -12,50 +13,110 @@ namespace moldra {
 
 namespace {
 
-// One outline's edge, top to bottom in the area's pixels.
-struct Edge {
+// A point of an outline, with the slope (x per y) of the edge from it to
+// the next point of its chain.
+struct ChainPoint {
+    double x = 0;
+    double y = 0;
+    double slope = 0;
+};
+
+// A run of one outline's edges that goes one way in y, its points top to
+// bottom: two chains change order only where they cross, so a row is cut
+// where chains end or cross rather than at each edge's end.
+struct Chain {
+    // Its top point, then the first point of its edge at the sweep's place
+    // (the sweep only goes down).
+    std::uint32_t first = 0;
+    std::uint32_t last = 0; // its bottom point
     double top = 0;
     double bottom = 0;
-    double xTop = 0;
-    double slope = 0; // x per y
     int outline = 0;
     // +1 where the outline runs down, -1 up: what crossing it adds to the
     // outline's winding.
     int direction = 0;
-
-    double xAt(double y) const { return xTop + (y - top) * slope; }
 };
 
-// The edges of `outlines` relative to `origin`, each subpath closed; false
-// where one holds a curve.
-bool edgesOf(std::span<const QPainterPath* const> outlines, QPointF origin, std::vector<Edge>& edges)
+// The chains of `outlines` relative to `origin`, each subpath closed, their
+// points added to `points`; false where an outline holds a curve.
+bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std::vector<ChainPoint>& points,
+    std::vector<Chain>& chains, std::vector<QPointF>& ring)
 {
+    const auto directionOf = [](QPointF from, QPointF to) {
+        return to.y() > from.y() ? 1 : to.y() < from.y() ? -1 : 0;
+    };
+    // Chains of one closed subpath, begun where its direction turns so that
+    // no chain runs on past the subpath's start.
+    const auto addRing = [&](int outline) {
+        if (ring.size() > 1 && ring.back() == ring.front())
+            ring.pop_back();
+        const std::size_t n = ring.size();
+        if (n < 2)
+            return;
+        const auto edgeDirection = [&](std::size_t i) { return directionOf(ring[i % n], ring[(i + 1) % n]); };
+        std::size_t start = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int d = edgeDirection(i);
+            if (d != 0 && d != edgeDirection(i + n - 1)) {
+                start = i;
+                break;
+            }
+        }
+        if (start == n)
+            return;
+        Chain chain;
+        bool open = false;
+        const auto close = [&] {
+            if (!open)
+                return;
+            open = false;
+            chain.last = std::uint32_t(points.size() - 1);
+            if (chain.direction < 0)
+                std::reverse(points.begin() + chain.first, points.end());
+            for (std::uint32_t i = chain.first; i < chain.last; ++i)
+                points[i].slope = (points[i + 1].x - points[i].x) / (points[i + 1].y - points[i].y);
+            chain.top = points[chain.first].y;
+            chain.bottom = points[chain.last].y;
+            chains.push_back(chain);
+        };
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (start + k) % n;
+            const int d = edgeDirection(i);
+            if (d == 0) {
+                close();
+                continue;
+            }
+            const QPointF to = ring[(i + 1) % n];
+            if (!open || d != chain.direction) {
+                close();
+                open = true;
+                chain = { std::uint32_t(points.size()), 0, 0, 0, outline, d };
+                points.push_back({ ring[i].x(), ring[i].y(), 0 });
+            }
+            points.push_back({ to.x(), to.y(), 0 });
+        }
+        close();
+        ring.clear();
+    };
     for (std::size_t o = 0; o < outlines.size(); ++o) {
         const QPainterPath& path = *outlines[o];
-        QPointF start, last;
-        const auto addEdge = [&](QPointF from, QPointF to) {
-            if (from.y() == to.y())
-                return;
-            const bool down = to.y() > from.y();
-            const QPointF top = down ? from : to, bottom = down ? to : from;
-            edges.push_back({ top.y(), bottom.y(), top.x(), (bottom.x() - top.x()) / (bottom.y() - top.y()), int(o),
-                down ? 1 : -1 });
-        };
+        ring.clear();
         const int count = path.elementCount();
         for (int i = 0; i < count; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             const QPointF point = QPointF(e.x, e.y) - origin;
             if (e.type == QPainterPath::MoveToElement) {
-                addEdge(last, start);
-                start = last = point;
+                addRing(int(o));
+                ring.clear();
+                ring.push_back(point);
             } else if (e.type == QPainterPath::LineToElement) {
-                addEdge(last, point);
-                last = point;
+                if (ring.empty() || ring.back() != point)
+                    ring.push_back(point);
             } else {
                 return false;
             }
         }
-        addEdge(last, start);
+        addRing(int(o));
     }
     return true;
 }
@@ -194,173 +255,242 @@ private:
     std::vector<int> touched_;
 };
 
-// An edge across a strip of a row, with where it stands at the strip's top
-// and bottom, or at its middle.
+// A chain across a strip of a row, with where it stands at the strip's top
+// (or the top of the piece being walked) and its slope just below.
 struct Crossing {
-    const Edge* edge;
-    double xa;
-    double xb;
+    Chain* chain;
+    double x;
+    double slope;
 };
 
-// Walks the strips of rows the edges cross, adding to the row's cells the
-// edges where the union begins (the first outline entered) and ends (the
+// Two chains side by side across a strip, and where they first cross
+// below the strip's top (its bottom where they do not).
+struct NeighbourPair {
+    const Chain* left = nullptr;
+    const Chain* right = nullptr;
+    double crossing = 0;
+};
+
+// Walks the strips of rows the chains cross, adding to the row's cells the
+// chains where the union begins (the first outline entered) and ends (the
 // last left).
 class UnionSweep {
 public:
-    // Makes the sweep ready for `outlines` over rows `width` pixels wide;
-    // their edges are then added to edges().
-    void reset(std::span<const QPainterPath* const> outlines, int width)
+    // Makes the sweep ready for `outlines` over rows `width` pixels wide,
+    // with their chains; false where an outline holds a curve.
+    bool reset(std::span<const QPainterPath* const> outlines, QPointF origin, int width)
     {
-        edges_.clear();
+        points_.clear();
+        chains_.clear();
         cells_.reset(width);
         winding_.assign(outlines.size(), 0);
         evenOdd_.resize(outlines.size());
         for (std::size_t o = 0; o < outlines.size(); ++o)
             evenOdd_[o] = outlines[o]->fillRule() == Qt::OddEvenFill;
+        return chainsOf(outlines, origin, points_, chains_, ring_);
     }
-
-    std::vector<Edge>& edges() { return edges_; }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
     template<typename Row>
     void sweep(int height, Row&& row)
     {
-        std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+        std::sort(chains_.begin(), chains_.end(), [](const Chain& a, const Chain& b) { return a.top < b.top; });
         std::size_t next = 0;
-        std::vector<const Edge*>& active = active_;
+        std::vector<Chain*>& active = active_;
         active.clear();
         for (int y = 0; y < height; ++y) {
             const double rowTop = y;
-            std::erase_if(active, [&](const Edge* e) { return e->bottom <= rowTop; });
+            std::erase_if(active, [&](const Chain* c) { return c->bottom <= rowTop; });
             if (active.empty()) {
-                if (next == edges_.size())
+                if (next == chains_.size())
                     return;
-                // Rows no edge crosses are left alone.
-                y = std::max(y, int(std::floor(edges_[next].top)));
+                // Rows no chain crosses are left alone.
+                y = std::max(y, int(std::floor(chains_[next].top)));
                 if (y >= height)
                     return;
             }
             const double top = y, bottom = y + 1.0;
-            for (; next < edges_.size() && edges_[next].top < bottom; ++next) {
-                if (edges_[next].bottom > top)
-                    active.push_back(&edges_[next]);
+            for (; next < chains_.size() && chains_[next].top < bottom; ++next) {
+                if (chains_[next].bottom > top)
+                    active.push_back(&chains_[next]);
             }
             if (active.empty())
                 continue;
-            // The row cut where edges end: between, every edge crosses
+            // The row cut where chains end: between, every chain crosses
             // whole strips.
             cuts_.assign({ top, bottom });
-            for (const Edge* e : active) {
-                if (e->top > top)
-                    cuts_.push_back(e->top);
-                if (e->bottom < bottom)
-                    cuts_.push_back(e->bottom);
+            for (const Chain* c : active) {
+                if (c->top > top)
+                    cuts_.push_back(c->top);
+                if (c->bottom < bottom)
+                    cuts_.push_back(c->bottom);
             }
-            // A few, mostly in order already.
-            for (std::size_t i = 1; i < cuts_.size(); ++i)
-                for (std::size_t j = i; j > 0 && cuts_[j] < cuts_[j - 1]; --j)
-                    std::swap(cuts_[j], cuts_[j - 1]);
-            cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+            if (cuts_.size() > 2) {
+                std::sort(cuts_.begin(), cuts_.end());
+                cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+            }
             for (std::size_t k = 0; k + 1 < cuts_.size(); ++k)
                 strip(active, cuts_[k], cuts_[k + 1]);
             if (!cells_.isEmpty())
                 row(y, cells_);
-            // The edges going on below, in their order at the row's bottom
+            // The chains going on below, in their order at the row's bottom
             // (the last strip crossed them all).
             active.clear();
             for (const Crossing& c : across_) {
-                if (c.edge->bottom > bottom)
-                    active.push_back(c.edge);
+                if (c.chain->bottom > bottom)
+                    active.push_back(c.chain);
             }
         }
     }
 
 private:
-    // The edges across [ya, yb], cut again where any two cross, so that
-    // their order is one across each piece.
-    void strip(const std::vector<const Edge*>& active, double ya, double yb)
+    // Moves the sweep's place on `chain` (it only goes down) to its
+    // segment at `y`, within the chain.
+    const ChainPoint& seek(Chain& chain, double y) const
+    {
+        while (chain.first + 1 < chain.last && points_[chain.first + 1].y <= y)
+            ++chain.first;
+        return points_[chain.first];
+    }
+
+    // The chains across [ya, yb], cut again where two neighbours cross, so
+    // that their order is one across each piece.
+    void strip(const std::vector<Chain*>& active, double ya, double yb)
     {
         across_.clear();
-        for (const Edge* e : active) {
-            if (e->top < yb && e->bottom > ya)
-                across_.push_back({ e, e->xAt(ya), e->xAt(yb) });
+        for (Chain* c : active) {
+            if (c->top < yb && c->bottom > ya)
+                across_.push_back({ c, 0, 0 });
         }
         if (across_.empty())
             return;
-        // Nearly in order already: the active edges are kept in their order
-        // at the last row's bottom.
-        insertionSort([](const Crossing& a, const Crossing& b) { return a.xa < b.xa || (a.xa == b.xa && a.xb < b.xb); });
-        // Ordered at the bottom by swapping neighbours: each swap is a pair
-        // that crosses within the strip.
-        pieceCuts_.assign({ ya, yb });
-        bool swapped = false;
-        for (std::size_t i = 1; i < across_.size(); ++i) {
-            for (std::size_t j = i; j > 0 && across_[j - 1].xb > across_[j].xb; --j) {
-                swapped = true;
-                const double atTop = across_[j - 1].xa - across_[j].xa, atBottom = across_[j - 1].xb - across_[j].xb;
-                const double t = atTop / (atTop - atBottom);
-                if (t > 0 && t < 1)
-                    pieceCuts_.push_back(ya + t * (yb - ya));
-                std::swap(across_[j - 1], across_[j]);
+        double y0 = ya;
+        order(y0);
+        // Each pair of neighbours' first crossing below, found again only
+        // where the pair changed.
+        pairs_.assign(across_.size(), {});
+        // Neighbours found crossing at the piece's top (within rounding) are
+        // swapped there; a bound on the swaps keeps rounding from turning
+        // them round and round.
+        std::size_t swaps = 0;
+        const std::size_t mostSwaps = across_.size() * across_.size();
+        while (true) {
+            double end = yb;
+            std::size_t crossing = 0;
+            for (std::size_t i = 1; i < across_.size(); ++i) {
+                NeighbourPair& pair = pairs_[i];
+                if (pair.left != across_[i - 1].chain || pair.right != across_[i].chain || pair.crossing < y0)
+                    pair = { across_[i - 1].chain, across_[i].chain,
+                        firstCrossing(*across_[i - 1].chain, *across_[i].chain, y0, yb) };
+                if (pair.crossing < end && (pair.crossing > y0 || swaps < mostSwaps)) {
+                    end = pair.crossing;
+                    crossing = i;
+                }
             }
-        }
-        if (pieceCuts_.size() > 2) {
-            std::sort(pieceCuts_.begin(), pieceCuts_.end());
-            pieceCuts_.erase(std::unique(pieceCuts_.begin(), pieceCuts_.end()), pieceCuts_.end());
-        }
-        // Without swaps the order at the top is the order throughout; with
-        // them (edges that only meet at an end among them) each piece is
-        // ordered at its middle.
-        for (std::size_t k = 0; k + 1 < pieceCuts_.size(); ++k)
-            piece(pieceCuts_[k], pieceCuts_[k + 1], swapped);
-    }
-
-    // Edges that do not cross within [ya, yb], walked left to right at its
-    // middle.
-    void piece(double ya, double yb, bool reorder)
-    {
-        if (reorder) {
-            const double middle = 0.5 * (ya + yb);
-            for (Crossing& c : across_)
-                c.xa = c.edge->xAt(middle);
-            insertionSort([](const Crossing& a, const Crossing& b) { return a.xa < b.xa; });
-        }
-        int inside = 0;
-        for (const Crossing& c : across_) {
-            const auto o = std::size_t(c.edge->outline);
-            const bool wasIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
-            winding_[o] += c.edge->direction;
-            const bool isIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
-            if (wasIn == isIn)
+            // A pair crossing at the piece's top is swapped there, the
+            // pairs it makes with its neighbours found again.
+            if (crossing && end <= y0) {
+                std::swap(across_[crossing - 1], across_[crossing]);
+                ++swaps;
                 continue;
-            const int before = inside;
-            inside += isIn ? 1 : -1;
-            // Only where the union begins or ends.
-            if (before == 0 || inside == 0)
-                cells_.add(c.edge->xAt(ya), c.edge->xAt(yb), (yb - ya) * (inside ? 1 : -1));
+            }
+            piece(y0, end);
+            if (!crossing)
+                return;
+            // The pair that crosses at the piece's bottom swapped there
+            // (any other crossing there too is then found at the top).
+            std::swap(across_[crossing - 1], across_[crossing]);
+            y0 = end;
+            swaps = 0;
         }
     }
 
-    template<typename Less>
-    void insertionSort(Less&& less)
+    // Orders the chains across the strip by where they stand at `y`, those
+    // meeting there by where they go below.
+    void order(double y)
     {
+        for (Crossing& c : across_) {
+            const ChainPoint& p = seek(*c.chain, y);
+            c.x = p.x + (y - p.y) * p.slope;
+            c.slope = p.slope;
+        }
         for (std::size_t i = 1; i < across_.size(); ++i) {
             const Crossing c = across_[i];
             std::size_t j = i;
-            for (; j > 0 && less(c, across_[j - 1]); --j)
+            for (; j > 0 && (c.x < across_[j - 1].x || (c.x == across_[j - 1].x && c.slope < across_[j - 1].slope));
+                 --j)
                 across_[j] = across_[j - 1];
             across_[j] = c;
         }
     }
 
-    std::vector<Edge> edges_;
-    std::vector<const Edge*> active_;
+    // Where `right` first passes left of `left` below `y0` (standing as
+    // ordered there), or `end` where it does not before it. Both chains are
+    // straight between their points, so they are compared at each point of
+    // either: two chains can cross twice between their ends.
+    double firstCrossing(Chain& left, Chain& right, double y0, double end) const
+    {
+        const ChainPoint &leftAt = seek(left, y0), &rightAt = seek(right, y0);
+        std::uint32_t l = left.first, r = right.first;
+        double p = y0;
+        const double leftX = leftAt.x + (y0 - leftAt.y) * leftAt.slope;
+        double dp = std::max(rightAt.x + (y0 - rightAt.y) * rightAt.slope - leftX, 0.0);
+        while (p < end) {
+            const double q = std::min({ points_[l + 1].y, points_[r + 1].y, end });
+            const ChainPoint &a = points_[l], &b = points_[r];
+            const double dq = (b.x + (q - b.y) * b.slope) - (a.x + (q - a.y) * a.slope);
+            if (dq < 0)
+                return p + (q - p) * (dp / (dp - dq));
+            if (points_[l + 1].y <= q && l + 1 < left.last)
+                ++l;
+            if (points_[r + 1].y <= q && r + 1 < right.last)
+                ++r;
+            p = q;
+            dp = dq;
+        }
+        return end;
+    }
+
+    // Chains that do not cross within [ya, yb], walked left to right.
+    void piece(double ya, double yb)
+    {
+        if (yb <= ya)
+            return;
+        int inside = 0;
+        for (const Crossing& c : across_) {
+            Chain& chain = *c.chain;
+            const auto o = std::size_t(chain.outline);
+            const bool wasIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
+            winding_[o] += chain.direction;
+            const bool isIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
+            if (wasIn == isIn)
+                continue;
+            const int before = inside;
+            inside += isIn ? 1 : -1;
+            // Only where the union begins or ends, each of the chain's edges
+            // over its part of the piece.
+            if (before != 0 && inside != 0)
+                continue;
+            const double sign = inside ? 1 : -1;
+            seek(chain, ya);
+            for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
+                const ChainPoint& p = points_[i];
+                const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
+                cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, (to - from) * sign);
+            }
+        }
+    }
+
+    std::vector<ChainPoint> points_;
+    std::vector<Chain> chains_;
+    std::vector<QPointF> ring_;
+    std::vector<Chain*> active_;
     RowCells cells_;
     std::vector<int> winding_;
     std::vector<char> evenOdd_;
     std::vector<double> cuts_;
-    std::vector<double> pieceCuts_;
     std::vector<Crossing> across_;
+    std::vector<NeighbourPair> pairs_;
 };
 
 // Sweeps the union of `outlines` over `area`, calling `pixel(y, x, alpha)`
@@ -373,8 +503,7 @@ bool sweepUnion(std::span<const QPainterPath* const> outlines, const QRect& area
         return true;
     // Kept from sweep to sweep on each thread, for their room.
     thread_local UnionSweep sweep;
-    sweep.reset(outlines, area.width());
-    if (!edgesOf(outlines, area.topLeft(), sweep.edges()))
+    if (!sweep.reset(outlines, area.topLeft(), area.width()))
         return false;
     sweep.sweep(area.height(), [&](int y, RowCells& cells) {
         cells.take([&](int x, int alpha) { pixel(y, x, alpha); }, [&](int x, int end, int alpha) { run(y, x, end, alpha); });

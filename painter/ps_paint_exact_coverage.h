@@ -3,10 +3,11 @@
 // adds every edge's area in the cells it crosses, so where parts of a path
 // overlap (a narrow stroke's joins and turns, a star's crossings), or
 // pieces laid as one meet, the cells along their edges take their areas
-// added where the union covers them once. Here each pixel row is cut into
-// strips where edges end or cross, the edges of each strip are walked left
-// to right keeping each outline's winding, and only those where the union
-// begins or ends add their area to the row's cells.
+// added where the union covers them once. Here each outline's edges are
+// joined into chains that run one way down, each pixel row is cut into
+// strips where chains end or cross, the chains of each strip are walked
+// left to right keeping each outline's winding, and only those where the
+// union begins or ends add their edges' area to the row's cells.
 #pragma once
 
 #include "painter/ps_paint_direct_target.h"

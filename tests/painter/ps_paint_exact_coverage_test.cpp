@@ -71,6 +71,19 @@ TEST(PSPaintExactCoverage, EachPixelTakesTheAreaOfTheUnion)
                 outline(QPolygonF({ { 3.1, 4.2 }, { 3.8, 4.2 }, { 3.8, 6.9 }, { 3.1, 6.9 } })) } },
         // An even-odd ring and a winding outline over its hole and edge.
         { "an even-odd ring with a piece over its hole", { ring, outline(QPolygonF({ { 3.5, 3.5 }, { 7.5, 3.8 }, { 4, 7.5 } })) } },
+        // An outline's side bent sharply across another side and back
+        // within one row: the two cross twice in it, ordered alike at the
+        // row's top and bottom.
+        { "sides crossing twice within a row",
+            { outline(QPolygonF({ { 1, 1 }, { 5, 2.5 }, { 1, 4 }, { 4, 4 }, { 4, 1 } })) } },
+        // Two outlines' points meeting within a row, and passing over each
+        // other a little.
+        { "outlines touching at a point",
+            { outline(QPolygonF({ { 1, 1 }, { 4, 2.5 }, { 1, 4 } })),
+                outline(QPolygonF({ { 7, 1.2 }, { 4, 2.5 }, { 7, 3.7 } })) } },
+        { "outlines' points passing over each other",
+            { outline(QPolygonF({ { 1, 1 }, { 4.4, 2.5 }, { 1, 4 } })),
+                outline(QPolygonF({ { 7, 1.2 }, { 3.7, 2.6 }, { 7, 3.7 } })) } },
         // Reaching past the area on every side.
         { "an outline past the area", { outline(QPolygonF({ { -3.2, 1.5 }, { 12.4, -2.3 }, { 10.6, 6.3 }, { -1.1, 9.2 } })) } },
     };

@@ -255,19 +255,12 @@ private:
     std::vector<int> touched_;
 };
 
-// A chain across a strip of a row, with where it stands at the strip's top
-// (or the top of the piece being walked) and its slope just below.
+// A chain the sweep is across, in the order the chains stand at its
+// place, with where it first crosses the chain right of it below there
+// (the end of either, where it does not), found with that neighbour.
 struct Crossing {
-    Chain* chain;
-    double x;
-    double slope;
-};
-
-// Two chains side by side across a strip, and where they first cross
-// below the strip's top (its bottom where they do not).
-struct NeighbourPair {
-    const Chain* left = nullptr;
-    const Chain* right = nullptr;
+    Chain* chain = nullptr;
+    const Chain* neighbour = nullptr;
     double crossing = 0;
 };
 
@@ -296,12 +289,11 @@ public:
     {
         std::sort(chains_.begin(), chains_.end(), [](const Chain& a, const Chain& b) { return a.top < b.top; });
         std::size_t next = 0;
-        std::vector<Chain*>& active = active_;
-        active.clear();
+        across_.clear();
         for (int y = 0; y < height; ++y) {
             const double rowTop = y;
-            std::erase_if(active, [&](const Chain* c) { return c->bottom <= rowTop; });
-            if (active.empty()) {
+            std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= rowTop; });
+            if (across_.empty()) {
                 if (next == chains_.size())
                     return;
                 // Rows no chain crosses are left alone.
@@ -310,36 +302,27 @@ public:
                     return;
             }
             const double top = y, bottom = y + 1.0;
-            for (; next < chains_.size() && chains_[next].top < bottom; ++next) {
-                if (chains_[next].bottom > top)
-                    active.push_back(&chains_[next]);
-            }
-            if (active.empty())
-                continue;
-            // The row cut where chains end: between, every chain crosses
-            // whole strips.
+            // The row cut where chains begin or end: between, the chains
+            // across are the same.
             cuts_.assign({ top, bottom });
-            for (const Chain* c : active) {
-                if (c->top > top)
-                    cuts_.push_back(c->top);
-                if (c->bottom < bottom)
-                    cuts_.push_back(c->bottom);
+            for (const Crossing& c : across_) {
+                if (c.chain->bottom < bottom)
+                    cuts_.push_back(c.chain->bottom);
+            }
+            for (std::size_t k = next; k < chains_.size() && chains_[k].top < bottom; ++k) {
+                if (chains_[k].top > top)
+                    cuts_.push_back(chains_[k].top);
+                if (chains_[k].bottom < bottom && chains_[k].bottom > top)
+                    cuts_.push_back(chains_[k].bottom);
             }
             if (cuts_.size() > 2) {
                 std::sort(cuts_.begin(), cuts_.end());
                 cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
             }
             for (std::size_t k = 0; k + 1 < cuts_.size(); ++k)
-                strip(active, cuts_[k], cuts_[k + 1]);
+                strip(cuts_[k], cuts_[k + 1], next);
             if (!cells_.isEmpty())
                 row(y, cells_);
-            // The chains going on below, in their order at the row's bottom
-            // (the last strip crossed them all).
-            active.clear();
-            for (const Crossing& c : across_) {
-                if (c.chain->bottom > bottom)
-                    active.push_back(c.chain);
-            }
         }
     }
 
@@ -353,37 +336,61 @@ private:
         return points_[chain.first];
     }
 
-    // The chains across [ya, yb], cut again where two neighbours cross, so
-    // that their order is one across each piece.
-    void strip(const std::vector<Chain*>& active, double ya, double yb)
+    // Where `chain` stands at `y`, with the slope it goes on with below.
+    std::pair<double, double> placeAt(Chain& chain, double y) const
     {
-        across_.clear();
-        for (Chain* c : active) {
-            if (c->top < yb && c->bottom > ya)
-                across_.push_back({ c, 0, 0 });
+        const ChainPoint& p = seek(chain, y);
+        return { p.x + (y - p.y) * p.slope, p.slope };
+    }
+
+    // Takes `chain`, beginning at `y`, among the chains across, where it
+    // stands there (by where it goes below, where it meets another).
+    void insert(Chain& chain, double y)
+    {
+        const std::pair<double, double> place = placeAt(chain, y);
+        std::size_t low = 0, high = across_.size();
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (placeAt(*across_[middle].chain, y) <= place)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        across_.insert(across_.begin() + std::ptrdiff_t(low), Crossing { &chain, nullptr, 0 });
+    }
+
+    // Walks [ya, yb], which no chain begins or ends within: chains ended
+    // at its top leave, those beginning there (from `next` on in the
+    // chains) join, and it is cut again where two neighbours cross, so that
+    // their order is one across each piece.
+    void strip(double ya, double yb, std::size_t& next)
+    {
+        std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= ya; });
+        for (; next < chains_.size() && chains_[next].top <= ya; ++next) {
+            if (chains_[next].bottom > ya)
+                insert(chains_[next], ya);
         }
         if (across_.empty())
             return;
-        double y0 = ya;
-        order(y0);
-        // Each pair of neighbours' first crossing below, found again only
-        // where the pair changed.
-        pairs_.assign(across_.size(), {});
         // Neighbours found crossing at the piece's top (within rounding) are
         // swapped there; a bound on the swaps keeps rounding from turning
         // them round and round.
         std::size_t swaps = 0;
         const std::size_t mostSwaps = across_.size() * across_.size();
+        double y0 = ya;
         while (true) {
             double end = yb;
             std::size_t crossing = 0;
             for (std::size_t i = 1; i < across_.size(); ++i) {
-                NeighbourPair& pair = pairs_[i];
-                if (pair.left != across_[i - 1].chain || pair.right != across_[i].chain || pair.crossing < y0)
-                    pair = { across_[i - 1].chain, across_[i].chain,
-                        firstCrossing(*across_[i - 1].chain, *across_[i].chain, y0, yb) };
-                if (pair.crossing < end && (pair.crossing > y0 || swaps < mostSwaps)) {
-                    end = pair.crossing;
+                Crossing& left = across_[i - 1];
+                Chain& right = *across_[i].chain;
+                // Found again only where the pair changed.
+                if (left.neighbour != &right || left.crossing < y0) {
+                    left.neighbour = &right;
+                    left.crossing = firstCrossing(*left.chain, right, y0);
+                }
+                if (left.crossing < end && (left.crossing > y0 || swaps < mostSwaps)) {
+                    end = left.crossing;
                     crossing = i;
                 }
             }
@@ -405,31 +412,13 @@ private:
         }
     }
 
-    // Orders the chains across the strip by where they stand at `y`, those
-    // meeting there by where they go below.
-    void order(double y)
-    {
-        for (Crossing& c : across_) {
-            const ChainPoint& p = seek(*c.chain, y);
-            c.x = p.x + (y - p.y) * p.slope;
-            c.slope = p.slope;
-        }
-        for (std::size_t i = 1; i < across_.size(); ++i) {
-            const Crossing c = across_[i];
-            std::size_t j = i;
-            for (; j > 0 && (c.x < across_[j - 1].x || (c.x == across_[j - 1].x && c.slope < across_[j - 1].slope));
-                 --j)
-                across_[j] = across_[j - 1];
-            across_[j] = c;
-        }
-    }
-
     // Where `right` first passes left of `left` below `y0` (standing as
-    // ordered there), or `end` where it does not before it. Both chains are
-    // straight between their points, so they are compared at each point of
-    // either: two chains can cross twice between their ends.
-    double firstCrossing(Chain& left, Chain& right, double y0, double end) const
+    // ordered there), or the end of either where it does not. Both chains
+    // are straight between their points, so they are compared at each
+    // point of either: two chains can cross twice between their ends.
+    double firstCrossing(Chain& left, Chain& right, double y0) const
     {
+        const double end = std::min(left.bottom, right.bottom);
         const ChainPoint &leftAt = seek(left, y0), &rightAt = seek(right, y0);
         std::uint32_t l = left.first, r = right.first;
         double p = y0;
@@ -484,13 +473,11 @@ private:
     std::vector<ChainPoint> points_;
     std::vector<Chain> chains_;
     std::vector<QPointF> ring_;
-    std::vector<Chain*> active_;
     RowCells cells_;
     std::vector<int> winding_;
     std::vector<char> evenOdd_;
     std::vector<double> cuts_;
     std::vector<Crossing> across_;
-    std::vector<NeighbourPair> pairs_;
 };
 
 // Sweeps the union of `outlines` over `area`, calling `pixel(y, x, alpha)`

@@ -1,0 +1,85 @@
+// The exact union coverage of narrow strokes alone: the outlines the painter
+// makes of a page's worth of thin curved and zigzag lines at 25 and 100 %,
+// each swept over its reach as the painter does when it reads them.
+#include "painter/ps_paint_exact_coverage.h"
+#include "painter/ps_paint_interpreter.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTransform>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace moldra {
+namespace {
+
+struct Outline {
+    QPainterPath path;
+    QRect reach;
+};
+
+// Curves and zigzags of three widths, with mitred and round joins, as a
+// drawing's thin lines are.
+QByteArray linesOfAPage()
+{
+    QByteArray text;
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray x = QByteArray::number(20 + (i % 10) * 55), y = QByteArray::number(20 + (i / 10) * 120);
+        text += QByteArray::number(0.4 + (i % 3) * 0.5) + " setlinewidth ";
+        text += QByteArray::number(i % 2) + " setlinejoin ";
+        if (i % 2 == 0) {
+            text += x + " " + y + " moveto " + x + " 60 add " + y + " 90 add " + x + " -30 add " + y + " 40 add " + x
+                + " 40 add " + y + " 100 add curveto stroke ";
+        } else {
+            text += x + " " + y + " moveto";
+            for (int k = 1; k <= 12; ++k)
+                text += " " + x + " " + QByteArray::number((k % 2) * 12) + " add " + y + " " + QByteArray::number(k * 8)
+                    + " add lineto";
+            text += " stroke ";
+        }
+    }
+    return text;
+}
+
+std::vector<Outline> narrowOutlines(double zoom)
+{
+    PSPaintInterpreter interpreter(QTransform::fromScale(zoom, zoom));
+    interpreter.run(linesOfAPage());
+    const PSPaintList marks = interpreter.takeMarks();
+    std::vector<Outline> outlines;
+    for (const PSPaintMark& mark : marks.marks()) {
+        if (mark.narrowStroke)
+            outlines.push_back({ mark.path, mark.reach.toAlignedRect() });
+    }
+    return outlines;
+}
+
+void BM_UnionSweep(benchmark::State& state)
+{
+    const std::vector<Outline> outlines = narrowOutlines(state.range(0) / 100.0);
+    if (outlines.empty()) {
+        state.SkipWithError("no narrow strokes");
+        return;
+    }
+    for (auto _ : state) {
+        for (const Outline& outline : outlines) {
+            const QPainterPath* path = &outline.path;
+            benchmark::DoNotOptimize(unionAlpha({ &path, 1 }, outline.reach));
+        }
+    }
+    state.counters["outlines"] = double(outlines.size());
+}
+BENCHMARK(BM_UnionSweep)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace moldra
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

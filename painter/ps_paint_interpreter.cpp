@@ -1551,21 +1551,19 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
         const QByteArray& faceName = face ? *face : font.faceOf(&code);
-        QPainterPath outline;
-        QRectF unitBox;
-        double advance = 0;
-        if (!cache.glyph(faceName, code, &outline, &advance, &unitBox))
+        const PSPaintGlyphs::Glyph* glyph = cache.glyphOf(faceName, code);
+        if (!glyph)
             return fail(currentToken_, "invalidfont");
-        if (!mayInkDrawnArea(unitBox, glyphToDeviceLinear, at)) {
+        const double advance = glyph->advance;
+        if (!mayInkDrawnArea(glyph->box, glyphToDeviceLinear, at)) {
             // Nothing of it shows: no mask, no outline.
             leftOutGlyphs_ = true;
         } else if (masks) {
-            if (!pendingGlyphs_->add(cache, faceName, code, glyphToDeviceLinear, at))
-                return fail(currentToken_, "invalidfont");
-        } else if (!outline.isEmpty()) {
+            pendingGlyphs_->add(cache, *glyph, glyphToDeviceLinear, at);
+        } else if (!glyph->outline.isEmpty()) {
             QTransform place = glyphToDeviceLinear;
             place *= QTransform::fromTranslate(at.x(), at.y());
-            glyphs.addPath(place.map(outline));
+            glyphs.addPath(place.map(glyph->outline));
         }
         // Each glyph's advance from the font's metrics, or the
         // displacement xshow gives it (kerning is written as such).

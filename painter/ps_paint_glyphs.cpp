@@ -18,7 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace moldra {
 
@@ -202,12 +202,64 @@ struct PSPaintGlyphs::Store {
     std::size_t namedFaces = 0;
 
     // Masks fall into shards by their key's hash; each shard keeps its part
-    // of the bounds and starts again past either.
+    // of the bounds and starts again past either. A shard's masks lie in
+    // one table of slots, found by probing from their hash's place: a
+    // lookup reads a slot or two, not a bucket and then a node elsewhere.
     static constexpr std::size_t kMaskShards = 16;
+    static constexpr std::size_t kMasksAShard = kMaxMasks / kMaskShards;
     struct MaskShard {
+        struct Slot {
+            std::size_t hash = 0;
+            MaskKey key;
+            std::shared_ptr<const PSGlyphMask> mask; // none in a free slot
+        };
         std::mutex mutex;
-        std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
+        // A power of two of them, at most half taken: a probe soon meets a
+        // free one.
+        std::vector<Slot> table;
+        std::size_t count = 0;
         qint64 bytes = 0; // of the masks' coverage
+
+        // The mask kept under the key; none if there is none.
+        std::shared_ptr<const PSGlyphMask> find(const MaskKey& key, std::size_t hash)
+        {
+            return table.empty() ? nullptr : slotOf(table, key, hash).mask;
+        }
+        // Keeps the mask under a key not kept, starting again past the
+        // bounds.
+        void keep(const MaskKey& key, std::size_t hash, std::shared_ptr<const PSGlyphMask> mask)
+        {
+            const qint64 maskBytes = mask->coverage.sizeInBytes();
+            if (count >= kMasksAShard || bytes + maskBytes > kMaxMaskBytes / qint64(kMaskShards)) {
+                table.clear();
+                count = 0;
+                bytes = 0;
+            }
+            if (2 * (count + 1) > table.size()) {
+                std::vector<Slot> grown(std::max<std::size_t>(64, 2 * table.size()));
+                for (Slot& kept : table) {
+                    if (kept.mask)
+                        slotOf(grown, kept.key, kept.hash) = std::move(kept);
+                }
+                table = std::move(grown);
+            }
+            slotOf(table, key, hash) = Slot { hash, key, std::move(mask) };
+            ++count;
+            bytes += maskBytes;
+        }
+
+    private:
+        // The slot that holds the key, or the free slot where it goes.
+        static Slot& slotOf(std::vector<Slot>& table, const MaskKey& key, std::size_t hash)
+        {
+            const std::size_t last = table.size() - 1;
+            // The low bits chose the shard.
+            for (std::size_t i = hash / kMaskShards;; ++i) {
+                Slot& slot = table[i & last];
+                if (!slot.mask || (slot.hash == hash && slot.key == key))
+                    return slot;
+            }
+        }
     };
     std::array<MaskShard, kMaskShards> maskShards;
 
@@ -351,11 +403,12 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(const Glyph& glyph, const
 {
     MaskKey key { &glyph, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
         phase.x() * kOriginSteps + phase.y() };
-    Store::MaskShard& shard = store_->maskShards[MaskKeyHash()(key) % Store::kMaskShards];
+    const std::size_t hash = MaskKeyHash()(key);
+    Store::MaskShard& shard = store_->maskShards[hash % Store::kMaskShards];
     {
         std::lock_guard lock(shard.mutex);
-        if (auto found = shard.masks.find(key); found != shard.masks.end())
-            return found->second;
+        if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
+            return found;
     }
     // Made outside every lock: other threads' glyphs need not wait for it.
     const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
@@ -365,16 +418,10 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(const Glyph& glyph, const
     std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     ++masksMadeSoFar;
     std::lock_guard lock(shard.mutex);
-    if (auto found = shard.masks.find(key); found != shard.masks.end())
-        return found->second;
-    const qint64 bytes = made->coverage.sizeInBytes();
-    if (shard.masks.size() >= kMaxMasks / Store::kMaskShards
-        || shard.bytes + bytes > kMaxMaskBytes / qint64(Store::kMaskShards)) {
-        shard.masks.clear();
-        shard.bytes = 0;
-    }
-    shard.bytes += bytes;
-    return shard.masks.emplace(key, std::move(made)).first->second;
+    if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
+        return found;
+    shard.keep(key, hash, made);
+    return made;
 }
 
 qint64 PSPaintGlyphs::masksMade()

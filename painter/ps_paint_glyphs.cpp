@@ -9,14 +9,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace moldra {
 
@@ -38,23 +40,31 @@ constexpr int kOriginSteps = 4;
 // much of the store. A path is filled by the same coverage rule.
 constexpr double kMaxMaskedSize = 1000;
 
+// A mask's key: the glyph by its place in the store (a glyph is kept there
+// for the program's life, so its place names its face and code), the font
+// matrix's linear part compared as doubles, and the origin's step. A lookup
+// copies and hashes no name.
 struct MaskKey {
-    QByteArray font;
+    const PSPaintGlyphs::Glyph* glyph = nullptr;
     std::array<double, 4> matrix {};
-    // The origin's place within its pixel, in steps of 1 / kOriginSteps.
-    int phaseX = 0, phaseY = 0;
-    unsigned char code = 0;
+    // The origin's place within its pixel: x * kOriginSteps + y, in steps of
+    // 1 / kOriginSteps.
+    int phase = 0;
     bool operator==(const MaskKey&) const = default;
 };
 
 struct MaskKeyHash {
+    static std::uint64_t mixed(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x9e3779b97f4a7c15u; }
     std::size_t operator()(const MaskKey& k) const noexcept
     {
-        std::size_t h = qHash(k.font);
+        std::uint64_t h = mixed(std::uint64_t(k.phase), std::uint64_t(reinterpret_cast<std::uintptr_t>(k.glyph)));
+        // Keys compare their entries as doubles, so 0 and -0 are one key:
+        // they hash alike (adding 0 makes -0 into 0).
         for (const double m : k.matrix)
-            h = h * 1000003u ^ std::hash<double>()(m);
-        h = h * 1000003u ^ std::size_t(k.phaseX * kOriginSteps + k.phaseY);
-        return h * 31u + k.code;
+            h = mixed(h, std::bit_cast<std::uint64_t>(m + 0.0));
+        // The low bits choose the shard and the bucket: every bit of the key
+        // reaches them.
+        return std::size_t(h ^ h >> 29 ^ h >> 47);
     }
 };
 
@@ -176,11 +186,9 @@ std::pair<int, int> pixelAndStep(double v)
 // mask is made outside them.
 struct PSPaintGlyphs::Store {
     struct Glyph {
-        // Set once the rest is read; never changed after.
+        // Set once `read` is; never changed after.
         std::atomic<bool> read { false };
-        QPainterPath outline;
-        QRectF box; // the outline's control points'
-        double advance = 0;
+        PSPaintGlyphs::Glyph glyph;
     };
     struct Face {
         std::mutex reading; // opening the face and reading its glyphs
@@ -194,18 +202,88 @@ struct PSPaintGlyphs::Store {
     std::size_t namedFaces = 0;
 
     // Masks fall into shards by their key's hash; each shard keeps its part
-    // of the bounds and starts again past either.
+    // of the bounds and starts again past either. A shard's masks lie in
+    // one table of slots, found by probing from their hash's place: a
+    // lookup reads a slot or two, not a bucket and then a node elsewhere.
     static constexpr std::size_t kMaskShards = 16;
+    static constexpr std::size_t kMasksAShard = kMaxMasks / kMaskShards;
     struct MaskShard {
+        struct Slot {
+            std::size_t hash = 0;
+            MaskKey key;
+            std::shared_ptr<const PSGlyphMask> mask; // none in a free slot
+        };
         std::mutex mutex;
-        std::unordered_map<MaskKey, std::shared_ptr<const PSGlyphMask>, MaskKeyHash> masks;
+        // A power of two of them, at most half taken: a probe soon meets a
+        // free one.
+        std::vector<Slot> table;
+        std::size_t count = 0;
         qint64 bytes = 0; // of the masks' coverage
+
+        // The mask kept under the key; none if there is none.
+        std::shared_ptr<const PSGlyphMask> find(const MaskKey& key, std::size_t hash)
+        {
+            return table.empty() ? nullptr : slotOf(table, key, hash).mask;
+        }
+        // Keeps the mask under a key not kept, starting again past the
+        // bounds.
+        void keep(const MaskKey& key, std::size_t hash, std::shared_ptr<const PSGlyphMask> mask)
+        {
+            const qint64 maskBytes = mask->coverage.sizeInBytes();
+            if (count >= kMasksAShard || bytes + maskBytes > kMaxMaskBytes / qint64(kMaskShards)) {
+                table.clear();
+                count = 0;
+                bytes = 0;
+            }
+            if (2 * (count + 1) > table.size()) {
+                std::vector<Slot> grown(std::max<std::size_t>(64, 2 * table.size()));
+                for (Slot& kept : table) {
+                    if (kept.mask)
+                        slotOf(grown, kept.key, kept.hash) = std::move(kept);
+                }
+                table = std::move(grown);
+            }
+            slotOf(table, key, hash) = Slot { hash, key, std::move(mask) };
+            ++count;
+            bytes += maskBytes;
+        }
+
+    private:
+        // The slot that holds the key, or the free slot where it goes.
+        static Slot& slotOf(std::vector<Slot>& table, const MaskKey& key, std::size_t hash)
+        {
+            const std::size_t last = table.size() - 1;
+            // The low bits chose the shard.
+            for (std::size_t i = hash / kMaskShards;; ++i) {
+                Slot& slot = table[i & last];
+                if (!slot.mask || (slot.hash == hash && slot.key == key))
+                    return slot;
+            }
+        }
     };
     std::array<MaskShard, kMaskShards> maskShards;
 
     // The face of that name, found or made (not yet opened); nullptr past
     // the bounds on faces.
     Face* face(const QByteArray& fontName)
+    {
+        // A thread shows glyph after glyph of one face: the last face it
+        // found is found again without the lock the threads share.
+        struct LastFound {
+            const Store* store = nullptr;
+            QByteArray name;
+            Face* face = nullptr;
+        };
+        thread_local LastFound last;
+        if (last.store == this && last.name == fontName)
+            return last.face;
+        Face* found = findOrMakeFace(fontName);
+        if (found)
+            last = { this, fontName, found };
+        return found;
+    }
+
+    Face* findOrMakeFace(const QByteArray& fontName)
     {
         {
             std::shared_lock lock(facesMutex);
@@ -225,14 +303,14 @@ struct PSPaintGlyphs::Store {
     }
 
     // The glyph, read on first use; nullptr for an unknown font.
-    const Glyph* glyph(const QByteArray& fontName, unsigned char code)
+    const PSPaintGlyphs::Glyph* glyph(const QByteArray& fontName, unsigned char code)
     {
         Face* face = this->face(fontName);
         if (!face)
             return nullptr;
         Glyph& glyph = face->glyphs[code];
         if (glyph.read.load(std::memory_order_acquire))
-            return &glyph;
+            return &glyph.glyph;
         std::lock_guard lock(face->reading);
         if (!face->opened) {
             const qsizetype named = fontName.indexOf(kNamedGlyph);
@@ -247,17 +325,18 @@ struct PSPaintGlyphs::Store {
         if (!face->font)
             return nullptr;
         if (!glyph.read.load(std::memory_order_relaxed)) {
-            glyph.outline = painterPathOf(face->font->outlineOfCode(code));
-            glyph.outline.setFillRule(Qt::WindingFill);
+            PSPaintGlyphs::Glyph& read = glyph.glyph;
+            read.outline = painterPathOf(face->font->outlineOfCode(code));
+            read.outline.setFillRule(Qt::WindingFill);
             // Both of the outline's boxes worked out now, while it is this
             // thread's alone: a path keeps them inside its shared data,
             // which the copies handed out share.
-            glyph.box = glyph.outline.controlPointRect();
-            glyph.outline.boundingRect();
-            glyph.advance = face->font->widthOfCode(code);
+            read.box = read.outline.controlPointRect();
+            read.outline.boundingRect();
+            read.advance = face->font->widthOfCode(code);
             glyph.read.store(true, std::memory_order_release);
         }
-        return &glyph;
+        return &glyph.glyph;
     }
 };
 
@@ -277,7 +356,7 @@ PSPaintGlyphs& PSPaintGlyphs::shared()
 bool PSPaintGlyphs::glyph(
     const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance, QRectF* box)
 {
-    const Store::Glyph* glyph = store_->glyph(fontName, code);
+    const Glyph* glyph = store_->glyph(fontName, code);
     if (!glyph)
         return false;
     *outline = glyph->outline;
@@ -296,6 +375,11 @@ QByteArray PSPaintGlyphs::namedGlyphFace(const QByteArray& fontName, QByteArrayV
     return store_->glyph(face, 0) ? face : QByteArray();
 }
 
+const PSPaintGlyphs::Glyph* PSPaintGlyphs::glyphOf(const QByteArray& fontName, unsigned char code)
+{
+    return store_->glyph(fontName, code);
+}
+
 bool PSPaintGlyphs::exists(const QByteArray& fontName)
 {
     return store_->glyph(fontName, ' ') != nullptr;
@@ -311,35 +395,33 @@ bool PSPaintGlyphs::drawsMasks(const QTransform& glyphToDevice)
 std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
     const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, QPoint phase)
 {
-    MaskKey key { fontName, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
-        phase.x(), phase.y(), code };
-    Store::MaskShard& shard = store_->maskShards[MaskKeyHash()(key) % Store::kMaskShards];
+    const Glyph* glyph = store_->glyph(fontName, code);
+    return glyph ? mask(*glyph, glyphToDevice, phase) : nullptr;
+}
+
+std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(const Glyph& glyph, const QTransform& glyphToDevice, QPoint phase)
+{
+    MaskKey key { &glyph, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
+        phase.x() * kOriginSteps + phase.y() };
+    const std::size_t hash = MaskKeyHash()(key);
+    Store::MaskShard& shard = store_->maskShards[hash % Store::kMaskShards];
     {
         std::lock_guard lock(shard.mutex);
-        if (auto found = shard.masks.find(key); found != shard.masks.end())
-            return found->second;
+        if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
+            return found;
     }
-    const Store::Glyph* glyph = store_->glyph(fontName, code);
-    if (!glyph)
-        return nullptr;
     // Made outside every lock: other threads' glyphs need not wait for it.
     const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
         double(phase.x()) / kOriginSteps, double(phase.y()) / kOriginSteps);
-    QPainterPath device = place.map(glyph->outline);
+    QPainterPath device = place.map(glyph.outline);
     device.setFillRule(Qt::WindingFill);
     std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
     ++masksMadeSoFar;
     std::lock_guard lock(shard.mutex);
-    if (auto found = shard.masks.find(key); found != shard.masks.end())
-        return found->second;
-    const qint64 bytes = made->coverage.sizeInBytes();
-    if (shard.masks.size() >= kMaxMasks / Store::kMaskShards
-        || shard.bytes + bytes > kMaxMaskBytes / qint64(Store::kMaskShards)) {
-        shard.masks.clear();
-        shard.bytes = 0;
-    }
-    shard.bytes += bytes;
-    return shard.masks.emplace(std::move(key), std::move(made)).first->second;
+    if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
+        return found;
+    shard.keep(key, hash, made);
+    return made;
 }
 
 qint64 PSPaintGlyphs::masksMade()
@@ -347,19 +429,16 @@ qint64 PSPaintGlyphs::masksMade()
     return masksMadeSoFar;
 }
 
-bool PSGlyphRun::add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code,
-    const QTransform& glyphToDevice, QPointF origin)
+void PSGlyphRun::add(
+    PSPaintGlyphs& glyphs, const PSPaintGlyphs::Glyph& glyph, const QTransform& glyphToDevice, QPointF origin)
 {
     const auto [pixelX, stepX] = pixelAndStep(origin.x());
     const auto [pixelY, stepY] = pixelAndStep(origin.y());
-    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(fontName, code, glyphToDevice, QPoint(stepX, stepY));
-    if (!mask)
-        return false;
+    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(glyph, glyphToDevice, QPoint(stepX, stepY));
     if (mask->coverage.isNull())
-        return true;
-    placed_.push_back({ std::move(mask), QPoint(pixelX, pixelY) });
-    placed_.back().at += placed_.back().mask->offset;
-    return true;
+        return;
+    const QPoint at = QPoint(pixelX, pixelY) + mask->offset;
+    placed_.push_back({ std::move(mask), at });
 }
 
 std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const

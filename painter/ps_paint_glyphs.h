@@ -38,6 +38,18 @@ class PSPaintGlyphs {
 public:
     static PSPaintGlyphs& shared();
 
+    // A glyph at a size of one unit: its outline, the box of the outline's
+    // control points and its advance. Read once, then kept unchanged for
+    // the program's life.
+    struct Glyph {
+        QPainterPath outline;
+        QRectF box;
+        double advance = 0;
+    };
+    // The byte's glyph, read on first use; nullptr when the font is none of
+    // the standard ones. Found without copying its outline.
+    const Glyph* glyphOf(const QByteArray& fontName, unsigned char code);
+
     // The outline of the byte's glyph at a size of one unit and its advance
     // (and, when asked, the outline's control point box); false when the
     // font is none of the standard ones.
@@ -61,6 +73,8 @@ public:
     // unknown.
     std::shared_ptr<const PSGlyphMask> mask(
         const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, QPoint phase);
+    // The same for a glyph glyphOf found.
+    std::shared_ptr<const PSGlyphMask> mask(const Glyph& glyph, const QTransform& glyphToDevice, QPoint phase);
 
     // How many masks have been made since the program started (a mask found
     // kept is not made again).
@@ -86,10 +100,9 @@ private:
 // stretch's picture is kept to a bounded size).
 class PSGlyphRun {
 public:
-    // Adds the byte's glyph with its origin at `origin` (device pixels, put
-    // on the nearest quarter pixel); false when the font is unknown.
-    bool add(PSPaintGlyphs& glyphs, const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice,
-        QPointF origin);
+    // Adds the glyph with its origin at `origin` (device pixels, put on the
+    // nearest quarter pixel).
+    void add(PSPaintGlyphs& glyphs, const PSPaintGlyphs::Glyph& glyph, const QTransform& glyphToDevice, QPointF origin);
     // The run's marks: `style`'s colour and clip, a picture each.
     std::vector<PSPaintMark> marks(const PSPaintMark& style) const;
 

@@ -823,12 +823,12 @@ void PSPaintInterpreter::pushBoolean(bool value)
 
 namespace {
 
-// A glyph's advance on the device: its width in the font's units through
-// the font's matrix and the CTM's linear part, in double precision.
-QPointF glyphAdvanceOnDevice(const QTransform& emToUser, const QTransform& ctm, double advanceInEms)
+// What takes a glyph's advance, its width in the font's units, onto the
+// device: the font's matrix and the CTM's linear part, in double precision.
+// Made once for a string's glyphs.
+QTransform advanceToDevice(const QTransform& emToUser, const QTransform& ctm)
 {
-    const QTransform linear(ctm.m11(), ctm.m12(), ctm.m21(), ctm.m22(), 0, 0);
-    return (emToUser * linear).map(QPointF(advanceInEms, 0));
+    return emToUser * QTransform(ctm.m11(), ctm.m12(), ctm.m21(), ctm.m22(), 0, 0);
 }
 
 // How far flattenpath's chords stray from a curve at most, in device
@@ -1547,30 +1547,29 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         pendingGlyphs_ = std::make_unique<PSGlyphRun>();
         pendingGlyphsStyle_ = mark;
     }
+    const QTransform advanceOnDevice = advanceToDevice(font.matrix, s.ctm);
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto code = static_cast<unsigned char>(bytes[i]);
         const QByteArray& faceName = face ? *face : font.faceOf(&code);
-        QPainterPath outline;
-        QRectF unitBox;
-        double advance = 0;
-        if (!cache.glyph(faceName, code, &outline, &advance, &unitBox))
+        const PSPaintGlyphs::Glyph* glyph = cache.glyphOf(faceName, code);
+        if (!glyph)
             return fail(currentToken_, "invalidfont");
-        if (!mayInkDrawnArea(unitBox, glyphToDeviceLinear, at)) {
+        const double advance = glyph->advance;
+        if (!mayInkDrawnArea(glyph->box, glyphToDeviceLinear, at)) {
             // Nothing of it shows: no mask, no outline.
             leftOutGlyphs_ = true;
         } else if (masks) {
-            if (!pendingGlyphs_->add(cache, faceName, code, glyphToDeviceLinear, at))
-                return fail(currentToken_, "invalidfont");
-        } else if (!outline.isEmpty()) {
+            pendingGlyphs_->add(cache, *glyph, glyphToDeviceLinear, at);
+        } else if (!glyph->outline.isEmpty()) {
             QTransform place = glyphToDeviceLinear;
             place *= QTransform::fromTranslate(at.x(), at.y());
-            glyphs.addPath(place.map(outline));
+            glyphs.addPath(place.map(glyph->outline));
         }
         // Each glyph's advance from the font's metrics, or the
         // displacement xshow gives it (kerning is written as such).
         at += displacements ? ctmLinear.map(QPointF((*displacements)[std::size_t(i)], 0))
-                            : glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
+                            : advanceOnDevice.map(QPointF(advance, 0));
         // Glyphs filled as paths may reach as far as paths do: they are
         // filled where they show.
         if (masks ? !deviceOk(at) : !pathPointOk(at))
@@ -1608,14 +1607,14 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         return false;
     const FontRef font = fonts_[std::size_t(s.font)];
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
+    const QTransform advanceOnDevice = advanceToDevice(font.matrix, s.ctm);
     QPointF at = s.currentPoint;
     for (const char byte : bytes) {
-        QPainterPath outline;
-        double advance = 0;
         auto code = static_cast<unsigned char>(byte);
-        const QByteArray& face = font.faceOf(&code);
-        if (!cache.glyph(face, code, &outline, &advance))
+        const PSPaintGlyphs::Glyph* glyph = cache.glyphOf(font.faceOf(&code), code);
+        if (!glyph)
             return fail(currentToken_, "invalidfont");
+        const QPainterPath& outline = glyph->outline;
         // The outline's curves go into the path as curves, and every
         // subpath is closed.
         const QTransform place = glyphToDeviceLinear * QTransform::fromTranslate(at.x(), at.y());
@@ -1646,7 +1645,7 @@ bool PSPaintInterpreter::charPath(QByteArrayView bytes)
         }
         if (!outline.isEmpty())
             builtIn(OpClosePath);
-        at += glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
+        at += advanceOnDevice.map(QPointF(glyph->advance, 0));
     }
     // The current point moves on past the last glyph, as after show.
     return moveTo(at);
@@ -2508,15 +2507,14 @@ bool PSPaintInterpreter::text(int op)
         const FontRef& font = fonts_[std::size_t(s.font)];
         // The advances summed on the device, as show moves the current
         // point, and taken back to user space.
+        const QTransform advanceOnDevice = advanceToDevice(font.matrix, s.ctm);
         QPointF device;
         for (const char byte : bytes) {
-            QPainterPath outline;
-            double advance = 0;
             auto code = static_cast<unsigned char>(byte);
-            const QByteArray& face = font.faceOf(&code);
-            if (!PSPaintGlyphs::shared().glyph(face, code, &outline, &advance))
+            const PSPaintGlyphs::Glyph* glyph = PSPaintGlyphs::shared().glyphOf(font.faceOf(&code), code);
+            if (!glyph)
                 return fail(currentToken_, "invalidfont");
-            device += glyphAdvanceOnDevice(font.matrix, s.ctm, advance);
+            device += advanceOnDevice.map(QPointF(glyph->advance, 0));
         }
         const QTransform ctmLinear(s.ctm.m11(), s.ctm.m12(), s.ctm.m21(), s.ctm.m22(), 0, 0);
         bool invertible = false;

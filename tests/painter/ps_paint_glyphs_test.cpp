@@ -82,5 +82,42 @@ TEST(PSPaintGlyphs, MasksMadeSideBySideDependOnTheGlyphAlone)
     EXPECT_GT(largerThanKept, 0);
 }
 
+// Masks are kept: one asked for again is the one made, not made again,
+// while the cache grows to thousands of them. Past its bound on masks it
+// starts again, and what it makes then is what it made before.
+TEST(PSPaintGlyphs, KeepsMasksFoundAgainAndStartsAgainPastItsBound)
+{
+    PSPaintGlyphs& glyphs = PSPaintGlyphs::shared();
+    const PSPaintGlyphs::Glyph* glyph = glyphs.glyphOf("Helvetica", 'o');
+    ASSERT_TRUE(glyph);
+    // Sizes this test alone asks for, each a mask of a few pixels.
+    const auto matrix = [](int k) {
+        const double size = 4.0 + k / 8192.0;
+        return QTransform(size, 0, 0, -size, 0, 0);
+    };
+    const auto maskOf = [&](int k) { return glyphs.mask(*glyph, matrix(k), QPoint(k % 4, k / 4 % 4)); };
+
+    constexpr int kFirst = 3000;
+    std::vector<std::shared_ptr<const PSGlyphMask>> first;
+    for (int k = 0; k < kFirst; ++k)
+        first.push_back(maskOf(k));
+    const qint64 madeBefore = PSPaintGlyphs::masksMade();
+    for (int k = 0; k < kFirst; ++k)
+        ASSERT_EQ(maskOf(k), first[std::size_t(k)]) << k;
+    EXPECT_EQ(PSPaintGlyphs::masksMade(), madeBefore);
+
+    // Past the bound the first ones are gone: asked for again, they are
+    // made again, the same.
+    for (int k = kFirst; k < kFirst + int(PSPaintGlyphs::kMaxMasks) + 4000; ++k)
+        maskOf(k);
+    const qint64 madeAfterBound = PSPaintGlyphs::masksMade();
+    for (int k = 0; k < kFirst; ++k) {
+        const std::shared_ptr<const PSGlyphMask> again = maskOf(k);
+        ASSERT_TRUE(again->coverage == first[std::size_t(k)]->coverage) << k;
+        ASSERT_EQ(again->offset, first[std::size_t(k)]->offset) << k;
+    }
+    EXPECT_GT(PSPaintGlyphs::masksMade(), madeAfterBound);
+}
+
 } // namespace
 } // namespace moldra

@@ -197,6 +197,9 @@ TEST(PSPaintCoverage, AShapeOutlinedNarrowAndFilledInOneColourIsFlatWhereTheirUn
         { "outlined, then filled", "0.6667 setgray " + outline + fill },
         { "filled, then outlined", "0.1 0.2 0.7 setrgbcolor " + fill + outline },
         { "outlined and filled even-odd", "0.6667 setgray " + outline + "gsave " + star + " eofill grestore" },
+        // Under a clip its marks are painted on a layer of their own.
+        { "outlined, then filled, under a clip",
+            "newpath 20 20 17.3 0 360 arc closepath clip 0.6667 setgray " + outline + fill },
     };
     for (const auto& c : cases) {
         const QImage painted = paintedAt(c.postScript, 40, 1);

@@ -201,35 +201,62 @@ QImage clipCoverage(const PSPaintClip& clip, const QRect& area, bool antialias)
     return coverage;
 }
 
-// Whether `next` is inked as one with the strokes from `first` on: opaque
-// strokes of one colour under one clip. Fills are not: fills of one colour
-// abut (a shape cut in pieces), where a pixel takes the sum of their
-// coverages, and the largest would leave a seam; glyphs add theirs in runs
-// of their own.
-bool inkedAsOne(const PSPaintMark& first, const PSPaintMark& next)
+// Whether `next` is laid in the ink of `first`: one opaque colour under one
+// clip.
+bool sameInk(const PSPaintMark& first, const PSPaintMark& next)
 {
-    return first.stroke && next.stroke && first.color.alpha() == 255 && next.color == first.color
-        && next.clip == first.clip;
+    return first.color.alpha() == 255 && next.color == first.color && next.clip == first.clip;
 }
 
-// The end of the strokes inked as one from `list[first]` on, within `end`:
-// `first` when it starts no run of two or more.
-std::size_t strokesInkedAsOne(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t end)
+// Whether a mark fills its path: neither a stroke, nor a glyph's picture,
+// nor a rectangle laid straight.
+bool fillsItsPath(const PSPaintMark& mark)
 {
-    std::size_t last = first + 1;
-    while (last < end && inkedAsOne(list[first], list[last]))
-        ++last;
+    return !mark.stroke && !mark.picture && !mark.rectangle;
+}
+
+// Whether a mark is covered exactly as part of the union of the marks
+// inked as one with it: a narrow stroke (PSPaintMark::narrowStroke), or a
+// fill beside such strokes. Where a piece is a wider stroke, its edge hands
+// over to the next's within a pixel only at their ends, and the largest of
+// their coverages errs by less than those pixels.
+bool coveredInTheirUnion(const PSPaintMark& mark)
+{
+    return mark.narrowStroke || fillsItsPath(mark);
+}
+
+// The end of the marks inked as one from `list[first]` on, within `end`:
+// `first` when it starts no run of two or more. Opaque strokes one after
+// another in one colour under one clip are inked as one. Fills alone are
+// not: fills of one colour abut (a shape cut in pieces), where a pixel
+// takes the sum of their coverages, and the largest would leave a seam;
+// glyphs add theirs in runs of their own. But narrow strokes and the fills
+// of their ink beside them (a shape outlined and filled in one colour, a
+// shadow) are covered as their union: a narrow stroke's edge shares the
+// pixels along the fill's edge, each covering part of one, and laid one
+// over the other they would leave part of a pixel bare that their union
+// covers whole.
+std::size_t marksInkedAsOne(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t end)
+{
+    const PSPaintMark& head = list[first];
+    std::size_t strokes = first;
+    while (strokes < end && head.stroke && list[strokes].stroke && sameInk(head, list[strokes]))
+        ++strokes;
+    std::size_t united = first;
+    bool narrow = false;
+    while (united < end && sameInk(head, list[united]) && coveredInTheirUnion(list[united])) {
+        narrow = narrow || list[united].narrowStroke;
+        ++united;
+    }
+    const std::size_t last = narrow && united > strokes ? united : strokes;
     return last - first > 1 ? last : first;
 }
 
-// Whether the strokes `list[first]` to `list[last - 1]` are all narrow
-// (PSPaintMark::narrowStroke): where a piece is wider, its edge hands over
-// to the next's within a pixel only at their ends, and the largest of
-// their coverages errs by less than those pixels.
-bool allNarrow(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
+// Whether the marks `list[first]` to `list[last - 1]` are all covered as
+// their union (coveredInTheirUnion).
+bool allCoveredInTheirUnion(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last)
 {
-    return std::all_of(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last),
-        [](const PSPaintMark& mark) { return mark.narrowStroke; });
+    return std::all_of(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last), coveredInTheirUnion);
 }
 
 // Everything the marks `list[first]` to `list[last - 1]` may colour.
@@ -288,6 +315,29 @@ void paintStrokesAsOne(
     painter.drawImage(area.topLeft(), united);
 }
 
+// Paints the marks `list[first]` to `list[last - 1]`, inked as one
+// (marksInkedAsOne), over `area` (the painter's pixels, on the device's
+// by whole pixels): as their union where `exact` (the painter anti-aliased)
+// and each is covered in it, else, strokes alone, each pixel taking the
+// largest coverage any gives it (paintStrokesAsOne). False, painting
+// nothing, for a run holding a fill whose union is not covered (whole
+// pixels inked or not, an outline left in curves): the largest coverage
+// would leave a seam where fills abut, and its marks are painted one by
+// one instead.
+template<typename PainterOf>
+bool paintInkedAsOne(PainterOf&& painterOf, const DirectTarget& direct, const std::vector<PSPaintMark>& list,
+    std::size_t first, std::size_t last, const QRect& area, bool exact)
+{
+    if (area.isEmpty())
+        return true;
+    if (exact && allCoveredInTheirUnion(list, first, last) && paintUnion(painterOf, direct, list, first, last, area))
+        return true;
+    if (std::any_of(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last), fillsItsPath))
+        return false;
+    paintStrokesAsOne(painterOf(), list, first, last, area);
+    return true;
+}
+
 } // namespace
 
 void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
@@ -296,7 +346,7 @@ void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
         return;
     std::vector<PSPaintMark>& list = own();
     for (std::size_t k = 0; k < list.size(); ++k) {
-        if (const std::size_t last = strokesInkedAsOne(list, k, list.size()); last > k) {
+        if (const std::size_t last = marksInkedAsOne(list, k, list.size()); last > k) {
             k = last - 1;
             continue;
         }
@@ -382,16 +432,18 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                     return *onLayer;
                 };
                 const QRectF layerArea(area);
+                // The marks before it are painted one by one (a run that
+                // could not be inked as one).
+                std::size_t oneByOneUntil = i;
                 for (std::size_t k = i; k < end; ++k) {
-                    if (const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k; last > k) {
+                    const std::size_t last = unitesStrokes && k >= oneByOneUntil ? marksInkedAsOne(list, k, end) : k;
+                    if (last > k) {
                         const QRect run = reachOf(list, k, last).toAlignedRect() & area;
-                        const bool united = run.isEmpty()
-                            || (antialias && allNarrow(list, k, last)
-                                && paintUnion(layerPainter, layerPixels, list, k, last, run));
-                        if (!united)
-                            paintStrokesAsOne(layerPainter(), list, k, last, run);
-                        k = last - 1;
-                        continue;
+                        if (paintInkedAsOne(layerPainter, layerPixels, list, k, last, run, antialias)) {
+                            k = last - 1;
+                            continue;
+                        }
+                        oneByOneUntil = last;
                     }
                     const PSPaintMark& mark = list[k];
                     if (!mark.reach.intersects(layerArea))
@@ -418,9 +470,10 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             continue;
         }
         bool clipSet = false;
+        std::size_t oneByOneUntil = i;
         for (std::size_t k = i; k < end; ++k) {
             const PSPaintMark& mark = list[k];
-            const std::size_t last = unitesStrokes ? strokesInkedAsOne(list, k, end) : k;
+            const std::size_t last = unitesStrokes && k >= oneByOneUntil ? marksInkedAsOne(list, k, end) : k;
             const QRectF reach = last > k ? reachOf(list, k, last) : mark.reach;
             if (!band.isEmpty() && !reach.intersects(wanted)) {
                 if (last > k)
@@ -435,13 +488,11 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             const auto thePainter = [&]() -> QPainter& { return painter; };
             if (last > k) {
                 const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
-                const bool united = area.isEmpty()
-                    || (exact && allNarrow(list, k, last)
-                        && paintUnion(thePainter, directUnlessClipped(mark), list, k, last, area));
-                if (!united)
-                    paintStrokesAsOne(painter, list, k, last, area);
-                k = last - 1;
-                continue;
+                if (paintInkedAsOne(thePainter, directUnlessClipped(mark), list, k, last, area, exact)) {
+                    k = last - 1;
+                    continue;
+                }
+                oneByOneUntil = last;
             }
             // An opaque rectangle, laid on the image where it may be: the
             // pixels QPainter's fill gives.

@@ -112,8 +112,9 @@ public:
     // the union of its outline on a picture of its reach (its coverage
     // alone, PSPaintMark::picture): made once when the marks are read (on
     // the threads reading a page, and kept with the reading), where
-    // painting would sweep it on every render. Strokes inked as one are
-    // covered together when painted, over the pixels painted; those wholly
+    // painting would sweep it on every render. Strokes inked as one (with
+    // one another, or with fills of their colour) are covered together when
+    // painted, over the pixels painted; those wholly
     // outside `drawnArea`, where it is given, are left to be swept should
     // they ever be painted (a kept reading may serve another area).
     void coverNarrowStrokes(const std::optional<QRectF>& drawnArea = std::nullopt);
@@ -142,7 +143,9 @@ public:
     // through the clip once. Opaque strokes one after another in one colour
     // under one clip are inked as one, each pixel taking the area of their
     // union where each is narrow (PSPaintMark::narrowStroke), else the
-    // largest coverage any of them gives it; with `strokesOneByOne` each is laid
+    // largest coverage any of them gives it; narrow strokes and the fills
+    // beside them in their colour and clip (a shape outlined and filled in
+    // one colour) are inked as their union; with `strokesOneByOne` each is laid
     // over what was painted before, as marks painted a few at a time must
     // be to show the same however they were cut. The painter's own clip,
     // set by the caller, stays under every mark's. QPainter keeps caches inside the paths it is given:

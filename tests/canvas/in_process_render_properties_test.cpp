@@ -124,14 +124,17 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // 4.5 % less than their union, where one piece's edge hands over to
         // the next's within a pixel.
         "brush at 25",
-        // Letters filled, skewed and squeezed, and outlined: their ink keeps
-        // to the geometry, but one pixel the geometry gives the fill's flat
-        // colour is 3 levels off it; the cause is not found yet.
+        // Five words turned about one point, each filled in a colour of its
+        // own and outlined in one blue under a pixel wide. Near the point
+        // one pixel lies wholly under the union of the five outlines (the
+        // geometry's flat blue), each covering 10 to 90 % of it, and two
+        // fills cover 12 and 30 % of it under the later outlines. Each
+        // outline is a mark of its own between fills of other colours,
+        // laid over what lies under it by its coverage, so the pixel is
+        // left (1 - a)(1 - b)... of what lay under the later ones: 0.8 %
+        // white and 1.4 % of a fill show, 3 levels off the blue. The
+        // marks combined by the area each shows would keep to it.
         "Super Text, rose, skewed and squeezed, outlined and filled at 50",
-        // A star with every effect: a pixel at the window's left edge is 3
-        // levels off the flat grey the geometry gives it (2 while strokes
-        // were filled by QPainter alone); the cause is not found yet.
-        "star, every effect at 25",
         // Marks of different colours that share a pixel: each lays its
         // share of the pixel over what lies under it, so the share of the
         // mark under it is dimmed where the geometry keeps it whole. The

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -177,6 +178,52 @@ TEST(PSPaintCoverage, HairlinesAreAPixelWideAndFlatColoursExact)
         40, 2);
     EXPECT_EQ(flat.pixel(30, 50), qRgb(26, 115, 204));
     EXPECT_EQ(flat.pixel(40, 80 - 68), qRgb(204, 51, 26));
+}
+
+// A shape outlined a little over a pixel wide and filled in one colour,
+// either first (a shadow strokes, then fills): along the fill's edge the
+// outline's pixels are partly covered by each, and wholly by their union.
+// Every pixel the exact geometry colours flat is the colour, to a level.
+TEST(PSPaintCoverage, AShapeOutlinedNarrowAndFilledInOneColourIsFlatWhereTheirUnionCoversAll)
+{
+    const QByteArray star = "newpath 20.3 36.1 moveto 12.7 2.8 lineto 34.0 29.5 lineto 3.2 14.7 lineto 37.4 14.7 lineto"
+                            " 6.6 29.5 lineto 27.9 2.8 lineto closepath";
+    const QByteArray outline = "1.25 setlinewidth 0 setlinejoin gsave " + star + " stroke grestore ";
+    const QByteArray fill = "gsave " + star + " fill grestore ";
+    const struct {
+        const char* what;
+        QByteArray postScript;
+    } cases[] = {
+        { "outlined, then filled", "0.6667 setgray " + outline + fill },
+        { "filled, then outlined", "0.1 0.2 0.7 setrgbcolor " + fill + outline },
+        { "outlined and filled even-odd", "0.6667 setgray " + outline + "gsave " + star + " eofill grestore" },
+        // Under a clip its marks are painted on a layer of their own.
+        { "outlined, then filled, under a clip",
+            "newpath 20 20 17.3 0 360 arc closepath clip 0.6667 setgray " + outline + fill },
+    };
+    for (const auto& c : cases) {
+        const QImage painted = paintedAt(c.postScript, 40, 1);
+        const QImage exact = paintedAt(c.postScript, 40, 1, 16);
+        // The colour: the exact picture's darkest pixel.
+        QRgb colour = qRgb(255, 255, 255);
+        for (int y = 0; y < exact.height(); ++y)
+            for (int x = 0; x < exact.width(); ++x)
+                if (qGray(exact.pixel(x, y)) < qGray(colour))
+                    colour = exact.pixel(x, y);
+        int flat = 0, off = 0;
+        for (int y = 0; y < exact.height(); ++y)
+            for (int x = 0; x < exact.width(); ++x) {
+                if (exact.pixel(x, y) != colour)
+                    continue;
+                ++flat;
+                const QRgb p = painted.pixel(x, y);
+                off += std::max({ std::abs(qRed(p) - qRed(colour)), std::abs(qGreen(p) - qGreen(colour)),
+                           std::abs(qBlue(p) - qBlue(colour)) })
+                    > 1;
+            }
+        EXPECT_GT(flat, 0) << c.what;
+        EXPECT_EQ(off, 0) << c.what << ": " << off << " of " << flat << " pixels of the flat colour more than a level off";
+    }
 }
 
 } // namespace

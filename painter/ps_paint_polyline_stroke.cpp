@@ -158,10 +158,12 @@ private:
             return;
         }
         if (cross > 0) {
-            // The inner side. The offset sides cross `back` before their
-            // ends; joined there where that lies within both chords and
-            // the corners cut off lie within the other chord's stroke (so
-            // the outline still covers both chords' rectangles).
+            // The inner side. The offset sides cross `back` (half the
+            // width times tan(turn / 2)) before their ends; joined there
+            // where that lies within both chords and the corners cut off
+            // (reaching half the width times sin(turn) along the other
+            // chord) lie within the other chord's stroke, so that the
+            // outline still covers both chords' rectangles.
             const double back = half_ * cross / (1 + dot);
             if (cutInner && std::max(back, half_ * cross) <= std::min(a.length, b.length)) {
                 ring_.push_back(p + na - back * a.direction);

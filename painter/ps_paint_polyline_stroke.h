@@ -2,13 +2,14 @@
 // sides are offset by half the width; on the outer side of a turn they are
 // joined by the pen's join (a mitre past its limit bevelled, as PostScript
 // bevels it; round within a curve), on the inner side where they cross,
-// or, where they cross outside the two chords (a turn sharper than the
-// chords are long), through the chords' common point, so that the outline
-// there overlaps itself.
-// Every piece of the outline so winds one way: filled by the nonzero rule it
-// covers the union of the chords' rectangles, joins and caps, and the union
-// coverage and QPainter's winding fill both fill it whole. Round joins and
-// caps are cut into chords within the tolerance given.
+// or, where they would cross outside the two chords or cut off a corner
+// the other chord does not cover (a turn sharper than the chords are
+// long), through the chords' common point, so that the outline there
+// overlaps itself. Where it overlaps itself it winds the same way twice:
+// filled by the nonzero rule it covers the union of the chords'
+// rectangles, joins and caps, and the union coverage and QPainter's
+// winding fill both fill it whole. Round joins and caps are cut into
+// chords within the tolerance given.
 //
 // Closed subpaths, zero-length pieces and lone points are read as
 // QPainterPathStroker reads them: a subpath whose last point meets its first

@@ -1,6 +1,7 @@
 #include "painter/ps_paint_interpreter.h"
 #include "painter/ps_paint_chords.h"
 #include "painter/ps_paint_far_paths.h"
+#include "painter/ps_paint_polyline_stroke.h"
 
 #include "platform/font_metrics.h"
 #include "painter/ps_paint_glyphs.h"
@@ -1313,9 +1314,10 @@ bool PSPaintInterpreter::strokeFarPath()
     QPainterPath outline;
     if (s.dashes.empty()) {
         const QPainterPath near = pathNear(s.path, *area, kFarPathMargin, false);
-        if (!near.isEmpty() && !strokeOutline(near, s.dashOffset, &outline))
+        bool linesAlone = false;
+        if (!near.isEmpty() && !strokeOutline(near, s.dashOffset, &outline, &linesAlone))
             return false;
-        return addStrokeMark(std::move(outline));
+        return addStrokeMark(std::move(outline), linesAlone);
     }
     // Dashed: each stretch that shows dashed on from where it lies along
     // its subpath, as the whole subpath's dashes run (lengths in user
@@ -1332,7 +1334,8 @@ bool PSPaintInterpreter::strokeFarPath()
     }
     for (const PathStretch& stretch : stretches) {
         QPainterPath one;
-        if (!strokeOutline(stretch.path, s.dashOffset + stretch.start, &one))
+        bool linesAlone = false;
+        if (!strokeOutline(stretch.path, s.dashOffset + stretch.start, &one, &linesAlone))
             return false;
         outline.addPath(one);
     }
@@ -1378,14 +1381,21 @@ bool PSPaintInterpreter::stroke()
     if (far || (!s.dashes.empty() && dashSegments(s.path) > kMaxDashSegments))
         return strokeFarPath();
     QPainterPath outline;
-    if (!strokeOutline(s.path, s.dashOffset, &outline))
+    bool linesAlone = false;
+    if (!strokeOutline(s.path, s.dashOffset, &outline, &linesAlone))
         return false;
-    return addStrokeMark(std::move(outline));
+    return addStrokeMark(std::move(outline), linesAlone);
 }
 
-bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline)
+// A stroke narrower than this on the device (in pixels) overlaps itself
+// up to its edges: it is covered as the union of its outline.
+constexpr double kNarrowStrokeWidth = 2;
+
+bool PSPaintInterpreter::strokeOutline(
+    const QPainterPath& devicePath, double dashOffset, QPainterPath* outline, bool* linesAlone)
 {
     const State& s = *state_;
+    *linesAlone = false;
     const QTransform& ctm = s.ctm;
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
     // A turn and an even scale (a mirror allowed) keep a round pen round:
@@ -1435,6 +1445,24 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
         // In device space. A line thinner than the thinnest line (the
         // width 0 among them) is drawn that wide.
         const double width = std::max(s.lineWidth * scale, thinnestLine_);
+        if (width < kNarrowStrokeWidth && s.dashes.empty()) {
+            // A narrow line is offset chord by chord: its union coverage
+            // needs its outline in chords anyway, and cutting the centre
+            // line once costs far less than the stroker's offset curves cut
+            // again. (Chords far from the pixels drawn, past the stroke's
+            // reach with its mitres, may stand coarse.)
+            const double reach = strokeReach();
+            const std::optional<QRectF> area
+                = drawnArea_ ? std::optional(drawnArea_->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
+            if (std::optional<PathChords> chords
+                = chordsOf(devicePath, kFilledChordsWithin, area, 4 * kMaxPathElements)) {
+                leftCurvesCoarse_ = leftCurvesCoarse_ || chords->leftCoarse;
+                *outline = strokedPolyline(
+                    chords->path, devicePath, { width, s.cap, s.join, s.miterLimit, kFilledChordsWithin });
+                *linesAlone = true;
+                return true;
+            }
+        }
         stroker.setWidth(width);
         stroker.setCurveThreshold(kFilledChordsWithin);
         setDashes(width / scale);
@@ -1455,7 +1483,7 @@ bool PSPaintInterpreter::strokeOutline(const QPainterPath& devicePath, double da
     return true;
 }
 
-bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
+bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline, bool linesAlone)
 {
     if (outline.isEmpty())
         return true;
@@ -1468,7 +1496,7 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     mark.color.setAlphaF(float(s.strokeAlpha));
     mark.clip = s.clip;
     mark.reach = box.adjusted(-1, -1, 1, 1);
-    mark.path = inChords(outline);
+    mark.path = linesAlone ? std::move(outline) : inChords(outline);
     mark.path.setFillRule(Qt::WindingFill);
     mark.stroke = true;
     // The pen's narrowest width on the device: the line width times the
@@ -1478,7 +1506,7 @@ bool PSPaintInterpreter::addStrokeMark(QPainterPath&& outline)
     const double determinant = m.determinant();
     const double smaller
         = std::sqrt(std::max(0.0, (squares - std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2));
-    mark.narrowStroke = std::max(s.lineWidth * smaller, thinnestLine_) < 2;
+    mark.narrowStroke = std::max(s.lineWidth * smaller, thinnestLine_) < kNarrowStrokeWidth;
     return addMark(std::move(mark));
 }
 

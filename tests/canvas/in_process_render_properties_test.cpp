@@ -121,8 +121,8 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // exactly where every piece is under two pixels wide; this brush's
         // widest pieces are wider, and each pixel takes the largest
         // coverage any piece gives it: pieces shorter than a pixel ink
-        // 4.5 % less than their union, where one piece's edge hands over to
-        // the next's within a pixel.
+        // some 6 % less than their union, where one piece's edge hands over
+        // to the next's within a pixel.
         "brush at 25",
         // Five words turned about one point, each filled in a colour of its
         // own and outlined in one blue under a pixel wide. Near the point

@@ -1522,11 +1522,9 @@ bool PSPaintInterpreter::clip(Qt::FillRule rule)
         if (!withinRaster(state_->path.controlPointRect()))
             return fail(currentToken_, "limitcheck");
     }
-    auto clip = std::make_shared<PSPaintClip>();
-    clip->path = inChords(state_->path);
-    clip->path.setFillRule(rule);
-    clip->outer = state_->clip;
-    state_->clip = std::move(clip);
+    QPainterPath path = inChords(state_->path);
+    path.setFillRule(rule);
+    state_->clip = std::make_shared<const PSPaintClip>(std::move(path), state_->clip);
     return true;
 }
 

@@ -412,7 +412,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                     reach |= list[k].reach;
             }
             const QRect area = reach.toAlignedRect() & paintedArea(painter, band)
-                & clip->path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+                & clip->box.toAlignedRect().adjusted(-1, -1, 1, 1);
             if (!area.isEmpty()) {
                 const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
                 QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);

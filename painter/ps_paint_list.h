@@ -24,7 +24,20 @@ namespace moldra {
 // A clip path and the clip that stood when it was set (the clip is their
 // intersection), in device coordinates.
 struct PSPaintClip {
+    PSPaintClip(QPainterPath clipPath, std::shared_ptr<const PSPaintClip> outerClip)
+        : path(std::move(clipPath))
+        , box(path.controlPointRect())
+        , outer(std::move(outerClip))
+    {
+    }
+
     QPainterPath path;
+    // The path's control point box, worked out here while the clip is its
+    // maker's alone. QPainterPath works it out when first asked and keeps
+    // it inside the path's shared data, marking it known before it is
+    // written: threads painting bands of one list that asked it at once
+    // were answered an empty box, and left out every mark under the clip.
+    QRectF box;
     std::shared_ptr<const PSPaintClip> outer;
 };
 

@@ -10,12 +10,15 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace moldra {
 namespace {
@@ -157,6 +160,50 @@ TEST(PSPaintSampleRects, SteppedFillsPaintedInBandsAreThePixelsOfOneBand)
                 }
             }
         }
+    }
+}
+
+// Threads painting bands of one list at once, as the page renderer does,
+// each paint what one thread alone paints there, on marks just read: each
+// clip is first painted by all of them together.
+TEST(PSPaintSampleRects, BandsPaintedAtOnceOnMarksJustReadAreThoseOfOneThread)
+{
+    constexpr int kThreads = 4;
+    const QSize size(260, int(kPageHeight));
+    // The band's rows of a white image, `marks` painted there once `start`
+    // allows.
+    const auto paintedBand = [&](const PSPaintList& marks, int k, const std::function<void()>& start) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QRect band(0, size.height() * k / kThreads, size.width(), size.height() / kThreads);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(band);
+        start();
+        marks.paint(painter, band, true);
+        return image;
+    };
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; ++round) {
+        std::string ps;
+        for (int graphic = 0; graphic < 3; ++graphic)
+            ps += steppedFill(random, true, false, 7);
+        const PSPaintList marks = pageMarks(ps, 1);
+        std::vector<QImage> together(kThreads);
+        std::atomic<int> waiting = kThreads;
+        {
+            std::vector<std::jthread> threads;
+            for (int k = 0; k < kThreads; ++k)
+                threads.emplace_back([&, k] {
+                    together[std::size_t(k)] = paintedBand(marks, k, [&] {
+                        --waiting;
+                        while (waiting.load() > 0) { }
+                    });
+                });
+        }
+        for (int k = 0; k < kThreads; ++k)
+            ASSERT_TRUE(together[std::size_t(k)] == paintedBand(marks, k, [] { }))
+                << "round " << round << ", band " << k << ": " << ps;
     }
 }
 

@@ -353,19 +353,6 @@ PSPaintGlyphs& PSPaintGlyphs::shared()
     return glyphs;
 }
 
-bool PSPaintGlyphs::glyph(
-    const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance, QRectF* box)
-{
-    const Glyph* glyph = store_->glyph(fontName, code);
-    if (!glyph)
-        return false;
-    *outline = glyph->outline;
-    *advance = glyph->advance;
-    if (box)
-        *box = glyph->box;
-    return true;
-}
-
 QByteArray PSPaintGlyphs::namedGlyphFace(const QByteArray& fontName, QByteArrayView glyphName)
 {
     if (fontName.contains(kNamedGlyph) || glyphName.isEmpty() || glyphName.size() > 127
@@ -390,13 +377,6 @@ bool PSPaintGlyphs::drawsMasks(const QTransform& glyphToDevice)
     const double reach = std::max({ std::fabs(glyphToDevice.m11()), std::fabs(glyphToDevice.m12()),
         std::fabs(glyphToDevice.m21()), std::fabs(glyphToDevice.m22()) });
     return std::isfinite(reach) && reach <= kMaxMaskedSize;
-}
-
-std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(
-    const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, QPoint phase)
-{
-    const Glyph* glyph = store_->glyph(fontName, code);
-    return glyph ? mask(*glyph, glyphToDevice, phase) : nullptr;
 }
 
 std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(const Glyph& glyph, const QTransform& glyphToDevice, QPoint phase)

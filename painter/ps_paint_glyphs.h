@@ -50,11 +50,6 @@ public:
     // the standard ones. Found without copying its outline.
     const Glyph* glyphOf(const QByteArray& fontName, unsigned char code);
 
-    // The outline of the byte's glyph at a size of one unit and its advance
-    // (and, when asked, the outline's control point box); false when the
-    // font is none of the standard ones.
-    bool glyph(const QByteArray& fontName, unsigned char code, QPainterPath* outline, double* advance,
-        QRectF* box = nullptr);
     bool exists(const QByteArray& fontName);
     // The name of a face whose code 0 is the standard font's glyph of that
     // name (the .notdef glyph when the font has none), as `glyphshow`
@@ -67,13 +62,9 @@ public:
     // to the unit, where they are filled as paths.
     static bool drawsMasks(const QTransform& glyphToDevice);
 
-    // The coverage of the byte's glyph under `glyphToDevice` (its linear
-    // part), its origin `phase` quarters of a pixel right of and below a
-    // pixel's top-left corner (0-3 each way). Nothing when the font is
-    // unknown.
-    std::shared_ptr<const PSGlyphMask> mask(
-        const QByteArray& fontName, unsigned char code, const QTransform& glyphToDevice, QPoint phase);
-    // The same for a glyph glyphOf found.
+    // The coverage of a glyph glyphOf found under `glyphToDevice` (its
+    // linear part), its origin `phase` quarters of a pixel right of and
+    // below a pixel's top-left corner (0-3 each way).
     std::shared_ptr<const PSGlyphMask> mask(const Glyph& glyph, const QTransform& glyphToDevice, QPoint phase);
 
     // How many masks have been made since the program started (a mask found

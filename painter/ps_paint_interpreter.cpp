@@ -1334,8 +1334,7 @@ bool PSPaintInterpreter::strokeFarPath()
     }
     for (const PathStretch& stretch : stretches) {
         QPainterPath one;
-        bool linesAlone = false;
-        if (!strokeOutline(stretch.path, s.dashOffset + stretch.start, &one, &linesAlone))
+        if (!strokeOutline(stretch.path, s.dashOffset + stretch.start, &one))
             return false;
         outline.addPath(one);
     }
@@ -1395,7 +1394,8 @@ bool PSPaintInterpreter::strokeOutline(
     const QPainterPath& devicePath, double dashOffset, QPainterPath* outline, bool* linesAlone)
 {
     const State& s = *state_;
-    *linesAlone = false;
+    if (linesAlone)
+        *linesAlone = false;
     const QTransform& ctm = s.ctm;
     const double scale = std::sqrt(std::fabs(ctm.determinant()));
     // A turn and an even scale (a mirror allowed) keep a round pen round:
@@ -1459,7 +1459,8 @@ bool PSPaintInterpreter::strokeOutline(
                 leftCurvesCoarse_ = leftCurvesCoarse_ || chords->leftCoarse;
                 *outline = strokedPolyline(
                     chords->path, devicePath, { width, s.cap, s.join, s.miterLimit, kFilledChordsWithin });
-                *linesAlone = true;
+                if (linesAlone)
+                    *linesAlone = true;
                 return true;
             }
         }

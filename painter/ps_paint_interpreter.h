@@ -250,9 +250,10 @@ private:
     // on dashes), cut near the pixels drawn; dashes keep their phase.
     bool strokeFarPath();
     // The outline of the current stroke along `devicePath`, its dashes
-    // (if any) begun at `dashOffset` (user space); `linesAlone` tells
-    // whether it holds lines alone, cut into chords already.
-    bool strokeOutline(const QPainterPath& devicePath, double dashOffset, QPainterPath* outline, bool* linesAlone);
+    // (if any) begun at `dashOffset` (user space); `linesAlone`, when
+    // given, tells whether it holds lines alone, cut into chords already.
+    bool strokeOutline(
+        const QPainterPath& devicePath, double dashOffset, QPainterPath* outline, bool* linesAlone = nullptr);
     bool addStrokeMark(QPainterPath&& outline, bool linesAlone = false);
     // A device path to fill or clip with, its curves cut into fine chords
     // where they may show.

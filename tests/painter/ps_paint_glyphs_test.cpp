@@ -61,9 +61,10 @@ TEST(PSPaintGlyphs, MasksMadeSideBySideDependOnTheGlyphAlone)
                     const std::size_t turn = (k + t * count / kThreadsAList) % count;
                     const std::size_t i = named ? count - 1 - turn : turn;
                     const Wanted& w = list[i];
+                    const PSPaintGlyphs::Glyph* glyph = PSPaintGlyphs::shared().glyphOf(w.font, w.code);
+                    ASSERT_TRUE(glyph) << w.font.constData() << ' ' << int(w.code);
                     std::shared_ptr<const PSGlyphMask> mask
-                        = PSPaintGlyphs::shared().mask(w.font, w.code, w.glyphToDevice, w.phase);
-                    ASSERT_TRUE(mask) << w.font.constData() << ' ' << int(w.code);
+                        = PSPaintGlyphs::shared().mask(*glyph, w.glyphToDevice, w.phase);
                     (named ? byNames : byBytes)[i] = std::move(mask); // the same kept mask on every thread
                 }
             });

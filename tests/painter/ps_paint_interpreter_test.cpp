@@ -700,10 +700,9 @@ TEST(PSPaintInterpreter, PathsFarPastTheRasterPaintAsTheirPartNearThePixelsDrawn
 {
     // The letter I's stem: its left side at x = 20 of the picture, from far
     // below it to far above, in a font of 1e8.
-    QPainterPath stem;
-    double advance = 0;
-    QRectF unitBox;
-    ASSERT_TRUE(PSPaintGlyphs::shared().glyph("Helvetica", 'I', &stem, &advance, &unitBox));
+    const PSPaintGlyphs::Glyph* stem = PSPaintGlyphs::shared().glyphOf("Helvetica", 'I');
+    ASSERT_TRUE(stem);
+    const QRectF unitBox = stem->box;
     constexpr double kLetterSize = 1e8;
     const QByteArray letterAt = "/Helvetica " + QByteArray::number(kLetterSize) + " selectfont "
         + QByteArray::number(20 - unitBox.left() * kLetterSize, 'f', 3) + " -1e7 moveto (I) true charpath ";
@@ -851,10 +850,9 @@ TEST(PSPaintFarPaths, PathsCutNearAnAreaPaintThereWhatTheWholePathsPaint)
     const QTransform zoomIn = QTransform::fromScale(3e4, 3e4);
     QPainterPath letters;
     for (const char code : { 'O', 'S', 'g' }) {
-        QPainterPath outline;
-        double advance = 0;
-        ASSERT_TRUE(PSPaintGlyphs::shared().glyph("Times-Roman", static_cast<unsigned char>(code), &outline, &advance));
-        letters.addPath(outline.translated(letters.boundingRect().right(), 0));
+        const PSPaintGlyphs::Glyph* glyph = PSPaintGlyphs::shared().glyphOf("Times-Roman", static_cast<unsigned char>(code));
+        ASSERT_TRUE(glyph);
+        letters.addPath(glyph->outline.translated(letters.boundingRect().right(), 0));
     }
     // Circles whose edges cross the area's middle from three sides.
     QPainterPath rings;

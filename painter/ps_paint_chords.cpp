@@ -11,27 +11,6 @@ namespace {
 
 using namespace path_walk;
 
-// How many pieces of equal parameter a cubic is cut into so that its
-// chords keep within `within` of it: the chords of n pieces stray at most
-// 3/4 of the control polygon's largest second difference over n squared.
-// (Bounded, for a curve of no finite size; such a one is refused by the
-// bounds on coordinates.)
-int curvePieces(const Cubic& c, double within)
-{
-    const QPointF d1 = c.p0 - 2 * c.p1 + c.p2, d2 = c.p1 - 2 * c.p2 + c.p3;
-    // (Lengths squared compared: no hypot, which costs a page of curves
-    // measurably.)
-    const double spread = std::sqrt(std::max(d1.x() * d1.x() + d1.y() * d1.y(), d2.x() * d2.x() + d2.y() * d2.y()));
-    const double pieces = std::ceil(std::sqrt(0.75 * spread / within));
-    return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
-}
-
-QPointF cubicPoint(const Cubic& c, double t)
-{
-    const double u = 1 - t;
-    return u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
-}
-
 // The walk that cuts the curves into chords.
 class CutIntoChords {
 public:
@@ -86,6 +65,25 @@ private:
 };
 
 } // namespace
+
+// The chords of n pieces stray at most 3/4 of the control polygon's largest
+// second difference over n squared. (Bounded, for a curve of no finite size;
+// such a one is refused by the bounds on coordinates.)
+int curvePieces(const path_walk::Cubic& c, double within)
+{
+    const QPointF d1 = c.p0 - 2 * c.p1 + c.p2, d2 = c.p1 - 2 * c.p2 + c.p3;
+    // (Lengths squared compared: no hypot, which costs a page of curves
+    // measurably.)
+    const double spread = std::sqrt(std::max(d1.x() * d1.x() + d1.y() * d1.y(), d2.x() * d2.x() + d2.y() * d2.y()));
+    const double pieces = std::ceil(std::sqrt(0.75 * spread / within));
+    return int(std::clamp(std::isfinite(pieces) ? pieces : 1.0, 1.0, 1024.0));
+}
+
+QPointF cubicPoint(const path_walk::Cubic& c, double t)
+{
+    const double u = 1 - t;
+    return u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
+}
 
 std::optional<PathChords> chordsOf(
     const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)

@@ -6,6 +6,8 @@
 // curved stroke); the painter's chords keep within a small part of a pixel.
 #pragma once
 
+#include "painter/ps_paint_path_walk.h"
+
 #include <QPainterPath>
 #include <QRectF>
 
@@ -34,6 +36,12 @@ struct PathChords {
 // its chord, which changes nothing inside `area`, so that a curve far
 // larger than the pixels drawn costs no more than what shows of it. Nothing
 // (std::nullopt) when the result would pass `maxElements` elements.
+// How many pieces of equal parameter the cubic is cut into so that its
+// chords keep within `within` of it (at least one, at most 1,024).
+int curvePieces(const path_walk::Cubic& c, double within);
+// The cubic's point at parameter t.
+QPointF cubicPoint(const path_walk::Cubic& c, double t);
+
 std::optional<PathChords> chordsOf(const QPainterPath& path, double within,
     const std::optional<QRectF>& area = std::nullopt,
     qsizetype maxElements = std::numeric_limits<qsizetype>::max());

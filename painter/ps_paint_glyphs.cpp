@@ -1,10 +1,10 @@
 #include "painter/ps_paint_glyphs.h"
+#include "painter/ps_paint_area_coverage.h"
 #include "painter/ps_paint_chords.h"
 
 #include "platform/font_metrics.h"
 
 #include <QHash>
-#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +38,9 @@ constexpr int kOriginSteps = 4;
 // mask costs a byte a pixel kept, and one glyph of that size would fill
 // much of the store. A path is filled by the same coverage rule.
 constexpr double kMaxMaskedSize = 1000;
+
+// Cells of a mask's area that each thread keeps between masks at most.
+constexpr qint64 kMostKeptCells = 512 * 512;
 
 // A mask's key: the glyph by its place in the store (a glyph is kept there
 // for the program's life, so its place names its face and code), the font
@@ -68,102 +70,69 @@ struct MaskKeyHash {
     }
 };
 
-// A picture kept by each thread that makes glyph masks, its painter active
-// throughout: a mask then costs its outline's fill alone, not a painter's
-// set-up and a picture of its own (which in a fresh process costs page
-// faults too). The coverage is the same: the picture is cleared where a
-// glyph is painted, and the fill is the same fill.
-class GlyphPainting {
-public:
-    // Glyphs whose pixels reach past this either way are painted on a
-    // picture of their own: the kept picture stays within 256 KB a thread,
-    // and a glyph that large costs far more to fill than its picture.
-    static constexpr int kMostSide = 256;
-
-    // The painter of a picture at least as large as `pixels`, cleared
-    // there, its origin at `pixels`' top-left; nullptr when `pixels` is
-    // too large.
-    QPainter* clearedFor(const QRect& pixels)
-    {
-        if (pixels.width() > kMostSide || pixels.height() > kMostSide)
-            return nullptr;
-        if (pixels.width() > picture_.width() || pixels.height() > picture_.height()) {
-            // Grown in steps, so that a few larger glyphs do not each
-            // make a new picture.
-            const auto grown = [](int need, int had) { return std::min(kMostSide, std::max({ need, 2 * had, 64 })); };
-            if (painter_.isActive())
-                painter_.end();
-            picture_ = QImage(grown(pixels.width(), picture_.width()), grown(pixels.height(), picture_.height()),
-                QImage::Format_ARGB32_Premultiplied);
-            picture_.fill(Qt::transparent);
-            painter_.begin(&picture_);
-            painter_.setRenderHint(QPainter::Antialiasing);
-        } else {
-            const qsizetype bytes = qsizetype(pixels.width()) * 4;
-            for (int y = 0; y < pixels.height(); ++y)
-                std::memset(picture_.scanLine(y), 0, std::size_t(bytes));
+// The coverage of a glyph's outline placed on the device by `place`, by the
+// painter's one rule: the area of each pixel the outline covers, its curves
+// first cut finely.
+std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline, const QTransform& place)
+{
+    // The outline's chords in device pixels, each subpath's points in turn;
+    // kept by the thread, so that a mask allocates nothing but itself.
+    struct Chords {
+        std::vector<QPointF> points;
+        std::vector<std::size_t> subpathEnds;
+        AreaCoverage area;
+    };
+    thread_local Chords chords;
+    chords.points.clear();
+    chords.subpathEnds.clear();
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        const QPointF p = place.map(QPointF(e.x, e.y));
+        if (e.isMoveTo()) {
+            if (!chords.points.empty())
+                chords.subpathEnds.push_back(chords.points.size());
+            chords.points.push_back(p);
+        } else if (e.isLineTo()) {
+            chords.points.push_back(p);
+        } else if (e.isCurveTo()) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1), end = outline.elementAt(i + 2);
+            const path_walk::Cubic curve { chords.points.back(), p, place.map(QPointF(c2.x, c2.y)),
+                place.map(QPointF(end.x, end.y)) };
+            const int pieces = curvePieces(curve, kGlyphChordsWithin);
+            for (int k = 1; k < pieces; ++k)
+                chords.points.push_back(cubicPoint(curve, double(k) / pieces));
+            chords.points.push_back(curve.p3);
+            i += 2;
         }
-        painter_.setTransform(QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        return &painter_;
     }
-    const QImage& picture() const { return picture_; }
-
-    // This thread's, made when first asked for.
-    static GlyphPainting& ofThisThread()
-    {
-        thread_local std::unique_ptr<GlyphPainting> painting;
-        if (!painting)
-            painting = std::make_unique<GlyphPainting>();
-        return *painting;
-    }
-
-private:
-    QImage picture_;
-    QPainter painter_;
-};
-
-// The whole pixels an outline's bounding box meets.
-QRect pixelsOf(const QPainterPath& outline)
-{
-    const QRectF box = outline.boundingRect();
-    const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
-    return QRect(left, top, int(std::ceil(box.right())) - left, int(std::ceil(box.bottom())) - top);
-}
-
-// The coverage of a device-space outline, by the painter's one rule: the
-// area of each pixel the outline covers, as QPainter's anti-aliased fill
-// gives it (its curves first cut finely).
-std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline)
-{
+    chords.subpathEnds.push_back(chords.points.size());
     auto mask = std::make_shared<PSGlyphMask>();
-    const QRect pixels = outline.isEmpty() ? QRect() : pixelsOf(outline);
-    if (pixels.isEmpty())
+    if (chords.points.size() < 2)
         return mask;
-    GlyphPainting& painting = GlyphPainting::ofThisThread();
-    QImage ownPicture;
-    QPainter ownPainter;
-    QPainter* painter = painting.clearedFor(pixels);
-    if (!painter) {
-        ownPicture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        ownPicture.fill(Qt::transparent);
-        ownPainter.begin(&ownPicture);
-        ownPainter.setRenderHint(QPainter::Antialiasing);
-        ownPainter.translate(-pixels.left(), -pixels.top());
-        painter = &ownPainter;
+    double left = chords.points[0].x(), right = left, top = chords.points[0].y(), bottom = top;
+    for (const QPointF& p : chords.points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
     }
-    painter->fillPath(chordsOf(outline, kGlyphChordsWithin)->path, Qt::black);
-    if (ownPainter.isActive())
-        ownPainter.end();
-    const QImage& painted = ownPicture.isNull() ? painting.picture() : ownPicture;
-    QImage coverage(pixels.size(), QImage::Format_Alpha8);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
-        uchar* out = coverage.scanLine(y);
-        for (int x = 0; x < pixels.width(); ++x)
-            out[x] = uchar(qAlpha(in[x]));
+    const QPoint corner(int(std::floor(left)), int(std::floor(top)));
+    const QSize size(int(std::ceil(right)) - corner.x(), int(std::ceil(bottom)) - corner.y());
+    if (size.isEmpty())
+        return mask;
+    // A glyph much larger than most keeps no cells of the thread's past it.
+    AreaCoverage ownArea;
+    AreaCoverage& area = qint64(size.width()) * size.height() > kMostKeptCells ? ownArea : chords.area;
+    area.begin(size);
+    std::size_t start = 0;
+    for (const std::size_t end : chords.subpathEnds) {
+        // Each subpath closed, as a fill closes it.
+        for (std::size_t k = start; k < end; ++k)
+            area.addLine(chords.points[k] - QPointF(corner), chords.points[k + 1 < end ? k + 1 : start] - QPointF(corner));
+        start = end;
     }
-    mask->coverage = std::move(coverage);
-    mask->offset = pixels.topLeft();
+    mask->coverage = area.coverage();
+    mask->offset = corner;
     return mask;
 }
 
@@ -393,9 +362,7 @@ std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(const Glyph& glyph, const
     // Made outside every lock: other threads' glyphs need not wait for it.
     const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
         double(phase.x()) / kOriginSteps, double(phase.y()) / kOriginSteps);
-    QPainterPath device = place.map(glyph.outline);
-    device.setFillRule(Qt::WindingFill);
-    std::shared_ptr<const PSGlyphMask> made = coverageOf(device);
+    std::shared_ptr<const PSGlyphMask> made = coverageOf(glyph.outline, place);
     ++masksMadeSoFar;
     std::lock_guard lock(shard.mutex);
     if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))

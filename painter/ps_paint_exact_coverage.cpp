@@ -121,6 +121,19 @@ bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std
     return true;
 }
 
+// Gives back `v`'s room where it passed `bytes`: scratch kept on a thread
+// from one coverage to the next keeps what the common sizes need, not what
+// the largest outline it ever swept needed.
+template<typename T>
+void releaseIfLarger(std::vector<T>& v, std::size_t bytes)
+{
+    if (v.capacity() * sizeof(T) > bytes)
+        std::vector<T>().swap(v);
+}
+
+// What a thread's sweep keeps between coverages at most, in each vector.
+constexpr std::size_t kMostKeptScratchBytes = 64 * 1024;
+
 // One row's area cells: a cell takes what an edge adds to the pixels from
 // it on, so that the sum of the cells up to a pixel is the pixel's
 // coverage (the classic cell and cover accumulation, with the cover carried
@@ -163,6 +176,13 @@ public:
     }
 
     bool isEmpty() const { return touched_.empty(); }
+
+    void releaseIfLarge()
+    {
+        releaseIfLarger(cells_, kMostKeptScratchBytes);
+        releaseIfLarger(isTouched_, kMostKeptScratchBytes);
+        releaseIfLarger(touched_, kMostKeptScratchBytes);
+    }
 
     // Calls `pixel(x, alpha)` for each pixel of a cell and `run(x, end,
     // alpha)` for the pixels between cells, covered alike, where the row
@@ -281,6 +301,18 @@ public:
         for (std::size_t o = 0; o < outlines.size(); ++o)
             evenOdd_[o] = outlines[o]->fillRule() == Qt::OddEvenFill;
         return chainsOf(outlines, origin, points_, chains_, ring_);
+    }
+
+    void releaseIfLarge()
+    {
+        releaseIfLarger(points_, kMostKeptScratchBytes);
+        releaseIfLarger(chains_, kMostKeptScratchBytes);
+        releaseIfLarger(ring_, kMostKeptScratchBytes);
+        cells_.releaseIfLarge();
+        releaseIfLarger(winding_, kMostKeptScratchBytes);
+        releaseIfLarger(evenOdd_, kMostKeptScratchBytes);
+        releaseIfLarger(cuts_, kMostKeptScratchBytes);
+        releaseIfLarger(across_, kMostKeptScratchBytes);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
@@ -488,14 +520,19 @@ bool sweepUnion(std::span<const QPainterPath* const> outlines, const QRect& area
 {
     if (area.isEmpty())
         return true;
-    // Kept from sweep to sweep on each thread, for their room.
+    // Kept from sweep to sweep on each thread, for their room: a reading
+    // covers each of its narrow strokes on its own, thousands a page. What
+    // a large outline grew it to is given back after it, so that a thread
+    // keeps little between readings.
     thread_local UnionSweep sweep;
-    if (!sweep.reset(outlines, area.topLeft(), area.width()))
-        return false;
-    sweep.sweep(area.height(), [&](int y, RowCells& cells) {
-        cells.take([&](int x, int alpha) { pixel(y, x, alpha); }, [&](int x, int end, int alpha) { run(y, x, end, alpha); });
-    });
-    return true;
+    const bool linesAlone = sweep.reset(outlines, area.topLeft(), area.width());
+    if (linesAlone) {
+        sweep.sweep(area.height(), [&](int y, RowCells& cells) {
+            cells.take([&](int x, int alpha) { pixel(y, x, alpha); }, [&](int x, int end, int alpha) { run(y, x, end, alpha); });
+        });
+    }
+    sweep.releaseIfLarge();
+    return linesAlone;
 }
 
 } // namespace

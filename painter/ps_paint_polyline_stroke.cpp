@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace moldra {
@@ -28,11 +29,51 @@ QPointF turnedRight(QPointF v, double cosine, double sine)
     return QPointF(v.x() * cosine + v.y() * sine, -v.x() * sine + v.y() * cosine);
 }
 
+// What outlining a stroke works in, kept from stroke to stroke on each
+// thread: a page's first reading outlines thousands of narrow strokes of a
+// few dozen chords each, and making these vectors again (and growing them
+// point by point) for every stroke was a good part of what outlining cost,
+// spent in the allocator. Each thread keeps its own, so threads reading at
+// once share nothing; what a stroke of many chords grew them to is given
+// back when it is done (releaseIfLarge), so that a thread keeps little
+// between readings.
+struct OutlineScratch {
+    // The subpath's points, coincident ones made one, and which are corners.
+    std::vector<QPointF> points;
+    std::vector<char> corners;
+    std::vector<Chord> chords;
+    // The outline's rings one after another, and where each ends: the
+    // outline is made once they are all known, its room reserved once.
+    std::vector<QPointF> rings;
+    std::vector<std::size_t> ringEnds;
+
+    void releaseIfLarge()
+    {
+        // A stroke of a few hundred chords keeps its room; one of thousands
+        // (a long curve at a large zoom) does not.
+        constexpr std::size_t kMostKeptPoints = 4096;
+        const auto release = [](auto& v) {
+            if (v.capacity() > kMostKeptPoints)
+                std::decay_t<decltype(v)>().swap(v);
+        };
+        release(points);
+        release(corners);
+        release(chords);
+        release(rings);
+        release(ringEnds);
+    }
+};
+
 class PolylineStroking {
 public:
-    explicit PolylineStroking(const PolylinePen& pen)
+    PolylineStroking(const PolylinePen& pen, OutlineScratch& scratch)
         : pen_(pen)
         , half_(pen.width / 2)
+        , points_(scratch.points)
+        , corners_(scratch.corners)
+        , chords_(scratch.chords)
+        , rings_(scratch.rings)
+        , ringEnds_(scratch.ringEnds)
     {
         // The angle an arc of radius half the width may turn through per
         // chord, its chord then within `within` of it.
@@ -46,20 +87,19 @@ public:
 
     QPainterPath stroke(const QPainterPath& polyline, const QPainterPath& cutFrom)
     {
-        QPainterPath outline;
-        outline.setFillRule(Qt::WindingFill);
+        rings_.clear();
+        ringEnds_.clear();
         const int count = polyline.elementCount();
-        outline.reserve(2 * count + 8);
         int from = 0;
         for (int i = 0; i < count;) {
             int end = i + 1;
             while (end < count && !polyline.elementAt(end).isMoveTo())
                 ++end;
             subpath(polyline, i, end, cutFrom, from);
-            strokeSubpath(outline);
+            strokeSubpath();
             i = end;
         }
-        return outline;
+        return outline();
     }
 
 private:
@@ -97,7 +137,7 @@ private:
         from = std::max(from + 1, corner);
     }
 
-    void strokeSubpath(QPainterPath& outline)
+    void strokeSubpath()
     {
         if (points_.size() < 2)
             return;
@@ -124,23 +164,22 @@ private:
                 for (std::size_t i = 0; i + 1 < chords_.size(); ++i)
                     join(chords_[i], chords_[i + 1], joinAfter(i, side == 1));
                 join(chords_.back(), chords_.front(), pen_.join, false);
-                addRing(outline);
+                endRing();
             }
             return;
         }
         // One loop: along the left side, round the last point's cap, back
         // along the other side and round the first point's cap.
-        ring_.clear();
         const Chord& first = chords_.front();
         const Chord& last = chords_.back();
-        ring_.push_back(first.from + normal(first.direction, half_));
+        rings_.push_back(first.from + normal(first.direction, half_));
         for (std::size_t i = 0; i + 1 < chords_.size(); ++i)
             join(chords_[i], chords_[i + 1], joinAfter(i, false));
         capAfter(last);
         for (std::size_t i = chords_.size() - 1; i > 0; --i)
             join(chords_[i].reversed(), chords_[i - 1].reversed(), joinAfter(i - 1, false));
         capAfter(first.reversed());
-        addRing(outline);
+        endRing();
     }
 
     // The side on the left of `a` then `b` (a.to == b.from) turning from
@@ -154,7 +193,7 @@ private:
         const double cross = a.direction.x() * b.direction.y() - a.direction.y() * b.direction.x();
         const double dot = QPointF::dotProduct(a.direction, b.direction);
         if (cross == 0 && dot > 0) {
-            ring_.push_back(p + na);
+            rings_.push_back(p + na);
             return;
         }
         if (cross > 0) {
@@ -166,11 +205,11 @@ private:
             // outline still covers both chords' rectangles.
             const double back = half_ * cross / (1 + dot);
             if (cutInner && std::max(back, half_ * cross) <= std::min(a.length, b.length)) {
-                ring_.push_back(p + na - back * a.direction);
+                rings_.push_back(p + na - back * a.direction);
             } else {
-                ring_.push_back(p + na);
-                ring_.push_back(p);
-                ring_.push_back(p + nb);
+                rings_.push_back(p + na);
+                rings_.push_back(p);
+                rings_.push_back(p + nb);
             }
             return;
         }
@@ -181,7 +220,7 @@ private:
             // The mitre's length over the width is 1 / cos(turn / 2),
             // whose square is 2 / (1 + dot).
             if (1 + dot > 0 && 2 <= pen_.miterLimit * pen_.miterLimit * (1 + dot)) {
-                ring_.push_back(p + (na + nb) / (1 + dot));
+                rings_.push_back(p + (na + nb) / (1 + dot));
                 return;
             }
             break;
@@ -190,26 +229,26 @@ private:
                 // A turn within one chord of the arc (every turn along a
                 // gentle curve): the one point where the offset sides meet,
                 // outside the arc by about what its chord would lie inside.
-                ring_.push_back(p + (na + nb) / (1 + dot));
+                rings_.push_back(p + (na + nb) / (1 + dot));
                 return;
             }
-            ring_.push_back(p + na);
+            rings_.push_back(p + na);
             const double turn = std::atan2(std::fabs(cross), dot);
             const int pieces = int(std::ceil(turn / arcStep_));
             const double cosine = std::cos(turn / pieces), sine = std::sin(turn / pieces);
             QPointF radius = na;
             for (int k = 1; k < pieces; ++k) {
                 radius = turnedRight(radius, cosine, sine);
-                ring_.push_back(p + radius);
+                rings_.push_back(p + radius);
             }
-            ring_.push_back(p + nb);
+            rings_.push_back(p + nb);
             return;
         }
         default:
             break;
         }
-        ring_.push_back(p + na);
-        ring_.push_back(p + nb);
+        rings_.push_back(p + na);
+        rings_.push_back(p + nb);
     }
 
     // How the chords are joined at the end of chord `i` of chords_ (of
@@ -226,28 +265,39 @@ private:
     {
         const QPointF p = chord.to;
         const QPointF n = normal(chord.direction, half_);
-        ring_.push_back(p + n);
+        rings_.push_back(p + n);
         if (pen_.cap == Qt::SquareCap) {
             const QPointF ahead = chord.direction * half_;
-            ring_.push_back(p + n + ahead);
-            ring_.push_back(p - n + ahead);
+            rings_.push_back(p + n + ahead);
+            rings_.push_back(p - n + ahead);
         } else if (pen_.cap == Qt::RoundCap) {
             QPointF radius = n;
             for (int k = 1; k < capPieces_; ++k) {
                 radius = turnedRight(radius, capCosine_, capSine_);
-                ring_.push_back(p + radius);
+                rings_.push_back(p + radius);
             }
         }
-        ring_.push_back(p - n);
+        rings_.push_back(p - n);
     }
 
-    void addRing(QPainterPath& outline)
+    void endRing() { ringEnds_.push_back(rings_.size()); }
+
+    // The rings made into the outline, each a closed subpath.
+    QPainterPath outline() const
     {
-        outline.moveTo(ring_.front());
-        for (std::size_t i = 1; i < ring_.size(); ++i)
-            outline.lineTo(ring_[i]);
-        outline.closeSubpath();
-        ring_.clear();
+        QPainterPath outline;
+        // Each ring's points, and the line closing it.
+        outline.reserve(int(rings_.size() + ringEnds_.size()));
+        outline.setFillRule(Qt::WindingFill);
+        std::size_t begin = 0;
+        for (const std::size_t end : ringEnds_) {
+            outline.moveTo(rings_[begin]);
+            for (std::size_t i = begin + 1; i < end; ++i)
+                outline.lineTo(rings_[i]);
+            outline.closeSubpath();
+            begin = end;
+        }
+        return outline;
     }
 
     const PolylinePen& pen_;
@@ -256,10 +306,12 @@ private:
     double arcStepCosine_;
     int capPieces_;
     double capCosine_, capSine_;
-    std::vector<QPointF> points_;
-    std::vector<char> corners_;
-    std::vector<Chord> chords_;
-    std::vector<QPointF> ring_;
+    std::vector<QPointF>& points_;
+    std::vector<char>& corners_;
+    std::vector<Chord>& chords_;
+    // The rings made so far, one after another.
+    std::vector<QPointF>& rings_;
+    std::vector<std::size_t>& ringEnds_;
 };
 
 } // namespace
@@ -268,7 +320,10 @@ QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& c
 {
     if (!(pen.width > 0) || polyline.isEmpty())
         return QPainterPath();
-    return PolylineStroking(pen).stroke(polyline, cutFrom);
+    thread_local OutlineScratch scratch;
+    QPainterPath outline = PolylineStroking(pen, scratch).stroke(polyline, cutFrom);
+    scratch.releaseIfLarge();
+    return outline;
 }
 
 } // namespace moldra

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace moldra {
@@ -146,6 +150,64 @@ TEST(PolylineStrokeTest, CoversWhatQtsOutlineCovers)
                         << name << ": " << ourInk << " against " << qtsInk;
                 }
     }
+}
+
+// Outlining and covering keep their working room on each thread from one
+// stroke to the next: threads reading graphics side by side must each get
+// what the stroke alone gives, whatever another thread outlines at the same
+// time and whatever the same thread outlined before (a stroke of many
+// chords, whose room is given back after it, among them).
+TEST(PolylineStrokeTest, ThreadsOutliningAtOnceGetWhatEachStrokeGivesAlone)
+{
+    struct Stroke {
+        QPainterPath chords, cutFrom;
+        PolylinePen pen;
+        QPainterPath outline;
+        QImage coverage;
+    };
+    std::vector<Stroke> strokes;
+    for (const CentreLine& line : centreLines()) {
+        const std::optional<PathChords> chords = chordsOf(line.path, kFilledChordsWithin);
+        ASSERT_TRUE(chords);
+        strokes.push_back({ chords->path, line.path, { 0.6, Qt::RoundCap, Qt::RoundJoin, 10, kFilledChordsWithin }, {}, {} });
+        strokes.push_back({ chords->path, line.path, { 1.4, Qt::SquareCap, Qt::MiterJoin, 1.5, kFilledChordsWithin }, {}, {} });
+    }
+    // A quarter circle across the area in thousands of chords.
+    QPainterPath arc;
+    arc.moveTo(1, 1);
+    for (int i = 1; i <= 6000; ++i) {
+        const double angle = std::numbers::pi / 2 * i / 6000;
+        arc.lineTo(23 - 22 * std::cos(angle), 1 + 22 * std::sin(angle));
+    }
+    strokes.push_back({ arc, arc, { 0.3, Qt::FlatCap, Qt::MiterJoin, 10, kFilledChordsWithin }, {}, {} });
+    for (Stroke& stroke : strokes) {
+        stroke.outline = strokedPolyline(stroke.chords, stroke.cutFrom, stroke.pen);
+        stroke.coverage = unionOf(stroke.outline);
+    }
+
+    constexpr int kThreads = 4, kRounds = 20;
+    std::atomic<int> wrongOutlines = 0, wrongCoverages = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                // Each thread in an order of its own.
+                for (std::size_t k = 0; k < strokes.size(); ++k) {
+                    const Stroke& stroke = strokes[(k * (2 * t + 1) + std::size_t(round)) % strokes.size()];
+                    const QPainterPath outline = strokedPolyline(stroke.chords, stroke.cutFrom, stroke.pen);
+                    if (outline != stroke.outline)
+                        ++wrongOutlines;
+                    const QPainterPath* outlines[] = { &outline };
+                    if (unionAlpha(outlines, kArea) != stroke.coverage)
+                        ++wrongCoverages;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrongOutlines, 0);
+    EXPECT_EQ(wrongCoverages, 0);
 }
 
 } // namespace

@@ -298,12 +298,24 @@ void TYGraphic::growKernArrayToSize(int count)
     fitKernArrayToString();
 }
 
+namespace {
+
+// A kerning value as the text keeps it: within the largest length an effect
+// keeps, 0 for no finite number. The kerns add up to the text's width, and
+// a few huge ones would make it no finite number, which the graphic would
+// save and could not read back.
+float keptKern(float value)
+{
+    return std::isfinite(value) ? std::clamp(value, -kLargestEffectLength, kLargestEffectLength) : 0.0f;
+}
+
+} // namespace
+
 void TYGraphic::setKernArray(const std::vector<float>& values)
 {
     kernArray_ = values;
     for (float& v : *kernArray_)
-        if (!std::isfinite(v))
-            v = 0;
+        v = keptKern(v);
     fitKernArrayToString();
     if (!kernArray_ || kernArray_->empty())
         kernArray_.reset();
@@ -373,7 +385,7 @@ void TYGraphic::setKernOver(const KernRange* range, bool add)
         changeUseKern(true);
     for (int i = r->first; i <= r->second; ++i) {
         float& value = (*kernArray_)[std::size_t(i)];
-        value = add ? value + range->amount : range->amount;
+        value = keptKern(add ? value + range->amount : range->amount);
     }
     ty2Flags_.mustResizeCache = 1;
 }
@@ -382,11 +394,8 @@ void TYGraphic::factorKernArray(const float* factor)
 {
     if (!factor || !std::isfinite(*factor) || !kernArray_)
         return;
-    for (float& v : *kernArray_) {
-        v *= *factor;
-        if (!std::isfinite(v))
-            v = 0;
-    }
+    for (float& v : *kernArray_)
+        v = keptKern(v * *factor);
     ty2Flags_.mustResizeCache = 1;
 }
 

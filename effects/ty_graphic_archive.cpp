@@ -54,14 +54,19 @@ std::int32_t checkedCount(const Unarchiver& coder, std::int32_t count)
     return count;
 }
 
-// `count` kerning values as one "f" array.
-std::vector<float> readKerns(Unarchiver& coder, std::size_t count)
+// `count` kerning values as one "f" array, each held within the largest
+// length an effect keeps (`repaired` set where one is not): a text's kerns
+// add up to its width, and a few huge ones would make it no finite number,
+// which the graphic would then save and could not read back.
+std::vector<float> readKerns(Unarchiver& coder, std::size_t count, bool& repaired)
 {
     std::vector<float> kerns;
     coder.decodeArrayOfObjCType("f", count, kerns);
-    for (float v : kerns)
+    for (float& v : kerns) {
         if (!std::isfinite(v))
             damagedTyGraphic(coder, "a kerning value that is not a finite number");
+        v = finiteWithin(v, kLargestEffectLength, 0.0f, repaired);
+    }
     return kerns;
 }
 
@@ -161,7 +166,7 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
         font_ = *font;
         kernArray_.reset();
         if (tyFlags_.useKern)
-            kernArray_ = readKerns(coder, std::size_t(string_.size()));
+            kernArray_ = readKerns(coder, std::size_t(string_.size()), damagedTyGraphic);
     } else {
         float size = 0;
         std::int32_t unused1 = 0, unused2 = 0, length = 0;
@@ -181,7 +186,7 @@ void TYGraphic::initWithCoder(Unarchiver& coder)
         font_ = *font;
         kernArray_.reset();
         if (tyFlags_.useKern)
-            kernArray_ = readKerns(coder, std::size_t(length));
+            kernArray_ = readKerns(coder, std::size_t(length), damagedTyGraphic);
         if (version <= 309) {
             reestablishVars();
             getDrawRectFromScratch();
@@ -274,7 +279,7 @@ void TYGraphic::readTYGinfo(Unarchiver& reader)
             inner.decodeValuesOfObjCTypes("f", v);
             checkTyGraphicFinite(inner, { v });
             if (std::size_t(i) < kerns.size())
-                kerns[std::size_t(i)] = v;
+                kerns[std::size_t(i)] = finiteWithin(v, kLargestEffectLength, 0.0f, repaired);
         }
         if (!kerns.empty())
             kernArray_ = std::move(kerns);

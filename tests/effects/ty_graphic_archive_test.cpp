@@ -295,6 +295,43 @@ TEST_F(SuperTextArchiveTest, ARecordOfHugeSizesReadsHeldToWhatSuperTextTakesAndS
     EXPECT_EQ(g->fontSize(), TYGraphic::largestPointSize);
 }
 
+TEST_F(SuperTextArchiveTest, HugeKernsAreHeldSoThatTheTextSavesAndReadsBack)
+{
+    // Kerns add up to the text's width: a few of 3e38 made it no finite
+    // number, saved in the graphic's box, which its reader refuses.
+    const auto savesAndReadsBack = [](const std::shared_ptr<TYGraphic>& g) {
+        for (const Rect& box : { g->bounds(), g->extendedBounds() })
+            EXPECT_TRUE(std::isfinite(box.size.width) && std::isfinite(box.origin.x));
+        auto again = roundTrip(g);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->stringValue(), g->stringValue());
+        for (int i = 0; i < int(g->stringValue().size()); ++i)
+            EXPECT_EQ(again->kernForWhere(i), g->kernForWhere(i)) << i;
+    };
+    {
+        SCOPED_TRACE("an image file's record");
+        Record r;
+        r.kern = true;
+        r.kerns = { 3e38f, 3e38f, -3e38f, 3e38f };
+        const ReadRepairs repairs;
+        auto read = TYGraphic::newTYGfromTYImageDataAt(imageFile(r), Point(100, 100));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(repairs.subjects(RepairKind::Geometry), std::set<const Object*> { read.get() });
+        EXPECT_EQ(read->kernForWhere(0), kLargestEffectLength);
+        EXPECT_EQ(read->kernForWhere(2), -kLargestEffectLength);
+        savesAndReadsBack(read);
+    }
+    {
+        SCOPED_TRACE("kerned from the kerning panel's field, twice");
+        auto g = superText(QStringLiteral("Wide"), TYGraphic::Straight, Point(50, 50), "Helvetica", 24);
+        const KernRange apart { 0, 3, 3e38f };
+        g->kernBy(&apart);
+        g->kernBy(&apart);
+        EXPECT_EQ(g->kernForWhere(1), kLargestEffectLength);
+        savesAndReadsBack(g);
+    }
+}
+
 TEST_F(SuperTextArchiveTest, DamagedOrRefusedRecordsGiveNoGraphic)
 {
     Record r;

@@ -1,5 +1,7 @@
 #include "painter/ps_paint_area_coverage.h"
 
+#include "painter/ps_paint_thread_scratch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,11 @@ void AreaCoverage::addLine(QPointF a, QPointF b)
         }
         x = xNext;
     }
+}
+
+void AreaCoverage::releaseIfLarge()
+{
+    moldra::releaseIfLarge(cells_);
 }
 
 QImage AreaCoverage::coverage() const

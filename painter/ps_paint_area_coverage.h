@@ -27,6 +27,9 @@ public:
     // The coverage so far, 0-255, as an 8-bit image (Format_Alpha8) of the
     // area's size.
     QImage coverage() const;
+    // Gives back the cells a large area grew them to (kept on a thread
+    // from one outline to the next, ps_paint_thread_scratch.h).
+    void releaseIfLarge();
 
 private:
     int width_ = 0;

@@ -1,6 +1,7 @@
 #include "painter/ps_paint_exact_coverage.h"
 
 #include "painter/ps_paint_lay_span.h"
+#include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
 #include <array>
@@ -121,19 +122,6 @@ bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std
     return true;
 }
 
-// Gives back `v`'s room where it passed `bytes`: scratch kept on a thread
-// from one coverage to the next keeps what the common sizes need, not what
-// the largest outline it ever swept needed.
-template<typename T>
-void releaseIfLarger(std::vector<T>& v, std::size_t bytes)
-{
-    if (v.capacity() * sizeof(T) > bytes)
-        std::vector<T>().swap(v);
-}
-
-// What a thread's sweep keeps between coverages at most, in each vector.
-constexpr std::size_t kMostKeptScratchBytes = 64 * 1024;
-
 // One row's area cells: a cell takes what an edge adds to the pixels from
 // it on, so that the sum of the cells up to a pixel is the pixel's
 // coverage (the classic cell and cover accumulation, with the cover carried
@@ -179,9 +167,9 @@ public:
 
     void releaseIfLarge()
     {
-        releaseIfLarger(cells_, kMostKeptScratchBytes);
-        releaseIfLarger(isTouched_, kMostKeptScratchBytes);
-        releaseIfLarger(touched_, kMostKeptScratchBytes);
+        moldra::releaseIfLarge(cells_);
+        moldra::releaseIfLarge(isTouched_);
+        moldra::releaseIfLarge(touched_);
     }
 
     // Calls `pixel(x, alpha)` for each pixel of a cell and `run(x, end,
@@ -305,14 +293,14 @@ public:
 
     void releaseIfLarge()
     {
-        releaseIfLarger(points_, kMostKeptScratchBytes);
-        releaseIfLarger(chains_, kMostKeptScratchBytes);
-        releaseIfLarger(ring_, kMostKeptScratchBytes);
+        moldra::releaseIfLarge(points_);
+        moldra::releaseIfLarge(chains_);
+        moldra::releaseIfLarge(ring_);
         cells_.releaseIfLarge();
-        releaseIfLarger(winding_, kMostKeptScratchBytes);
-        releaseIfLarger(evenOdd_, kMostKeptScratchBytes);
-        releaseIfLarger(cuts_, kMostKeptScratchBytes);
-        releaseIfLarger(across_, kMostKeptScratchBytes);
+        moldra::releaseIfLarge(winding_);
+        moldra::releaseIfLarge(evenOdd_);
+        moldra::releaseIfLarge(cuts_);
+        moldra::releaseIfLarge(across_);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.

@@ -1,6 +1,7 @@
 #include "painter/ps_paint_glyphs.h"
 #include "painter/ps_paint_area_coverage.h"
 #include "painter/ps_paint_chords.h"
+#include "painter/ps_paint_thread_scratch.h"
 
 #include "platform/font_metrics.h"
 
@@ -38,9 +39,6 @@ constexpr int kOriginSteps = 4;
 // mask costs a byte a pixel kept, and one glyph of that size would fill
 // much of the store. A path is filled by the same coverage rule.
 constexpr double kMaxMaskedSize = 1000;
-
-// Cells of a mask's area that each thread keeps between masks at most.
-constexpr qint64 kMostKeptCells = 512 * 512;
 
 // A mask's key: the glyph by its place in the store (a glyph is kept there
 // for the program's life, so its place names its face and code), the font
@@ -120,9 +118,7 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline, const
     const QSize size(int(std::ceil(right)) - corner.x(), int(std::ceil(bottom)) - corner.y());
     if (size.isEmpty())
         return mask;
-    // A glyph much larger than most keeps no cells of the thread's past it.
-    AreaCoverage ownArea;
-    AreaCoverage& area = qint64(size.width()) * size.height() > kMostKeptCells ? ownArea : chords.area;
+    AreaCoverage& area = chords.area;
     area.begin(size);
     std::size_t start = 0;
     for (const std::size_t end : chords.subpathEnds) {
@@ -133,6 +129,10 @@ std::shared_ptr<const PSGlyphMask> coverageOf(const QPainterPath& outline, const
     }
     mask->coverage = area.coverage();
     mask->offset = corner;
+    // What a glyph much larger than most grew them to is not kept.
+    area.releaseIfLarge();
+    releaseIfLarge(chords.points);
+    releaseIfLarge(chords.subpathEnds);
     return mask;
 }
 

@@ -1,9 +1,10 @@
 #include "painter/ps_paint_polyline_stroke.h"
 
+#include "painter/ps_paint_thread_scratch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <type_traits>
 #include <vector>
 
 namespace moldra {
@@ -47,20 +48,15 @@ struct OutlineScratch {
     std::vector<QPointF> rings;
     std::vector<std::size_t> ringEnds;
 
+    // A stroke of a few hundred chords keeps its room; one of thousands (a
+    // long curve at a large zoom) does not.
     void releaseIfLarge()
     {
-        // A stroke of a few hundred chords keeps its room; one of thousands
-        // (a long curve at a large zoom) does not.
-        constexpr std::size_t kMostKeptPoints = 4096;
-        const auto release = [](auto& v) {
-            if (v.capacity() > kMostKeptPoints)
-                std::decay_t<decltype(v)>().swap(v);
-        };
-        release(points);
-        release(corners);
-        release(chords);
-        release(rings);
-        release(ringEnds);
+        moldra::releaseIfLarge(points);
+        moldra::releaseIfLarge(corners);
+        moldra::releaseIfLarge(chords);
+        moldra::releaseIfLarge(rings);
+        moldra::releaseIfLarge(ringEnds);
     }
 };
 

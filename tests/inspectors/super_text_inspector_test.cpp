@@ -7,10 +7,12 @@
 
 #include "framework/slider_dual_acting.h"
 
+#include "platform/archiver.h"
 #include "platform/button.h"
 #include "platform/color_well.h"
 #include "platform/matrix.h"
 #include "platform/number_field.h"
+#include "platform/unarchiver.h"
 
 #include "canvas/graphic_view_selection.h"
 #include "support/color_pick.h"
@@ -18,6 +20,8 @@
 
 #include <QLineEdit>
 #include <QTest>
+
+#include <cmath>
 
 namespace moldra::test {
 namespace {
@@ -128,6 +132,24 @@ TEST_F(SuperTextInspectorTest, KerningARangeAndDroppingItAreUndoneWithEveryValue
     redo();
     EXPECT_EQ(kerning(*text), (std::vector<float> { 0, 1, 1, 0 }));
     expectPageIsFullRender("after undo and redo");
+}
+
+TEST_F(SuperTextInspectorTest, AHugeKernTypedIsHeldSoThatTheTextSavesAndReadsBack)
+{
+    // Typed into the kern field for two letters, 3e38 made the text's width
+    // no finite number, which the graphic saved and its reader refused.
+    const auto text = putSuperText(QStringLiteral("Wave"), TYGraphic::Straight, Point(300, 300));
+    select(text);
+    ASSERT_TRUE(superTextInspector());
+    selectInEditor(1, 2);
+    clickButton("KernOut");
+    type("KernField", QStringLiteral("3e38"));
+    EXPECT_EQ(kerning(*text), (std::vector<float> { 0, kLargestEffectLength, kLargestEffectLength, 0 }));
+    EXPECT_TRUE(std::isfinite(text->bounds().size.width));
+    const auto again = std::dynamic_pointer_cast<TYGraphic>(
+        Unarchiver::unarchiveObjectWithData(Archiver::archivedDataWithRootObject(text)));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(kerning(*again), kerning(*text));
 }
 
 TEST_F(SuperTextInspectorTest, EnterMakesANewSuperTextAndReturnChangesTheSelectedOneKeepingItsKerning)

@@ -496,31 +496,38 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
         std::size_t end = i;
         while (end < list.size() && list[end].clip.get() == clip)
             ++end;
-        // Several marks under one clip are painted on a layer of their own,
-        // laid through the clip once: a pixel along the clip's edge takes
-        // its coverage once, however many marks overlap there (a stepped
-        // fill lays dozens), as the one rule has it.
-        if (clip && end - i > 1 && translatesByWholePixels(painter)) {
+        // The pixels the marks under the clip may colour.
+        const auto clippedArea = [&] {
             QRectF reach;
             for (std::size_t k = i; k < end; ++k) {
                 if (band.isEmpty() || list[k].reach.intersects(wanted))
                     reach |= list[k].reach;
             }
-            const QRect area = reach.toAlignedRect() & paintedArea(painter, band)
+            return reach.toAlignedRect() & paintedArea(painter, band)
                 & clip->box.toAlignedRect().adjusted(-1, -1, 1, 1);
-            // Marks shown by the area each shows, all of them: the clip
-            // cuts their shapes in the same sweep, each pixel along its
-            // edge taking the area of the marks' shapes within the clip (a
-            // stepped fill's steps reaching the clip's edge within a pixel
-            // leave it part of the pixel, not their coverage times the
-            // clip's).
-            if (unitesStrokes && painter.testRenderHint(QPainter::Antialiasing)
-                && marksShownByArea(list, i, end) == end
-                && paintShown([&]() -> QPainter& { return painter; },
-                    callerClipsARectangle() ? directTarget(painter) : DirectTarget {}, list, i, end, area, clip)) {
-                i = end;
-                continue;
-            }
+        };
+        // Marks under a clip all shown by the area each shows (or one
+        // alone, but a narrow stroke, which keeps the coverage it is given
+        // when read, or is swept as that is): the clip cuts their shapes in
+        // the same sweep, each pixel along its edge taking the area of the
+        // marks' shapes within the clip (a stepped fill's steps reaching the
+        // clip's edge within a pixel leave it part of the pixel, not their
+        // coverage times the clip's), and one step or fifty paint the same
+        // pixels inside the clip.
+        if (clip && exact && unitesStrokes
+            && (end - i == 1 ? showsItsArea(list[i]) && !list[i].narrowStroke : marksShownByArea(list, i, end) == end)
+            && paintShown([&]() -> QPainter& { return painter; },
+                callerClipsARectangle() ? directTarget(painter) : DirectTarget {}, list, i, end, clippedArea(), clip)) {
+            i = end;
+            continue;
+        }
+        // Several marks under one clip are painted on a layer of their own,
+        // laid through the clip once: a pixel along the clip's edge takes
+        // its coverage once, however many marks overlap there (a stepped
+        // fill lays dozens), as the one rule has it.
+        // (Where they are not all shown by the area each shows.)
+        if (clip && end - i > 1 && translatesByWholePixels(painter)) {
+            const QRect area = clippedArea();
             if (!area.isEmpty()) {
                 const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
                 QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);

@@ -521,11 +521,10 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             i = end;
             continue;
         }
-        // Several marks under one clip are painted on a layer of their own,
-        // laid through the clip once: a pixel along the clip's edge takes
-        // its coverage once, however many marks overlap there (a stepped
-        // fill lays dozens), as the one rule has it.
-        // (Where they are not all shown by the area each shows.)
+        // Otherwise several marks under one clip are painted on a layer of
+        // their own, laid through the clip once: a pixel along the clip's
+        // edge takes its coverage once, however many marks overlap there
+        // (a stepped fill lays dozens).
         if (clip && end - i > 1 && translatesByWholePixels(painter)) {
             const QRect area = clippedArea();
             if (!area.isEmpty()) {

@@ -66,8 +66,11 @@ QByteArray postScriptOf(const std::vector<Shape>& shapes)
 }
 
 // The picture the painter paints of `shapes` over white, in user space
-// that is the device's pixels, under `clip` where it is given.
-QImage painted(const std::vector<Shape>& shapes, const std::optional<QPolygonF>& clip)
+// that is the device's pixels, under `clip` where it is given; where
+// `roundPainter`, through a painter clipped to an oval holding the whole
+// picture (the marks then painted on a picture of their own laid through
+// the painter).
+QImage painted(const std::vector<Shape>& shapes, const std::optional<QPolygonF>& clip, bool roundPainter)
 {
     PSPaintInterpreter interpreter { QTransform() };
     const QByteArray clipping = clip ? pathOf(*clip) + "clip newpath\n" : QByteArray();
@@ -76,6 +79,11 @@ QImage painted(const std::vector<Shape>& shapes, const std::optional<QPolygonF>&
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (roundPainter) {
+        QPainterPath round;
+        round.addEllipse(QPointF(kSide / 2.0, kSide / 2.0), kSide, kSide);
+        painter.setClipPath(round);
+    }
     interpreter.marks().paint(painter);
     return image;
 }
@@ -164,12 +172,18 @@ TEST(PSPaintShownArea, EachPixelTakesTheAreaEachMarkShows)
                 rect(red, 1.5, 2.4, 9, 1.5) },
             QPolygonF({ { 0.5, 3.1 }, { 11.5, 1.7 }, { 11.5, 11 }, { 0.5, 11 } }) },
     };
+    const struct {
+        const char* how;
+        bool clipped;
+        bool roundPainter;
+    } ways[] = { { "", false, false }, { ", under a clip", true, false },
+        { ", through a round painter", false, true } };
     for (const auto& c : cases) {
-        for (const bool clipped : { false, true }) {
+        for (const auto& way : ways) {
             std::optional<QPolygonF> clip;
-            if (clipped)
+            if (way.clipped)
                 clip = c.clip.isEmpty() ? wholePicture : c.clip;
-            const QImage image = painted(c.shapes, clip);
+            const QImage image = painted(c.shapes, clip, way.roundPainter);
             int wrong = 0;
             for (int y = 0; y < kSide; ++y)
                 for (int x = 0; x < kSide; ++x) {
@@ -177,7 +191,7 @@ TEST(PSPaintShownArea, EachPixelTakesTheAreaEachMarkShows)
                     const bool near = std::abs(got.red() - expected.red()) <= 1
                         && std::abs(got.green() - expected.green()) <= 1 && std::abs(got.blue() - expected.blue()) <= 1;
                     if (!near && ++wrong <= 3)
-                        ADD_FAILURE() << c.what << (clipped ? ", under a clip" : "") << ": pixel (" << x << ", " << y
+                        ADD_FAILURE() << c.what << way.how << ": pixel (" << x << ", " << y
                                       << ") is " << got.name().toStdString() << ", the geometry's "
                                       << expected.name().toStdString();
                 }

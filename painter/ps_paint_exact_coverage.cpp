@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -37,9 +39,12 @@ struct Chain {
     int direction = 0;
 };
 
-// The chains of `outlines` relative to `origin`, each subpath closed, their
-// points added to `points`; false where an outline holds a curve.
-bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std::vector<ChainPoint>& points,
+// The chains of the `count` outlines `outlineOf(o)` gives (a path, or where
+// that is null a rectangle along the axes) relative to `origin`, each
+// subpath closed, their points added to `points`; false where an outline
+// holds a curve.
+template<typename OutlineOf>
+bool chainsOf(std::size_t count, OutlineOf&& outlineOf, QPointF origin, std::vector<ChainPoint>& points,
     std::vector<Chain>& chains, std::vector<QPointF>& ring)
 {
     const auto directionOf = [](QPointF from, QPointF to) {
@@ -98,11 +103,18 @@ bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std
         close();
         ring.clear();
     };
-    for (std::size_t o = 0; o < outlines.size(); ++o) {
-        const QPainterPath& path = *outlines[o];
+    for (std::size_t o = 0; o < count; ++o) {
+        const auto [outline, rectangle] = outlineOf(o);
         ring.clear();
-        const int count = path.elementCount();
-        for (int i = 0; i < count; ++i) {
+        if (!outline) {
+            const QRectF r = rectangle.translated(-origin);
+            ring.assign({ r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft() });
+            addRing(int(o));
+            continue;
+        }
+        const QPainterPath& path = *outline;
+        const int elements = path.elementCount();
+        for (int i = 0; i < elements; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             const QPointF point = QPointF(e.x, e.y) - origin;
             if (e.type == QPainterPath::MoveToElement) {
@@ -134,17 +146,78 @@ void releaseIfLarger(std::vector<T>& v, std::size_t bytes)
 // What a thread's sweep keeps between coverages at most, in each vector.
 constexpr std::size_t kMostKeptScratchBytes = 64 * 1024;
 
+// Colours' shares of a pixel: the sum of each colour's premultiplied
+// channels (0 to 255) times the area it shows, and the sum of the areas.
+struct Ink {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double area = 0;
+
+    Ink operator*(double k) const { return { red * k, green * k, blue * k, area * k }; }
+    Ink operator-(const Ink& other) const
+    {
+        return { red - other.red, green - other.green, blue - other.blue, area - other.area };
+    }
+    Ink& operator+=(const Ink& other)
+    {
+        red += other.red;
+        green += other.green;
+        blue += other.blue;
+        area += other.area;
+        return *this;
+    }
+};
+
+// An opaque colour's ink over a whole pixel.
+Ink inkOf(QRgb opaque)
+{
+    return { double(qRed(opaque)), double(qGreen(opaque)), double(qBlue(opaque)), 1 };
+}
+
+// What a pixel's ink lays over what lay beneath: `part`, premultiplied,
+// plus what lay beneath times `rest` / 255.
+struct LaidInk {
+    QRgb part = 0;
+    std::uint32_t rest = 255;
+};
+
+// A pixel's coverage in 255ths.
+int laidOf(double coverage)
+{
+    return coverage <= 0 ? 0 : coverage >= 1 ? 255 : int(coverage * 255 + 0.5);
+}
+
+LaidInk laidOf(const Ink& ink)
+{
+    const int alpha = laidOf(ink.area);
+    const auto channel = [&](double value) { return std::clamp(int(value + 0.5), 0, alpha); };
+    return { qRgba(channel(ink.red), channel(ink.green), channel(ink.blue), alpha), std::uint32_t(255 - alpha) };
+}
+
+bool laysNothing(int alpha)
+{
+    return alpha == 0;
+}
+
+bool laysNothing(const LaidInk& laid)
+{
+    return laid.part == 0 && laid.rest == 255;
+}
+
 // One row's area cells: a cell takes what an edge adds to the pixels from
 // it on, so that the sum of the cells up to a pixel is the pixel's
 // coverage (the classic cell and cover accumulation, with the cover carried
-// by the sum).
+// by the sum). `Value` is the area alone (double), or the area in colour
+// (Ink) where marks of several colours share the row.
+template<typename Value>
 class RowCells {
 public:
     // Makes the cells ready for rows `width` pixels wide.
     void reset(int width)
     {
         width_ = width;
-        cells_.assign(std::size_t(width) + 2, 0.0);
+        cells_.assign(std::size_t(width) + 2, Value {});
         isTouched_.assign(std::size_t(width) + 2, 0);
         touched_.clear();
     }
@@ -152,7 +225,7 @@ public:
     // Adds `height` times the share of each pixel right of the segment
     // from x0 to x1, lying across a strip `height` high (negative: takes
     // it away). Parts of the segment past the row's ends count at its ends.
-    void add(double x0, double x1, double height)
+    void add(double x0, double x1, const Value& height)
     {
         const double w = width_;
         if (x0 >= 0 && x1 >= 0 && x0 <= w && x1 <= w) {
@@ -184,46 +257,42 @@ public:
         releaseIfLarger(touched_, kMostKeptScratchBytes);
     }
 
-    // Calls `pixel(x, alpha)` for each pixel of a cell and `run(x, end,
-    // alpha)` for the pixels between cells, covered alike, where the row
-    // covers them, the alpha the area covered in 255ths; the cells are
-    // then clear for the next row.
+    // Calls `pixel(x, laid)` for each pixel of a cell and `run(x, end,
+    // laid)` for the pixels between cells, covered alike, where the row
+    // covers them, `laid` what the row lays there (laidOf: the area
+    // covered in 255ths, or the ink laid over what lay beneath); the cells
+    // are then clear for the next row.
     template<typename Pixel, typename Run>
     void take(Pixel&& pixel, Run&& run)
     {
         std::sort(touched_.begin(), touched_.end());
-        double sum = 0;
+        Value sum {};
         int after = 0;
         for (const int x : touched_) {
             if (x >= width_)
                 break;
             if (x > after) {
-                if (const int alpha = alphaOf(sum))
-                    run(after, x, alpha);
+                if (const auto laid = laidOf(sum); !laysNothing(laid))
+                    run(after, x, laid);
             }
             sum += cells_[std::size_t(x)];
-            if (const int alpha = alphaOf(sum))
-                pixel(x, alpha);
+            if (const auto laid = laidOf(sum); !laysNothing(laid))
+                pixel(x, laid);
             after = x + 1;
         }
         if (after < width_) {
-            if (const int alpha = alphaOf(sum))
-                run(after, width_, alpha);
+            if (const auto laid = laidOf(sum); !laysNothing(laid))
+                run(after, width_, laid);
         }
         for (const int x : touched_) {
-            cells_[std::size_t(x)] = 0;
+            cells_[std::size_t(x)] = Value {};
             isTouched_[std::size_t(x)] = 0;
         }
         touched_.clear();
     }
 
 private:
-    static int alphaOf(double coverage)
-    {
-        return coverage <= 0 ? 0 : coverage >= 1 ? 255 : int(coverage * 255 + 0.5);
-    }
-
-    void addAt(int x, double value)
+    void addAt(int x, const Value& value)
     {
         cells_[std::size_t(x)] += value;
         if (!isTouched_[std::size_t(x)]) {
@@ -233,7 +302,7 @@ private:
     }
 
     // The segment lies within the row's ends (0 to width).
-    void addWithin(double x0, double x1, double height)
+    void addWithin(double x0, double x1, const Value& height)
     {
         if (x0 > x1)
             std::swap(x0, x1);
@@ -270,7 +339,7 @@ private:
     }
 
     int width_ = 0;
-    std::vector<double> cells_;
+    std::vector<Value> cells_;
     std::vector<char> isTouched_;
     std::vector<int> touched_;
 };
@@ -285,22 +354,37 @@ struct Crossing {
 };
 
 // Walks the strips of rows the chains cross, adding to the row's cells the
-// chains where the union begins (the first outline entered) and ends (the
-// last left).
+// chains where what shows changes. With the area alone (`Value` double),
+// where the union begins (the first outline entered) and ends (the last
+// left). With the area in colour (Ink), where the topmost outline covering
+// changes to one of another colour (the later outline lies on top): the
+// ink of the one shown from there on less the ink of the one shown before;
+// outlines past the coloured ones are clips, and an outline shows only
+// within all of them.
+template<typename Value>
 class UnionSweep {
 public:
-    // Makes the sweep ready for `outlines` over rows `width` pixels wide,
-    // with their chains; false where an outline holds a curve.
-    bool reset(std::span<const QPainterPath* const> outlines, QPointF origin, int width)
+    // Makes the sweep ready for the `count` outlines `outlineOf(o)` gives
+    // (chainsOf), with `colors` the opaque colours of the first of them
+    // where the area is in colour (the others clips), over rows `width`
+    // pixels wide, with their chains; false where an outline holds a curve.
+    template<typename OutlineOf>
+    bool reset(std::size_t count, OutlineOf&& outlineOf, std::span<const QRgb> colors, QPointF origin, int width)
     {
         points_.clear();
         chains_.clear();
         cells_.reset(width);
-        winding_.assign(outlines.size(), 0);
-        evenOdd_.resize(outlines.size());
-        for (std::size_t o = 0; o < outlines.size(); ++o)
-            evenOdd_[o] = outlines[o]->fillRule() == Qt::OddEvenFill;
-        return chainsOf(outlines, origin, points_, chains_, ring_);
+        winding_.assign(count, 0);
+        evenOdd_.resize(count);
+        for (std::size_t o = 0; o < count; ++o) {
+            const QPainterPath* outline = outlineOf(o).first;
+            evenOdd_[o] = outline && outline->fillRule() == Qt::OddEvenFill;
+        }
+        colors_.assign(colors.begin(), colors.end());
+        inside_.clear();
+        clips_ = int(count - colors.size());
+        clipsInside_ = 0;
+        return chainsOf(count, outlineOf, origin, points_, chains_, ring_);
     }
 
     void releaseIfLarge()
@@ -313,6 +397,8 @@ public:
         releaseIfLarger(evenOdd_, kMostKeptScratchBytes);
         releaseIfLarger(cuts_, kMostKeptScratchBytes);
         releaseIfLarger(across_, kMostKeptScratchBytes);
+        releaseIfLarger(colors_, kMostKeptScratchBytes);
+        releaseIfLarger(inside_, kMostKeptScratchBytes);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
@@ -486,28 +572,75 @@ private:
             const bool isIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
             if (wasIn == isIn)
                 continue;
-            const int before = inside;
-            inside += isIn ? 1 : -1;
-            // Only where the union begins or ends, each of the chain's edges
-            // over its part of the piece.
-            if (before != 0 && inside != 0)
-                continue;
-            const double sign = inside ? 1 : -1;
-            seek(chain, ya);
-            for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
-                const ChainPoint& p = points_[i];
-                const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
-                cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, (to - from) * sign);
+            if constexpr (std::is_same_v<Value, Ink>) {
+                // Only where the topmost outline covering changes, to one
+                // of another colour.
+                const int before = shown();
+                if (o >= colors_.size()) {
+                    clipsInside_ += isIn ? 1 : -1;
+                } else {
+                    const auto at = std::lower_bound(inside_.begin(), inside_.end(), int(o));
+                    if (isIn)
+                        inside_.insert(at, int(o));
+                    else
+                        inside_.erase(at);
+                }
+                const int after = shown();
+                if (after == before
+                    || (after >= 0 && before >= 0 && colors_[std::size_t(after)] == colors_[std::size_t(before)]))
+                    continue;
+                addEdges(chain, ya, yb, inkShownBy(after) - inkShownBy(before));
+            } else {
+                const int before = inside;
+                inside += isIn ? 1 : -1;
+                // Only where the union begins or ends, each of the chain's
+                // edges over its part of the piece.
+                if (before != 0 && inside != 0)
+                    continue;
+                addEdges(chain, ya, yb, inside ? 1.0 : -1.0);
             }
         }
+    }
+
+    // Adds to the row's cells `change` right of each of `chain`'s edges
+    // over its part of [ya, yb].
+    void addEdges(Chain& chain, double ya, double yb, const Value& change)
+    {
+        seek(chain, ya);
+        for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
+            const ChainPoint& p = points_[i];
+            const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
+            cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, change * (to - from));
+        }
+    }
+
+    // The outline shown where the walk is: the topmost it is inside, where
+    // it is inside every clip; -1 where none.
+    int shown() const
+    {
+        return inside_.empty() || clipsInside_ < clips_ ? -1 : inside_.back();
+    }
+
+    // The ink outline `o` shows where it is the topmost covering (none
+    // where `o` is -1, no outline).
+    Ink inkShownBy(int o) const
+    {
+        return o < 0 ? Ink {} : inkOf(colors_[std::size_t(o)]);
     }
 
     std::vector<ChainPoint> points_;
     std::vector<Chain> chains_;
     std::vector<QPointF> ring_;
-    RowCells cells_;
+    RowCells<Value> cells_;
     std::vector<int> winding_;
     std::vector<char> evenOdd_;
+    std::vector<QRgb> colors_;
+    // The coloured outlines the walk across a piece is inside, in their
+    // order (the last the topmost), and how many clips it is inside of how
+    // many, where the area is in colour.
+    std::vector<int> inside_;
+    int clipsInside_ = 0;
+    int clips_ = 0;
     std::vector<double> cuts_;
     std::vector<Crossing> across_;
 };
@@ -524,14 +657,45 @@ bool sweepUnion(std::span<const QPainterPath* const> outlines, const QRect& area
     // covers each of its narrow strokes on its own, thousands a page. What
     // a large outline grew it to is given back after it, so that a thread
     // keeps little between readings.
-    thread_local UnionSweep sweep;
-    const bool linesAlone = sweep.reset(outlines, area.topLeft(), area.width());
+    thread_local UnionSweep<double> sweep;
+    const auto outlineOf = [&](std::size_t o) { return std::pair { outlines[o], QRectF() }; };
+    const bool linesAlone = sweep.reset(outlines.size(), outlineOf, {}, area.topLeft(), area.width());
     if (linesAlone) {
-        sweep.sweep(area.height(), [&](int y, RowCells& cells) {
+        sweep.sweep(area.height(), [&](int y, RowCells<double>& cells) {
             cells.take([&](int x, int alpha) { pixel(y, x, alpha); }, [&](int x, int end, int alpha) { run(y, x, end, alpha); });
         });
     }
     sweep.releaseIfLarge();
+    return linesAlone;
+}
+
+// Sweeps `marks` over `area` by the area each shows, calling `pixel(y, x,
+// laid)` and `run(y, x, end, laid)` in the area's pixels; false, calling
+// nothing, where an outline holds a curve.
+template<typename Pixel, typename Run>
+bool sweepShown(std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area,
+    Pixel&& pixel, Run&& run)
+{
+    if (area.isEmpty())
+        return true;
+    thread_local UnionSweep<Ink> sweep;
+    thread_local std::vector<QRgb> colors;
+    colors.clear();
+    for (const ShownMark& mark : marks)
+        colors.push_back(mark.color);
+    const auto outlineOf = [&](std::size_t o) {
+        return o < marks.size() ? std::pair { marks[o].outline, marks[o].rectangle }
+                                : std::pair { clips[o - marks.size()], QRectF() };
+    };
+    const bool linesAlone = sweep.reset(marks.size() + clips.size(), outlineOf, colors, area.topLeft(), area.width());
+    if (linesAlone) {
+        sweep.sweep(area.height(), [&](int y, RowCells<Ink>& cells) {
+            cells.take([&](int x, const LaidInk& laid) { pixel(y, x, laid); },
+                [&](int x, int end, const LaidInk& laid) { run(y, x, end, laid); });
+        });
+    }
+    sweep.releaseIfLarge();
+    releaseIfLarger(colors, kMostKeptScratchBytes);
     return linesAlone;
 }
 
@@ -567,6 +731,32 @@ bool layUnion(
     return sweepUnion(
         outlines, area, [&](int y, int x, int alpha) { laySpan(line(y) + x, 1, opaque, std::uint32_t(alpha)); },
         [&](int y, int x, int end, int alpha) { laySpan(line(y) + x, end - x, opaque, std::uint32_t(alpha)); });
+}
+
+bool layShown(const DirectTarget& target, std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips,
+    const QRect& area)
+{
+    const auto line = [&](int y) { return target.row(area.top() + y) + area.left(); };
+    const auto lay = [](QRgb* pixels, int count, const LaidInk& laid) {
+        if (laid.rest == 0)
+            std::fill_n(pixels, count, laid.part);
+        else
+            blendOver(pixels, count, laid.part, laid.rest);
+    };
+    return sweepShown(
+        marks, clips, area, [&](int y, int x, const LaidInk& laid) { lay(line(y) + x, 1, laid); },
+        [&](int y, int x, int end, const LaidInk& laid) { lay(line(y) + x, end - x, laid); });
+}
+
+std::optional<QImage> shownCoverage(
+    std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area)
+{
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const DirectTarget pixels { image.bits(), image.bytesPerLine(), -area.topLeft() };
+    if (!layShown(pixels, marks, clips, area))
+        return std::nullopt;
+    return image;
 }
 
 QImage coverageInColor(const QImage& alpha, QPoint at, const QRect& area, const QColor& color)

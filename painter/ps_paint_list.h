@@ -126,7 +126,8 @@ public:
     // alone, PSPaintMark::picture): made once when the marks are read (on
     // the threads reading a page, and kept with the reading), where
     // painting would sweep it on every render. Strokes inked as one (with
-    // one another, or with fills of their colour) are covered together when
+    // one another, or with fills of their colour) or shown by their area
+    // among marks they share pixels with are covered together when
     // painted, over the pixels painted; those wholly
     // outside `drawnArea`, where it is given, are left to be swept should
     // they ever be painted (a kept reading may serve another area).
@@ -153,7 +154,13 @@ public:
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid
-    // through the clip once. Opaque strokes one after another in one colour
+    // through the clip once. Opaque fills and strokes one after another
+    // under one clip that share pixels, of different colours or some of
+    // them fills, are shown by the area each shows (layShown in
+    // ps_paint_exact_coverage.h), where the painter paints the device's
+    // pixels anti-aliased: each pixel takes each mark's colour times the
+    // share of it where that mark is the topmost, the clip cutting their
+    // shapes where every mark under it is so shown. Opaque strokes one after another in one colour
     // under one clip are inked as one, each pixel taking the area of their
     // union where each is narrow (PSPaintMark::narrowStroke), else the
     // largest coverage any of them gives it; narrow strokes and the fills

@@ -154,9 +154,10 @@ QImage painted(const PSPaintList& list, int side, int bandRows, bool antialias, 
 TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
 {
     // Narrow strokes inked alone: a zigzag whose joins overlap, one half
-    // transparent, one under a clip alone, two under one clip with a fill
-    // (laid on the clip's layer), one reaching past the picture's bound;
-    // and a run of one colour, inked as one when painted.
+    // transparent, one under a clip alone, one reaching past the picture's
+    // bound; two of other colours crossing a fill under one clip (laid on
+    // the clip's layer by the area each shows, when painted); and a run of
+    // one colour, inked as one when painted.
     const QByteArray postScript = "0.6 setlinewidth 2 setlinejoin "
                                   "0 0 1 setrgbcolor 3 3 moveto 40 9 lineto 4 12 lineto 41 18 lineto stroke "
                                   "1 0 0 setrgbcolor 0.5 .setstrokeconstantalpha "
@@ -174,7 +175,8 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
     ASSERT_TRUE(interpreter.run(postScript)) << interpreter.failedToken().constData();
     const PSPaintList read = interpreter.takeMarks();
     // Every narrow stroke inked alone within the bound holds its picture;
-    // the strokes of the run and the one reaching far hold none.
+    // the strokes shown by their area, those of the run and the one
+    // reaching far hold none.
     int pictured = 0, swept = 0;
     for (const PSPaintMark& mark : read.marks()) {
         if (mark.narrowStroke) {
@@ -182,8 +184,8 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
             EXPECT_FALSE(mark.path.isEmpty()) << "kept for the painters that cannot lay the picture";
         }
     }
-    EXPECT_EQ(pictured, 5);
-    EXPECT_EQ(swept, 3);
+    EXPECT_EQ(pictured, 3);
+    EXPECT_EQ(swept, 5);
 
     const PSPaintList sweptWhenPainted = withoutStrokePictures(read);
     QPainterPath round;

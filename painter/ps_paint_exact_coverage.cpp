@@ -748,6 +748,24 @@ bool layShown(const DirectTarget& target, std::span<const ShownMark> marks, std:
         [&](int y, int x, int end, const LaidInk& laid) { lay(line(y) + x, end - x, laid); });
 }
 
+void layShownPicture(const DirectTarget& target, const QImage& picture, QPoint at, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (area.left() - at.x());
+        QRgb* to = target.row(y) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            // As layShown lays each pixel's ink: the part over what lay
+            // beneath times the rest.
+            const QRgb part = from[x];
+            const std::uint32_t rest = 255 - qAlpha(part);
+            if (rest == 0)
+                to[x] = part;
+            else if (part != 0)
+                blendOver(to + x, 1, part, rest);
+        }
+    }
+}
+
 std::optional<QImage> shownCoverage(
     std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area)
 {

@@ -78,6 +78,11 @@ bool layShown(const DirectTarget& target, std::span<const ShownMark> marks, std:
 std::optional<QImage> shownCoverage(
     std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area);
 
+// A picture made by shownCoverage, whose pixel (0, 0) is the device's pixel
+// `at`, laid over `area` (within the picture) straight on `target`'s
+// pixels: the values layShown gives.
+void layShownPicture(const DirectTarget& target, const QImage& picture, QPoint at, const QRect& area);
+
 // A coverage picture made by unionAlpha, whose pixel (0, 0) is the device's
 // pixel `at`, over `area` (within the picture) in `color`, premultiplied:
 // the picture unionCoverage makes of that area.

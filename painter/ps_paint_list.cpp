@@ -391,6 +391,26 @@ std::size_t marksShownByArea(const std::vector<PSPaintMark>& list, std::size_t f
     return last > first + 1 && (colours || fills) ? last : first;
 }
 
+// The marks `list[first]` to `list[last - 1]` that reach into `area`, as
+// the sweep of the area each shows takes them.
+std::vector<ShownMark> shownMarksOf(
+    const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRectF& area)
+{
+    std::vector<ShownMark> shown;
+    shown.reserve(last - first);
+    for (std::size_t k = first; k < last; ++k) {
+        const PSPaintMark& mark = list[k];
+        if (!mark.reach.intersects(area))
+            continue;
+        const QRgb color = qPremultiply(mark.color.rgba());
+        if (mark.rectangle)
+            shown.push_back({ nullptr, *mark.rectangle, color });
+        else
+            shown.push_back({ &mark.path, QRectF(), color });
+    }
+    return shown;
+}
+
 // Paints the marks `list[first]` to `list[last - 1]` over `area` (the
 // painter's pixels, on the device's by whole pixels, anti-aliased) by the
 // area each shows within `clip` and the clips it stands in, where it is
@@ -403,19 +423,16 @@ bool paintShown(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
 {
     if (area.isEmpty())
         return true;
-    std::vector<ShownMark> shown;
-    shown.reserve(last - first);
-    const QRectF wanted(area);
-    for (std::size_t k = first; k < last; ++k) {
-        const PSPaintMark& mark = list[k];
-        if (!mark.reach.intersects(wanted))
-            continue;
-        const QRgb color = qPremultiply(mark.color.rgba());
-        if (mark.rectangle)
-            shown.push_back({ nullptr, *mark.rectangle, color });
+    // A picture made when the run was read lays the pixels the sweep would.
+    if (const auto& kept = list[first].shownRun; kept && !clip && kept->marks == last - first
+        && QRect(kept->at, kept->picture.size()).contains(area)) {
+        if (direct.bits)
+            layShownPicture(direct, kept->picture, kept->at, area);
         else
-            shown.push_back({ &mark.path, QRectF(), color });
+            painterOf().drawImage(area.topLeft(), kept->picture, area.translated(-kept->at));
+        return true;
     }
+    const std::vector<ShownMark> shown = shownMarksOf(list, first, last, QRectF(area));
     std::vector<const QPainterPath*> clips;
     for (; clip; clip = clip->outer.get())
         clips.push_back(&clip->path);
@@ -426,6 +443,27 @@ bool paintShown(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
         return false;
     painterOf().drawImage(area.topLeft(), *covered);
     return true;
+}
+
+// Makes the picture of the run of marks `list[first]` to `list[last - 1]`
+// shown by the area each shows (PSPaintMark::shownRun), where they stand
+// under no clip, reach into `drawnArea` (where it is given) and reach over
+// no more pixels than a narrow stroke's picture may.
+void keepShownPicture(
+    std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const std::optional<QRectF>& drawnArea)
+{
+    if (list[first].clip)
+        return;
+    const QRectF reach = reachOf(list, first, last);
+    if (drawnArea && !reach.intersects(*drawnArea))
+        return;
+    const QRect pixels = reach.toAlignedRect();
+    if (qint64(pixels.width()) * pixels.height() > PSPaintList::kMostCoveredStrokePixels)
+        return;
+    std::optional<QImage> picture = shownCoverage(shownMarksOf(list, first, last, reach), {}, pixels);
+    if (picture)
+        list[first].shownRun = std::make_shared<const PSPaintMark::ShownRun>(
+            PSPaintMark::ShownRun { std::move(*picture), pixels.topLeft(), last - first });
 }
 
 } // namespace
@@ -439,6 +477,7 @@ void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
         // Marks shown by their area, or inked as one, are covered together
         // when painted.
         if (const std::size_t last = marksShownByArea(list, k, list.size()); last > k) {
+            keepShownPicture(list, k, last, drawnArea);
             k = last - 1;
             continue;
         }

@@ -635,6 +635,14 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             continue;
         }
         bool clipSet = false;
+        // The marks' clip, set on the painter before the first is painted.
+        const auto setClipOnce = [&] {
+            if (clip && !clipSet) {
+                painter.save();
+                applyClip(painter, clip, ownCopies);
+                clipSet = true;
+            }
+        };
         std::size_t oneByOneUntil = i;
         std::size_t unshownUntil = i;
         for (std::size_t k = i; k < end; ++k) {
@@ -647,11 +655,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                     k = shownUntil - 1;
                     continue;
                 }
-                if (clip && !clipSet) {
-                    painter.save();
-                    applyClip(painter, clip, ownCopies);
-                    clipSet = true;
-                }
+                setClipOnce();
                 const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
                 if (paintShown([&]() -> QPainter& { return painter; }, directUnlessClipped(mark), list, k, shownUntil,
                         area)) {
@@ -667,11 +671,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                     k = last - 1;
                 continue;
             }
-            if (clip && !clipSet) {
-                painter.save();
-                applyClip(painter, clip, ownCopies);
-                clipSet = true;
-            }
+            setClipOnce();
             const auto thePainter = [&]() -> QPainter& { return painter; };
             if (last > k) {
                 const QRect area = reach.toAlignedRect() & paintedArea(painter, band);

@@ -3,6 +3,7 @@
 #include "painter/ps_paint_lay_span.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -381,7 +382,7 @@ public:
             evenOdd_[o] = outline && outline->fillRule() == Qt::OddEvenFill;
         }
         colors_.assign(colors.begin(), colors.end());
-        inside_.clear();
+        insideBits_.assign((colors.size() + 63) / 64, 0);
         clips_ = int(count - colors.size());
         clipsInside_ = 0;
         return chainsOf(count, outlineOf, origin, points_, chains_, ring_);
@@ -398,7 +399,7 @@ public:
         releaseIfLarger(cuts_, kMostKeptScratchBytes);
         releaseIfLarger(across_, kMostKeptScratchBytes);
         releaseIfLarger(colors_, kMostKeptScratchBytes);
-        releaseIfLarger(inside_, kMostKeptScratchBytes);
+        releaseIfLarger(insideBits_, kMostKeptScratchBytes);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
@@ -579,11 +580,7 @@ private:
                 if (o >= colors_.size()) {
                     clipsInside_ += isIn ? 1 : -1;
                 } else {
-                    const auto at = std::lower_bound(inside_.begin(), inside_.end(), int(o));
-                    if (isIn)
-                        inside_.insert(at, int(o));
-                    else
-                        inside_.erase(at);
+                    insideBits_[o / 64] ^= std::uint64_t(1) << (o % 64);
                 }
                 const int after = shown();
                 if (after == before
@@ -618,7 +615,12 @@ private:
     // it is inside every clip; -1 where none.
     int shown() const
     {
-        return inside_.empty() || clipsInside_ < clips_ ? -1 : inside_.back();
+        if (clipsInside_ < clips_)
+            return -1;
+        for (std::size_t w = insideBits_.size(); w-- > 0;)
+            if (insideBits_[w])
+                return int(w * 64 + 63 - std::size_t(std::countl_zero(insideBits_[w])));
+        return -1;
     }
 
     // The ink outline `o` shows where it is the topmost covering (none
@@ -638,7 +640,7 @@ private:
     // The coloured outlines the walk across a piece is inside, in their
     // order (the last the topmost), and how many clips it is inside of how
     // many, where the area is in colour.
-    std::vector<int> inside_;
+    std::vector<std::uint64_t> insideBits_;
     int clipsInside_ = 0;
     int clips_ = 0;
     std::vector<double> cuts_;

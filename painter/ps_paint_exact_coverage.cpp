@@ -4,10 +4,13 @@
 #include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -38,9 +41,12 @@ struct Chain {
     int direction = 0;
 };
 
-// The chains of `outlines` relative to `origin`, each subpath closed, their
-// points added to `points`; false where an outline holds a curve.
-bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std::vector<ChainPoint>& points,
+// The chains of the `count` outlines `outlineOf(o)` gives (a path, or where
+// that is null a rectangle along the axes) relative to `origin`, each
+// subpath closed, their points added to `points`; false where an outline
+// holds a curve.
+template<typename OutlineOf>
+bool chainsOf(std::size_t count, OutlineOf&& outlineOf, QPointF origin, std::vector<ChainPoint>& points,
     std::vector<Chain>& chains, std::vector<QPointF>& ring)
 {
     const auto directionOf = [](QPointF from, QPointF to) {
@@ -99,11 +105,18 @@ bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std
         close();
         ring.clear();
     };
-    for (std::size_t o = 0; o < outlines.size(); ++o) {
-        const QPainterPath& path = *outlines[o];
+    for (std::size_t o = 0; o < count; ++o) {
+        const auto [outline, rectangle] = outlineOf(o);
         ring.clear();
-        const int count = path.elementCount();
-        for (int i = 0; i < count; ++i) {
+        if (!outline) {
+            const QRectF r = rectangle.translated(-origin);
+            ring.assign({ r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft() });
+            addRing(int(o));
+            continue;
+        }
+        const QPainterPath& path = *outline;
+        const int elements = path.elementCount();
+        for (int i = 0; i < elements; ++i) {
             const QPainterPath::Element e = path.elementAt(i);
             const QPointF point = QPointF(e.x, e.y) - origin;
             if (e.type == QPainterPath::MoveToElement) {
@@ -122,17 +135,78 @@ bool chainsOf(std::span<const QPainterPath* const> outlines, QPointF origin, std
     return true;
 }
 
+// Colours' shares of a pixel: the sum of each colour's premultiplied
+// channels (0 to 255) times the area it shows, and the sum of the areas.
+struct Ink {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double area = 0;
+
+    Ink operator*(double k) const { return { red * k, green * k, blue * k, area * k }; }
+    Ink operator-(const Ink& other) const
+    {
+        return { red - other.red, green - other.green, blue - other.blue, area - other.area };
+    }
+    Ink& operator+=(const Ink& other)
+    {
+        red += other.red;
+        green += other.green;
+        blue += other.blue;
+        area += other.area;
+        return *this;
+    }
+};
+
+// An opaque colour's ink over a whole pixel.
+Ink inkOf(QRgb opaque)
+{
+    return { double(qRed(opaque)), double(qGreen(opaque)), double(qBlue(opaque)), 1 };
+}
+
+// What a pixel's ink lays over what lay beneath: `part`, premultiplied,
+// plus what lay beneath times `rest` / 255.
+struct LaidInk {
+    QRgb part = 0;
+    std::uint32_t rest = 255;
+};
+
+// A pixel's coverage in 255ths.
+int laidOf(double coverage)
+{
+    return coverage <= 0 ? 0 : coverage >= 1 ? 255 : int(coverage * 255 + 0.5);
+}
+
+LaidInk laidOf(const Ink& ink)
+{
+    const int alpha = laidOf(ink.area);
+    const auto channel = [&](double value) { return std::clamp(int(value + 0.5), 0, alpha); };
+    return { qRgba(channel(ink.red), channel(ink.green), channel(ink.blue), alpha), std::uint32_t(255 - alpha) };
+}
+
+bool laysNothing(int alpha)
+{
+    return alpha == 0;
+}
+
+bool laysNothing(const LaidInk& laid)
+{
+    return laid.part == 0 && laid.rest == 255;
+}
+
 // One row's area cells: a cell takes what an edge adds to the pixels from
 // it on, so that the sum of the cells up to a pixel is the pixel's
 // coverage (the classic cell and cover accumulation, with the cover carried
-// by the sum).
+// by the sum). `Value` is the area alone (double), or the area in colour
+// (Ink) where marks of several colours share the row.
+template<typename Value>
 class RowCells {
 public:
     // Makes the cells ready for rows `width` pixels wide.
     void reset(int width)
     {
         width_ = width;
-        cells_.assign(std::size_t(width) + 2, 0.0);
+        cells_.assign(std::size_t(width) + 2, Value {});
         isTouched_.assign(std::size_t(width) + 2, 0);
         touched_.clear();
     }
@@ -140,7 +214,7 @@ public:
     // Adds `height` times the share of each pixel right of the segment
     // from x0 to x1, lying across a strip `height` high (negative: takes
     // it away). Parts of the segment past the row's ends count at its ends.
-    void add(double x0, double x1, double height)
+    void add(double x0, double x1, const Value& height)
     {
         const double w = width_;
         if (x0 >= 0 && x1 >= 0 && x0 <= w && x1 <= w) {
@@ -172,46 +246,42 @@ public:
         moldra::releaseIfLarge(touched_);
     }
 
-    // Calls `pixel(x, alpha)` for each pixel of a cell and `run(x, end,
-    // alpha)` for the pixels between cells, covered alike, where the row
-    // covers them, the alpha the area covered in 255ths; the cells are
-    // then clear for the next row.
+    // Calls `pixel(x, laid)` for each pixel of a cell and `run(x, end,
+    // laid)` for the pixels between cells, covered alike, where the row
+    // covers them, `laid` what the row lays there (laidOf: the area
+    // covered in 255ths, or the ink laid over what lay beneath); the cells
+    // are then clear for the next row.
     template<typename Pixel, typename Run>
     void take(Pixel&& pixel, Run&& run)
     {
         std::sort(touched_.begin(), touched_.end());
-        double sum = 0;
+        Value sum {};
         int after = 0;
         for (const int x : touched_) {
             if (x >= width_)
                 break;
             if (x > after) {
-                if (const int alpha = alphaOf(sum))
-                    run(after, x, alpha);
+                if (const auto laid = laidOf(sum); !laysNothing(laid))
+                    run(after, x, laid);
             }
             sum += cells_[std::size_t(x)];
-            if (const int alpha = alphaOf(sum))
-                pixel(x, alpha);
+            if (const auto laid = laidOf(sum); !laysNothing(laid))
+                pixel(x, laid);
             after = x + 1;
         }
         if (after < width_) {
-            if (const int alpha = alphaOf(sum))
-                run(after, width_, alpha);
+            if (const auto laid = laidOf(sum); !laysNothing(laid))
+                run(after, width_, laid);
         }
         for (const int x : touched_) {
-            cells_[std::size_t(x)] = 0;
+            cells_[std::size_t(x)] = Value {};
             isTouched_[std::size_t(x)] = 0;
         }
         touched_.clear();
     }
 
 private:
-    static int alphaOf(double coverage)
-    {
-        return coverage <= 0 ? 0 : coverage >= 1 ? 255 : int(coverage * 255 + 0.5);
-    }
-
-    void addAt(int x, double value)
+    void addAt(int x, const Value& value)
     {
         cells_[std::size_t(x)] += value;
         if (!isTouched_[std::size_t(x)]) {
@@ -221,7 +291,7 @@ private:
     }
 
     // The segment lies within the row's ends (0 to width).
-    void addWithin(double x0, double x1, double height)
+    void addWithin(double x0, double x1, const Value& height)
     {
         if (x0 > x1)
             std::swap(x0, x1);
@@ -258,7 +328,7 @@ private:
     }
 
     int width_ = 0;
-    std::vector<double> cells_;
+    std::vector<Value> cells_;
     std::vector<char> isTouched_;
     std::vector<int> touched_;
 };
@@ -273,22 +343,37 @@ struct Crossing {
 };
 
 // Walks the strips of rows the chains cross, adding to the row's cells the
-// chains where the union begins (the first outline entered) and ends (the
-// last left).
+// chains where what shows changes. With the area alone (`Value` double),
+// where the union begins (the first outline entered) and ends (the last
+// left). With the area in colour (Ink), where the topmost outline covering
+// changes to one of another colour (the later outline lies on top): the
+// ink of the one shown from there on less the ink of the one shown before;
+// outlines past the coloured ones are clips, and an outline shows only
+// within all of them.
+template<typename Value>
 class UnionSweep {
 public:
-    // Makes the sweep ready for `outlines` over rows `width` pixels wide,
-    // with their chains; false where an outline holds a curve.
-    bool reset(std::span<const QPainterPath* const> outlines, QPointF origin, int width)
+    // Makes the sweep ready for the `count` outlines `outlineOf(o)` gives
+    // (chainsOf), with `colors` the opaque colours of the first of them
+    // where the area is in colour (the others clips), over rows `width`
+    // pixels wide, with their chains; false where an outline holds a curve.
+    template<typename OutlineOf>
+    bool reset(std::size_t count, OutlineOf&& outlineOf, std::span<const QRgb> colors, QPointF origin, int width)
     {
         points_.clear();
         chains_.clear();
         cells_.reset(width);
-        winding_.assign(outlines.size(), 0);
-        evenOdd_.resize(outlines.size());
-        for (std::size_t o = 0; o < outlines.size(); ++o)
-            evenOdd_[o] = outlines[o]->fillRule() == Qt::OddEvenFill;
-        return chainsOf(outlines, origin, points_, chains_, ring_);
+        winding_.assign(count, 0);
+        evenOdd_.resize(count);
+        for (std::size_t o = 0; o < count; ++o) {
+            const QPainterPath* outline = outlineOf(o).first;
+            evenOdd_[o] = outline && outline->fillRule() == Qt::OddEvenFill;
+        }
+        colors_.assign(colors.begin(), colors.end());
+        insideBits_.assign((colors.size() + 63) / 64, 0);
+        clips_ = int(count - colors.size());
+        clipsInside_ = 0;
+        return chainsOf(count, outlineOf, origin, points_, chains_, ring_);
     }
 
     void releaseIfLarge()
@@ -301,6 +386,8 @@ public:
         moldra::releaseIfLarge(evenOdd_);
         moldra::releaseIfLarge(cuts_);
         moldra::releaseIfLarge(across_);
+        moldra::releaseIfLarge(colors_);
+        moldra::releaseIfLarge(insideBits_);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
@@ -474,28 +561,76 @@ private:
             const bool isIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
             if (wasIn == isIn)
                 continue;
-            const int before = inside;
-            inside += isIn ? 1 : -1;
-            // Only where the union begins or ends, each of the chain's edges
-            // over its part of the piece.
-            if (before != 0 && inside != 0)
-                continue;
-            const double sign = inside ? 1 : -1;
-            seek(chain, ya);
-            for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
-                const ChainPoint& p = points_[i];
-                const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
-                cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, (to - from) * sign);
+            if constexpr (std::is_same_v<Value, Ink>) {
+                // Only where the topmost outline covering changes, to one
+                // of another colour.
+                const int before = shown();
+                if (o >= colors_.size()) {
+                    clipsInside_ += isIn ? 1 : -1;
+                } else {
+                    insideBits_[o / 64] ^= std::uint64_t(1) << (o % 64);
+                }
+                const int after = shown();
+                if (after == before
+                    || (after >= 0 && before >= 0 && colors_[std::size_t(after)] == colors_[std::size_t(before)]))
+                    continue;
+                addEdges(chain, ya, yb, inkShownBy(after) - inkShownBy(before));
+            } else {
+                const int before = inside;
+                inside += isIn ? 1 : -1;
+                // Only where the union begins or ends, each of the chain's
+                // edges over its part of the piece.
+                if (before != 0 && inside != 0)
+                    continue;
+                addEdges(chain, ya, yb, inside ? 1.0 : -1.0);
             }
         }
+    }
+
+    // Adds to the row's cells `change` right of each of `chain`'s edges
+    // over its part of [ya, yb].
+    void addEdges(Chain& chain, double ya, double yb, const Value& change)
+    {
+        seek(chain, ya);
+        for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
+            const ChainPoint& p = points_[i];
+            const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
+            cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, change * (to - from));
+        }
+    }
+
+    // The outline shown where the walk is: the topmost it is inside, where
+    // it is inside every clip; -1 where none.
+    int shown() const
+    {
+        if (clipsInside_ < clips_)
+            return -1;
+        for (std::size_t w = insideBits_.size(); w-- > 0;)
+            if (insideBits_[w])
+                return int(w * 64 + 63 - std::size_t(std::countl_zero(insideBits_[w])));
+        return -1;
+    }
+
+    // The ink outline `o` shows where it is the topmost covering (none
+    // where `o` is -1, no outline).
+    Ink inkShownBy(int o) const
+    {
+        return o < 0 ? Ink {} : inkOf(colors_[std::size_t(o)]);
     }
 
     std::vector<ChainPoint> points_;
     std::vector<Chain> chains_;
     std::vector<QPointF> ring_;
-    RowCells cells_;
+    RowCells<Value> cells_;
     std::vector<int> winding_;
     std::vector<char> evenOdd_;
+    std::vector<QRgb> colors_;
+    // The coloured outlines the walk across a piece is inside, in their
+    // order (the last the topmost), and how many clips it is inside of how
+    // many, where the area is in colour.
+    std::vector<std::uint64_t> insideBits_;
+    int clipsInside_ = 0;
+    int clips_ = 0;
     std::vector<double> cuts_;
     std::vector<Crossing> across_;
 };
@@ -512,14 +647,45 @@ bool sweepUnion(std::span<const QPainterPath* const> outlines, const QRect& area
     // covers each of its narrow strokes on its own, thousands a page. What
     // a large outline grew it to is given back after it, so that a thread
     // keeps little between readings.
-    thread_local UnionSweep sweep;
-    const bool linesAlone = sweep.reset(outlines, area.topLeft(), area.width());
+    thread_local UnionSweep<double> sweep;
+    const auto outlineOf = [&](std::size_t o) { return std::pair { outlines[o], QRectF() }; };
+    const bool linesAlone = sweep.reset(outlines.size(), outlineOf, {}, area.topLeft(), area.width());
     if (linesAlone) {
-        sweep.sweep(area.height(), [&](int y, RowCells& cells) {
+        sweep.sweep(area.height(), [&](int y, RowCells<double>& cells) {
             cells.take([&](int x, int alpha) { pixel(y, x, alpha); }, [&](int x, int end, int alpha) { run(y, x, end, alpha); });
         });
     }
     sweep.releaseIfLarge();
+    return linesAlone;
+}
+
+// Sweeps `marks` over `area` by the area each shows, calling `pixel(y, x,
+// laid)` and `run(y, x, end, laid)` in the area's pixels; false, calling
+// nothing, where an outline holds a curve.
+template<typename Pixel, typename Run>
+bool sweepShown(std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area,
+    Pixel&& pixel, Run&& run)
+{
+    if (area.isEmpty())
+        return true;
+    thread_local UnionSweep<Ink> sweep;
+    thread_local std::vector<QRgb> colors;
+    colors.clear();
+    for (const ShownMark& mark : marks)
+        colors.push_back(mark.color);
+    const auto outlineOf = [&](std::size_t o) {
+        return o < marks.size() ? std::pair { marks[o].outline, marks[o].rectangle }
+                                : std::pair { clips[o - marks.size()], QRectF() };
+    };
+    const bool linesAlone = sweep.reset(marks.size() + clips.size(), outlineOf, colors, area.topLeft(), area.width());
+    if (linesAlone) {
+        sweep.sweep(area.height(), [&](int y, RowCells<Ink>& cells) {
+            cells.take([&](int x, const LaidInk& laid) { pixel(y, x, laid); },
+                [&](int x, int end, const LaidInk& laid) { run(y, x, end, laid); });
+        });
+    }
+    sweep.releaseIfLarge();
+    releaseIfLarge(colors);
     return linesAlone;
 }
 
@@ -555,6 +721,50 @@ bool layUnion(
     return sweepUnion(
         outlines, area, [&](int y, int x, int alpha) { laySpan(line(y) + x, 1, opaque, std::uint32_t(alpha)); },
         [&](int y, int x, int end, int alpha) { laySpan(line(y) + x, end - x, opaque, std::uint32_t(alpha)); });
+}
+
+bool layShown(const DirectTarget& target, std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips,
+    const QRect& area)
+{
+    const auto line = [&](int y) { return target.row(area.top() + y) + area.left(); };
+    const auto lay = [](QRgb* pixels, int count, const LaidInk& laid) {
+        if (laid.rest == 0)
+            std::fill_n(pixels, count, laid.part);
+        else
+            blendOver(pixels, count, laid.part, laid.rest);
+    };
+    return sweepShown(
+        marks, clips, area, [&](int y, int x, const LaidInk& laid) { lay(line(y) + x, 1, laid); },
+        [&](int y, int x, int end, const LaidInk& laid) { lay(line(y) + x, end - x, laid); });
+}
+
+void layShownPicture(const DirectTarget& target, const QImage& picture, QPoint at, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - at.y())) + (area.left() - at.x());
+        QRgb* to = target.row(y) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            // As layShown lays each pixel's ink: the part over what lay
+            // beneath times the rest.
+            const QRgb part = from[x];
+            const std::uint32_t rest = 255 - qAlpha(part);
+            if (rest == 0)
+                to[x] = part;
+            else if (part != 0)
+                blendOver(to + x, 1, part, rest);
+        }
+    }
+}
+
+std::optional<QImage> shownCoverage(
+    std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area)
+{
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const DirectTarget pixels { image.bits(), image.bytesPerLine(), -area.topLeft() };
+    if (!layShown(pixels, marks, clips, area))
+        return std::nullopt;
+    return image;
 }
 
 QImage coverageInColor(const QImage& alpha, QPoint at, const QRect& area, const QColor& color)

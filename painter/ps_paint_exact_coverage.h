@@ -7,7 +7,10 @@
 // joined into chains that run one way down, each pixel row is cut into
 // strips where chains end or cross, the chains of each strip are walked
 // left to right keeping each outline's winding, and only those where the
-// union begins or ends add their edges' area to the row's cells.
+// union begins or ends add their edges' area to the row's cells. The same
+// walk shows marks of several colours laid one over another by the area
+// each shows (layShown): there the chains where the topmost outline
+// covering changes add the change of colour times their edges' area.
 #pragma once
 
 #include "painter/ps_paint_direct_target.h"
@@ -16,6 +19,8 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
+#include <QRectF>
+#include <QRgb>
 
 #include <optional>
 #include <span>
@@ -41,6 +46,42 @@ std::optional<QImage> unionAlpha(std::span<const QPainterPath* const> outlines, 
 // false, laying nothing, where an outline holds a curve.
 bool layUnion(
     const DirectTarget& target, std::span<const QPainterPath* const> outlines, const QRect& area, const QColor& color);
+
+// A mark among several of different colours that share pixels: an outline
+// (lines alone, filled by its fill rule), or where that is null a
+// rectangle along the axes, in an opaque colour.
+struct ShownMark {
+    const QPainterPath* outline = nullptr;
+    QRectF rectangle;
+    QRgb color = 0;
+};
+
+// `marks`, each over those before it, laid straight on `target`'s pixels
+// of `area` by the area each shows within all of `clips` (outlines of lines
+// alone, each by its fill rule): each pixel takes the sum of each mark's
+// colour times the share of the pixel where it is the topmost mark
+// covering, within the clips, and what lay beneath times the rest. The
+// geometry of marks laid one over another, where laying each over the
+// pixels by its coverage would dim the one beneath in the pixels along the
+// later one's edge (strips side by side, a fill's lines finer than the
+// pixels), or let it show through where the later one hides it. Marks of
+// one colour are covered as their union (fills abutting leave no seam).
+// The clips cut the marks' shapes, not their coverage: where a mark's edge
+// and a clip's cross one pixel, the pixel takes the area of their
+// intersection, not the product of their coverages. False, laying nothing,
+// where an outline or a clip holds a curve.
+bool layShown(const DirectTarget& target, std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips,
+    const QRect& area);
+
+// The same as a picture of `area` (premultiplied) to be laid over what
+// lies beneath; nothing where an outline holds a curve.
+std::optional<QImage> shownCoverage(
+    std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, const QRect& area);
+
+// A picture made by shownCoverage, whose pixel (0, 0) is the device's pixel
+// `at`, laid over `area` (within the picture) straight on `target`'s
+// pixels: the values layShown gives.
+void layShownPicture(const DirectTarget& target, const QImage& picture, QPoint at, const QRect& area);
 
 // A coverage picture made by unionAlpha, whose pixel (0, 0) is the device's
 // pixel `at`, over `area` (within the picture) in `color`, premultiplied:

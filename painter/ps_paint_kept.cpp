@@ -44,8 +44,8 @@ std::size_t keptBytesOf(const QPainterPath& path)
     return std::size_t(path.elementCount()) * sizeof(QPainterPath::Element);
 }
 
-// About what a list holds: its marks, their paths and pictures, and each
-// clip once where it starts.
+// About what a list holds: its marks, their paths and pictures (a run's
+// shown picture among them), and each clip once where it starts.
 std::size_t keptBytesOf(const PSPaintList& list)
 {
     std::size_t bytes = sizeof(PSPaintList);
@@ -54,6 +54,8 @@ std::size_t keptBytesOf(const PSPaintList& list)
         bytes += sizeof(PSPaintMark) + keptBytesOf(mark.path);
         if (mark.picture)
             bytes += std::size_t(mark.picture->sizeInBytes());
+        if (mark.shownRun)
+            bytes += sizeof(PSPaintMark::ShownRun) + std::size_t(mark.shownRun->picture.sizeInBytes());
         if (mark.clip && mark.clip.get() != lastClip) {
             lastClip = mark.clip.get();
             bytes += sizeof(PSPaintClip) + keptBytesOf(lastClip->path);

@@ -338,6 +338,134 @@ bool paintInkedAsOne(PainterOf&& painterOf, const DirectTarget& direct, const st
     return true;
 }
 
+// Whether a mark may be shown by the area it shows among the marks it
+// shares pixels with: an opaque fill, rectangle or stroke (not a glyph's
+// picture, which keeps its own coverage, nor a mark seen through).
+bool showsItsArea(const PSPaintMark& mark)
+{
+    return mark.color.alpha() == 255 && (!mark.picture || mark.stroke);
+}
+
+// The pixels a fill's or stroke's shape reaches into: its reach less the
+// pixel round its box that reach adds.
+QRect pixelsReachedBy(const PSPaintMark& mark)
+{
+    return mark.reach.adjusted(1, 1, -1, -1).toAlignedRect();
+}
+
+// How many marks back a mark is looked for that shares a pixel with the
+// next: marks that are laid one over another (a bevel's strips, a fill's
+// lines, a stroke over its fill) mostly share pixels with the mark just
+// before, and the search stays short where none does.
+constexpr std::size_t kMarksLookedBack = 16;
+
+// The end of the marks from `list[first]` on, within `end`, shown by the
+// area each shows (layShown): `first` where they are not. Opaque marks one
+// after another under one clip each sharing a pixel with one before it,
+// where some are of different colours, or some fill (fills of one colour
+// abut, and laid one over another leave a seam). Laid one over another by
+// its coverage, each mark would dim the ones beneath in the pixels along
+// its edge, where the geometry leaves them the share they show. Strokes
+// of one colour alone are left to be inked as one (marksInkedAsOne).
+std::size_t marksShownByArea(const std::vector<PSPaintMark>& list, std::size_t first, std::size_t end)
+{
+    const PSPaintMark& head = list[first];
+    if (!showsItsArea(head))
+        return first;
+    bool colours = false;
+    bool fills = !head.stroke;
+    std::size_t last = first + 1;
+    for (; last < end; ++last) {
+        const PSPaintMark& mark = list[last];
+        if (!showsItsArea(mark) || mark.clip != head.clip)
+            break;
+        const QRect pixels = pixelsReachedBy(mark);
+        bool shares = false;
+        for (std::size_t k = last; k > first && last - k < kMarksLookedBack && !shares;)
+            shares = pixelsReachedBy(list[--k]).intersects(pixels);
+        if (!shares)
+            break;
+        colours = colours || mark.color != head.color;
+        fills = fills || !mark.stroke;
+    }
+    return last > first + 1 && (colours || fills) ? last : first;
+}
+
+// The marks `list[first]` to `list[last - 1]` that reach into `area`, as
+// the sweep of the area each shows takes them.
+std::vector<ShownMark> shownMarksOf(
+    const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRectF& area)
+{
+    std::vector<ShownMark> shown;
+    shown.reserve(last - first);
+    for (std::size_t k = first; k < last; ++k) {
+        const PSPaintMark& mark = list[k];
+        if (!mark.reach.intersects(area))
+            continue;
+        const QRgb color = qPremultiply(mark.color.rgba());
+        if (mark.rectangle)
+            shown.push_back({ nullptr, *mark.rectangle, color });
+        else
+            shown.push_back({ &mark.path, QRectF(), color });
+    }
+    return shown;
+}
+
+// Paints the marks `list[first]` to `list[last - 1]` over `area` (the
+// painter's pixels, on the device's by whole pixels, anti-aliased) by the
+// area each shows within `clip` and the clips it stands in, where it is
+// given (layShown): straight on `direct`'s pixels where it is given, else
+// through the painter `painterOf` gives. False, painting nothing, where an
+// outline holds a curve.
+template<typename PainterOf>
+bool paintShown(PainterOf&& painterOf, const DirectTarget& direct, const std::vector<PSPaintMark>& list,
+    std::size_t first, std::size_t last, const QRect& area, const PSPaintClip* clip = nullptr)
+{
+    if (area.isEmpty())
+        return true;
+    // A picture made when the run was read lays the pixels the sweep would.
+    if (const auto& kept = list[first].shownRun; kept && !clip && kept->marks == last - first
+        && QRect(kept->at, kept->picture.size()).contains(area)) {
+        if (direct.bits)
+            layShownPicture(direct, kept->picture, kept->at, area);
+        else
+            painterOf().drawImage(area.topLeft(), kept->picture, area.translated(-kept->at));
+        return true;
+    }
+    const std::vector<ShownMark> shown = shownMarksOf(list, first, last, QRectF(area));
+    std::vector<const QPainterPath*> clips;
+    for (; clip; clip = clip->outer.get())
+        clips.push_back(&clip->path);
+    if (direct.bits)
+        return layShown(direct, shown, clips, area);
+    std::optional<QImage> covered = shownCoverage(shown, clips, area);
+    if (!covered)
+        return false;
+    painterOf().drawImage(area.topLeft(), *covered);
+    return true;
+}
+
+// Makes the picture of the run of marks `list[first]` to `list[last - 1]`
+// shown by the area each shows (PSPaintMark::shownRun), where they stand
+// under no clip, reach into `drawnArea` (where it is given) and reach over
+// no more pixels than a narrow stroke's picture may.
+void keepShownPicture(
+    std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const std::optional<QRectF>& drawnArea)
+{
+    if (list[first].clip)
+        return;
+    const QRectF reach = reachOf(list, first, last);
+    if (drawnArea && !reach.intersects(*drawnArea))
+        return;
+    const QRect pixels = reach.toAlignedRect();
+    if (qint64(pixels.width()) * pixels.height() > PSPaintList::kMostCoveredStrokePixels)
+        return;
+    std::optional<QImage> picture = shownCoverage(shownMarksOf(list, first, last, reach), {}, pixels);
+    if (picture)
+        list[first].shownRun = std::make_shared<const PSPaintMark::ShownRun>(
+            PSPaintMark::ShownRun { std::move(*picture), pixels.topLeft(), last - first });
+}
+
 } // namespace
 
 void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
@@ -346,6 +474,13 @@ void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
         return;
     std::vector<PSPaintMark>& list = own();
     for (std::size_t k = 0; k < list.size(); ++k) {
+        // Marks shown by their area, or inked as one, are covered together
+        // when painted.
+        if (const std::size_t last = marksShownByArea(list, k, list.size()); last > k) {
+            keepShownPicture(list, k, last, drawnArea);
+            k = last - 1;
+            continue;
+        }
         if (const std::size_t last = marksInkedAsOne(list, k, list.size()); last > k) {
             k = last - 1;
             continue;
@@ -375,9 +510,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
     // rectangle under no clip of its own then keeps every pixel of its
     // area, and may be laid on the painter's image itself.
     std::optional<bool> rectangularClip;
-    const auto unclipped = [&](const PSPaintMark& mark) {
-        if (mark.clip)
-            return false;
+    const auto callerClipsARectangle = [&] {
         if (!rectangularClip) {
             const QRegion region = painter.hasClipping() ? painter.clipRegion() : QRegion();
             rectangularClip = !painter.hasClipping()
@@ -385,6 +518,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
         }
         return *rectangularClip;
     };
+    const auto unclipped = [&](const PSPaintMark& mark) { return !mark.clip && callerClipsARectangle(); };
     // Strokes are covered as the union of their outlines where the painter
     // paints on the device's pixels anti-aliased, laid straight on its
     // image where nothing clips them but a rectangle.
@@ -401,18 +535,37 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
         std::size_t end = i;
         while (end < list.size() && list[end].clip.get() == clip)
             ++end;
-        // Several marks under one clip are painted on a layer of their own,
-        // laid through the clip once: a pixel along the clip's edge takes
-        // its coverage once, however many marks overlap there (a stepped
-        // fill lays dozens), as the one rule has it.
-        if (clip && end - i > 1 && translatesByWholePixels(painter)) {
+        // The pixels the marks under the clip may colour.
+        const auto clippedArea = [&] {
             QRectF reach;
             for (std::size_t k = i; k < end; ++k) {
                 if (band.isEmpty() || list[k].reach.intersects(wanted))
                     reach |= list[k].reach;
             }
-            const QRect area = reach.toAlignedRect() & paintedArea(painter, band)
+            return reach.toAlignedRect() & paintedArea(painter, band)
                 & clip->box.toAlignedRect().adjusted(-1, -1, 1, 1);
+        };
+        // Marks under a clip all shown by the area each shows (or one
+        // alone, but a narrow stroke, which keeps the coverage it is given
+        // when read, or is swept as that is): the clip cuts their shapes in
+        // the same sweep, each pixel along its edge taking the area of the
+        // marks' shapes within the clip (a stepped fill's steps reaching the
+        // clip's edge within a pixel leave it part of the pixel, not their
+        // coverage times the clip's), and one step or fifty paint the same
+        // pixels inside the clip.
+        if (clip && exact && unitesStrokes
+            && (end - i == 1 ? showsItsArea(list[i]) && !list[i].narrowStroke : marksShownByArea(list, i, end) == end)
+            && paintShown([&]() -> QPainter& { return painter; },
+                callerClipsARectangle() ? directTarget(painter) : DirectTarget {}, list, i, end, clippedArea(), clip)) {
+            i = end;
+            continue;
+        }
+        // Otherwise several marks under one clip are painted on a layer of
+        // their own, laid through the clip once: a pixel along the clip's
+        // edge takes its coverage once, however many marks overlap there
+        // (a stepped fill lays dozens).
+        if (clip && end - i > 1 && translatesByWholePixels(painter)) {
+            const QRect area = clippedArea();
             if (!area.isEmpty()) {
                 const bool antialias = painter.testRenderHint(QPainter::Antialiasing);
                 QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -433,9 +586,21 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 };
                 const QRectF layerArea(area);
                 // The marks before it are painted one by one (a run that
-                // could not be inked as one).
+                // could not be inked as one), or without regard to the
+                // area each shows (a run holding curves).
                 std::size_t oneByOneUntil = i;
+                std::size_t unshownUntil = i;
                 for (std::size_t k = i; k < end; ++k) {
+                    const std::size_t shownUntil
+                        = unitesStrokes && antialias && k >= unshownUntil ? marksShownByArea(list, k, end) : k;
+                    if (shownUntil > k) {
+                        const QRect run = reachOf(list, k, shownUntil).toAlignedRect() & area;
+                        if (paintShown(layerPainter, layerPixels, list, k, shownUntil, run)) {
+                            k = shownUntil - 1;
+                            continue;
+                        }
+                        unshownUntil = shownUntil;
+                    }
                     const std::size_t last = unitesStrokes && k >= oneByOneUntil ? marksInkedAsOne(list, k, end) : k;
                     if (last > k) {
                         const QRect run = reachOf(list, k, last).toAlignedRect() & area;
@@ -470,9 +635,35 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
             continue;
         }
         bool clipSet = false;
+        // The marks' clip, set on the painter before the first is painted.
+        const auto setClipOnce = [&] {
+            if (clip && !clipSet) {
+                painter.save();
+                applyClip(painter, clip, ownCopies);
+                clipSet = true;
+            }
+        };
         std::size_t oneByOneUntil = i;
+        std::size_t unshownUntil = i;
         for (std::size_t k = i; k < end; ++k) {
             const PSPaintMark& mark = list[k];
+            const std::size_t shownUntil
+                = unitesStrokes && exact && k >= unshownUntil ? marksShownByArea(list, k, end) : k;
+            if (shownUntil > k) {
+                const QRectF reach = reachOf(list, k, shownUntil);
+                if (!band.isEmpty() && !reach.intersects(wanted)) {
+                    k = shownUntil - 1;
+                    continue;
+                }
+                setClipOnce();
+                const QRect area = reach.toAlignedRect() & paintedArea(painter, band);
+                if (paintShown([&]() -> QPainter& { return painter; }, directUnlessClipped(mark), list, k, shownUntil,
+                        area)) {
+                    k = shownUntil - 1;
+                    continue;
+                }
+                unshownUntil = shownUntil;
+            }
             const std::size_t last = unitesStrokes && k >= oneByOneUntil ? marksInkedAsOne(list, k, end) : k;
             const QRectF reach = last > k ? reachOf(list, k, last) : mark.reach;
             if (!band.isEmpty() && !reach.intersects(wanted)) {
@@ -480,11 +671,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                     k = last - 1;
                 continue;
             }
-            if (clip && !clipSet) {
-                painter.save();
-                applyClip(painter, clip, ownCopies);
-                clipSet = true;
-            }
+            setClipOnce();
             const auto thePainter = [&]() -> QPainter& { return painter; };
             if (last > k) {
                 const QRect area = reach.toAlignedRect() & paintedArea(painter, band);

@@ -52,7 +52,7 @@ struct PSPaintMark {
     PSPaintMark(PSPaintMark&& other) noexcept
         : color(other.color), picture(std::move(other.picture)), pictureAt(other.pictureAt),
           clip(std::move(other.clip)), reach(other.reach), rectangle(other.rectangle), stroke(other.stroke),
-          narrowStroke(other.narrowStroke)
+          narrowStroke(other.narrowStroke), shownRun(std::move(other.shownRun))
     {
         path.swap(other.path);
     }
@@ -91,6 +91,16 @@ struct PSPaintMark {
     // but for the pixel at each inner corner, where QPainter's sum of the
     // parts' areas errs by less than that pixel.
     bool narrowStroke = false;
+    // Set on the first of a run of marks shown by the area each shows
+    // (PSPaintList::paint) whose picture was made when its reading was
+    // (PSPaintList::coverNarrowStrokes): what the run lays over what lies
+    // beneath, premultiplied, over the run's reach.
+    struct ShownRun {
+        QImage picture;
+        QPoint at;
+        std::size_t marks = 0; // the marks of the run, this one first
+    };
+    std::shared_ptr<const ShownRun> shownRun;
 
     // The shape the mark fills or strokes: `path`, or the rectangle's path
     // where the mark is a rectangle (a path of its own, made for the call).
@@ -125,11 +135,15 @@ public:
     // the union of its outline on a picture of its reach (its coverage
     // alone, PSPaintMark::picture): made once when the marks are read (on
     // the threads reading a page, and kept with the reading), where
-    // painting would sweep it on every render. Strokes inked as one (with
-    // one another, or with fills of their colour) are covered together when
-    // painted, over the pixels painted; those wholly
-    // outside `drawnArea`, where it is given, are left to be swept should
-    // they ever be painted (a kept reading may serve another area).
+    // painting would sweep it on every render. Marks shown by the area
+    // each shows among marks they share pixels with, under no clip, are
+    // covered the same way, together: their picture (PSPaintMark::shownRun)
+    // is made once and laid on every render. Strokes inked as one (with one
+    // another, or with fills of their colour), and runs under a clip (whose
+    // outlines the sweep walks with the marks'), are covered together when
+    // painted, over the pixels painted; those wholly outside `drawnArea`,
+    // where it is given, are left to be swept should they ever be painted
+    // (a kept reading may serve another area).
     void coverNarrowStrokes(const std::optional<QRectF>& drawnArea = std::nullopt);
     // A picture is the stroke's whole reach, laid pixel by pixel: a long
     // line's reach grows as the square of its length where its outline,
@@ -153,7 +167,13 @@ public:
 
     // Paints every mark that meets `band` (device pixels; an empty band:
     // every mark) in order; several marks under one clip on a layer laid
-    // through the clip once. Opaque strokes one after another in one colour
+    // through the clip once. Opaque fills and strokes one after another
+    // under one clip that share pixels, of different colours or some of
+    // them fills, are shown by the area each shows (layShown in
+    // ps_paint_exact_coverage.h), where the painter paints the device's
+    // pixels anti-aliased: each pixel takes each mark's colour times the
+    // share of it where that mark is the topmost, the clip cutting their
+    // shapes where every mark under it is so shown. Opaque strokes one after another in one colour
     // under one clip are inked as one, each pixel taking the area of their
     // union where each is narrow (PSPaintMark::narrowStroke), else the
     // largest coverage any of them gives it; narrow strokes and the fills

@@ -101,22 +101,6 @@ QRect windowAt(QPointF at, float zoom)
 const std::set<std::string>& faultsOfTodaysPainter()
 {
     static const std::set<std::string> faults {
-        // Neon strokes its path several times in several colours, wide and
-        // dark to narrow and light. Those under a pixel are all drawn a
-        // pixel wide, one outline: the last hides the others, which are
-        // left out. Those a little over a pixel are other outlines whose
-        // edges run a fraction of a pixel from the top one's: each is a
-        // mark of its own, and the top one's partial coverage of a pixel
-        // along its edge is laid over theirs, so their colour shows through
-        // where the geometry shows the top colour and a sliver of theirs.
-        "effect curve, neon at 25",
-        "effect curve, neon at 50",
-        "effect line, neon at 25",
-        "effect line, neon at 50",
-        "effect oval, neon at 25",
-        "effect oval, neon and shadow at 50",
-        "effect oval, neon at 50",
-        "effect round box, neon at 50",
         // A brush stroke's pieces are inked as one. Their union is covered
         // exactly where every piece is under two pixels wide; this brush's
         // widest pieces are wider, and each pixel takes the largest
@@ -124,42 +108,6 @@ const std::set<std::string>& faultsOfTodaysPainter()
         // some 6 % less than their union, where one piece's edge hands over
         // to the next's within a pixel.
         "brush at 25",
-        // Five words turned about one point, each filled in a colour of its
-        // own and outlined in one blue under a pixel wide. Near the point
-        // one pixel lies wholly under the union of the five outlines (the
-        // geometry's flat blue), each covering 10 to 90 % of it, and two
-        // fills cover 12 and 30 % of it under the later outlines. Each
-        // outline is a mark of its own between fills of other colours,
-        // laid over what lies under it by its coverage, so the pixel is
-        // left (1 - a)(1 - b)... of what lay under the later ones: 0.8 %
-        // white and 1.4 % of a fill show, 3 levels off the blue. The
-        // marks combined by the area each shows would keep to it.
-        "Super Text, rose, skewed and squeezed, outlined and filled at 50",
-        // Marks of different colours that share a pixel: each lays its
-        // share of the pixel over what lies under it, so the share of the
-        // mark under it is dimmed where the geometry keeps it whole. The
-        // button's bevel is strips a point wide side by side: at 25 % its
-        // right edge's pixels hold a quarter of black, a quarter of dark
-        // grey and half of light grey, and ink 0.34 of a pixel's darkness
-        // where the geometry inks 0.58; its dark right and bottom edges
-        // fade (3.7 to 4.5 % short, centroid 0.3 to 0.43 pixel up and left).
-        "box graphic, button at 25",
-        "box graphic, button at 50",
-        // The same, in an oval filled in lines of 20 colours, 2 points wide
-        // and 4.5 apart: at 25 % each is drawn a pixel wide, 1.125 pixels
-        // from the next, so most rows of pixels hold the bottom of one line
-        // (a share a) and the top of the next (b). The next line, laid over
-        // by its coverage, leaves the first a(1 - b) of the pixel where the
-        // geometry leaves it a: rows fade where the lines share them evenly,
-        // every 9 rows, and the oval inks 7 % short. Lines that share no
-        // pixel (every other one) keep to their ink.
-        "effect oval, fill in lines at 25",
-        // A stepped fill's 24 steps nested, each reaching to the fill's far
-        // side, which the skewed letter crosses: in a pixel on that common
-        // edge each step covers the same share a, and laid one over
-        // another they cover 1 - (1 - a)^24 of it, in a mixture of their
-        // colours (a letter's stretch 0.52 pixel off).
-        "Super Text, rose, step-filled across, skewed at 200",
     };
     return faults;
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 
 namespace moldra {
@@ -95,10 +94,6 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
     const struct {
         const char* what;
         QByteArray postScript;
-        // Zooms where the ink is known to be more than 3 % off. Strokes
-        // whose edges run a fraction of a pixel inside an earlier one's of
-        // another colour let it show through their partial coverage.
-        std::set<double> inkOffAt = {};
     } cases[] = {
         { "a rectangle off the pixel grid", "0 setgray 3.3 4.1 17.45 9.8 rectfill" },
         { "an oval", "0 setgray newpath 20 20 13.3 0 360 arc closepath fill" },
@@ -123,11 +118,11 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "two strokes run opposite ways",
             "0 setgray 1.2 setlinewidth 1 setlinecap 4 8 moveto 36 30 lineto stroke 36 30.5 moveto 4 8.5 lineto stroke" },
         // Wide and dark to narrow and light, as neon strokes: where they
-        // are all drawn a pixel wide, the last hides the others wholly.
+        // are all drawn a pixel wide, the last hides the others wholly;
+        // a little wider, each shows only what no later one covers.
         { "a curve stroked in three colours",
             "1 setlinecap 1 setlinejoin newpath 4 4 moveto 10 40 30 0 36 36 curveto gsave 0 setgray 0.8 setlinewidth"
-            " stroke grestore gsave 0.5 setgray 0.5 setlinewidth stroke grestore 0.85 setgray 0.2 setlinewidth stroke",
-            { 2.0 } },
+            " stroke grestore gsave 0.5 setgray 0.5 setlinewidth stroke grestore 0.85 setgray 0.2 setlinewidth stroke" },
     };
     for (const double zoom : { 0.25, 1.0, 2.0, 4.0, 16.0 }) {
         for (const auto& c : cases) {
@@ -138,10 +133,7 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
             const Ink painted = inkOf(paintedAt(c.postScript, 40, zoom));
             const Ink exact = inkOf(paintedAt(c.postScript, 40, zoom, fine));
             ASSERT_GT(exact.sum, 0) << c.what << " at " << zoom;
-            if (c.inkOffAt.count(zoom))
-                EXPECT_GT(std::abs(painted.sum / exact.sum - 1), 0.03) << c.what << " at " << zoom << ": keeps to its ink now";
-            else
-                EXPECT_NEAR(painted.sum / exact.sum, 1.0, 0.03) << c.what << " at " << zoom;
+            EXPECT_NEAR(painted.sum / exact.sum, 1.0, 0.03) << c.what << " at " << zoom;
             EXPECT_NEAR(painted.centroid.x(), exact.centroid.x(), 0.5) << c.what << " at " << zoom;
             EXPECT_NEAR(painted.centroid.y(), exact.centroid.y(), 0.5) << c.what << " at " << zoom;
         }

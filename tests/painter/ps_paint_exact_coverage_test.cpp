@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -125,6 +126,7 @@ PSPaintList withoutStrokePictures(const PSPaintList& list)
     for (PSPaintMark mark : list.marks()) {
         if (mark.stroke)
             mark.picture.reset();
+        mark.shownRun.reset();
         swept.add(std::move(mark));
     }
     return swept;
@@ -154,10 +156,18 @@ QImage painted(const PSPaintList& list, int side, int bandRows, bool antialias, 
 TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
 {
     // Narrow strokes inked alone: a zigzag whose joins overlap, one half
-    // transparent, one under a clip alone, two under one clip with a fill
-    // (laid on the clip's layer), one reaching past the picture's bound;
-    // and a run of one colour, inked as one when painted.
-    const QByteArray postScript = "0.6 setlinewidth 2 setlinejoin "
+    // transparent, one under a clip alone, one reaching past the picture's
+    // bound; two of other colours crossing a fill under one clip (laid on
+    // the clip's layer by the area each shows, when painted); and a run of
+    // one colour, inked as one when painted. Before them, under no clip,
+    // marks shown by the area each shows, whose picture is made when read:
+    // a triangle filled and outlined in another colour, and two fills of
+    // one colour abutting.
+    const QByteArray postScript = "0.2 0.6 0.2 setrgbcolor 45 45 moveto 75 50.3 lineto 60.6 75 lineto closepath fill "
+                                  "0.8 0 0.4 setrgbcolor 2.5 setlinewidth "
+                                  "45 45 moveto 75 50.3 lineto 60.6 75 lineto closepath stroke "
+                                  "0.1 0.2 0.7 setrgbcolor 2 22 10.5 6.3 rectfill 2 28.3 10.5 6 rectfill "
+                                  "0.6 setlinewidth 2 setlinejoin "
                                   "0 0 1 setrgbcolor 3 3 moveto 40 9 lineto 4 12 lineto 41 18 lineto stroke "
                                   "1 0 0 setrgbcolor 0.5 .setstrokeconstantalpha "
                                   "5 40 moveto 60 35 lineto 20 20 lineto stroke "
@@ -174,7 +184,8 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
     ASSERT_TRUE(interpreter.run(postScript)) << interpreter.failedToken().constData();
     const PSPaintList read = interpreter.takeMarks();
     // Every narrow stroke inked alone within the bound holds its picture;
-    // the strokes of the run and the one reaching far hold none.
+    // the strokes shown by their area, those of the run and the one
+    // reaching far hold none.
     int pictured = 0, swept = 0;
     for (const PSPaintMark& mark : read.marks()) {
         if (mark.narrowStroke) {
@@ -182,8 +193,11 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
             EXPECT_FALSE(mark.path.isEmpty()) << "kept for the painters that cannot lay the picture";
         }
     }
-    EXPECT_EQ(pictured, 5);
-    EXPECT_EQ(swept, 3);
+    EXPECT_EQ(pictured, 3);
+    EXPECT_EQ(swept, 5);
+    const auto& marks = read.marks();
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const PSPaintMark& mark) { return bool(mark.shownRun); }), 2)
+        << "the triangle and the abutting fills";
 
     const PSPaintList sweptWhenPainted = withoutStrokePictures(read);
     QPainterPath round;

@@ -347,11 +347,13 @@ TEST(PSPaintSampleRects, LayersKeptWithinCoverageAsQPainterDrawsIt)
 // A rectangle's mark carries no path of its own: where the painter may not
 // lay it (no anti-aliasing, a scale, a clip path of part pixels), QPainter
 // fills the rectangle's path, as it fills
-// the same corners' path.
+// the same corners' path. The rectangles share no pixel, so that each is
+// painted on its own (marks sharing pixels are shown by the area each
+// shows).
 TEST(PSPaintSampleRects, RectanglesNotLaidAreFilledByQPainter)
 {
-    const std::string ps = "0 0 0 setrgbcolor 0 250 60 50 rectfill 0.9 0.3 0.1 setrgbcolor 10.25 270.5 30.125 5.875 rectfill "
-                           "0.1 0.2 0.8 setrgbcolor 12 255 3.3 30 rectfill";
+    const std::string ps = "0 0 0 setrgbcolor 0 250 8 50 rectfill 0.9 0.3 0.1 setrgbcolor 10.25 270.5 30.125 5.875 rectfill "
+                           "0.1 0.2 0.8 setrgbcolor 45 255 3.3 30 rectfill";
     const PSPaintList marks = pageMarks(ps, 1.5);
     ASSERT_EQ(marks.size(), 3u);
     for (const PSPaintMark& mark : marks.marks()) {
@@ -384,7 +386,7 @@ TEST(PSPaintSampleRects, RectanglesNotLaidAreFilledByQPainter)
             return picture;
         };
         const QImage expected = image(true);
-        EXPECT_NE(expected.pixel(30, 40), qRgb(255, 255, 255)) << c.what;
+        EXPECT_NE(expected.pixel(5, 30), qRgb(255, 255, 255)) << c.what;
         EXPECT_EQ(image(false), expected) << c.what;
     }
 }

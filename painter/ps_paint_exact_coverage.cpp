@@ -8,8 +8,10 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <cmath>
 #include <type_traits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -144,6 +146,10 @@ struct Ink {
     double area = 0;
 
     Ink operator*(double k) const { return { red * k, green * k, blue * k, area * k }; }
+    Ink operator+(const Ink& other) const
+    {
+        return { red + other.red, green + other.green, blue + other.blue, area + other.area };
+    }
     Ink operator-(const Ink& other) const
     {
         return { red - other.red, green - other.green, blue - other.blue, area - other.area };
@@ -340,6 +346,9 @@ struct Crossing {
     Chain* chain = nullptr;
     const Chain* neighbour = nullptr;
     double crossing = 0;
+    // Whether `crossing` is where they cross (or either ends), not where
+    // the search for it stopped.
+    bool found = true;
 };
 
 // Walks the strips of rows the chains cross, adding to the row's cells the
@@ -370,9 +379,8 @@ public:
             evenOdd_[o] = outline && outline->fillRule() == Qt::OddEvenFill;
         }
         colors_.assign(colors.begin(), colors.end());
-        insideBits_.assign((colors.size() + 63) / 64, 0);
+        words_ = (colors.size() + 63) / 64;
         clips_ = int(count - colors.size());
-        clipsInside_ = 0;
         return chainsOf(count, outlineOf, origin, points_, chains_, ring_);
     }
 
@@ -386,8 +394,11 @@ public:
         moldra::releaseIfLarge(evenOdd_);
         moldra::releaseIfLarge(cuts_);
         moldra::releaseIfLarge(across_);
+        moldra::releaseIfLarge(crossings_);
         moldra::releaseIfLarge(colors_);
         moldra::releaseIfLarge(insideBits_);
+        moldra::releaseIfLarge(before_);
+        moldra::releaseIfLarge(shown_);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
@@ -485,45 +496,75 @@ private:
         std::size_t swaps = 0;
         const std::size_t mostSwaps = across_.size() * across_.size();
         double y0 = ya;
-        while (true) {
-            double end = yb;
-            std::size_t crossing = 0;
-            for (std::size_t i = 1; i < across_.size(); ++i) {
-                Crossing& left = across_[i - 1];
-                Chain& right = *across_[i].chain;
-                // Found again only where the pair changed.
-                if (left.neighbour != &right || left.crossing < y0) {
-                    left.neighbour = &right;
-                    left.crossing = firstCrossing(*left.chain, right, y0);
-                }
-                if (left.crossing < end && (left.crossing > y0 || swaps < mostSwaps)) {
-                    end = left.crossing;
-                    crossing = i;
-                }
-            }
-            // A pair crossing at the piece's top is swapped there, the
-            // pairs it makes with its neighbours found again.
-            if (crossing && end <= y0) {
-                std::swap(across_[crossing - 1], across_[crossing]);
-                ++swaps;
-                continue;
-            }
-            piece(y0, end);
-            if (!crossing)
+        // The piece is cut only where two chains crossing change what
+        // either adds (changesWhatShows): elsewhere each chain adds the
+        // same on both sides of the crossing, and the piece goes on.
+        double pieceStart = ya;
+        walkStates();
+        const auto cross = [&](std::size_t i, double y) {
+            if (!changesWhatShows(i)) {
+                swapUnchanged(i);
                 return;
-            // The pair that crosses at the piece's bottom swapped there
-            // (any other crossing there too is then found at the top).
-            std::swap(across_[crossing - 1], across_[crossing]);
-            y0 = end;
-            swaps = 0;
+            }
+            piece(pieceStart, y);
+            pieceStart = y;
+            std::swap(across_[i - 1], across_[i]);
+            walkStates();
+        };
+        // The neighbours' crossings within the strip, soonest first; one
+        // whose pair has changed since is passed over.
+        crossings_.clear();
+        const auto findCrossing = [&](std::size_t i) {
+            if (i == 0 || i >= across_.size())
+                return;
+            Crossing& left = across_[i - 1];
+            Chain& right = *across_[i].chain;
+            // Found again only where the pair changed, or the search for
+            // it stopped within this strip.
+            if (left.neighbour != &right || left.crossing < y0 || (!left.found && left.crossing < yb)) {
+                left.neighbour = &right;
+                std::tie(left.crossing, left.found) = firstCrossing(*left.chain, right, y0, yb);
+            }
+            if (left.found && left.crossing < yb) {
+                crossings_.push_back({ left.crossing, i });
+                std::push_heap(crossings_.begin(), crossings_.end(), std::greater<> {});
+            }
+        };
+        for (std::size_t i = 1; i < across_.size(); ++i)
+            findCrossing(i);
+        while (!crossings_.empty()) {
+            std::pop_heap(crossings_.begin(), crossings_.end(), std::greater<> {});
+            const auto [at, i] = crossings_.back();
+            crossings_.pop_back();
+            if (i >= across_.size() || across_[i - 1].neighbour != across_[i].chain || across_[i - 1].crossing != at)
+                continue;
+            if (at <= y0) {
+                // A pair crossing at the piece's top is swapped there.
+                if (swaps >= mostSwaps)
+                    continue;
+                cross(i, y0);
+                ++swaps;
+            } else {
+                // The pair that crosses below swapped there (any other
+                // crossing there too is then found at the top).
+                cross(i, at);
+                y0 = at;
+                swaps = 0;
+            }
+            // The pairs it makes with its neighbours found again.
+            for (const std::size_t k : { i - 1, i, i + 1 })
+                findCrossing(k);
         }
+        piece(pieceStart, yb);
     }
 
     // Where `right` first passes left of `left` below `y0` (standing as
-    // ordered there), or the end of either where it does not. Both chains
-    // are straight between their points, so they are compared at each
-    // point of either: two chains can cross twice between their ends.
-    double firstCrossing(Chain& left, Chain& right, double y0) const
+    // ordered there), or the end of either where it does not, and true;
+    // or, where they do not cross above `until`, the first of their points
+    // past it and false. Both chains are straight between their points, so
+    // they are compared at each point of either: two chains can cross
+    // twice between their ends.
+    std::pair<double, bool> firstCrossing(Chain& left, Chain& right, double y0, double until) const
     {
         const double end = std::min(left.bottom, right.bottom);
         const ChainPoint &leftAt = seek(left, y0), &rightAt = seek(right, y0);
@@ -536,7 +577,9 @@ private:
             const ChainPoint &a = points_[l], &b = points_[r];
             const double dq = (b.x + (q - b.y) * b.slope) - (a.x + (q - a.y) * a.slope);
             if (dq < 0)
-                return p + (q - p) * (dp / (dp - dq));
+                return { p + (q - p) * (dp / (dp - dq)), true };
+            if (q >= until && q < end)
+                return { q, false };
             if (points_[l + 1].y <= q && l + 1 < left.last)
                 ++l;
             if (points_[r + 1].y <= q && r + 1 < right.last)
@@ -544,78 +587,178 @@ private:
             p = q;
             dp = dq;
         }
-        return end;
+        return { end, true };
     }
 
-    // Chains that do not cross within [ya, yb], walked left to right.
+    bool isInside(std::size_t outline, int winding) const
+    {
+        return evenOdd_[outline] ? (winding & 1) != 0 : winding != 0;
+    }
+
+    // What the walk across a piece has crossed before a chain: the
+    // outlines it is inside (coloured ones as bits, clips counted, where
+    // the area is in colour; else their count) and the winding of the
+    // chain's own outline there.
+    struct Before {
+        int inside = 0;
+        int winding = 0;
+    };
+
+    std::uint64_t* bitsBefore(std::size_t i) { return insideBits_.data() + i * words_; }
+
+    // The state past crossing `chain` from the state of position `i` into
+    // that of position `into` (which may be the same).
+    void stepInto(std::size_t i, std::size_t into, const Chain& chain, int winding)
+    {
+        const auto o = std::size_t(chain.outline);
+        Before next = before_[i];
+        if constexpr (std::is_same_v<Value, Ink>) {
+            if (into != i)
+                std::copy_n(bitsBefore(i), words_, bitsBefore(into));
+            if (isInside(o, winding) != isInside(o, winding + chain.direction)) {
+                if (o >= colors_.size())
+                    next.inside += isInside(o, winding) ? -1 : 1;
+                else
+                    bitsBefore(into)[o / 64] ^= std::uint64_t(1) << (o % 64);
+            }
+        } else if (isInside(o, winding) != isInside(o, winding + chain.direction)) {
+            next.inside += isInside(o, winding) ? -1 : 1;
+        }
+        before_[into] = next;
+    }
+
+    // What shows at position `i`: the colour of the topmost coloured
+    // outline the walk is inside there, where it is inside every clip (-1
+    // where none), where the area is in colour; else whether it is inside
+    // the union.
+    std::int64_t shownAt(std::size_t i)
+    {
+        if constexpr (std::is_same_v<Value, Ink>) {
+            if (before_[i].inside < clips_)
+                return -1;
+            const std::uint64_t* bits = bitsBefore(i);
+            for (std::size_t w = words_; w-- > 0;)
+                if (bits[w])
+                    return colors_[w * 64 + 63 - std::size_t(std::countl_zero(bits[w]))];
+            return -1;
+        } else {
+            return before_[i].inside > 0;
+        }
+    }
+
+    // Walks the chains across left to right, keeping the state before
+    // each (and after the last) and what shows there.
+    void walkStates()
+    {
+        const std::size_t n = across_.size();
+        before_.assign(n + 1, Before {});
+        if constexpr (std::is_same_v<Value, Ink>) {
+            insideBits_.assign((n + 1) * words_, 0);
+            before_[0].inside = 0;
+        }
+        shown_.resize(n + 1);
+        shown_[0] = shownAt(0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Chain& chain = *across_[i].chain;
+            const auto o = std::size_t(chain.outline);
+            before_[i].winding = winding_[o];
+            stepInto(i, i + 1, chain, winding_[o]);
+            winding_[o] += chain.direction;
+            shown_[i + 1] = shownAt(i + 1);
+        }
+        // Every outline is closed: the walk leaves each as outside as it
+        // found it.
+        for (std::size_t i = 0; i < n; ++i)
+            winding_[std::size_t(across_[i].chain->outline)] = 0;
+    }
+
+    // Whether neighbours `i - 1` and `i`, swapped, change what either
+    // adds: each adds what shows past it less what shows before it, so the
+    // order matters unless what shows between them in the one order and in
+    // the other add up to what shows on their two sides (as where one of
+    // them lies under an outline shown above both).
+    bool changesWhatShows(std::size_t i)
+    {
+        const Chain& right = *across_[i].chain;
+        const std::size_t scratch = across_.size() + 1;
+        before_.resize(scratch + 1);
+        if constexpr (std::is_same_v<Value, Ink>)
+            insideBits_.resize((scratch + 1) * words_);
+        before_[scratch] = before_[i - 1];
+        if constexpr (std::is_same_v<Value, Ink>)
+            std::copy_n(bitsBefore(i - 1), words_, bitsBefore(scratch));
+        stepInto(scratch, scratch, right, rightWindingBeforeLeft(i));
+        const Value sides = valueShown(shown_[i - 1]) + valueShown(shown_[i + 1]);
+        const Value between = valueShown(shown_[i]) + valueShown(shownAt(scratch));
+        if constexpr (std::is_same_v<Value, Ink>)
+            return between.red != sides.red || between.green != sides.green || between.blue != sides.blue
+                || between.area != sides.area;
+        else
+            return between != sides;
+    }
+
+    // The winding of the right neighbour's outline before the left one.
+    int rightWindingBeforeLeft(std::size_t i) const
+    {
+        const Chain& left = *across_[i - 1].chain;
+        const Chain& right = *across_[i].chain;
+        return left.outline == right.outline ? before_[i - 1].winding : before_[i].winding;
+    }
+
+    // Swaps neighbours `i - 1` and `i` whose order does not change what
+    // either adds: the state between them becomes the state past the right
+    // one alone; elsewhere it is as it was.
+    void swapUnchanged(std::size_t i)
+    {
+        const Chain& left = *across_[i - 1].chain;
+        const Chain& right = *across_[i].chain;
+        const int rightWinding = rightWindingBeforeLeft(i);
+        const int leftWinding = left.outline == right.outline ? rightWinding + right.direction : before_[i - 1].winding;
+        stepInto(i - 1, i, right, rightWinding);
+        before_[i - 1].winding = rightWinding;
+        before_[i].winding = leftWinding;
+        shown_[i] = shownAt(i);
+        std::swap(across_[i - 1], across_[i]);
+    }
+
+    // Chains that do not change what shows by their order within [ya, yb],
+    // walked left to right: each where what shows changes adds the change.
     void piece(double ya, double yb)
     {
         if (yb <= ya)
             return;
-        int inside = 0;
-        for (const Crossing& c : across_) {
-            Chain& chain = *c.chain;
-            const auto o = std::size_t(chain.outline);
-            const bool wasIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
-            winding_[o] += chain.direction;
-            const bool isIn = evenOdd_[o] ? (winding_[o] & 1) : winding_[o] != 0;
-            if (wasIn == isIn)
+        for (std::size_t i = 0; i < across_.size(); ++i) {
+            if (shown_[i] == shown_[i + 1])
                 continue;
-            if constexpr (std::is_same_v<Value, Ink>) {
-                // Only where the topmost outline covering changes, to one
-                // of another colour.
-                const int before = shown();
-                if (o >= colors_.size()) {
-                    clipsInside_ += isIn ? 1 : -1;
-                } else {
-                    insideBits_[o / 64] ^= std::uint64_t(1) << (o % 64);
-                }
-                const int after = shown();
-                if (after == before
-                    || (after >= 0 && before >= 0 && colors_[std::size_t(after)] == colors_[std::size_t(before)]))
-                    continue;
-                addEdges(chain, ya, yb, inkShownBy(after) - inkShownBy(before));
-            } else {
-                const int before = inside;
-                inside += isIn ? 1 : -1;
-                // Only where the union begins or ends, each of the chain's
-                // edges over its part of the piece.
-                if (before != 0 && inside != 0)
-                    continue;
-                addEdges(chain, ya, yb, inside ? 1.0 : -1.0);
-            }
+            addEdges(*across_[i].chain, ya, yb, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
         }
+    }
+
+    // What shows, as added to the cells.
+    Value valueShown(std::int64_t shown) const
+    {
+        if constexpr (std::is_same_v<Value, Ink>)
+            return shown < 0 ? Ink {} : inkOf(QRgb(shown));
+        else
+            return double(shown);
     }
 
     // Adds to the row's cells `change` right of each of `chain`'s edges
     // over its part of [ya, yb].
     void addEdges(Chain& chain, double ya, double yb, const Value& change)
     {
+        // Finding crossings below a piece not yet added moves the place on
+        // the chain on past the piece's top: back to the edge there (the
+        // chain's top point lies above any piece it is across).
         seek(chain, ya);
-        for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
+        std::uint32_t first = chain.first;
+        while (points_[first].y > ya)
+            --first;
+        for (std::uint32_t i = first; i < chain.last && points_[i].y < yb; ++i) {
             const ChainPoint& p = points_[i];
             const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
             cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, change * (to - from));
         }
-    }
-
-    // The outline shown where the walk is: the topmost it is inside, where
-    // it is inside every clip; -1 where none.
-    int shown() const
-    {
-        if (clipsInside_ < clips_)
-            return -1;
-        for (std::size_t w = insideBits_.size(); w-- > 0;)
-            if (insideBits_[w])
-                return int(w * 64 + 63 - std::size_t(std::countl_zero(insideBits_[w])));
-        return -1;
-    }
-
-    // The ink outline `o` shows where it is the topmost covering (none
-    // where `o` is -1, no outline).
-    Ink inkShownBy(int o) const
-    {
-        return o < 0 ? Ink {} : inkOf(colors_[std::size_t(o)]);
     }
 
     std::vector<ChainPoint> points_;
@@ -625,14 +768,18 @@ private:
     std::vector<int> winding_;
     std::vector<char> evenOdd_;
     std::vector<QRgb> colors_;
-    // The coloured outlines the walk across a piece is inside, in their
-    // order (the last the topmost), and how many clips it is inside of how
-    // many, where the area is in colour.
+    // The walk's states before each chain across (and after the last; one
+    // more past that is scratch): the coloured outlines it is inside, as
+    // `words_` words of bits a position where the area is in colour, and
+    // what shows there.
+    std::vector<Before> before_;
     std::vector<std::uint64_t> insideBits_;
-    int clipsInside_ = 0;
+    std::size_t words_ = 0;
+    std::vector<std::int64_t> shown_;
     int clips_ = 0;
     std::vector<double> cuts_;
     std::vector<Crossing> across_;
+    std::vector<std::pair<double, std::size_t>> crossings_;
 };
 
 // Sweeps the union of `outlines` over `area`, calling `pixel(y, x, alpha)`

@@ -411,6 +411,21 @@ std::vector<ShownMark> shownMarksOf(
     return shown;
 }
 
+// The outlines of `clip` and of the clips it stands in, innermost first.
+std::vector<const QPainterPath*> clipOutlines(const PSPaintClip* clip)
+{
+    std::vector<const QPainterPath*> clips;
+    for (; clip; clip = clip->outer.get())
+        clips.push_back(&clip->path);
+    return clips;
+}
+
+// The pixels a clip may let marks colour: its box and the pixel round it.
+QRect pixelsWithin(const PSPaintClip& clip)
+{
+    return clip.box.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 // Paints the marks `list[first]` to `list[last - 1]` over `area` (the
 // painter's pixels, on the device's by whole pixels, anti-aliased) by the
 // area each shows within `clip` and the clips it stands in, where it is
@@ -424,8 +439,8 @@ bool paintShown(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
     if (area.isEmpty())
         return true;
     // A picture made when the run was read lays the pixels the sweep would.
-    if (const auto& kept = list[first].shownRun; kept && !clip && kept->marks == last - first
-        && QRect(kept->at, kept->picture.size()).contains(area)) {
+    if (const auto& kept = list[first].shownRun; kept && kept->underClip == (clip != nullptr)
+        && kept->marks == last - first && QRect(kept->at, kept->picture.size()).contains(area)) {
         if (direct.bits)
             layShownPicture(direct, kept->picture, kept->at, area);
         else
@@ -433,9 +448,7 @@ bool paintShown(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
         return true;
     }
     const std::vector<ShownMark> shown = shownMarksOf(list, first, last, QRectF(area));
-    std::vector<const QPainterPath*> clips;
-    for (; clip; clip = clip->outer.get())
-        clips.push_back(&clip->path);
+    const std::vector<const QPainterPath*> clips = clipOutlines(clip);
     if (direct.bits)
         return layShown(direct, shown, clips, area);
     std::optional<QImage> covered = shownCoverage(shown, clips, area);
@@ -446,24 +459,27 @@ bool paintShown(PainterOf&& painterOf, const DirectTarget& direct, const std::ve
 }
 
 // Makes the picture of the run of marks `list[first]` to `list[last - 1]`
-// shown by the area each shows (PSPaintMark::shownRun), where they stand
-// under no clip, reach into `drawnArea` (where it is given) and reach over
-// no more pixels than a narrow stroke's picture may.
+// shown by the area each shows (PSPaintMark::shownRun), where they reach
+// into `drawnArea` (where it is given) and reach over no more pixels than a
+// narrow stroke's picture may. A run under a clip is kept only where it is
+// every mark under that clip: painting sweeps such marks with the clip's
+// outlines, cut by the clip's shape.
 void keepShownPicture(
     std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const std::optional<QRectF>& drawnArea)
 {
-    if (list[first].clip)
+    const PSPaintClip* clip = list[first].clip.get();
+    if (clip && ((first > 0 && list[first - 1].clip.get() == clip) || (last < list.size() && list[last].clip.get() == clip)))
         return;
     const QRectF reach = reachOf(list, first, last);
     if (drawnArea && !reach.intersects(*drawnArea))
         return;
-    const QRect pixels = reach.toAlignedRect();
-    if (qint64(pixels.width()) * pixels.height() > PSPaintList::kMostCoveredStrokePixels)
+    const QRect pixels = clip ? reach.toAlignedRect() & pixelsWithin(*clip) : reach.toAlignedRect();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > PSPaintList::kMostCoveredStrokePixels)
         return;
-    std::optional<QImage> picture = shownCoverage(shownMarksOf(list, first, last, reach), {}, pixels);
+    std::optional<QImage> picture = shownCoverage(shownMarksOf(list, first, last, reach), clipOutlines(clip), pixels);
     if (picture)
         list[first].shownRun = std::make_shared<const PSPaintMark::ShownRun>(
-            PSPaintMark::ShownRun { std::move(*picture), pixels.topLeft(), last - first });
+            PSPaintMark::ShownRun { std::move(*picture), pixels.topLeft(), last - first, clip != nullptr });
 }
 
 } // namespace
@@ -542,8 +558,7 @@ void PSPaintList::paint(QPainter& painter, const QRect& band, bool ownCopies, bo
                 if (band.isEmpty() || list[k].reach.intersects(wanted))
                     reach |= list[k].reach;
             }
-            return reach.toAlignedRect() & paintedArea(painter, band)
-                & clip->box.toAlignedRect().adjusted(-1, -1, 1, 1);
+            return reach.toAlignedRect() & paintedArea(painter, band) & pixelsWithin(*clip);
         };
         // Marks under a clip all shown by the area each shows (or one
         // alone, but a narrow stroke, which keeps the coverage it is given

@@ -94,11 +94,12 @@ struct PSPaintMark {
     // Set on the first of a run of marks shown by the area each shows
     // (PSPaintList::paint) whose picture was made when its reading was
     // (PSPaintList::coverNarrowStrokes): what the run lays over what lies
-    // beneath, premultiplied, over the run's reach.
+    // beneath, premultiplied, over the run's reach (within its clip).
     struct ShownRun {
         QImage picture;
         QPoint at;
         std::size_t marks = 0; // the marks of the run, this one first
+        bool underClip = false; // cut by the marks' clip (all the marks under it)
     };
     std::shared_ptr<const ShownRun> shownRun;
 

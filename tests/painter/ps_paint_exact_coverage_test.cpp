@@ -159,10 +159,10 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
     // transparent, one under a clip alone, one reaching past the picture's
     // bound; two of other colours crossing a fill under one clip (laid on
     // the clip's layer by the area each shows, when painted); and a run of
-    // one colour, inked as one when painted. Before them, under no clip,
-    // marks shown by the area each shows, whose picture is made when read:
-    // a triangle filled and outlined in another colour, and two fills of
-    // one colour abutting.
+    // one colour, inked as one when painted. Marks shown by the area each
+    // shows have their picture made when read: before the strokes, under no
+    // clip, a triangle filled and outlined in another colour and two fills
+    // of one colour abutting; and the fill and two strokes under one clip.
     const QByteArray postScript = "0.2 0.6 0.2 setrgbcolor 45 45 moveto 75 50.3 lineto 60.6 75 lineto closepath fill "
                                   "0.8 0 0.4 setrgbcolor 2.5 setlinewidth "
                                   "45 45 moveto 75 50.3 lineto 60.6 75 lineto closepath stroke "
@@ -196,8 +196,8 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
     EXPECT_EQ(pictured, 3);
     EXPECT_EQ(swept, 5);
     const auto& marks = read.marks();
-    EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const PSPaintMark& mark) { return bool(mark.shownRun); }), 2)
-        << "the triangle and the abutting fills";
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const PSPaintMark& mark) { return bool(mark.shownRun); }), 3)
+        << "the triangle, the abutting fills and the fill crossed by two strokes under one clip";
 
     const PSPaintList sweptWhenPainted = withoutStrokePictures(read);
     QPainterPath round;
@@ -218,7 +218,17 @@ TEST(PSPaintExactCoverage, NarrowStrokesCoveredWhenReadPaintAsWhenSwept)
     for (const auto& c : cases) {
         const QImage expected = painted(sweptWhenPainted, kSide, c.bandRows, c.antialias, c.clip, c.shift);
         const QImage actual = painted(read, kSide, c.bandRows, c.antialias, c.clip, c.shift);
-        EXPECT_EQ(actual, expected) << c.what;
+        // A band's sweep works from the band's corner, a kept picture's
+        // from the run's: their sums may round a level apart.
+        int off = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+                off += std::max({ std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                           std::abs(qBlue(a) - qBlue(e)) })
+                    > 1;
+            }
+        EXPECT_EQ(off, 0) << c.what;
     }
 }
 

@@ -380,6 +380,7 @@ public:
         }
         colors_.assign(colors.begin(), colors.end());
         words_ = (colors.size() + 63) / 64;
+        statesKnown_ = false;
         clips_ = int(count - colors.size());
         return chainsOf(count, outlineOf, origin, points_, chains_, ring_);
     }
@@ -410,7 +411,8 @@ public:
         across_.clear();
         for (int y = 0; y < height; ++y) {
             const double rowTop = y;
-            std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= rowTop; });
+            if (std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= rowTop; }))
+                statesKnown_ = false;
             if (across_.empty()) {
                 if (next == chains_.size())
                     return;
@@ -483,10 +485,13 @@ private:
     // their order is one across each piece.
     void strip(double ya, double yb, std::size_t& next)
     {
-        std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= ya; });
+        if (std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= ya; }))
+            statesKnown_ = false;
         for (; next < chains_.size() && chains_[next].top <= ya; ++next) {
-            if (chains_[next].bottom > ya)
+            if (chains_[next].bottom > ya) {
                 insert(chains_[next], ya);
+                statesKnown_ = false;
+            }
         }
         if (across_.empty())
             return;
@@ -500,7 +505,8 @@ private:
         // either adds (changesWhatShows): elsewhere each chain adds the
         // same on both sides of the crossing, and the piece goes on.
         double pieceStart = ya;
-        walkStates();
+        if (!statesKnown_)
+            walkStates();
         const auto cross = [&](std::size_t i, double y) {
             if (!changesWhatShows(i)) {
                 swapUnchanged(i);
@@ -650,6 +656,7 @@ private:
     // each (and after the last) and what shows there.
     void walkStates()
     {
+        statesKnown_ = true;
         const std::size_t n = across_.size();
         before_.assign(n + 1, Before {});
         if constexpr (std::is_same_v<Value, Ink>) {
@@ -776,6 +783,9 @@ private:
     std::vector<std::uint64_t> insideBits_;
     std::size_t words_ = 0;
     std::vector<std::int64_t> shown_;
+    // Whether the states are those of the chains across as they stand
+    // (none has joined or left since they were walked).
+    bool statesKnown_ = false;
     int clips_ = 0;
     std::vector<double> cuts_;
     std::vector<Crossing> across_;

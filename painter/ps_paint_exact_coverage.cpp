@@ -508,14 +508,11 @@ private:
         if (!statesKnown_)
             walkStates();
         const auto cross = [&](std::size_t i, double y) {
-            if (!changesWhatShows(i)) {
-                swapUnchanged(i);
-                return;
+            if (changesWhatShows(i)) {
+                piece(pieceStart, y);
+                pieceStart = y;
             }
-            piece(pieceStart, y);
-            pieceStart = y;
-            std::swap(across_[i - 1], across_[i]);
-            walkStates();
+            swapNeighbours(i);
         };
         // The neighbours' crossings within the strip, soonest first; one
         // whose pair has changed since is passed over.
@@ -712,10 +709,9 @@ private:
         return left.outline == right.outline ? before_[i - 1].winding : before_[i].winding;
     }
 
-    // Swaps neighbours `i - 1` and `i` whose order does not change what
-    // either adds: the state between them becomes the state past the right
-    // one alone; elsewhere it is as it was.
-    void swapUnchanged(std::size_t i)
+    // Swaps neighbours `i - 1` and `i`: the state between them becomes the
+    // state past the right one alone; elsewhere it is as it was.
+    void swapNeighbours(std::size_t i)
     {
         const Chain& left = *across_[i - 1].chain;
         const Chain& right = *across_[i].chain;

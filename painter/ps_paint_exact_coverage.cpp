@@ -47,9 +47,31 @@ struct Chain {
 // that is null a rectangle along the axes) relative to `origin`, each
 // subpath closed, their points added to `points`; false where an outline
 // holds a curve.
+// Lays the parts of the closed ring `ring` on the far side of the vertical
+// line x = `at` from `kept` (+1: the right is kept, -1: the left) along
+// that line, each point moved across to it: every point on the kept side is
+// wound as it was, and what lay beyond runs straight up and down the line.
+void foldOntoVertical(std::vector<QPointF>& ring, std::vector<QPointF>& folded, double at, int kept)
+{
+    folded.clear();
+    const std::size_t n = ring.size();
+    const auto keeps = [&](QPointF p) { return kept * (p.x() - at) >= 0; };
+    const auto add = [&](QPointF p) {
+        if (folded.empty() || folded.back() != p)
+            folded.push_back(p);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = ring[i], b = ring[(i + 1) % n];
+        add(keeps(a) ? a : QPointF(at, a.y()));
+        if (keeps(a) != keeps(b))
+            add(QPointF(at, a.y() + (at - a.x()) / (b.x() - a.x()) * (b.y() - a.y())));
+    }
+    ring.swap(folded);
+}
+
 template<typename OutlineOf>
-bool chainsOf(std::size_t count, OutlineOf&& outlineOf, QPointF origin, std::vector<ChainPoint>& points,
-    std::vector<Chain>& chains, std::vector<QPointF>& ring)
+bool chainsOf(std::size_t count, OutlineOf&& outlineOf, QPointF origin, double width, std::vector<ChainPoint>& points,
+    std::vector<Chain>& chains, std::vector<QPointF>& ring, std::vector<QPointF>& folded)
 {
     const auto directionOf = [](QPointF from, QPointF to) {
         return to.y() > from.y() ? 1 : to.y() < from.y() ? -1 : 0;
@@ -59,6 +81,15 @@ bool chainsOf(std::size_t count, OutlineOf&& outlineOf, QPointF origin, std::vec
     const auto addRing = [&](int outline) {
         if (ring.size() > 1 && ring.back() == ring.front())
             ring.pop_back();
+        // Beyond the row's ends only an outline's winding counts: folded
+        // onto lines a pixel past them, its edges there run straight down
+        // and cross no other's, however many crossed there before.
+        if (std::any_of(ring.begin(), ring.end(), [&](QPointF p) { return p.x() < -1 || p.x() > width + 1; })) {
+            foldOntoVertical(ring, folded, -1, 1);
+            foldOntoVertical(ring, folded, width + 1, -1);
+            if (ring.size() > 1 && ring.back() == ring.front())
+                ring.pop_back();
+        }
         const std::size_t n = ring.size();
         if (n < 2)
             return;
@@ -382,7 +413,7 @@ public:
         words_ = (colors.size() + 63) / 64;
         statesKnown_ = false;
         clips_ = int(count - colors.size());
-        return chainsOf(count, outlineOf, origin, points_, chains_, ring_);
+        return chainsOf(count, outlineOf, origin, double(width), points_, chains_, ring_, folded_);
     }
 
     void releaseIfLarge()
@@ -390,6 +421,7 @@ public:
         moldra::releaseIfLarge(points_);
         moldra::releaseIfLarge(chains_);
         moldra::releaseIfLarge(ring_);
+        moldra::releaseIfLarge(folded_);
         cells_.releaseIfLarge();
         moldra::releaseIfLarge(winding_);
         moldra::releaseIfLarge(evenOdd_);
@@ -767,6 +799,7 @@ private:
     std::vector<ChainPoint> points_;
     std::vector<Chain> chains_;
     std::vector<QPointF> ring_;
+    std::vector<QPointF> folded_;
     RowCells<Value> cells_;
     std::vector<int> winding_;
     std::vector<char> evenOdd_;

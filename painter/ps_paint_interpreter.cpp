@@ -58,8 +58,8 @@ bool isRegular(char c)
 // (at most 10^15) are exact doubles, so their one division rounds the value
 // once, to the same double from_chars gives. Returns where the bytes from
 // `begin` stop having that form; `*value` is set when those bytes spell a
-// plain decimal, and left alone otherwise.
-const char* plainDecimalPrefix(const char* begin, const char* end, std::optional<double>* value)
+// plain decimal, and left alone otherwise. Inlined, as nextToken is.
+[[gnu::always_inline]] inline const char* plainDecimalPrefix(const char* begin, const char* end, std::optional<double>* value)
 {
     static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
         1e13, 1e14, 1e15 };
@@ -79,7 +79,8 @@ const char* plainDecimalPrefix(const char* begin, const char* end, std::optional
     const std::ptrdiff_t count = (c - digitsStart) - (point ? 1 : 0);
     const std::ptrdiff_t fraction = point ? c - integerEnd - 1 : 0;
     if (count > 0 && count <= 15) {
-        const double magnitude = double(digits) / kPowersOfTen[fraction];
+        // (Below 10^15: converted as a signed integer, one instruction.)
+        const double magnitude = double(std::int64_t(digits)) / kPowersOfTen[fraction];
         *value = negative ? -magnitude : magnitude;
     }
     return c;
@@ -96,7 +97,11 @@ std::optional<double> plainDecimal(const char* begin, const char* end)
 // unterminated one is taken whole, and fails when read. When `plain` is
 // given, a token that is a plain decimal has its value read into it in the
 // same pass over its bytes (it is reset for any other token).
-QByteArrayView nextToken(QByteArrayView text, qsizetype& i, std::optional<double>* plain = nullptr)
+// Inlined where tokens are read one after another, `plain` then stays in
+// registers: written through memory by a call and read back at once, it
+// stalled the reading of every token.
+[[gnu::always_inline]] inline QByteArrayView nextToken(
+    QByteArrayView text, qsizetype& i, std::optional<double>* plain = nullptr)
 {
     if (plain)
         plain->reset();

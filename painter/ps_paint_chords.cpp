@@ -1,9 +1,12 @@
 #include "painter/ps_paint_chords.h"
 
+#include "painter/ps_paint_lines_path.h"
 #include "painter/ps_paint_path_walk.h"
+#include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace moldra {
 
@@ -11,20 +14,40 @@ namespace {
 
 using namespace path_walk;
 
-// The walk that cuts the curves into chords.
+// The walk that cuts the curves into chords: their points gathered
+// subpath by subpath, in vectors the thread keeps, and made into the path
+// at once (linesPath).
 class CutIntoChords {
 public:
-    CutIntoChords(double within, qsizetype maxElements) : within_(within), maxElements_(maxElements) {}
+    CutIntoChords(double within, qsizetype maxElements)
+        : within_(within)
+        , maxElements_(maxElements)
+        , points_(scratch().points)
+        , subpathEnds_(scratch().subpathEnds)
+    {
+        points_.clear();
+        subpathEnds_.clear();
+    }
+    ~CutIntoChords()
+    {
+        releaseIfLarge(points_);
+        releaseIfLarge(subpathEnds_);
+    }
+    CutIntoChords(const CutIntoChords&) = delete;
+    CutIntoChords& operator=(const CutIntoChords&) = delete;
 
     void moveTo(QPointF p)
     {
-        if (room(1))
-            chords_.path.moveTo(p);
+        if (!room(1))
+            return;
+        if (!points_.empty())
+            subpathEnds_.push_back(points_.size());
+        points_.push_back(p);
     }
     void line(QPointF, QPointF to)
     {
         if (room(1))
-            chords_.path.lineTo(to);
+            points_.push_back(to);
     }
     void curve(const Cubic& c)
     {
@@ -32,26 +55,38 @@ public:
         if (!room(pieces))
             return;
         for (int k = 1; k < pieces; ++k)
-            chords_.path.lineTo(cubicPoint(c, double(k) / pieces));
-        chords_.path.lineTo(c.p3);
+            points_.push_back(cubicPoint(c, double(k) / pieces));
+        points_.push_back(c.p3);
     }
     void far(const Cubic& c)
     {
-        chords_.leftCoarse = true;
+        leftCoarse_ = true;
         line(c.p0, c.p3);
     }
     void end() {}
-    // Room for a few chords a curve without growing the path again.
-    void reserve(qsizetype elements) { chords_.path.reserve(int(std::min<qsizetype>(4 * elements, maxElements_))); }
+    // Room for a few chords a curve without growing the vector again.
+    void reserve(qsizetype elements) { points_.reserve(std::size_t(std::min<qsizetype>(4 * elements, maxElements_))); }
 
     std::optional<PathChords> take()
     {
         if (elements_ > maxElements_)
             return std::nullopt;
-        return std::move(chords_);
+        if (!points_.empty())
+            subpathEnds_.push_back(points_.size());
+        return PathChords { linesPath(points_, subpathEnds_, false), leftCoarse_ };
     }
 
 private:
+    struct Scratch {
+        std::vector<QPointF> points;
+        std::vector<std::size_t> subpathEnds;
+    };
+    static Scratch& scratch()
+    {
+        thread_local Scratch kept;
+        return kept;
+    }
+
     bool room(qsizetype more)
     {
         elements_ += more;
@@ -61,7 +96,9 @@ private:
     double within_;
     qsizetype maxElements_;
     qsizetype elements_ = 0;
-    PathChords chords_;
+    bool leftCoarse_ = false;
+    std::vector<QPointF>& points_;
+    std::vector<std::size_t>& subpathEnds_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "painter/ps_paint_polyline_stroke.h"
 
+#include "painter/ps_paint_lines_path.h"
 #include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
@@ -281,18 +282,8 @@ private:
     // The rings made into the outline, each a closed subpath.
     QPainterPath outline() const
     {
-        QPainterPath outline;
-        // Each ring's points, and the line closing it.
-        outline.reserve(int(rings_.size() + ringEnds_.size()));
+        QPainterPath outline = linesPath(rings_, ringEnds_, true);
         outline.setFillRule(Qt::WindingFill);
-        std::size_t begin = 0;
-        for (const std::size_t end : ringEnds_) {
-            outline.moveTo(rings_[begin]);
-            for (std::size_t i = begin + 1; i < end; ++i)
-                outline.lineTo(rings_[i]);
-            outline.closeSubpath();
-            begin = end;
-        }
         return outline;
     }
 

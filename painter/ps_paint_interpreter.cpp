@@ -540,18 +540,49 @@ bool PSPaintInterpreter::isBuiltIn(QByteArrayView name)
     return builtIns().contains(name);
 }
 
+namespace {
+
+// The room for operands and saved states an interpreter leaves behind,
+// kept by its thread for the next one: a page makes an interpreter for
+// each of its thousands of graphics, and each allocated both again.
+struct SpareRoom {
+    std::vector<PSPaintInterpreter::Object> stack;
+    std::vector<PSPaintInterpreter::State> saved;
+};
+thread_local SpareRoom spareRoom;
+
+// Room for the operands a graphic's PostScript commonly stacks: without it
+// each interpreter grew its stack several times, moving each operand; and
+// at most this much of each is kept for the next.
+constexpr std::size_t kCommonOperands = 32;
+constexpr std::size_t kMostKeptOperands = 256;
+constexpr std::size_t kMostKeptSaves = 16;
+
+} // namespace
+
 PSPaintInterpreter::PSPaintInterpreter(const QTransform& deviceFromUser, const PSPaintProcedures* procedures)
     : defaultMatrix_(deviceFromUser)
     , procedures_(procedures)
     , state_(std::make_unique<State>())
 {
     state_->ctm = deviceFromUser;
-    // Room for the operands a graphic's PostScript commonly stacks: without
-    // it each interpreter grew its stack several times, moving each operand.
-    stack_.reserve(32);
+    stack_.swap(spareRoom.stack);
+    saved_.swap(spareRoom.saved);
+    if (stack_.capacity() < kCommonOperands)
+        stack_.reserve(kCommonOperands);
 }
 
-PSPaintInterpreter::~PSPaintInterpreter() = default;
+PSPaintInterpreter::~PSPaintInterpreter()
+{
+    // Given back empty, unless another interpreter of the thread gave back
+    // its own first.
+    stack_.clear();
+    saved_.clear();
+    if (spareRoom.stack.capacity() == 0 && stack_.capacity() <= kMostKeptOperands)
+        spareRoom.stack.swap(stack_);
+    if (spareRoom.saved.capacity() == 0 && saved_.capacity() <= kMostKeptSaves)
+        spareRoom.saved.swap(saved_);
+}
 
 PSPaintList PSPaintInterpreter::takeMarks()
 {

@@ -67,14 +67,19 @@ public:
     // Room for a few chords a curve without growing the vector again.
     void reserve(qsizetype elements) { points_.reserve(std::size_t(std::min<qsizetype>(4 * elements, maxElements_))); }
 
-    std::optional<PathChords> take()
+    // False where the chords passed the bound on elements. Then the points
+    // cut, subpath by subpath.
+    bool finish()
     {
         if (elements_ > maxElements_)
-            return std::nullopt;
+            return false;
         if (!points_.empty())
             subpathEnds_.push_back(points_.size());
-        return PathChords { linesPath(points_, subpathEnds_, false), leftCoarse_ };
+        return true;
     }
+    const std::vector<QPointF>& points() const { return points_; }
+    const std::vector<std::size_t>& subpathEnds() const { return subpathEnds_; }
+    bool leftCoarse() const { return leftCoarse_; }
 
 private:
     struct Scratch {
@@ -122,19 +127,20 @@ QPointF cubicPoint(const path_walk::Cubic& c, double t)
     return u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
 }
 
-std::optional<PathChords> chordsOf(
-    const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)
+namespace {
+
+bool curved(const QPainterPath& path)
 {
-    // Lines alone are kept as they are (the path shared, not copied).
-    bool curved = false;
-    for (int i = 0; i < path.elementCount() && !curved; ++i)
-        curved = path.elementAt(i).isCurveTo();
-    if (!curved) {
-        if (path.elementCount() > maxElements)
-            return std::nullopt;
-        return PathChords { path, false };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (path.elementAt(i).isCurveTo())
+            return true;
     }
-    CutIntoChords cutting(within, maxElements);
+    return false;
+}
+
+// Walks the path's curves into chords for `cutting`.
+void cut(const QPainterPath& path, const std::optional<QRectF>& area, CutIntoChords& cutting)
+{
     cutting.reserve(path.elementCount());
     if (area) {
         walk(path, *area, std::max({ area->width(), area->height(), 64.0 }), cutting);
@@ -143,10 +149,62 @@ std::optional<PathChords> chordsOf(
         constexpr double far = std::numeric_limits<double>::max() / 4;
         walk(path, QRectF(QPointF(-far, -far), QPointF(far, far)), std::numeric_limits<double>::infinity(), cutting);
     }
-    std::optional<PathChords> chords = cutting.take();
-    if (chords)
-        chords->path.setFillRule(path.fillRule());
+}
+
+// The positions of the path's elements, subpath by subpath.
+void elementsOf(const QPainterPath& path, ChordPoints* into)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() && i > 0)
+            into->subpathEnds.push_back(into->points.size());
+        into->points.emplace_back(e.x, e.y);
+    }
+    if (!into->points.empty())
+        into->subpathEnds.push_back(into->points.size());
+}
+
+} // namespace
+
+std::optional<PathChords> chordsOf(
+    const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)
+{
+    // Lines alone are kept as they are (the path shared, not copied).
+    if (!curved(path)) {
+        if (path.elementCount() > maxElements)
+            return std::nullopt;
+        return PathChords { path, false };
+    }
+    CutIntoChords cutting(within, maxElements);
+    cut(path, area, cutting);
+    if (!cutting.finish())
+        return std::nullopt;
+    PathChords chords { linesPath(cutting.points(), cutting.subpathEnds(), false), cutting.leftCoarse() };
+    chords.path.setFillRule(path.fillRule());
     return chords;
+}
+
+bool chordPointsOf(const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements,
+    ChordPoints* into)
+{
+    into->points.clear();
+    into->subpathEnds.clear();
+    into->leftCoarse = false;
+    if (!curved(path)) {
+        if (path.elementCount() > maxElements)
+            return false;
+        elementsOf(path, into);
+        return true;
+    }
+    CutIntoChords cutting(within, maxElements);
+    cut(path, area, cutting);
+    if (!cutting.finish())
+        return false;
+    into->leftCoarse = cutting.leftCoarse();
+    // (A point QPainterPath refuses: the path's own elements.)
+    if (!linesPathPoints(cutting.points(), cutting.subpathEnds(), &into->points, &into->subpathEnds))
+        elementsOf(linesPath(cutting.points(), cutting.subpathEnds(), false), into);
+    return true;
 }
 
 } // namespace moldra

@@ -2,6 +2,7 @@
 #include "painter/ps_paint_chords.h"
 #include "painter/ps_paint_far_paths.h"
 #include "painter/ps_paint_polyline_stroke.h"
+#include "painter/ps_paint_thread_scratch.h"
 
 #include "platform/font_metrics.h"
 #include "painter/ps_paint_glyphs.h"
@@ -1490,11 +1491,15 @@ bool PSPaintInterpreter::strokeOutline(
             const double reach = strokeReach();
             const std::optional<QRectF> area
                 = drawnArea_ ? std::optional(drawnArea_->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
-            if (std::optional<PathChords> chords
-                = chordsOf(devicePath, kFilledChordsWithin, area, 4 * kMaxPathElements)) {
-                leftCurvesCoarse_ = leftCurvesCoarse_ || chords->leftCoarse;
-                *outline = strokedPolyline(
-                    chords->path, devicePath, { width, s.cap, s.join, s.miterLimit, kFilledChordsWithin });
+            // (The chords as points, kept by the thread: the outliner reads
+            // them and has no use for their path.)
+            thread_local ChordPoints chords;
+            if (chordPointsOf(devicePath, kFilledChordsWithin, area, 4 * kMaxPathElements, &chords)) {
+                leftCurvesCoarse_ = leftCurvesCoarse_ || chords.leftCoarse;
+                *outline = strokedPolyline(chords.points, chords.subpathEnds, devicePath,
+                    { width, s.cap, s.join, s.miterLimit, kFilledChordsWithin });
+                releaseIfLarge(chords.points);
+                releaseIfLarge(chords.subpathEnds);
                 if (linesAlone)
                     *linesAlone = true;
                 return true;

@@ -78,4 +78,36 @@ QPainterPath linesPath(std::span<const QPointF> points, std::span<const std::siz
     return path;
 }
 
+bool linesPathPoints(std::span<const QPointF> points, std::span<const std::size_t> subpathEnds,
+    std::vector<QPointF>* keptPoints, std::vector<std::size_t>* keptEnds)
+{
+    keptPoints->clear();
+    keptEnds->clear();
+    std::size_t begin = 0;
+    for (const std::size_t end : subpathEnds) {
+        if (end == begin)
+            continue;
+        // A moveTo moves a moveTo that ends the path rather than add one.
+        const std::size_t lastBegin = keptEnds->size() > 1 ? (*keptEnds)[keptEnds->size() - 2] : 0;
+        if (!keptEnds->empty() && keptEnds->back() - lastBegin == 1) {
+            keptPoints->pop_back();
+            keptEnds->pop_back();
+        }
+        const std::size_t first = keptPoints->size();
+        for (std::size_t i = begin; i < end; ++i) {
+            const QPointF p = points[i];
+            if (!taken(p)) {
+                keptPoints->clear();
+                keptEnds->clear();
+                return false;
+            }
+            if (keptPoints->size() == first || p != keptPoints->back())
+                keptPoints->push_back(p);
+        }
+        keptEnds->push_back(keptPoints->size());
+        begin = end;
+    }
+    return true;
+}
+
 } // namespace moldra

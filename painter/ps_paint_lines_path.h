@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 namespace moldra {
 
@@ -20,5 +21,14 @@ namespace moldra {
 // subpath's points end, in order. The points are device coordinates,
 // finite (a point lineTo would refuse makes the path by those calls).
 QPainterPath linesPath(std::span<const QPointF> points, std::span<const std::size_t> subpathEnds, bool closeEach);
+
+// The positions of the elements linesPath(points, subpathEnds, false)
+// holds, and where each of its subpaths (from one moveTo to the next) ends,
+// into `keptPoints` and `keptEnds`, without making the path: each subpath's
+// points as lineTo keeps them, a subpath left one point long gone where a
+// moveTo replaces it. False, and nothing made, where a point is one
+// QPainterPath refuses.
+bool linesPathPoints(std::span<const QPointF> points, std::span<const std::size_t> subpathEnds,
+    std::vector<QPointF>* keptPoints, std::vector<std::size_t>* keptEnds);
 
 } // namespace moldra

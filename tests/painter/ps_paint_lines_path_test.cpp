@@ -28,7 +28,9 @@ QPainterPath pointByPoint(const Subpaths& subpaths, bool closeEach)
 // (compared apart from zero), a subpath that ends where it began or a
 // whisker from it (closed onto its start), lone points (a moveTo the next
 // replaces), a path too short to take whole and a point QPainterPath
-// refuses: the same elements as the calls one by one, each exactly.
+// refuses: the same elements as the calls one by one, each exactly; and,
+// where the path is not closed and no point refused, the same points and
+// subpaths from linesPathPoints.
 TEST(LinesPath, MakesTheElementsOfMoveToLineToAndCloseSubpath)
 {
     const double whisker = 1 + 1e-14;
@@ -66,6 +68,23 @@ TEST(LinesPath, MakesTheElementsOfMoveToLineToAndCloseSubpath)
                     << c.what << (closeEach ? ", closed" : "") << ", element " << i;
             }
         }
+        std::vector<QPointF> keptPoints;
+        std::vector<std::size_t> keptEnds;
+        if (!linesPathPoints(points, ends, &keptPoints, &keptEnds)) {
+            EXPECT_STREQ(c.what, "refused point");
+            continue;
+        }
+        const QPainterPath expected = pointByPoint(c.subpaths, false);
+        ASSERT_EQ(int(keptPoints.size()), expected.elementCount()) << c.what;
+        std::size_t subpath = 0;
+        for (int i = 0; i < expected.elementCount(); ++i) {
+            const QPainterPath::Element e = expected.elementAt(i);
+            EXPECT_TRUE(keptPoints[std::size_t(i)].x() == e.x && keptPoints[std::size_t(i)].y() == e.y)
+                << c.what << ", point " << i;
+            if (e.isMoveTo() && i > 0)
+                EXPECT_EQ(keptEnds[subpath++], std::size_t(i)) << c.what << ", subpath " << subpath;
+        }
+        EXPECT_EQ(keptEnds.size(), subpath + 1) << c.what;
     }
 }
 

@@ -482,10 +482,12 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style)
             box = grown;
         }
         // Coverage of the stretch, each glyph laid over the ones before.
-        QImage coverage(box.size(), QImage::Format_Alpha8);
-        coverage.fill(0);
-        uchar* const coverageBits = coverage.bits();
-        const qsizetype coverageLine = coverage.bytesPerLine();
+        // (Summed in bytes the thread keeps: a picture of them would be
+        // made, filled and freed for every run.)
+        thread_local std::vector<uchar> coverage;
+        const qsizetype coverageLine = box.width();
+        coverage.assign(std::size_t(coverageLine) * std::size_t(box.height()), 0);
+        uchar* const coverageBits = coverage.data();
         for (std::size_t k = i; k < end; ++k) {
             const QImage& glyph = placed_[k].mask->coverage;
             const QPoint at = placed_[k].at - box.topLeft();
@@ -511,7 +513,7 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style)
         const qsizetype pictureLine = picture.bytesPerLine();
         const int boxWidth = box.width(), boxHeight = box.height();
         for (int y = 0; y < boxHeight; ++y) {
-            const uchar* in = coverage.constScanLine(y);
+            const uchar* in = coverageBits + y * coverageLine;
             auto* out = reinterpret_cast<QRgb*>(pictureBits + y * pictureLine);
             for (int x = 0; x < boxWidth; ++x)
                 out[x] = atLevel[in[x]];
@@ -524,6 +526,7 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style)
         mark.reach = QRectF(box);
         made.push_back(std::move(mark));
         i = end;
+        releaseIfLarge(coverage);
     }
     return made;
 }

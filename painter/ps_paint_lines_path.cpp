@@ -1,7 +1,10 @@
 #include "painter/ps_paint_lines_path.h"
 
+#include "painter/ps_paint_thread_scratch.h"
+
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace moldra {
@@ -38,43 +41,39 @@ QPainterPath madePointByPoint(
 
 QPainterPath linesPath(std::span<const QPointF> points, std::span<const std::size_t> subpathEnds, bool closeEach)
 {
-    // Each subpath's points as lineTo keeps them, added with addPolygon
-    // (a moveTo of the first, the others appended as they stand), kept by
-    // the thread from one path to the next.
-    thread_local QPolygonF kept;
+    // The points lineTo keeps, in vectors the thread keeps from one path to
+    // the next, and each subpath of them added with addPolygon (a moveTo of
+    // the first, the others appended as they stand).
+    struct Kept {
+        std::vector<QPointF> points;
+        std::vector<std::size_t> ends;
+        QPolygonF subpath;
+    };
+    thread_local Kept kept;
+    // lineTo marks a path convex (which QPainter's fill heeds) where its
+    // line leaves it three or four elements long, and nothing unmarks it;
+    // addPolygon marks nothing. A path of fewer than four lines (at most
+    // four elements when its last line was added), and one with a point
+    // QPainterPath refuses, is made by the calls.
+    if (!linesPathPoints(points, subpathEnds, &kept.points, &kept.ends)
+        || kept.points.size() < kept.ends.size() + 4)
+        return madePointByPoint(points, subpathEnds, closeEach);
     QPainterPath path;
-    path.reserve(int(points.size() + subpathEnds.size()));
-    qsizetype lines = 0;
+    path.reserve(int(kept.points.size() + kept.ends.size()));
     std::size_t begin = 0;
-    for (const std::size_t end : subpathEnds) {
-        if (end == begin)
-            continue;
-        // Written in place, the polygon sized once for every point.
-        kept.resize(qsizetype(end - begin));
-        QPointF* const into = kept.data();
-        qsizetype count = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const QPointF p = points[i];
-            if (!taken(p))
-                return madePointByPoint(points, subpathEnds, closeEach);
-            if (count == 0 || p != into[count - 1])
-                into[count++] = p;
-        }
-        kept.resize(count);
-        lines += count - 1;
-        path.addPolygon(kept);
+    for (const std::size_t end : kept.ends) {
+        kept.subpath.resize(qsizetype(end - begin));
+        std::copy(kept.points.begin() + std::ptrdiff_t(begin), kept.points.begin() + std::ptrdiff_t(end),
+            kept.subpath.begin());
+        path.addPolygon(kept.subpath);
         if (closeEach)
             path.closeSubpath();
         begin = end;
     }
-    if (kept.capacity() > 4096)
-        kept = QPolygonF();
-    // lineTo marks a path convex (which QPainter's fill heeds) where its
-    // line leaves it three or four elements long, and nothing unmarks it;
-    // addPolygon marks nothing. A path of fewer than four lines (at most
-    // four elements when its last line was added) is made by the calls.
-    if (lines < 4)
-        return madePointByPoint(points, subpathEnds, closeEach);
+    releaseIfLarge(kept.points);
+    releaseIfLarge(kept.ends);
+    if (kept.subpath.capacity() > 4096)
+        kept.subpath = QPolygonF();
     return path;
 }
 

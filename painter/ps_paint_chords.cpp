@@ -15,8 +15,8 @@ namespace {
 using namespace path_walk;
 
 // The walk that cuts the curves into chords: their points gathered
-// subpath by subpath, in vectors the thread keeps, and made into the path
-// at once (linesPath).
+// subpath by subpath, in vectors the thread keeps, then made into a path at
+// once (chordsOf) or handed on as they are (chordPointsOf).
 class CutIntoChords {
 public:
     CutIntoChords(double within, qsizetype maxElements)

@@ -60,7 +60,8 @@ bool isRegular(char c)
 // once, to the same double from_chars gives. Returns where the bytes from
 // `begin` stop having that form; `*value` is set when those bytes spell a
 // plain decimal, and left alone otherwise. Inlined, as nextToken is.
-[[gnu::always_inline]] inline const char* plainDecimalPrefix(const char* begin, const char* end, std::optional<double>* value)
+[[gnu::always_inline]] inline const char* plainDecimalPrefix(
+    const char* begin, const char* end, std::optional<double>* value)
 {
     static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
         1e13, 1e14, 1e15 };

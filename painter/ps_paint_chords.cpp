@@ -1,9 +1,12 @@
 #include "painter/ps_paint_chords.h"
 
+#include "painter/ps_paint_lines_path.h"
 #include "painter/ps_paint_path_walk.h"
+#include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace moldra {
 
@@ -11,20 +14,40 @@ namespace {
 
 using namespace path_walk;
 
-// The walk that cuts the curves into chords.
+// The walk that cuts the curves into chords: their points gathered
+// subpath by subpath, in vectors the thread keeps, then made into a path at
+// once (chordsOf) or handed on as they are (chordPointsOf).
 class CutIntoChords {
 public:
-    CutIntoChords(double within, qsizetype maxElements) : within_(within), maxElements_(maxElements) {}
+    CutIntoChords(double within, qsizetype maxElements)
+        : within_(within)
+        , maxElements_(maxElements)
+        , points_(scratch().points)
+        , subpathEnds_(scratch().subpathEnds)
+    {
+        points_.clear();
+        subpathEnds_.clear();
+    }
+    ~CutIntoChords()
+    {
+        releaseIfLarge(points_);
+        releaseIfLarge(subpathEnds_);
+    }
+    CutIntoChords(const CutIntoChords&) = delete;
+    CutIntoChords& operator=(const CutIntoChords&) = delete;
 
     void moveTo(QPointF p)
     {
-        if (room(1))
-            chords_.path.moveTo(p);
+        if (!room(1))
+            return;
+        if (!points_.empty())
+            subpathEnds_.push_back(points_.size());
+        points_.push_back(p);
     }
     void line(QPointF, QPointF to)
     {
         if (room(1))
-            chords_.path.lineTo(to);
+            points_.push_back(to);
     }
     void curve(const Cubic& c)
     {
@@ -32,26 +55,43 @@ public:
         if (!room(pieces))
             return;
         for (int k = 1; k < pieces; ++k)
-            chords_.path.lineTo(cubicPoint(c, double(k) / pieces));
-        chords_.path.lineTo(c.p3);
+            points_.push_back(cubicPoint(c, double(k) / pieces));
+        points_.push_back(c.p3);
     }
     void far(const Cubic& c)
     {
-        chords_.leftCoarse = true;
+        leftCoarse_ = true;
         line(c.p0, c.p3);
     }
     void end() {}
-    // Room for a few chords a curve without growing the path again.
-    void reserve(qsizetype elements) { chords_.path.reserve(int(std::min<qsizetype>(4 * elements, maxElements_))); }
+    // Room for a few chords a curve without growing the vector again.
+    void reserve(qsizetype elements) { points_.reserve(std::size_t(std::min<qsizetype>(4 * elements, maxElements_))); }
 
-    std::optional<PathChords> take()
+    // False where the chords passed the bound on elements. Then the points
+    // cut, subpath by subpath.
+    bool finish()
     {
         if (elements_ > maxElements_)
-            return std::nullopt;
-        return std::move(chords_);
+            return false;
+        if (!points_.empty())
+            subpathEnds_.push_back(points_.size());
+        return true;
     }
+    const std::vector<QPointF>& points() const { return points_; }
+    const std::vector<std::size_t>& subpathEnds() const { return subpathEnds_; }
+    bool leftCoarse() const { return leftCoarse_; }
 
 private:
+    struct Scratch {
+        std::vector<QPointF> points;
+        std::vector<std::size_t> subpathEnds;
+    };
+    static Scratch& scratch()
+    {
+        thread_local Scratch kept;
+        return kept;
+    }
+
     bool room(qsizetype more)
     {
         elements_ += more;
@@ -61,7 +101,9 @@ private:
     double within_;
     qsizetype maxElements_;
     qsizetype elements_ = 0;
-    PathChords chords_;
+    bool leftCoarse_ = false;
+    std::vector<QPointF>& points_;
+    std::vector<std::size_t>& subpathEnds_;
 };
 
 } // namespace
@@ -85,19 +127,20 @@ QPointF cubicPoint(const path_walk::Cubic& c, double t)
     return u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
 }
 
-std::optional<PathChords> chordsOf(
-    const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)
+namespace {
+
+bool curved(const QPainterPath& path)
 {
-    // Lines alone are kept as they are (the path shared, not copied).
-    bool curved = false;
-    for (int i = 0; i < path.elementCount() && !curved; ++i)
-        curved = path.elementAt(i).isCurveTo();
-    if (!curved) {
-        if (path.elementCount() > maxElements)
-            return std::nullopt;
-        return PathChords { path, false };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (path.elementAt(i).isCurveTo())
+            return true;
     }
-    CutIntoChords cutting(within, maxElements);
+    return false;
+}
+
+// Walks the path's curves into chords for `cutting`.
+void cut(const QPainterPath& path, const std::optional<QRectF>& area, CutIntoChords& cutting)
+{
     cutting.reserve(path.elementCount());
     if (area) {
         walk(path, *area, std::max({ area->width(), area->height(), 64.0 }), cutting);
@@ -106,10 +149,62 @@ std::optional<PathChords> chordsOf(
         constexpr double far = std::numeric_limits<double>::max() / 4;
         walk(path, QRectF(QPointF(-far, -far), QPointF(far, far)), std::numeric_limits<double>::infinity(), cutting);
     }
-    std::optional<PathChords> chords = cutting.take();
-    if (chords)
-        chords->path.setFillRule(path.fillRule());
+}
+
+// The positions of the path's elements, subpath by subpath.
+void elementsOf(const QPainterPath& path, ChordPoints* into)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() && i > 0)
+            into->subpathEnds.push_back(into->points.size());
+        into->points.emplace_back(e.x, e.y);
+    }
+    if (!into->points.empty())
+        into->subpathEnds.push_back(into->points.size());
+}
+
+} // namespace
+
+std::optional<PathChords> chordsOf(
+    const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)
+{
+    // Lines alone are kept as they are (the path shared, not copied).
+    if (!curved(path)) {
+        if (path.elementCount() > maxElements)
+            return std::nullopt;
+        return PathChords { path, false };
+    }
+    CutIntoChords cutting(within, maxElements);
+    cut(path, area, cutting);
+    if (!cutting.finish())
+        return std::nullopt;
+    PathChords chords { linesPath(cutting.points(), cutting.subpathEnds(), false), cutting.leftCoarse() };
+    chords.path.setFillRule(path.fillRule());
     return chords;
+}
+
+bool chordPointsOf(const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements,
+    ChordPoints* into)
+{
+    into->points.clear();
+    into->subpathEnds.clear();
+    into->leftCoarse = false;
+    if (!curved(path)) {
+        if (path.elementCount() > maxElements)
+            return false;
+        elementsOf(path, into);
+        return true;
+    }
+    CutIntoChords cutting(within, maxElements);
+    cut(path, area, cutting);
+    if (!cutting.finish())
+        return false;
+    into->leftCoarse = cutting.leftCoarse();
+    // (A point QPainterPath refuses: the path's own elements.)
+    if (!linesPathPoints(cutting.points(), cutting.subpathEnds(), &into->points, &into->subpathEnds))
+        elementsOf(linesPath(cutting.points(), cutting.subpathEnds(), false), into);
+    return true;
 }
 
 } // namespace moldra

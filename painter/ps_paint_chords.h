@@ -11,8 +11,10 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <cstddef>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace moldra {
 
@@ -45,5 +47,18 @@ QPointF cubicPoint(const path_walk::Cubic& c, double t);
 std::optional<PathChords> chordsOf(const QPainterPath& path, double within,
     const std::optional<QRectF>& area = std::nullopt,
     qsizetype maxElements = std::numeric_limits<qsizetype>::max());
+
+// chordsOf's path as points: the positions of its elements, subpath by
+// subpath (each from one moveTo to the next), for what reads the chords
+// and has no use for their path (the outliner).
+struct ChordPoints {
+    std::vector<QPointF> points;
+    std::vector<std::size_t> subpathEnds;
+    bool leftCoarse = false;
+};
+// Into `into` the chords chordsOf makes; false (chordsOf's std::nullopt)
+// past `maxElements`.
+bool chordPointsOf(const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements,
+    ChordPoints* into);
 
 } // namespace moldra

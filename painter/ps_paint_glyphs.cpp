@@ -188,6 +188,24 @@ struct PSPaintGlyphs::Store {
         std::vector<Slot> table;
         std::size_t count = 0;
         qint64 bytes = 0; // of the masks' coverage
+        // The table's slots and its size less one, as last set under the
+        // lock, read without it only to fetch a slot into the cache before
+        // it is looked up (a prefetch of a stale place is harmless).
+        std::atomic<std::uintptr_t> slotsToFetch { 0 };
+        std::atomic<std::size_t> lastToFetch { 0 };
+
+        // Asks the memory for the slot where a lookup of the hash begins.
+        void prefetch(std::size_t hash) const
+        {
+            const std::uintptr_t first = slotsToFetch.load(std::memory_order_relaxed);
+            if (!first)
+                return;
+            const std::uintptr_t at
+                = first + ((hash / kMaskShards) & lastToFetch.load(std::memory_order_relaxed)) * sizeof(Slot);
+            // A slot may straddle two cache lines.
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+            __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(Slot) - 1));
+        }
 
         // The mask kept under the key; none if there is none.
         std::shared_ptr<const PSGlyphMask> find(const MaskKey& key, std::size_t hash)
@@ -215,6 +233,8 @@ struct PSPaintGlyphs::Store {
             slotOf(table, key, hash) = Slot { hash, key, std::move(mask) };
             ++count;
             bytes += maskBytes;
+            slotsToFetch.store(reinterpret_cast<std::uintptr_t>(table.data()), std::memory_order_relaxed);
+            lastToFetch.store(table.size() - 1, std::memory_order_relaxed);
         }
 
     private:
@@ -231,6 +251,27 @@ struct PSPaintGlyphs::Store {
         }
     };
     std::array<MaskShard, kMaskShards> maskShards;
+
+    // The mask of the key, found kept or made and kept.
+    std::shared_ptr<const PSGlyphMask> maskOf(const MaskKey& key, std::size_t hash)
+    {
+        MaskShard& shard = maskShards[hash % kMaskShards];
+        {
+            std::lock_guard lock(shard.mutex);
+            if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
+                return found;
+        }
+        // Made outside every lock: other threads' glyphs need not wait for it.
+        const QTransform place(key.matrix[0], key.matrix[1], key.matrix[2], key.matrix[3],
+            double(key.phase / kOriginSteps) / kOriginSteps, double(key.phase % kOriginSteps) / kOriginSteps);
+        std::shared_ptr<const PSGlyphMask> made = coverageOf(key.glyph->outline, place);
+        ++masksMadeSoFar;
+        std::lock_guard lock(shard.mutex);
+        if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
+            return found;
+        shard.keep(key, hash, made);
+        return made;
+    }
 
     // The face of that name, found or made (not yet opened); nullptr past
     // the bounds on faces.
@@ -348,27 +389,40 @@ bool PSPaintGlyphs::drawsMasks(const QTransform& glyphToDevice)
     return std::isfinite(reach) && reach <= kMaxMaskedSize;
 }
 
+namespace {
+
+MaskKey maskKeyOf(const PSPaintGlyphs::Glyph& glyph, const QTransform& glyphToDevice, QPoint phase)
+{
+    return { &glyph, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
+        phase.x() * kOriginSteps + phase.y() };
+}
+
+} // namespace
+
 std::shared_ptr<const PSGlyphMask> PSPaintGlyphs::mask(const Glyph& glyph, const QTransform& glyphToDevice, QPoint phase)
 {
-    MaskKey key { &glyph, { glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22() },
-        phase.x() * kOriginSteps + phase.y() };
-    const std::size_t hash = MaskKeyHash()(key);
-    Store::MaskShard& shard = store_->maskShards[hash % Store::kMaskShards];
-    {
-        std::lock_guard lock(shard.mutex);
-        if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
-            return found;
+    const MaskKey key = maskKeyOf(glyph, glyphToDevice, phase);
+    return store_->maskOf(key, MaskKeyHash()(key));
+}
+
+void PSPaintGlyphs::masks(std::span<const MaskAsked> asked, std::vector<std::shared_ptr<const PSGlyphMask>>* found)
+{
+    // Each mask's slot asked of the memory first, all of them before any is
+    // looked up: a page's glyphs are spread over tables too large for the
+    // cache, and one by one each lookup waited for its slot.
+    thread_local std::vector<std::pair<MaskKey, std::size_t>> keys;
+    keys.clear();
+    for (const MaskAsked& a : asked) {
+        const MaskKey key = maskKeyOf(*a.glyph, a.glyphToDevice, a.phase);
+        const std::size_t hash = MaskKeyHash()(key);
+        store_->maskShards[hash % Store::kMaskShards].prefetch(hash);
+        keys.emplace_back(key, hash);
     }
-    // Made outside every lock: other threads' glyphs need not wait for it.
-    const QTransform place(glyphToDevice.m11(), glyphToDevice.m12(), glyphToDevice.m21(), glyphToDevice.m22(),
-        double(phase.x()) / kOriginSteps, double(phase.y()) / kOriginSteps);
-    std::shared_ptr<const PSGlyphMask> made = coverageOf(glyph.outline, place);
-    ++masksMadeSoFar;
-    std::lock_guard lock(shard.mutex);
-    if (std::shared_ptr<const PSGlyphMask> found = shard.find(key, hash))
-        return found;
-    shard.keep(key, hash, made);
-    return made;
+    found->clear();
+    found->reserve(keys.size());
+    for (const auto& [key, hash] : keys)
+        found->push_back(store_->maskOf(key, hash));
+    releaseIfLarge(keys);
 }
 
 qint64 PSPaintGlyphs::masksMade()
@@ -379,17 +433,35 @@ qint64 PSPaintGlyphs::masksMade()
 void PSGlyphRun::add(
     PSPaintGlyphs& glyphs, const PSPaintGlyphs::Glyph& glyph, const QTransform& glyphToDevice, QPointF origin)
 {
+    // An outline of nothing covers nothing: no mask is asked for.
+    if (glyph.outline.isEmpty())
+        return;
     const auto [pixelX, stepX] = pixelAndStep(origin.x());
     const auto [pixelY, stepY] = pixelAndStep(origin.y());
-    std::shared_ptr<const PSGlyphMask> mask = glyphs.mask(glyph, glyphToDevice, QPoint(stepX, stepY));
-    if (mask->coverage.isNull())
-        return;
-    const QPoint at = QPoint(pixelX, pixelY) + mask->offset;
-    placed_.push_back({ std::move(mask), at });
+    glyphs_ = &glyphs;
+    asked_.push_back({ &glyph, glyphToDevice, QPoint(stepX, stepY) });
+    pixels_.emplace_back(pixelX, pixelY);
 }
 
-std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
+void PSGlyphRun::place()
 {
+    if (asked_.empty())
+        return;
+    std::vector<std::shared_ptr<const PSGlyphMask>> masks;
+    glyphs_->masks(asked_, &masks);
+    for (std::size_t k = 0; k < masks.size(); ++k) {
+        if (masks[k]->coverage.isNull())
+            continue;
+        const QPoint at = pixels_[k] + masks[k]->offset;
+        placed_.push_back({ std::move(masks[k]), at });
+    }
+    asked_.clear();
+    pixels_.clear();
+}
+
+std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style)
+{
+    place();
     std::vector<PSPaintMark> made;
     const QRgb ink = style.color.rgba();
     const int alpha = qAlpha(ink);
@@ -410,10 +482,12 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
             box = grown;
         }
         // Coverage of the stretch, each glyph laid over the ones before.
-        QImage coverage(box.size(), QImage::Format_Alpha8);
-        coverage.fill(0);
-        uchar* const coverageBits = coverage.bits();
-        const qsizetype coverageLine = coverage.bytesPerLine();
+        // (Summed in bytes the thread keeps: a picture of them would be
+        // made, filled and freed for every run.)
+        thread_local std::vector<uchar> coverage;
+        const qsizetype coverageLine = box.width();
+        coverage.assign(std::size_t(coverageLine) * std::size_t(box.height()), 0);
+        uchar* const coverageBits = coverage.data();
         for (std::size_t k = i; k < end; ++k) {
             const QImage& glyph = placed_[k].mask->coverage;
             const QPoint at = placed_[k].at - box.topLeft();
@@ -439,7 +513,7 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
         const qsizetype pictureLine = picture.bytesPerLine();
         const int boxWidth = box.width(), boxHeight = box.height();
         for (int y = 0; y < boxHeight; ++y) {
-            const uchar* in = coverage.constScanLine(y);
+            const uchar* in = coverageBits + y * coverageLine;
             auto* out = reinterpret_cast<QRgb*>(pictureBits + y * pictureLine);
             for (int x = 0; x < boxWidth; ++x)
                 out[x] = atLevel[in[x]];
@@ -452,6 +526,7 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style) const
         mark.reach = QRectF(box);
         made.push_back(std::move(mark));
         i = end;
+        releaseIfLarge(coverage);
     }
     return made;
 }

@@ -23,6 +23,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace moldra {
@@ -66,6 +67,14 @@ public:
     // linear part), its origin `phase` quarters of a pixel right of and
     // below a pixel's top-left corner (0-3 each way).
     std::shared_ptr<const PSGlyphMask> mask(const Glyph& glyph, const QTransform& glyphToDevice, QPoint phase);
+    // The masks of several glyphs at once, in `found` in their order: the
+    // same masks mask() gives, found side by side.
+    struct MaskAsked {
+        const Glyph* glyph = nullptr;
+        QTransform glyphToDevice;
+        QPoint phase;
+    };
+    void masks(std::span<const MaskAsked> asked, std::vector<std::shared_ptr<const PSGlyphMask>>* found);
 
     // How many masks have been made since the program started (a mask found
     // kept is not made again).
@@ -92,20 +101,29 @@ private:
 class PSGlyphRun {
 public:
     // Adds the glyph with its origin at `origin` (device pixels, put on the
-    // nearest quarter pixel).
+    // nearest quarter pixel). Its mask is found with the others' when the
+    // marks are made.
     void add(PSPaintGlyphs& glyphs, const PSPaintGlyphs::Glyph& glyph, const QTransform& glyphToDevice, QPointF origin);
     // The run's marks: `style`'s colour and clip, a picture each.
-    std::vector<PSPaintMark> marks(const PSPaintMark& style) const;
+    std::vector<PSPaintMark> marks(const PSPaintMark& style);
 
     // Pixels of one mark's picture at most.
     static constexpr qint64 kMaxPicturePixels = 1 << 20;
 
 private:
+    // The glyphs added since their masks were last found placed.
+    void place();
+
     struct Placed {
         std::shared_ptr<const PSGlyphMask> mask;
         QPoint at; // the mask's top-left pixel
     };
     std::vector<Placed> placed_;
+    // Glyphs added and their masks not yet found: each glyph's mask asked
+    // for, and the pixel its origin lies in.
+    PSPaintGlyphs* glyphs_ = nullptr;
+    std::vector<PSPaintGlyphs::MaskAsked> asked_;
+    std::vector<QPoint> pixels_;
 };
 
 // A run's picture (PSGlyphRun::marks) as painted without anti-aliasing:

@@ -2,6 +2,7 @@
 #include "painter/ps_paint_chords.h"
 #include "painter/ps_paint_far_paths.h"
 #include "painter/ps_paint_polyline_stroke.h"
+#include "painter/ps_paint_thread_scratch.h"
 
 #include "platform/font_metrics.h"
 #include "painter/ps_paint_glyphs.h"
@@ -58,8 +59,9 @@ bool isRegular(char c)
 // (at most 10^15) are exact doubles, so their one division rounds the value
 // once, to the same double from_chars gives. Returns where the bytes from
 // `begin` stop having that form; `*value` is set when those bytes spell a
-// plain decimal, and left alone otherwise.
-const char* plainDecimalPrefix(const char* begin, const char* end, std::optional<double>* value)
+// plain decimal, and left alone otherwise. Inlined, as nextToken is.
+[[gnu::always_inline]] inline const char* plainDecimalPrefix(
+    const char* begin, const char* end, std::optional<double>* value)
 {
     static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
         1e13, 1e14, 1e15 };
@@ -79,7 +81,8 @@ const char* plainDecimalPrefix(const char* begin, const char* end, std::optional
     const std::ptrdiff_t count = (c - digitsStart) - (point ? 1 : 0);
     const std::ptrdiff_t fraction = point ? c - integerEnd - 1 : 0;
     if (count > 0 && count <= 15) {
-        const double magnitude = double(digits) / kPowersOfTen[fraction];
+        // (Below 10^15: converted as a signed integer, one instruction.)
+        const double magnitude = double(std::int64_t(digits)) / kPowersOfTen[fraction];
         *value = negative ? -magnitude : magnitude;
     }
     return c;
@@ -96,7 +99,11 @@ std::optional<double> plainDecimal(const char* begin, const char* end)
 // unterminated one is taken whole, and fails when read. When `plain` is
 // given, a token that is a plain decimal has its value read into it in the
 // same pass over its bytes (it is reset for any other token).
-QByteArrayView nextToken(QByteArrayView text, qsizetype& i, std::optional<double>* plain = nullptr)
+// Inlined where tokens are read one after another, `plain` then stays in
+// registers: written through memory by a call and read back at once, it
+// stalled the reading of every token.
+[[gnu::always_inline]] inline QByteArrayView nextToken(
+    QByteArrayView text, qsizetype& i, std::optional<double>* plain = nullptr)
 {
     if (plain)
         plain->reset();
@@ -535,18 +542,49 @@ bool PSPaintInterpreter::isBuiltIn(QByteArrayView name)
     return builtIns().contains(name);
 }
 
+namespace {
+
+// The room for operands and saved states an interpreter leaves behind,
+// kept by its thread for the next one: a page makes an interpreter for
+// each of its thousands of graphics, and each allocated both again.
+struct SpareRoom {
+    std::vector<PSPaintInterpreter::Object> stack;
+    std::vector<PSPaintInterpreter::State> saved;
+};
+thread_local SpareRoom spareRoom;
+
+// Room for the operands a graphic's PostScript commonly stacks: without it
+// each interpreter grew its stack several times, moving each operand; and
+// at most this much of each is kept for the next.
+constexpr std::size_t kCommonOperands = 32;
+constexpr std::size_t kMostKeptOperands = 256;
+constexpr std::size_t kMostKeptSaves = 16;
+
+} // namespace
+
 PSPaintInterpreter::PSPaintInterpreter(const QTransform& deviceFromUser, const PSPaintProcedures* procedures)
     : defaultMatrix_(deviceFromUser)
     , procedures_(procedures)
     , state_(std::make_unique<State>())
 {
     state_->ctm = deviceFromUser;
-    // Room for the operands a graphic's PostScript commonly stacks: without
-    // it each interpreter grew its stack several times, moving each operand.
-    stack_.reserve(32);
+    stack_.swap(spareRoom.stack);
+    saved_.swap(spareRoom.saved);
+    if (stack_.capacity() < kCommonOperands)
+        stack_.reserve(kCommonOperands);
 }
 
-PSPaintInterpreter::~PSPaintInterpreter() = default;
+PSPaintInterpreter::~PSPaintInterpreter()
+{
+    // Given back empty, unless another interpreter of the thread gave back
+    // its own first.
+    stack_.clear();
+    saved_.clear();
+    if (spareRoom.stack.capacity() == 0 && stack_.capacity() <= kMostKeptOperands)
+        spareRoom.stack.swap(stack_);
+    if (spareRoom.saved.capacity() == 0 && saved_.capacity() <= kMostKeptSaves)
+        spareRoom.saved.swap(saved_);
+}
 
 PSPaintList PSPaintInterpreter::takeMarks()
 {
@@ -1454,11 +1492,15 @@ bool PSPaintInterpreter::strokeOutline(
             const double reach = strokeReach();
             const std::optional<QRectF> area
                 = drawnArea_ ? std::optional(drawnArea_->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
-            if (std::optional<PathChords> chords
-                = chordsOf(devicePath, kFilledChordsWithin, area, 4 * kMaxPathElements)) {
-                leftCurvesCoarse_ = leftCurvesCoarse_ || chords->leftCoarse;
-                *outline = strokedPolyline(
-                    chords->path, devicePath, { width, s.cap, s.join, s.miterLimit, kFilledChordsWithin });
+            // (The chords as points, kept by the thread: the outliner reads
+            // them and has no use for their path.)
+            thread_local ChordPoints chords;
+            if (chordPointsOf(devicePath, kFilledChordsWithin, area, 4 * kMaxPathElements, &chords)) {
+                leftCurvesCoarse_ = leftCurvesCoarse_ || chords.leftCoarse;
+                *outline = strokedPolyline(chords.points, chords.subpathEnds, devicePath,
+                    { width, s.cap, s.join, s.miterLimit, kFilledChordsWithin });
+                releaseIfLarge(chords.points);
+                releaseIfLarge(chords.subpathEnds);
                 if (linesAlone)
                     *linesAlone = true;
                 return true;

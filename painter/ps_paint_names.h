@@ -57,7 +57,7 @@ public:
                 return -1;
             if (slot.hash == hash) {
                 const QByteArray& key = keys_[std::size_t(slot.key)];
-                if (key.size() == name.size() && std::memcmp(key.constData(), name.data(), std::size_t(name.size())) == 0)
+                if (key.size() == name.size() && sameBytes(key.constData(), name.data(), std::size_t(name.size())))
                     return slot.value;
             }
         }
@@ -66,6 +66,27 @@ public:
     bool contains(QByteArrayView name) const { return find(name) >= 0; }
 
 private:
+    // Whether the `size` bytes at `a` and `b` are the same. Names are
+    // short: two words, overlapping where the name is shorter than both,
+    // compare most of them without a call.
+    static bool sameBytes(const char* a, const char* b, std::size_t size)
+    {
+        if (size >= 8 && size <= 16)
+            return word<std::uint64_t>(a) == word<std::uint64_t>(b)
+                && word<std::uint64_t>(a + size - 8) == word<std::uint64_t>(b + size - 8);
+        if (size >= 4 && size < 8)
+            return word<std::uint32_t>(a) == word<std::uint32_t>(b)
+                && word<std::uint32_t>(a + size - 4) == word<std::uint32_t>(b + size - 4);
+        return std::memcmp(a, b, size) == 0;
+    }
+    template <typename Word>
+    static Word word(const char* bytes)
+    {
+        Word w;
+        std::memcpy(&w, bytes, sizeof w);
+        return w;
+    }
+
     // The length and the first, middle and last bytes, mixed by a
     // multiplication whose high bits pick the slot: the operators' and
     // procedures' names differ in these nearly always.

@@ -1,10 +1,12 @@
 #include "painter/ps_paint_polyline_stroke.h"
 
+#include "painter/ps_paint_lines_path.h"
 #include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace moldra {
@@ -81,29 +83,27 @@ public:
         capSine_ = std::sin(std::numbers::pi / capPieces_);
     }
 
-    QPainterPath stroke(const QPainterPath& polyline, const QPainterPath& cutFrom)
+    QPainterPath stroke(
+        std::span<const QPointF> polyline, std::span<const std::size_t> subpathEnds, const QPainterPath& cutFrom)
     {
         rings_.clear();
         ringEnds_.clear();
-        const int count = polyline.elementCount();
         int from = 0;
-        for (int i = 0; i < count;) {
-            int end = i + 1;
-            while (end < count && !polyline.elementAt(end).isMoveTo())
-                ++end;
-            subpath(polyline, i, end, cutFrom, from);
+        std::size_t begin = 0;
+        for (const std::size_t end : subpathEnds) {
+            subpath(polyline.subspan(begin, end - begin), cutFrom, from);
             strokeSubpath();
-            i = end;
+            begin = end;
         }
         return outline();
     }
 
 private:
-    // The points of the subpath of `polyline` from `begin` to `end`, and
-    // which of them are corners: where an element of the subpath of
-    // `cutFrom` at or after `from` ends (chordsOf keeps those exactly).
-    // `from` is left on the next subpath.
-    void subpath(const QPainterPath& polyline, int begin, int end, const QPainterPath& cutFrom, int& from)
+    // The points of one subpath of the polyline, and which of them are
+    // corners: where an element of the subpath of `cutFrom` at or after
+    // `from` ends (chordsOf keeps those exactly). `from` is left on the
+    // next subpath.
+    void subpath(std::span<const QPointF> polyline, const QPainterPath& cutFrom, int& from)
     {
         const int count = cutFrom.elementCount();
         while (from < count && !cutFrom.elementAt(from).isMoveTo())
@@ -120,8 +120,7 @@ private:
         // Coincident points are one, as the stroker takes them.
         points_.clear();
         corners_.clear();
-        for (int i = begin; i < end; ++i) {
-            const QPointF p = polyline.elementAt(i);
+        for (const QPointF p : polyline) {
             const bool isCorner = atCorner(p);
             if (points_.empty() || p != points_.back()) {
                 points_.push_back(p);
@@ -281,18 +280,8 @@ private:
     // The rings made into the outline, each a closed subpath.
     QPainterPath outline() const
     {
-        QPainterPath outline;
-        // Each ring's points, and the line closing it.
-        outline.reserve(int(rings_.size() + ringEnds_.size()));
+        QPainterPath outline = linesPath(rings_, ringEnds_, true);
         outline.setFillRule(Qt::WindingFill);
-        std::size_t begin = 0;
-        for (const std::size_t end : ringEnds_) {
-            outline.moveTo(rings_[begin]);
-            for (std::size_t i = begin + 1; i < end; ++i)
-                outline.lineTo(rings_[i]);
-            outline.closeSubpath();
-            begin = end;
-        }
         return outline;
     }
 
@@ -312,14 +301,32 @@ private:
 
 } // namespace
 
-QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& cutFrom, const PolylinePen& pen)
+QPainterPath strokedPolyline(std::span<const QPointF> polyline, std::span<const std::size_t> subpathEnds,
+    const QPainterPath& cutFrom, const PolylinePen& pen)
 {
-    if (!(pen.width > 0) || polyline.isEmpty())
+    // (No points, or one: QPainterPath's empty path.)
+    if (!(pen.width > 0) || polyline.size() < 2)
         return QPainterPath();
     thread_local OutlineScratch scratch;
-    QPainterPath outline = PolylineStroking(pen, scratch).stroke(polyline, cutFrom);
+    QPainterPath outline = PolylineStroking(pen, scratch).stroke(polyline, subpathEnds, cutFrom);
     scratch.releaseIfLarge();
     return outline;
+}
+
+QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& cutFrom, const PolylinePen& pen)
+{
+    std::vector<QPointF> points;
+    std::vector<std::size_t> subpathEnds;
+    points.reserve(std::size_t(polyline.elementCount()));
+    for (int i = 0; i < polyline.elementCount(); ++i) {
+        const QPainterPath::Element e = polyline.elementAt(i);
+        if (e.isMoveTo() && i > 0)
+            subpathEnds.push_back(points.size());
+        points.emplace_back(e.x, e.y);
+    }
+    if (!points.empty())
+        subpathEnds.push_back(points.size());
+    return strokedPolyline(points, subpathEnds, cutFrom, pen);
 }
 
 } // namespace moldra

@@ -19,6 +19,9 @@
 
 #include <QPainterPath>
 
+#include <cstddef>
+#include <span>
+
 namespace moldra {
 
 struct PolylinePen {
@@ -40,5 +43,9 @@ struct PolylinePen {
 // meet, round, as the curve's own offset turns (a tight turn of a curve
 // takes no mitre or bevel).
 QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& cutFrom, const PolylinePen& pen);
+// The same of the polyline's points, its subpaths ending at `subpathEnds`
+// (chordPointsOf's), without the polyline's path.
+QPainterPath strokedPolyline(std::span<const QPointF> polyline, std::span<const std::size_t> subpathEnds,
+    const QPainterPath& cutFrom, const PolylinePen& pen);
 
 } // namespace moldra

@@ -210,5 +210,39 @@ TEST(PolylineStrokeTest, ThreadsOutliningAtOnceGetWhatEachStrokeGivesAlone)
     EXPECT_EQ(wrongCoverages, 0);
 }
 
+
+// A stroke's chords handed to the outliner as points (chordPointsOf) make
+// the very outline their path makes, element for element: curves, closed
+// and open subpaths, coincident points, a lone moveto, two subpaths, and
+// curves cut near a small area, their far pieces left as one chord each.
+TEST(PolylineStrokeTest, ChordPointsOutlineAsTheirPathDoes)
+{
+    std::vector<CentreLine> lines = centreLines();
+    QPainterPath ring;
+    ring.addEllipse(QPointF(40, 40), 36, 30);
+    lines.push_back({ "large ring", ring, 2, {} });
+    const PolylinePen pens[] = { { 0.6, Qt::RoundCap, Qt::RoundJoin, 10, kFilledChordsWithin },
+        { 1.4, Qt::SquareCap, Qt::MiterJoin, 1.5, kFilledChordsWithin } };
+    for (const CentreLine& line : lines) {
+        for (const std::optional<QRectF>& area : { std::optional<QRectF>(), std::optional<QRectF>(QRectF(2, 2, 6, 6)) }) {
+            const std::string name = std::string(line.name) + (area ? ", near a small area" : "");
+            const std::optional<PathChords> chords = chordsOf(line.path, kFilledChordsWithin, area);
+            ChordPoints points;
+            ASSERT_TRUE(chords) << name;
+            ASSERT_TRUE(chordPointsOf(line.path, kFilledChordsWithin, area, 1'000'000, &points)) << name;
+            EXPECT_EQ(points.leftCoarse, chords->leftCoarse) << name;
+            for (const PolylinePen& pen : pens) {
+                const QPainterPath fromPath = strokedPolyline(chords->path, line.path, pen);
+                const QPainterPath fromPoints = strokedPolyline(points.points, points.subpathEnds, line.path, pen);
+                ASSERT_EQ(fromPoints.elementCount(), fromPath.elementCount()) << name;
+                for (int i = 0; i < fromPath.elementCount(); ++i) {
+                    const QPainterPath::Element a = fromPoints.elementAt(i), b = fromPath.elementAt(i);
+                    ASSERT_TRUE(a.type == b.type && a.x == b.x && a.y == b.y) << name << ", element " << i;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace moldra

@@ -99,15 +99,12 @@ std::shared_ptr<DocumentTyphra> readDocument(const QString& folder = QFileInfo(a
     return document;
 }
 
-// Closes a document as a user does, the cycles of its pages' graphics cut
-// first.
+// Closes a document as a user does. Nothing it holds is cut apart first:
+// whatever a document read holds in a cycle outlives it in the program too.
 void closeDocument(const std::shared_ptr<DocumentTyphra>& document)
 {
-    if (!document)
-        return;
-    for (const ObjectPtr& page : *document->pageList())
-        breakCycles(page);
-    document->close();
+    if (document)
+        document->close();
 }
 
 void writeArchive(const QByteArray& bytes)

@@ -499,10 +499,16 @@ bool holdsAllGraphics(const DocumentTyphra& document)
     return true;
 }
 
+// Closes a document, through its window when it has one, and turns the
+// event loop once: a closed document is let go only then, and until then
+// keeps itself and its pages alive.
 void closeDocument(const std::shared_ptr<DocumentTyphra>& document)
 {
     if (document && document->window())
         document->window()->close();
+    else if (document)
+        document->close();
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -552,6 +558,7 @@ void BM_OpenDecode(benchmark::State& state)
             fail(state, "the saved document did not read back whole");
             return;
         }
+        closeDocument(document);
     }
     state.counters["MB"] = double(saved.data.size()) / 1e6;
 }

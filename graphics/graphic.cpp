@@ -276,7 +276,8 @@ void Graphic::encodeWithCoder(Archiver& coder) const
         coder.encodeValuesOfObjCTypes("i", std::int32_t(layerNumber_));
     coder.encodeObject(htmlRecord_);
     coder.encodeString(note_);
-    coder.encodeValuesOfObjCTypes("@@", animationRecord_, UNUSED_ID3);
+    // The spare object slot, which nothing fills.
+    coder.encodeValuesOfObjCTypes("@@", animationRecord_, ObjectPtr());
 }
 
 void Graphic::writeGraphicFlags(Archiver& coder) const
@@ -410,8 +411,13 @@ void Graphic::initWithCoder(Unarchiver& coder)
         htmlRecord_ = coder.decodeObject<HtmlRecordBase>();
     if (v >= 420)
         note_ = coder.decodeString();
-    if (v >= 421)
-        coder.decodeValuesOfObjCTypes("@@", animationRecord_, UNUSED_ID3);
+    if (v >= 421) {
+        // The spare slot is read past and not kept: nothing uses it, and a
+        // damaged file may name there the page or group being read, which
+        // would then hold itself and never be freed.
+        ObjectPtr spare;
+        coder.decodeValuesOfObjCTypes("@@", animationRecord_, spare);
+    }
 
     // A damaged file's numbers are made harmless rather than refused: the
     // rest of the document still opens.

@@ -801,7 +801,6 @@ protected:
     std::shared_ptr<HtmlRecordBase> htmlRecord_; // graphics/graphic_records.h
     QString note_;
     std::shared_ptr<AnimationRecordBase> animationRecord_;
-    ObjectPtr UNUSED_ID3;
     Object* lastFirstInspector_ = nullptr;  // not owned
     Object* lastSecondInspector_ = nullptr; // not owned
     Group* group_ = nullptr;                // not owned

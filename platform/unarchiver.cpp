@@ -264,6 +264,11 @@ std::size_t Unarchiver::readClassChain()
     }
 }
 
+bool Unarchiver::isBeingRead(const Object& object) const
+{
+    return std::find(reading_.begin(), reading_.end(), &object) != reading_.end();
+}
+
 ObjectPtr Unarchiver::readObject()
 {
     char tag = static_cast<char>(readByte());
@@ -278,8 +283,7 @@ ObjectPtr Unarchiver::readObject()
         // still being read, which contains the collection, would hold itself,
         // and neither would ever be freed. Objects met again once read are
         // shared, as written.
-        if (!reading_.empty() && isCollection(*reading_.back())
-            && std::find(reading_.begin(), reading_.end(), object.get()) != reading_.end())
+        if (!reading_.empty() && isCollection(*reading_.back()) && isBeingRead(*object))
             fail(ArchiveErrorKind::Malformed, "a collection that contains itself");
         return object;
     }

@@ -62,6 +62,11 @@ public:
     // object of that class (or of a subclass) has been read yet.
     std::optional<int> versionForClassName(std::string_view name) const;
 
+    // Whether the object's body is being read: the object whose reader runs
+    // now, or one that holds it. An object that keeps a reference to it
+    // holds itself.
+    bool isBeingRead(const Object& object) const;
+
     bool isAtEnd() const { return pos_ == size_; }
     std::size_t bytesRemaining() const { return size_ - pos_; }
     std::size_t offset() const { return pos_; }

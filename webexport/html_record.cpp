@@ -345,6 +345,11 @@ void HTMLRecord::initWithCoder(Unarchiver& coder)
     comment_ = fromCString(comment);
     href_ = fromCString(href);
     summary_ = fromCString(summary);
+    // A chapter that is this record, or a record whose list holds this one,
+    // would hold itself through this record and never be freed: it is not
+    // kept.
+    if (chapter && coder.isBeingRead(*chapter))
+        chapter.reset();
     chapter_ = std::move(chapter);
     chapterList_ = std::move(links);
     linksToThisDoc_ = local;

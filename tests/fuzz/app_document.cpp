@@ -4,7 +4,8 @@
 // reader with every class of the application registered. A damaged file
 // must be refused, never crash, hang or allocate without bound; a document
 // that reads must save (through the save a user makes) and read back as it
-// was saved, with nothing refused or repaired.
+// was saved, with nothing refused or repaired. Once its documents are closed,
+// an input leaves no page alive.
 //
 // Run with MOLDRA_WRITE_FUZZ_SEEDS=<folder> to write the seed corpus
 // (tests/fuzz/corpus/app_document) and exit.
@@ -29,9 +30,12 @@
 #include "tests/fuzz/app_fuzz_support.h"
 #include "tests/fuzz/pattern_seeds.h"
 #include "tests/platform/archive_fixture_writer.h"
+#include "tests/support/live_pages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -84,19 +88,23 @@ std::shared_ptr<DocumentTyphra> readDocument(const QString& folder = QFileInfo(a
     std::optional<QByteArray> data = DocumentTyphra::openStreamForFileIsOld(folder, false);
     if (!data)
         return nullptr;
+    // A document keeps itself alive until it is closed: one that did not
+    // read is closed at once.
     std::shared_ptr<DocumentTyphra> document = DocumentKestrin::newNoWindow<DocumentTyphra>();
     Rect frame;
-    if (!document->loadDocumentFrameSize(*data, &frame))
+    if (!document->loadDocumentFrameSize(*data, &frame)) {
+        document->close();
         return nullptr;
+    }
     return document;
 }
 
-void forget(const std::shared_ptr<DocumentTyphra>& document)
+// Closes a document as a user does. Nothing it holds is cut apart first:
+// whatever a document read holds in a cycle outlives it in the program too.
+void closeDocument(const std::shared_ptr<DocumentTyphra>& document)
 {
-    if (!document)
-        return;
-    for (const ObjectPtr& page : *document->pageList())
-        breakCycles(page);
+    if (document)
+        document->close();
 }
 
 void writeArchive(const QByteArray& bytes)
@@ -109,6 +117,7 @@ void writeArchive(const QByteArray& bytes)
 
 void exercise(const QByteArray& bytes)
 {
+    const int pagesBefore = livePages();
     writeArchive(bytes);
     std::shared_ptr<DocumentTyphra> document;
     {
@@ -136,9 +145,18 @@ void exercise(const QByteArray& bytes)
                 qPrintable(DocumentKestrin::repairsText(repairs)));
             std::abort();
         }
-        forget(reread);
+        closeDocument(reread);
     }
-    forget(document);
+    closeDocument(document);
+    document.reset();
+    // A closed document is let go at the event loop's next turn, which a
+    // fuzz target takes only here.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (const int left = livePages() - pagesBefore; left > 0) {
+        std::fprintf(stderr, "%d pages outlive the documents that held them\n", left);
+        std::abort();
+    }
 }
 
 // HTML settings of a page or of the document: every field set, header,

@@ -145,6 +145,41 @@ TEST(HTMLRecord, SharedRecordsStaySharedThroughTheArchive)
     EXPECT_EQ((*read->chapterList())[0], (*read->chapterList())[1]);
 }
 
+// A chapter that is the record itself, or the record whose list holds it,
+// would hold the record through itself: what reads back is freed once let go,
+// the rest of it read as written.
+TEST(HTMLRecord, AChapterThatHoldsItsRecordIsNotKept)
+{
+    auto self = record("self.html", "self");
+    self->initForHREFAndCommentAndChapter("self.html", "self", self);
+    auto outer = record("outer.html", "outer");
+    auto inner = record("inner.html", "inner");
+    inner->initForHREFAndCommentAndChapter("inner.html", "inner", outer);
+    outer->addPageSummary(inner);
+    const QByteArray selfArchive = Archiver::archivedDataWithRootObject(self);
+    const QByteArray outerArchive = Archiver::archivedDataWithRootObject(outer);
+    self->initForHREFAndCommentAndChapter("", "", nullptr);
+    inner->initForHREFAndCommentAndChapter("", "", nullptr);
+
+    std::weak_ptr<Object> kept;
+    {
+        auto read = std::dynamic_pointer_cast<HTMLRecord>(Unarchiver::unarchiveObjectWithData(selfArchive));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->HREF(), "self.html");
+        EXPECT_FALSE(read->chapter());
+        kept = read;
+    }
+    EXPECT_TRUE(kept.expired());
+    {
+        auto read = std::dynamic_pointer_cast<HTMLRecord>(Unarchiver::unarchiveObjectWithData(outerArchive));
+        ASSERT_TRUE(read && read->chapterList() && read->chapterList()->size() == 1);
+        EXPECT_EQ(read->chapterList()->front()->HREF(), "inner.html");
+        EXPECT_FALSE(read->chapterList()->front()->chapter());
+        kept = read;
+    }
+    EXPECT_TRUE(kept.expired());
+}
+
 TEST(HTMLRecord, NilStringsAreWrittenAsNullStrings)
 {
     Archiver archiver;

@@ -1,6 +1,8 @@
 // The exact union coverage of narrow strokes alone: the outlines the painter
 // makes of a page's worth of thin curved and zigzag lines at 25 and 100 %,
-// each swept over its reach as the painter does when it reads them.
+// each swept over its reach as the painter does when it reads them. And a
+// stepped fill's 64 steps in an oval, shown by the area each shows, as a
+// graphic's fill is at 25 and 100 %.
 #include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_interpreter.h"
 
@@ -8,8 +10,12 @@
 #include <QGuiApplication>
 #include <QTransform>
 
+#include <QPolygonF>
+
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace moldra {
@@ -72,6 +78,36 @@ void BM_UnionSweep(benchmark::State& state)
     state.counters["outlines"] = double(outlines.size());
 }
 BENCHMARK(BM_UnionSweep)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A 120 by 140 point graphic's fill in 64 steps from red to blue, each step
+// from where it begins to the fill's end (laid over the ones before), top to
+// bottom or left to right, within the oval of the graphic's outline.
+void BM_ShownSteps(benchmark::State& state)
+{
+    const double zoom = state.range(0) / 100.0;
+    const bool across = state.range(1) != 0;
+    const QRectF box(10 * zoom, 10 * zoom, 120 * zoom, 140 * zoom);
+    QPolygonF oval;
+    for (int k = 0; k < 96; ++k) {
+        const double a = 2 * std::numbers::pi * k / 96;
+        oval << box.center() + QPointF(std::cos(a) * box.width() / 2, std::sin(a) * box.height() / 2);
+    }
+    QPainterPath clip;
+    clip.addPolygon(oval);
+    clip.closeSubpath();
+    std::vector<ShownMark> steps;
+    constexpr int kSteps = 64;
+    for (int k = 0; k < kSteps; ++k) {
+        const double f = double(k) / kSteps;
+        const QRectF step = across ? box.adjusted(f * box.width(), 0, 0, 0) : box.adjusted(0, 0, 0, -f * box.height());
+        steps.push_back({ nullptr, step, qRgb(int(230 * (1 - f) + 25 * f), 50 + int(30 * f), int(25 * (1 - f) + 230 * f)) });
+    }
+    const QPainterPath* clips[] = { &clip };
+    const QRect area = box.toAlignedRect();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shownCoverage(steps, clips, area));
+}
+BENCHMARK(BM_ShownSteps)->Args({ 25, 0 })->Args({ 25, 1 })->Args({ 100, 0 })->Args({ 100, 1 })->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace moldra

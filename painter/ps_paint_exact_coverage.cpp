@@ -380,6 +380,8 @@ struct Crossing {
     // Whether `crossing` is where they cross (or either ends), not where
     // the search for it stopped.
     bool found = true;
+    // Where what the chain adds last changed, within the strip walked.
+    double since = 0;
 };
 
 // Walks the strips of rows the chains cross, adding to the row's cells the
@@ -533,16 +535,18 @@ private:
         std::size_t swaps = 0;
         const std::size_t mostSwaps = across_.size() * across_.size();
         double y0 = ya;
-        // The piece is cut only where two chains crossing change what
-        // either adds (changesWhatShows): elsewhere each chain adds the
-        // same on both sides of the crossing, and the piece goes on.
-        double pieceStart = ya;
+        // Each chain adds what it adds from where that last changed: two
+        // chains crossing change what either adds only where their order
+        // changes what shows between them (changesWhatShows), and then
+        // those two alone add theirs down to the crossing and start again.
         if (!statesKnown_)
             walkStates();
+        for (Crossing& c : across_)
+            c.since = ya;
         const auto cross = [&](std::size_t i, double y) {
             if (changesWhatShows(i)) {
-                piece(pieceStart, y);
-                pieceStart = y;
+                addSince(i - 1, y);
+                addSince(i, y);
             }
             swapNeighbours(i);
         };
@@ -590,7 +594,8 @@ private:
             for (const std::size_t k : { i - 1, i, i + 1 })
                 findCrossing(k);
         }
-        piece(pieceStart, yb);
+        for (std::size_t i = 0; i < across_.size(); ++i)
+            addSince(i, yb);
     }
 
     // Where `right` first passes left of `left` below `y0` (standing as
@@ -756,17 +761,15 @@ private:
         std::swap(across_[i - 1], across_[i]);
     }
 
-    // Chains that do not change what shows by their order within [ya, yb],
-    // walked left to right: each where what shows changes adds the change.
-    void piece(double ya, double yb)
+    // Adds what the chain at `i` adds (what shows past it less what shows
+    // before it) from where that last changed down to `y`, and starts it
+    // again there.
+    void addSince(std::size_t i, double y)
     {
-        if (yb <= ya)
-            return;
-        for (std::size_t i = 0; i < across_.size(); ++i) {
-            if (shown_[i] == shown_[i + 1])
-                continue;
-            addEdges(*across_[i].chain, ya, yb, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
-        }
+        Crossing& c = across_[i];
+        if (shown_[i] != shown_[i + 1] && y > c.since)
+            addEdges(*c.chain, c.since, y, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
+        c.since = y;
     }
 
     // What shows, as added to the cells.

@@ -515,8 +515,8 @@ private:
 
     // Walks [ya, yb], which no chain begins or ends within: chains ended
     // at its top leave, those beginning there (from `next` on in the
-    // chains) join, and it is cut again where two neighbours cross, so that
-    // their order is one across each piece.
+    // chains) join, and two neighbours are swapped where they cross, so
+    // that the chains stand in their order all the way down.
     void strip(double ya, double yb, std::size_t& next)
     {
         if (std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= ya; }))
@@ -529,9 +529,9 @@ private:
         }
         if (across_.empty())
             return;
-        // Neighbours found crossing at the piece's top (within rounding) are
-        // swapped there; a bound on the swaps keeps rounding from turning
-        // them round and round.
+        // Neighbours found crossing at the strip's top, or where the last
+        // crossing was (within rounding), are swapped there; a bound on the
+        // swaps keeps rounding from turning them round and round.
         std::size_t swaps = 0;
         const std::size_t mostSwaps = across_.size() * across_.size();
         double y0 = ya;
@@ -578,7 +578,7 @@ private:
             if (i >= across_.size() || across_[i - 1].neighbour != across_[i].chain || across_[i - 1].crossing != at)
                 continue;
             if (at <= y0) {
-                // A pair crossing at the piece's top is swapped there.
+                // A pair crossing where the walk stands is swapped there.
                 if (swaps >= mostSwaps)
                     continue;
                 cross(i, y0);
@@ -635,7 +635,7 @@ private:
         return evenOdd_[outline] ? (winding & 1) != 0 : winding != 0;
     }
 
-    // What the walk across a piece has crossed before a chain: the
+    // What the walk across the strip has crossed before a chain: the
     // outlines it is inside (coloured ones as bits, clips counted, where
     // the area is in colour; else their count) and the winding of the
     // chain's own outline there.
@@ -785,9 +785,9 @@ private:
     // over its part of [ya, yb].
     void addEdges(Chain& chain, double ya, double yb, const Value& change)
     {
-        // Finding crossings below a piece not yet added moves the place on
-        // the chain on past the piece's top: back to the edge there (the
-        // chain's top point lies above any piece it is across).
+        // Finding crossings below `ya` moves the place on the chain on past
+        // it: back to the edge there (the chain's top point lies above any
+        // part of the strip it is across).
         seek(chain, ya);
         std::uint32_t first = chain.first;
         while (points_[first].y > ya)

@@ -216,8 +216,11 @@ TEST_F(VideoTest, MadeWithTheToolPlaysOnThePageAndSnapsToAPowerOfTwoByItsKnob)
         }
         return false;
     };
+    // Playing from the start decodes the movie again: on a machine busy
+    // with other work (the suite runs tests side by side) the first new
+    // frame may take seconds, and it must have come before the stop.
     clickButton("PlayButton");
-    EXPECT_TRUE(framesChangeWithin(800)) << "playing: new frames";
+    EXPECT_TRUE(framesChangeWithin(5000)) << "playing: new frames";
     clickButton("PlayButton");
     QTest::qWait(100);
     EXPECT_FALSE(framesChangeWithin(300)) << "stopped: the same frame";

@@ -151,8 +151,9 @@ void cut(const QPainterPath& path, const std::optional<QRectF>& area, CutIntoCho
     }
 }
 
-// The positions of the path's elements, subpath by subpath.
-void elementsOf(const QPainterPath& path, ChordPoints* into)
+} // namespace
+
+void appendElementsOf(const QPainterPath& path, ChordPoints* into)
 {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -163,8 +164,6 @@ void elementsOf(const QPainterPath& path, ChordPoints* into)
     if (!into->points.empty())
         into->subpathEnds.push_back(into->points.size());
 }
-
-} // namespace
 
 std::optional<PathChords> chordsOf(
     const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements)
@@ -193,7 +192,7 @@ bool chordPointsOf(const QPainterPath& path, double within, const std::optional<
     if (!curved(path)) {
         if (path.elementCount() > maxElements)
             return false;
-        elementsOf(path, into);
+        appendElementsOf(path, into);
         return true;
     }
     CutIntoChords cutting(within, maxElements);
@@ -203,7 +202,7 @@ bool chordPointsOf(const QPainterPath& path, double within, const std::optional<
     into->leftCoarse = cutting.leftCoarse();
     // (A point QPainterPath refuses: the path's own elements.)
     if (!linesPathPoints(cutting.points(), cutting.subpathEnds(), &into->points, &into->subpathEnds))
-        elementsOf(linesPath(cutting.points(), cutting.subpathEnds(), false), into);
+        appendElementsOf(linesPath(cutting.points(), cutting.subpathEnds(), false), into);
     return true;
 }
 

@@ -32,18 +32,18 @@ struct PathChords {
     bool leftCoarse = false;
 };
 
-// `path` with each curve cut into chords of equal parameter within `within`
-// device pixels of it. A curve larger than `area` is halved first; a piece
-// whose control points lie outside `area` (so the piece does too) stands as
-// its chord, which changes nothing inside `area`, so that a curve far
-// larger than the pixels drawn costs no more than what shows of it. Nothing
-// (std::nullopt) when the result would pass `maxElements` elements.
 // How many pieces of equal parameter the cubic is cut into so that its
 // chords keep within `within` of it (at least one, at most 1,024).
 int curvePieces(const path_walk::Cubic& c, double within);
 // The cubic's point at parameter t.
 QPointF cubicPoint(const path_walk::Cubic& c, double t);
 
+// `path` with each curve cut into chords of equal parameter within `within`
+// device pixels of it. A curve larger than `area` is halved first; a piece
+// whose control points lie outside `area` (so the piece does too) stands as
+// its chord, which changes nothing inside `area`, so that a curve far
+// larger than the pixels drawn costs no more than what shows of it. Nothing
+// (std::nullopt) when the result would pass `maxElements` elements.
 std::optional<PathChords> chordsOf(const QPainterPath& path, double within,
     const std::optional<QRectF>& area = std::nullopt,
     qsizetype maxElements = std::numeric_limits<qsizetype>::max());
@@ -60,5 +60,8 @@ struct ChordPoints {
 // past `maxElements`.
 bool chordPointsOf(const QPainterPath& path, double within, const std::optional<QRectF>& area, qsizetype maxElements,
     ChordPoints* into);
+// Appended to `into`: the positions of `path`'s elements, subpath by
+// subpath (a path of lines alone, as chords are).
+void appendElementsOf(const QPainterPath& path, ChordPoints* into);
 
 } // namespace moldra

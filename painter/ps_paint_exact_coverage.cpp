@@ -185,6 +185,7 @@ struct Ink {
     {
         return { red - other.red, green - other.green, blue - other.blue, area - other.area };
     }
+    bool operator==(const Ink&) const = default;
     Ink& operator+=(const Ink& other)
     {
         red += other.red;
@@ -693,10 +694,8 @@ private:
         statesKnown_ = true;
         const std::size_t n = across_.size();
         before_.assign(n + 1, Before {});
-        if constexpr (std::is_same_v<Value, Ink>) {
+        if constexpr (std::is_same_v<Value, Ink>)
             insideBits_.assign((n + 1) * words_, 0);
-            before_[0].inside = 0;
-        }
         shown_.resize(n + 1);
         shown_[0] = shownAt(0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -731,11 +730,7 @@ private:
         stepInto(scratch, scratch, right, rightWindingBeforeLeft(i));
         const Value sides = valueShown(shown_[i - 1]) + valueShown(shown_[i + 1]);
         const Value between = valueShown(shown_[i]) + valueShown(shownAt(scratch));
-        if constexpr (std::is_same_v<Value, Ink>)
-            return between.red != sides.red || between.green != sides.green || between.blue != sides.blue
-                || between.area != sides.area;
-        else
-            return between != sides;
+        return between != sides;
     }
 
     // The winding of the right neighbour's outline before the left one.

@@ -72,7 +72,7 @@ QPainterPath linesPath(std::span<const QPointF> points, std::span<const std::siz
     }
     releaseIfLarge(kept.points);
     releaseIfLarge(kept.ends);
-    if (kept.subpath.capacity() > 4096)
+    if (std::size_t(kept.subpath.capacity()) * sizeof(QPointF) > kMostKeptScratchBytes)
         kept.subpath = QPolygonF();
     return path;
 }

@@ -490,8 +490,8 @@ void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
         return;
     std::vector<PSPaintMark>& list = own();
     for (std::size_t k = 0; k < list.size(); ++k) {
-        // Marks shown by their area, or inked as one, are covered together
-        // when painted.
+        // Marks shown by their area are covered together here, where their
+        // run may keep a picture; marks inked as one, when painted.
         if (const std::size_t last = marksShownByArea(list, k, list.size()); last > k) {
             keepShownPicture(list, k, last, drawnArea);
             k = last - 1;

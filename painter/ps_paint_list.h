@@ -137,11 +137,12 @@ public:
     // alone, PSPaintMark::picture): made once when the marks are read (on
     // the threads reading a page, and kept with the reading), where
     // painting would sweep it on every render. Marks shown by the area
-    // each shows among marks they share pixels with, under no clip, are
-    // covered the same way, together: their picture (PSPaintMark::shownRun)
-    // is made once and laid on every render. Strokes inked as one (with one
-    // another, or with fills of their colour), and runs under a clip (whose
-    // outlines the sweep walks with the marks'), are covered together when
+    // each shows among marks they share pixels with, under no clip or
+    // being every mark under their clip (whose outlines the sweep then
+    // walks with the marks'), are covered the same way, together: their
+    // picture (PSPaintMark::shownRun) is made once and laid on every render.
+    // Strokes inked as one (with one another, or with fills of their
+    // colour), and other runs under a clip, are covered together when
     // painted, over the pixels painted; those wholly outside `drawnArea`,
     // where it is given, are left to be swept should they ever be painted
     // (a kept reading may serve another area).
@@ -174,8 +175,9 @@ public:
     // ps_paint_exact_coverage.h), where the painter paints the device's
     // pixels anti-aliased: each pixel takes each mark's colour times the
     // share of it where that mark is the topmost, the clip cutting their
-    // shapes where every mark under it is so shown. Opaque strokes one after another in one colour
-    // under one clip are inked as one, each pixel taking the area of their
+    // shapes where every mark under it is so shown. Opaque strokes one
+    // after another in one colour under one clip are inked as one, each
+    // pixel taking the area of their
     // union where each is narrow (PSPaintMark::narrowStroke), else the
     // largest coverage any of them gives it; narrow strokes and the fills
     // beside them in their colour and clip (a shape outlined and filled in

@@ -1,5 +1,6 @@
 #include "painter/ps_paint_polyline_stroke.h"
 
+#include "painter/ps_paint_chords.h"
 #include "painter/ps_paint_lines_path.h"
 #include "painter/ps_paint_thread_scratch.h"
 
@@ -315,18 +316,9 @@ QPainterPath strokedPolyline(std::span<const QPointF> polyline, std::span<const 
 
 QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& cutFrom, const PolylinePen& pen)
 {
-    std::vector<QPointF> points;
-    std::vector<std::size_t> subpathEnds;
-    points.reserve(std::size_t(polyline.elementCount()));
-    for (int i = 0; i < polyline.elementCount(); ++i) {
-        const QPainterPath::Element e = polyline.elementAt(i);
-        if (e.isMoveTo() && i > 0)
-            subpathEnds.push_back(points.size());
-        points.emplace_back(e.x, e.y);
-    }
-    if (!points.empty())
-        subpathEnds.push_back(points.size());
-    return strokedPolyline(points, subpathEnds, cutFrom, pen);
+    ChordPoints points;
+    appendElementsOf(polyline, &points);
+    return strokedPolyline(points.points, points.subpathEnds, cutFrom, pen);
 }
 
 } // namespace moldra

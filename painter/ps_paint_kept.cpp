@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -15,43 +16,13 @@ namespace moldra {
 
 namespace {
 
-// The 128-bit product of two words, its halves folded into one.
-std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b)
-{
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return std::uint64_t(product) ^ std::uint64_t(product >> 64);
-}
-
-std::uint64_t wordAt(const char* bytes)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
 // The hash a reading is kept under, of every byte of its PostScript: a
 // render looks up each graphic's reading, kept or not, so a page's text is
-// hashed whole on every render. Eight bytes at a time on three lanes that
-// do not wait for one another, each step one wide multiplication; the
+// hashed whole on every render; XXH3 reads it several words at a time. The
 // bytes are compared anyway where hashes meet.
 std::uint64_t textHash(QByteArrayView text, std::uint64_t seed)
 {
-    constexpr std::uint64_t kOdd[4]
-        = { 0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull, 0x589965cc75374cc3ull };
-    const char* bytes = text.data();
-    std::size_t left = std::size_t(text.size());
-    std::uint64_t lanes[3] = { seed ^ kOdd[0], seed ^ kOdd[1], seed ^ kOdd[2] };
-    for (; left >= 48; bytes += 48, left -= 48) {
-        for (int k = 0; k < 3; ++k)
-            lanes[k] = foldedProduct(wordAt(bytes + 16 * k) ^ kOdd[k + 1], wordAt(bytes + 16 * k + 8) ^ lanes[k]);
-    }
-    std::uint64_t hash = lanes[0] ^ lanes[1] ^ lanes[2];
-    for (; left >= 16; bytes += 16, left -= 16)
-        hash = foldedProduct(wordAt(bytes) ^ kOdd[1], wordAt(bytes + 8) ^ hash);
-    std::uint64_t last[2] = { 0, 0 };
-    if (left > 0)
-        std::memcpy(last, bytes, left);
-    return foldedProduct(kOdd[1] ^ std::uint64_t(text.size()), foldedProduct(last[0] ^ kOdd[1], last[1] ^ hash));
+    return XXH3_64bits_withSeed(text.data(), std::size_t(text.size()), seed);
 }
 
 struct KeptReading {

@@ -1,5 +1,6 @@
 #include "painter/ps_paint_exact_coverage.h"
 
+#include "painter/ps_paint_band_coverage.h"
 #include "painter/ps_paint_lay_span.h"
 #include "painter/ps_paint_outline_chains.h"
 #include "painter/ps_paint_row_cells.h"
@@ -510,6 +511,19 @@ bool sweepShown(std::span<const ShownMark> marks, std::span<const QPainterPath* 
 {
     if (area.isEmpty())
         return true;
+    const auto takeRow = [&](int y, RowCells<Ink>& cells) {
+        cells.take([&](int x, const LaidInk& laid) { pixel(y, x, laid); },
+            [&](int x, int end, const LaidInk& laid) { run(y, x, end, laid); });
+    };
+    // Rectangles apart within a convex clip (a stepped fill's steps) show
+    // whole, and are summed without the sweep.
+    thread_local coverage::BandSweep bands;
+    const bool apart = bands.reset(marks, clips, area.topLeft(), area.width(), area.height());
+    if (apart)
+        bands.sweep(takeRow);
+    bands.releaseIfLarge();
+    if (apart)
+        return true;
     thread_local UnionSweep<Ink> sweep;
     thread_local std::vector<QRgb> colors;
     colors.clear();
@@ -520,12 +534,8 @@ bool sweepShown(std::span<const ShownMark> marks, std::span<const QPainterPath* 
                                 : std::pair { clips[o - marks.size()], QRectF() };
     };
     const bool linesAlone = sweep.reset(marks.size() + clips.size(), outlineOf, colors, area.topLeft(), area.width());
-    if (linesAlone) {
-        sweep.sweep(area.height(), [&](int y, RowCells<Ink>& cells) {
-            cells.take([&](int x, const LaidInk& laid) { pixel(y, x, laid); },
-                [&](int x, int end, const LaidInk& laid) { run(y, x, end, laid); });
-        });
-    }
+    if (linesAlone)
+        sweep.sweep(area.height(), takeRow);
     sweep.releaseIfLarge();
     releaseIfLarge(colors);
     return linesAlone;

@@ -98,26 +98,30 @@ public:
     // Adds `height` times the share of each pixel right of the segment
     // from x0 to x1, lying across a strip `height` high (negative: takes
     // it away). Parts of the segment past the row's ends count at its ends.
-    void add(double x0, double x1, const Value& height)
+    void add(double x0, double x1, const Value& height) { addHeldTo(x0, x1, height, 0, width_); }
+
+    // The same with the segment held to [low, high], within the row's
+    // ends: its parts past either side count at that side, as an outline
+    // cut by those two sides adds it.
+    void addHeldTo(double x0, double x1, const Value& height, double low, double high)
     {
-        const double w = width_;
-        if (x0 >= 0 && x1 >= 0 && x0 <= w && x1 <= w) {
+        if (x0 >= low && x1 >= low && x0 <= high && x1 <= high) {
             addWithin(x0, x1, height);
             return;
         }
-        // Cut where the segment crosses either end; each piece then lies
+        // Cut where the segment crosses either side; each piece then lies
         // wholly on one side of it and may be moved onto it.
         std::array<double, 4> cuts { 0, 1, 1, 1 };
         std::size_t count = 1;
-        for (const double end : { 0.0, w }) {
-            if ((x0 - end) * (x1 - end) < 0)
-                cuts[count++] = (end - x0) / (x1 - x0);
+        for (const double side : { low, high }) {
+            if ((x0 - side) * (x1 - side) < 0)
+                cuts[count++] = (side - x0) / (x1 - x0);
         }
         cuts[count++] = 1;
         std::sort(cuts.begin(), cuts.begin() + std::ptrdiff_t(count));
         for (std::size_t k = 0; k + 1 < count; ++k) {
             const double a = x0 + (x1 - x0) * cuts[k], b = x0 + (x1 - x0) * cuts[k + 1];
-            addWithin(std::clamp(a, 0.0, w), std::clamp(b, 0.0, w), height * (cuts[k + 1] - cuts[k]));
+            addWithin(std::clamp(a, low, high), std::clamp(b, low, high), height * (cuts[k + 1] - cuts[k]));
         }
     }
 

@@ -136,11 +136,12 @@ TEST(PSPaintShownArea, EachPixelTakesTheAreaEachMarkShows)
     // Clipped, the marks are painted together under their clip; the whole
     // picture's clip cuts nothing.
     const QPolygonF wholePicture(QRectF(0, 0, kSide, kSide));
-    const struct {
+    struct Case {
         const char* what;
         std::vector<Shape> shapes;
         QPolygonF clip;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         // Laid one over the other, the later strip would leave the earlier
         // only (1 - b) of its share of the row they share, and white show.
         { "strips of two colours side by side sharing a row",
@@ -172,6 +173,34 @@ TEST(PSPaintShownArea, EachPixelTakesTheAreaEachMarkShows)
                 rect(red, 1.5, 2.4, 9, 1.5) },
             QPolygonF({ { 0.5, 3.1 }, { 11.5, 1.7 }, { 11.5, 11 }, { 0.5, 11 } }) },
     };
+    // A stepped fill's steps, each worked out from its own place in single
+    // precision, so that neighbours overlap or part by a rounding; the
+    // later hides the sliver.
+    const auto steps = [&](bool across, QColor from, QColor to) {
+        std::vector<Shape> bands;
+        const float start = 1.3f, length = 9.4f, step = length / 7;
+        for (int k = 0; k < 7; ++k) {
+            const float t = float(k) / 6, at = start + length - float(k + 1) * step;
+            const QColor color = QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                from.greenF() + (to.greenF() - from.greenF()) * t, from.blueF() + (to.blueF() - from.blueF()) * t);
+            bands.push_back(across ? rect(color, at, 1.7, step, 8.6) : rect(color, 1.7, at, 8.6, step));
+        }
+        return bands;
+    };
+    QPolygonF oval;
+    for (int k = 0; k < 32; ++k)
+        oval << QPointF(6.1 + 5.2 * std::cos(k * M_PI / 16), 5.9 + 4.7 * std::sin(k * M_PI / 16));
+    const QPolygonF turnedSquare({ { 6, 0.4 }, { 0.7, 5.8 }, { 6.2, 11.3 }, { 11.4, 5.9 } });
+    const QPolygonF star({ { 6, 0.5 }, { 7.4, 4.6 }, { 11.5, 4.6 }, { 8.2, 7.2 }, { 9.6, 11.4 }, { 6, 8.8 },
+        { 2.4, 11.4 }, { 3.8, 7.2 }, { 0.5, 4.6 }, { 4.6, 4.6 } });
+    cases.insert(cases.end(), {
+        { "steps top to bottom in an oval", steps(false, red, blue), oval },
+        { "steps left to right in a turned square", steps(true, green, red), turnedSquare },
+        { "steps in a star", steps(false, blue, green), star },
+        // A later rectangle within an earlier one, its ends showing.
+        { "a step over the middle of another",
+            { rect(red, 1.5, 2.4, 9, 6), rect(blue, 1.5, 4.1, 9, 1.3), rect(green, 3.2, 8.4, 2.1, 2.2) }, oval },
+    });
     const struct {
         const char* how;
         bool clipped;

@@ -1,0 +1,217 @@
+#include "painter/ps_paint_band_coverage.h"
+
+#include "painter/ps_paint_thread_scratch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace moldra::coverage {
+
+namespace {
+
+// Where `chain` stands at `y`, within it.
+double chainXAt(const std::vector<ChainPoint>& points, const Chain& chain, double y)
+{
+    std::uint32_t i = chain.first;
+    while (i + 1 < chain.last && points[i + 1].y <= y)
+        ++i;
+    return points[i].x + (y - points[i].y) * points[i].slope;
+}
+
+} // namespace
+
+bool BandSweep::clipIsConvex(const QPainterPath& clip) const
+{
+    // One closed ring of lines turning one way all round: with two chains
+    // (it turns through one whole turn, not two), it winds once round what
+    // it holds and nowhere more.
+    const int elements = clip.elementCount();
+    if (elements < 3 || clip.elementAt(0).type != QPainterPath::MoveToElement)
+        return false;
+    QPointF previous = clip.elementAt(0), edge;
+    QPointF firstEdge;
+    int turn = 0;
+    const auto turnsWith = [&](QPointF from, QPointF to) {
+        const double cross = from.x() * to.y() - from.y() * to.x();
+        if (cross == 0)
+            return QPointF::dotProduct(from, to) > 0;
+        const int sign = cross > 0 ? 1 : -1;
+        if (turn == 0)
+            turn = sign;
+        return sign == turn;
+    };
+    for (int i = 1; i <= elements; ++i) {
+        QPointF point;
+        if (i < elements) {
+            const QPainterPath::Element e = clip.elementAt(i);
+            if (e.type != QPainterPath::LineToElement)
+                return false;
+            point = e;
+        } else {
+            point = clip.elementAt(0);
+        }
+        const QPointF next = point - previous;
+        if (next.isNull())
+            continue;
+        if (firstEdge.isNull())
+            firstEdge = next;
+        else if (!turnsWith(edge, next))
+            return false;
+        edge = next;
+        previous = point;
+    }
+    return !firstEdge.isNull() && turnsWith(edge, firstEdge);
+}
+
+bool BandSweep::reset(std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, QPointF origin,
+    int width, int height)
+{
+    if (clips.size() > 1 || (clips.size() == 1 && !clipIsConvex(*clips[0])))
+        return false;
+    return bandsOf(marks, origin, width, height) && prepareClip(clips, origin, width, height);
+}
+
+bool BandSweep::bandsOf(std::span<const ShownMark> marks, QPointF origin, int width, int height)
+{
+    bands_.clear();
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const ShownMark& mark = marks[k];
+        if (mark.outline)
+            return false;
+        const QRectF r = mark.rectangle.normalized().translated(-origin);
+        if (r.isEmpty() || r.right() <= 0 || r.left() >= width || r.bottom() <= 0 || r.top() >= height)
+            continue;
+        bands_.push_back({ r.left(), r.right(), r.top(), r.bottom(), inkOf(mark.color), k });
+    }
+    return bandsApart();
+}
+
+bool BandSweep::bandsApart()
+{
+    const auto byTop = [](const Band& a, const Band& b) { return a.top < b.top; };
+    const auto overlap = [](const Band& a, const Band& b) {
+        return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right;
+    };
+    // Steps whose sides were worked out apart overlap by a rounding: the
+    // later one hides that sliver of the earlier, which is cut off it.
+    // Where a later rectangle hides a part of an earlier one that is not
+    // an end of it, they are left to the sweep.
+    std::sort(bands_.begin(), bands_.end(), byTop);
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        for (std::size_t j = i + 1; j < bands_.size() && bands_[j].top < bands_[i].bottom; ++j) {
+            if (!overlap(bands_[i], bands_[j]))
+                continue;
+            const bool jIsLater = bands_[j].order > bands_[i].order;
+            if (!cutHidden(jIsLater ? bands_[i] : bands_[j], jIsLater ? bands_[j] : bands_[i]))
+                return false;
+        }
+    }
+    std::erase_if(bands_, [](const Band& band) { return band.bottom <= band.top || band.right <= band.left; });
+    std::sort(bands_.begin(), bands_.end(), byTop);
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        for (std::size_t j = i + 1; j < bands_.size() && bands_[j].top < bands_[i].bottom; ++j) {
+            if (overlap(bands_[i], bands_[j]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool BandSweep::cutHidden(Band& earlier, const Band& later)
+{
+    const auto cut = [](double& low, double& high, double hiddenLow, double hiddenHigh) {
+        if (hiddenLow <= low && hiddenHigh >= high)
+            high = low;
+        else if (hiddenLow <= low)
+            low = hiddenHigh;
+        else if (hiddenHigh >= high)
+            high = hiddenLow;
+        else
+            return false;
+        return true;
+    };
+    if (later.left <= earlier.left && later.right >= earlier.right)
+        return cut(earlier.top, earlier.bottom, later.top, later.bottom);
+    if (later.top <= earlier.top && later.bottom >= earlier.bottom)
+        return cut(earlier.left, earlier.right, later.left, later.right);
+    return false;
+}
+
+bool BandSweep::prepareClip(std::span<const QPainterPath* const> clips, QPointF origin, int width, int height)
+{
+    // With no clip, the rows' own reach and a pixel past it stands for one.
+    const QRectF everywhere(origin - QPointF(1, 1), QSizeF(width + 2, height + 2));
+    const auto clipOf = [&](std::size_t) {
+        return clips.empty() ? std::pair { static_cast<const QPainterPath*>(nullptr), everywhere }
+                             : std::pair { clips[0], QRectF() };
+    };
+    points_.clear();
+    chains_.clear();
+    if (!chainsOf(1, clipOf, origin, double(width), points_, chains_, ring_, folded_) || chains_.size() != 2)
+        return false;
+    const Chain &a = chains_[0], &b = chains_[1];
+    const double middle = 0.5 * (std::max(a.top, b.top) + std::min(a.bottom, b.bottom));
+    const Chain& left = chainXAt(points_, a, middle) <= chainXAt(points_, b, middle) ? a : b;
+    orientation_ = left.direction;
+    width_ = width;
+    cells_.reset(width);
+    across_.clear();
+    next_ = 0;
+    firstRow_ = endRow_ = 0;
+    if (!bands_.empty()) {
+        // The rows both the clip and a rectangle reach.
+        double lowest = bands_.front().bottom;
+        for (const Band& band : bands_)
+            lowest = std::max(lowest, band.bottom);
+        const double top = std::max(std::min(a.top, b.top), bands_.front().top);
+        const double bottom = std::min(std::max(a.bottom, b.bottom), lowest);
+        firstRow_ = std::clamp(int(std::floor(top)), 0, height);
+        endRow_ = std::clamp(int(std::ceil(bottom)), firstRow_, height);
+    }
+    return true;
+}
+
+void BandSweep::addRow(int y)
+{
+    const double top = y, bottom = y + 1.0;
+    std::erase_if(across_, [&](const Band* band) { return band->bottom <= top; });
+    for (; next_ < bands_.size() && bands_[next_].top < bottom; ++next_) {
+        if (bands_[next_].bottom > top)
+            across_.push_back(&bands_[next_]);
+    }
+    for (Chain& chain : chains_) {
+        while (chain.first + 1 < chain.last && points_[chain.first + 1].y <= top)
+            ++chain.first;
+    }
+    for (const Band* band : across_) {
+        const double ya = std::max(band->top, top), yb = std::min(band->bottom, bottom);
+        const double low = std::max(band->left, 0.0), high = std::min(band->right, double(width_));
+        if (yb <= ya || high <= low)
+            continue;
+        for (const Chain& chain : chains_) {
+            const double sign = orientation_ * chain.direction;
+            for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
+                const ChainPoint& p = points_[i];
+                const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
+                if (to <= from)
+                    continue;
+                cells_.addHeldTo(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, band->ink * (sign * (to - from)),
+                    low, high);
+            }
+        }
+    }
+}
+
+void BandSweep::releaseIfLarge()
+{
+    moldra::releaseIfLarge(bands_);
+    moldra::releaseIfLarge(across_);
+    moldra::releaseIfLarge(points_);
+    moldra::releaseIfLarge(chains_);
+    moldra::releaseIfLarge(ring_);
+    moldra::releaseIfLarge(folded_);
+    cells_.releaseIfLarge();
+}
+
+} // namespace moldra::coverage

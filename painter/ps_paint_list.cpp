@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -350,7 +351,12 @@ bool showsItsArea(const PSPaintMark& mark)
 // pixel round its box that reach adds.
 QRect pixelsReachedBy(const PSPaintMark& mark)
 {
-    return mark.reach.adjusted(1, 1, -1, -1).toAlignedRect();
+    // QRectF::toAlignedRect's arithmetic, here where it inlines: a run's
+    // marks are each asked, at reading and at painting.
+    const QRectF shape = mark.reach.adjusted(1, 1, -1, -1);
+    const int left = int(std::floor(shape.x())), right = int(std::ceil(shape.x() + shape.width()));
+    const int top = int(std::floor(shape.y())), bottom = int(std::ceil(shape.y() + shape.height()));
+    return QRect(left, top, right - left, bottom - top);
 }
 
 // How many marks back a mark is looked for that shares a pixel with the
@@ -372,8 +378,14 @@ std::size_t marksShownByArea(const std::vector<PSPaintMark>& list, std::size_t f
     const PSPaintMark& head = list[first];
     if (!showsItsArea(head))
         return first;
+    // A run whose picture was kept when read is known.
+    if (head.shownRun && first + head.shownRun->marks <= end)
+        return first + head.shownRun->marks;
     bool colours = false;
     bool fills = !head.stroke;
+    // The pixels of the marks looked back on, each worked out once.
+    std::array<QRect, kMarksLookedBack> reached;
+    reached[first % kMarksLookedBack] = pixelsReachedBy(head);
     std::size_t last = first + 1;
     for (; last < end; ++last) {
         const PSPaintMark& mark = list[last];
@@ -382,9 +394,10 @@ std::size_t marksShownByArea(const std::vector<PSPaintMark>& list, std::size_t f
         const QRect pixels = pixelsReachedBy(mark);
         bool shares = false;
         for (std::size_t k = last; k > first && last - k < kMarksLookedBack && !shares;)
-            shares = pixelsReachedBy(list[--k]).intersects(pixels);
+            shares = reached[--k % kMarksLookedBack].intersects(pixels);
         if (!shares)
             break;
+        reached[last % kMarksLookedBack] = pixels;
         colours = colours || mark.color != head.color;
         fills = fills || !mark.stroke;
     }

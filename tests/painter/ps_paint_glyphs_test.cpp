@@ -102,6 +102,11 @@ TEST(PSPaintGlyphs, KeepsMasksFoundAgainAndStartsAgainPastItsBound)
     std::vector<std::shared_ptr<const PSGlyphMask>> first;
     for (int k = 0; k < kFirst; ++k)
         first.push_back(maskOf(k));
+    // Asked for twice: a shard that masks made earlier in the process had
+    // nearly filled starts again while they are first made, and holds the
+    // few it dropped the second time.
+    for (int k = 0; k < kFirst; ++k)
+        first[std::size_t(k)] = maskOf(k);
     const qint64 madeBefore = PSPaintGlyphs::masksMade();
     for (int k = 0; k < kFirst; ++k)
         ASSERT_EQ(maskOf(k), first[std::size_t(k)]) << k;

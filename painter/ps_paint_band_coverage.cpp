@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace moldra::coverage {
 
 namespace {
+
+// How many rectangles a row is crossed by on average, at most, for the sums
+// to be cheaper than the sweep.
+constexpr double kMostAcrossARow = 8;
 
 // Where `chain` stands at `y`, within it.
 double chainXAt(const std::vector<ChainPoint>& points, const Chain& chain, double y)
@@ -97,17 +102,33 @@ bool BandSweep::bandsApart()
     // later one hides that sliver of the earlier, which is cut off it.
     // Where a later rectangle hides a part of an earlier one that is not
     // an end of it, they are left to the sweep.
+    // A later rectangle hides what lies under the whole of it, whatever
+    // hides a part of it in turn: each is cut by the later ones as they
+    // were, found among the rectangles as they were (cutting only shrinks
+    // them).
     std::sort(bands_.begin(), bands_.end(), byTop);
-    for (std::size_t i = 0; i < bands_.size(); ++i) {
-        for (std::size_t j = i + 1; j < bands_.size() && bands_[j].top < bands_[i].bottom; ++j) {
-            if (!overlap(bands_[i], bands_[j]))
-                continue;
+    uncut_ = bands_;
+    for (std::size_t i = 0; i < uncut_.size(); ++i) {
+        for (std::size_t j = i + 1; j < uncut_.size() && uncut_[j].top < uncut_[i].bottom; ++j) {
             const bool jIsLater = bands_[j].order > bands_[i].order;
-            if (!cutHidden(jIsLater ? bands_[i] : bands_[j], jIsLater ? bands_[j] : bands_[i]))
+            Band& earlier = bands_[jIsLater ? i : j];
+            const Band& later = uncut_[jIsLater ? j : i];
+            if (overlap(earlier, later) && !cutHidden(earlier, later))
                 return false;
         }
     }
     std::erase_if(bands_, [](const Band& band) { return band.bottom <= band.top || band.right <= band.left; });
+    // Each row the sums visit every rectangle across it, where the sweep
+    // visits every side across it at a higher cost each; rectangles side by
+    // side across the rows (steps left to right) are left to the sweep.
+    double rowsCrossed = 0, top = std::numeric_limits<double>::infinity(), bottom = -top;
+    for (const Band& band : bands_) {
+        rowsCrossed += std::ceil(band.bottom) - std::floor(band.top);
+        top = std::min(top, band.top);
+        bottom = std::max(bottom, band.bottom);
+    }
+    if (!bands_.empty() && rowsCrossed > kMostAcrossARow * (std::ceil(bottom) - std::floor(top)))
+        return false;
     std::sort(bands_.begin(), bands_.end(), byTop);
     for (std::size_t i = 0; i < bands_.size(); ++i) {
         for (std::size_t j = i + 1; j < bands_.size() && bands_[j].top < bands_[i].bottom; ++j) {
@@ -184,28 +205,69 @@ void BandSweep::addRow(int y)
         while (chain.first + 1 < chain.last && points_[chain.first + 1].y <= top)
             ++chain.first;
     }
+    double piecesFrom = -1, piecesTo = -1;
     for (const Band* band : across_) {
         const double ya = std::max(band->top, top), yb = std::min(band->bottom, bottom);
         const double low = std::max(band->left, 0.0), high = std::min(band->right, double(width_));
         if (yb <= ya || high <= low)
             continue;
-        for (const Chain& chain : chains_) {
-            const double sign = orientation_ * chain.direction;
-            for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
-                const ChainPoint& p = points_[i];
-                const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
-                if (to <= from)
-                    continue;
-                cells_.addHeldTo(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, band->ink * (sign * (to - from)),
-                    low, high);
+        if (ya != piecesFrom || yb != piecesTo) {
+            piecesFrom = ya;
+            piecesTo = yb;
+            cutPieces(ya, yb);
+        }
+        // Past both chains on one side, the rectangle is outside the clip
+        // all across the strip: what they add there cancels.
+        const double clipLeft = std::min(pieces_[0].left, pieces_[1].left);
+        const double clipRight = std::max(pieces_[0].right, pieces_[1].right);
+        if (clipRight <= low || clipLeft >= high)
+            continue;
+        for (const ChainPieces& chain : pieces_) {
+            // A chain wholly past a side adds all it adds there, at once.
+            if (chain.right <= low) {
+                cells_.addHeldTo(low, low, band->ink * chain.height, low, high);
+                continue;
+            }
+            if (chain.left >= high) {
+                cells_.addHeldTo(high, high, band->ink * chain.height, low, high);
+                continue;
+            }
+            for (std::size_t k = chain.first; k < chain.end; ++k) {
+                const Piece& piece = piecesOfRow_[k];
+                cells_.addHeldTo(piece.x0, piece.x1, band->ink * piece.height, low, high);
             }
         }
+    }
+}
+
+void BandSweep::cutPieces(double ya, double yb)
+{
+    piecesOfRow_.clear();
+    for (std::size_t c = 0; c < chains_.size(); ++c) {
+        const Chain& chain = chains_[c];
+        const double sign = orientation_ * chain.direction;
+        ChainPieces& pieces = pieces_[c];
+        pieces = { piecesOfRow_.size(), piecesOfRow_.size(), std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(), 0 };
+        for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
+            const ChainPoint& p = points_[i];
+            const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
+            if (to <= from)
+                continue;
+            const Piece piece { p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, sign * (to - from) };
+            piecesOfRow_.push_back(piece);
+            pieces.left = std::min({ pieces.left, piece.x0, piece.x1 });
+            pieces.right = std::max({ pieces.right, piece.x0, piece.x1 });
+            pieces.height += piece.height;
+        }
+        pieces.end = piecesOfRow_.size();
     }
 }
 
 void BandSweep::releaseIfLarge()
 {
     moldra::releaseIfLarge(bands_);
+    moldra::releaseIfLarge(uncut_);
     moldra::releaseIfLarge(across_);
     moldra::releaseIfLarge(points_);
     moldra::releaseIfLarge(chains_);

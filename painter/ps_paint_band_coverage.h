@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPointF>
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,25 @@ private:
         std::size_t order = 0;
     };
 
+    // A part of a clip's edge within a strip of a row, and what it adds
+    // right of it (its height, signed by which way it runs).
+    struct Piece {
+        double x0 = 0;
+        double x1 = 0;
+        double height = 0;
+    };
+    // A chain's pieces within the strip (piecesOfRow_[first, end)), how far
+    // left and right they reach, and what they add in all.
+    struct ChainPieces {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        double left = 0;
+        double right = 0;
+        double height = 0;
+    };
+
+    // The clip's chains cut to the strip [ya, yb] of the row.
+    void cutPieces(double ya, double yb);
     bool bandsOf(std::span<const ShownMark> marks, QPointF origin, int width, int height);
     bool bandsApart();
     static bool cutHidden(Band& earlier, const Band& later);
@@ -62,9 +82,12 @@ private:
     void addRow(int y);
 
     std::vector<Band> bands_;
+    std::vector<Band> uncut_;
     std::vector<const Band*> across_;
     std::size_t next_ = 0;
     std::vector<ChainPoint> points_;
+    std::vector<Piece> piecesOfRow_;
+    std::array<ChainPieces, 2> pieces_;
     std::vector<Chain> chains_;
     std::vector<QPointF> ring_;
     std::vector<QPointF> folded_;

@@ -802,6 +802,10 @@ bool PSPaintInterpreter::execute(QByteArrayView name, int depth)
 
 const PSPaintInterpreter::Object* PSPaintInterpreter::lookUp(QByteArrayView name) const
 {
+    // (Most graphics define nothing: their every name is an operator or a
+    // procedure of the set.)
+    if (begun_.empty() && definitions_.empty())
+        return nullptr;
     for (auto d = begun_.rbegin(); d != begun_.rend(); ++d) {
         const auto& dictionary = dictionaries_[std::size_t(*d)];
         if (const auto found = dictionary.find(name); found != dictionary.end())
@@ -1165,21 +1169,25 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
     if (!std::isfinite(sweep) || !std::isfinite(from))
         return fail(currentToken_, "undefinedresult");
     const QTransform& ctm = state_->ctm;
-    const auto point = [&](double degrees) {
-        const double a = radians(degrees);
-        return QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
-    };
-    const QPointF start = ctm.map(point(from));
+    // Pieces end on each multiple of a quarter turn the sweep passes.
+    // (The start taken within a turn, so that the steps stay finite.)
+    double at = std::fmod(from, 360.0);
+    const double end = at + sweep;
+    // Each piece starts at the angle the one before ended at: its cosine
+    // and sine are that piece's, and the quarter turns of a full circle
+    // share one step, and so one tangent. (The arc's start is at `from`,
+    // the angle `at` is where it lies within a turn.)
+    double cosAt = std::cos(radians(at)), sinAt = std::sin(radians(at));
+    const double cosFrom = at == from ? cosAt : std::cos(radians(from));
+    const double sinFrom = at == from ? sinAt : std::sin(radians(from));
+    const QPointF start = ctm.map(QPointF(cx + r * cosFrom, cy + r * sinFrom));
     if (state_->hasCurrentPoint) {
         if (!lineTo(start))
             return false;
     } else if (!moveTo(start)) {
         return false;
     }
-    // Pieces end on each multiple of a quarter turn the sweep passes.
-    // (The start taken within a turn, so that the steps stay finite.)
-    double at = std::fmod(from, 360.0);
-    const double end = at + sweep;
+    double lastStep = std::numeric_limits<double>::quiet_NaN(), k = 0;
     while (at != end) {
         double next = sweep > 0 ? (std::floor(at / 90 + 1e-9) + 1) * 90 : (std::ceil(at / 90 - 1e-9) - 1) * 90;
         if (sweep > 0 ? next > end - 1e-9 : next < end + 1e-9)
@@ -1187,16 +1195,21 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
         const double step = next - at;
         // The control points of a cubic that follows a circular arc of
         // `step`.
-        const double k = 4.0 / 3.0 * std::tan(radians(step) / 4);
-        const double a0 = radians(at);
+        if (step != lastStep) {
+            k = 4.0 / 3.0 * std::tan(radians(step) / 4);
+            lastStep = step;
+        }
         const double a1 = radians(next);
-        const QPointF p0(cx + r * std::cos(a0), cy + r * std::sin(a0));
-        const QPointF p1(cx + r * std::cos(a1), cy + r * std::sin(a1));
-        const QPointF c1 = p0 + QPointF(-std::sin(a0), std::cos(a0)) * (k * r);
-        const QPointF c2 = p1 - QPointF(-std::sin(a1), std::cos(a1)) * (k * r);
+        const double cosNext = std::cos(a1), sinNext = std::sin(a1);
+        const QPointF p0(cx + r * cosAt, cy + r * sinAt);
+        const QPointF p1(cx + r * cosNext, cy + r * sinNext);
+        const QPointF c1 = p0 + QPointF(-sinAt, cosAt) * (k * r);
+        const QPointF c2 = p1 - QPointF(-sinNext, cosNext) * (k * r);
         if (!curveTo(ctm.map(c1), ctm.map(c2), ctm.map(p1)))
             return false;
         at = next;
+        cosAt = cosNext;
+        sinAt = sinNext;
     }
     return true;
 }
@@ -1601,8 +1614,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     // those too large for it fill their outlines.
     const bool masks = PSPaintGlyphs::drawsMasks(glyphToDeviceLinear);
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
+    // Glyphs filled as paths (fill() gives them their rule).
     QPainterPath glyphs;
-    glyphs.setFillRule(Qt::WindingFill);
     PSPaintMark mark;
     mark.color = s.color;
     mark.color.setAlphaF(float(s.fillAlpha));
@@ -1616,6 +1629,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         pendingGlyphs_ = std::make_unique<PSGlyphRun>();
         pendingGlyphsStyle_ = mark;
     }
+    if (masks)
+        pendingGlyphs_->reserve(std::size_t(bytes.size()));
     const QTransform advanceOnDevice = advanceToDevice(font.matrix, s.ctm);
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {

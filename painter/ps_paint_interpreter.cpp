@@ -1463,19 +1463,22 @@ bool PSPaintInterpreter::strokeOutline(
     // Every stroke is made into its outline once, here, and filled by the
     // one coverage rule when painted: a pen stroked under a clip costs
     // QPainter many times a filled outline, and every band would stroke it
-    // again.
-    QPainterPathStroker stroker;
-    stroker.setCapStyle(s.cap);
-    // A mitre past the limit is bevelled, as PostScript's is: Qt's
-    // MiterJoin would cut its spike off at the limit instead. Its limit is
-    // PostScript's, the mitre's length over the line width (Qt measures
-    // the SVG join's from the join point against half the width).
-    stroker.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
-    stroker.setMiterLimit(s.miterLimit);
-    // Dashes in units of the stroke's width, as Qt takes them, from
-    // lengths in `unit`s; an odd pattern repeated, as Qt wants dash-gap
-    // pairs.
-    const auto setDashes = [&](double unitsPerWidth) {
+    // again. Qt's stroker is made only for the strokes it outlines (making
+    // one allocates; a page's narrow strokes, outlined below, are most).
+    // Set to the stroke's `width` (in the units it strokes in), its dashes
+    // in units of that width, as Qt takes them, from lengths in `unit`s; an
+    // odd pattern repeated, as Qt wants dash-gap pairs.
+    const auto setUp = [&](QPainterPathStroker& stroker, double width, double curveThreshold, double unitsPerWidth) {
+        stroker.setCapStyle(s.cap);
+        // A mitre past the limit is bevelled, as PostScript's is: Qt's
+        // MiterJoin would cut its spike off at the limit instead. Its limit
+        // is PostScript's, the mitre's length over the line width (Qt
+        // measures the SVG join's from the join point against half the
+        // width).
+        stroker.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
+        stroker.setMiterLimit(s.miterLimit);
+        stroker.setWidth(width);
+        stroker.setCurveThreshold(curveThreshold);
         if (s.dashes.empty())
             return;
         QList<qreal> pattern;
@@ -1519,9 +1522,8 @@ bool PSPaintInterpreter::strokeOutline(
                 return true;
             }
         }
-        stroker.setWidth(width);
-        stroker.setCurveThreshold(kFilledChordsWithin);
-        setDashes(width / scale);
+        QPainterPathStroker stroker;
+        setUp(stroker, width, kFilledChordsWithin, width / scale);
         *outline = stroker.createStroke(devicePath);
     } else {
         // An uneven scale: the pen is an ellipse in device space. The path
@@ -1530,10 +1532,10 @@ bool PSPaintInterpreter::strokeOutline(
         const QTransform userFromDevice = ctm.inverted(&invertible);
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
-        stroker.setWidth(s.lineWidth);
         // (A unit of user space is at most this many pixels long.)
-        stroker.setCurveThreshold(kFilledChordsWithin / (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)));
-        setDashes(s.lineWidth);
+        QPainterPathStroker stroker;
+        setUp(stroker, s.lineWidth, kFilledChordsWithin / (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)),
+            s.lineWidth);
         *outline = ctm.map(stroker.createStroke(userFromDevice.map(devicePath)));
     }
     return true;

@@ -443,6 +443,17 @@ void PSGlyphRun::add(
     pixels_.emplace_back(pixelX, pixelY);
 }
 
+void PSGlyphRun::reserve(std::size_t more)
+{
+    // Grown at least twice over, as adding would grow it: text along a
+    // path shows its letters one by one into one run.
+    const std::size_t needed = asked_.size() + more;
+    if (needed > asked_.capacity()) {
+        asked_.reserve(std::max(needed, 2 * asked_.capacity()));
+        pixels_.reserve(asked_.capacity());
+    }
+}
+
 void PSGlyphRun::place()
 {
     if (asked_.empty())
@@ -465,10 +476,14 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style)
     std::vector<PSPaintMark> made;
     const QRgb ink = style.color.rgba();
     const int alpha = qAlpha(ink);
-    // The picture's pixel for each level of coverage, worked out once.
+    // The picture's pixel for a level of coverage, worked out once for each
+    // level where a picture has more pixels than there are levels (small
+    // text's pictures have fewer).
+    const auto pixelAt = [&](int level) {
+        return qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), (level * alpha + 127) / 255));
+    };
     std::array<QRgb, 256> atLevel;
-    for (int level = 0; level < 256; ++level)
-        atLevel[std::size_t(level)] = qPremultiply(qRgba(qRed(ink), qGreen(ink), qBlue(ink), (level * alpha + 127) / 255));
+    bool levelsMade = false;
     std::size_t i = 0;
     while (i < placed_.size()) {
         // A stretch of glyphs whose box stays within the bound (a glyph
@@ -512,11 +527,22 @@ std::vector<PSPaintMark> PSGlyphRun::marks(const PSPaintMark& style)
         uchar* const pictureBits = picture.bits();
         const qsizetype pictureLine = picture.bytesPerLine();
         const int boxWidth = box.width(), boxHeight = box.height();
+        const bool byLevels = std::size_t(boxWidth) * std::size_t(boxHeight) > atLevel.size();
+        if (byLevels && !levelsMade) {
+            for (int level = 0; level < 256; ++level)
+                atLevel[std::size_t(level)] = pixelAt(level);
+            levelsMade = true;
+        }
         for (int y = 0; y < boxHeight; ++y) {
             const uchar* in = coverageBits + y * coverageLine;
             auto* out = reinterpret_cast<QRgb*>(pictureBits + y * pictureLine);
-            for (int x = 0; x < boxWidth; ++x)
-                out[x] = atLevel[in[x]];
+            if (byLevels) {
+                for (int x = 0; x < boxWidth; ++x)
+                    out[x] = atLevel[in[x]];
+            } else {
+                for (int x = 0; x < boxWidth; ++x)
+                    out[x] = pixelAt(in[x]);
+            }
         }
         PSPaintMark mark;
         mark.color = style.color;

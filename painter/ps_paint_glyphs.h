@@ -104,6 +104,9 @@ public:
     // nearest quarter pixel). Its mask is found with the others' when the
     // marks are made.
     void add(PSPaintGlyphs& glyphs, const PSPaintGlyphs::Glyph& glyph, const QTransform& glyphToDevice, QPointF origin);
+    // Room for `more` glyphs added after those added so far (a show's
+    // bytes), so that a string's glyphs do not grow the run glyph by glyph.
+    void reserve(std::size_t more);
     // The run's marks: `style`'s colour and clip, a picture each.
     std::vector<PSPaintMark> marks(const PSPaintMark& style);
 

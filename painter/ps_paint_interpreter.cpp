@@ -802,6 +802,10 @@ bool PSPaintInterpreter::execute(QByteArrayView name, int depth)
 
 const PSPaintInterpreter::Object* PSPaintInterpreter::lookUp(QByteArrayView name) const
 {
+    // (Most graphics define nothing: their every name is an operator or a
+    // procedure of the set.)
+    if (begun_.empty() && definitions_.empty())
+        return nullptr;
     for (auto d = begun_.rbegin(); d != begun_.rend(); ++d) {
         const auto& dictionary = dictionaries_[std::size_t(*d)];
         if (const auto found = dictionary.find(name); found != dictionary.end())
@@ -1165,21 +1169,25 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
     if (!std::isfinite(sweep) || !std::isfinite(from))
         return fail(currentToken_, "undefinedresult");
     const QTransform& ctm = state_->ctm;
-    const auto point = [&](double degrees) {
-        const double a = radians(degrees);
-        return QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
-    };
-    const QPointF start = ctm.map(point(from));
+    // Pieces end on each multiple of a quarter turn the sweep passes.
+    // (The start taken within a turn, so that the steps stay finite.)
+    double at = std::fmod(from, 360.0);
+    const double end = at + sweep;
+    // Each piece starts at the angle the one before ended at: its cosine
+    // and sine are that piece's, and the quarter turns of a full circle
+    // share one step, and so one tangent. (The arc's start is at `from`,
+    // the angle `at` is where it lies within a turn.)
+    double cosAt = std::cos(radians(at)), sinAt = std::sin(radians(at));
+    const double cosFrom = at == from ? cosAt : std::cos(radians(from));
+    const double sinFrom = at == from ? sinAt : std::sin(radians(from));
+    const QPointF start = ctm.map(QPointF(cx + r * cosFrom, cy + r * sinFrom));
     if (state_->hasCurrentPoint) {
         if (!lineTo(start))
             return false;
     } else if (!moveTo(start)) {
         return false;
     }
-    // Pieces end on each multiple of a quarter turn the sweep passes.
-    // (The start taken within a turn, so that the steps stay finite.)
-    double at = std::fmod(from, 360.0);
-    const double end = at + sweep;
+    double lastStep = std::numeric_limits<double>::quiet_NaN(), k = 0;
     while (at != end) {
         double next = sweep > 0 ? (std::floor(at / 90 + 1e-9) + 1) * 90 : (std::ceil(at / 90 - 1e-9) - 1) * 90;
         if (sweep > 0 ? next > end - 1e-9 : next < end + 1e-9)
@@ -1187,16 +1195,21 @@ bool PSPaintInterpreter::arc(double cx, double cy, double r, double from, double
         const double step = next - at;
         // The control points of a cubic that follows a circular arc of
         // `step`.
-        const double k = 4.0 / 3.0 * std::tan(radians(step) / 4);
-        const double a0 = radians(at);
+        if (step != lastStep) {
+            k = 4.0 / 3.0 * std::tan(radians(step) / 4);
+            lastStep = step;
+        }
         const double a1 = radians(next);
-        const QPointF p0(cx + r * std::cos(a0), cy + r * std::sin(a0));
-        const QPointF p1(cx + r * std::cos(a1), cy + r * std::sin(a1));
-        const QPointF c1 = p0 + QPointF(-std::sin(a0), std::cos(a0)) * (k * r);
-        const QPointF c2 = p1 - QPointF(-std::sin(a1), std::cos(a1)) * (k * r);
+        const double cosNext = std::cos(a1), sinNext = std::sin(a1);
+        const QPointF p0(cx + r * cosAt, cy + r * sinAt);
+        const QPointF p1(cx + r * cosNext, cy + r * sinNext);
+        const QPointF c1 = p0 + QPointF(-sinAt, cosAt) * (k * r);
+        const QPointF c2 = p1 - QPointF(-sinNext, cosNext) * (k * r);
         if (!curveTo(ctm.map(c1), ctm.map(c2), ctm.map(p1)))
             return false;
         at = next;
+        cosAt = cosNext;
+        sinAt = sinNext;
     }
     return true;
 }
@@ -1450,19 +1463,22 @@ bool PSPaintInterpreter::strokeOutline(
     // Every stroke is made into its outline once, here, and filled by the
     // one coverage rule when painted: a pen stroked under a clip costs
     // QPainter many times a filled outline, and every band would stroke it
-    // again.
-    QPainterPathStroker stroker;
-    stroker.setCapStyle(s.cap);
-    // A mitre past the limit is bevelled, as PostScript's is: Qt's
-    // MiterJoin would cut its spike off at the limit instead. Its limit is
-    // PostScript's, the mitre's length over the line width (Qt measures
-    // the SVG join's from the join point against half the width).
-    stroker.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
-    stroker.setMiterLimit(s.miterLimit);
-    // Dashes in units of the stroke's width, as Qt takes them, from
-    // lengths in `unit`s; an odd pattern repeated, as Qt wants dash-gap
-    // pairs.
-    const auto setDashes = [&](double unitsPerWidth) {
+    // again. Qt's stroker is made only for the strokes it outlines (making
+    // one allocates; a page's narrow strokes, outlined below, are most).
+    // Set to the stroke's `width` (in the units it strokes in), its dashes
+    // in units of that width, as Qt takes them, from lengths in `unit`s; an
+    // odd pattern repeated, as Qt wants dash-gap pairs.
+    const auto setUp = [&](QPainterPathStroker& stroker, double width, double curveThreshold, double unitsPerWidth) {
+        stroker.setCapStyle(s.cap);
+        // A mitre past the limit is bevelled, as PostScript's is: Qt's
+        // MiterJoin would cut its spike off at the limit instead. Its limit
+        // is PostScript's, the mitre's length over the line width (Qt
+        // measures the SVG join's from the join point against half the
+        // width).
+        stroker.setJoinStyle(s.join == Qt::MiterJoin ? Qt::SvgMiterJoin : s.join);
+        stroker.setMiterLimit(s.miterLimit);
+        stroker.setWidth(width);
+        stroker.setCurveThreshold(curveThreshold);
         if (s.dashes.empty())
             return;
         QList<qreal> pattern;
@@ -1506,9 +1522,8 @@ bool PSPaintInterpreter::strokeOutline(
                 return true;
             }
         }
-        stroker.setWidth(width);
-        stroker.setCurveThreshold(kFilledChordsWithin);
-        setDashes(width / scale);
+        QPainterPathStroker stroker;
+        setUp(stroker, width, kFilledChordsWithin, width / scale);
         *outline = stroker.createStroke(devicePath);
     } else {
         // An uneven scale: the pen is an ellipse in device space. The path
@@ -1517,10 +1532,10 @@ bool PSPaintInterpreter::strokeOutline(
         const QTransform userFromDevice = ctm.inverted(&invertible);
         if (!invertible)
             return fail(currentToken_, "undefinedresult");
-        stroker.setWidth(s.lineWidth);
         // (A unit of user space is at most this many pixels long.)
-        stroker.setCurveThreshold(kFilledChordsWithin / (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)));
-        setDashes(s.lineWidth);
+        QPainterPathStroker stroker;
+        setUp(stroker, s.lineWidth, kFilledChordsWithin / (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)),
+            s.lineWidth);
         *outline = ctm.map(stroker.createStroke(userFromDevice.map(devicePath)));
     }
     return true;
@@ -1601,8 +1616,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
     // those too large for it fill their outlines.
     const bool masks = PSPaintGlyphs::drawsMasks(glyphToDeviceLinear);
     PSPaintGlyphs& cache = PSPaintGlyphs::shared();
+    // Glyphs filled as paths (fill() gives them their rule).
     QPainterPath glyphs;
-    glyphs.setFillRule(Qt::WindingFill);
     PSPaintMark mark;
     mark.color = s.color;
     mark.color.setAlphaF(float(s.fillAlpha));
@@ -1616,6 +1631,8 @@ bool PSPaintInterpreter::show(QByteArrayView bytes, const std::vector<double>* d
         pendingGlyphs_ = std::make_unique<PSGlyphRun>();
         pendingGlyphsStyle_ = mark;
     }
+    if (masks)
+        pendingGlyphs_->reserve(std::size_t(bytes.size()));
     const QTransform advanceOnDevice = advanceToDevice(font.matrix, s.ctm);
     QPointF at = s.currentPoint;
     for (qsizetype i = 0; i < bytes.size(); ++i) {

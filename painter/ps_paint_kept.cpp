@@ -1,6 +1,7 @@
 #include "painter/ps_paint_kept.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <xxhash.h>
 
@@ -9,7 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace moldra {
@@ -31,7 +32,9 @@ struct KeptReading {
     std::optional<QRect> area;
     PSPaintKept::Reading reading;
     std::size_t bytes = 0;
-    std::uint64_t used = 0;
+    // When it was last kept or found. A thread that finds it holds the
+    // shared lock and the entry as a constant, and sets this atomically.
+    mutable std::uint64_t used = 0;
 };
 
 // Whether the entry's reading is the one a reading of the same PostScript
@@ -76,7 +79,7 @@ std::size_t keptBytesOf(const PSPaintList& list)
 
 class KeptReadings {
 public:
-    std::optional<PSPaintList> find(std::size_t hash, QByteArrayView prefix, QByteArrayView text,
+    std::optional<PSPaintList> find(std::uint64_t hash, QByteArrayView prefix, QByteArrayView text,
         const QTransform& device, const std::optional<QRect>& area, bool* found)
     {
         // Shared: the threads that read a page's graphics look their
@@ -84,10 +87,10 @@ public:
         // more than one thread's whole lookups).
         std::shared_lock lock(mutex_);
         *found = false;
-        const auto bucket = entries_.find(hash);
-        if (bucket == entries_.end())
+        const auto bucket = entries_.constFind(hash);
+        if (bucket == entries_.cend())
             return std::nullopt;
-        for (KeptReading& entry : bucket->second) {
+        for (const KeptReading& entry : *bucket) {
             if (entry.device == device && keptReadingHolds(entry, area) && entry.text == text && entry.prefix == prefix) {
                 std::atomic_ref(entry.used).store(++clock_, std::memory_order_relaxed);
                 *found = true;
@@ -97,7 +100,7 @@ public:
         return std::nullopt;
     }
 
-    void keep(std::size_t hash, KeptReading&& entry)
+    void keep(std::uint64_t hash, KeptReading&& entry)
     {
         entry.bytes = sizeof(KeptReading) + std::size_t(entry.prefix.size() + entry.text.size())
             + (entry.reading.marks ? keptBytesOf(*entry.reading.marks) : 0);
@@ -151,7 +154,7 @@ private:
     void forgetOldest()
     {
         std::vector<std::pair<std::uint64_t, std::size_t>> uses; // when used, bytes
-        for (const auto& [hash, bucket] : entries_) {
+        for (const std::vector<KeptReading>& bucket : std::as_const(entries_)) {
             for (const KeptReading& entry : bucket)
                 uses.emplace_back(entry.used, entry.bytes);
         }
@@ -165,18 +168,22 @@ private:
             keptFrom = used + 1;
         }
         for (auto bucket = entries_.begin(); bucket != entries_.end();) {
-            std::erase_if(bucket->second, [&](const KeptReading& entry) {
+            std::erase_if(*bucket, [&](const KeptReading& entry) {
                 if (entry.used >= keptFrom)
                     return false;
                 bytes_ -= entry.bytes;
                 return true;
             });
-            bucket = bucket->second.empty() ? entries_.erase(bucket) : std::next(bucket);
+            bucket = bucket->empty() ? entries_.erase(bucket) : std::next(bucket);
         }
     }
 
     std::shared_mutex mutex_;
-    std::unordered_map<std::size_t, std::vector<KeptReading>> entries_;
+    // By the hash of their text. (A table of a power of two of slots: a
+    // bucket of std::unordered_map is found by dividing by a prime, and its
+    // chain walked dividing again at each node, which a page's thousand
+    // lookups a render felt.)
+    QHash<std::uint64_t, std::vector<KeptReading>> entries_;
     std::size_t bytes_ = 0;
     std::atomic<std::uint64_t> clock_ = 0;
 };
@@ -192,7 +199,7 @@ KeptReadings& keptReadings()
 std::optional<PSPaintList> PSPaintKept::marksOf(QByteArrayView prefix, QByteArrayView text,
     const QTransform& deviceFromUser, std::optional<QRect> drawnArea, const std::function<Reading()>& read)
 {
-    const std::size_t hash = textHash(text, textHash(prefix, 0));
+    const std::uint64_t hash = textHash(text, textHash(prefix, 0));
     bool found = false;
     std::optional<PSPaintList> marks = keptReadings().find(hash, prefix, text, deviceFromUser, drawnArea, &found);
     if (found)

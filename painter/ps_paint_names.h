@@ -31,16 +31,15 @@ public:
         const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(2 * names.size(), 8));
         shift_ = 32 - std::countr_zero(slotCount);
         slots_.resize(slotCount);
-        keys_.reserve(names.size());
         for (const auto& [name, value] : names) {
             if (name.isEmpty() || find(name) >= 0)
                 continue;
             const std::uint32_t hash = hashOf(name);
             std::size_t s = hash >> shift_;
-            while (slots_[s].key >= 0)
+            while (slots_[s].size > 0)
                 s = (s + 1) & (slotCount - 1);
-            slots_[s] = Slot { hash, int(keys_.size()), value };
-            keys_.push_back(name);
+            slots_[s] = Slot { hash, value, std::uint32_t(bytes_.size()), std::uint32_t(name.size()) };
+            bytes_.insert(bytes_.end(), name.begin(), name.end());
         }
     }
 
@@ -53,13 +52,11 @@ public:
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t s = hash >> shift_;; s = (s + 1) & mask) {
             const Slot& slot = slots_[s];
-            if (slot.key < 0)
+            if (slot.size == 0)
                 return -1;
-            if (slot.hash == hash) {
-                const QByteArray& key = keys_[std::size_t(slot.key)];
-                if (key.size() == name.size() && sameBytes(key.constData(), name.data(), std::size_t(name.size())))
-                    return slot.value;
-            }
+            if (slot.hash == hash && slot.size == std::size_t(name.size())
+                && sameBytes(bytes_.data() + slot.offset, name.data(), slot.size))
+                return slot.value;
         }
     }
 
@@ -77,6 +74,13 @@ private:
         if (size >= 4 && size < 8)
             return word<std::uint32_t>(a) == word<std::uint32_t>(b)
                 && word<std::uint32_t>(a + size - 4) == word<std::uint32_t>(b + size - 4);
+        if (size < 4) {
+            for (std::size_t k = 0; k < size; ++k) {
+                if (a[k] != b[k])
+                    return false;
+            }
+            return true;
+        }
         return std::memcmp(a, b, size) == 0;
     }
     template <typename Word>
@@ -99,13 +103,16 @@ private:
         return key * 0x9E3779B1u;
     }
 
+    // A name's bytes lie in bytes_ from `offset` on: one read past the
+    // slot, not through a string of its own.
     struct Slot {
         std::uint32_t hash = 0;
-        int key = -1; // index in keys_, -1 for an empty slot
         int value = -1;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0; // 0 for an empty slot
     };
 
-    std::vector<QByteArray> keys_;
+    std::vector<char> bytes_;
     std::vector<Slot> slots_;
     int shift_ = 32;
 };

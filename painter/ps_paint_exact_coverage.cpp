@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdint>
 #include <span>
-#include <functional>
 #include <cmath>
 #include <type_traits>
 #include <tuple>
@@ -69,17 +68,10 @@ struct Join {
     Chain* chain = nullptr;
 };
 
-// Replaces `from`'s elements [begin, end) by `by`'s.
-template<typename T>
-void splice(std::vector<T>& from, std::size_t begin, std::size_t end, const std::vector<T>& by)
-{
-    const std::size_t kept = std::min(end - begin, by.size());
-    std::copy_n(by.begin(), kept, from.begin() + std::ptrdiff_t(begin));
-    if (by.size() > kept)
-        from.insert(from.begin() + std::ptrdiff_t(begin + kept), by.begin() + std::ptrdiff_t(kept), by.end());
-    else
-        from.erase(from.begin() + std::ptrdiff_t(begin + kept), from.begin() + std::ptrdiff_t(end));
-}
+// Orders a heap of crossings soonest first.
+constexpr auto sooner = [](const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
+    return a.first > b.first;
+};
 
 // Walks the rows the chains cross, adding to each row's cells the chains
 // where what shows changes. With the area alone (`Value` double), where the
@@ -145,10 +137,6 @@ public:
         moldra::releaseIfLarge(shown_);
         moldra::releaseIfLarge(events_);
         moldra::releaseIfLarge(joins_);
-        moldra::releaseIfLarge(newAcross_);
-        moldra::releaseIfLarge(newBefore_);
-        moldra::releaseIfLarge(newBits_);
-        moldra::releaseIfLarge(newShown_);
         moldra::releaseIfLarge(crossings_);
     }
 
@@ -221,8 +209,8 @@ private:
             if (chain.bottom < bottom)
                 events_.push_back({ chain.bottom, &chain, false });
         }
-        std::stable_sort(
-            events_.begin(), events_.end(), [](const ChainEvent& a, const ChainEvent& b) { return a.y < b.y; });
+        std::sort(events_.begin(), events_.end(),
+            [](const ChainEvent& a, const ChainEvent& b) { return std::tie(a.y, a.chain) < std::tie(b.y, b.chain); });
         y0_ = top;
         swaps_ = 0;
         for (std::size_t i = 1; i < across_.size(); ++i)
@@ -253,7 +241,7 @@ private:
     {
         const std::size_t mostSwaps = across_.size() * across_.size();
         while (!crossings_.empty() && crossings_.front().first < limit) {
-            std::pop_heap(crossings_.begin(), crossings_.end(), std::greater<> {});
+            std::pop_heap(crossings_.begin(), crossings_.end(), sooner);
             const auto [at, left] = crossings_.back();
             crossings_.pop_back();
             // One whose pair has changed since it was found is passed over.
@@ -311,10 +299,10 @@ private:
         }
         // Where neither crosses the other before one ends, that one leaves
         // there first.
-        const double end = std::min(left.chain->bottom, right.bottom);
-        if ((search || again) && left.found && left.crossing < std::min(until, end)) {
+        if ((search || again) && left.found && left.crossing < until
+            && left.crossing < std::min(left.chain->bottom, right.bottom)) {
             crossings_.push_back({ left.crossing, std::uint32_t(indexOf(*left.chain)) });
-            std::push_heap(crossings_.begin(), crossings_.end(), std::greater<> {});
+            std::push_heap(crossings_.begin(), crossings_.end(), sooner);
         }
     }
 
@@ -350,22 +338,34 @@ private:
                 last = std::max(last, p + 1);
             }
         }
-        // Chains beginning before the same chain stand by where they go.
-        std::stable_sort(joins_.begin(), joins_.end(),
-            [](const Join& a, const Join& b) { return std::tie(a.before, a.place) < std::tie(b.before, b.place); });
+        // Chains beginning before the same chain stand by where they go,
+        // as they come in the chains where they go alike.
+        std::sort(joins_.begin(), joins_.end(), [](const Join& a, const Join& b) {
+            return std::tie(a.before, a.place, a.chain) < std::tie(b.before, b.place, b.chain);
+        });
         ++change_;
-        newAcross_.clear();
-        newBefore_.clear();
-        newBits_.clear();
-        newShown_.clear();
         Before state = before_[first];
         stateBits_.assign(bitsBefore(first), bitsBefore(first) + words_);
         std::int64_t shown = shown_[first];
-        const auto take = [&](const Crossing& c, int winding) {
-            newAcross_.push_back(c);
-            newBefore_.push_back({ state.inside, winding });
-            newBits_.insert(newBits_.end(), stateBits_.begin(), stateBits_.end());
-            newShown_.push_back(shown);
+        // Room for the joining chains is made before the first chain
+        // passed; the chains passed are read that many places on and
+        // written back from the first in their new order, with their new
+        // states.
+        const std::size_t room = joins_.size();
+        if (room > 0) {
+            across_.insert(across_.begin() + std::ptrdiff_t(first), room, Crossing {});
+            before_.insert(before_.begin() + std::ptrdiff_t(first), room, Before {});
+            shown_.insert(shown_.begin() + std::ptrdiff_t(first), room, 0);
+            if constexpr (std::is_same_v<Value, Ink>)
+                insideBits_.insert(insideBits_.begin() + std::ptrdiff_t(first * words_), room * words_, 0);
+        }
+        std::size_t write = first;
+        const auto put = [&](const Crossing& c, int winding) {
+            across_[write] = c;
+            before_[write] = { state.inside, winding };
+            std::copy_n(stateBits_.data(), words_, bitsBefore(write));
+            shown_[write] = shown;
+            ++write;
             step(state, stateBits_.data(), *c.chain, winding);
             shown = shownOf(state, stateBits_.data());
         };
@@ -375,41 +375,46 @@ private:
                 Chain& chain = *joins_[j++].chain;
                 const auto o = std::size_t(chain.outline);
                 const int was = seenAt_[o] == change_ ? oldWindingPast_[o] : windingBefore(first, o);
-                take({ &chain, nullptr, 0, true, y }, was + windingChange_[o]);
+                put({ &chain, nullptr, 0, true, y }, was + windingChange_[o]);
                 windingChange_[o] += chain.direction;
                 continue;
             }
             if (k == n || k >= last)
                 break;
-            const Crossing& c = across_[k];
+            const std::size_t read = k + room;
+            const Crossing c = across_[read];
             const auto o = std::size_t(c.chain->outline);
+            const int winding = before_[read].winding;
+            const std::int64_t wasBefore = shown_[read], wasPast = shown_[read + 1];
             seenAt_[o] = change_;
-            oldWindingPast_[o] = before_[k].winding + c.chain->direction;
+            oldWindingPast_[o] = winding + c.chain->direction;
             if (c.chain->bottom <= y) {
-                addSince(k, y);
+                addBetween(across_[read], wasBefore, wasPast, y);
                 windingChange_[o] -= c.chain->direction;
             } else {
-                take(c, before_[k].winding + windingChange_[o]);
+                put(c, winding + windingChange_[o]);
                 // What it adds changes here: what it added down to here is
                 // added first.
-                if (newShown_.back() != shown_[k] || shown != shown_[k + 1]) {
-                    addSince(k, y);
-                    newAcross_.back().since = y;
-                }
+                if (shown_[write - 1] != wasBefore || shown != wasPast)
+                    addBetween(across_[write - 1], wasBefore, wasPast, y);
             }
             ++k;
         }
-        splice(across_, first, k, newAcross_);
-        splice(before_, first, k, newBefore_);
-        splice(shown_, first, k, newShown_);
-        if constexpr (std::is_same_v<Value, Ink>)
-            splice(insideBits_, first * words_, k * words_, newBits_);
-        const std::size_t moved = newAcross_.size() == k - first ? k : across_.size();
+        const std::size_t read = k + room;
+        if (write < read) {
+            across_.erase(across_.begin() + std::ptrdiff_t(write), across_.begin() + std::ptrdiff_t(read));
+            before_.erase(before_.begin() + std::ptrdiff_t(write), before_.begin() + std::ptrdiff_t(read));
+            shown_.erase(shown_.begin() + std::ptrdiff_t(write), shown_.begin() + std::ptrdiff_t(read));
+            if constexpr (std::is_same_v<Value, Ink>)
+                insideBits_.erase(insideBits_.begin() + std::ptrdiff_t(write * words_),
+                    insideBits_.begin() + std::ptrdiff_t(read * words_));
+        }
+        const std::size_t moved = across_.size() == n ? write : across_.size();
         for (std::size_t i = first; i < moved; ++i)
             positionOf_[indexOf(*across_[i].chain)] = std::uint32_t(i);
         for (const ChainEvent& e : events)
             acrossOf_[std::size_t(e.chain->outline)] += e.joins ? 1 : -1;
-        for (std::size_t i = std::max<std::size_t>(first, 1); i <= first + newAcross_.size(); ++i)
+        for (std::size_t i = std::max<std::size_t>(first, 1); i <= write; ++i)
             findCrossing(i, until, false);
     }
 
@@ -543,11 +548,15 @@ private:
     // Adds what the chain at `i` adds (what shows past it less what shows
     // before it) from where that last changed down to `y`, and starts it
     // again there.
-    void addSince(std::size_t i, double y)
+    void addSince(std::size_t i, double y) { addBetween(across_[i], shown_[i], shown_[i + 1], y); }
+
+    // Adds what `c`'s chain adds, `past` showing past it and `before`
+    // before it, from where that last changed down to `y`, and starts it
+    // again there.
+    void addBetween(Crossing& c, std::int64_t before, std::int64_t past, double y)
     {
-        Crossing& c = across_[i];
-        if (shown_[i] != shown_[i + 1] && y > c.since)
-            addEdges(*c.chain, c.since, y, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
+        if (before != past && y > c.since)
+            addEdges(*c.chain, c.since, y, valueShown(past) - valueShown(before));
         c.since = y;
     }
 
@@ -616,10 +625,6 @@ private:
     // Scratch of the row's walk.
     std::vector<ChainEvent> events_;
     std::vector<Join> joins_;
-    std::vector<Crossing> newAcross_;
-    std::vector<Before> newBefore_;
-    std::vector<std::uint64_t> newBits_;
-    std::vector<std::int64_t> newShown_;
     std::vector<std::uint64_t> stateBits_;
 };
 

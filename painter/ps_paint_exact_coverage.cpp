@@ -213,8 +213,12 @@ private:
             [](const ChainEvent& a, const ChainEvent& b) { return std::tie(a.y, a.chain) < std::tie(b.y, b.chain); });
         y0_ = top;
         swaps_ = 0;
-        for (std::size_t i = 1; i < across_.size(); ++i)
-            findCrossing(i, bottom, true);
+        for (std::size_t i = 1; i < across_.size(); ++i) {
+            // Most pairs were found crossing below the row (or ending).
+            const Crossing& left = across_[i - 1];
+            if (left.neighbour != across_[i].chain || !left.found || left.crossing < bottom)
+                findCrossing(i, bottom, true);
+        }
         for (std::size_t e = 0; e < events_.size();) {
             const double at = events_[e].y;
             std::size_t end = e + 1;
@@ -548,7 +552,13 @@ private:
     // Adds what the chain at `i` adds (what shows past it less what shows
     // before it) from where that last changed down to `y`, and starts it
     // again there.
-    void addSince(std::size_t i, double y) { addBetween(across_[i], shown_[i], shown_[i + 1], y); }
+    void addSince(std::size_t i, double y)
+    {
+        Crossing& c = across_[i];
+        if (shown_[i] != shown_[i + 1] && y > c.since)
+            addEdges(*c.chain, c.since, y, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
+        c.since = y;
+    }
 
     // Adds what `c`'s chain adds, `past` showing past it and `before`
     // before it, from where that last changed down to `y`, and starts it

@@ -11,7 +11,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <cmath>
 #include <type_traits>
 #include <tuple>
@@ -40,18 +40,55 @@ struct Crossing {
     // Whether `crossing` is where they cross (or either ends), not where
     // the search for it stopped.
     bool found = true;
-    // Where what the chain adds last changed, within the strip walked.
+    // Where what the chain adds last changed, within the row walked.
     double since = 0;
 };
 
-// Walks the strips of rows the chains cross, adding to the row's cells the
-// chains where what shows changes. With the area alone (`Value` double),
-// where the union begins (the first outline entered) and ends (the last
-// left). With the area in colour (Ink), where the topmost outline covering
-// changes to one of another colour (the later outline lies on top): the
-// ink of the one shown from there on less the ink of the one shown before;
-// outlines past the coloured ones are clips, and an outline shows only
-// within all of them.
+// What the walk across a row has crossed before a chain: the outlines it
+// is inside (coloured ones as bits kept beside, clips counted, where the
+// area is in colour; else their count) and the winding of the chain's own
+// outline there.
+struct Before {
+    int inside = 0;
+    int winding = 0;
+};
+
+// Where within a row a chain begins (`joins`) or ends.
+struct ChainEvent {
+    double y = 0;
+    Chain* chain = nullptr;
+    bool joins = false;
+};
+
+// A chain beginning among the chains across: before which of them it
+// stands, and where it stands (by where it goes below, where it meets
+// another).
+struct Join {
+    std::size_t before = 0;
+    std::pair<double, double> place;
+    Chain* chain = nullptr;
+};
+
+// Orders a heap of crossings soonest first.
+constexpr auto sooner = [](const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
+    return a.first > b.first;
+};
+
+// Walks the rows the chains cross, adding to each row's cells the chains
+// where what shows changes. With the area alone (`Value` double), where the
+// union begins (the first outline entered) and ends (the last left). With
+// the area in colour (Ink), where the topmost outline covering changes to
+// one of another colour (the later outline lies on top): the ink of the one
+// shown from there on less the ink of the one shown before; outlines past
+// the coloured ones are clips, and an outline shows only within all of
+// them.
+//
+// The chains across stand in their order all the way down, with the walk's
+// state before each. Down a row the order changes only where chains begin,
+// end or cross, and each of those is met where it happens, soonest first,
+// touching only the chains it changes: a row where hundreds of chains begin
+// and end (a brush's overlapping pieces) costs what changes in it, not that
+// many walks of every chain across.
 template<typename Value>
 class UnionSweep {
 public:
@@ -65,7 +102,6 @@ public:
         points_.clear();
         chains_.clear();
         cells_.reset(width);
-        winding_.assign(count, 0);
         evenOdd_.resize(count);
         for (std::size_t o = 0; o < count; ++o) {
             const QPainterPath* outline = outlineOf(o).first;
@@ -73,8 +109,12 @@ public:
         }
         colors_.assign(colors.begin(), colors.end());
         words_ = (colors.size() + 63) / 64;
-        statesKnown_ = false;
         clips_ = int(count - colors.size());
+        acrossOf_.assign(count, 0);
+        windingChange_.assign(count, 0);
+        oldWindingPast_.assign(count, 0);
+        seenAt_.assign(count, 0);
+        change_ = 0;
         return chainsOf(count, outlineOf, origin, double(width), points_, chains_, ring_, folded_);
     }
 
@@ -85,15 +125,20 @@ public:
         moldra::releaseIfLarge(ring_);
         moldra::releaseIfLarge(folded_);
         cells_.releaseIfLarge();
-        moldra::releaseIfLarge(winding_);
         moldra::releaseIfLarge(evenOdd_);
-        moldra::releaseIfLarge(cuts_);
-        moldra::releaseIfLarge(across_);
-        moldra::releaseIfLarge(crossings_);
         moldra::releaseIfLarge(colors_);
-        moldra::releaseIfLarge(insideBits_);
+        moldra::releaseIfLarge(positionOf_);
+        moldra::releaseIfLarge(acrossOf_);
+        moldra::releaseIfLarge(windingChange_);
+        moldra::releaseIfLarge(oldWindingPast_);
+        moldra::releaseIfLarge(seenAt_);
+        moldra::releaseIfLarge(across_);
         moldra::releaseIfLarge(before_);
+        moldra::releaseIfLarge(insideBits_);
         moldra::releaseIfLarge(shown_);
+        moldra::releaseIfLarge(events_);
+        moldra::releaseIfLarge(joins_);
+        moldra::releaseIfLarge(crossings_);
     }
 
     // Calls `row(y, cells)` for each row of [0, height) the union covers.
@@ -101,12 +146,14 @@ public:
     void sweep(int height, Row&& row)
     {
         std::sort(chains_.begin(), chains_.end(), [](const Chain& a, const Chain& b) { return a.top < b.top; });
-        std::size_t next = 0;
+        positionOf_.assign(chains_.size(), 0);
         across_.clear();
+        crossings_.clear();
+        before_.assign(1, Before {});
+        insideBits_.assign(words_, 0);
+        shown_.assign(1, shownOf(before_[0], insideBits_.data()));
+        std::size_t next = 0;
         for (int y = 0; y < height; ++y) {
-            const double rowTop = y;
-            if (std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= rowTop; }))
-                statesKnown_ = false;
             if (across_.empty()) {
                 if (next == chains_.size())
                     return;
@@ -115,32 +162,15 @@ public:
                 if (y >= height)
                     return;
             }
-            const double top = y, bottom = y + 1.0;
-            // The row cut where chains begin or end: between, the chains
-            // across are the same.
-            cuts_.assign({ top, bottom });
-            for (const Crossing& c : across_) {
-                if (c.chain->bottom < bottom)
-                    cuts_.push_back(c.chain->bottom);
-            }
-            for (std::size_t k = next; k < chains_.size() && chains_[k].top < bottom; ++k) {
-                if (chains_[k].top > top)
-                    cuts_.push_back(chains_[k].top);
-                if (chains_[k].bottom < bottom && chains_[k].bottom > top)
-                    cuts_.push_back(chains_[k].bottom);
-            }
-            if (cuts_.size() > 2) {
-                std::sort(cuts_.begin(), cuts_.end());
-                cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
-            }
-            for (std::size_t k = 0; k + 1 < cuts_.size(); ++k)
-                strip(cuts_[k], cuts_[k + 1], next);
+            walkRow(y, next);
             if (!cells_.isEmpty())
                 row(y, cells_);
         }
     }
 
 private:
+    std::size_t indexOf(const Chain& chain) const { return std::size_t(&chain - chains_.data()); }
+
     // Moves the sweep's place on `chain` (it only goes down) to its
     // segment at `y`, within the chain.
     const ChainPoint& seek(Chain& chain, double y) const
@@ -157,105 +187,253 @@ private:
         return { p.x + (y - p.y) * p.slope, p.slope };
     }
 
-    // Takes `chain`, beginning at `y`, among the chains across, where it
-    // stands there (by where it goes below, where it meets another).
-    void insert(Chain& chain, double y)
+    // Walks row `y`: the chains beginning in it (from `next` on in the
+    // chains) join where they begin, those ending in it leave there, and
+    // two neighbours are swapped where they cross, so that the chains
+    // stand in their order all the way down; each adds what it adds to the
+    // row's cells.
+    void walkRow(int y, std::size_t& next)
     {
-        const std::pair<double, double> place = placeAt(chain, y);
-        std::size_t low = 0, high = across_.size();
-        while (low < high) {
-            const std::size_t middle = (low + high) / 2;
-            if (placeAt(*across_[middle].chain, y) <= place)
-                low = middle + 1;
-            else
-                high = middle;
+        const double top = y, bottom = y + 1.0;
+        events_.clear();
+        for (const Crossing& c : across_) {
+            if (c.chain->bottom < bottom)
+                events_.push_back({ c.chain->bottom, c.chain, false });
         }
-        across_.insert(across_.begin() + std::ptrdiff_t(low), Crossing { &chain, nullptr, 0 });
+        // Chains begun above the first row walked join at its top; those
+        // ended above it are left out.
+        for (; next < chains_.size() && chains_[next].top < bottom; ++next) {
+            Chain& chain = chains_[next];
+            if (chain.bottom <= top)
+                continue;
+            events_.push_back({ std::max(chain.top, top), &chain, true });
+            if (chain.bottom < bottom)
+                events_.push_back({ chain.bottom, &chain, false });
+        }
+        std::sort(events_.begin(), events_.end(),
+            [](const ChainEvent& a, const ChainEvent& b) { return std::tie(a.y, a.chain) < std::tie(b.y, b.chain); });
+        y0_ = top;
+        swaps_ = 0;
+        for (std::size_t i = 1; i < across_.size(); ++i) {
+            // Most pairs were found crossing below the row (or ending).
+            const Crossing& left = across_[i - 1];
+            if (left.neighbour != across_[i].chain || !left.found || left.crossing < bottom)
+                findCrossing(i, bottom, true);
+        }
+        for (std::size_t e = 0; e < events_.size();) {
+            const double at = events_[e].y;
+            std::size_t end = e + 1;
+            while (end < events_.size() && events_[end].y == at)
+                ++end;
+            crossBefore(at, bottom);
+            y0_ = at;
+            swaps_ = 0;
+            joinAndLeave(at, std::span(events_).subspan(e, end - e), bottom);
+            e = end;
+        }
+        crossBefore(bottom, bottom);
+        for (std::size_t i = 0; i < across_.size(); ++i)
+            addSince(i, bottom);
     }
 
-    // Walks [ya, yb], which no chain begins or ends within: chains ended
-    // at its top leave, those beginning there (from `next` on in the
-    // chains) join, and two neighbours are swapped where they cross, so
-    // that the chains stand in their order all the way down.
-    void strip(double ya, double yb, std::size_t& next)
+    // Swaps the neighbours found crossing above `limit`, soonest first,
+    // and finds the pairs each swap makes again, no further than `until`.
+    // Neighbours found crossing where the walk stands (within rounding of
+    // where the last crossing was, or where chains joined or left) are
+    // swapped there; a bound on the swaps keeps rounding from turning them
+    // round and round.
+    void crossBefore(double limit, double until)
     {
-        if (std::erase_if(across_, [&](const Crossing& c) { return c.chain->bottom <= ya; }))
-            statesKnown_ = false;
-        for (; next < chains_.size() && chains_[next].top <= ya; ++next) {
-            if (chains_[next].bottom > ya) {
-                insert(chains_[next], ya);
-                statesKnown_ = false;
-            }
-        }
-        if (across_.empty())
-            return;
-        // Neighbours found crossing at the strip's top, or where the last
-        // crossing was (within rounding), are swapped there; a bound on the
-        // swaps keeps rounding from turning them round and round.
-        std::size_t swaps = 0;
         const std::size_t mostSwaps = across_.size() * across_.size();
-        double y0 = ya;
-        // Each chain adds what it adds from where that last changed: two
-        // chains crossing change what either adds only where their order
-        // changes what shows between them (changesWhatShows), and then
-        // those two alone add theirs down to the crossing and start again.
-        if (!statesKnown_)
-            walkStates();
-        for (Crossing& c : across_)
-            c.since = ya;
-        const auto cross = [&](std::size_t i, double y) {
-            if (changesWhatShows(i)) {
-                addSince(i - 1, y);
-                addSince(i, y);
-            }
-            swapNeighbours(i);
-        };
-        // The neighbours' crossings within the strip, soonest first; one
-        // whose pair has changed since is passed over.
-        crossings_.clear();
-        const auto findCrossing = [&](std::size_t i) {
-            if (i == 0 || i >= across_.size())
-                return;
-            Crossing& left = across_[i - 1];
-            Chain& right = *across_[i].chain;
-            // Found again only where the pair changed, or the search for
-            // it stopped within this strip.
-            if (left.neighbour != &right || left.crossing < y0 || (!left.found && left.crossing < yb)) {
-                left.neighbour = &right;
-                std::tie(left.crossing, left.found) = firstCrossing(*left.chain, right, y0, yb);
-            }
-            if (left.found && left.crossing < yb) {
-                crossings_.push_back({ left.crossing, i });
-                std::push_heap(crossings_.begin(), crossings_.end(), std::greater<> {});
-            }
-        };
-        for (std::size_t i = 1; i < across_.size(); ++i)
-            findCrossing(i);
-        while (!crossings_.empty()) {
-            std::pop_heap(crossings_.begin(), crossings_.end(), std::greater<> {});
-            const auto [at, i] = crossings_.back();
+        while (!crossings_.empty() && crossings_.front().first < limit) {
+            std::pop_heap(crossings_.begin(), crossings_.end(), sooner);
+            const auto [at, left] = crossings_.back();
             crossings_.pop_back();
-            if (i >= across_.size() || across_[i - 1].neighbour != across_[i].chain || across_[i - 1].crossing != at)
+            // One whose pair has changed since it was found is passed over.
+            const std::size_t p = positionOf_[left];
+            if (p + 1 >= across_.size() || across_[p].chain != &chains_[left]
+                || across_[p].neighbour != across_[p + 1].chain || across_[p].crossing != at)
                 continue;
-            if (at <= y0) {
-                // A pair crossing where the walk stands is swapped there.
-                if (swaps >= mostSwaps)
+            const std::size_t i = p + 1;
+            if (at <= y0_) {
+                if (swaps_ >= mostSwaps)
                     continue;
-                cross(i, y0);
-                ++swaps;
+                cross(i, y0_);
+                ++swaps_;
             } else {
-                // The pair that crosses below swapped there (any other
-                // crossing there too is then found at the top).
+                // Any other crossing there too is then found where the
+                // walk stands.
                 cross(i, at);
-                y0 = at;
-                swaps = 0;
+                y0_ = at;
+                swaps_ = 0;
             }
-            // The pairs it makes with its neighbours found again.
             for (const std::size_t k : { i - 1, i, i + 1 })
-                findCrossing(k);
+                findCrossing(k, until, false);
         }
-        for (std::size_t i = 0; i < across_.size(); ++i)
-            addSince(i, yb);
+    }
+
+    // Swaps neighbours `i - 1` and `i`, crossing at `y`. Each chain adds
+    // what it adds from where that last changed: two chains crossing
+    // change what either adds only where their order changes what shows
+    // between them (changesWhatShows), and then those two alone add theirs
+    // down to the crossing and start again.
+    void cross(std::size_t i, double y)
+    {
+        if (changesWhatShows(i)) {
+            addSince(i - 1, y);
+            addSince(i, y);
+        }
+        swapNeighbours(i);
+    }
+
+    // Finds where neighbours `i - 1` and `i` first cross below where the
+    // walk stands, no further than `until`, and keeps it among the
+    // crossings to meet where it lies above `until`. Found again only where
+    // the pair changed, or the search for it stopped above `until`; where
+    // it did not, kept among them again only where `again` (a new row).
+    void findCrossing(std::size_t i, double until, bool again)
+    {
+        if (i == 0 || i >= across_.size())
+            return;
+        Crossing& left = across_[i - 1];
+        Chain& right = *across_[i].chain;
+        const bool search = left.neighbour != &right || left.crossing < y0_ || (!left.found && left.crossing < until);
+        if (search) {
+            left.neighbour = &right;
+            std::tie(left.crossing, left.found) = firstCrossing(*left.chain, right, y0_, until);
+        }
+        // Where neither crosses the other before one ends, that one leaves
+        // there first.
+        if ((search || again) && left.found && left.crossing < until
+            && left.crossing < std::min(left.chain->bottom, right.bottom)) {
+            crossings_.push_back({ left.crossing, std::uint32_t(indexOf(*left.chain)) });
+            std::push_heap(crossings_.begin(), crossings_.end(), sooner);
+        }
+    }
+
+    // Takes the chains `events` says end at `y` away from the chains
+    // across and those beginning there among them, where each stands, and
+    // walks the states anew only from the first of them to the last: every
+    // outline is closed, so the chains of one ending at a height turn its
+    // winding as much as those beginning there, and past the last the
+    // states are as they were. The pairs that changed are found again, no
+    // further than `until`.
+    void joinAndLeave(double y, std::span<const ChainEvent> events, double until)
+    {
+        const std::size_t n = across_.size();
+        std::size_t first = n, last = 0;
+        joins_.clear();
+        for (const ChainEvent& e : events) {
+            if (e.joins) {
+                const std::pair<double, double> place = placeAt(*e.chain, y);
+                std::size_t low = 0, high = n;
+                while (low < high) {
+                    const std::size_t middle = (low + high) / 2;
+                    if (placeAt(*across_[middle].chain, y) <= place)
+                        low = middle + 1;
+                    else
+                        high = middle;
+                }
+                joins_.push_back({ low, place, e.chain });
+                first = std::min(first, low);
+                last = std::max(last, low);
+            } else {
+                const std::size_t p = positionOf_[indexOf(*e.chain)];
+                first = std::min(first, p);
+                last = std::max(last, p + 1);
+            }
+        }
+        // Chains beginning before the same chain stand by where they go,
+        // as they come in the chains where they go alike.
+        std::sort(joins_.begin(), joins_.end(), [](const Join& a, const Join& b) {
+            return std::tie(a.before, a.place, a.chain) < std::tie(b.before, b.place, b.chain);
+        });
+        ++change_;
+        Before state = before_[first];
+        stateBits_.assign(bitsBefore(first), bitsBefore(first) + words_);
+        std::int64_t shown = shown_[first];
+        // Room for the joining chains is made before the first chain
+        // passed; the chains passed are read that many places on and
+        // written back from the first in their new order, with their new
+        // states.
+        const std::size_t room = joins_.size();
+        if (room > 0) {
+            across_.insert(across_.begin() + std::ptrdiff_t(first), room, Crossing {});
+            before_.insert(before_.begin() + std::ptrdiff_t(first), room, Before {});
+            shown_.insert(shown_.begin() + std::ptrdiff_t(first), room, 0);
+            if constexpr (std::is_same_v<Value, Ink>)
+                insideBits_.insert(insideBits_.begin() + std::ptrdiff_t(first * words_), room * words_, 0);
+        }
+        std::size_t write = first;
+        const auto put = [&](const Crossing& c, int winding) {
+            across_[write] = c;
+            before_[write] = { state.inside, winding };
+            std::copy_n(stateBits_.data(), words_, bitsBefore(write));
+            shown_[write] = shown;
+            ++write;
+            step(state, stateBits_.data(), *c.chain, winding);
+            shown = shownOf(state, stateBits_.data());
+        };
+        std::size_t k = first;
+        for (std::size_t j = 0;;) {
+            if (j < joins_.size() && joins_[j].before <= k) {
+                Chain& chain = *joins_[j++].chain;
+                const auto o = std::size_t(chain.outline);
+                const int was = seenAt_[o] == change_ ? oldWindingPast_[o] : windingBefore(first, o);
+                put({ &chain, nullptr, 0, true, y }, was + windingChange_[o]);
+                windingChange_[o] += chain.direction;
+                continue;
+            }
+            if (k == n || k >= last)
+                break;
+            const std::size_t read = k + room;
+            const Crossing c = across_[read];
+            const auto o = std::size_t(c.chain->outline);
+            const int winding = before_[read].winding;
+            const std::int64_t wasBefore = shown_[read], wasPast = shown_[read + 1];
+            seenAt_[o] = change_;
+            oldWindingPast_[o] = winding + c.chain->direction;
+            if (c.chain->bottom <= y) {
+                addBetween(across_[read], wasBefore, wasPast, y);
+                windingChange_[o] -= c.chain->direction;
+            } else {
+                put(c, winding + windingChange_[o]);
+                // What it adds changes here: what it added down to here is
+                // added first.
+                if (shown_[write - 1] != wasBefore || shown != wasPast)
+                    addBetween(across_[write - 1], wasBefore, wasPast, y);
+            }
+            ++k;
+        }
+        const std::size_t read = k + room;
+        if (write < read) {
+            across_.erase(across_.begin() + std::ptrdiff_t(write), across_.begin() + std::ptrdiff_t(read));
+            before_.erase(before_.begin() + std::ptrdiff_t(write), before_.begin() + std::ptrdiff_t(read));
+            shown_.erase(shown_.begin() + std::ptrdiff_t(write), shown_.begin() + std::ptrdiff_t(read));
+            if constexpr (std::is_same_v<Value, Ink>)
+                insideBits_.erase(insideBits_.begin() + std::ptrdiff_t(write * words_),
+                    insideBits_.begin() + std::ptrdiff_t(read * words_));
+        }
+        const std::size_t moved = across_.size() == n ? write : across_.size();
+        for (std::size_t i = first; i < moved; ++i)
+            positionOf_[indexOf(*across_[i].chain)] = std::uint32_t(i);
+        for (const ChainEvent& e : events)
+            acrossOf_[std::size_t(e.chain->outline)] += e.joins ? 1 : -1;
+        for (std::size_t i = std::max<std::size_t>(first, 1); i <= write; ++i)
+            findCrossing(i, until, false);
+    }
+
+    // The winding of outline `o` before the chain at `i`, as the chains
+    // across stand.
+    int windingBefore(std::size_t i, std::size_t o) const
+    {
+        if (acrossOf_[o] == 0)
+            return 0;
+        for (std::size_t k = i; k-- > 0;) {
+            if (std::size_t(across_[k].chain->outline) == o)
+                return before_[k].winding + across_[k].chain->direction;
+        }
+        return 0;
     }
 
     // Where `right` first passes left of `left` below `y0` (standing as
@@ -295,80 +473,39 @@ private:
         return evenOdd_[outline] ? (winding & 1) != 0 : winding != 0;
     }
 
-    // What the walk across the strip has crossed before a chain: the
-    // outlines it is inside (coloured ones as bits, clips counted, where
-    // the area is in colour; else their count) and the winding of the
-    // chain's own outline there.
-    struct Before {
-        int inside = 0;
-        int winding = 0;
-    };
-
     std::uint64_t* bitsBefore(std::size_t i) { return insideBits_.data() + i * words_; }
 
-    // The state past crossing `chain` from the state of position `i` into
-    // that of position `into` (which may be the same).
-    void stepInto(std::size_t i, std::size_t into, const Chain& chain, int winding)
+    // Steps `state` (with its `bits`) past `chain`, its outline's winding
+    // `winding` before it.
+    void step(Before& state, std::uint64_t* bits, const Chain& chain, int winding) const
     {
         const auto o = std::size_t(chain.outline);
-        Before next = before_[i];
+        if (isInside(o, winding) == isInside(o, winding + chain.direction))
+            return;
         if constexpr (std::is_same_v<Value, Ink>) {
-            if (into != i)
-                std::copy_n(bitsBefore(i), words_, bitsBefore(into));
-            if (isInside(o, winding) != isInside(o, winding + chain.direction)) {
-                if (o >= colors_.size())
-                    next.inside += isInside(o, winding) ? -1 : 1;
-                else
-                    bitsBefore(into)[o / 64] ^= std::uint64_t(1) << (o % 64);
+            if (o < colors_.size()) {
+                bits[o / 64] ^= std::uint64_t(1) << (o % 64);
+                return;
             }
-        } else if (isInside(o, winding) != isInside(o, winding + chain.direction)) {
-            next.inside += isInside(o, winding) ? -1 : 1;
         }
-        before_[into] = next;
+        state.inside += isInside(o, winding) ? -1 : 1;
     }
 
-    // What shows at position `i`: the colour of the topmost coloured
-    // outline the walk is inside there, where it is inside every clip (-1
-    // where none), where the area is in colour; else whether it is inside
-    // the union.
-    std::int64_t shownAt(std::size_t i)
+    // What shows in `state`: the colour of the topmost coloured outline it
+    // is inside, where it is inside every clip (-1 where none), where the
+    // area is in colour; else whether it is inside the union.
+    std::int64_t shownOf(const Before& state, const std::uint64_t* bits) const
     {
         if constexpr (std::is_same_v<Value, Ink>) {
-            if (before_[i].inside < clips_)
+            if (state.inside < clips_)
                 return -1;
-            const std::uint64_t* bits = bitsBefore(i);
             for (std::size_t w = words_; w-- > 0;)
                 if (bits[w])
                     return colors_[w * 64 + 63 - std::size_t(std::countl_zero(bits[w]))];
             return -1;
         } else {
-            return before_[i].inside > 0;
+            return state.inside > 0;
         }
-    }
-
-    // Walks the chains across left to right, keeping the state before
-    // each (and after the last) and what shows there.
-    void walkStates()
-    {
-        statesKnown_ = true;
-        const std::size_t n = across_.size();
-        before_.assign(n + 1, Before {});
-        if constexpr (std::is_same_v<Value, Ink>)
-            insideBits_.assign((n + 1) * words_, 0);
-        shown_.resize(n + 1);
-        shown_[0] = shownAt(0);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Chain& chain = *across_[i].chain;
-            const auto o = std::size_t(chain.outline);
-            before_[i].winding = winding_[o];
-            stepInto(i, i + 1, chain, winding_[o]);
-            winding_[o] += chain.direction;
-            shown_[i + 1] = shownAt(i + 1);
-        }
-        // Every outline is closed: the walk leaves each as outside as it
-        // found it.
-        for (std::size_t i = 0; i < n; ++i)
-            winding_[std::size_t(across_[i].chain->outline)] = 0;
     }
 
     // Whether neighbours `i - 1` and `i`, swapped, change what either
@@ -378,18 +515,12 @@ private:
     // them lies under an outline shown above both).
     bool changesWhatShows(std::size_t i)
     {
-        const Chain& right = *across_[i].chain;
-        const std::size_t scratch = across_.size() + 1;
-        before_.resize(scratch + 1);
-        if constexpr (std::is_same_v<Value, Ink>)
-            insideBits_.resize((scratch + 1) * words_);
-        before_[scratch] = before_[i - 1];
-        if constexpr (std::is_same_v<Value, Ink>)
-            std::copy_n(bitsBefore(i - 1), words_, bitsBefore(scratch));
-        stepInto(scratch, scratch, right, rightWindingBeforeLeft(i));
+        Before between = before_[i - 1];
+        stateBits_.assign(bitsBefore(i - 1), bitsBefore(i - 1) + words_);
+        step(between, stateBits_.data(), *across_[i].chain, rightWindingBeforeLeft(i));
         const Value sides = valueShown(shown_[i - 1]) + valueShown(shown_[i + 1]);
-        const Value between = valueShown(shown_[i]) + valueShown(shownAt(scratch));
-        return between != sides;
+        const Value swapped = valueShown(shown_[i]) + valueShown(shownOf(between, stateBits_.data()));
+        return swapped != sides;
     }
 
     // The winding of the right neighbour's outline before the left one.
@@ -408,11 +539,15 @@ private:
         const Chain& right = *across_[i].chain;
         const int rightWinding = rightWindingBeforeLeft(i);
         const int leftWinding = left.outline == right.outline ? rightWinding + right.direction : before_[i - 1].winding;
-        stepInto(i - 1, i, right, rightWinding);
+        before_[i] = before_[i - 1];
+        std::copy_n(bitsBefore(i - 1), words_, bitsBefore(i));
+        step(before_[i], bitsBefore(i), right, rightWinding);
         before_[i - 1].winding = rightWinding;
         before_[i].winding = leftWinding;
-        shown_[i] = shownAt(i);
+        shown_[i] = shownOf(before_[i], bitsBefore(i));
         std::swap(across_[i - 1], across_[i]);
+        positionOf_[indexOf(right)] = std::uint32_t(i - 1);
+        positionOf_[indexOf(left)] = std::uint32_t(i);
     }
 
     // Adds what the chain at `i` adds (what shows past it less what shows
@@ -423,6 +558,16 @@ private:
         Crossing& c = across_[i];
         if (shown_[i] != shown_[i + 1] && y > c.since)
             addEdges(*c.chain, c.since, y, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
+        c.since = y;
+    }
+
+    // Adds what `c`'s chain adds, `past` showing past it and `before`
+    // before it, from where that last changed down to `y`, and starts it
+    // again there.
+    void addBetween(Crossing& c, std::int64_t before, std::int64_t past, double y)
+    {
+        if (before != past && y > c.since)
+            addEdges(*c.chain, c.since, y, valueShown(past) - valueShown(before));
         c.since = y;
     }
 
@@ -441,7 +586,7 @@ private:
     {
         // Finding crossings below `ya` moves the place on the chain on past
         // it: back to the edge there (the chain's top point lies above any
-        // part of the strip it is across).
+        // part of the row it is across).
         seek(chain, ya);
         std::uint32_t first = chain.first;
         while (points_[first].y > ya)
@@ -458,24 +603,40 @@ private:
     std::vector<QPointF> ring_;
     std::vector<QPointF> folded_;
     RowCells<Value> cells_;
-    std::vector<int> winding_;
     std::vector<char> evenOdd_;
     std::vector<QRgb> colors_;
-    // The walk's states before each chain across (and after the last; one
-    // more past that is scratch): the coloured outlines it is inside, as
-    // `words_` words of bits a position where the area is in colour, and
-    // what shows there.
+    std::size_t words_ = 0;
+    int clips_ = 0;
+    // Where each chain across stands among them, by its place in `chains_`.
+    std::vector<std::uint32_t> positionOf_;
+    // How many of each outline's chains are across.
+    std::vector<int> acrossOf_;
+    // While chains join and leave: how far each outline's winding now
+    // differs from what it was at the walk's place, and what it was past
+    // the last of its chains the walk has passed (where `seenAt_` is the
+    // count of such changes made).
+    std::vector<int> windingChange_;
+    std::vector<int> oldWindingPast_;
+    std::vector<unsigned> seenAt_;
+    unsigned change_ = 0;
+    // The chains across, and the walk's states before each (and after the
+    // last): the coloured outlines it is inside, as `words_` words of bits a
+    // position where the area is in colour, and what shows there.
+    std::vector<Crossing> across_;
     std::vector<Before> before_;
     std::vector<std::uint64_t> insideBits_;
-    std::size_t words_ = 0;
     std::vector<std::int64_t> shown_;
-    // Whether the states are those of the chains across as they stand
-    // (none has joined or left since they were walked).
-    bool statesKnown_ = false;
-    int clips_ = 0;
-    std::vector<double> cuts_;
-    std::vector<Crossing> across_;
-    std::vector<std::pair<double, std::size_t>> crossings_;
+    // The neighbours' crossings within the row, soonest first, each by the
+    // left one's place in `chains_`.
+    std::vector<std::pair<double, std::uint32_t>> crossings_;
+    // Where the walk down the row stands, and how many pairs it has
+    // swapped there.
+    double y0_ = 0;
+    std::size_t swaps_ = 0;
+    // Scratch of the row's walk.
+    std::vector<ChainEvent> events_;
+    std::vector<Join> joins_;
+    std::vector<std::uint64_t> stateBits_;
 };
 
 // Sweeps the union of `outlines` over `area`, calling `pixel(y, x, alpha)`

@@ -85,6 +85,20 @@ TEST(PSPaintExactCoverage, EachPixelTakesTheAreaOfTheUnion)
         { "outlines' points passing over each other",
             { outline(QPolygonF({ { 1, 1 }, { 4.4, 2.5 }, { 1, 4 } })),
                 outline(QPolygonF({ { 7, 1.2 }, { 3.7, 2.6 }, { 7, 3.7 } })) } },
+        // Outlines beginning and ending within one row, crossing one
+        // another there and a long one across it.
+        { "outlines beginning and ending within a row",
+            { outline(QPolygonF({ { 0.5, 3.1 }, { 5.5, 3.6 }, { 0.8, 3.9 } })),
+                outline(QPolygonF({ { 2, 3.2 }, { 6.5, 3.3 }, { 4, 3.8 } })),
+                outline(QPolygonF({ { 3, 3.05 }, { 7.6, 3.95 }, { 2.5, 3.7 } })),
+                outline(QPolygonF({ { 4.2, 3.4 }, { 5.2, 3.4 }, { 5.2, 3.6 }, { 4.2, 3.6 } })),
+                outline(QPolygonF({ { 3.7, 0.5 }, { 4.6, 7.5 }, { 3.2, 7.2 } })) } },
+        // Two sides crossing at (3, 2.5), where one outline's point begins
+        // and another's ends.
+        { "sides crossing where outlines begin and end",
+            { outline(QPolygonF({ { 1, 1 }, { 5, 4 }, { 6, 1 } })), outline(QPolygonF({ { 1, 4 }, { 5, 1 }, { 0.5, 7 } })),
+                outline(QPolygonF({ { 3, 2.5 }, { 4, 6 }, { 2, 6 } })),
+                outline(QPolygonF({ { 2.4, 0.6 }, { 3.6, 0.6 }, { 3, 2.5 } })) } },
         // Reaching past the area on every side.
         { "an outline past the area", { outline(QPolygonF({ { -3.2, 1.5 }, { 12.4, -2.3 }, { 10.6, 6.3 }, { -1.1, 9.2 } })) } },
     };

@@ -165,6 +165,13 @@ TEST(PSPaintShownArea, EachPixelTakesTheAreaEachMarkShows)
         { "a small shape over a big one",
             { rect(blue, 0.6, 0.7, 10.5, 10.4), polygon(red, QPolygonF({ { 3.3, 2.6 }, { 8.7, 4.1 }, { 5.2, 9.35 } })),
                 rect(green, 6.25, 6.4, 2.5, 1.5) }, {} },
+        // Marks beginning and ending within one row, over and under one
+        // another, and one running down across them.
+        { "marks beginning and ending within a row",
+            { polygon(red, QPolygonF({ { 1, 4.1 }, { 6, 4.9 }, { 1, 4.7 } })),
+                polygon(blue, QPolygonF({ { 2, 4.15 }, { 5.5, 4.3 }, { 3, 4.85 } })), rect(green, 2.5, 4.35, 4, 0.3),
+                polygon(red, QPolygonF({ { 4, 4.2 }, { 9, 4.6 }, { 4.5, 4.95 } })),
+                polygon(blue, QPolygonF({ { 3.5, 1 }, { 4.5, 4.5 }, { 3.5, 9 }, { 2.5, 4.5 } })) }, {} },
         // Nested steps reaching one edge, which the clip's edge crosses
         // within the same pixels: each takes the area of its shape within
         // the clip, not its coverage times the clip's.

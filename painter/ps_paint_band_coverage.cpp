@@ -98,14 +98,14 @@ bool BandSweep::bandsApart()
     const auto overlap = [](const Band& a, const Band& b) {
         return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right;
     };
-    // Steps whose sides were worked out apart overlap by a rounding: the
-    // later one hides that sliver of the earlier, which is cut off it.
-    // Where a later rectangle hides a part of an earlier one that is not
-    // an end of it, they are left to the sweep.
-    // A later rectangle hides what lies under the whole of it, whatever
-    // hides a part of it in turn: each is cut by the later ones as they
-    // were, found among the rectangles as they were (cutting only shrinks
-    // them).
+    // Steps whose sides were worked out apart overlap by a rounding, and
+    // steps laid each from where it begins to the fill's end overlap the
+    // ones before: a later rectangle hides what lies under the whole of it
+    // (whatever hides a part of it in turn), and that is cut off the
+    // earlier one. Each is cut by the later ones as they were, found among
+    // the rectangles as they were (cutting only shrinks them). Where a
+    // later rectangle hides a part of an earlier one that is not an end of
+    // it, they are left to the sweep.
     std::sort(bands_.begin(), bands_.end(), byTop);
     uncut_ = bands_;
     for (std::size_t i = 0; i < uncut_.size(); ++i) {

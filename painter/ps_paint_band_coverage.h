@@ -1,6 +1,7 @@
-// Marks shown by the area each shows that are rectangles along the axes, no
-// two overlapping (a stepped fill's steps, abutting), within one convex clip
-// or none. Each rectangle then shows whole, so each pixel takes each
+// Marks shown by the area each shows that are rectangles along the axes
+// (a stepped fill's steps), within one convex clip or none, each cut first
+// by the part of it a later one hides where that is an end of it, so that
+// no two overlap. Each rectangle then shows whole, so each pixel takes each
 // rectangle's colour times the area of the rectangle within the clip, and
 // that area is what the clip's edges add to the row's cells held to the
 // rectangle's two sides: a convex outline winds once round what it holds,

@@ -1,6 +1,5 @@
 #include "painter/ps_paint_polyline_stroke.h"
 
-#include "painter/ps_paint_chords.h"
 #include "painter/ps_paint_lines_path.h"
 #include "painter/ps_paint_thread_scratch.h"
 
@@ -312,13 +311,6 @@ QPainterPath strokedPolyline(std::span<const QPointF> polyline, std::span<const 
     QPainterPath outline = PolylineStroking(pen, scratch).stroke(polyline, subpathEnds, cutFrom);
     scratch.releaseIfLarge();
     return outline;
-}
-
-QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& cutFrom, const PolylinePen& pen)
-{
-    ChordPoints points;
-    appendElementsOf(polyline, &points);
-    return strokedPolyline(points.points, points.subpathEnds, cutFrom, pen);
 }
 
 } // namespace moldra

@@ -36,15 +36,13 @@ struct PolylinePen {
     double within = 1.0 / 32;
 };
 
-// The outline of `polyline`, the path `cutFrom` with its curves cut into
-// chords (chordsOf, which keeps the ends of its elements exactly), stroked
+// The outline of `polyline`, the points of the path `cutFrom` with its
+// curves cut into chords, its subpaths ending at `subpathEnds`
+// (chordPointsOf, which keeps the ends of its elements exactly), stroked
 // with `pen`, filled by the nonzero rule. Where the elements of `cutFrom`
 // meet, the sides are joined by the pen's join; where the chords of a curve
 // meet, round, as the curve's own offset turns (a tight turn of a curve
 // takes no mitre or bevel).
-QPainterPath strokedPolyline(const QPainterPath& polyline, const QPainterPath& cutFrom, const PolylinePen& pen);
-// The same of the polyline's points, its subpaths ending at `subpathEnds`
-// (chordPointsOf's), without the polyline's path.
 QPainterPath strokedPolyline(std::span<const QPointF> polyline, std::span<const std::size_t> subpathEnds,
     const QPainterPath& cutFrom, const PolylinePen& pen);
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -94,6 +95,16 @@ QImage unionOf(const QPainterPath& outline)
     return alpha.value_or(QImage());
 }
 
+// The centre line outlined as a stroke's reading outlines it: its curves cut
+// into chords handed on as points (chordPointsOf), then stroked.
+QPainterPath outlined(const QPainterPath& centreLine, const PolylinePen& pen)
+{
+    ChordPoints chords;
+    EXPECT_TRUE(
+        chordPointsOf(centreLine, kFilledChordsWithin, std::nullopt, std::numeric_limits<qsizetype>::max(), &chords));
+    return strokedPolyline(chords.points, chords.subpathEnds, centreLine, pen);
+}
+
 TEST(PolylineStrokeTest, CoversWhatQtsOutlineCovers)
 {
     struct Join {
@@ -107,16 +118,14 @@ TEST(PolylineStrokeTest, CoversWhatQtsOutlineCovers)
     const Qt::PenCapStyle caps[] = { Qt::FlatCap, Qt::SquareCap, Qt::RoundCap };
     const double widths[] = { 0.3, 1, 1.9 };
     for (const CentreLine& line : centreLines()) {
-        const std::optional<PathChords> chords = chordsOf(line.path, kFilledChordsWithin);
-        ASSERT_TRUE(chords);
         for (const Join& join : joins)
             for (Qt::PenCapStyle cap : caps)
                 for (double width : widths) {
                     const std::string name = std::string(line.name) + ", join " + std::to_string(join.ours) + " limit "
                         + std::to_string(join.miterLimit) + ", cap " + std::to_string(cap) + ", width "
                         + std::to_string(width);
-                    const QPainterPath ours = strokedPolyline(
-                        chords->path, line.path, { width, cap, join.ours, join.miterLimit, kFilledChordsWithin });
+                    const QPainterPath ours
+                        = outlined(line.path, { width, cap, join.ours, join.miterLimit, kFilledChordsWithin });
                     for (int i = 0; i < ours.elementCount(); ++i)
                         ASSERT_FALSE(ours.elementAt(i).isCurveTo()) << name;
                     QPainterPathStroker stroker;
@@ -160,17 +169,15 @@ TEST(PolylineStrokeTest, CoversWhatQtsOutlineCovers)
 TEST(PolylineStrokeTest, ThreadsOutliningAtOnceGetWhatEachStrokeGivesAlone)
 {
     struct Stroke {
-        QPainterPath chords, cutFrom;
+        QPainterPath centreLine;
         PolylinePen pen;
         QPainterPath outline;
         QImage coverage;
     };
     std::vector<Stroke> strokes;
     for (const CentreLine& line : centreLines()) {
-        const std::optional<PathChords> chords = chordsOf(line.path, kFilledChordsWithin);
-        ASSERT_TRUE(chords);
-        strokes.push_back({ chords->path, line.path, { 0.6, Qt::RoundCap, Qt::RoundJoin, 10, kFilledChordsWithin }, {}, {} });
-        strokes.push_back({ chords->path, line.path, { 1.4, Qt::SquareCap, Qt::MiterJoin, 1.5, kFilledChordsWithin }, {}, {} });
+        strokes.push_back({ line.path, { 0.6, Qt::RoundCap, Qt::RoundJoin, 10, kFilledChordsWithin }, {}, {} });
+        strokes.push_back({ line.path, { 1.4, Qt::SquareCap, Qt::MiterJoin, 1.5, kFilledChordsWithin }, {}, {} });
     }
     // A quarter circle across the area in thousands of chords.
     QPainterPath arc;
@@ -179,9 +186,9 @@ TEST(PolylineStrokeTest, ThreadsOutliningAtOnceGetWhatEachStrokeGivesAlone)
         const double angle = std::numbers::pi / 2 * i / 6000;
         arc.lineTo(23 - 22 * std::cos(angle), 1 + 22 * std::sin(angle));
     }
-    strokes.push_back({ arc, arc, { 0.3, Qt::FlatCap, Qt::MiterJoin, 10, kFilledChordsWithin }, {}, {} });
+    strokes.push_back({ arc, { 0.3, Qt::FlatCap, Qt::MiterJoin, 10, kFilledChordsWithin }, {}, {} });
     for (Stroke& stroke : strokes) {
-        stroke.outline = strokedPolyline(stroke.chords, stroke.cutFrom, stroke.pen);
+        stroke.outline = outlined(stroke.centreLine, stroke.pen);
         stroke.coverage = unionOf(stroke.outline);
     }
 
@@ -194,7 +201,7 @@ TEST(PolylineStrokeTest, ThreadsOutliningAtOnceGetWhatEachStrokeGivesAlone)
                 // Each thread in an order of its own.
                 for (std::size_t k = 0; k < strokes.size(); ++k) {
                     const Stroke& stroke = strokes[(k * (2 * t + 1) + std::size_t(round)) % strokes.size()];
-                    const QPainterPath outline = strokedPolyline(stroke.chords, stroke.cutFrom, stroke.pen);
+                    const QPainterPath outline = outlined(stroke.centreLine, stroke.pen);
                     if (outline != stroke.outline)
                         ++wrongOutlines;
                     const QPainterPath* outlines[] = { &outline };
@@ -211,18 +218,16 @@ TEST(PolylineStrokeTest, ThreadsOutliningAtOnceGetWhatEachStrokeGivesAlone)
 }
 
 
-// A stroke's chords handed to the outliner as points (chordPointsOf) make
-// the very outline their path makes, element for element: curves, closed
+// A stroke's chords as points (chordPointsOf, what the outliner is handed)
+// are the very elements of the path chordsOf makes of them: curves, closed
 // and open subpaths, coincident points, a lone moveto, two subpaths, and
 // curves cut near a small area, their far pieces left as one chord each.
-TEST(PolylineStrokeTest, ChordPointsOutlineAsTheirPathDoes)
+TEST(PolylineStrokeTest, ChordPointsAreTheElementsOfTheChordsPath)
 {
     std::vector<CentreLine> lines = centreLines();
     QPainterPath ring;
     ring.addEllipse(QPointF(40, 40), 36, 30);
     lines.push_back({ "large ring", ring, 2, {} });
-    const PolylinePen pens[] = { { 0.6, Qt::RoundCap, Qt::RoundJoin, 10, kFilledChordsWithin },
-        { 1.4, Qt::SquareCap, Qt::MiterJoin, 1.5, kFilledChordsWithin } };
     for (const CentreLine& line : lines) {
         for (const std::optional<QRectF>& area : { std::optional<QRectF>(), std::optional<QRectF>(QRectF(2, 2, 6, 6)) }) {
             const std::string name = std::string(line.name) + (area ? ", near a small area" : "");
@@ -231,15 +236,10 @@ TEST(PolylineStrokeTest, ChordPointsOutlineAsTheirPathDoes)
             ASSERT_TRUE(chords) << name;
             ASSERT_TRUE(chordPointsOf(line.path, kFilledChordsWithin, area, 1'000'000, &points)) << name;
             EXPECT_EQ(points.leftCoarse, chords->leftCoarse) << name;
-            for (const PolylinePen& pen : pens) {
-                const QPainterPath fromPath = strokedPolyline(chords->path, line.path, pen);
-                const QPainterPath fromPoints = strokedPolyline(points.points, points.subpathEnds, line.path, pen);
-                ASSERT_EQ(fromPoints.elementCount(), fromPath.elementCount()) << name;
-                for (int i = 0; i < fromPath.elementCount(); ++i) {
-                    const QPainterPath::Element a = fromPoints.elementAt(i), b = fromPath.elementAt(i);
-                    ASSERT_TRUE(a.type == b.type && a.x == b.x && a.y == b.y) << name << ", element " << i;
-                }
-            }
+            ChordPoints ofPath;
+            appendElementsOf(chords->path, &ofPath);
+            EXPECT_EQ(points.points, ofPath.points) << name;
+            EXPECT_EQ(points.subpathEnds, ofPath.subpathEnds) << name;
         }
     }
 }

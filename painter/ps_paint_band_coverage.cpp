@@ -24,9 +24,7 @@ double chainXAt(const std::vector<ChainPoint>& points, const Chain& chain, doubl
     return points[i].x + (y - points[i].y) * points[i].slope;
 }
 
-} // namespace
-
-bool BandSweep::clipIsConvex(const QPainterPath& clip) const
+bool clipIsConvex(const QPainterPath& clip)
 {
     // One closed ring of lines turning one way all round: with two chains
     // (it turns through one whole turn, not two), it winds once round what
@@ -68,6 +66,9 @@ bool BandSweep::clipIsConvex(const QPainterPath& clip) const
     }
     return !firstEdge.isNull() && turnsWith(edge, firstEdge);
 }
+
+} // namespace
+
 
 bool BandSweep::reset(std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, QPointF origin,
     int width, int height)
@@ -249,17 +250,12 @@ void BandSweep::cutPieces(double ya, double yb)
         ChainPieces& pieces = pieces_[c];
         pieces = { piecesOfRow_.size(), piecesOfRow_.size(), std::numeric_limits<double>::infinity(),
             -std::numeric_limits<double>::infinity(), 0 };
-        for (std::uint32_t i = chain.first; i < chain.last && points_[i].y < yb; ++i) {
-            const ChainPoint& p = points_[i];
-            const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
-            if (to <= from)
-                continue;
-            const Piece piece { p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, sign * (to - from) };
-            piecesOfRow_.push_back(piece);
-            pieces.left = std::min({ pieces.left, piece.x0, piece.x1 });
-            pieces.right = std::max({ pieces.right, piece.x0, piece.x1 });
-            pieces.height += piece.height;
-        }
+        forEachPieceWithin(points_, chain.first, chain.last, ya, yb, [&](double x0, double x1, double height) {
+            piecesOfRow_.push_back({ x0, x1, sign * height });
+            pieces.left = std::min({ pieces.left, x0, x1 });
+            pieces.right = std::max({ pieces.right, x0, x1 });
+            pieces.height += sign * height;
+        });
         pieces.end = piecesOfRow_.size();
     }
 }

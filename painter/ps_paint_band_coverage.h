@@ -78,7 +78,6 @@ private:
     bool bandsOf(std::span<const ShownMark> marks, QPointF origin, int width, int height);
     bool bandsApart();
     static bool cutHidden(Band& earlier, const Band& later);
-    bool clipIsConvex(const QPainterPath& clip) const;
     bool prepareClip(std::span<const QPainterPath* const> clips, QPointF origin, int width, int height);
     void addRow(int y);
 

@@ -553,13 +553,7 @@ private:
     // Adds what the chain at `i` adds (what shows past it less what shows
     // before it) from where that last changed down to `y`, and starts it
     // again there.
-    void addSince(std::size_t i, double y)
-    {
-        Crossing& c = across_[i];
-        if (shown_[i] != shown_[i + 1] && y > c.since)
-            addEdges(*c.chain, c.since, y, valueShown(shown_[i + 1]) - valueShown(shown_[i]));
-        c.since = y;
-    }
+    void addSince(std::size_t i, double y) { addBetween(across_[i], shown_[i], shown_[i + 1], y); }
 
     // Adds what `c`'s chain adds, `past` showing past it and `before`
     // before it, from where that last changed down to `y`, and starts it
@@ -591,11 +585,8 @@ private:
         std::uint32_t first = chain.first;
         while (points_[first].y > ya)
             --first;
-        for (std::uint32_t i = first; i < chain.last && points_[i].y < yb; ++i) {
-            const ChainPoint& p = points_[i];
-            const double from = std::max(p.y, ya), to = std::min(points_[i + 1].y, yb);
-            cells_.add(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, change * (to - from));
-        }
+        coverage::forEachPieceWithin(points_, first, chain.last, ya, yb,
+            [&](double x0, double x1, double height) { cells_.add(x0, x1, change * height); });
     }
 
     std::vector<ChainPoint> points_;

@@ -4,11 +4,11 @@
 // overlap (a narrow stroke's joins and turns, a star's crossings), or
 // pieces laid as one meet, the cells along their edges take their areas
 // added where the union covers them once. Here each outline's edges are
-// joined into chains that run one way down, each pixel row is cut into
-// strips where chains begin or end, the chains of each strip are walked
-// left to right keeping each outline's winding and kept in their order
-// where they cross, and only those where the union begins or ends add
-// their edges' area to the row's cells. The same
+// joined into chains that run one way down, each pixel row is walked down
+// once with the chains across it kept in their order (joining and leaving
+// where they begin and end, swapped where they cross) and each outline's
+// winding known before each chain, and only those where the union begins
+// or ends add their edges' area to the row's cells. The same
 // walk shows marks of several colours laid one over another by the area
 // each shows (layShown): there the chains where the topmost outline
 // covering changes add the change of colour times their edges' area.

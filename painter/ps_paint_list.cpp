@@ -351,12 +351,7 @@ bool showsItsArea(const PSPaintMark& mark)
 // pixel round its box that reach adds.
 QRect pixelsReachedBy(const PSPaintMark& mark)
 {
-    // QRectF::toAlignedRect's arithmetic, here where it inlines: a run's
-    // marks are each asked, at reading and at painting.
-    const QRectF shape = mark.reach.adjusted(1, 1, -1, -1);
-    const int left = int(std::floor(shape.x())), right = int(std::ceil(shape.x() + shape.width()));
-    const int top = int(std::floor(shape.y())), bottom = int(std::ceil(shape.y() + shape.height()));
-    return QRect(left, top, right - left, bottom - top);
+    return mark.reach.adjusted(1, 1, -1, -1).toAlignedRect();
 }
 
 // How many marks back a mark is looked for that shares a pixel with the

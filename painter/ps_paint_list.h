@@ -167,28 +167,25 @@ public:
     void clear() { marks_.reset(); }
     const std::vector<PSPaintMark>& marks() const;
 
-    // Paints every mark that meets `band` (device pixels; an empty band:
-    // every mark) in order; several marks under one clip on a layer laid
-    // through the clip once. Opaque fills and strokes one after another
-    // under one clip that share pixels, of different colours or some of
-    // them fills, are shown by the area each shows (layShown in
-    // ps_paint_exact_coverage.h), where the painter paints the device's
-    // pixels anti-aliased: each pixel takes each mark's colour times the
-    // share of it where that mark is the topmost, the clip cutting their
-    // shapes where every mark under it is so shown. Opaque strokes one
-    // after another in one colour under one clip are inked as one, each
-    // pixel taking the area of their
-    // union where each is narrow (PSPaintMark::narrowStroke), else the
-    // largest coverage any of them gives it; narrow strokes and the fills
-    // beside them in their colour and clip (a shape outlined and filled in
-    // one colour) are inked as their union; with `strokesOneByOne` each is laid
-    // over what was painted before, as marks painted a few at a time must
-    // be to show the same however they were cut. The painter's own clip,
-    // set by the caller, stays under every mark's. QPainter keeps caches inside the paths it is given:
-    // marks are always painted from copies of their paths, and several
+    // Paints every mark that meets `band` (device pixels; an empty band: every
+    // mark) in order; several marks under one clip on a layer laid through the
+    // clip once. Opaque fills and strokes one after another under one clip that
+    // share pixels, of different colours or some of them fills, are shown by the
+    // area each shows (layShown in ps_paint_exact_coverage.h), where the painter
+    // paints the device's pixels anti-aliased: each pixel takes each mark's colour
+    // times the share of it where that mark is the topmost, the clip cutting their
+    // shapes where every mark under it is so shown. Opaque strokes one after
+    // another in one colour under one clip are inked as one, each pixel taking the
+    // area of their union where each is narrow (PSPaintMark::narrowStroke), else
+    // the largest coverage any of them gives it; narrow strokes and the fills
+    // beside them in their colour and clip (a shape outlined and filled in one
+    // colour) are inked as their union; with `strokesOneByOne` each is laid over
+    // what was painted before, as marks painted a few at a time must be to show
+    // the same however they were cut. The painter's own clip, set by the caller,
+    // stays under every mark's. QPainter keeps caches inside the paths it is
+    // given: marks are always painted from copies of their paths, and several
     // threads may paint one list at once when each passes `ownCopies`, which
-    // copies the clip paths too (always done for marks shared with another
-    // list).
+    // copies the clip paths too (always done for marks shared with another list).
     void paint(QPainter& painter, const QRect& band = {}, bool ownCopies = false, bool strokesOneByOne = false) const;
 
 private:

@@ -165,4 +165,20 @@ bool chainsOf(std::size_t count, OutlineOf&& outlineOf, QPointF origin, double w
     return true;
 }
 
+// Calls `piece(x0, x1, height)` for each part of a chain's edges within the
+// strip [ya, yb], from its point `first` (at or above ya) to its point
+// `last`: where the part stands at its top and its bottom, and how high it
+// is.
+template<typename Piece>
+void forEachPieceWithin(
+    const std::vector<ChainPoint>& points, std::uint32_t first, std::uint32_t last, double ya, double yb, Piece&& piece)
+{
+    for (std::uint32_t i = first; i < last && points[i].y < yb; ++i) {
+        const ChainPoint& p = points[i];
+        const double from = std::max(p.y, ya), to = std::min(points[i + 1].y, yb);
+        if (to > from)
+            piece(p.x + (from - p.y) * p.slope, p.x + (to - p.y) * p.slope, to - from);
+    }
+}
+
 } // namespace moldra::coverage

@@ -1,5 +1,6 @@
 #include "painter/ps_paint_band_coverage.h"
 
+#include "painter/ps_paint_convex_ring.h"
 #include "painter/ps_paint_thread_scratch.h"
 
 #include <algorithm>
@@ -24,56 +25,12 @@ double chainXAt(const std::vector<ChainPoint>& points, const Chain& chain, doubl
     return points[i].x + (y - points[i].y) * points[i].slope;
 }
 
-bool clipIsConvex(const QPainterPath& clip)
-{
-    // One closed ring of lines turning one way all round: with two chains
-    // (it turns through one whole turn, not two), it winds once round what
-    // it holds and nowhere more.
-    const int elements = clip.elementCount();
-    if (elements < 3 || clip.elementAt(0).type != QPainterPath::MoveToElement)
-        return false;
-    QPointF previous = clip.elementAt(0), edge;
-    QPointF firstEdge;
-    int turn = 0;
-    const auto turnsWith = [&](QPointF from, QPointF to) {
-        const double cross = from.x() * to.y() - from.y() * to.x();
-        if (cross == 0)
-            return QPointF::dotProduct(from, to) > 0;
-        const int sign = cross > 0 ? 1 : -1;
-        if (turn == 0)
-            turn = sign;
-        return sign == turn;
-    };
-    for (int i = 1; i <= elements; ++i) {
-        QPointF point;
-        if (i < elements) {
-            const QPainterPath::Element e = clip.elementAt(i);
-            if (e.type != QPainterPath::LineToElement)
-                return false;
-            point = e;
-        } else {
-            point = clip.elementAt(0);
-        }
-        const QPointF next = point - previous;
-        if (next.isNull())
-            continue;
-        if (firstEdge.isNull())
-            firstEdge = next;
-        else if (!turnsWith(edge, next))
-            return false;
-        edge = next;
-        previous = point;
-    }
-    return !firstEdge.isNull() && turnsWith(edge, firstEdge);
-}
-
 } // namespace
-
 
 bool BandSweep::reset(std::span<const ShownMark> marks, std::span<const QPainterPath* const> clips, QPointF origin,
     int width, int height)
 {
-    if (clips.size() > 1 || (clips.size() == 1 && !clipIsConvex(*clips[0])))
+    if (clips.size() > 1 || (clips.size() == 1 && !isConvexRing(*clips[0])))
         return false;
     return bandsOf(marks, origin, width, height) && prepareClip(clips, origin, width, height);
 }

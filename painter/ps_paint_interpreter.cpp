@@ -586,11 +586,13 @@ PSPaintInterpreter::~PSPaintInterpreter()
         spareRoom.saved.swap(saved_);
 }
 
-PSPaintList PSPaintInterpreter::takeMarks()
+PSPaintList PSPaintInterpreter::takeMarks(bool uniteWideStrokes)
 {
     settlePendingGlyphs();
     PSPaintList marks = std::move(marks_);
     marks_.clear();
+    if (uniteWideStrokes)
+        marks.uniteWideStrokes();
     // Every mark is made and the hidden ones left out: narrow strokes are
     // covered once here, where the reading is made, not on every render.
     marks.coverNarrowStrokes(drawnArea_);

@@ -111,7 +111,10 @@ public:
     const QByteArray& failureReason() const { return failureReason_; }
 
     const PSPaintList& marks() const { return marks_; }
-    PSPaintList takeMarks();
+    // The marks made so far, made ready to be painted again and again: runs
+    // of wide strokes inked as one united where `uniteWideStrokes`
+    // (PSPaintList::uniteWideStrokes), narrow strokes covered.
+    PSPaintList takeMarks(bool uniteWideStrokes = true);
 
     // Back to the state it started in (graphics state, stacks, definitions,
     // failure), keeping the marks made so far.

@@ -3,6 +3,7 @@
 #include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_glyphs.h"
 #include "painter/ps_paint_sample_rects.h"
+#include "painter/ps_paint_united_outlines.h"
 
 #include <QPainter>
 
@@ -271,60 +272,36 @@ QRectF reachOf(const std::vector<PSPaintMark>& list, std::size_t first, std::siz
 
 // Paints the strokes `list[first]` to `list[last - 1]`, of one colour, as
 // one over `area` (the painter's pixels; it maps them onto the device's by
-// whole pixels), where their union is not covered exactly (paintUnion:
-// whole pixels inked or not, a piece two pixels wide or more, an outline
-// left in curves): each is covered on a picture of its own and the strokes'
-// picture takes, at each pixel, the largest coverage any gives it, laid
-// once. Strokes meet by overlapping (a brush stroke's pieces share their
-// round ends): where their edges run alike through a pixel, their union
-// covers it as much as the one covering most (a little more where one's
-// edge hands over to the next's within the pixel), while laid one over the
-// other they would cover the pixels along both edges twice.
-void paintStrokesAsOne(
+// whole pixels), where the sweep does not cover their union (paintUnion:
+// whole pixels inked or not; a run with a wider piece was united when
+// read, PSPaintList::uniteWideStrokes): their outlines united first, the
+// union filled once. Strokes meet by overlapping (a brush stroke's pieces
+// share their round ends), and laid one over the other they would cover
+// the pixels along both edges twice. False, painting nothing, where an
+// outline is left in curves.
+bool paintStrokesAsOne(
     QPainter& painter, const std::vector<PSPaintMark>& list, std::size_t first, std::size_t last, const QRect& area)
 {
-    QImage united(area.size(), QImage::Format_ARGB32_Premultiplied);
-    united.fill(Qt::transparent);
-    QImage piece(area.size(), QImage::Format_ARGB32_Premultiplied);
-    piece.fill(Qt::transparent);
-    // Taken before a painter opens the picture: none detaches it after.
-    uchar* pieceBits = piece.bits();
-    uchar* unitedBits = united.bits();
-    const qsizetype bytesPerLine = piece.bytesPerLine();
-    QPainter onPiece(&piece);
-    onPiece.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
-    onPiece.translate(-area.topLeft());
-    for (std::size_t k = first; k < last; ++k) {
-        const PSPaintMark& mark = list[k];
-        const QRect reached = (mark.reach.toAlignedRect() & area).translated(-area.topLeft());
-        if (reached.isEmpty())
-            continue;
-        onPiece.fillPath(copyOf(mark.path), mark.color);
-        // One colour premultiplied: the larger alpha is the larger pixel.
-        // The piece's picture is left clear for the next.
-        for (int y = reached.top(); y <= reached.bottom(); ++y) {
-            auto* from = reinterpret_cast<QRgb*>(pieceBits + y * bytesPerLine) + reached.left();
-            auto* to = reinterpret_cast<QRgb*>(unitedBits + y * bytesPerLine) + reached.left();
-            for (int x = 0; x < reached.width(); ++x) {
-                if (qAlpha(from[x]) > qAlpha(to[x]))
-                    to[x] = from[x];
-                from[x] = 0;
-            }
-        }
-    }
-    onPiece.end();
-    painter.drawImage(area.topLeft(), united);
+    std::vector<const QPainterPath*> outlines;
+    outlines.reserve(last - first);
+    for (std::size_t k = first; k < last; ++k)
+        if (list[k].reach.intersects(area))
+            outlines.push_back(&list[k].path);
+    const std::optional<QPainterPath> united = unitedOutlines(outlines);
+    if (!united)
+        return false;
+    painter.fillPath(*united, list[first].color);
+    return true;
 }
 
 // Paints the marks `list[first]` to `list[last - 1]`, inked as one
 // (marksInkedAsOne), over `area` (the painter's pixels, on the device's
-// by whole pixels): as their union where `exact` (the painter anti-aliased)
-// and each is covered in it, else, strokes alone, each pixel taking the
-// largest coverage any gives it (paintStrokesAsOne). False, painting
-// nothing, for a run holding a fill whose union is not covered (whole
-// pixels inked or not, an outline left in curves): the largest coverage
-// would leave a seam where fills abut, and its marks are painted one by
-// one instead.
+// by whole pixels): as their union, by the sweep where `exact` (the
+// painter anti-aliased) and each is covered in it, else, strokes alone, by
+// their outlines united (paintStrokesAsOne). False, painting nothing, for
+// a run holding a fill whose union the sweep does not cover (whole pixels
+// inked or not, an outline left in curves), or strokes whose outlines are
+// left in curves: their marks are painted one by one instead.
 template<typename PainterOf>
 bool paintInkedAsOne(PainterOf&& painterOf, const DirectTarget& direct, const std::vector<PSPaintMark>& list,
     std::size_t first, std::size_t last, const QRect& area, bool exact)
@@ -335,8 +312,7 @@ bool paintInkedAsOne(PainterOf&& painterOf, const DirectTarget& direct, const st
         return true;
     if (std::any_of(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last), fillsItsPath))
         return false;
-    paintStrokesAsOne(painterOf(), list, first, last, area);
-    return true;
+    return paintStrokesAsOne(painterOf(), list, first, last, area);
 }
 
 // Whether a mark may be shown by the area it shows among the marks it
@@ -490,7 +466,49 @@ void keepShownPicture(
             PSPaintMark::ShownRun { std::move(*picture), pixels.topLeft(), last - first, clip != nullptr });
 }
 
+// PSPaintList::uniteWideStrokes, on the list's own marks: each run united
+// moved to its first mark's place, the marks after it moved up.
+void uniteWideStrokesOf(std::vector<PSPaintMark>& list)
+{
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const std::size_t last = marksInkedAsOne(list, k, list.size());
+        std::optional<QPainterPath> united;
+        if (last > k && list[k].stroke
+            && std::any_of(list.begin() + std::ptrdiff_t(k), list.begin() + std::ptrdiff_t(last),
+                [](const PSPaintMark& mark) { return !mark.narrowStroke; })) {
+            std::vector<const QPainterPath*> outlines;
+            outlines.reserve(last - k);
+            for (std::size_t i = k; i < last; ++i)
+                outlines.push_back(&list[i].path);
+            united = unitedOutlines(outlines);
+        }
+        if (!united) {
+            const std::size_t end = std::max(last, k + 1);
+            for (; k < end; ++k, ++kept)
+                if (kept != k)
+                    list[kept] = std::move(list[k]);
+            --k;
+            continue;
+        }
+        PSPaintMark fill = std::move(list[k]);
+        fill.path = std::move(*united);
+        fill.reach = reachOf(list, k + 1, last) | fill.reach;
+        fill.stroke = false;
+        fill.narrowStroke = false;
+        list[kept++] = std::move(fill);
+        k = last - 1;
+    }
+    list.resize(kept);
+}
+
 } // namespace
+
+void PSPaintList::uniteWideStrokes()
+{
+    if (!isEmpty())
+        uniteWideStrokesOf(own());
+}
 
 void PSPaintList::coverNarrowStrokes(const std::optional<QRectF>& drawnArea)
 {

@@ -147,6 +147,17 @@ public:
     // where it is given, are left to be swept should they ever be painted
     // (a kept reading may serve another area).
     void coverNarrowStrokes(const std::optional<QRectF>& drawnArea = std::nullopt);
+    // Makes each run of strokes that paint inks as one (one opaque colour,
+    // one clip) with a piece two pixels wide or more (a brush stroke's
+    // pieces) one fill of their outlines' union, where they are made of
+    // lines (unitedOutlines). The sweep covers a union of narrow strokes
+    // exactly, but a wide brush's hundreds of pieces each overlap dozens of
+    // others, and their sides cross deep inside it far more often than the
+    // stroke's edge changes. United, the stroke is an outline like any
+    // fill's: QPainter's coverage of it is the union's area, it is shown by
+    // its area among marks of other colours it shares pixels with (a
+    // brush's copies), and a kept reading keeps it.
+    void uniteWideStrokes();
     // A picture is the stroke's whole reach, laid pixel by pixel: a long
     // line's reach grows as the square of its length where its outline,
     // which the sweep walks, grows as the length, and a kept reading holds
@@ -176,8 +187,8 @@ public:
     // times the share of it where that mark is the topmost, the clip cutting their
     // shapes where every mark under it is so shown. Opaque strokes one after
     // another in one colour under one clip are inked as one, each pixel taking the
-    // area of their union where each is narrow (PSPaintMark::narrowStroke), else
-    // the largest coverage any of them gives it; narrow strokes and the fills
+    // area of their union (a run with a wider piece is best united first,
+    // uniteWideStrokes); narrow strokes and the fills
     // beside them in their colour and clip (a shape outlined and filled in one
     // colour) are inked as their union; with `strokesOneByOne` each is laid over
     // what was painted before, as marks painted a few at a time must be to show

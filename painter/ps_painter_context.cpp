@@ -20,7 +20,7 @@ void PSPainterContext::writeRaw(QByteArrayView text)
     // written a part at a time (a brush stroke's, growing as it is painted)
     // shows as the same frame written whole only where no strokes are
     // inked as one.
-    interpreter_.takeMarks().paint(painter_, {}, false, true);
+    interpreter_.takeMarks(false).paint(painter_, {}, false, true);
 }
 
 } // namespace moldra

@@ -94,24 +94,6 @@ QRect windowAt(QPointF at, float zoom)
     return QRect(left, top, side, side);
 }
 
-// The kinds and zooms (in percent) where today's painter does not keep to
-// the geometry, each with its cause as far as it is known (the figures are
-// in the test's output). A case listed here fails once it keeps to its
-// geometry, so that the list only shrinks.
-const std::set<std::string>& faultsOfTodaysPainter()
-{
-    static const std::set<std::string> faults {
-        // A brush stroke's pieces are inked as one. Their union is covered
-        // exactly where every piece is under two pixels wide; this brush's
-        // widest pieces are wider, and each pixel takes the largest
-        // coverage any piece gives it: pieces shorter than a pixel ink
-        // some 6 % less than their union, where one piece's edge hands over
-        // to the next's within a pixel.
-        "brush at 25",
-    };
-    return faults;
-}
-
 class InProcessRenderPropertiesTest : public CanvasTest, public testing::WithParamInterface<float> {};
 
 TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
@@ -133,12 +115,6 @@ TEST_P(InProcessRenderPropertiesTest, EveryKindKeepsToItsGeometry)
         const bool inkKept = std::abs(inkOff) <= 0.03;
         const bool centroidKept = p.centroidOff <= 0.5 && p.worstStretchOff <= 0.5;
         const bool pixelsKept = p.flatOff == 0 && p.farOff == 0;
-        if (faultsOfTodaysPainter().count(kind.name + " at " + std::to_string(int(zoom * 100)))) {
-            std::cout << "known fault: " << what << '\n';
-            EXPECT_FALSE(p.geometryInk > 0 && inkKept && centroidKept && pixelsKept)
-                << what << ": keeps to its geometry now, take it off faultsOfTodaysPainter";
-            continue;
-        }
         EXPECT_GT(p.geometryInk, 0) << what;
         EXPECT_TRUE(inkKept) << what;
         EXPECT_TRUE(centroidKept) << what;
@@ -204,10 +180,6 @@ TEST_P(InProcessRenderPropertiesTest, ThinLinesAreAtLeastAPixelWide)
             return *std::min_element(first + 3, last - 3);
         };
         const double across = std::min(thinnest(columns), thinnest(rows));
-        if (faultsOfTodaysPainter().count("thin line: " + std::string(name) + " at " + std::to_string(int(zoom * 100)))) {
-            EXPECT_LT(across, 0.9) << what << ": a pixel wide now, take it off faultsOfTodaysPainter";
-            continue;
-        }
         EXPECT_GE(across, 0.9) << what << ": a column or row holds less than a pixel of the line";
     }
 }

@@ -77,14 +77,16 @@ Ink inkOf(const QImage& image)
 }
 
 // A brush stroke as the program writes one: a stroke for each piece, each
-// its own width, along a wave.
-QByteArray brushPieces()
+// its own width, along a wave, `pieces` pieces `step` apart across, the
+// width growing by `growth` every fourth piece.
+QByteArray brushPieces(int pieces = 40, double step = 0.8, double growth = 1)
 {
     QByteArray text = "0 setgray 1 setlinecap 1 setlinejoin 4 20 moveto";
-    for (int k = 1; k <= 40; ++k) {
-        const QByteArray x = QByteArray::number(4 + 0.8 * k), y = QByteArray::number(20 + 8 * std::sin(k / 5.0));
-        text += " " + QByteArray::number(0.5 + (k / 4) % 4) + " setlinewidth " + x + " " + y + " lineto stroke " + x
-            + " " + y + " moveto";
+    for (int k = 1; k <= pieces; ++k) {
+        const double along = step * k;
+        const QByteArray x = QByteArray::number(4 + along), y = QByteArray::number(20 + 8 * std::sin(along / 4));
+        text += " " + QByteArray::number(0.5 + growth * ((k / 4) % 4)) + " setlinewidth " + x + " " + y
+            + " lineto stroke " + x + " " + y + " moveto";
     }
     return text;
 }
@@ -110,6 +112,10 @@ TEST(PSPaintCoverage, InkAndCentroidKeepToTheExactGeometryAtEveryZoom)
         { "text", "0 setgray /Helvetica-Bold 16 selectfont 2 12 moveto (Mo) show" },
         { "turned text", "0 setgray /Times-Roman 14 selectfont 20 4 translate 40 rotate 0 0 moveto (Wag) show" },
         { "a brush stroke's pieces", brushPieces() },
+        // Pieces far shorter than they are wide: where one's edge hands
+        // over to the next's within a pixel, their union covers more of it
+        // than any one of them.
+        { "a wide brush stroke's short pieces", brushPieces(320, 0.1, 2) },
         // A stroke whose sides lie under a pixel apart where it turns back
         // on itself, and two strokes of one colour run opposite ways a
         // fraction of a pixel apart: each covered as the union it is.

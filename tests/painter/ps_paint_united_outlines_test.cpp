@@ -1,0 +1,102 @@
+// Outlines united before they are filled: the union covers what any of them
+// covers by its own winding, once, whichever way each runs.
+#include "painter/ps_paint_united_outlines.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace moldra {
+namespace {
+
+// The area the outline covers, where its subpaths do not overlap and holes
+// run the other way.
+double areaOf(const QPainterPath& outline)
+{
+    double twice = 0;
+    for (const QPolygonF& ring : outline.toSubpathPolygons())
+        for (qsizetype i = 0; i < ring.size(); ++i) {
+            const QPointF a = ring[i], b = ring[(i + 1) % ring.size()];
+            twice += a.x() * b.y() - b.x() * a.y();
+        }
+    return std::abs(twice) / 2;
+}
+
+QPainterPath square(double left, double top, double side, bool clockwise)
+{
+    QPainterPath path;
+    path.moveTo(left, top);
+    if (clockwise) {
+        path.lineTo(left + side, top);
+        path.lineTo(left + side, top + side);
+        path.lineTo(left, top + side);
+    } else {
+        path.lineTo(left, top + side);
+        path.lineTo(left + side, top + side);
+        path.lineTo(left + side, top);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+TEST(PSPaintUnitedOutlines, CoverWhatAnyCoversOnce)
+{
+    QPainterPath ring = square(0, 0, 10, true);
+    ring.addPath(square(3, 3, 4, false));
+    // One subpath round a square twice: it winds twice round it, once
+    // counted.
+    QPainterPath twice = square(20, 0, 10, true);
+    twice.lineTo(30, 0);
+    twice.lineTo(30, 10);
+    twice.lineTo(20, 10);
+    twice.closeSubpath();
+    // A figure of eight: its loops wind opposite ways, each covered.
+    QPainterPath eight;
+    eight.moveTo(0, 0);
+    eight.lineTo(10, 10);
+    eight.lineTo(10, 0);
+    eight.lineTo(0, 10);
+    eight.closeSubpath();
+    std::vector<QPainterPath> steps;
+    for (int k = 0; k < 40; ++k)
+        steps.push_back(square(0.25 * k, 0.5 * (k % 2), 1, k % 3 == 0));
+    const struct {
+        const char* what;
+        std::vector<QPainterPath> outlines;
+        double area;
+    } cases[] = {
+        { "two squares overlapping, run opposite ways", { square(0, 0, 10, true), square(5, 5, 10, false) }, 175 },
+        { "a ring, and a square in its hole", { ring, square(4, 4, 2, true) }, 100 - 16 + 4 },
+        { "a ring, and a square over its hole", { ring, square(2, 2, 6, false) }, 100 },
+        { "an outline round a square twice", { twice }, 100 },
+        { "a figure of eight", { eight }, 50 },
+        // More than are united at once: unions united in pairs. Two strips
+        // 10.5 long and 1 high, overlapping by half their height.
+        { "forty squares a quarter apart, up and down", steps, 10.5 + 10.5 - 10.25 * 0.5 },
+    };
+    for (const auto& c : cases) {
+        std::vector<const QPainterPath*> outlines;
+        for (const QPainterPath& outline : c.outlines)
+            outlines.push_back(&outline);
+        const std::optional<QPainterPath> united = unitedOutlines(outlines);
+        ASSERT_TRUE(united) << c.what;
+        EXPECT_NEAR(areaOf(*united), c.area, 1e-3) << c.what;
+    }
+}
+
+TEST(PSPaintUnitedOutlines, LeaveOutlinesInCurvesUnmade)
+{
+    QPainterPath curved;
+    curved.moveTo(0, 0);
+    curved.cubicTo(10, 0, 10, 10, 0, 10);
+    curved.closeSubpath();
+    const QPainterPath straight = square(0, 0, 5, true);
+    const std::vector<const QPainterPath*> outlines { &straight, &curved };
+    EXPECT_FALSE(unitedOutlines(outlines));
+}
+
+} // namespace
+} // namespace moldra

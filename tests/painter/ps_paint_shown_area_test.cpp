@@ -5,6 +5,8 @@
 // (each mark less the marks over it, within the pixel).
 #include "painter/ps_paint_interpreter.h"
 
+#include "painter/outline_area.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,18 +90,6 @@ QImage painted(const std::vector<Shape>& shapes, const std::optional<QPolygonF>&
     return image;
 }
 
-double areaOf(const QPainterPath& path)
-{
-    double area = 0;
-    for (const QPolygonF& polygon : path.toFillPolygons()) {
-        for (int i = 0; i < polygon.size(); ++i) {
-            const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-            area += a.x() * b.y() - b.x() * a.y();
-        }
-    }
-    return std::abs(area) / 2;
-}
-
 // Pixel (x, y)'s colour by the geometry: each shape's colour times the part
 // of the pixel it shows (the part within `clip` no later shape covers),
 // white the rest.
@@ -119,7 +109,7 @@ QColor expectedAt(const std::vector<Shape>& shapes, const std::optional<QPolygon
         QPainterPath outline;
         outline.addPolygon(shape->corners);
         outline.closeSubpath();
-        const double share = areaOf(outline.intersected(pixel).subtracted(above));
+        const double share = test::areaOf(outline.intersected(pixel).subtracted(above));
         red += share * shape->color.red();
         green += share * shape->color.green();
         blue += share * shape->color.blue();

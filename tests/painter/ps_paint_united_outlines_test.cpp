@@ -2,28 +2,15 @@
 // covers by its own winding, once, whichever way each runs.
 #include "painter/ps_paint_united_outlines.h"
 
+#include "painter/outline_area.h"
+
 #include <QPainterPath>
-#include <QPolygonF>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 namespace moldra {
 namespace {
-
-// The area the outline covers, where its subpaths do not overlap and holes
-// run the other way.
-double areaOf(const QPainterPath& outline)
-{
-    double twice = 0;
-    for (const QPolygonF& ring : outline.toSubpathPolygons())
-        for (qsizetype i = 0; i < ring.size(); ++i) {
-            const QPointF a = ring[i], b = ring[(i + 1) % ring.size()];
-            twice += a.x() * b.y() - b.x() * a.y();
-        }
-    return std::abs(twice) / 2;
-}
 
 QPainterPath square(double left, double top, double side, bool clockwise)
 {
@@ -83,7 +70,7 @@ TEST(PSPaintUnitedOutlines, CoverWhatAnyCoversOnce)
             outlines.push_back(&outline);
         const std::optional<QPainterPath> united = unitedOutlines(outlines);
         ASSERT_TRUE(united) << c.what;
-        EXPECT_NEAR(areaOf(*united), c.area, 1e-3) << c.what;
+        EXPECT_NEAR(test::areaOf(*united), c.area, 1e-3) << c.what;
     }
 }
 

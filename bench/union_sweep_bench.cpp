@@ -2,9 +2,11 @@
 // makes of a page's worth of thin curved and zigzag lines at 25 and 100 %,
 // each swept over its reach as the painter does when it reads them. And a
 // stepped fill's 64 steps in an oval, shown by the area each shows, as a
-// graphic's fill is at 25 and 100 %.
+// graphic's fill is at 25 and 100 %. And a brush stroke's hundreds of
+// overlapping pieces united, as its reading unites them.
 #include "painter/ps_paint_exact_coverage.h"
 #include "painter/ps_paint_interpreter.h"
+#include "painter/ps_paint_united_outlines.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -108,6 +110,41 @@ void BM_ShownSteps(benchmark::State& state)
         benchmark::DoNotOptimize(shownCoverage(steps, clips, area));
 }
 BENCHMARK(BM_ShownSteps)->Args({ 25, 0 })->Args({ 25, 1 })->Args({ 100, 0 })->Args({ 100, 1 })->Unit(benchmark::kMicrosecond);
+
+
+// A brush stroke of 500 pieces across 50 points, a tenth of a point apart,
+// 1 to 8 points wide, along a wave (as the canvas bench's brush page).
+std::vector<QPainterPath> brushPieces(double zoom)
+{
+    QByteArray text = "0 setgray 1 setlinecap 1 setlinejoin";
+    for (int k = 0; k < 500; ++k) {
+        const double t = k / 499.0;
+        const QByteArray at = QByteArray::number(20 + 50 * t) + " " + QByteArray::number(60 + 14 * std::sin(t * 25));
+        if (k == 0)
+            text += " " + at + " moveto";
+        else
+            text += " " + QByteArray::number(1 + (k / 4) % 8) + " setlinewidth " + at + " lineto stroke " + at + " moveto";
+    }
+    PSPaintInterpreter interpreter(QTransform::fromScale(zoom, zoom));
+    interpreter.run(text);
+    const PSPaintList marks = interpreter.takeMarks(false);
+    std::vector<QPainterPath> pieces;
+    for (const PSPaintMark& mark : marks.marks())
+        pieces.push_back(mark.path);
+    return pieces;
+}
+
+void BM_UnitedBrush(benchmark::State& state)
+{
+    const std::vector<QPainterPath> pieces = brushPieces(state.range(0) / 100.0);
+    std::vector<const QPainterPath*> outlines;
+    for (const QPainterPath& piece : pieces)
+        outlines.push_back(&piece);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unitedOutlines(outlines));
+    state.counters["pieces"] = double(outlines.size());
+}
+BENCHMARK(BM_UnitedBrush)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace moldra

@@ -1,12 +1,12 @@
 #include "painter/ps_paint_united_outlines.h"
 
-#include "painter/ps_paint_convex_ring.h"
 #include "painter/ps_paint_lines_path.h"
 
 #include <clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -87,24 +87,61 @@ Paths unionOf(const Paths& subject, const Paths& clip)
 // round what the outline covers.
 struct Piece {
     Paths paths;
-    // One convex ring: it holds whatever its edges hold.
+    // One convex ring, winding the clipper's positive way: it holds
+    // whatever its corners hold.
     bool convex = false;
     IntPoint least, most; // the corners of its box
 };
 
+// Exact in 64 bits: the grid keeps every point within the clipper's range
+// of a 2^30th, so differences stay within 2^31 and each product within 2^62.
+std::int64_t cross(const IntPoint& from, const IntPoint& to, const IntPoint& point)
+{
+    return (to.X - from.X) * (point.Y - from.Y) - (to.Y - from.Y) * (point.X - from.X);
+}
+
+// Whether `ring` (no two points after one another the same) turns one way,
+// the clipper's positive way, through one whole turn: it goes from down to
+// up and back twice, and no corner turns back the other way or along the
+// edge it came by.
+bool turnsOnceThePositiveWay(const Path& ring)
+{
+    const std::size_t n = ring.size();
+    if (n < 3)
+        return false;
+    int firstDown = 0, down = 0, downTurns = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const IntPoint& a = ring[k];
+        const IntPoint& b = ring[(k + 1) % n];
+        const IntPoint& c = ring[(k + 2) % n];
+        const std::int64_t turn = cross(a, b, c);
+        if (turn < 0 || (turn == 0 && (b.X - a.X) * (c.X - b.X) + (b.Y - a.Y) * (c.Y - b.Y) <= 0))
+            return false;
+        const int now = b.Y > a.Y ? 1 : b.Y < a.Y ? -1 : 0;
+        if (now == 0)
+            continue;
+        if (firstDown == 0)
+            firstDown = now;
+        else if (now != down)
+            ++downTurns;
+        down = now;
+    }
+    if (down != firstDown)
+        ++downTurns;
+    return downTurns == 2;
+}
+
 // The outline's subpaths as outlines that wind once, the same way, round
 // what the outline covers by its own nonzero winding, whichever way it ran:
 // turned round where it is one convex ring, else united by the clipper.
-void windOnce(const QPainterPath& outline, Piece* piece)
+void windOnce(Piece* piece)
 {
     Paths& paths = piece->paths;
-    piece->convex = paths.size() == 1 && isConvexRing(outline);
-    if (piece->convex) {
-        if (!ClipperLib::Orientation(paths.front()))
-            ClipperLib::ReversePath(paths.front());
-    } else {
+    if (paths.size() == 1 && !ClipperLib::Orientation(paths.front()))
+        ClipperLib::ReversePath(paths.front());
+    piece->convex = paths.size() == 1 && turnsOnceThePositiveWay(paths.front());
+    if (!piece->convex)
         paths = unionOf(paths, {});
-    }
     piece->least = IntPoint(std::numeric_limits<cInt>::max(), std::numeric_limits<cInt>::max());
     piece->most = IntPoint(std::numeric_limits<cInt>::min(), std::numeric_limits<cInt>::min());
     for (const Path& path : paths)
@@ -114,47 +151,96 @@ void windOnce(const QPainterPath& outline, Piece* piece)
         }
 }
 
-// Whether `inner` lies within `outer`, a convex ring winding the clipper's
-// positive way: every point of it on the inner side of every edge of
-// `outer` (then so is all it holds). Exact, in whole numbers.
-bool holds(const Piece& outer, const Piece& inner)
+// Whether `point` lies within `ring` (turnsOnceThePositiveWay), or on its
+// edge: within the fan of corners seen from its first corner, and on the
+// inner side of the edge closing the wedge it falls in.
+bool within(const Path& ring, const IntPoint& point)
 {
-    if (!outer.convex || inner.least.X < outer.least.X || inner.least.Y < outer.least.Y
-        || inner.most.X > outer.most.X || inner.most.Y > outer.most.Y)
+    const IntPoint& apex = ring.front();
+    const std::size_t n = ring.size();
+    if (cross(apex, ring[1], point) < 0 || cross(apex, ring[n - 1], point) > 0)
         return false;
-    const Path& ring = outer.paths.front();
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const IntPoint& from = ring[k];
-        const IntPoint& to = ring[(k + 1) % ring.size()];
-        const __int128 dx = to.X - from.X, dy = to.Y - from.Y;
-        for (const Path& path : inner.paths)
-            for (const IntPoint& p : path)
-                if (dx * (p.Y - from.Y) - dy * (p.X - from.X) < 0)
-                    return false;
+    // The last corner k with `point` on the inner side of apex -> ring[k].
+    std::size_t low = 1, high = n - 1;
+    while (high - low > 1) {
+        const std::size_t middle = (low + high) / 2;
+        if (cross(apex, ring[middle], point) >= 0)
+            low = middle;
+        else
+            high = middle;
     }
+    return cross(ring[low], ring[low + 1], point) >= 0;
+}
+
+bool boxesMeet(const Piece& a, const Piece& b)
+{
+    return a.least.X <= b.most.X && b.least.X <= a.most.X && a.least.Y <= b.most.Y && b.least.Y <= a.most.Y;
+}
+
+// What is left of `piece`, one convex ring, where the part of it `outer`
+// (a convex piece) holds is cut away: each point of it within `outer` with
+// both its neighbours within too is left out. The ring then runs straight
+// from the first to the last of each such stretch, and what it no longer
+// holds lies within `outer` (all its corners do, and `outer` is convex).
+// The ring left stays convex. False where `outer` holds all of it.
+bool cutAwayWithin(const Piece& outer, Path& piece)
+{
+    const std::size_t n = piece.size();
+    thread_local std::vector<char> inside;
+    inside.assign(n, 0);
+    bool all = true, any = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const IntPoint& p = piece[k];
+        inside[k] = p.X >= outer.least.X && p.X <= outer.most.X && p.Y >= outer.least.Y && p.Y <= outer.most.Y
+            && within(outer.paths.front(), p);
+        all = all && inside[k];
+        any = any || inside[k];
+    }
+    if (all)
+        return false;
+    if (!any)
+        return true;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool cut = inside[(k + n - 1) % n] && inside[k] && inside[(k + 1) % n];
+        if (!cut)
+            piece[kept++] = piece[k];
+    }
+    piece.resize(kept);
     return true;
 }
 
-// The pieces no neighbour within kNeighboursAsked holds wholly: a brush's
-// pieces, far shorter than they are wide and growing and shrinking, mostly
-// lie within a neighbour, and add nothing to the union. Of pieces that hold
-// each other (the same), the last is kept; every piece left out so lies
-// within one kept.
+// The pieces as the union needs them: a brush's pieces, far shorter than
+// they are wide and growing and shrinking, lie mostly within the pieces
+// after them. Of each piece, what one of the kNeighboursAsked after it holds
+// is cut away (a piece wholly held is left out): each point so taken away
+// lies within a later piece as it was, and so, in turn, within what is
+// left of some piece after it; the last is left whole. The union is the
+// same, made of fewer points.
 constexpr std::size_t kNeighboursAsked = 4;
 
 std::vector<Piece> piecesShowing(std::vector<Piece> pieces)
 {
-    std::vector<bool> held(pieces.size(), false);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const std::size_t from = k > kNeighboursAsked ? k - kNeighboursAsked : 0;
-        const std::size_t to = std::min(pieces.size(), k + kNeighboursAsked + 1);
-        for (std::size_t j = from; j < to && !held[k]; ++j)
-            held[k] = j != k && holds(pieces[j], pieces[k]) && (j > k || !holds(pieces[k], pieces[j]));
-    }
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < pieces.size(); ++k)
-        if (!held[k] && kept++ != k)
-            pieces[kept - 1] = std::move(pieces[k]);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        Piece& piece = pieces[k];
+        bool showing = true;
+        const std::size_t last = std::min(pieces.size(), k + kNeighboursAsked + 1);
+        for (std::size_t j = k + 1; j < last && showing; ++j) {
+            const Piece& later = pieces[j];
+            if (!later.convex || !boxesMeet(later, piece))
+                continue;
+            if (piece.convex)
+                showing = cutAwayWithin(later, piece.paths.front());
+            else
+                showing = !std::all_of(piece.paths.begin(), piece.paths.end(), [&](const Path& path) {
+                    return std::all_of(
+                        path.begin(), path.end(), [&](const IntPoint& p) { return within(later.paths.front(), p); });
+                });
+        }
+        if (showing && kept++ != k)
+            pieces[kept - 1] = std::move(piece);
+    }
     pieces.resize(kept);
     return pieces;
 }
@@ -185,7 +271,7 @@ std::optional<QPainterPath> unitedOutlines(std::span<const QPainterPath* const> 
             return std::nullopt;
         if (piece.paths.empty())
             continue;
-        windOnce(*outline, &piece);
+        windOnce(&piece);
         pieces.push_back(std::move(piece));
     }
     pieces = piecesShowing(std::move(pieces));

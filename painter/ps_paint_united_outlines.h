@@ -20,9 +20,10 @@ namespace moldra {
 // pixel, coarser only where the outlines reach too far for that. Outlines
 // one after another that overlap (a brush stroke's pieces) are united a
 // few at a time and then in pairs of neighbouring unions, so that sides
-// crossing deep inside what the union covers are met only among a few; an
-// outline a convex neighbour holds wholly is left out first. None where an
-// outline holds a curve.
+// crossing deep inside what the union covers are met only among a few.
+// First, what of each convex outline one of the few convex outlines after
+// it holds is cut away (each piece of a brush lies mostly within the next
+// ones). None where an outline holds a curve.
 std::optional<QPainterPath> unitedOutlines(std::span<const QPainterPath* const> outlines);
 
 } // namespace moldra

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace moldra {
@@ -72,6 +73,37 @@ TEST(PSPaintUnitedOutlines, CoverWhatAnyCoversOnce)
         ASSERT_TRUE(united) << c.what;
         EXPECT_NEAR(test::areaOf(*united), c.area, 1e-3) << c.what;
     }
+}
+
+// A brush's pieces: rings of 24 corners along a wave, a fifth of their
+// radius apart, growing and shrinking, some turning the other way. Most
+// lie partly or wholly within the pieces after them, whose parts within
+// the pieces after them are cut away in turn. The union's area is Qt's own
+// union's.
+TEST(PSPaintUnitedOutlines, CoverWhatPiecesAlongAStrokeCover)
+{
+    std::vector<QPainterPath> pieces;
+    for (int k = 0; k < 64; ++k) {
+        const double radius = 1 + (k / 3) % 5;
+        const QPointF centre(0.2 * k, 3 * std::sin(k / 6.0));
+        QPainterPath ring;
+        for (int c = 0; c < 24; ++c) {
+            const double angle = (k % 4 == 0 ? -1 : 1) * c * 2 * M_PI / 24;
+            const QPointF corner = centre + radius * QPointF(std::cos(angle), std::sin(angle));
+            c == 0 ? ring.moveTo(corner) : ring.lineTo(corner);
+        }
+        ring.closeSubpath();
+        pieces.push_back(ring);
+    }
+    std::vector<const QPainterPath*> outlines;
+    QPainterPath qtUnion;
+    for (const QPainterPath& piece : pieces) {
+        outlines.push_back(&piece);
+        qtUnion = qtUnion.united(piece);
+    }
+    const std::optional<QPainterPath> united = unitedOutlines(outlines);
+    ASSERT_TRUE(united);
+    EXPECT_NEAR(test::areaOf(*united), test::areaOf(qtUnion), 1e-3);
 }
 
 TEST(PSPaintUnitedOutlines, LeaveOutlinesInCurvesUnmade)

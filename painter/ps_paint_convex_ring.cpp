@@ -19,19 +19,7 @@ bool isConvexRing(const QPainterPath& outline)
             turn = sign;
         return sign == turn;
     };
-    // A ring turning one way through k whole turns goes from down to up and
-    // back 2k times: once round, twice.
-    int firstDown = 0, down = 0, downTurns = 0;
-    const auto goes = [&](double dy) {
-        const int now = dy > 0 ? 1 : dy < 0 ? -1 : 0;
-        if (now == 0)
-            return;
-        if (firstDown == 0)
-            firstDown = now;
-        else if (now != down)
-            ++downTurns;
-        down = now;
-    };
+    UpDownTurns upDown;
     for (int i = 1; i <= elements; ++i) {
         QPointF point;
         if (i < elements) {
@@ -49,13 +37,11 @@ bool isConvexRing(const QPainterPath& outline)
             firstEdge = next;
         else if (!turnsWith(edge, next))
             return false;
-        goes(next.y());
+        upDown.along(next.y());
         edge = next;
         previous = point;
     }
-    if (down != 0 && down != firstDown)
-        ++downTurns;
-    return !firstEdge.isNull() && turnsWith(edge, firstEdge) && downTurns == 2;
+    return !firstEdge.isNull() && turnsWith(edge, firstEdge) && upDown.count() == 2;
 }
 
 } // namespace moldra

@@ -1,5 +1,6 @@
 #include "painter/ps_paint_united_outlines.h"
 
+#include "painter/ps_paint_convex_ring.h"
 #include "painter/ps_paint_lines_path.h"
 
 #include <clipper.hpp>
@@ -109,7 +110,7 @@ bool turnsOnceThePositiveWay(const Path& ring)
     const std::size_t n = ring.size();
     if (n < 3)
         return false;
-    int firstDown = 0, down = 0, downTurns = 0;
+    UpDownTurns upDown;
     for (std::size_t k = 0; k < n; ++k) {
         const IntPoint& a = ring[k];
         const IntPoint& b = ring[(k + 1) % n];
@@ -117,18 +118,9 @@ bool turnsOnceThePositiveWay(const Path& ring)
         const std::int64_t turn = cross(a, b, c);
         if (turn < 0 || (turn == 0 && (b.X - a.X) * (c.X - b.X) + (b.Y - a.Y) * (c.Y - b.Y) <= 0))
             return false;
-        const int now = b.Y > a.Y ? 1 : b.Y < a.Y ? -1 : 0;
-        if (now == 0)
-            continue;
-        if (firstDown == 0)
-            firstDown = now;
-        else if (now != down)
-            ++downTurns;
-        down = now;
+        upDown.along(b.Y - a.Y);
     }
-    if (down != firstDown)
-        ++downTurns;
-    return downTurns == 2;
+    return upDown.count() == 2;
 }
 
 // The outline's subpaths as outlines that wind once, the same way, round
